@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace veredan {
+
+// Windows-1251, the encoding of the program's own text files and of older
+// exchange files. Decoding never fails: every byte has a character.
+QString decodeWindows1251(const QByteArray& bytes);
+
+struct Windows1251Encoding {
+    QByteArray bytes;
+    // Index in the source text of the first character that Windows-1251
+    // cannot hold, or -1 when the whole text was encoded.
+    qsizetype firstUnencodable = -1;
+    bool ok() const { return firstUnencodable < 0; }
+};
+
+// Encodes the text; a character without a Windows-1251 byte is reported,
+// never replaced silently (the bytes then hold the text up to that character).
+Windows1251Encoding encodeWindows1251(const QString& text);
+
+}  // namespace veredan

@@ -1,0 +1,122 @@
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "platform/prompts.h"
+
+namespace veredan {
+namespace {
+
+QString caption() { return QGuiApplication::applicationDisplayName(); }
+
+QList<QMessageBox::StandardButton> buttonsOf(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::Ok: return {QMessageBox::Ok};
+        case MessageButtons::OkCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
+        case MessageButtons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
+        case MessageButtons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        case MessageButtons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
+    }
+    return {QMessageBox::Ok};
+}
+
+QMessageBox::Icon iconOf(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::None: return QMessageBox::NoIcon;
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Exclamation: return QMessageBox::Warning;
+        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer answerOf(int button) {
+    switch (button) {
+        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Retry: return Answer::Retry;
+        default: return Answer::Cancel;
+    }
+}
+
+}  // namespace
+
+QStringList qtFileFilters(const QString& vbFilter) {
+    QStringList filters;
+    const QStringList parts = vbFilter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) pattern = pattern.trimmed();
+        filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+Answer QtPrompts::message(const MessageRequest& request) {
+    QMessageBox box(iconOf(request.icon), caption(), request.text, QMessageBox::NoButton, m_parent);
+    const auto buttons = buttonsOf(request.buttons);
+    for (const auto button : buttons) box.addButton(button);
+    const int defaultIndex = qBound(1, request.defaultButton, int(buttons.size())) - 1;
+    box.setDefaultButton(buttons[defaultIndex]);
+    return answerOf(box.exec());
+}
+
+std::optional<QString> QtPrompts::inputText(const QString& prompt, const QString& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, caption(), prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+std::optional<int> QtPrompts::chooseColor(int initialColor) {
+    const QColor initial(initialColor & 0xFF, (initialColor >> 8) & 0xFF, (initialColor >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(initial, m_parent, caption());
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+}
+
+std::optional<QFont> QtPrompts::chooseFont(const QFont& initialFont) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initialFont, m_parent, caption());
+    if (!ok) return std::nullopt;
+    return font;
+}
+
+FileDialogResult QtPrompts::chooseFiles(const FileDialogRequest& request) {
+    QFileDialog dialog(m_parent, request.title.isEmpty() ? caption() : request.title, request.initialFolder);
+    const QStringList filters = qtFileFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty()) {
+        dialog.selectNameFilter(filters.value(qBound(1, request.filterIndex, int(filters.size())) - 1));
+    }
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (request.save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    FileDialogResult result;
+    result.filterIndex = request.filterIndex;
+    if (dialog.exec() != QDialog::Accepted) return result;
+    result.accepted = true;
+    result.files = dialog.selectedFiles();
+    const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter());
+    if (chosenFilter >= 0) result.filterIndex = int(chosenFilter) + 1;
+    return result;
+}
+
+std::optional<QString> QtPrompts::chooseFolder(const QString& title, const QString& initialFolder) {
+    QFileDialog dialog(m_parent, title, initialFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace veredan

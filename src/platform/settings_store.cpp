@@ -1,0 +1,62 @@
+#include "platform/settings_store.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace veredan {
+namespace {
+
+QString qualifiedKey(const QString& section, const QString& key) {
+    return section + QLatin1Char('/') + key;
+}
+
+}  // namespace
+
+IniSettingsStore::IniSettingsStore(const QString& filePath)
+    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+
+IniSettingsStore::~IniSettingsStore() = default;
+
+QString IniSettingsStore::defaultFilePath() {
+    QString baseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (baseName.isEmpty()) baseName = QStringLiteral("veredan");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           baseName + QStringLiteral(".ini");
+}
+
+QString IniSettingsStore::value(const QString& section, const QString& key,
+                                const QString& defaultValue) const {
+    const QVariant stored = m_settings->value(qualifiedKey(section, key));
+    return stored.isValid() ? stored.toString() : defaultValue;
+}
+
+void IniSettingsStore::setValue(const QString& section, const QString& key, const QString& value) {
+    m_settings->setValue(qualifiedKey(section, key), value);
+}
+
+void IniSettingsStore::remove(const QString& section, const QString& key) {
+    m_settings->remove(qualifiedKey(section, key));
+}
+
+void IniSettingsStore::sync() { m_settings->sync(); }
+
+QString MemorySettingsStore::value(const QString& section, const QString& key,
+                                   const QString& defaultValue) const {
+    return m_values.value(qualifiedKey(section, key), defaultValue);
+}
+
+void MemorySettingsStore::setValue(const QString& section, const QString& key, const QString& value) {
+    m_values.insert(qualifiedKey(section, key), value);
+}
+
+void MemorySettingsStore::remove(const QString& section, const QString& key) {
+    m_values.remove(qualifiedKey(section, key));
+}
+
+bool MemorySettingsStore::contains(const QString& section, const QString& key) const {
+    return m_values.contains(qualifiedKey(section, key));
+}
+
+}  // namespace veredan

@@ -1,0 +1,101 @@
+#include "platform/text_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "common/windows1251.h"
+
+namespace veredan {
+
+QStringList splitTextLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] != u'\n') continue;
+        qsizetype end = i;
+        if (end > start && text[end - 1] == u'\r') --end;
+        lines.append(text.mid(start, end - start));
+        start = i + 1;
+    }
+    if (start < size) lines.append(text.mid(start));
+    return lines;
+}
+
+TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
+    TextFileRead result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.error = QStringLiteral("Файл не найден: %1").arg(path);
+        return result;
+    }
+    if (!info.isFile()) {
+        result.error = QStringLiteral("Это не файл: %1").arg(path);
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.size() > maxBytes) {
+        result.error = QStringLiteral("Файл слишком велик: %1").arg(path);
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.lines = splitTextLines(decodeWindows1251(bytes));
+    result.ok = true;
+    return result;
+}
+
+QString backupPathFor(const QString& path) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return suffix.isEmpty() ? stem + QStringLiteral("_bak") : stem + QStringLiteral("_bak.") + suffix;
+}
+
+TextFileWrite writeTextFile(const QString& path, const QStringList& lines, BackupOldFile backup) {
+    TextFileWrite result;
+    QByteArray bytes;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Windows1251Encoding encoded = encodeWindows1251(lines[i]);
+        if (!encoded.ok()) {
+            result.unencodableLine = i;
+            result.unencodableChar = lines[i][encoded.firstUnencodable];
+            result.error = QStringLiteral("Символ «%1» (U+%2) в строке %3 нельзя записать в кодировке Windows-1251.")
+                               .arg(result.unencodableChar)
+                               .arg(result.unencodableChar.unicode(), 4, 16, QLatin1Char('0'))
+                               .arg(i + 1);
+            return result;
+        }
+        bytes += encoded.bytes;
+        bytes += "\r\n";
+    }
+
+    if (backup == BackupOldFile::Yes && QFileInfo(path).isFile()) {
+        const QString backupPath = backupPathFor(path);
+        QFile::remove(backupPath);
+        QFile::copy(path, backupPath);
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        result.error = file.errorString();
+        file.cancelWriting();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace veredan

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace veredan {
+
+// The program's own text files: Windows-1251, lines ended by CR LF.
+// Readers also accept LF-only lines; writers always write CR LF.
+
+struct TextFileRead {
+    bool ok = false;
+    QStringList lines;  // without their line ends; no empty line is added for a final line end
+    QString error;      // why the file could not be read, for the user
+};
+
+// Reads the whole file. A file larger than maxBytes is refused, so a hostile
+// file cannot make the program allocate without bound.
+TextFileRead readTextFile(const QString& path, qint64 maxBytes = 512LL * 1024 * 1024);
+
+// Splits decoded text into lines at CR LF or LF; a lone CR stays in its line.
+QStringList splitTextLines(const QString& text);
+
+struct TextFileWrite {
+    bool ok = false;
+    QString error;
+    // Set when a character cannot be held by Windows-1251: its line (from 0)
+    // and the character itself. Nothing is written then.
+    qsizetype unencodableLine = -1;
+    QChar unencodableChar;
+};
+
+enum class BackupOldFile { No, Yes };
+
+// Rewrites the file whole and atomically: either the new content is in place
+// or the old file is left as it was. With BackupOldFile::Yes the old file is
+// first copied to backupPathFor(path).
+TextFileWrite writeTextFile(const QString& path, const QStringList& lines,
+                            BackupOldFile backup = BackupOldFile::No);
+
+// "folder/inivrd.txt" -> "folder/inivrd_bak.txt": "_bak" before the extension.
+QString backupPathFor(const QString& path);
+
+}  // namespace veredan

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "platform/program_folder.h"
+#include "platform/prompts.h"
+#include "platform/settings_store.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+TEST(SettingsStore, IniStoreKeepsTextValuesPerSectionAcrossInstances) {
+    testing::TempHome home;
+    const QString path = home.file("veredan.ini");
+    {
+        IniSettingsStore store(path);
+        store.setValue(kSettingsSection, "MainLeft", "1200");
+        store.setValue(kUserSection, QStringLiteral("ТЛНомер"), QStringLiteral("РФ-77 №1, \"а\""));
+        store.setValue(kUserSection, "LastFiles0", "/home/u/Планы ВРД/План 1.vrd");
+    }
+    IniSettingsStore store(path);
+    EXPECT_EQ(store.value(kSettingsSection, "MainLeft"), "1200");
+    EXPECT_EQ(store.value(kUserSection, QStringLiteral("ТЛНомер")), QStringLiteral("РФ-77 №1, \"а\""));
+    EXPECT_EQ(store.value(kUserSection, "LastFiles0"), QStringLiteral("/home/u/Планы ВРД/План 1.vrd"));
+    EXPECT_EQ(store.value(kUserSection, "MainLeft", "default"), "default");  // sections are apart
+    store.remove(kUserSection, "LastFiles0");
+    EXPECT_EQ(store.value(kUserSection, "LastFiles0", "gone"), "gone");
+}
+
+TEST(ProgramFolder, FollowsVeredanHomeAndSeedsWithoutOverwriting) {
+    testing::TempHome home;
+    EXPECT_EQ(programFolder(), QDir(home.path()).absolutePath());
+
+    QTemporaryDir defaults;
+    testing::writeBytes(defaults.filePath("tabl.txt"), "shipped");
+    testing::writeBytes(defaults.filePath(QStringLiteral("Шаблоны ВРД/a.ott")), "template");
+    testing::writeBytes(home.file("tabl.txt"), "user's own");
+
+    EXPECT_EQ(seedProgramFolder(home.path(), defaults.path()), 1);
+    EXPECT_EQ(testing::readBytes(home.file("tabl.txt")), QByteArray("user's own"));
+    EXPECT_EQ(testing::readBytes(home.file(QStringLiteral("Шаблоны ВРД/a.ott"))), QByteArray("template"));
+}
+
+TEST(Prompts, ConvertsPipeFiltersToQtNameFilters) {
+    EXPECT_EQ(qtFileFilters(QStringLiteral("Документ ВРД|*.vrd|Все файлы|*.*")),
+              (QStringList{QStringLiteral("Документ ВРД (*.vrd)"), QStringLiteral("Все файлы (*.*)")}));
+    EXPECT_EQ(qtFileFilters(QStringLiteral("Растры|*.bmp;*.jpg; *.tif")), QStringList{"Растры (*.bmp *.jpg *.tif)"});
+    EXPECT_TRUE(qtFileFilters(QString()).isEmpty());
+    EXPECT_TRUE(qtFileFilters(QStringLiteral("описание без шаблона")).isEmpty());
+}
+
+TEST(Prompts, ScriptedPromptsAnswerInOrderAndRecordQuestions) {
+    testing::ScriptedPrompts prompts;
+    prompts.then(Answer::Yes).then(QStringLiteral("План 5")).then(testing::ScriptedPrompts::Cancelled{});
+    EXPECT_EQ(prompts.message({QStringLiteral("Сохранить?"), MessageButtons::YesNoCancel}), Answer::Yes);
+    EXPECT_EQ(prompts.inputText(QStringLiteral("Имя:"), QString()), std::optional<QString>("План 5"));
+    EXPECT_FALSE(prompts.chooseFolder(QStringLiteral("Выберите папку:"), QString()).has_value());
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_EQ(prompts.asked().size(), 3);
+    EXPECT_EQ(prompts.messages().front().buttons, MessageButtons::YesNoCancel);
+}
+
+}  // namespace
+}  // namespace veredan
