@@ -1,0 +1,84 @@
+#include "common/cell_escaping.h"
+
+namespace veredan {
+namespace {
+
+const QString kEnterTag = QStringLiteral("<ENTER>");
+const QString kQuote = QStringLiteral("\"");
+const QString kTwoQuotes = QStringLiteral("\"\"");
+
+// Every line break becomes one tag; LF CR is two breaks, so two tags.
+QString lineBreaksToTags(const QString& text) {
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), kEnterTag);
+    result.replace(QLatin1Char('\r'), kEnterTag);
+    result.replace(QLatin1Char('\n'), kEnterTag);
+    return result;
+}
+
+QString tagsToLineBreaks(const QString& text) {
+    QString result = text;
+    result.replace(kEnterTag, QStringLiteral("\r\n"));
+    return result;
+}
+
+// QString::replace walks left to right without overlap: three quotes in a
+// row become two, four become two.
+QString undoubleQuotes(QString text) { return text.replace(kTwoQuotes, kQuote); }
+
+QString doubleQuotes(QString text) { return text.replace(kQuote, kTwoQuotes); }
+
+}  // namespace
+
+QString EscapeCellText(QString& value) {
+    value = lineBreaksToTags(value);
+    return doubleQuotes(value);
+}
+
+QString EscapeCellText(const QString& value) { return doubleQuotes(lineBreaksToTags(value)); }
+
+QString UnescapeCellText(QString& value) {
+    value = tagsToLineBreaks(value);
+    return undoubleQuotes(value);
+}
+
+QString UnescapeCellText(const QString& value) { return undoubleQuotes(tagsToLineBreaks(value)); }
+
+QStringList SplitQuotedFields(const QString& line) {
+    QStringList fields;
+    QString field;
+    bool inside = false;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = line.at(i);
+        if (!inside) {
+            if (c == QLatin1Char('"')) {
+                inside = true;
+                field.clear();
+            }
+            continue;
+        }
+        if (c != QLatin1Char('"')) {
+            field.append(c);
+        } else if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
+            field.append(c);
+            ++i;
+        } else {
+            fields.append(field);
+            inside = false;
+        }
+    }
+    if (inside)
+        fields.append(field);
+    return fields;
+}
+
+QString JoinQuotedFields(const QStringList& fields) {
+    QStringList quoted;
+    quoted.reserve(fields.size());
+    for (const QString& field : fields)
+        quoted.append(kQuote + doubleQuotes(field) + kQuote);
+    return quoted.join(QLatin1Char(','));
+}
+
+}  // namespace veredan

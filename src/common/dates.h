@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace veredan {
+
+// The program's one written date form, "dd.MM.yyyy", independent of locale.
+QString FormatDate(const QDate& date);
+
+// Reads a date written as day, month and year, in that order, separated by
+// ".", "/", "-", "," or blanks (blanks around a separator are allowed). The
+// year has four digits, or two (00-29 are 2000-2029, 30-99 are 1930-1999).
+// Returns an invalid QDate when the text is no such date.
+QDate ReadDate(const QString& text);
+
+}  // namespace veredan

@@ -1,0 +1,198 @@
+#include "common/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace veredan {
+namespace {
+
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A finite non-zero double as at most 15 significant decimal digits:
+// value = ±0.d1d2…dn × 10^pointPosition, without trailing zeros.
+struct DecimalDigits {
+    bool negative = false;
+    std::string digits;  // "0" for zero
+    int pointPosition = 1;
+};
+
+DecimalDigits toDecimalDigits(double value) {
+    DecimalDigits d;
+    if (value == 0.0) {
+        d.digits = "0";
+        return d;
+    }
+    d.negative = value < 0;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific, 14);
+    const std::string text(buffer, result.ptr);  // "d.dddddddddddddde±XX"
+    const std::size_t e = text.find('e');
+    d.digits = text.substr(0, 1) + text.substr(2, e - 2);
+    d.pointPosition = std::stoi(text.substr(e + 1)) + 1;
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+// Adds one to a string of decimal digits.
+void incrementDigits(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+}  // namespace
+
+double ReadLeadingNumber(const QString& text) {
+    std::string number;
+    bool negative = false;
+    bool signAllowed = true;
+    bool pointSeen = false;
+    bool mantissaDigits = false;
+    std::string exponent;  // pending exponent, kept only when it has digits
+    bool inExponent = false;
+    bool exponentDigits = false;
+
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u' ' || u == u'\t' || u == u'\n')
+            continue;
+        const char c = u < 0x80 ? static_cast<char>(u) : '\0';
+        if (!inExponent) {
+            if (signAllowed && (c == '+' || c == '-')) {
+                negative = c == '-';
+                signAllowed = false;
+            } else if (isAsciiDigit(c)) {
+                number += c;
+                mantissaDigits = true;
+                signAllowed = false;
+            } else if (c == '.' && !pointSeen) {
+                number += c;
+                pointSeen = true;
+                signAllowed = false;
+            } else if ((c == 'e' || c == 'E') && mantissaDigits) {
+                inExponent = true;
+                exponent = "e";
+            } else {
+                break;
+            }
+        } else {
+            if (exponent.size() == 1 && !exponentDigits && (c == '+' || c == '-')) {
+                exponent += c;
+            } else if (isAsciiDigit(c)) {
+                exponent += c;
+                exponentDigits = true;
+            } else {
+                break;
+            }
+        }
+    }
+    if (!mantissaDigits)
+        return 0.0;
+    if (exponentDigits)
+        number += exponent;
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
+                                        std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return 0.0;
+    return negative ? -value : value;
+}
+
+double ReadLeadingNumberAcceptingComma(const QString& text) {
+    QString withPoints = text;
+    withPoints.replace(QLatin1Char(','), QLatin1Char('.'));
+    return ReadLeadingNumber(withPoints);
+}
+
+QString NumberToText(double value, QChar decimalSeparator) {
+    if (!std::isfinite(value))
+        return QString();
+    if (value == 0.0)
+        return QStringLiteral("0");
+    const DecimalDigits d = toDecimalDigits(value);
+    const int count = static_cast<int>(d.digits.size());
+    const int exponent = d.pointPosition - 1;
+    std::string out = d.negative ? "-" : "";
+    std::string separator = QString(decimalSeparator).toStdString();
+    if (exponent < -4 || exponent >= 15) {
+        out += d.digits[0];
+        if (count > 1)
+            out += separator + d.digits.substr(1);
+        out += exponent < 0 ? "E-" : "E+";
+        std::string power = std::to_string(std::abs(exponent));
+        if (power.size() < 2)
+            power.insert(power.begin(), '0');
+        out += power;
+    } else if (d.pointPosition <= 0) {
+        out += "0" + separator + std::string(static_cast<std::size_t>(-d.pointPosition), '0') + d.digits;
+    } else if (d.pointPosition >= count) {
+        out += d.digits + std::string(static_cast<std::size_t>(d.pointPosition - count), '0');
+    } else {
+        out += d.digits.substr(0, static_cast<std::size_t>(d.pointPosition)) + separator
+               + d.digits.substr(static_cast<std::size_t>(d.pointPosition));
+    }
+    return QString::fromStdString(out);
+}
+
+QString FormatFixedDecimals(double value, int decimals, HalfRounding rounding, QChar decimalSeparator) {
+    if (!std::isfinite(value))
+        return QString();
+    if (decimals < 0)
+        decimals = 0;
+    const DecimalDigits d = toDecimalDigits(value);
+    const int count = static_cast<int>(d.digits.size());
+    // Digits of value × 10^decimals: the whole part and what is rounded off.
+    const int wholeCount = d.pointPosition + decimals;
+    std::string whole;
+    int firstDropped = 0;       // the first digit after the kept ones
+    bool droppedBeyond = false;  // a non-zero digit after that one
+    if (wholeCount >= count) {
+        whole = d.digits + std::string(static_cast<std::size_t>(wholeCount - count), '0');
+    } else if (wholeCount >= 0) {
+        whole = d.digits.substr(0, static_cast<std::size_t>(wholeCount));
+        firstDropped = d.digits[static_cast<std::size_t>(wholeCount)] - '0';
+        droppedBeyond = wholeCount + 1 < count;  // no trailing zeros are stored
+    } else {
+        droppedBeyond = d.digits != "0";  // the first dropped digit is a leading zero
+    }
+    if (whole.empty())
+        whole = "0";
+
+    bool up = false;
+    if (rounding == HalfRounding::AwayFromZero) {
+        up = firstDropped >= 5;
+    } else if (firstDropped > 5 || (firstDropped == 5 && droppedBeyond)) {
+        up = true;
+    } else if (firstDropped == 5) {
+        up = (whole.back() - '0') % 2 == 1;
+    }
+    if (up)
+        incrementDigits(whole);
+
+    if (whole.size() < static_cast<std::size_t>(decimals) + 1)
+        whole.insert(0, static_cast<std::size_t>(decimals) + 1 - whole.size(), '0');
+    const bool isZero = whole.find_first_not_of('0') == std::string::npos;
+    std::string out = d.negative && !isZero ? "-" : "";
+    const std::size_t split = whole.size() - static_cast<std::size_t>(decimals);
+    out += whole.substr(0, split);
+    if (decimals > 0)
+        out += QString(decimalSeparator).toStdString() + whole.substr(split);
+    return QString::fromStdString(out);
+}
+
+double RoundHalfEven(double value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    return ReadLeadingNumber(FormatFixedDecimals(value, decimals, HalfRounding::ToEven, QLatin1Char('.')));
+}
+
+}  // namespace veredan
