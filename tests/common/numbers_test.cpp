@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "common/dates.h"
+#include "common/numbers.h"
+#include "common/locale_guard.h"
+
+namespace veredan {
+namespace {
+
+// Each check runs a table of cases; the locale tests run the same tables
+// again under a Russian locale, where the results must not change.
+
+void checkLeadingNumberReader() {
+    struct Case { QString text; double value; };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"12", 12},
+        {"12.5", 12.5},
+        {"12,5", 12},           // a comma ends the number
+        {"  1 2\t3\n.5 x", 123.5},  // blanks, tabs and line feeds are skipped anywhere
+        {"1\r2", 1},            // a carriage return is not skipped
+        {"-3.25m", -3.25},
+        {"+7", 7},
+        {"- 4", -4},
+        {"--4", 0},
+        {".5", 0.5},
+        {"5.", 5},
+        {"-.", 0},
+        {"1.2.3", 1.2},
+        {"1e3", 1000},
+        {"2.5E-2", 0.025},
+        {"1e+2x", 100},
+        {"1e", 1},
+        {"1e+", 1},
+        {"e5", 0},
+        {"12д", 12},
+        {"１２", 0},           // full-width digits are not digits
+        {"1e400", 0},           // too large for a double
+        {"1e-400", 0},
+        {"000000000000000000000000000000001", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadLeadingNumber(c.text), c.value) << c.text.toStdString();
+    }
+    EXPECT_EQ(ReadLeadingNumberAcceptingComma(QStringLiteral("12,5")), 12.5);
+    EXPECT_EQ(ReadLeadingNumberAcceptingComma(QStringLiteral("1,2,3")), 1.2);
+    EXPECT_EQ(ReadLeadingNumber(QString(100000, QLatin1Char('9'))), 0.0);
+}
+
+void checkNumberToText() {
+    struct Case { double value; QString text; };
+    const Case cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {12, "12"},
+        {-12.5, "-12,5"},
+        {0.1 + 0.2, "0,3"},  // 15 significant digits
+        {1.0 / 3, "0,333333333333333"},
+        {123456789012345, "123456789012345"},
+        {1e14, "100000000000000"},
+        {1e15, "1E+15"},
+        {1234567890123456789.0, "1,23456789012346E+18"},
+        {0.0001, "0,0001"},
+        {0.00001, "1E-05"},
+        {-0.000015, "-1,5E-05"},
+        {1e-300, "1E-300"},
+        {2.675, "2,675"},
+        {99999999999999.99, "100000000000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NumberToText(c.value), c.text) << c.value;
+    }
+    EXPECT_EQ(NumberToDotText(-12.5), QStringLiteral("-12.5"));
+    EXPECT_EQ(NumberToText(std::numeric_limits<double>::quiet_NaN()), QString());
+    EXPECT_EQ(NumberToText(std::numeric_limits<double>::infinity()), QString());
+}
+
+void checkFixedDecimals() {
+    struct Case { double value; int decimals; QString toEven; QString awayFromZero; };
+    const Case cases[] = {
+        {0, 2, "0,00", "0,00"},
+        {0.125, 2, "0,12", "0,13"},
+        {-0.125, 2, "-0,12", "-0,13"},
+        {0.135, 2, "0,14", "0,14"},
+        {0.285, 2, "0,28", "0,29"},  // a half as its decimal text reads
+        {0.1251, 2, "0,13", "0,13"},
+        {0.004, 2, "0,00", "0,00"},
+        {-0.004, 2, "0,00", "0,00"},  // never "-0,00"
+        {-0.005, 2, "0,00", "-0,01"},
+        {0.005, 2, "0,00", "0,01"},
+        {0.0051, 2, "0,01", "0,01"},
+        {1234.5, 2, "1234,50", "1234,50"},
+        {9.995, 2, "10,00", "10,00"},
+        {2.5, 0, "2", "3"},
+        {3.5, 0, "4", "4"},
+        {-2.5, 0, "-2", "-3"},
+        {0.4, 0, "0", "0"},
+        {-0.5, 0, "0", "-1"},
+        {1e-7, 2, "0,00", "0,00"},
+        {1e20, 1, "100000000000000000000,0", "100000000000000000000,0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatFixedDecimals(c.value, c.decimals, HalfRounding::ToEven), c.toEven) << c.value;
+        EXPECT_EQ(FormatFixedDecimals(c.value, c.decimals, HalfRounding::AwayFromZero), c.awayFromZero) << c.value;
+    }
+    EXPECT_EQ(FormatFixedDecimals(1.5, 1, HalfRounding::ToEven, QLatin1Char('.')), QStringLiteral("1.5"));
+    EXPECT_EQ(FormatFixedDecimals(std::nan(""), 2, HalfRounding::ToEven), QString());
+    EXPECT_EQ(RoundHalfEven(0.125, 2), 0.12);
+    EXPECT_EQ(RoundHalfEven(2.5, 0), 2.0);
+    EXPECT_EQ(RoundHalfEven(-1.35, 1), -1.4);
+}
+
+void checkDates() {
+    struct Case { QString text; QDate date; };
+    const Case cases[] = {
+        {"05.03.2024", QDate(2024, 3, 5)},
+        {"5/3/2024", QDate(2024, 3, 5)},
+        {"5-3-2024", QDate(2024, 3, 5)},
+        {"5 3 2024", QDate(2024, 3, 5)},
+        {" 5 / 3 / 2024 ", QDate(2024, 3, 5)},
+        {"31.12.29", QDate(2029, 12, 31)},
+        {"01.01.30", QDate(1930, 1, 1)},
+        {"29.02.2023", QDate()},
+        {"32.01.2024", QDate()},
+        {"2024.03.05", QDate()},
+        {"5.3.202", QDate()},
+        {"5..2024", QDate()},
+        {"5.3", QDate()},
+        {"a.b.c", QDate()},
+        {"", QDate()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadDate(c.text), c.date) << c.text.toStdString();
+    }
+    EXPECT_EQ(FormatDate(QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(FormatDate(QDate()), QString());
+}
+
+TEST(Numbers, LeadingNumberReader) { checkLeadingNumberReader(); }
+TEST(Numbers, NumberToTextHasFifteenDigitsAndDecimalComma) { checkNumberToText(); }
+TEST(Numbers, FixedDecimalsRoundHalfToEvenOrAwayFromZero) { checkFixedDecimals(); }
+TEST(Dates, ReadsDayMonthYearAndWritesDottedForm) { checkDates(); }
+
+TEST(NumbersUnderRussianLocale, ResultsDoNotChange) {
+    testing::RussianLocale russian;
+    if (!russian.cLocaleSwitched())
+        std::cout << "[ note ] no Russian C locale here; only Qt's default locale is switched\n";
+    ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
+    checkLeadingNumberReader();
+    checkNumberToText();
+    checkFixedDecimals();
+    checkDates();
+}
+
+}  // namespace
+}  // namespace veredan
