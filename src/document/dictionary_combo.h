@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+namespace veredan {
+
+class DocumentDefinition;
+
+// Refills a combo box with the entries of one built-in value list, in row
+// order: rows whose list name equals listName exactly and, when codePrefix is
+// not empty, whose code begins with it. An entry shows as "text (code)" for a
+// list whose name contains "dAllDocuments", as "code - text" when its flag is
+// "1", otherwise as its text alone. The selection and the edit text are not
+// set. Does nothing for a null combo.
+void FillDictionaryCombo(QComboBox* combo, const DocumentDefinition& definition, const QString& listName,
+                         const QString& codePrefix);
+
+}  // namespace veredan

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace veredan {
+
+class DocumentDefinition;
+
+// The table-settings file of the program folder (Windows-1251, CR LF).
+inline constexpr char kTableSettingsFileName[] = "inivrd.txt";
+
+QString tableSettingsFilePath(const QString& programFolder);
+
+// The lines of the table-settings file that the program reads: those before
+// the first empty line (an empty line ends the reading). A missing or
+// unreadable file gives no lines.
+QStringList readTableSettingsLines(const QString& path);
+
+// The size a "Размер" value text stands for: its leading number rounded to
+// the nearest whole number, halves to the even one; 0 when the text holds no
+// number; nothing when the number lies outside the 32-bit range.
+std::optional<int> sizeSettingValue(const QString& valueText);
+
+// Applies every line "Размер","<field key>","<size>": the field found by its
+// key (in any letter case) gets the size in sFieldSizes only. Other lines,
+// lines with fewer than three fields and unknown keys change nothing.
+void applySizeOverrides(DocumentDefinition& definition, const QStringList& lines);
+
+}  // namespace veredan
