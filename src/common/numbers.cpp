@@ -78,7 +78,7 @@ double ReadLeadingNumber(const QString& text) {
                 number += c;
                 pointSeen = true;
                 signAllowed = false;
-            } else if ((c == 'e' || c == 'E') && mantissaDigits) {
+            } else if ((c == 'e' || c == 'E' || c == 'd' || c == 'D') && mantissaDigits) {
                 inExponent = true;
                 exponent = "e";
             } else {

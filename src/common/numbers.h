@@ -10,7 +10,7 @@ namespace veredan {
 
 // The leading-number reader: blanks, tabs and line feeds anywhere in the text
 // are skipped; an optional sign, digits, "." as the only decimal point and an
-// exponent ("e" or "E", an optional sign, digits) are read; reading stops at
+// exponent ("e", "E" or the older "d", "D", an optional sign, digits) are read; reading stops at
 // the first character that cannot continue the number. A text that does not
 // begin with a number, and a number too large for a double, read as 0.
 double ReadLeadingNumber(const QString& text);
