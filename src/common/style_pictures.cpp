@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 
 namespace veredan {
 namespace {
@@ -20,9 +21,32 @@ void drawCircle(QPainter& p, QPointF centre, double diameter, Fill fill) {
     p.drawEllipse(centre, diameter / 2, diameter / 2);
 }
 
+// A pen width of whole pixels, so small pictures stay crisp.
+double crispWidth(double width) {
+    return std::max(1.0, std::round(width));
+}
+
+// The square of about the side around the centre, on whole pixels.
+QRectF pixelSquare(QPointF centre, double side) {
+    side = 2 * std::round(side / 2);
+    return QRectF(std::round(centre.x() - side / 2), std::round(centre.y() - side / 2), side, side);
+}
+
+// Squares keep their edges on whole pixels: a solid square is filled without
+// a pen, an outline is stroked just inside its edges.
 void drawSquare(QPainter& p, QPointF centre, double side, Fill fill) {
-    p.setBrush(fill == Fill::Solid ? QBrush(kInk) : QBrush(Qt::NoBrush));
-    p.drawRect(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
+    const QRectF square = pixelSquare(centre, side);
+    p.save();
+    if (fill == Fill::Solid) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInk);
+        p.drawRect(square);
+    } else {
+        const double half = p.pen().widthF() / 2;
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(square.adjusted(half, half, -half, -half));
+    }
+    p.restore();
 }
 
 void drawTriangle(QPainter& p, QPointF centre, double side, bool up) {
@@ -42,7 +66,8 @@ void drawDot(QPainter& p, QPointF centre, double s) {
 // about three quarters.
 void drawPointSymbol(QPainter& p, int number, double s) {
     const QPointF c(s / 2, s / 2);
-    p.setPen(QPen(kInk, std::max(1.0, s / 14)));
+    const double penWidth = crispWidth(s / 14);
+    p.setPen(QPen(kInk, penWidth));
     switch (number) {
     case 1: drawCircle(p, c, s * 0.6, Fill::Outline); break;   // окружн.
     case 2: drawCircle(p, c, s * 0.6, Fill::Solid); break;     // окружн. зал.
@@ -51,17 +76,22 @@ void drawPointSymbol(QPainter& p, int number, double s) {
     case 5: drawSquare(p, c, s * 0.75, Fill::Outline); break;  // квадрат 3 мм
     case 6: drawSquare(p, c, s * 0.75, Fill::Solid); break;    // кв.зал. 3 мм
     case 7: drawCircle(p, c, s * 0.3, Fill::Solid); break;     // точка
-    case 8:                                                    // станция: circle with a cross
+    case 8: {  // станция: circle with a cross
         drawCircle(p, c, s * 0.6, Fill::Outline);
-        p.drawLine(QPointF(c.x(), s * 0.05), QPointF(c.x(), s * 0.95));
-        p.drawLine(QPointF(s * 0.05, c.y()), QPointF(s * 0.95, c.y()));
+        // An odd pen width covers whole pixels from a pixel's middle.
+        const double mid = std::fmod(penWidth, 2.0) == 1.0 ? std::floor(s / 2) + 0.5 : std::round(s / 2);
+        p.drawLine(QPointF(mid, s * 0.05), QPointF(mid, s * 0.95));
+        p.drawLine(QPointF(s * 0.05, mid), QPointF(s * 0.95, mid));
         break;
+    }
     case 9: {  // квадрат пол.: the lower left half filled
-        const double side = s * 0.7;
-        const QRectF r(c.x() - side / 2, c.y() - side / 2, side, side);
+        const QRectF r = pixelSquare(c, s * 0.7);
+        p.save();
+        p.setPen(Qt::NoPen);
         p.setBrush(kInk);
         p.drawPolygon(QPolygonF{r.topLeft(), r.bottomLeft(), r.bottomRight()});
-        drawSquare(p, c, side, Fill::Outline);
+        p.restore();
+        drawSquare(p, c, r.width(), Fill::Outline);
         break;
     }
     case 10: drawTriangle(p, QPointF(c.x(), c.y() + s * 0.05), s * 0.75, true); break;   // треуг. вверх
@@ -93,24 +123,29 @@ void drawArrowHead(QPainter& p, QPointF tip, double length, double halfWidth, bo
 void drawLineStyle(QPainter& p, int number, QSizeF size) {
     const double w = size.width();
     const double h = size.height();
-    const double y = h / 2;
+    const double y = std::round(h / 2);
     const double left = 2;
     const double right = w - 2;
-    const double gap = std::max(2.0, h / 6);
-    QPen pen(kInk, std::max(1.0, h / 10), Qt::SolidLine, Qt::FlatCap);
+    const double gap = std::max(3.0, std::round(h / 5));
+    const double upper = std::round(h / 2 - gap / 2);
+    // Horizontal lines are drawn without smoothing, on whole pixels.
+    QPen pen(kInk, crispWidth(h / 12), Qt::SolidLine, Qt::FlatCap);
     const auto line = [&](double atY, const QList<qreal>& dashes) {
         QPen linePen = pen;
         if (!dashes.isEmpty()) linePen.setDashPattern(dashes);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(linePen);
         p.drawLine(QPointF(left, atY), QPointF(right, atY));
+        p.restore();
     };
     switch (number) {
     case 1: line(y, {}); break;                                      // сплошная
     case 2: line(y, {4, 3}); break;                                  // пунктирная
-    case 3: line(y - gap / 2, {}); line(y + gap / 2, {}); break;     // двойная
-    case 4: line(y - gap / 2, {4, 3}); line(y + gap / 2, {4, 3}); break;  // дв.пунктир
+    case 3: line(upper, {}); line(upper + gap, {}); break;                  // двойная
+    case 4: line(upper, {4, 3}); line(upper + gap, {4, 3}); break;          // дв.пунктир
     case 5: line(y, {10, 4}); break;                                 // длин.пунктир
-    case 6: pen.setWidthF(pen.widthF() * 2.5); line(y, {3, 2}); break;  // шир.пунктир
+    case 6: pen.setWidthF(crispWidth(h / 5)); line(y, {3, 2}); break;  // шир.пунктир
     case 7: line(y, {7, 2.5, 1.5, 2.5}); break;                      // пунктир 1 т.
     case 8: line(y, {7, 2.5, 1.5, 2.5, 1.5, 2.5}); break;            // пунктир 2 т.
     case 9:                                                          // стрелка влево
