@@ -1,0 +1,168 @@
+#include "common/plane_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veredan {
+namespace {
+
+// Rounds to centimetres; a half goes to the even neighbour (the default
+// floating-point rounding mode).
+double roundToCentimetres(double value) {
+    return std::nearbyint(value * 100.0) / 100.0;
+}
+
+bool samePlace(const PointRecord& a, const PointRecord& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// Clamps an index range to the list; answers false when nothing remains.
+bool clampRange(const std::vector<PointRecord>& points, std::int32_t& first, std::int32_t& last) {
+    first = std::max<std::int32_t>(first, 0);
+    last = std::min<std::int64_t>(last, static_cast<std::int64_t>(points.size()) - 1);
+    return first <= last;
+}
+
+bool between(double value, double a, double b) {
+    return (value >= a && value <= b) || (value >= b && value <= a);
+}
+
+}  // namespace
+
+double DirectionAngle(double fromX, double fromY, double toX, double toY) {
+    const double dX = toX - fromX;
+    const double dY = toY - fromY;
+    const double r = (toX != fromX) ? std::fabs(std::atan(dY / dX)) : kHalfPi;
+    if (dX < 0 && dY >= 0) return kPi - r;
+    if (dX <= 0 && dY < 0) return kPi + r;
+    if (dX > 0 && dY < 0) return kTwoPi - r;
+    return r;
+}
+
+double ComputeDirectionAngle(const CoordinateArray& coordinates, std::int64_t fromPoint, std::int64_t toPoint) {
+    const auto has = [&](std::int64_t i) {
+        return i >= 0 && static_cast<std::uint64_t>(i) < coordinates[0].size() &&
+               static_cast<std::uint64_t>(i) < coordinates[1].size();
+    };
+    if (!has(fromPoint) || !has(toPoint)) return kHalfPi;
+    const auto from = static_cast<std::size_t>(fromPoint);
+    const auto to = static_cast<std::size_t>(toPoint);
+    return DirectionAngle(coordinates[0][from], coordinates[1][from], coordinates[0][to], coordinates[1][to]);
+}
+
+double ComputePointDirectionAngle(const PointRecord& from, const PointRecord& to) {
+    return DirectionAngle(from.x, from.y, to.x, to.y);
+}
+
+double ComputeDistance(double x1, double y1, double x2, double y2) {
+    return roundToCentimetres(std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)));
+}
+
+double ComputeLineLength(const LineRecord& line) {
+    return ComputeDistance(line.startX, line.startY, line.endX, line.endY);
+}
+
+double ComputePointToSegmentDistance(double x1, double y1, double x2, double y2, const PointRecord& point) {
+    double footX = 0.0;
+    double footY = 0.0;
+    if (x2 == x1) {
+        footX = x1;
+        footY = point.y;
+    } else if (y2 == y1) {
+        footX = point.x;
+        footY = y1;
+    } else {
+        const double k = (y2 - y1) / (x2 - x1);
+        const double c = y1 - k * x1;
+        const double kNormal = -1.0 / k;
+        const double cNormal = point.y - kNormal * point.x;
+        footX = (cNormal - c) / (k - kNormal);
+        footY = c + k * footX;
+    }
+    if (!between(footX, x1, x2) || !between(footY, y1, y2)) return kNoSegmentDistance;
+    return std::sqrt((footX - point.x) * (footX - point.x) + (footY - point.y) * (footY - point.y));
+}
+
+double ComputePointToLineDistance(const LineRecord& line, const PointRecord& point) {
+    return ComputePointToSegmentDistance(line.startX, line.startY, line.endX, line.endY, point);
+}
+
+bool FindRingClosure(const std::vector<PointRecord>& points, std::int32_t start, std::int32_t last,
+                     std::int32_t& closing) {
+    closing = last + 1;
+    if (start < 0 || static_cast<std::size_t>(start) >= points.size()) return false;
+    const std::int32_t end = std::min<std::int64_t>(last, static_cast<std::int64_t>(points.size()) - 1);
+    const PointRecord& first = points[static_cast<std::size_t>(start)];
+    for (std::int32_t i = start + 1; i <= end; ++i) {
+        if (samePlace(points[static_cast<std::size_t>(i)], first)) {
+            closing = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+double ComputeRingArea(const std::vector<PointRecord>& points, std::int32_t first, std::int32_t last) {
+    if (!clampRange(points, first, last)) return 0.0;
+    double sum = 0.0;
+    for (std::int32_t i = first; i <= last; ++i) {
+        const PointRecord& p = points[static_cast<std::size_t>(i)];
+        const PointRecord& next = points[static_cast<std::size_t>(i == last ? first : i + 1)];
+        const PointRecord& prev = points[static_cast<std::size_t>(i == first ? last : i - 1)];
+        sum += p.x * (next.y - prev.y) + p.y * (prev.x - next.x);
+    }
+    return std::fabs(sum / 4.0);
+}
+
+bool IsPointInRing(const std::vector<PointRecord>& points, const PointRecord& point, std::int32_t first,
+                   std::int32_t last) {
+    if (!clampRange(points, first, last)) return false;
+    double winding = 0.0;
+    for (std::int32_t i = first; i <= last; ++i) {
+        const PointRecord& a = points[static_cast<std::size_t>(i)];
+        const PointRecord& b = points[static_cast<std::size_t>(i == last ? first : i + 1)];
+        const double paX = a.x - point.x, paY = a.y - point.y;
+        const double pbX = b.x - point.x, pbY = b.y - point.y;
+        const double abX = b.x - a.x, abY = b.y - a.y;
+        const double u = pbX * paY - paX * pbY;
+        if (u == 0.0) continue;
+        winding += std::atan((abX * paX + abY * paY) / u) - std::atan((abX * pbX + abY * pbY) / u);
+    }
+    return std::fabs(winding) > 0.0001;
+}
+
+double ComputeFigureArea(const std::vector<PointRecord>& points, std::int32_t last) {
+    last = std::min<std::int64_t>(last, static_cast<std::int64_t>(points.size()) - 1);
+    if (last < 2) return 0.0;
+
+    struct Ring {
+        std::int32_t first;
+        std::int32_t last;
+    };
+    std::vector<Ring> rings;
+    std::int32_t start = 0;
+    for (;;) {
+        std::int32_t closing = 0;
+        if (FindRingClosure(points, start, last, closing)) {
+            rings.push_back({start, closing});
+            start = closing + 1;
+            continue;
+        }
+        if (start < last) rings.push_back({start, last});
+        break;
+    }
+
+    double area = 0.0;
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const PointRecord& firstPoint = points[static_cast<std::size_t>(rings[r].first)];
+        int containing = 0;
+        for (std::size_t other = 0; other < rings.size(); ++other) {
+            if (other != r && IsPointInRing(points, firstPoint, rings[other].first, rings[other].last)) ++containing;
+        }
+        const double ringArea = ComputeRingArea(points, rings[r].first, rings[r].last);
+        area += (containing % 2 == 1) ? -ringArea : ringArea;
+    }
+    return area;
+}
+
+}  // namespace veredan
