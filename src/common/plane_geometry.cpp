@@ -1,16 +1,12 @@
 #include "common/plane_geometry.h"
 
+#include "common/numbers.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace veredan {
 namespace {
-
-// Rounds to centimetres; a half goes to the even neighbour (the default
-// floating-point rounding mode).
-double roundToCentimetres(double value) {
-    return std::nearbyint(value * 100.0) / 100.0;
-}
 
 bool samePlace(const PointRecord& a, const PointRecord& b) {
     return a.x == b.x && a.y == b.y;
@@ -55,7 +51,7 @@ double ComputePointDirectionAngle(const PointRecord& from, const PointRecord& to
 }
 
 double ComputeDistance(double x1, double y1, double x2, double y2) {
-    return roundToCentimetres(std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)));
+    return RoundHalfEven(std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)), 2);
 }
 
 double ComputeLineLength(const LineRecord& line) {

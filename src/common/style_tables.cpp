@@ -1,5 +1,8 @@
 #include "common/style_tables.h"
 
+#include "common/numbers.h"
+#include "common/text_helpers.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -7,72 +10,6 @@
 
 namespace veredan {
 namespace {
-
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// Keeps the characters a number can be written with: digits and . , ; : -.
-// A "." or "," after the first position stays only between two digits or
-// right after "=".
-QString keepNumberChars(const QString& text) {
-    QString result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (isDigit(c) || c == QLatin1Char(';') || c == QLatin1Char(':') || c == QLatin1Char('-')) {
-            result += c;
-        } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            if (i == 0) {
-                result += c;
-                continue;
-            }
-            const bool digitBefore = isDigit(text[i - 1]);
-            const bool digitAfter = i + 1 < text.size() && isDigit(text[i + 1]);
-            if ((digitBefore && digitAfter) || text[i - 1] == QLatin1Char('=')) result += c;
-        }
-    }
-    return result;
-}
-
-// The leading number of a text: blanks, tabs and line feeds are skipped
-// anywhere, "." is the only decimal point, a sign and an exponent are read,
-// and reading stops at the first character that cannot continue the number.
-double leadingNumber(const QString& text) {
-    std::string number;
-    bool digits = false, point = false, exponent = false, exponentDigits = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) continue;
-        const char ch = c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\0';
-        if (ch >= '0' && ch <= '9') {
-            number += ch;
-            (exponent ? exponentDigits : digits) = true;
-        } else if ((ch == '+' || ch == '-') && (number.empty() || (exponent && number.back() == 'e'))) {
-            number += ch;
-        } else if (ch == '.' && !point && !exponent) {
-            number += ch;
-            point = true;
-        } else if ((ch == 'e' || ch == 'E' || ch == 'd' || ch == 'D') && digits && !exponent) {
-            number += 'e';
-            exponent = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return 0.0;
-    // An exponent mark without digits reads as no exponent.
-    if (exponent && !exponentDigits) {
-        number.erase(number.find('e'));
-    }
-    if (!number.empty() && number.front() == '+') number.erase(0, 1);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-        return number.front() == '-' ? -std::numeric_limits<double>::infinity()
-                                     : std::numeric_limits<double>::infinity();
-    }
-    return error == std::errc() ? value : 0.0;
-}
 
 struct ColorName {
     const char16_t* name;
@@ -93,15 +30,6 @@ const ColorName kColorNames[] = {
 
 QString text16(const char16_t* s) {
     return QString::fromUtf16(s);
-}
-
-// Removes leading and trailing blanks (only the space character).
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
-    return text.mid(begin, end - begin);
 }
 
 }  // namespace
@@ -177,12 +105,12 @@ const QStringList& pointSymbolMatchingNames() {
 }
 
 ColorValue ColorFromName(QString& text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     const QString upper = text.toUpper();
     for (const ColorName& entry : kColorNames) {
         if (upper == text16(entry.name)) return entry.value;
     }
-    const double value = std::nearbyint(leadingNumber(text));
+    const double value = std::nearbyint(ReadLeadingNumber(text));
     if (!(value >= std::numeric_limits<ColorValue>::min() && value <= std::numeric_limits<ColorValue>::max())) {
         return kBlack;
     }
@@ -198,7 +126,7 @@ ColorValue ContrastTextColor(ColorValue color) {
 }
 
 QString ParsePointSymbol(const QString& text, double& radius, const QStringList& symbolNames) {
-    QString working = trimBlanks(text.toUpper());
+    QString working = TrimBlanks(text.toUpper());
     QString found;
     for (const QString& name : symbolNames) {
         const QString upperName = name.toUpper();
@@ -206,12 +134,12 @@ QString ParsePointSymbol(const QString& text, double& radius, const QStringList&
         working.remove(upperName);
         found = name;
     }
-    working = trimBlanks(working);
+    working = TrimBlanks(working);
     radius = 0.0;
     if (!working.isEmpty()) {
         working.remove(QLatin1Char('-'));
         working.replace(QLatin1Char(','), QLatin1Char('.'));
-        radius = leadingNumber(keepNumberChars(working));
+        radius = ReadLeadingNumber(FilterNumberChars(working, 0));
     }
     if (radius > 0 && found.isEmpty()) found = text16(u"радиус");
     return found;
