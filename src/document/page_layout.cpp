@@ -174,7 +174,7 @@ ControlPlacement unplaced(int element, PageControlRole role) {
 
 std::optional<ControlPlacement> placeMain(const RowContext& rc) {
     const PageColumns& c = rc.columns;
-    const int lines = controlHeight(rc.row);
+    const int sizeHeight = controlHeight(rc.row);
     const int e = rc.element;
     switch (rc.row.control) {
     case PageRowControl::None:
@@ -192,7 +192,7 @@ std::optional<ControlPlacement> placeMain(const RowContext& rc) {
         return p;
     }
     case PageRowControl::Table:
-        return placed(e, PageControlRole::Main, {c.rowLeft, rc.top, c.rowWidth, lines}, rc.present);
+        return placed(e, PageControlRole::Main, {c.rowLeft, rc.top, c.rowWidth, sizeHeight}, rc.present);
     case PageRowControl::Combo: {
         ControlPlacement p =
             placed(e, PageControlRole::Main, {c.controlLeft, rc.top, c.controlWidth, std::nullopt}, rc.present);
@@ -201,18 +201,18 @@ std::optional<ControlPlacement> placeMain(const RowContext& rc) {
     }
     case PageRowControl::Date:
         return placed(e, PageControlRole::Main,
-                      {c.controlLeft, rc.top, std::min(c.controlWidth, kDatePickerMaxWidth), lines}, rc.present);
+                      {c.controlLeft, rc.top, std::min(c.controlWidth, kDatePickerMaxWidth), sizeHeight}, rc.present);
     case PageRowControl::Check:
         return placed(e, PageControlRole::Main, {c.controlLeft, rc.top, std::nullopt, std::nullopt}, rc.present);
     case PageRowControl::Text:
         if (rc.row.hasBrowseButton) {
             ControlPlacement p = placed(e, PageControlRole::Main,
-                                        {c.controlLeft, rc.top, length(c.controlWidth - kBrowseButtonWidth), lines},
+                                        {c.controlLeft, rc.top, length(c.controlWidth - kBrowseButtonWidth), sizeHeight},
                                         rc.present);
             p.unlock = true;
             return p;
         }
-        return placed(e, PageControlRole::Main, {c.controlLeft, rc.top, c.controlWidth, lines}, rc.present);
+        return placed(e, PageControlRole::Main, {c.controlLeft, rc.top, c.controlWidth, sizeHeight}, rc.present);
     }
     return std::nullopt;
 }
@@ -222,7 +222,7 @@ void emitRow(const RowContext& rc, bool place, bool visible, std::vector<Control
     const PageLayoutRow& row = rc.row;
     const PageColumns& c = rc.columns;
     const int e = rc.element;
-    const int lines = controlHeight(row);
+    const int sizeHeight = controlHeight(row);
 
     if (row.control != PageRowControl::None) {
         std::optional<ControlPlacement> main =
@@ -240,7 +240,7 @@ void emitRow(const RowContext& rc, bool place, bool visible, std::vector<Control
     ControlPlacement caption = unplaced(e, PageControlRole::Caption);
     if (place) {
         caption = row.control == PageRowControl::Label
-                      ? placed(e, PageControlRole::Caption, {c.controlLeft, rc.top, c.controlWidth, lines}, rc.present)
+                      ? placed(e, PageControlRole::Caption, {c.controlLeft, rc.top, c.controlWidth, sizeHeight}, rc.present)
                       : placed(e, PageControlRole::Caption, {c.captionLeft, rc.top, c.captionWidth, rc.height},
                                rc.present);
         if (labelText(row).startsWith(QLatin1Char('*'))) {
@@ -253,10 +253,10 @@ void emitRow(const RowContext& rc, bool place, bool visible, std::vector<Control
     if (!row.note.isEmpty()) {
         ControlPlacement note = unplaced(e, PageControlRole::Note);
         if (place) {
-            const long long noteTop = static_cast<long long>(rc.top) + lines + kNoteGap;
+            const long long noteTop = static_cast<long long>(rc.top) + sizeHeight + kNoteGap;
             note = placed(e, PageControlRole::Note,
                           {c.controlLeft, clampTwips(noteTop, INT_MIN, INT_MAX), c.controlWidth,
-                           length(static_cast<long long>(rc.height) - lines - kNoteGap)},
+                           length(static_cast<long long>(rc.height) - sizeHeight - kNoteGap)},
                           rc.present);
         }
         note.visible = visible;
@@ -268,7 +268,7 @@ void emitRow(const RowContext& rc, bool place, bool visible, std::vector<Control
         if (place) {
             button = placed(e, PageControlRole::BrowseButton,
                             {c.controlLeft + length(c.controlWidth - kBrowseButtonWidth), rc.top, kBrowseButtonWidth,
-                             lines},
+                             sizeHeight},
                             rc.present);
         }
         button.visible = visible;
@@ -301,7 +301,9 @@ PageLayoutResult LayoutPage(const PageLayoutInput& in, const PageTextMeasurer& m
         const PageLayoutSection& s = in.sections[static_cast<size_t>(in.selectedSection)];
         for (size_t i = 0; i < s.rows.size(); ++i) {
             heights.push_back(workingHeight(s.rows[i], result.columns, measurer));
-            if (s.rows[i].sizeLines != 0) result.rowHeights.push_back({s.firstField + static_cast<int>(i), heights.back()});
+            if (s.rows[i].sizeLines != 0) {
+                result.rowHeights.push_back({s.firstField + static_cast<int>(i), heights.back()});
+            }
         }
     }
     result.scroll = scrollRange(heights, regions.frameHeight, in.scrollValue);
@@ -309,7 +311,10 @@ PageLayoutResult LayoutPage(const PageLayoutInput& in, const PageTextMeasurer& m
     // Placement of the requested copy.
     if (!validSection(in, in.requestedSection)) return result;
     const int copy = result.copy;
+    if (copy < 1 || copy > kMaxCopies) return result;  // no such copy: no element numbers for it
     if (in.copyCount >= 2 && copy > in.copyCount) return result;
+    // An absent copy numbered 2 or more is left alone unless absent copies are laid out too.
+    if (!in.copyPresent && copy >= 2 && !in.layoutAbsentCopies) return result;
     const PageLayoutSection& page = in.sections[static_cast<size_t>(in.requestedSection)];
     const bool isSelected = haveSelected && in.requestedSection == in.selectedSection;
     const int firstShownField =
@@ -321,7 +326,6 @@ PageLayoutResult LayoutPage(const PageLayoutInput& in, const PageTextMeasurer& m
     for (size_t i = 0; i < page.rows.size(); ++i) {
         const int field = page.firstField + static_cast<int>(i);
         const int element = (copy - 1) * 1000 + field;
-        if (!in.copyPresent && copy >= 2 && !in.layoutAbsentCopies) continue;
         if (isSelected && field == firstShownField) switchOn = !in.pageRelayout;
 
         const int height = isSelected ? heights[i] : 0;

@@ -236,6 +236,15 @@ TEST(PageLayoutPlacement, AbsentCopyIsDisabledOrLeftAloneByTheAbsentCopiesFlag) 
 
     in.copy = 3;  // beyond the copies of a kind with several copies: nothing is placed
     EXPECT_TRUE(LayoutPage(in, kMeasurer).controls.empty());
+
+    in.copyCount = 1;  // a kind with one copy lays out any copy number up to the last one there can be
+    in.copyPresent = true;
+    in.copy = 300;
+    EXPECT_EQ(LayoutPage(in, kMeasurer).controls.front().element, 299010);
+    for (int copy : {301, -1, INT_MAX, INT_MIN}) {
+        in.copy = copy;
+        EXPECT_TRUE(LayoutPage(in, kMeasurer).controls.empty()) << copy;
+    }
 }
 
 struct ScrollCase {
