@@ -1,0 +1,150 @@
+#include "platform/xml_document.h"
+
+#include <QFile>
+
+#include "platform/xml_encoding.h"
+
+namespace veredan {
+namespace {
+
+// Line and column (both from 1, the column in characters) of a byte offset in UTF-8 text.
+void placeOf(const QByteArray& utf8, qsizetype offset, int& line, int& column) {
+    offset = qBound<qsizetype>(0, offset, utf8.size());
+    line = 1;
+    column = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+}
+
+XmlLoadStatus failure(XmlLoadError error, const QString& reason) {
+    XmlLoadStatus status;
+    status.error = error;
+    status.reason = reason;
+    return status;
+}
+
+// Default pugixml parsing: no DOCTYPE node, no comments, no processing
+// instructions, no whitespace-only text; the predefined entities and character
+// references are expanded, any other entity reference is left as written.
+constexpr unsigned kParseOptions = pugi::parse_default;
+
+}  // namespace
+
+XmlNodeKind XmlNode::kind() const {
+    switch (m_node.type()) {
+        case pugi::node_null: return XmlNodeKind::None;
+        case pugi::node_document: return XmlNodeKind::Document;
+        case pugi::node_element: return XmlNodeKind::Element;
+        case pugi::node_pcdata: return XmlNodeKind::Text;
+        case pugi::node_cdata: return XmlNodeKind::CData;
+        case pugi::node_comment: return XmlNodeKind::Comment;
+        default: return XmlNodeKind::Other;
+    }
+}
+
+const char* XmlNode::nameUtf8() const {
+    switch (m_node.type()) {
+        case pugi::node_document: return "#document";
+        case pugi::node_pcdata: return "#text";
+        case pugi::node_cdata: return "#cdata-section";
+        case pugi::node_comment: return "#comment";
+        default: return m_node.name();
+    }
+}
+
+QString XmlNode::localName() const {
+    const QString qualified = name();
+    if (!isElement()) return qualified;
+    const qsizetype colon = qualified.indexOf(QLatin1Char(':'));
+    return colon < 0 ? qualified : qualified.mid(colon + 1);
+}
+
+std::vector<XmlNode> XmlNode::children() const {
+    std::vector<XmlNode> nodes;
+    for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
+        nodes.emplace_back(child);
+    }
+    return nodes;
+}
+
+std::vector<XmlAttribute> XmlNode::attributes() const {
+    std::vector<XmlAttribute> list;
+    for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {
+        list.push_back({QString::fromUtf8(a.name()), QString::fromUtf8(a.value())});
+    }
+    return list;
+}
+
+std::optional<QString> XmlNode::attribute(const QString& name) const {
+    const QByteArray wanted = name.toUtf8();
+    for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {
+        if (wanted == a.name()) return QString::fromUtf8(a.value());
+    }
+    return std::nullopt;
+}
+
+QString XmlNode::text() const {
+    const auto type = m_node.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata) return QString::fromUtf8(m_node.value());
+    if (type != pugi::node_element && type != pugi::node_document) return QString();
+    // Walk the subtree without recursion: a deep file must not exhaust the stack.
+    QByteArray joined;
+    pugi::xml_node node = m_node.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) joined.append(node.value());
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != m_node && !node.next_sibling()) node = node.parent();
+        if (!node || node == m_node) break;
+        node = node.next_sibling();
+    }
+    return QString::fromUtf8(joined);
+}
+
+XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes) {
+    m_doc.reset();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return failure(XmlLoadError::CannotRead, file.errorString());
+    }
+    if (file.size() > maxBytes) {
+        return failure(XmlLoadError::TooLarge, QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+    }
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        return failure(XmlLoadError::TooLarge, QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+    }
+    if (file.error() != QFileDevice::NoError) return failure(XmlLoadError::CannotRead, file.errorString());
+    return loadBytes(bytes);
+}
+
+XmlLoadStatus XmlDocument::loadBytes(const QByteArray& bytes) {
+    m_doc.reset();
+    const XmlUtf8Conversion converted = convertXmlToUtf8(bytes);
+    if (!converted.ok) {
+        XmlLoadStatus status = failure(
+            converted.unknownEncoding ? XmlLoadError::UnknownEncoding : XmlLoadError::InvalidBytes, converted.reason);
+        if (converted.badOffset >= 0) placeOf(bytes, converted.badOffset, status.line, status.column);
+        return status;
+    }
+    const pugi::xml_parse_result parsed = m_doc.load_buffer(converted.utf8.constData(), size_t(converted.utf8.size()),
+                                                            kParseOptions, pugi::encoding_utf8);
+    if (!parsed) {
+        XmlLoadStatus status = failure(XmlLoadError::Malformed, QString::fromUtf8(parsed.description()));
+        placeOf(converted.utf8, qsizetype(parsed.offset), status.line, status.column);
+        m_doc.reset();
+        return status;
+    }
+    return {};
+}
+
+}  // namespace veredan

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace veredan {
+
+enum class XmlNodeKind { None, Document, Element, Text, CData, Comment, Other };
+
+struct XmlAttribute {
+    QString name;  // qualified, as written
+    QString value;
+};
+
+// A read-only view of one node of an XmlDocument; valid while the document
+// lives. A default-constructed node is "no node": every query on it answers
+// empty and every step from it gives no node.
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(pugi::xml_node node) : m_node(node) {}
+
+    bool isNull() const { return !m_node; }
+    explicit operator bool() const { return bool(m_node); }
+    XmlNodeKind kind() const;
+    bool isElement() const { return m_node.type() == pugi::node_element; }
+
+    // The qualified name as written (prefix included) for elements; the DOM
+    // names "#document", "#text", "#cdata-section" and "#comment" for the others.
+    QString name() const { return QString::fromUtf8(nameUtf8()); }
+    const char* nameUtf8() const;
+    // The name without its namespace prefix.
+    QString localName() const;
+
+    XmlNode parent() const { return XmlNode(m_node.parent()); }
+    XmlNode firstChild() const { return XmlNode(m_node.first_child()); }
+    XmlNode nextSibling() const { return XmlNode(m_node.next_sibling()); }
+    bool hasChildren() const { return bool(m_node.first_child()); }
+    std::vector<XmlNode> children() const;
+
+    bool hasAttributes() const { return bool(m_node.first_attribute()); }
+    std::vector<XmlAttribute> attributes() const;
+    // nullopt when the element has no such attribute; "" when it is present and empty.
+    std::optional<QString> attribute(const QString& name) const;
+
+    // The text of a text node, or the text nodes below an element or document
+    // joined in document order (no blanks added or trimmed).
+    QString text() const;
+
+    // Identity: two views of the same node are equal.
+    friend bool operator==(const XmlNode& a, const XmlNode& b) { return a.m_node == b.m_node; }
+    std::size_t id() const { return m_node.hash_value(); }
+
+    pugi::xml_node raw() const { return m_node; }
+
+private:
+    pugi::xml_node m_node;
+};
+
+enum class XmlLoadError { None, CannotRead, TooLarge, UnknownEncoding, InvalidBytes, Malformed };
+
+struct XmlLoadStatus {
+    XmlLoadError error = XmlLoadError::None;
+    QString reason;  // for the user, in English as the parser gives it
+    // Where the fault was found, both from 1; 0 when the fault has no place.
+    int line = 0;
+    int column = 0;
+    bool ok() const { return error == XmlLoadError::None; }
+};
+
+// A parsed XML document. No DTD is processed and no entity other than the five
+// predefined ones and character references is expanded, so a file cannot make
+// the parser read other files or the network. Text nodes that hold only
+// whitespace are dropped, comments and processing instructions are not kept.
+class XmlDocument {
+public:
+    XmlDocument() = default;
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Reads and parses a file; a file larger than maxBytes is refused.
+    XmlLoadStatus loadFile(const QString& path, qint64 maxBytes = 512LL * 1024 * 1024);
+    // Parses the bytes of a file (any supported encoding).
+    XmlLoadStatus loadBytes(const QByteArray& bytes);
+
+    XmlNode documentNode() const { return XmlNode(m_doc); }
+    XmlNode rootElement() const { return XmlNode(m_doc.document_element()); }
+
+private:
+    pugi::xml_document m_doc;
+};
+
+}  // namespace veredan

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "common/windows1251.h"
+#include "platform/xml_document.h"
+#include "platform/xml_encoding.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using testing::writeBytes;
+
+TEST(XmlDocument, ExposesNamesParentsChildrenAttributesAndText) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes("<?xml version=\"1.0\"?>\n"
+                              "<ns:root xmlns:ns=\"urn:x\" id=\"\" kind=\"plan\">\n"
+                              "  <ns:item>один <b>два</b> &amp; <![CDATA[<три>]]></ns:item>\n"
+                              "  <empty/>\n"
+                              "</ns:root>")
+                    .ok());
+    const XmlNode root = doc.rootElement();
+    EXPECT_EQ(root.name(), QStringLiteral("ns:root"));
+    EXPECT_EQ(root.localName(), QStringLiteral("root"));
+    EXPECT_EQ(root.parent(), doc.documentNode());
+    EXPECT_EQ(doc.documentNode().name(), QStringLiteral("#document"));
+    EXPECT_TRUE(root.parent().parent().isNull());
+
+    // Whitespace-only text between elements is not a child.
+    const std::vector<XmlNode> children = root.children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].name(), QStringLiteral("ns:item"));
+    EXPECT_EQ(children[1].name(), QStringLiteral("empty"));
+    EXPECT_EQ(children[0].parent(), root);
+    EXPECT_EQ(children[0].nextSibling(), children[1]);
+    EXPECT_FALSE(children[1].hasChildren());
+
+    // Absent and empty attributes are told apart.
+    EXPECT_EQ(root.attribute("id"), std::optional<QString>(QString()));
+    EXPECT_EQ(root.attribute("kind"), std::optional<QString>(QStringLiteral("plan")));
+    EXPECT_EQ(root.attribute("missing"), std::nullopt);
+    EXPECT_EQ(children[1].attribute("id"), std::nullopt);
+    ASSERT_EQ(root.attributes().size(), 3u);
+    EXPECT_EQ(root.attributes()[0].name, QStringLiteral("xmlns:ns"));
+
+    // Joined text of all text below, in document order.
+    EXPECT_EQ(children[0].text(), QStringLiteral("один два & <три>"));
+    EXPECT_EQ(children[0].firstChild().name(), QStringLiteral("#text"));
+    EXPECT_EQ(children[0].firstChild().text(), QStringLiteral("один "));
+
+    // Identity: two walks to the same node meet.
+    EXPECT_EQ(children[0].firstChild().parent(), children[0]);
+    EXPECT_EQ(children[0].firstChild().parent().id(), children[0].id());
+    EXPECT_FALSE(children[0] == children[1]);
+}
+
+TEST(XmlDocument, ConvertsDeclaredCyrillicEncodingsBeforeParsing) {
+    const QString text = QStringLiteral("Кадастровый квартал ёЁ №");
+    struct Case { const char* encoding; QByteArray bytes; };
+    const Case cases[] = {
+        {"windows-1251", encodeWindows1251(text).bytes},
+        {"WINDOWS-1251", encodeWindows1251(text).bytes},
+        // "Кадастровый" and the rest written byte by byte in KOI8-R and CP866.
+        {"koi8-r", QByteArray("\xEB\xC1\xC4\xC1\xD3\xD4\xD2\xCF\xD7\xD9\xCA \xCB\xD7\xC1\xD2\xD4\xC1\xCC \xA3\xB3 N")},
+        {"cp866", QByteArray("\x8A\xA0\xA4\xA0\xE1\xE2\xE0\xAE\xA2\xEB\xA9 \xAA\xA2\xA0\xE0\xE2\xA0\xAB \xF1\xF0 \xFC")},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = QByteArray("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?><a n=\"" + c.bytes +
+                           "\">" + c.bytes + "</a>";
+        XmlDocument doc;
+        const XmlLoadStatus status = doc.loadBytes(bytes);
+        ASSERT_TRUE(status.ok()) << c.encoding << ": " << status.reason.toStdString();
+        QString expected = text;
+        if (QByteArray(c.encoding) == "koi8-r") expected.replace(QStringLiteral("№"), QStringLiteral("N"));
+        EXPECT_EQ(doc.rootElement().text(), expected) << c.encoding;
+        EXPECT_EQ(doc.rootElement().attribute("n"), expected) << c.encoding;
+    }
+}
+
+TEST(XmlDocument, ReadsWindows1251FileFromDisk) {
+    testing::TempHome home;
+    const QString path = home.file(QStringLiteral("выписка.xml"));
+    writeBytes(path, "<?xml version='1.0' encoding='windows-1251'?>\r\n<\xC2\xFB\xEF\xE8\xF1\xEA\xE0>"
+                     "\xD3\xF7\xE0\xF1\xF2\xEE\xEA</\xC2\xFB\xEF\xE8\xF1\xEA\xE0>\r\n");
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFile(path).ok());
+    EXPECT_EQ(doc.rootElement().name(), QStringLiteral("Выписка"));
+    EXPECT_EQ(doc.rootElement().text(), QStringLiteral("Участок"));
+}
+
+TEST(XmlDocument, ReportsFaultsWithCodeReasonAndPlace) {
+    struct Case { const char* name; QByteArray bytes; XmlLoadError error; int line; int column; };
+    const Case cases[] = {
+        {"unclosed tag", "<a>\n  <b>\n</a>", XmlLoadError::Malformed, 3, 3},
+        {"no root", "", XmlLoadError::Malformed, 1, 1},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"ebcdic\"?><a/>", XmlLoadError::UnknownEncoding, 0, 0},
+        {"bad UTF-8", "<a>\n\xD0\xB0\xFF</a>", XmlLoadError::InvalidBytes, 2, 2},
+        {"truncated UTF-8", "<a>\xD0", XmlLoadError::InvalidBytes, 1, 4},
+        {"overlong UTF-8", "<a>\xC0\xAF</a>", XmlLoadError::InvalidBytes, 1, 4},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc;
+        const XmlLoadStatus status = doc.loadBytes(c.bytes);
+        EXPECT_EQ(status.error, c.error) << c.name;
+        EXPECT_FALSE(status.reason.isEmpty()) << c.name;
+        if (c.line > 0) {
+            EXPECT_EQ(status.line, c.line) << c.name;
+            EXPECT_EQ(status.column, c.column) << c.name;
+        }
+        EXPECT_TRUE(doc.rootElement().isNull()) << c.name;
+    }
+
+    XmlDocument doc;
+    testing::TempHome home;
+    EXPECT_EQ(doc.loadFile(home.file("missing.xml")).error, XmlLoadError::CannotRead);
+    writeBytes(home.file("big.xml"), "<a>0123456789</a>");
+    EXPECT_EQ(doc.loadFile(home.file("big.xml"), 10).error, XmlLoadError::TooLarge);
+}
+
+TEST(XmlDocument, UnknownEncodingReasonNamesIt) {
+    XmlDocument doc;
+    const XmlLoadStatus status = doc.loadBytes("<?xml version='1.0' encoding = 'x-mac-cyrillic' ?><a/>");
+    EXPECT_EQ(status.error, XmlLoadError::UnknownEncoding);
+    EXPECT_TRUE(status.reason.contains(QStringLiteral("x-mac-cyrillic")));
+}
+
+TEST(XmlDocument, ByteOrderMarksDecideTheEncoding) {
+    const QString text = QStringLiteral("<a>Ж</a>");
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes("\xEF\xBB\xBF" + text.toUtf8()).ok());
+    EXPECT_EQ(doc.rootElement().text(), QStringLiteral("Ж"));
+
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(doc.loadBytes(utf16).ok());
+    EXPECT_EQ(doc.rootElement().text(), QStringLiteral("Ж"));
+}
+
+TEST(XmlDocument, ExternalEntityNamingLocalFileIsNeverExpanded) {
+    testing::TempHome home;
+    const QString secretPath = home.file("secret.txt");
+    writeBytes(secretPath, "TOP-SECRET-CONTENT");
+    const QByteArray url = "file://" + secretPath.toUtf8();
+    const QByteArray bytes = "<?xml version=\"1.0\"?>\n"
+                             "<!DOCTYPE a [\n"
+                             "  <!ENTITY ext SYSTEM \"" + url + "\">\n"
+                             "  <!ENTITY inner \"expanded\">\n"
+                             "]>\n"
+                             "<a v=\"&ext;\">&ext;|&inner;</a>";
+    XmlDocument doc;
+    const XmlLoadStatus status = doc.loadBytes(bytes);
+    ASSERT_TRUE(status.ok()) << status.reason.toStdString();
+    const XmlNode root = doc.rootElement();
+    EXPECT_EQ(root.name(), QStringLiteral("a"));
+    EXPECT_EQ(root.text(), QStringLiteral("&ext;|&inner;"));
+    EXPECT_EQ(root.attribute("v"), std::optional<QString>(QStringLiteral("&ext;")));
+    // No DOCTYPE node either: the document's only child is the root element.
+    EXPECT_EQ(doc.documentNode().children().size(), 1u);
+}
+
+TEST(XmlDocument, VeryDeepFileParsesAndIsReleasedWithoutRecursion) {
+    constexpr int depth = 100000;
+    QByteArray bytes;
+    bytes.reserve(depth * 7 + 10);
+    for (int i = 0; i < depth; ++i) bytes.append("<d>");
+    bytes.append("x");
+    for (int i = 0; i < depth; ++i) bytes.append("</d>");
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes(bytes).ok());
+    EXPECT_EQ(doc.rootElement().text(), QStringLiteral("x"));
+}
+
+TEST(XmlEncoding, DeclarationIsReadOnlyFromALeadingDeclaration) {
+    EXPECT_EQ(declaredXmlEncoding("<?xml version=\"1.0\" encoding=\"koi8-r\"?><a/>"), QStringLiteral("koi8-r"));
+    EXPECT_EQ(declaredXmlEncoding("<?xml version='1.0'?><a encoding='cp866'/>"), QString());
+    EXPECT_EQ(declaredXmlEncoding("<a/><?xml version='1.0' encoding='cp866'?>"), QString());
+    EXPECT_EQ(declaredXmlEncoding("<?xml version='1.0' encoding="), QString());
+    EXPECT_EQ(firstInvalidUtf8Offset("ok \xF0\x9F\x98\x80"), -1);
+    EXPECT_EQ(firstInvalidUtf8Offset("ab\xED\xA0\x80"), 2);  // an encoded surrogate
+}
+
+}  // namespace
+}  // namespace veredan

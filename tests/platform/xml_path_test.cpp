@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "platform/xml_document.h"
+#include "platform/xml_path.h"
+
+namespace veredan {
+namespace {
+
+XmlNode firstNamed(const XmlNode& from, const QString& name) {
+    for (const XmlNode& child : from.children()) {
+        if (child.name() == name) return child;
+    }
+    return XmlNode();
+}
+
+QByteArray nested(int depth, const char* name) {
+    QByteArray bytes;
+    for (int i = 0; i < depth; ++i) bytes.append(QByteArray("<") + name + ">");
+    for (int i = 0; i < depth; ++i) bytes.append(QByteArray("</") + name + ">");
+    return bytes;
+}
+
+XmlNode deepest(const XmlDocument& doc) {
+    XmlNode node = doc.rootElement();
+    while (node.firstChild()) node = node.firstChild();
+    return node;
+}
+
+class XmlPathTest : public ::testing::Test {
+protected:
+    XmlNode load(const QByteArray& bytes) {
+        const XmlLoadStatus status = doc.loadBytes(bytes);
+        EXPECT_TRUE(status.ok()) << status.reason.toStdString();
+        return doc.rootElement();
+    }
+    XmlDocument doc;
+};
+
+TEST_F(XmlPathTest, NodePathJoinsQualifiedNamesFromTheRootElement) {
+    const XmlNode a = load("<a><x:b xmlns:x='urn:x'><c>t</c></x:b></a>");
+    const XmlNode c = firstNamed(firstNamed(a, "x:b"), "c");
+    EXPECT_EQ(GetXmlNodePath(c), QStringLiteral("a/x:b/c"));
+    EXPECT_EQ(GetXmlNodePath(a), QStringLiteral("a"));
+    EXPECT_EQ(GetXmlNodePath(c.firstChild()), QStringLiteral("a/x:b/c/#text"));
+    EXPECT_EQ(GetXmlNodePath(doc.documentNode()), QStringLiteral("#document"));
+    EXPECT_EQ(GetXmlNodePath(XmlNode()), QString());
+}
+
+TEST_F(XmlPathTest, NodePathIsEmptyFrom2000AncestorsOn) {
+    load(nested(2001, "e"));
+    const XmlNode at2001 = deepest(doc);
+    EXPECT_EQ(GetXmlNodePath(at2001), QString());
+    const QString at2000 = GetXmlNodePath(at2001.parent());
+    EXPECT_EQ(at2000.count(QLatin1Char('/')), 1999);
+    EXPECT_TRUE(at2000.startsWith(QStringLiteral("e/e/")));
+}
+
+TEST_F(XmlPathTest, PathToAncestorStopsAtTheNamedAncestorAndMovesTheVariable) {
+    const XmlNode a = load("<p:a xmlns:p='urn:p'><b><c/></b></p:a>");
+    const XmlNode b = firstNamed(a, "b");
+    const XmlNode c = firstNamed(b, "c");
+
+    struct Case { const char* stop; const char* path; XmlNode endsAt; };
+    const Case cases[] = {
+        {"a", "a/b/c", a},        // local names, prefix dropped
+        {"b", "b/c", b},
+        {"zz", "a/b/c", XmlNode()},
+        {"c", "a/b/c", XmlNode()},  // the element itself is never compared
+        {"p:a", "a/b/c", XmlNode()},
+    };
+    for (const Case& k : cases) {
+        XmlNode variable = c;
+        EXPECT_EQ(BuildXmlPathToAncestor(variable, QString::fromUtf8(k.stop)), QString::fromUtf8(k.path)) << k.stop;
+        EXPECT_EQ(variable, k.endsAt) << k.stop;
+    }
+    XmlNode none;
+    EXPECT_EQ(BuildXmlPathToAncestor(none, "a"), QString());
+}
+
+TEST_F(XmlPathTest, PathToAncestorOfVeryDeepElement) {
+    load(nested(100000, "e"));
+    XmlNode variable = deepest(doc);
+    const QString path = BuildXmlPathToAncestor(variable, "none");
+    EXPECT_EQ(path.size(), 100000 * 2 - 1);
+    EXPECT_TRUE(variable.isNull());
+}
+
+TEST(XmlPathStepName, TakesTheLastWordBeforeTheFirstSlashAndMarksAttributes) {
+    struct Case { const char* step; const char* name; };
+    const Case cases[] = {
+        {"Parcel", "Parcel"},
+        {"A id", "@id"},
+        {"AO Number", "@Number"},
+        {"A ", ""},
+        {"A", "A"},
+        {"  ", ""},
+        {"", ""},
+        {"x y/z", "y"},
+        {" Name ", ""},      // no "/": taken untrimmed, ends with a blank
+        {" x y / z", "y"},
+        {"AB c", "c"},
+        {"A x/y", "@x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetPathStepName(QString::fromUtf8(c.step)), QString::fromUtf8(c.name)) << c.step;
+}
+
+TEST_F(XmlPathTest, SearchCountsMatchesOfTheLastTwoSteps) {
+    const XmlNode a = load("<r><a><b n='1'/><x><b n='other parent'/></x><b n='2'/><b n='3'/></a></r>");
+    const XmlNode r = a;
+    struct Case { const char* path; int n; const char* wanted; };
+    const Case cases[] = {
+        {"a/b", 0, "1"},
+        {"a/b", 1, "2"},
+        {"a/b", 2, "3"},
+        {"a/b", 3, nullptr},
+        {"x/b", 0, "other parent"},
+        {"far/left/a/b", 1, "2"},  // only the last two steps count
+        {"b", 0, nullptr},
+        {"", 0, nullptr},
+        {"/b", 0, nullptr},
+        {"a/zz", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const XmlNode found = FindXmlElementByPath(r, QString::fromUtf8(c.path), c.n);
+        if (!c.wanted) {
+            EXPECT_TRUE(found.isNull()) << c.path << " #" << c.n;
+        } else {
+            ASSERT_FALSE(found.isNull()) << c.path << " #" << c.n;
+            EXPECT_EQ(found.attribute("n"), QString::fromUtf8(c.wanted)) << c.path << " #" << c.n;
+        }
+    }
+    EXPECT_TRUE(FindXmlElementByPath(XmlNode(), "a/b", 0).isNull());
+}
+
+TEST_F(XmlPathTest, AttributeSearchYieldsTheCarryingElement) {
+    const XmlNode r = load("<r><a name='no id'/><a id='' k='first'/><q><a id='2' k='second'/></q></r>");
+    const XmlNode first = FindXmlElementByPath(r, "r/a/@id", 0);
+    ASSERT_TRUE(first.isElement());
+    EXPECT_EQ(first.name(), QStringLiteral("a"));
+    EXPECT_EQ(first.attribute("k"), QStringLiteral("first"));
+    EXPECT_EQ(FindXmlElementByPath(r, "a/@id", 1).attribute("k"), QStringLiteral("second"));
+    EXPECT_TRUE(FindXmlElementByPath(r, "a/@id", 2).isNull());
+    EXPECT_TRUE(FindXmlElementByPath(r, "q/@id", 0).isNull());
+    // Every "@" is dropped from the attribute name.
+    EXPECT_EQ(FindXmlElementByPath(r, "a/@@id", 0), first);
+}
+
+TEST_F(XmlPathTest, StartNodeItselfCanMatchAndMatchingElementsAreNotSearchedInside) {
+    const XmlNode r = load("<r><a><b k='outer'><a><b k='inner'/></a></b><b k='next'/></a></r>");
+    const XmlNode a = firstNamed(r, "a");
+    const XmlNode outer = firstNamed(a, "b");
+    EXPECT_EQ(FindXmlElementByPath(outer, "a/b", 0), outer);
+    EXPECT_EQ(FindXmlElementByPath(r, "a/b", 0), outer);
+    EXPECT_EQ(FindXmlElementByPath(r, "a/b", 1).attribute("k"), QStringLiteral("next"));
+    EXPECT_TRUE(FindXmlElementByPath(r, "a/b", 2).isNull());
+    // Starting at the whole document works the same.
+    EXPECT_EQ(FindXmlElementByPath(doc.documentNode(), "r/a", 0), a);
+}
+
+TEST_F(XmlPathTest, WorkerKeepsCountingAcrossCalls) {
+    const XmlNode r = load("<r><a><b/><b/></a><a><b/><b k='4th'/></a></r>");
+    const XmlPathQuery query = xmlPathQuery("a/b");
+    int matches = 0;
+    const XmlNode firstA = r.firstChild();
+    EXPECT_TRUE(FindXmlElementInSubtree(firstA, query, 3, matches).isNull());
+    EXPECT_EQ(matches, 2);
+    EXPECT_EQ(FindXmlElementInSubtree(firstA.nextSibling(), query, 3, matches).attribute("k"), QStringLiteral("4th"));
+}
+
+TEST_F(XmlPathTest, SearchThroughVeryDeepFileDoesNotCrash) {
+    QByteArray bytes = nested(100000, "e");
+    bytes.insert(bytes.size() / 2, "<b/>");  // a b in the deepest e
+    load(bytes);
+    const XmlNode found = FindXmlElementByPath(doc.rootElement(), "e/b", 0);
+    ASSERT_FALSE(found.isNull());
+    EXPECT_EQ(found.name(), QStringLiteral("b"));
+    EXPECT_TRUE(FindXmlElementByPath(doc.rootElement(), "e/b", 1).isNull());
+    EXPECT_EQ(GetXmlNodePath(found), QString());
+}
+
+}  // namespace
+}  // namespace veredan
