@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBrush>
 #include <QStringList>
 
 #include "platform/grid_fixture.h"
