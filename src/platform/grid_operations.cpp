@@ -37,6 +37,8 @@ int FindContourEndRow(const GridModel& grid, int xCol, int yCol, int startRow, c
     const int pairOffset =
         options.bothPairs && grid.textMatrix(0, xCol) == QStringLiteral("X уточ, м") ? -2 : 2;
     if (grid.rows() < 2) return result;
+    // A start above the grid names no contour (and would walk rows that do not exist).
+    if (startRow < 0) return result;
 
     for (long long next = static_cast<long long>(startRow) + 1; next <= lastRow; ++next) {
         const int row = static_cast<int>(next);

@@ -22,7 +22,8 @@ struct ContourEndOptions {
 // The row at which the contour that begins at startRow closes in a coordinate
 // table: the first later row whose X and Y texts repeat the start row's exactly
 // (12.5 and 12.50 differ), or the last row when none does. A cell outside the
-// grid matches nothing.
+// grid matches nothing. A negative start row is answered at once: the last
+// row, or the start row itself under sameGroup.
 int FindContourEndRow(const GridModel& grid, int xCol, int yCol, int startRow, const ContourEndOptions& options = {});
 
 // Writes the row index k - 1 into column 0 of rows first - 1 to the last row.

@@ -224,6 +224,11 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
     if (index.isValid()) m_model->setSelectionEnd(m_model->gridRow(index), m_model->gridCol(index));
 }
 
+void GridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    showSelection();  // the base class may pick a current index of its own
+}
+
 void GridView::mouseReleaseEvent(QMouseEvent* event) {
     const bool clicked = m_mouseSelecting && event->button() == Qt::LeftButton;
     m_mouseSelecting = false;

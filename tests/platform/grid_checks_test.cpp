@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 #include "platform/grid_checks.h"
@@ -34,6 +35,8 @@ struct Case {
     std::function<bool(const GridModel*)> test;
     bool expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class GridCheck : public ::testing::TestWithParam<Case> {};
 

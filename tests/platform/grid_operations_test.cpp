@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/grid_fixture.h"
@@ -34,6 +35,8 @@ struct ContourCase {
     QStringList captions = kCaptions;
 };
 
+void PrintTo(const ContourCase& c, std::ostream* os) { *os << c.name; }
+
 class FindContourEnd : public ::testing::TestWithParam<ContourCase> {};
 
 TEST_P(FindContourEnd, FindsTheClosingRow) {
@@ -66,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"1", "0", "0", "7", "7"}, {"1", "0", "0", "8", "8"}, {"1", "0", "0", "7", "7"},
                      {"1", "9", "9", "9", "9"}},
                     1, {.bothPairs = true}, 3},
-        ContourCase{"both pairs: under the caption \"X уточ, м\" the second pair is to the left",
+        ContourCase{"both pairs: under the refined-X caption the second pair is to the left",
                     {{"1", "0", "0", "7", "7"}, {"1", "5", "5", "7", "7"}, {"1", "0", "0", "7", "7"}},
                     1, {.bothPairs = true}, 3,
                     QStringList{"№", "Контур", "X, м", "Y, м", "X уточ, м", "Y уточ, м"}},
@@ -105,6 +108,8 @@ TEST(FindContourEndRow, SmallGridsAndColumnsOutsideTheGrid) {
     EXPECT_EQ(FindContourEndRow(*ring, 20, 21, 1), 5);
     EXPECT_EQ(FindContourEndRow(*ring, INT_MAX, INT_MAX, 1, {.bothPairs = true}), 5);
     EXPECT_EQ(FindContourEndRow(*ring, 2, 3, INT_MAX), 5);
+    EXPECT_EQ(FindContourEndRow(*ring, 2, 3, INT_MIN), 5);
+    EXPECT_EQ(FindContourEndRow(*ring, 2, 3, -1, {.sameGroup = true}), -1);
 }
 
 TEST(RenumberGridRows, WritesEachRowItsOwnIndexFromTheFirstGiven) {
