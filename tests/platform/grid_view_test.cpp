@@ -178,6 +178,13 @@ TEST_F(GridViewTest, ColumnWidthsInTwipsBecomePixelsAndDraggedWidthsGoBack) {
     EXPECT_EQ(view.verticalHeader()->width(), view.twipsToPixels(720));
     view.horizontalHeader()->resizeSection(2, inch * 2);  // the user drags column 3
     EXPECT_EQ(grid.colWidth(3), 2880);
+    // Columns added or removed later keep the widths of the others as set.
+    grid.setColWidth(1, 1000);
+    grid.setCols(8);
+    grid.setCols(7);
+    EXPECT_EQ(grid.colWidth(1), 1000);
+    EXPECT_EQ(grid.colWidth(6), GridModel::kDefaultColWidth);
+    EXPECT_EQ(view.columnWidth(5), view.twipsToPixels(GridModel::kDefaultColWidth));
 }
 
 TEST_F(GridViewTest, FollowsRowsAddedAndRemovedAndTheRedrawSwitch) {
