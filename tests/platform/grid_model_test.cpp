@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QBrush>
+#include <QStringList>
+
+#include "platform/grid_fixture.h"
+#include "platform/grid_model.h"
+#include "platform/grid_update.h"
+
+namespace veredan {
+namespace {
+
+using testing::gridOf;
+
+// Records the model's announcements with the current cell each one sees.
+struct Announcements {
+    explicit Announcements(GridModel& grid) {
+        const auto note = [&grid, this](const char* what) {
+            log.append(QStringLiteral("%1(%2,%3)").arg(what).arg(grid.row()).arg(grid.col()));
+        };
+        QObject::connect(&grid, &GridModel::currentCellAboutToChange, [note] { note("leave"); });
+        QObject::connect(&grid, &GridModel::currentCellChanged, [note] { note("enter"); });
+        QObject::connect(&grid, &GridModel::selectionChanged,
+                         [&grid, this] { log.append(QStringLiteral("sel(%1,%2)").arg(grid.rowSel()).arg(grid.colSel())); });
+    }
+    QStringList log;
+};
+
+TEST(GridModel, StartsAsTwoByTwoWithOneFixedRowAndColumnAndTheDataCellCurrent) {
+    GridModel grid;
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.cols(), 2);
+    EXPECT_EQ(grid.fixedRows(), 1);
+    EXPECT_EQ(grid.fixedCols(), 1);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.col(), 1);
+    EXPECT_EQ(grid.rowCount(), 1);  // the Qt model shows the data cells
+    EXPECT_EQ(grid.columnCount(), 1);
+}
+
+TEST(GridModel, FixedCellsAreCellsAndTheQtModelShowsThemAsHeaders) {
+    auto grid = gridOf({{"№", "X, м", "Y, м"}, {"1", "10.5", "line 1\r\nline 2"}});
+    EXPECT_EQ(grid->textMatrix(0, 1), "X, м");
+    EXPECT_TRUE(grid->setTextMatrix(0, 0, "#"));
+    EXPECT_EQ(grid->textMatrix(0, 0), "#");
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString(), "X, м");
+    EXPECT_EQ(grid->headerData(0, Qt::Vertical).toString(), "1");
+    EXPECT_EQ(grid->data(grid->index(0, 0)).toString(), "10.5");
+    // Cells keep CR LF; the display breaks at LF only.
+    EXPECT_EQ(grid->textMatrix(1, 2), "line 1\r\nline 2");
+    EXPECT_EQ(grid->data(grid->index(0, 1)).toString(), "line 1\nline 2");
+    EXPECT_EQ(grid->data(grid->index(0, 1), Qt::EditRole).toString(), "line 1\r\nline 2");
+
+    int headerChanges = 0;
+    int dataChanges = 0;
+    QObject::connect(grid.get(), &QAbstractItemModel::headerDataChanged, [&] { ++headerChanges; });
+    QObject::connect(grid.get(), &QAbstractItemModel::dataChanged, [&] { ++dataChanges; });
+    grid->setTextMatrix(0, 2, "Y");
+    grid->setTextMatrix(1, 1, "11");
+    EXPECT_EQ(headerChanges, 1);
+    EXPECT_EQ(dataChanges, 1);
+}
+
+TEST(GridModel, CellsOutsideTheGridAreRefused) {
+    GridModel grid(3, 3);
+    for (auto [row, col] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 3}, {INT_MAX, INT_MAX}}) {
+        EXPECT_FALSE(grid.isCell(row, col));
+        EXPECT_FALSE(grid.cellText(row, col).has_value());
+        EXPECT_EQ(grid.textMatrix(row, col), "");
+        EXPECT_FALSE(grid.setTextMatrix(row, col, "x"));
+        EXPECT_FALSE(grid.setCellBackColor(row, col, Qt::red));
+        EXPECT_FALSE(grid.setCellPicture(row, col, QPixmap(4, 4)));
+    }
+    EXPECT_EQ(grid.cellText(2, 2), std::optional<QString>(""));
+}
+
+TEST(GridModel, RowsAndColumnsGrowAndShrinkKeepingTheTexts) {
+    auto grid = gridOf({{"№", "a", "b"}, {"1", "x1", "y1"}, {"2", "x2", "y2"}});
+    ASSERT_TRUE(grid->setRows(5));
+    EXPECT_EQ(grid->textMatrix(2, 2), "y2");
+    EXPECT_EQ(grid->textMatrix(4, 2), "");
+    EXPECT_EQ(grid->rowCount(), 4);
+    ASSERT_TRUE(grid->setCols(4));
+    EXPECT_EQ(grid->textMatrix(1, 3), "");
+    EXPECT_EQ(grid->columnCount(), 3);
+    ASSERT_TRUE(grid->setRows(2));
+    ASSERT_TRUE(grid->setCols(2));
+    EXPECT_EQ(grid->textMatrix(1, 1), "x1");
+    EXPECT_EQ(grid->textMatrix(2, 1), "");
+    // Growing again gives empty cells, not the old texts back.
+    ASSERT_TRUE(grid->setRows(3));
+    EXPECT_EQ(grid->textMatrix(2, 1), "");
+    // Counts never drop below the fixed ones, and a huge size is refused.
+    EXPECT_FALSE(grid->setRows(0));
+    EXPECT_FALSE(grid->setCols(0));
+    EXPECT_FALSE(grid->setRows(-5));
+    EXPECT_FALSE(grid->setRows(INT_MAX));
+    EXPECT_EQ(grid->rows(), 3);
+    EXPECT_TRUE(grid->setRows(1));  // the caption row alone
+    EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST(GridModel, ShrinkingKeepsTheCurrentCellAndSelectionInside) {
+    GridModel grid(10, 6);
+    grid.setCurrentCell(8, 5);
+    grid.setSelectionEnd(9, 4);
+    Announcements seen(grid);
+    ASSERT_TRUE(grid.setRows(4));
+    EXPECT_EQ(grid.row(), 3);
+    EXPECT_EQ(grid.rowSel(), 3);
+    EXPECT_EQ(seen.log, QStringList({"leave(8,5)", "enter(3,5)", "sel(3,4)"}));
+    ASSERT_TRUE(grid.setCols(3));
+    EXPECT_EQ(grid.col(), 2);
+    EXPECT_EQ(grid.colSel(), 2);
+}
+
+TEST(GridModel, ColumnsAddedToAColumnlessTemplateMakeTheFirstDataColumnCurrent) {
+    GridModel grid(2, 1);  // caption row, one data row, the row-number column
+    EXPECT_EQ(grid.col(), 0);
+    ASSERT_TRUE(grid.setCols(4));
+    EXPECT_EQ(grid.col(), 1);
+    EXPECT_EQ(grid.row(), 1);
+}
+
+TEST(GridModel, TheLastDataRowCannotBeRemoved) {
+    auto grid = gridOf({{"№", "a"}, {"1", "x1"}, {"2", "x2"}, {"3", "x3"}});
+    EXPECT_FALSE(grid->removeItem(0));  // a fixed row
+    EXPECT_FALSE(grid->removeItem(4));
+    ASSERT_TRUE(grid->removeItem(2));
+    EXPECT_EQ(grid->textMatrix(2, 1), "x3");
+    ASSERT_TRUE(grid->removeItem(1));
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_FALSE(grid->removeItem(1));
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->textMatrix(1, 1), "x3");
+}
+
+TEST(GridModel, AddItemInsertsARowOfTabSeparatedTexts) {
+    auto grid = gridOf({{"№", "a", "b"}, {"1", "x1", "y1"}});
+    ASSERT_TRUE(grid->addItem("2\tx2\ty2\tdropped"));
+    ASSERT_TRUE(grid->addItem("\tnew", 1));
+    EXPECT_EQ(grid->rows(), 4);
+    EXPECT_EQ(grid->textMatrix(1, 1), "new");
+    EXPECT_EQ(grid->textMatrix(1, 2), "");
+    EXPECT_EQ(grid->textMatrix(2, 1), "x1");
+    EXPECT_EQ(grid->textMatrix(3, 2), "y2");
+    EXPECT_FALSE(grid->addItem("x", 9));
+    EXPECT_FALSE(grid->addItem("x", -2));
+}
+
+TEST(GridModel, CellsCarryPicturesAndColoursSeparatelyFromTheirText) {
+    GridModel grid(3, 3);
+    EXPECT_TRUE(grid.cellPicture(1, 1).isNull());
+    EXPECT_FALSE(grid.cellBackColor(1, 1).isValid());
+    QPixmap picture(8, 8);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(grid.setCellPicture(1, 1, picture));
+    ASSERT_TRUE(grid.setCellPictureAlignment(1, 1, Qt::AlignCenter));
+    ASSERT_TRUE(grid.setCellBackColor(1, 1, QColor(255, 192, 128)));
+    ASSERT_TRUE(grid.setCellForeColor(0, 2, Qt::gray));
+    EXPECT_EQ(grid.cellPicture(1, 1).size(), QSize(8, 8));
+    EXPECT_EQ(grid.cellPictureAlignment(1, 1), Qt::AlignCenter);
+    EXPECT_EQ(grid.cellBackColor(1, 1), QColor(255, 192, 128));
+    EXPECT_EQ(grid.cellForeColor(0, 2), QColor(Qt::gray));
+    EXPECT_EQ(grid.textMatrix(1, 1), "");
+    EXPECT_FALSE(grid.cellBackColor(1, 2).isValid());
+    EXPECT_EQ(grid.data(grid.index(0, 0), Qt::DecorationRole).value<QPixmap>().size(), QSize(8, 8));
+    EXPECT_EQ(grid.headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
+    // Rows move with their decorations.
+    ASSERT_TRUE(grid.addItem("", 1));
+    EXPECT_EQ(grid.cellBackColor(2, 1), QColor(255, 192, 128));
+    EXPECT_FALSE(grid.cellBackColor(1, 1).isValid());
+    // A null picture and an invalid colour take the decoration away.
+    grid.setCellPicture(2, 1, QPixmap());
+    grid.setCellBackColor(2, 1, QColor());
+    EXPECT_TRUE(grid.cellPicture(2, 1).isNull());
+    EXPECT_FALSE(grid.cellBackColor(2, 1).isValid());
+}
+
+TEST(GridModel, ColumnWidthsAreTwipsWithADefault) {
+    GridModel grid(2, 3);
+    EXPECT_EQ(grid.colWidth(1), GridModel::kDefaultColWidth);
+    int changes = 0;
+    QObject::connect(&grid, &GridModel::colWidthChanged, [&](int col) { changes += col; });
+    EXPECT_TRUE(grid.setColWidth(2, 1500));
+    EXPECT_EQ(grid.colWidth(2), 1500);
+    EXPECT_TRUE(grid.setColWidth(2, -1));
+    EXPECT_EQ(grid.colWidth(2), GridModel::kDefaultColWidth);
+    EXPECT_FALSE(grid.setColWidth(3, 100));
+    EXPECT_FALSE(grid.setColWidth(1, -2));
+    EXPECT_EQ(changes, 4);
+    ASSERT_TRUE(grid.setCols(4));
+    EXPECT_EQ(grid.colWidth(3), GridModel::kDefaultColWidth);
+}
+
+TEST(GridModel, MakingACellCurrentCollapsesTheSelectionAndAnnouncesInOrder) {
+    GridModel grid(6, 5);
+    Announcements seen(grid);
+    ASSERT_TRUE(grid.setRow(3));
+    ASSERT_TRUE(grid.setRowSel(5));
+    ASSERT_TRUE(grid.setColSel(4));
+    EXPECT_EQ(grid.selectionTop(), 3);
+    EXPECT_EQ(grid.selectionBottom(), 5);
+    EXPECT_EQ(grid.selectionRight(), 4);
+    EXPECT_FALSE(grid.isSingleCellSelected());
+    ASSERT_TRUE(grid.setCol(2));
+    EXPECT_TRUE(grid.isSingleCellSelected());
+    EXPECT_EQ(seen.log, QStringList({"leave(1,1)", "enter(3,1)", "sel(3,1)", "sel(5,1)", "sel(5,4)",
+                                     "leave(3,1)", "enter(3,2)", "sel(3,2)"}));
+}
+
+TEST(GridModel, SettingTheSameCellAgainOnlyCollapsesTheSelection) {
+    GridModel grid(6, 5);
+    grid.setSelectionEnd(4, 4);
+    Announcements seen(grid);
+    ASSERT_TRUE(grid.setRow(1));
+    EXPECT_EQ(seen.log, QStringList({"sel(1,1)"}));
+    seen.log.clear();
+    ASSERT_TRUE(grid.setRow(1));
+    EXPECT_TRUE(seen.log.isEmpty());
+}
+
+TEST(GridModel, RefusedMovesChangeAndAnnounceNothing) {
+    GridModel grid(4, 4);
+    Announcements seen(grid);
+    EXPECT_FALSE(grid.setRow(4));
+    EXPECT_FALSE(grid.setCol(-1));
+    EXPECT_FALSE(grid.setRowSel(9));
+    EXPECT_FALSE(grid.setColSel(4));
+    EXPECT_FALSE(grid.setCurrentCell(1, 4));
+    EXPECT_FALSE(grid.setSelectionEnd(-1, 1));
+    EXPECT_TRUE(seen.log.isEmpty());
+    // A fixed cell can be made current by the program.
+    EXPECT_TRUE(grid.setCurrentCell(0, 2));
+    EXPECT_EQ(grid.row(), 0);
+}
+
+TEST(GridModel, RedrawSwitchIsAnnounced) {
+    GridModel grid;
+    QList<bool> seen;
+    QObject::connect(&grid, &GridModel::redrawChanged, [&](bool on) { seen.append(on); });
+    grid.setRedraw(false);
+    grid.setRedraw(false);
+    grid.setRedraw(true);
+    EXPECT_EQ(seen, QList<bool>({false, true}));
+    EXPECT_TRUE(grid.redraw());
+}
+
+TEST(GridUpdateGuard, RaisesTheFlagAndPutsBackTheCallersValue) {
+    GridUpdateFlag flag;
+    {
+        GridUpdateGuard outer(flag);
+        EXPECT_TRUE(flag.isRaised());
+        {
+            GridUpdateGuard inner(flag);
+            EXPECT_TRUE(flag.isRaised());
+        }
+        EXPECT_TRUE(flag.isRaised());  // the inner writer does not lower the outer one's flag
+    }
+    EXPECT_FALSE(flag.isRaised());
+}
+
+}  // namespace
+}  // namespace veredan
