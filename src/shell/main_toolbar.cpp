@@ -41,6 +41,7 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {
     m_fileName->setObjectName(QStringLiteral("TextFile"));
     m_fileName->setToolTip(QStringLiteral("Введите имя файла"));
     m_fileName->setMinimumWidth(220);
+    m_fileName->setMaximumWidth(420);
     auto* layout = new QHBoxLayout(frame);
     layout->setSpacing(0);
     layout->addWidget(label);
