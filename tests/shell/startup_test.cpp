@@ -70,6 +70,7 @@ TEST(Splash, ClosesAtOnceOnAKeyOrAClick) {
     {
         SplashWindow splash;
         splash.show();
+        EXPECT_TRUE(splash.grab().save(testing::artifactPath("splash.png")));
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         QApplication::sendEvent(&splash, &key);
         EXPECT_FALSE(splash.isVisible());
