@@ -53,29 +53,29 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {
 }
 
 void MainToolbar::addButtons() {
-    for (const ToolbarButtonSpec& spec : toolbarButtons()) {
+    for (const ToolbarButtonDesign& design : toolbarButtons()) {
         QAction* action = nullptr;
-        if (spec.style == ToolButtonStyle::Separator) {
+        if (design.style == ToolButtonStyle::Separator) {
             action = addSeparator();
         } else {
             auto* toolButton = new QToolButton(this);
-            toolButton->setObjectName(spec.key);
-            toolButton->setToolTip(spec.toolTip);
-            toolButton->setIcon(toolbarIcon(spec.picture));
+            toolButton->setObjectName(design.key);
+            toolButton->setToolTip(design.toolTip);
+            toolButton->setIcon(toolbarIcon(design.picture));
             toolButton->setAutoRaise(true);
-            if (spec.style == ToolButtonStyle::Check) toolButton->setCheckable(true);
-            if (spec.style == ToolButtonStyle::DropDown) {
+            if (design.style == ToolButtonStyle::Check) toolButton->setCheckable(true);
+            if (design.style == ToolButtonStyle::DropDown) {
                 toolButton->setPopupMode(QToolButton::MenuButtonPopup);
-                toolButton->setMenu(buildMenu(spec.key));
+                toolButton->setMenu(buildMenu(design.key));
             }
-            const QString key = spec.key;
+            const QString key = design.key;
             connect(toolButton, &QToolButton::clicked, this, [this, key] { emit buttonClicked(key); });
             action = addWidget(toolButton);
-            m_buttons.insert(spec.key, toolButton);
+            m_buttons.insert(design.key, toolButton);
         }
-        action->setObjectName(spec.key);
-        action->setVisible(spec.shownInDesign);
-        if (!spec.key.isEmpty() && !m_actions.contains(spec.key)) m_actions.insert(spec.key, action);
+        action->setObjectName(design.key);
+        action->setVisible(design.shownInDesign);
+        if (!design.key.isEmpty() && !m_actions.contains(design.key)) m_actions.insert(design.key, action);
     }
 }
 
@@ -83,7 +83,7 @@ QMenu* MainToolbar::buildMenu(const QString& buttonKey) {
     auto* menu = new QMenu(this);
     menu->setObjectName(buttonKey + QStringLiteral("Menu"));
     m_menus.insert(buttonKey, menu);
-    for (const ToolbarMenuItemSpec& item : toolbarMenuItems(buttonKey)) {
+    for (const ToolbarMenuItemDesign& item : toolbarMenuItems(buttonKey)) {
         insertMenuItem(buttonKey, static_cast<int>(menu->actions().size()) + 1, item.text, item.key);
         menu->actions().constLast()->setVisible(item.shownInDesign);
     }
@@ -105,8 +105,8 @@ bool MainToolbar::isButtonShown(const QString& key) const {
 
 QStringList MainToolbar::shownButtonKeys() const {
     QStringList keys;
-    for (const ToolbarButtonSpec& spec : toolbarButtons()) {
-        if (spec.style != ToolButtonStyle::Separator && isButtonShown(spec.key)) keys.append(spec.key);
+    for (const ToolbarButtonDesign& design : toolbarButtons()) {
+        if (design.style != ToolButtonStyle::Separator && isButtonShown(design.key)) keys.append(design.key);
     }
     return keys;
 }

@@ -7,23 +7,23 @@ namespace {
 
 using S = ToolButtonStyle;
 
-ToolbarButtonSpec button(const char* key, const char* toolTip, S style, const char* picture,
+ToolbarButtonDesign button(const char* key, const char* toolTip, S style, const char* picture,
                          bool shownInDesign = true) {
     return {QString::fromUtf8(key), QString::fromUtf8(toolTip), style, QString::fromUtf8(picture),
             shownInDesign};
 }
-ToolbarButtonSpec separator(const char* key = "", bool shownInDesign = true) {
+ToolbarButtonDesign separator(const char* key = "", bool shownInDesign = true) {
     return {QString::fromUtf8(key), QString(), S::Separator, QString(), shownInDesign};
 }
-ToolbarMenuItemSpec item(const char* text, const char* key, bool shownInDesign = true) {
+ToolbarMenuItemDesign item(const char* text, const char* key, bool shownInDesign = true) {
     return {QString::fromUtf8(text), QString::fromUtf8(key), shownInDesign};
 }
-ToolbarMenuItemSpec menuSeparator() { return {QStringLiteral("-"), QString(), true}; }
+ToolbarMenuItemDesign menuSeparator() { return {QStringLiteral("-"), QString(), true}; }
 
 }  // namespace
 
-const std::vector<ToolbarButtonSpec>& toolbarButtons() {
-    static const std::vector<ToolbarButtonSpec> buttons = {
+const std::vector<ToolbarButtonDesign>& toolbarButtons() {
+    static const std::vector<ToolbarButtonDesign> buttons = {
         button("New", "Создать (Ctrl+N)", S::Button, "New"),
         button("keyCrypt", "Шифрование", S::DropDown, "#7", false),
         button("Open", "Открыть... (Ctrl+O)", S::DropDown, "Open"),
@@ -66,8 +66,8 @@ const std::vector<ToolbarButtonSpec>& toolbarButtons() {
     return buttons;
 }
 
-const std::vector<ToolbarMenuItemSpec>& toolbarMenuItems(const QString& buttonKey) {
-    static const QHash<QString, std::vector<ToolbarMenuItemSpec>> menus = {
+const std::vector<ToolbarMenuItemDesign>& toolbarMenuItems(const QString& buttonKey) {
+    static const QHash<QString, std::vector<ToolbarMenuItemDesign>> menus = {
         {QStringLiteral("Open"),
          {
              item("Открыть...", "Open"),
@@ -112,7 +112,7 @@ const std::vector<ToolbarMenuItemSpec>& toolbarMenuItems(const QString& buttonKe
              item("Преобразовать в формат pdf...", "keyPDF"),
          }},
     };
-    static const std::vector<ToolbarMenuItemSpec> none;
+    static const std::vector<ToolbarMenuItemDesign> none;
     const auto found = menus.constFind(buttonKey);
     return found == menus.constEnd() ? none : *found;
 }

@@ -9,7 +9,7 @@ enum class ToolButtonStyle { Button, DropDown, Check, Separator };
 
 // One button of the main toolbar as designed. The key is what commands are
 // dispatched on (compared exactly); picture names the icon.
-struct ToolbarButtonSpec {
+struct ToolbarButtonDesign {
     QString key;  // empty for a plain separator
     QString toolTip;
     ToolButtonStyle style = ToolButtonStyle::Button;
@@ -18,18 +18,18 @@ struct ToolbarButtonSpec {
 };
 
 // One item of a drop-down menu as designed; a separator has the text "-".
-struct ToolbarMenuItemSpec {
+struct ToolbarMenuItemDesign {
     QString text;
     QString key;
     bool shownInDesign = true;
 };
 
 // The 38 buttons from left to right, with their design-time visibility.
-const std::vector<ToolbarButtonSpec>& toolbarButtons();
+const std::vector<ToolbarButtonDesign>& toolbarButtons();
 
 // The designed items of the drop-down menus of the shown buttons "Open",
 // "Save" and "Print"; empty for any other key.
-const std::vector<ToolbarMenuItemSpec>& toolbarMenuItems(const QString& buttonKey);
+const std::vector<ToolbarMenuItemDesign>& toolbarMenuItems(const QString& buttonKey);
 
 // The changes the main window makes at load, in order.
 struct ToolbarVisibilityChange {
