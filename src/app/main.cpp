@@ -1,7 +1,26 @@
 #include <QApplication>
+#include <exception>
+
+#include "platform/program_folder.h"
+#include "platform/prompts.h"
+#include "platform/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Вередан: Градостроительный план"));
-    return 0;
+    QApplication::setApplicationDisplayName(veredan::kApplicationTitle);
+
+    veredan::IniSettingsStore settings;
+    veredan::QtPrompts prompts;
+    const veredan::AppContext context{veredan::programFolder(), &settings, &prompts};
+    try {
+        const auto window = veredan::startUp(context, veredan::showSplashWindow);
+        prompts.setParent(window.get());
+        return app.exec();
+    } catch (const std::exception& error) {
+        prompts.warn(QStringLiteral("Произошла непредвиденная ошибка. ") + QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
 }

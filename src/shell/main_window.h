@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <QScrollBar>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "shell/app_context.h"
+#include "shell/command_dispatcher.h"
+#include "shell/insertion_defaults.h"
+#include "shell/main_toolbar.h"
+#include "shell/mouse_wheel.h"
+#include "shell/window_placement.h"
+#include "shell/working_folders.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+
+namespace veredan {
+
+class StatusBarSink;
+class StatusSink;
+
+// What the document subsystems plug into the main window. Each hook is
+// optional; an unset hook is skipped.
+struct DocumentHooks {
+    // Builds the document definition (section kinds, fields, columns, hints).
+    std::function<void()> buildDefinition;
+    // Creates a new document: reset, pages of the present section copies,
+    // value lists, remembered values, default tables, new file name.
+    std::function<void()> createDocument;
+    // Lays out and shows the page of the selected tab.
+    std::function<void()> showSelectedTab;
+    // Lays the current page out again (window resized, information panel toggled).
+    std::function<void()> relayoutPage;
+    // Fills the information panel; -2 when the panel has just been switched on.
+    std::function<void(int code)> showHints;
+    // The grid the mouse wheel moves, for the active control: the control
+    // itself when it is a grid, else the grid of the last entered cell.
+    std::function<std::optional<WheelGridState>(QWidget* activeControl)> wheelGrid;
+    std::function<void(QWidget* activeControl, int row)> setWheelGridRow;
+};
+
+// The editor's main window: the toolbar with its commands and menus, the
+// document-name box, the page area where the tab strip and the section page
+// go, the status bar and the permitted land-use popup menu.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(const AppContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void setDocumentHooks(DocumentHooks hooks) { m_hooks = std::move(hooks); }
+    const AppContext& context() const { return m_context; }
+
+    // The load step: working folders, placement, import defaults, remembered
+    // folders, toolbar, land-use menu, definition and new document, first
+    // tab, mouse wheel. Shows no message and opens no file.
+    void load();
+    bool isLoaded() const { return m_formLoaded; }
+
+    // Shows the window in the state its placement was restored with.
+    void showAtPlacement();
+
+    // Toolbar and commands.
+    MainToolbar* toolbar() const { return m_toolbar; }
+    CommandDispatcher& commands() { return m_commands; }
+    // Runs the command of a toolbar button by its key, as a click does.
+    void dispatchToolbarButton(const QString& key);
+    QLineEdit* fileNameBox() const;
+
+    // Where the tab strip and the section page are placed.
+    QWidget* pageArea() const { return m_pageArea; }
+    // The tab strip that takes the focus and the page scroll bar that the
+    // mouse wheel moves outside grids.
+    void setPageControls(QWidget* tabStrip, QScrollBar* pageScroll);
+
+    StatusSink& status();
+
+    // The permitted land-use popup menu: item i shows text i.
+    QMenu* landUseMenu() const { return m_landUseMenu; }
+    // Opens the menu for a field (by element number) at a screen position.
+    void showLandUseMenu(int elementNumber, const QPoint& globalPosition);
+
+    // Values the load step sets for the run.
+    PointInsertionOptions& insertionOptions() { return m_insertionOptions; }
+    NewPointStyles& newPointStyles() { return m_newPointStyles; }
+    RememberedFolders& rememberedFolders() { return m_folders; }
+    const WindowPlacement& restoredPlacement() const { return m_restoredPlacement; }
+
+    // Raised while a document is being created or read: change events of its
+    // controls neither mark it modified nor refresh cached values.
+    bool documentLoading() const { return m_documentLoading; }
+    void setDocumentLoading(bool loading) { m_documentLoading = loading; }
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+
+    // The last wheel direction (-1 towards the user, 1 away, 0 none yet).
+    int wheelDirection() const;
+    // What one wheel turn does; the wheel filter calls it.
+    void handleWheel(int direction);
+
+signals:
+    void menuItemClicked(const veredan::ToolbarMenuItem& item);
+    // An item of the land-use menu was chosen for the field that opened it.
+    void landUseItemChosen(int elementNumber, int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildLandUseMenu();
+    void connectOwnCommands();
+    void toggleInformationPanel();
+    void newDocument();
+    void runDocumentStep(const std::function<void()>& step);
+
+    AppContext m_context;
+    DocumentHooks m_hooks;
+    CommandDispatcher m_commands;
+    MainToolbar* m_toolbar;
+    QWidget* m_pageArea;
+    QMenu* m_landUseMenu;
+    QAction* m_resetPlacementAction;
+    std::unique_ptr<StatusBarSink> m_status;
+    WheelEventFilter* m_wheelFilter = nullptr;
+    QPointer<QWidget> m_tabStrip;
+    QPointer<QScrollBar> m_pageScroll;
+
+    PointInsertionOptions m_insertionOptions;
+    NewPointStyles m_newPointStyles;
+    RememberedFolders m_folders;
+    WindowPlacement m_restoredPlacement;
+    int m_landUseElement = -1;
+    bool m_formLoaded = false;
+    bool m_documentLoading = false;
+    bool m_modified = false;
+};
+
+}  // namespace veredan

@@ -1,0 +1,36 @@
+#include "shell/startup.h"
+
+#include <QCoreApplication>
+#include <exception>
+
+#include "platform/program_folder.h"
+#include "shell/desktop_integration.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+
+namespace veredan {
+
+std::unique_ptr<MainWindow> startUp(const AppContext& context, const std::function<void()>& showSplash) {
+    try {
+        seedProgramFolder(context.programFolder, shippedDefaultsFolder());
+        copyUpdater(context.programFolder);
+        if (showSplash) showSplash();
+    } catch (const std::exception&) {
+        // The rest of these steps is abandoned; start-up goes on.
+    }
+    try {
+        registerDocumentType(userDataHome(), QCoreApplication::applicationFilePath());
+    } catch (const std::exception&) {
+    }
+    auto window = std::make_unique<MainWindow>(context);
+    window->load();
+    window->showAtPlacement();
+    return window;
+}
+
+void showSplashWindow() {
+    SplashWindow splash;
+    splash.exec();
+}
+
+}  // namespace veredan
