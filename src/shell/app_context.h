@@ -23,18 +23,7 @@ inline const QString kNewPlanName = QStringLiteral("План");
 // Default text of the settings window's service-address field.
 inline const QString kServiceUrl = QStringLiteral("https://veredan.example/webservices/orv/");
 
-// Point-symbol names; every name stands before the shorter names it
-// contains, so a search for the first contained name finds the longest.
-inline const std::array<QString, 15> kPointSymbolNames = {
-    QStringLiteral("окружн. зал. 3 мм"),   QStringLiteral("окружн. зал."),
-    QStringLiteral("окружн."),             QStringLiteral("квадрат 2 мм"),
-    QStringLiteral("кв.зал. 2 мм"),        QStringLiteral("квадрат 3 мм"),
-    QStringLiteral("кв.зал. 3 мм"),        QStringLiteral("точка"),
-    QStringLiteral("станция"),             QStringLiteral("квадрат пол."),
-    QStringLiteral("треуг. вверх"),        QStringLiteral("треуг. вниз"),
-    QStringLiteral("треуг. 3 мм с точкой"), QStringLiteral("квадр. 2 мм с точкой"),
-    QStringLiteral("окруж. 1 мм с точкой"),
-};
+// The point-symbol names in matching order are pointSymbolMatchingNames() of common/style_tables.h.
 
 // What the running program hands to its windows and commands instead of
 // globals: the program folder, the per-user settings and the prompts.

@@ -1,5 +1,7 @@
 #include "shell/toolbar_layout.h"
 
+#include "common/numbers.h"
+
 #include <QHash>
 
 namespace veredan {
@@ -145,26 +147,7 @@ const std::vector<ToolbarVisibilityChange>& toolbarLoadChanges() {
 }
 
 bool informationPanelPressed(const QString& storedValue) {
-    // The leading number of "0" + value, read as the platform does: blanks,
-    // tabs and line feeds are skipped wherever they stand, "." is the one
-    // decimal point, and reading stops at the first other character.
-    const QString text = QStringLiteral("0") + storedValue;
-    QString number;
-    bool point = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) continue;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            number += c;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
-            number += c;
-        } else {
-            break;
-        }
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok && value == 1.0;
+    return ReadLeadingNumber(QStringLiteral("0") + storedValue) == 1.0;
 }
 
 }  // namespace veredan
