@@ -1,5 +1,7 @@
 #include "platform/file_choosing.h"
 
+#include "common/text_helpers.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -31,13 +33,6 @@ bool isEmptyCell(const QString& text) { return text.isEmpty() || text == QLatin1
 bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
-    return text.mid(begin, end - begin);
-}
 
 QString folderOf(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).path(); }
 
@@ -64,7 +59,7 @@ CellFileChoice keep(const QString& currentText, bool severalFiles) { return {cur
 CellFileChoice takeOneFile(PickerHost& host, const QString& currentText, bool oneCellMode, bool anyFileMode,
                            const QString& returned) {
     Prompts& prompts = host.prompts();
-    const QString path = trimBlanks(returned);
+    const QString path = TrimBlanks(returned);
     host.folders().openRisPath = folderOf(path);
     if (path.isEmpty()) {
         const QString text = anyFileMode ? kNoFileChosen : QStringLiteral("Файл изображения не выбран.");
@@ -139,7 +134,7 @@ CellFileChoice takeSeveralFiles(PickerHost& host, const QString& currentText, bo
 }
 
 QString fieldStartFolder(const PickerHost& host, int element) {
-    const QString text = trimBlanks(host.fieldText(element));
+    const QString text = TrimBlanks(host.fieldText(element));
     if (isFolder(text)) return text;
     const QString key = host.fieldKey(element);
     const QString program = host.programFolder();

@@ -1,5 +1,7 @@
 #include "platform/numbered_file_name.h"
 
+#include "common/text_helpers.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -8,13 +10,6 @@
 namespace veredan {
 namespace {
 
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
-    return text.mid(begin, end - begin);
-}
 
 // The leading decimal number of a text ("." the decimal point), 0 when it
 // starts with no digit; rounded half to even. A number beyond the 32-bit range
@@ -39,11 +34,11 @@ std::int32_t leadingWholeNumber(const QString& text) {
 }  // namespace
 
 std::int32_t GetBracketNumber(const QString& path) {
-    const QString base = trimBlanks(QFileInfo(path).completeBaseName());
+    const QString base = TrimBlanks(QFileInfo(path).completeBaseName());
     if (base.isEmpty() || !base.endsWith(QLatin1Char(')'))) return 0;
     const qsizetype open = base.lastIndexOf(QLatin1Char('('));
     if (open < 0 || open > base.size() - 3) return 0;
-    return leadingWholeNumber(trimBlanks(base.mid(open + 1, base.size() - open - 2)));
+    return leadingWholeNumber(TrimBlanks(base.mid(open + 1, base.size() - open - 2)));
 }
 
 bool LatestNumberedFileName(QString& path) {
@@ -60,7 +55,7 @@ bool LatestNumberedFileName(QString& path) {
         const QString candidate = folder + QLatin1Char('/') + name;
         if (!candidate.startsWith(stem, Qt::CaseInsensitive)) continue;
         if (QFileInfo(name).suffix().compare(extension, Qt::CaseInsensitive) != 0) continue;
-        const QString rest = trimBlanks(candidate.mid(stem.size()));
+        const QString rest = TrimBlanks(candidate.mid(stem.size()));
         if (!rest.startsWith(QLatin1Char('.')) && !rest.startsWith(QLatin1Char('('))) continue;
         found = true;
         latest = std::max(latest, GetBracketNumber(candidate));

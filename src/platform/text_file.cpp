@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "common/windows1251.h"
+#include "common/cyrillic_codepages.h"
 
 namespace veredan {
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/cyrillic_codepages.h"
+
 namespace veredan {
 
 // Brings the bytes of an XML file to UTF-8 before parsing. The encoding is the
@@ -30,9 +32,5 @@ QString declaredXmlEncoding(const QByteArray& bytes);
 // Byte offset of the first byte that does not belong to a valid UTF-8
 // sequence, or -1 when all bytes are valid UTF-8.
 qsizetype firstInvalidUtf8Offset(const QByteArray& bytes);
-
-// Decoders of the two DOS and Unix Cyrillic code pages; every byte has a character.
-QString decodeKoi8r(const QByteArray& bytes);
-QString decodeCp866(const QByteArray& bytes);
 
 }  // namespace veredan

@@ -1,5 +1,7 @@
 #include "platform/xml_path.h"
 
+#include "common/text_helpers.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
@@ -11,13 +13,6 @@ constexpr int kMaxNodePathAncestors = 2000;
 
 bool sameName(const XmlNode& node, const QByteArray& name) { return std::strcmp(node.nameUtf8(), name.constData()) == 0; }
 
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' ')) ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' ')) --end;
-    return text.mid(begin, end - begin);
-}
 
 // A match met during a search: answers true when it is the wanted one.
 bool countMatch(int occurrence, int& matchesSoFar) {
@@ -82,9 +77,9 @@ QString BuildXmlPathToAncestor(XmlNode& element, const QString& stopName) {
 }
 
 QString GetPathStepName(const QString& step) {
-    if (trimBlanks(step).isEmpty()) return QString();
+    if (TrimBlanks(step).isEmpty()) return QString();
     const qsizetype slash = step.indexOf(QLatin1Char('/'));
-    const QString part = slash < 0 ? step : trimBlanks(step.left(slash));
+    const QString part = slash < 0 ? step : TrimBlanks(step.left(slash));
     const QString word = part.mid(part.lastIndexOf(QLatin1Char(' ')) + 1);
     const bool attribute = (step.startsWith(QLatin1String("A ")) && step.size() >= 3) ||
                            (step.startsWith(QLatin1String("AO ")) && step.size() >= 4);

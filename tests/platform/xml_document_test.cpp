@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/windows1251.h"
+#include "common/cyrillic_codepages.h"
 #include "platform/xml_document.h"
 #include "platform/xml_encoding.h"
 #include "support/temp_home.h"

@@ -5,9 +5,12 @@
 
 namespace veredan {
 
-// Windows-1251, the encoding of the program's own text files and of older
-// exchange files. Decoding never fails: every byte has a character.
+// The single-byte Cyrillic code pages. Windows-1251 is the encoding of the
+// program's own text files and of older exchange files; KOI8-R and CP866 are
+// met in older XML files. Decoding never fails: every byte has a character.
 QString decodeWindows1251(const QByteArray& bytes);
+QString decodeKoi8r(const QByteArray& bytes);
+QString decodeCp866(const QByteArray& bytes);
 
 struct Windows1251Encoding {
     QByteArray bytes;
