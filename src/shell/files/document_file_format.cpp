@@ -221,12 +221,20 @@ void appendTableLines(QStringList& lines, const DocumentDefinition& definition, 
             break;
         columnKeys.append(definition.sColumnKeys[row]);
     }
+    // Empty cells are left out (a reader would otherwise show an empty colour
+    // cell in colour 1); the last row is always written so that the grid
+    // comes back with all its rows.
     const int rows = std::min(source.tableRowCount(element), kMaxTableRows + 1);
     for (int r = 1; r < rows; ++r) {
         const QString rowText = QString::number(r);
-        for (int c = 1; c <= columnKeys.size(); ++c)
-            lines.append(JoinQuotedFields(
-                {sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], source.tableCell(element, r, c)}));
+        bool rowWritten = false;
+        for (int c = 1; c <= columnKeys.size(); ++c) {
+            const QString text = source.tableCell(element, r, c);
+            if (text.isEmpty() && !(r == rows - 1 && c == columnKeys.size() && !rowWritten))
+                continue;
+            lines.append(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}));
+            rowWritten = true;
+        }
     }
 }
 
@@ -320,7 +328,9 @@ QStringList documentFileLines(const DocumentDefinition& definition, const Docume
                     appendTableLines(lines, definition, source, sectionKey, copyText, i, element);
                     continue;
                 }
-                if (const std::optional<FieldValue> value = source.fieldValue(element, kind))
+                const std::optional<FieldValue> value = source.fieldValue(element, kind);
+                // A date picker without a date has nothing a reader could take back.
+                if (value && !(kind == ValueKind::Date && !value->date.isValid()))
                     lines.append(JoinQuotedFields({sectionKey, copyText, key, valueText(*value)}));
             }
         }
