@@ -266,6 +266,7 @@ DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentD
         if (!lines[i].isEmpty())
             ++content.linesAfterEmptyLine;
     }
+    content.records.reserve(readCount);
     for (int i = 0; i < readCount; ++i) {
         const QStringList fields = SplitQuotedFields(lines[i]);
         if (fields.isEmpty()) {
