@@ -94,12 +94,14 @@ std::optional<RasterRecordLine> readRasterLine(const QStringList& fields, const 
     return record;
 }
 
-// The element of an element or cell line: copy field read as a leading number.
+// The element of an element or cell line: the copy field is read as a
+// leading number, which must be a whole copy number (a fraction would name
+// another field of the copy).
 int elementOfLine(const QString& copyText, int fieldIndex) {
     const double copy = ReadLeadingNumber(copyText);
-    const std::optional<int> element =
-        wholeNumberWithin((copy - 1) * kFieldsPerCopy + fieldIndex, 0, kElementCount - 1);
-    return element ? *element : kNoElement;
+    if (copy != std::floor(copy) || !(copy >= 1 && copy <= kMaxDocumentCopies))
+        return kNoElement;
+    return elementNumber(int(copy), fieldIndex);
 }
 
 std::optional<FieldValue> readFieldValue(ValueKind kind, const QStringList& fields) {

@@ -159,8 +159,9 @@ TEST_F(DocumentFileTest, ReaderCasesSkipWhatTheyCannotTakeAndCountIt) {
              EXPECT_EQ(s.rasters.size(), 1);
          }},
         {"element copies 0 and 301", with({R"("Титульный","0","ТЛНомер","a")", R"("Титульный","","ТЛНомер","b")",
-                                           R"("Титульный","301","ТЛНомер","c")"}),
-         3, [](const auto& s) { EXPECT_TRUE(s.values.isEmpty()); }},
+                                           R"("Титульный","301","ТЛНомер","c")", R"("Титульный","1.001","ТЛНомер","d")",
+                                           R"("Чертеж","2-я","ЧМасштаб","e")"}),
+         4, [](const auto& s) { EXPECT_EQ(s.values.keys(), QList<int>{elementNumber(2, kScale)}); }},
         {"more than 300 copies declared", with({R"("Раздел","Чертеж","301","1","1")"}), 1,
          [](const auto& s) { EXPECT_EQ(s.counts.value(kDrawing), 2); }},
         {"a section line after the first element line", with({R"("Титульный","1","ТЛНомер","a")",
