@@ -47,12 +47,12 @@ bool fieldTakesPartInLists(const DocumentDefinition& definition, int fieldIndex)
 // Columns whose values are remembered: kind 10, built-in width above 0.
 bool columnTakesPartInLists(const DocumentDefinition& definition, int columnRow);
 
-// The lines of listvrd.txt: the header, then per taking part field copy 1's
+// The lines of listvrd.txt: the header, then per remembered field copy 1's
 // items and the texts the present copies show that are new, trimmed, neither
 // empty nor "-", each line once.
 QStringList fieldListFileLines(const DocumentDefinition& definition, const ComboListsView& combos);
 
-// The lines of listtvrd.txt: the header, then per taking part column its
+// The lines of listtvrd.txt: the header, then per remembered column its
 // list items, then the cell texts of its present copies that the list lacks
 // (these are added to the list too).
 QStringList tableListFileLines(const DocumentDefinition& definition, ColumnListsTarget& lists);
