@@ -61,7 +61,7 @@ std::optional<int> columnWidthPercent(int columnTwips, double gridWidth) {
 QStringList tableSettingsFileLines(const DocumentDefinition& definition, const TableGridsView& grids) {
     QStringList lines;
     for (int i = 0; i < definition.fieldCount(); ++i) {
-        if (definition.sFieldSizes.value(i) != definition.sFieldDefaultSizes.value(i))
+        if (!definition.sFieldKeys[i].isEmpty() && definition.sFieldSizes.value(i) != definition.sFieldDefaultSizes.value(i))
             lines.append(JoinQuotedFields({kSizeWord, definition.sFieldKeys[i], definition.sFieldSizes.value(i)}));
     }
     for (int i = 0; i < definition.fieldCount() && isFieldIndex(i); ++i) {
