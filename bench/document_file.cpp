@@ -1,0 +1,174 @@
+// Opening and saving a plan through the document-file reader and writer,
+// with a window stand-in that keeps values and grids in memory.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <string>
+
+#include "common/cell_escaping.h"
+#include "document/document_definition.h"
+#include "document/element_numbers.h"
+#include "platform/prompts.h"
+#include "platform/status_sink.h"
+#include "platform/text_file.h"
+#include "shell/files/document_file.h"
+
+namespace veredan {
+namespace {
+
+constexpr int kPoints = 58;  // the table ЧТочки of the drawing section
+
+// The process's peak resident memory in kB (VmHWM), 0 when unknown.
+double peakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6));
+    }
+    return 0;
+}
+
+class NoPrompts final : public Prompts {
+public:
+    Answer message(const MessageRequest&) override { return Answer::Ok; }
+    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<int> chooseColor(int) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
+    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
+};
+
+class NoStatus final : public StatusSink {
+public:
+    void showStatus(const QString&) override {}
+};
+
+// Every copy has a page; grids have the columns of their table.
+class MemoryWindow final : public DocumentSink, public DocumentSource {
+public:
+    void resetDocument() override { *this = MemoryWindow(); }
+    void setPlanName(const QString&) override {}
+    void setCopyCount(int kind, int count) override { counts[kind] = count; }
+    void setCopyPresent(int kind, int copy, bool present) override { presentFlags[kind * 1000 + copy] = present; }
+    void setCopyPrinted(int, int, bool) override {}
+    void setRaster(int, int, const DocumentFileRaster&) override {}
+    void buildSectionPages() override {}
+    bool setFieldValue(int element, const FieldValue& value) override {
+        values[element] = value;
+        return true;
+    }
+    bool setTableCell(int element, int row, int column, const QString& text, int) override {
+        if (column >= 12)
+            return false;
+        QList<QStringList>& grid = grids[element];
+        while (grid.size() < row + 1)
+            grid.append(QStringList(12));
+        grid[row][column] = text;
+        return true;
+    }
+    void layoutAllPages() override {}
+    void finishOpening() override {}
+
+    int copyCount(int kind) const override { return counts.value(kind); }
+    bool copyPresent(int kind, int copy) const override { return presentFlags.value(kind * 1000 + copy); }
+    bool copyPrinted(int, int) const override { return false; }
+    std::optional<DocumentFileRaster> raster(int, int) const override { return std::nullopt; }
+    std::optional<FieldValue> fieldValue(int element, ValueKind kind) const override {
+        FieldValue value = values.value(element);
+        value.kind = kind;
+        return value;
+    }
+    int tableRowCount(int element) const override { return int(grids.value(element).size()); }
+    int tableColumnCount(int element) const override { return grids.contains(element) ? 12 : 0; }
+    QString tableCell(int element, int row, int column) const override { return grids[element][row][column]; }
+
+    QHash<int, int> counts;
+    QHash<int, bool> presentFlags;
+    QHash<int, FieldValue> values;
+    QHash<int, QList<QStringList>> grids;
+};
+
+// A plan of one title and one drawing copy whose point table has `rows` rows.
+QString writePlan(const QTemporaryDir& folder, int rows) {
+    QStringList lines = {R"("Раздел","Титульный","1","1","1")", R"("Раздел","Чертеж","1","1","1")",
+                         R"("Титульный","1","ТЛНомер","RU 12/3 """"Южный""""<ENTER>вторая строка")"};
+    const QStringList columns = {"ППНомерЗемУч", "ППНомерТочки", "ППX",     "ППY",     "ППТипТочки", "ППЦветТочки",
+                                 "ППТипЛинии",   "ППЦветЛинии",  "ППКурсив", "ПППодч", "ПППримечание"};
+    for (int r = 1; r <= rows; ++r) {
+        const QStringList cells = {"1", QString::number(r), QString::number(512000 + r * 0.37, 'f', 2),
+                                   QString::number(2204000 + r * 0.41, 'f', 2), "Круг", "красный", "Сплошная",
+                                   "черный", "0", "0", "точка \"" + QString::number(r) + "\""};
+        for (int c = 0; c < columns.size(); ++c)
+            lines.append(JoinQuotedFields({"Чертеж", "1", "ЧТочки", QString::number(r), columns[c], cells[c]}));
+    }
+    const QString path = folder.filePath("План.vrd");
+    writeTextFile(path, lines);
+    return path;
+}
+
+void BM_OpenDocument(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = writePlan(folder, int(state.range(0)));
+    const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    DocumentOpenSettings settings;
+    settings.programFolder = folder.path();
+    NoPrompts prompts;
+    NoStatus status;
+    for (auto _ : state) {
+        MemoryWindow window;
+        const DocumentOpenResult result = openDocumentFile(path, definition, settings, window, status, prompts);
+        if (!result.opened || result.linesNotRead != 0 || window.grids.value(kPoints).size() != state.range(0) + 1)
+            state.SkipWithError("the plan did not read back whole");
+        benchmark::DoNotOptimize(window.grids);
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["peak_kB"] = peakResidentKb();
+}
+
+void BM_SaveDocument(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = writePlan(folder, int(state.range(0)));
+    const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    DocumentOpenSettings settings;
+    settings.programFolder = folder.path();
+    NoPrompts prompts;
+    NoStatus status;
+    MemoryWindow window;
+    openDocumentFile(path, definition, settings, window, status, prompts);
+    const QString saved = folder.filePath("Сохранённый.vrd");
+    for (auto _ : state) {
+        if (!saveDocumentFile(saved, definition, window, BackupOldFile::No).ok)
+            state.SkipWithError("the plan was not written");
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["peak_kB"] = peakResidentKb();
+}
+
+// The floor: reading the same file and cutting its lines into fields.
+void BM_RawReadAndSplit(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = writePlan(folder, int(state.range(0)));
+    for (auto _ : state) {
+        const TextFileRead read = readTextFile(path);
+        qsizetype fields = 0;
+        for (const QString& line : read.lines)
+            fields += SplitQuotedFields(line).size();
+        benchmark::DoNotOptimize(fields);
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["peak_kB"] = peakResidentKb();
+}
+
+BENCHMARK(BM_RawReadAndSplit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veredan
+
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/text_file.h"
+#include "shell/files/document_file_format.h"
+
+namespace veredan {
+
+class DocumentDefinition;
+class Prompts;
+class StatusSink;
+
+struct DocumentOpenSettings {
+    QString programFolder;
+    QString plansFolder = QStringLiteral("Планы ВРД");  // under the program folder
+    QString documentExtension = QStringLiteral("VRD");
+};
+
+struct DocumentOpenResult {
+    bool opened = false;
+    QString planName;    // as given to the sink
+    QString fileFolder;  // the file's folder, for the open dialog ("" for a bare name)
+    int linesNotRead = 0;  // skipped, refused, or after an empty line
+};
+
+// The plan name of a document file: its name without extension when it lies
+// in the plans folder of the program folder (compared in capitals),
+// otherwise its folder, "/" and the name without extension.
+QString planNameForFile(const QString& path, const DocumentOpenSettings& settings);
+
+// The message for a file name that cannot be a document file, or "" when the
+// name passes: the file exists (as a regular file), the name is longer than
+// four characters and ends in "." and the extension in any letter case.
+QString documentFileNameProblem(const QString& path, const DocumentOpenSettings& settings);
+
+// The status text at the end of a read.
+QString openOutcomeText(int linesNotRead);
+
+// Reads the document file into the sink. The file is checked and read whole
+// first; when that fails the sink is not touched. Then the plan name is set,
+// the document reset and every record applied in file order, the progress
+// texts going to the status sink, the pages built before the first element
+// or cell line, and the closing steps run.
+DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
+                                    const DocumentOpenSettings& settings, DocumentSink& sink, StatusSink& status,
+                                    Prompts& prompts);
+
+// Applies parsed records to the sink (the steps after the reset); the
+// number of lines the sink refused is added to the answer of skipped lines.
+int applyDocumentContent(const DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
+                         qsizetype lineBreaks);
+
+// Writes the document file atomically, with the "_bak" copy of the old file.
+TextFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
+                               const DocumentSource& source, BackupOldFile backup = BackupOldFile::Yes);
+
+}  // namespace veredan

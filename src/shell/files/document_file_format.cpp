@@ -1,0 +1,361 @@
+#include "shell/files/document_file_format.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+
+#include "common/cell_escaping.h"
+#include "common/dates.h"
+#include "common/numbers.h"
+#include "document/document_definition.h"
+#include "document/element_numbers.h"
+#include "shell/files/file_words.h"
+
+namespace veredan {
+namespace {
+
+const QString kSectionWord = QStringLiteral("Раздел");
+const QString kRasterWord = QStringLiteral("Растр");
+const QString kTicked = QStringLiteral("Да");
+const QString kUnticked = QStringLiteral("Нет");
+const QString kFlagSet = QStringLiteral("1");
+const QString kFlagClear = QStringLiteral("0");
+
+// The value rounded to the nearest whole number (halves to even) when it lies
+// within [low, high]; nothing otherwise.
+std::optional<int> wholeNumberWithin(double value, int low, int high) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= low && rounded <= high))
+        return std::nullopt;
+    return int(rounded);
+}
+
+// An integer field: a number written alone (a decimal comma or point allowed).
+std::optional<int> integerField(const QString& text, int low, int high) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+([.,]\\d*)?\\s*$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return wholeNumberWithin(ReadLeadingNumberAcceptingComma(text), low, high);
+}
+
+using RasterMember = double DocumentFileRaster::*;
+// Fields 3 to 16 of a raster line, in order.
+constexpr std::array<RasterMember, 14> kRasterNumbers = {
+    &DocumentFileRaster::pictureHeight,  &DocumentFileRaster::pictureWidth,
+    &DocumentFileRaster::extentMinX,     &DocumentFileRaster::extentMaxX,
+    &DocumentFileRaster::extentMinY,     &DocumentFileRaster::extentMaxY,
+    &DocumentFileRaster::point1PlanX,    &DocumentFileRaster::point1PlanY,
+    &DocumentFileRaster::point1PictureY, &DocumentFileRaster::point1PictureX,
+    &DocumentFileRaster::point2PlanX,    &DocumentFileRaster::point2PlanY,
+    &DocumentFileRaster::point2PictureY, &DocumentFileRaster::point2PictureX,
+};
+constexpr int kRasterPathField = 3 + int(kRasterNumbers.size());
+
+std::optional<SectionRecord> readSectionLine(const QStringList& fields, const DocumentDefinition& definition) {
+    if (fields.size() < 3)
+        return std::nullopt;
+    SectionRecord record;
+    record.kind = definition.НомерРаздела(fields[1]);
+    if (record.kind < 0 || record.kind >= DocumentDefinition::kMaxSectionKinds)
+        return std::nullopt;
+    const std::optional<int> count = integerField(fields[2], 0, kMaxDocumentCopies);
+    if (!count)
+        return std::nullopt;
+    record.count = *count;
+    const int n = *count;
+    for (int c = 1; c <= n && c + 2 < fields.size(); ++c)
+        record.present.append(fields[c + 2] == kFlagSet);
+    if (fields.size() > n + 3) {
+        for (int c = 1; c <= n && n + c + 2 < fields.size(); ++c)
+            record.printed.append(fields[n + c + 2] == kFlagSet);
+    }
+    return record;
+}
+
+std::optional<RasterRecordLine> readRasterLine(const QStringList& fields, const DocumentDefinition& definition) {
+    if (fields.size() < 3)
+        return std::nullopt;
+    RasterRecordLine record;
+    record.kind = definition.НомерРаздела(fields[1]);
+    if (record.kind < 0 || record.kind >= DocumentDefinition::kMaxSectionKinds)
+        return std::nullopt;
+    const std::optional<int> copy = integerField(fields[2], 0, kMaxDocumentCopies);
+    if (!copy)
+        return std::nullopt;
+    record.copy = *copy == 0 ? 1 : *copy;
+    for (int i = 0; i < int(kRasterNumbers.size()) && 3 + i < fields.size(); ++i)
+        record.raster.*kRasterNumbers[i] = ReadLeadingNumberAcceptingComma(fields[3 + i]);
+    if (kRasterPathField < fields.size())
+        record.raster.path = UnescapeCellText(fields[kRasterPathField]);
+    record.raster.registered = true;
+    return record;
+}
+
+// The element of an element or cell line: the copy field is read as a
+// leading number, which must be a whole copy number (a fraction would name
+// another field of the copy).
+int elementOfLine(const QString& copyText, int fieldIndex) {
+    const double copy = ReadLeadingNumber(copyText);
+    if (copy != std::floor(copy) || !(copy >= 1 && copy <= kMaxDocumentCopies))
+        return kNoElement;
+    return elementNumber(int(copy), fieldIndex);
+}
+
+std::optional<FieldValue> readFieldValue(ValueKind kind, const QStringList& fields) {
+    const bool hasValue = fields.size() > 3;
+    FieldValue value;
+    value.kind = kind;
+    switch (kind) {
+    case ValueKind::Text:
+        if (hasValue)
+            value.text = UnescapeCellText(fields[3]);
+        return value;
+    case ValueKind::Combo:
+        if (!hasValue)
+            return std::nullopt;
+        value.text = UnescapeCellText(fields[3]);
+        return value;
+    case ValueKind::Date:
+        if (!hasValue)
+            return std::nullopt;
+        value.date = ReadDate(fields[3]);
+        if (!value.date.isValid())
+            return std::nullopt;
+        return value;
+    case ValueKind::CheckBox:
+        if (!hasValue)
+            return std::nullopt;
+        value.checked = fields[3].toUpper() == QStringLiteral("ДА");
+        return value;
+    case ValueKind::Table:
+    case ValueKind::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<TableCellRecord> readCellLine(const QStringList& fields, int element,
+                                            const DocumentDefinition& definition) {
+    if (fields.size() < 6)
+        return std::nullopt;
+    TableCellRecord record;
+    record.element = element;
+    // The row is a whole number of its own; row 0 is the header row, which a
+    // cell line must not overwrite.
+    const std::optional<int> row = integerField(fields[3], 1, kMaxTableRows);
+    if (!row)
+        return std::nullopt;
+    record.row = *row;
+    record.column = definition.НомерГрафы(fields[2], fields[4]);
+    if (record.column <= 0)
+        return std::nullopt;
+    const std::optional<int> first = definition.НомерНачальныйТаблицы(fields[2], false);
+    const int columnRow = first ? *first + record.column - 1 : -1;
+    if (columnRow >= 0 && columnRow < definition.sColumnKinds.size()) {
+        const std::optional<int> kind =
+            wholeNumberWithin(ReadLeadingNumber(QLatin1Char('0') + definition.sColumnKinds[columnRow]), -1000, 1000);
+        record.columnKind = kind ? *kind : -1;
+    }
+    record.text = fields[5];
+    return record;
+}
+
+std::optional<DocumentRecord> readLine(const QStringList& fields, const DocumentDefinition& definition) {
+    if (fields[0] == kSectionWord) {
+        if (auto record = readSectionLine(fields, definition))
+            return DocumentRecord(*record);
+        return std::nullopt;
+    }
+    if (fields[0] == kRasterWord) {
+        if (auto record = readRasterLine(fields, definition))
+            return DocumentRecord(*record);
+        return std::nullopt;
+    }
+    if (fields.size() < 3)
+        return std::nullopt;
+    const int field = definition.НомерЗакладки(fields[2]);
+    if (field < 0 || field >= definition.fieldCount() || !isFieldIndex(field))
+        return std::nullopt;
+    const int element = elementOfLine(fields[1], field);
+    if (element == kNoElement)
+        return std::nullopt;
+    const ValueKind kind = valueKindOf(definition.sFieldControlKinds.value(field));
+    if (kind == ValueKind::Table) {
+        if (auto record = readCellLine(fields, element, definition))
+            return DocumentRecord(*record);
+        return std::nullopt;
+    }
+    if (auto value = readFieldValue(kind, fields))
+        return DocumentRecord(FieldValueRecord{element, *value});
+    return std::nullopt;
+}
+
+QString valueText(const FieldValue& value) {
+    switch (value.kind) {
+    case ValueKind::Text:
+    case ValueKind::Combo:
+        return EscapeCellText(value.text);
+    case ValueKind::Date:
+        return value.date.isValid() ? FormatDate(value.date) : QString();
+    case ValueKind::CheckBox:
+        return value.checked ? kTicked : kUnticked;
+    case ValueKind::Table:
+    case ValueKind::None:
+        break;
+    }
+    return {};
+}
+
+void appendTableLines(QStringList& lines, const DocumentDefinition& definition, const DocumentSource& source,
+                      const QString& sectionKey, const QString& copyText, int fieldIndex, int element) {
+    const QString& tableKey = definition.sFieldKeys[fieldIndex];
+    const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey, false);
+    if (!first)
+        return;
+    QStringList columnKeys;  // grid column c has key columnKeys[c - 1]
+    const int columns = source.tableColumnCount(element);
+    for (int c = 1; c < columns; ++c) {
+        const int row = *first + c - 1;
+        if (row >= definition.columnCount() || definition.sColumnTables[row].compare(tableKey, Qt::CaseInsensitive) != 0)
+            break;
+        columnKeys.append(definition.sColumnKeys[row]);
+    }
+    // Empty cells are left out (a reader would otherwise show an empty colour
+    // cell in colour 1); the last row is always written so that the grid
+    // comes back with all its rows.
+    const int rows = std::min(source.tableRowCount(element), kMaxTableRows + 1);
+    for (int r = 1; r < rows; ++r) {
+        const QString rowText = QString::number(r);
+        bool rowWritten = false;
+        for (int c = 1; c <= columnKeys.size(); ++c) {
+            const QString text = source.tableCell(element, r, c);
+            if (text.isEmpty() && !(r == rows - 1 && c == columnKeys.size() && !rowWritten))
+                continue;
+            lines.append(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}));
+            rowWritten = true;
+        }
+    }
+}
+
+}  // namespace
+
+ValueKind valueKindOf(const QString& controlKind) {
+    static const QStringList textKinds = {
+        QStringLiteral("Текст"), QStringLiteral("ТекстДата"), QStringLiteral("Обзор"), QStringLiteral("Шрифт"),
+        QStringLiteral("Цвет"),  QStringLiteral("Исправить"), QStringLiteral("ТекстН")};
+    if (textKinds.contains(controlKind))
+        return ValueKind::Text;
+    if (controlKind == QStringLiteral("Комбо"))
+        return ValueKind::Combo;
+    if (controlKind == QStringLiteral("Дата"))
+        return ValueKind::Date;
+    if (controlKind == QStringLiteral("ГалочкаДа") || controlKind == QStringLiteral("ГалочкаНет"))
+        return ValueKind::CheckBox;
+    if (controlKind == QStringLiteral("Таблица"))
+        return ValueKind::Table;
+    return ValueKind::None;
+}
+
+DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition) {
+    DocumentFileContent content;
+    const qsizetype firstEmpty = lines.indexOf(QString());
+    const int readCount = int(firstEmpty < 0 ? lines.size() : firstEmpty);
+    content.linesRead = readCount;
+    for (qsizetype i = readCount + 1; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty())
+            ++content.linesAfterEmptyLine;
+    }
+    content.records.reserve(readCount);
+    for (int i = 0; i < readCount; ++i) {
+        const QStringList fields = SplitQuotedFields(lines[i]);
+        if (fields.isEmpty()) {
+            ++content.linesSkipped;
+            continue;
+        }
+        if (fields[0] == kFileHeaderWord)
+            continue;
+        if (std::optional<DocumentRecord> record = readLine(fields, definition))
+            content.records.append({i, std::move(*record)});
+        else
+            ++content.linesSkipped;
+    }
+    return content;
+}
+
+QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source) {
+    QStringList lines;
+    lines.append(fileHeaderLine());
+    const int kinds = std::min(definition.sectionKindCount(), int(DocumentDefinition::kMaxSectionKinds));
+    QList<int> counts;
+    for (int k = 0; k < kinds; ++k) {
+        const int n = std::clamp(source.copyCount(k), 0, kMaxDocumentCopies);
+        counts.append(n);
+        QStringList fields = {kSectionWord, definition.sSectionKindKeys[k], QString::number(n)};
+        for (int c = 1; c <= n; ++c)
+            fields.append(source.copyPresent(k, c) ? kFlagSet : kFlagClear);
+        for (int c = 1; c <= n; ++c)
+            fields.append(source.copyPrinted(k, c) ? kFlagSet : kFlagClear);
+        lines.append(JoinQuotedFields(fields));
+    }
+    for (int k = 0; k < kinds; ++k) {
+        for (int c = 1; c <= kMaxDocumentCopies; ++c) {
+            const std::optional<DocumentFileRaster> raster = source.raster(k, c);
+            if (!raster || !raster->registered)
+                continue;
+            QStringList fields = {kRasterWord, definition.sSectionKindKeys[k], QString::number(c)};
+            for (RasterMember member : kRasterNumbers)
+                fields.append(NumberToText((*raster).*member));
+            fields.append(EscapeCellText(raster->path));
+            lines.append(JoinQuotedFields(fields));
+        }
+    }
+    for (int k = 0; k < kinds; ++k) {
+        const int firstField = definition.lSectionKindFirstFields.value(k, 0);
+        const int endField = std::min(definition.lSectionKindFirstFields.value(k + 1, firstField),
+                                      std::min(definition.fieldCount(), kFieldsPerCopy));
+        const QString& sectionKey = definition.sSectionKindKeys[k];
+        for (int c = 1; c <= counts[k]; ++c) {
+            if (!source.copyPresent(k, c))
+                continue;
+            const QString copyText = QString::number(c);
+            for (int i = firstField; i < endField; ++i) {
+                const QString& key = definition.sFieldKeys[i];
+                const ValueKind kind = valueKindOf(definition.sFieldControlKinds[i]);
+                if (key.isEmpty() || kind == ValueKind::None)
+                    continue;
+                const int element = elementNumber(c, i);
+                if (kind == ValueKind::Table) {
+                    appendTableLines(lines, definition, source, sectionKey, copyText, i, element);
+                    continue;
+                }
+                const std::optional<FieldValue> value = source.fieldValue(element, kind);
+                // A date picker without a date has nothing a reader could take back.
+                if (value && !(kind == ValueKind::Date && !value->date.isValid()))
+                    lines.append(JoinQuotedFields({sectionKey, copyText, key, valueText(*value)}));
+            }
+        }
+    }
+    return lines;
+}
+
+QString resolveRasterFile(const QString& storedPath, const QString& programFolder) {
+    if (storedPath.isEmpty())
+        return {};
+    if (QFileInfo(storedPath).isFile())
+        return storedPath;
+    const qsizetype cut = std::max(storedPath.lastIndexOf(QLatin1Char('/')), storedPath.lastIndexOf(QLatin1Char('\\')));
+    const QString baseName = storedPath.mid(cut + 1);
+    if (baseName.isEmpty() || baseName == QStringLiteral(".") || baseName == QStringLiteral(".."))
+        return {};
+    const QDir folder(programFolder);
+    for (const QString& candidate : {folder.filePath(QStringLiteral("Растры/") + baseName), folder.filePath(baseName)}) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace veredan

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+#include "shell/files/document_interfaces.h"
+
+namespace veredan {
+
+class DocumentDefinition;
+
+// Bounds on what a document file can make the program store or index.
+inline constexpr int kMaxDocumentCopies = 300;
+inline constexpr int kMaxTableRows = 100000;
+
+// The records of a document file, checked against the definition.
+struct SectionRecord {
+    int kind = -1;
+    int count = 0;
+    QList<bool> present;  // copies 1.. as far as the line holds flags
+    QList<bool> printed;  // empty when the line holds no printed flags
+};
+struct RasterRecordLine {
+    int kind = -1;
+    int copy = 1;
+    DocumentFileRaster raster;
+};
+struct FieldValueRecord {
+    int element = -1;
+    FieldValue value;
+};
+struct TableCellRecord {
+    int element = -1;
+    int row = 0;
+    int column = 0;
+    int columnKind = -1;
+    QString text;
+};
+using DocumentRecord = std::variant<SectionRecord, RasterRecordLine, FieldValueRecord, TableCellRecord>;
+
+struct DocumentLineRecord {
+    int line = 0;  // index of the line in the file
+    DocumentRecord record;
+};
+
+struct DocumentFileContent {
+    QList<DocumentLineRecord> records;  // in file order
+    int linesRead = 0;          // lines before the first empty line (or all)
+    int linesSkipped = 0;       // lines among them that could not be taken
+    int linesAfterEmptyLine = 0;  // non-empty lines after the first empty line
+};
+
+// Reads the lines of a document file into records. A line is skipped (and
+// counted) when it has no field, an unknown section or field key, a copy,
+// count or row outside the bounds, a column that its table lacks, or a value
+// its kind cannot take. Header lines are passed over.
+DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition);
+
+// The lines of a document file for the window's document: the header, one
+// section line per kind, the raster lines, then per present copy its element
+// lines and table-cell lines. Numbers carry a decimal comma, dates dd.MM.yyyy.
+QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source);
+
+// The stored raster path of a file on disk: the path itself when it is a
+// regular file; otherwise its base name (after the last "/" or "\") in the
+// "Растры" folder of the program folder, or in the program folder. Empty when
+// none of these is a regular file.
+QString resolveRasterFile(const QString& storedPath, const QString& programFolder);
+
+}  // namespace veredan

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "platform/text_file.h"
+#include "shell/files/copy_tables_view.h"
+
+namespace veredan {
+
+class DocumentDefinition;
+
+// The measures of a table grid, in twips.
+struct GridWidths {
+    double width = 0;
+    QList<int> columnWidths;  // index = grid column; column 0 holds the row numbers
+};
+
+// The grids of the window as the table-settings writer measures them.
+class TableGridsView : public CopyTablesView {
+public:
+    // The grid of the element; nothing when the element has no grid.
+    virtual std::optional<GridWidths> grid(int element) const = 0;
+};
+
+// A column width in percent of the grid width: the column's twips times 100
+// over the grid width, rounded to the nearest whole number (halves to even).
+// Nothing for a grid without width.
+std::optional<int> columnWidthPercent(int columnTwips, double gridWidth);
+
+// The lines of the table-settings file: the "Размер" records of every field
+// whose size differs from its built-in size, then the width of every column
+// that differs from its built-in width by 4 points or more (and is below
+// 100), measured on the grid of the lowest present copy of the table's
+// section (copy 1's grid when none is present).
+QStringList tableSettingsFileLines(const DocumentDefinition& definition, const TableGridsView& grids);
+
+// Writes inivrd.txt of the program folder, atomically after the "_bak" copy.
+TextFileWrite saveTableSettings(const QString& programFolder, const DocumentDefinition& definition,
+                                const TableGridsView& grids);
+
+// Applies the column-width records: a record names a table (found in any
+// letter case), then the column key is searched among the rows whose table
+// key is exactly that name. A width is taken only when it is a whole number
+// from 0 to 99 and the column's current width is not -1. "Размер" lines and
+// unknown keys change nothing.
+void applyColumnWidthOverrides(DocumentDefinition& definition, const QStringList& lines);
+
+// Reads the column widths of inivrd.txt in the program folder (the lines
+// before the first empty line) into sColumnWidths. A missing file changes nothing.
+void loadColumnWidths(DocumentDefinition& definition, const QString& programFolder);
+
+}  // namespace veredan

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/text_file.h"
+#include "shell/files/copy_tables_view.h"
+
+namespace veredan {
+
+class DocumentDefinition;
+class StatusSink;
+
+// listvrd.txt (values of drop-down fields) and listtvrd.txt (values of list
+// columns of tables) in the program folder.
+QString fieldListFilePath(const QString& programFolder, const QString& documentExtension = QStringLiteral("VRD"));
+QString tableListFilePath(const QString& programFolder, const QString& documentExtension = QStringLiteral("VRD"));
+
+// The combos of the window as the field-list writer reads them.
+class ComboListsView : public CopyTablesView {
+public:
+    virtual QStringList comboItems(int element) const = 0;  // empty when there is no combo
+    virtual QString comboText(int element) const = 0;
+};
+
+// The list-column overlays (one per row of the column definition) and the
+// grids, for the table-list writer and reader.
+class ColumnListsTarget : public CopyTablesView {
+public:
+    virtual bool hasColumnList(int columnRow) const = 0;
+    virtual QStringList columnListItems(int columnRow) const = 0;
+    virtual void addColumnListItem(int columnRow, const QString& item) = 0;
+    virtual int tableRowCount(int element) const = 0;  // header row included; 0 for no grid
+    virtual QString tableCell(int element, int row, int column) const = 0;
+};
+
+// What the field-list reader adds items to.
+class ComboListsTarget : public CopyTablesView {
+public:
+    // Appends the item to the element's combo; nothing when it has none.
+    virtual void addComboItem(int element, const QString& item) = 0;
+};
+
+// Fields whose values are remembered: kind "Комбо" (in any letter case), no dictionary.
+bool fieldTakesPartInLists(const DocumentDefinition& definition, int fieldIndex);
+// Columns whose values are remembered: kind 10, built-in width above 0.
+bool columnTakesPartInLists(const DocumentDefinition& definition, int columnRow);
+
+// The lines of listvrd.txt: the header, then per remembered field copy 1's
+// items and the texts the present copies show that are new, trimmed, neither
+// empty nor "-", each line once.
+QStringList fieldListFileLines(const DocumentDefinition& definition, const ComboListsView& combos);
+
+// The lines of listtvrd.txt: the header, then per remembered column its
+// list items, then the cell texts of its present copies that the list lacks
+// (these are added to the list too).
+QStringList tableListFileLines(const DocumentDefinition& definition, ColumnListsTarget& lists);
+
+TextFileWrite saveFieldLists(const QString& path, const DocumentDefinition& definition, const ComboListsView& combos);
+TextFileWrite saveTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists);
+
+// One item line of a list file, cut at commas: the keys without their quotes
+// and the item unescaped.
+struct ListItemLine {
+    QStringList keys;  // 2 for the field lists, 3 for the table lists
+    QString item;
+};
+
+enum class ListFileState { Missing, BadHeader, Read };
+
+struct ListFileRead {
+    ListFileState state = ListFileState::Missing;
+    QList<ListItemLine> items;
+};
+
+// Reads a list file: the lines before the first empty line; the first must
+// begin with the quoted header word; every later line gives its keys and its
+// item, or is skipped when it is malformed.
+ListFileRead readListFile(const QString& path, int keyCount);
+ListFileRead parseListLines(const QStringList& lines, int keyCount);
+
+inline const QString kBadListFileStatus = QStringLiteral("Некорректная структура файла списков.");
+
+// Adds the items of listvrd.txt to the combos: of every present copy, or
+// with newestOnly only to the newest copy of the section kind `kind`. A bad
+// header sets the status text and adds nothing; a missing file adds nothing
+// (the built-in default lists are empty).
+void openFieldLists(const QString& path, const DocumentDefinition& definition, bool newestOnly, int kind,
+                    ComboListsTarget& combos, StatusSink& status);
+
+// Adds the items of listtvrd.txt (trimmed) to the column lists that lack them.
+void openTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists,
+                    StatusSink& status);
+
+}  // namespace veredan

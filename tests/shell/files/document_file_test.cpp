@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <functional>
+#include <QFile>
+
+#include "document/document_definition.h"
+#include "document/element_numbers.h"
+#include "fake_document.h"
+#include "platform/status_sink.h"
+#include "shell/files/document_file.h"
+#include "shell/files/open_progress.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using testing::FakeDocument;
+using testing::ScriptedPrompts;
+using testing::TempHome;
+
+constexpr int kTitle = 0, kDrawing = 2;  // section kinds Титульный, Чертеж
+constexpr int kNumber = 0, kMunicipality = 4, kPreparedDate = 11, kPresentedDate = 14;
+constexpr int kCadastralMap = 72, kSpaceImage = 73, kScale = 61, kPoints = 58, kLines = 60;
+
+QString fixture(const QString& name) { return QStringLiteral(VEREDAN_FIXTURES_DIR "/") + name; }
+
+struct Opened {
+    DocumentOpenResult result;
+    QStringList statuses;
+    QStringList messages;
+};
+
+// Opens the file into the document with every message answered.
+Opened open(const QString& path, const DocumentDefinition& definition, const QString& programFolder,
+            FakeDocument& document) {
+    RecordingStatusSink status;
+    ScriptedPrompts prompts;
+    prompts.then(Answer::Ok);
+    DocumentOpenSettings settings;
+    settings.programFolder = programFolder;
+    Opened opened;
+    opened.result = openDocumentFile(path, definition, settings, document, status, prompts);
+    opened.statuses = status.texts();
+    opened.messages = prompts.asked();
+    return opened;
+}
+
+// Writes the lines (CR LF, Windows-1251) as a document file of the program folder.
+QString writeDocument(const TempHome& home, const QStringList& lines, const QString& name = "План 1.vrd") {
+    const QString path = home.file("Планы ВРД/" + name);
+    QDir().mkpath(home.file("Планы ВРД"));
+    EXPECT_TRUE(writeTextFile(path, lines).ok);
+    return path;
+}
+
+class DocumentFileTest : public ::testing::Test {
+protected:
+    TempHome home;
+    DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    FakeDocument document{definition};
+};
+
+TEST_F(DocumentFileTest, EveryRecordKindReadsAndWritesBackTheSameBytes) {
+    const QString source = home.file("Планы ВРД/План 1.vrd");
+    QDir().mkpath(home.file("Планы ВРД"));
+    ASSERT_TRUE(QFile::copy(fixture("document_all_records.vrd"), source));
+    const Opened first = open(source, definition, home.path(), document);
+    ASSERT_TRUE(first.result.opened);
+    EXPECT_EQ(first.statuses.last(), "Файл успешно открыт.");
+    EXPECT_EQ(first.result.planName, "План 1");
+
+    // The values as the window receives them.
+    const auto& s = document.state;
+    EXPECT_EQ(s.counts.value(kTitle), 1);
+    EXPECT_EQ(s.counts.value(kDrawing), 2);
+    EXPECT_TRUE(s.present.value({kDrawing, 2}));
+    EXPECT_TRUE(s.printed.value({kDrawing, 1}));
+    EXPECT_FALSE(s.printed.value({kDrawing, 2}));
+    EXPECT_EQ(s.values.value(kNumber).text, "RU 12/3 \"Южный\"\r\nвторая строка");
+    EXPECT_EQ(s.values.value(kMunicipality).text, "Городской округ \"Город\"");
+    EXPECT_EQ(s.values.value(kPreparedDate).date, QDate(2024, 3, 5));
+    EXPECT_EQ(s.values.value(kPresentedDate).date, QDate(2024, 3, 5));
+    EXPECT_TRUE(s.values.value(kCadastralMap).checked);
+    EXPECT_TRUE(s.values.value(elementNumber(2, kSpaceImage)).checked);  // "да"
+    EXPECT_FALSE(s.values.value(elementNumber(2, kCadastralMap)).checked);
+    EXPECT_EQ(s.values.value(kScale).text, "500");
+    // Copy 0 of a raster line is copy 1; a bare name and a Windows path stay as written.
+    const DocumentFileRaster raster1 = s.rasters.value({kDrawing, 1});
+    EXPECT_TRUE(raster1.registered);
+    EXPECT_EQ(raster1.path, "план.tif");
+    EXPECT_DOUBLE_EQ(raster1.extentMinX, 1000.5);
+    EXPECT_DOUBLE_EQ(raster1.extentMaxX, 1100.25);
+    EXPECT_EQ(s.rasters.value({kDrawing, 2}).path, "C:\\Мои планы\\Растры\\участок \"А\".jpg");
+    EXPECT_DOUBLE_EQ(s.rasters.value({kDrawing, 2}).extentMinX, 1.5);  // a decimal point is accepted
+    EXPECT_FALSE(s.rasters.contains({kDrawing, 0}));
+    // Cells, their styles and rows grown to the highest row.
+    const QList<QStringList> points = s.grids.value(kPoints);
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_EQ(points[0], QStringList(12));  // the header row is untouched
+    EXPECT_EQ(points[2][11], "угол \"забора\"");
+    EXPECT_EQ(document.cellStyles.value({kPoints, {1, 5}}), 1);  // ППТипТочки: point symbol
+    EXPECT_EQ(document.cellStyles.value({kPoints, {1, 6}}), 3);  // ППЦветТочки: colour
+    EXPECT_EQ(document.cellStyles.value({kPoints, {2, 7}}), 2);  // ППТипЛинии: line style
+    EXPECT_EQ(s.grids.value(elementNumber(2, kLines)).value(1).value(4), "255");
+
+    // Written in canonical order: header first, copy 1, decimal commas.
+    const QString saved = home.file("saved.vrd");
+    ASSERT_TRUE(saveDocumentFile(saved, definition, document).ok);
+    const QByteArray bytes = testing::readBytes(saved);
+    const QString golden = fixture("document_all_records_saved.vrd");
+    if (!QFile::exists(golden))
+        testing::writeBytes(testing::artifactPath("document_all_records_saved.vrd"), bytes);
+    EXPECT_EQ(bytes, testing::readBytes(golden));
+
+    // The saved file reads into the same document and writes the same bytes back.
+    FakeDocument again(definition);
+    const Opened second = open(saved, definition, home.path(), again);
+    EXPECT_EQ(second.statuses.last(), "Файл успешно открыт.");
+    const auto& t = again.state;
+    EXPECT_EQ(t.counts, s.counts);
+    EXPECT_EQ(t.present, s.present);
+    EXPECT_EQ(t.printed, s.printed);
+    EXPECT_EQ(t.rasters, s.rasters);
+    EXPECT_EQ(t.grids, s.grids);
+    for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
+        EXPECT_EQ(t.values.value(it.key()), it.value()) << it.key();
+    EXPECT_EQ(again.cellStyles, document.cellStyles);
+    const QString resaved = home.file("resaved.vrd");
+    ASSERT_TRUE(saveDocumentFile(resaved, definition, again).ok);
+    EXPECT_EQ(testing::readBytes(resaved), bytes);
+}
+
+
+// Section lines of a small document: one title copy, two drawing copies.
+const QStringList kSections = {
+    R"("Раздел","Титульный","1","1")",
+    R"("Раздел","Чертеж","2","1","1")",
+};
+
+TEST_F(DocumentFileTest, ReaderCasesSkipWhatTheyCannotTakeAndCountIt) {
+    struct Case {
+        const char* name;
+        QStringList lines;
+        int notRead;
+        std::function<void(const FakeDocument::State&)> check;
+    };
+    const auto with = [](QStringList lines) { return kSections + lines; };
+    const Case cases[] = {
+        {"unknown keys", with({R"("Раздел","Нет такого","1","1")", R"("Растр","Нет такого","1","1")",
+                               R"("Титульный","1","НетПоля","x")", R"("Чертеж","1","ЧТочки","1","НетГрафы","x")",
+                               R"(без кавычек)", R"("Титульный","1","ТЛНомер","есть")"}),
+         5, [](const auto& s) { EXPECT_EQ(s.values.value(kNumber).text, "есть"); }},
+        {"raster copies 0 and 301", with({R"("Растр","Чертеж","0","1","2","3","4","5","6","7","8","9","10","11","12","13","14","а.tif")",
+                                          R"("Растр","Чертеж","301","1","2","3","4","5","6","7","8","9","10","11","12","13","14","б.tif")"}),
+         1, [](const auto& s) {
+             EXPECT_EQ(s.rasters.value({kDrawing, 1}).path, "а.tif");
+             EXPECT_EQ(s.rasters.size(), 1);
+         }},
+        {"element copies 0 and 301", with({R"("Титульный","0","ТЛНомер","a")", R"("Титульный","","ТЛНомер","b")",
+                                           R"("Титульный","301","ТЛНомер","c")", R"("Титульный","1.001","ТЛНомер","d")",
+                                           R"("Чертеж","2-я","ЧМасштаб","e")"}),
+         4, [](const auto& s) { EXPECT_EQ(s.values.keys(), QList<int>{elementNumber(2, kScale)}); }},
+        {"more than 300 copies declared", with({R"("Раздел","Чертеж","301","1","1")"}), 1,
+         [](const auto& s) { EXPECT_EQ(s.counts.value(kDrawing), 2); }},
+        {"a section line after the first element line", with({R"("Титульный","1","ТЛНомер","a")",
+                                                              R"("Раздел","Чертеж","3","1","1","1")",
+                                                              R"("Чертеж","3","ЧМасштаб","500")"}),
+         1, [](const auto& s) {
+             EXPECT_EQ(s.counts.value(kDrawing), 3);
+             EXPECT_TRUE(s.present.value({kDrawing, 3}));
+             EXPECT_FALSE(s.pages.contains({kDrawing, 3}));  // no page: its values change nothing
+         }},
+        {"row 0 and a row that is no number", with({R"("Чертеж","1","ЧТочки","0","ППX","заголовок")",
+                                                    R"("Чертеж","1","ЧТочки","abc","ППX","заголовок")",
+                                                    R"("Чертеж","1","ЧТочки","100001","ППX","1")",
+                                                    R"("Чертеж","1","ЧТочки","7","ППX","1")"}),
+         3, [](const auto& s) {
+             ASSERT_EQ(s.grids.value(kPoints).size(), 8);  // grown to row 7
+             EXPECT_EQ(s.grids.value(kPoints)[0], QStringList(12));
+             EXPECT_EQ(s.grids.value(kPoints)[3][0], "3");  // rows numbered
+         }},
+        {"check boxes and values a kind cannot take", with({R"("Чертеж","1","ПККЧертеж","ДА")",
+                                                            R"("Чертеж","2","ПККЧертеж","1")",
+                                                            R"("Чертеж","1","ПКСЧертеж")",
+                                                            R"("Титульный","1","ТЛДатаПодготовкиПлана","завтра")",
+                                                            R"("Титульный","1","ТЛНомер")"}),
+         2, [](const auto& s) {
+             EXPECT_TRUE(s.values.value(kCadastralMap).checked);
+             EXPECT_FALSE(s.values.value(elementNumber(2, kCadastralMap)).checked);
+             EXPECT_FALSE(s.values.contains(kSpaceImage));
+             EXPECT_TRUE(s.values.contains(kNumber));  // a text without field 3 is emptied
+         }},
+        {"an empty line ends the reading", with({R"("Титульный","1","ТЛНомер","a")", "",
+                                                 R"("Титульный","1","ТЛНомер","b")", R"("Чертеж","1","ЧМасштаб","1")", ""}),
+         2, [](const auto& s) {
+             EXPECT_EQ(s.values.value(kNumber).text, "a");
+             EXPECT_FALSE(s.values.contains(kScale));
+         }},
+        {"header anywhere, print flags only when present", with({R"("Раздел","Участок","2","1","0","0","1")",
+                                                                 R"("Вередан:RovivadizidivezezIzor","1")"}),
+         0, [](const auto& s) {
+             EXPECT_TRUE(s.present.value({3, 1}));
+             EXPECT_FALSE(s.present.value({3, 2}));
+             EXPECT_TRUE(s.printed.value({3, 2}));
+             EXPECT_FALSE(s.printed.contains({2, 1}));  // the drawing line has no printed flags
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDocument target(definition);
+        const Opened opened = open(writeDocument(home, c.lines), definition, home.path(), target);
+        EXPECT_TRUE(opened.result.opened);
+        EXPECT_EQ(opened.result.linesNotRead, c.notRead);
+        EXPECT_EQ(opened.statuses.last(), c.notRead == 0 ? QString("Файл успешно открыт.")
+                                                         : QString("Файл открыт не полностью: не прочитано строк: %1.").arg(c.notRead));
+        EXPECT_EQ(target.events.mid(0, 2), QStringList({"plan", "reset"}));
+        EXPECT_EQ(target.events.count("build"), 1);
+        EXPECT_EQ(target.events.last(), "finish");
+        c.check(target.state);
+    }
+}
+
+TEST_F(DocumentFileTest, BadNamesAndUnreadableFilesLeaveTheDocumentUntouched) {
+    QDir().mkpath(home.file("Планы ВРД"));
+    testing::writeBytes(home.file("a.vr"), "\"x\"\r\n");
+    testing::writeBytes(home.file("план.vrdx"), "\"x\"\r\n");
+    testing::writeBytes(home.file("папка.vrd/x"), "");
+    const QString missing = home.file("нет.vrd");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    struct Case { QString path; QString message; };
+    const Case cases[] = {
+        {missing, "Файл не существует. " + missing},
+        {home.file("папка.vrd"), "Файл не существует. " + home.file("папка.vrd")},
+        {"a.vr", "Длина имени файла меньше необходимой."},
+        {home.file("план.vrdx"), "Расширение файла не соответствует необходимому расширению *.vrd."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const Opened opened = open(c.path, definition, home.path(), document);
+        EXPECT_FALSE(opened.result.opened);
+        EXPECT_EQ(opened.messages, QStringList{c.message});
+        EXPECT_EQ(opened.statuses, QStringList({"Открытие файла: " + c.path, "Файл не открыт."}));
+        EXPECT_TRUE(document.events.isEmpty());
+    }
+    QDir::setCurrent(previous);
+
+    // The extension is compared in capitals.
+    testing::writeBytes(home.file("Большой.VrD"), "\"Раздел\",\"Титульный\",\"1\",\"1\"\r\n");
+    EXPECT_TRUE(open(home.file("Большой.VrD"), definition, home.path(), document).result.opened);
+}
+
+TEST_F(DocumentFileTest, ProgressTextsRunInFiftySteps) {
+    struct Case { int lines; int steps; };
+    for (const Case c : {Case{10, 5}, Case{5000, 49}}) {
+        QStringList lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines.append(R"("Вередан:RovivadizidivezezIzor")");
+        FakeDocument target(definition);
+        const Opened opened = open(writeDocument(home, lines), definition, home.path(), target);
+        const QStringList progress = opened.statuses.filter("%");
+        ASSERT_EQ(progress.size(), c.steps);
+        EXPECT_EQ(progress.last(), "Открытие файла: " + QString::number(2 * c.steps) + "% " +
+                                       QString(c.steps, ':') + QString(50 - c.steps, '.'));
+    }
+    EXPECT_EQ(openProgressText(51), "Открытие файла: 102% " + QString(51, ':'));
+}
+
+TEST(DocumentFileNames, PlanNameAndRasterFile) {
+    TempHome home;
+    DocumentOpenSettings settings;
+    settings.programFolder = home.path();
+    EXPECT_EQ(planNameForFile(home.file("Планы ВРД/План 2.vrd"), settings), "План 2");
+    EXPECT_EQ(planNameForFile(home.file("ПЛАНЫ врд/План 2.vrd"), settings), "План 2");
+    EXPECT_EQ(planNameForFile("/tmp/x/План 2.vrd", settings), "/tmp/x/План 2");
+    EXPECT_EQ(planNameForFile("План 2.vrd", settings), "План 2");
+
+    // A stored path is looked up by its base name in the rasters folder, then the program folder.
+    testing::writeBytes(home.file("Растры/участок.jpg"), "jpg");
+    testing::writeBytes(home.file("план.tif"), "tif");
+    EXPECT_EQ(resolveRasterFile("C:\\Мои планы\\участок.jpg", home.path()), home.file("Растры/участок.jpg"));
+    EXPECT_EQ(resolveRasterFile("план.tif", home.path()), home.file("план.tif"));
+    EXPECT_EQ(resolveRasterFile(home.file("план.tif"), home.path()), home.file("план.tif"));
+    EXPECT_EQ(resolveRasterFile("D:\\нет.tif", home.path()), "");
+    EXPECT_EQ(resolveRasterFile("C:\\Растры\\", home.path()), "");
+    EXPECT_EQ(resolveRasterFile("..", home.path()), "");
+}
+
+}  // namespace
+}  // namespace veredan
