@@ -8,6 +8,7 @@
 #include "common/cell_escaping.h"
 #include "common/numbers.h"
 #include "document/document_definition.h"
+#include "document/page_layout.h"
 #include "platform/text_file.h"
 
 namespace veredan {
@@ -46,7 +47,9 @@ void applySizeOverrides(DocumentDefinition& definition, const QStringList& lines
         const int field = definition.НомерЗакладки(fields[1]);
         if (field < 0 || field >= definition.sFieldSizes.size())
             continue;
-        if (const std::optional<int> size = sizeSettingValue(fields[2]))
+        // A size from the file is taken only within what a page can lay out.
+        const std::optional<int> size = sizeSettingValue(fields[2]);
+        if (size && *size >= 0 && *size <= page_layout::kMaxRowLines)
             definition.sFieldSizes[field] = QString::number(*size);
     }
 }

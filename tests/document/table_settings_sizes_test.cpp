@@ -53,6 +53,8 @@ TEST(SizeSettings, IgnoreLinesThatAreNotSizeSettings) {
         "Размер ЧТочки 20",                 // no quoted field: skipped, reading goes on
         R"("Размер","ЧЛинии","буквы")",     // no number: 0
         R"("Размер","ЧТочки","1e300")",     // out of range: left as it was
+        R"("Размер","ЧТочки","-3")",        // beyond what a page lays out: left as it was
+        R"("Размер","ЧТочки","10001")",
     });
     EXPECT_EQ(d.sFieldSizes[kPoints], "10");
     EXPECT_EQ(d.sFieldSizes[kLines], "0");

@@ -159,7 +159,10 @@ std::optional<TableCellRecord> readCellLine(const QStringList& fields, int eleme
             wholeNumberWithin(ReadLeadingNumber(QLatin1Char('0') + definition.sColumnKinds[columnRow]), -1000, 1000);
         record.columnKind = kind ? *kind : -1;
     }
+    // Cells are stored as they are, but a line break would end the record, so
+    // the writer stores it as "<ENTER>"; turn those back into line breaks.
     record.text = fields[5];
+    UnescapeCellText(record.text);
     return record;
 }
 
@@ -231,9 +234,11 @@ void appendTableLines(QStringList& lines, const DocumentDefinition& definition, 
         const QString rowText = QString::number(r);
         bool rowWritten = false;
         for (int c = 1; c <= columnKeys.size(); ++c) {
-            const QString text = source.tableCell(element, r, c);
+            QString text = source.tableCell(element, r, c);
             if (text.isEmpty() && !(r == rows - 1 && c == columnKeys.size() && !rowWritten))
                 continue;
+            // Only the line-break step: a cell's quotes are doubled once, by the quoted line.
+            EscapeCellText(text);
             lines.append(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}));
             rowWritten = true;
         }

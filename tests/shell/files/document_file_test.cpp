@@ -133,6 +133,26 @@ TEST_F(DocumentFileTest, EveryRecordKindReadsAndWritesBackTheSameBytes) {
 }
 
 
+TEST_F(DocumentFileTest, CellWithLineBreakStaysOneRecordAndComesBack) {
+    const QString path = writeDocument(home, {
+        R"("Раздел","Чертеж","1","1")",
+        R"("Чертеж","1","ЧТочки","1","ППНомерЗемУч","н1")",
+    });
+    ASSERT_TRUE(open(path, definition, home.path(), document).result.opened);
+    document.state.grids[kPoints][1][1] = QStringLiteral("угол \"А\"\r\nзабора");
+
+    const QString saved = home.file("saved.vrd");
+    ASSERT_TRUE(saveDocumentFile(saved, definition, document).ok);
+    const TextFileRead lines = readTextFile(saved);
+    ASSERT_TRUE(lines.ok);
+    EXPECT_TRUE(lines.lines.contains(R"("Чертеж","1","ЧТочки","1","ППНомерЗемУч","угол ""А""<ENTER>забора")"));
+
+    FakeDocument again(definition);
+    const Opened reopened = open(saved, definition, home.path(), again);
+    EXPECT_EQ(reopened.statuses.last(), "Файл успешно открыт.");
+    EXPECT_EQ(again.state.grids.value(kPoints).value(1).value(1), QStringLiteral("угол \"А\"\r\nзабора"));
+}
+
 // Section lines of a small document: one title copy, two drawing copies.
 const QStringList kSections = {
     R"("Раздел","Титульный","1","1")",
