@@ -44,10 +44,13 @@ QString withoutDocumentExtension(const QString& path) {
 }
 
 QString planFileOf(const QString& entry, const QString& plansFolder) {
-    QString file = entry;
-    if (!mentionsDocumentExtension(file)) file += kDotExt;
-    if (!hasFolderPart(file)) file = plansFolder + QLatin1Char('/') + file;
-    return file;
+    QString file = hasFolderPart(entry) ? entry : plansFolder + QLatin1Char('/') + entry;
+    if (mentionsDocumentExtension(entry)) return file;
+    // File names are case-sensitive here: a plan saved as ".VRD" is found too.
+    if (!QFileInfo(file + kDotExt).isFile() && QFileInfo(file + kDotExt.toUpper()).isFile()) {
+        return file + kDotExt.toUpper();
+    }
+    return file + kDotExt;
 }
 
 QString planNameOfFile(const QString& path, const QString& plansFolder, bool nameOnly) {

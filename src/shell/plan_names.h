@@ -24,7 +24,8 @@ bool hasFolderPart(const QString& text);
 QString withoutDocumentExtension(const QString& path);
 
 // The file of a plan name or recent entry: ".vrd" appended unless the text
-// already mentions the extension; a text without folder lies in plansFolder.
+// already mentions the extension (".VRD" when only that file exists); a text
+// without folder lies in plansFolder.
 QString planFileOf(const QString& entry, const QString& plansFolder);
 
 // The plan name of a document file: its name without extension when it lies
