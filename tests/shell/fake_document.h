@@ -20,14 +20,18 @@ public:
     bool oneFolder = false;
     QString planFolderValue;
     QList<DefaultTableRows> tables;
-    std::function<void()> onRead;  // runs while a file is read
+    std::function<void()> onRead;   // runs while a file is read
+    std::function<void()> onReset;  // runs while a new document is built
 
     bool readDocumentFile(const QString& path) override {
         log << "read " + path;
         if (onRead) onRead();
         return readable.contains(path);
     }
-    void resetToNewDocument() override { log << "reset"; }
+    void resetToNewDocument() override {
+        log << "reset";
+        if (onReset) onReset();
+    }
     void fillDefaultTable(const DefaultTableRows& table) override {
         log << "table " + table.fieldKey;
         tables << table;
