@@ -426,3 +426,24 @@ TEST_F(DocumentCommandsTest, ClosingAModifiedPlanAsksAndCancelKeepsTheWindow) {
 
 }  // namespace
 }  // namespace veredan
+
+namespace veredan {
+namespace {
+
+TEST(MainWindowClosing, AMinimisedWindowKeepsItsStoredMeasures) {
+    testing::ShellFixture shell;
+    shell.settings.setValue(kSettingsSection, "MainLeft", "1234");
+    MainWindow& window = shell.load();
+    window.toolbar()->setInformationPanelPressed(true);
+    window.setWindowState(Qt::WindowMinimized);
+    QCloseEvent closing;
+    QApplication::sendEvent(&window, &closing);
+    EXPECT_TRUE(closing.isAccepted());
+    EXPECT_EQ(shell.settings.value(kSettingsSection, "MainState"), "1");
+    EXPECT_EQ(shell.settings.value(kSettingsSection, "MainLeft"), "1234");
+    EXPECT_EQ(shell.settings.value(kUserSection, "fghjk"), "1");
+    EXPECT_EQ(shell.settings.value(kUserSection, "sOpenPath"), shell.home.file(kPlansFolder));
+}
+
+}  // namespace
+}  // namespace veredan

@@ -112,6 +112,12 @@ TEST(HotKeys, TheWindowPreviewsKeysAndConsumesTheHandledOnes) {
     EXPECT_FALSE(press(*grid, Qt::Key_Delete));
     EXPECT_EQ(ran, QStringList({"delete", "delete"}));
 
+    // F1 opens the user manual, here missing: the message says where it belongs.
+    fixture.prompts.then(Answer::Ok);
+    EXPECT_FALSE(press(*field, Qt::Key_F1));
+    ASSERT_EQ(fixture.prompts.asked().size(), 1);
+    EXPECT_TRUE(fixture.prompts.asked().front().startsWith("Руководство пользователя не найдено."));
+
     // Keys of commands not plugged in reach the control.
     EXPECT_TRUE(press(*field, Qt::Key_F9));
     EXPECT_TRUE(press(*field, Qt::Key_P, Qt::ControlModifier));
