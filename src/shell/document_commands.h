@@ -9,7 +9,7 @@ class MainWindow;
 
 // The commands that replace or store the open document of the main window,
 // the window title and the recent files. Every question goes through the
-// window's prompts.
+// window's prompts, which the window's context must provide.
 class DocumentCommands {
 public:
     DocumentCommands(MainWindow& window, DocumentOperations& document);
