@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -12,9 +13,12 @@
 
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
+#include "shell/document_commands.h"
 #include "shell/land_use_texts.h"
+#include "shell/menu_commands.h"
 #include "shell/program_update.h"
 #include "shell/user_manual.h"
+#include "shell/window_closing.h"
 
 namespace veredan {
 
@@ -22,6 +26,7 @@ MainWindow::MainWindow(const AppContext& context, QWidget* parent)
     : QMainWindow(parent),
       m_context(context),
       m_commands(toolbarCommandKeys()),
+      m_menuCommands(toolbarMenuCommandKeys()),
       m_toolbar(new MainToolbar(this)),
       m_pageArea(new QWidget(this)),
       m_landUseMenu(new QMenu(this)),
@@ -55,11 +60,13 @@ MainWindow::MainWindow(const AppContext& context, QWidget* parent)
 
     connect(m_toolbar, &MainToolbar::buttonClicked, this, &MainWindow::dispatchToolbarButton);
     connect(m_toolbar, &MainToolbar::menuItemClicked, this, &MainWindow::menuItemClicked);
+    connect(m_toolbar, &MainToolbar::menuItemClicked, this, &MainWindow::runMenuItem);
     connectOwnCommands();
 }
 
 MainWindow::~MainWindow() {
     if (m_wheelFilter) qApp->removeEventFilter(m_wheelFilter);
+    if (m_hotKeyFilter) qApp->removeEventFilter(m_hotKeyFilter);
 }
 
 void MainWindow::connectOwnCommands() {
@@ -70,6 +77,39 @@ void MainWindow::connectOwnCommands() {
     m_commands.connect(QStringLiteral("Help"), [this] {
         if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, desktopUrlOpener());
     });
+    m_hotKeys.userManual = [this] { m_commands.dispatch(QStringLiteral("Help")); };
+}
+
+void MainWindow::setDocumentOperations(DocumentOperations* document) {
+    m_documentCommands = document ? std::make_unique<DocumentCommands>(*this, *document) : nullptr;
+    if (!document) return;
+    DocumentCommands& commands = *m_documentCommands;
+    const auto open = [&commands] { commands.openCommand(); };
+    const auto save = [&commands] { commands.saveCommand(); };
+    const auto create = [this] { newDocument(); };
+    m_commands.connect(QStringLiteral("New"), create);
+    m_commands.connect(QStringLiteral("Open"), open);
+    m_commands.connect(QStringLiteral("Save"), save);
+    m_menuCommands.connect(QStringLiteral("Open"), open);
+    m_menuCommands.connect(QStringLiteral("Save"), save);
+    m_menuCommands.connect(QStringLiteral("SaveAs"), [&commands] { commands.saveAsCommand(); });
+    m_hotKeys.newDocument = create;
+    m_hotKeys.openDocument = open;
+    m_hotKeys.saveDocument = save;
+}
+
+void MainWindow::runMenuItem(const ToolbarMenuItem& item) {
+    m_menuCommands.dispatch(item.key);
+    // The items after the Open menu's own items and its separator are recent files.
+    if (m_documentCommands && item.buttonKey == QLatin1String("Open") &&
+        item.index > m_toolbar->openMenuFixed() + 1) {
+        m_documentCommands->openRecentEntry(item.text);
+    }
+}
+
+void MainWindow::createDocument() {
+    if (m_documentCommands) m_documentCommands->createDocument();
+    else runDocumentStep(m_hooks.createDocument);
 }
 
 void MainWindow::load() {
@@ -94,7 +134,7 @@ void MainWindow::load() {
 
     m_documentLoading = true;
     runDocumentStep(m_hooks.buildDefinition);
-    runDocumentStep(m_hooks.createDocument);
+    createDocument();
     m_documentLoading = false;
     if (m_hooks.createDocument) m_commands.connect(QStringLiteral("New"), [this] { newDocument(); });
 
@@ -104,6 +144,10 @@ void MainWindow::load() {
     if (!m_wheelFilter) {
         m_wheelFilter = new WheelEventFilter(this, [this](int direction) { handleWheel(direction); });
         qApp->installEventFilter(m_wheelFilter);
+    }
+    if (!m_hotKeyFilter) {
+        m_hotKeyFilter = new HotKeyFilter(this, m_hotKeys);
+        qApp->installEventFilter(m_hotKeyFilter);
     }
 }
 
@@ -155,13 +199,33 @@ void MainWindow::toggleInformationPanel() {
 
 void MainWindow::newDocument() {
     m_documentLoading = true;
-    runDocumentStep(m_hooks.createDocument);
+    createDocument();
     m_documentLoading = false;
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (m_formLoaded && m_hooks.relayoutPage) m_hooks.relayoutPage();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && m_formLoaded && m_documentCommands) {
+        m_documentCommands->firstActivation();
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Cancel to the save question keeps the window open and stores nothing.
+    if (m_modified && m_documentCommands && !m_documentCommands->askToSave()) {
+        event->ignore();
+        return;
+    }
+    if (m_context.settings) {
+        storeWindowPlacement(*m_context.settings, QStringLiteral("Main"), windowPlacementOf(*this, currentScreenLayout()));
+        storeRememberedFolders(*m_context.settings, m_folders, m_toolbar->informationPanelPressed());
+    }
+    event->accept();
 }
 
 int MainWindow::wheelDirection() const { return m_wheelFilter ? m_wheelFilter->direction() : 0; }

@@ -10,6 +10,7 @@
 
 #include "shell/app_context.h"
 #include "shell/command_dispatcher.h"
+#include "shell/hot_keys.h"
 #include "shell/insertion_defaults.h"
 #include "shell/main_toolbar.h"
 #include "shell/mouse_wheel.h"
@@ -22,6 +23,8 @@ class QMenu;
 
 namespace veredan {
 
+class DocumentCommands;
+class DocumentOperations;
 class StatusBarSink;
 class StatusSink;
 
@@ -55,6 +58,10 @@ public:
     ~MainWindow() override;
 
     void setDocumentHooks(DocumentHooks hooks) { m_hooks = std::move(hooks); }
+    // Plugs in the open document: the open, new and save commands, their
+    // menu items and hot keys, the first activation and the closing question.
+    void setDocumentOperations(DocumentOperations* document);
+    DocumentCommands* documentCommands() const { return m_documentCommands.get(); }
     const AppContext& context() const { return m_context; }
 
     // The load step: working folders, placement, import defaults, remembered
@@ -69,6 +76,10 @@ public:
     // Toolbar and commands.
     MainToolbar* toolbar() const { return m_toolbar; }
     CommandDispatcher& commands() { return m_commands; }
+    // The commands of the toolbar menu items, by item key.
+    CommandDispatcher& menuCommands() { return m_menuCommands; }
+    // The commands of the hot keys; an unset one leaves its key to the control.
+    HotKeyCommands& hotKeyCommands() { return m_hotKeys; }
     // Runs the command of a toolbar button by its key, as a click does.
     void dispatchToolbarButton(const QString& key);
     QLineEdit* fileNameBox() const;
@@ -111,6 +122,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildLandUseMenu();
@@ -118,10 +131,16 @@ private:
     void toggleInformationPanel();
     void newDocument();
     void runDocumentStep(const std::function<void()>& step);
+    void createDocument();
+    void runMenuItem(const ToolbarMenuItem& item);
 
     AppContext m_context;
     DocumentHooks m_hooks;
     CommandDispatcher m_commands;
+    CommandDispatcher m_menuCommands;
+    HotKeyCommands m_hotKeys;
+    HotKeyFilter* m_hotKeyFilter = nullptr;
+    std::unique_ptr<DocumentCommands> m_documentCommands;
     MainToolbar* m_toolbar;
     QWidget* m_pageArea;
     QMenu* m_landUseMenu;

@@ -1,0 +1,240 @@
+#include "shell/document_commands.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "common/path_helpers.h"
+#include "platform/prompts.h"
+#include "platform/settings_store.h"
+#include "platform/status_sink.h"
+#include "platform/text_file.h"
+#include "shell/document_operations.h"
+#include "shell/main_window.h"
+#include "shell/plan_names.h"
+#include "shell/recent_files.h"
+
+namespace veredan {
+
+namespace {
+
+const QString kDocumentFilter = QStringLiteral("Градостроительный план (*.vrd)|*.vrd|Все файлы (*.*)|*.*|");
+const QString kNoFileChosen = QStringLiteral("Файл не был выбран.");
+const QString kNotSaved = QStringLiteral("Файл не сохранен.");
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+}  // namespace
+
+DocumentCommands::DocumentCommands(MainWindow& window, DocumentOperations& document)
+    : m_window(window), m_document(document) {}
+
+QString DocumentCommands::plansFolder() const { return m_window.context().folder(kPlansFolder); }
+
+void DocumentCommands::refreshTitle() {
+    m_window.setWindowTitle(windowCaption(m_window.fileNameBox()->text(), m_window.isModified()));
+}
+
+void DocumentCommands::rememberRecentFile() {
+    QString entry = m_window.fileNameBox()->text().trimmed();
+    if (entry.isEmpty()) return;
+    if (m_document.allFilesInOneFolder() && !hasFolderPart(entry)) {
+        entry = NormalizeFolderPath(m_document.planFolder() + QLatin1Char('/') + entry);
+    }
+    SettingsStore* settings = m_window.context().settings;
+    QStringList entries = withRecentEntryFirst(settings ? readRecentEntries(*settings) : QStringList(), entry);
+    if (settings) storeRecentEntries(*settings, entries);
+    showRecentEntries(*m_window.toolbar(), entries);
+}
+
+bool DocumentCommands::openFile(const QString& path, bool markModified) {
+    if (!m_document.readDocumentFile(path)) return false;
+    m_documentFile = path;
+    m_window.fileNameBox()->setText(planNameOfFile(path, plansFolder(), m_document.allFilesInOneFolder()));
+    m_window.setModified(markModified);
+    refreshTitle();
+    rememberRecentFile();
+    return true;
+}
+
+void DocumentCommands::openCommand() {
+    m_document.hideOverlayEditors();
+    if (!askToSave()) return;
+    StatusSink& status = m_window.status();
+    status.showStatus(QStringLiteral("Выберите файл для открытия..."));
+
+    QString& openPath = m_window.rememberedFolders().sOpenPath;
+    if (!QFileInfo(openPath).isDir()) {
+        openPath = QFileInfo(plansFolder()).isDir() ? plansFolder() : m_window.context().programFolder;
+    }
+    FileDialogRequest request;
+    request.title = QStringLiteral("Открыть");
+    request.filter = kDocumentFilter;
+    request.initialFolder = openPath;
+    const FileDialogResult chosen = m_window.context().prompts->chooseFiles(request);
+    if (!chosen.accepted || chosen.files.isEmpty()) {
+        status.showStatus(kNoFileChosen);
+        return;
+    }
+    const QString name = chosen.files.constFirst().trimmed();
+    if (hasFolderPart(name)) openPath = QFileInfo(name).path();
+    if (name.isEmpty()) {
+        status.showStatus(kNoFileChosen);
+        m_window.context().prompts->warn(kNoFileChosen);
+        return;
+    }
+    openFile(name, false);
+}
+
+void DocumentCommands::openRecentEntry(const QString& itemText) {
+    const QString entry = itemText.trimmed();
+    if (entry.isEmpty()) return;
+    const QString path = planFileOf(entry, plansFolder());
+    if (!askToSave()) return;
+    openFile(path, false);
+}
+
+void DocumentCommands::createDocument() {
+    if (!askToSave()) return;
+    StatusSink& status = m_window.status();
+    status.showStatus(QStringLiteral("Идет создание нового файла..."));
+    m_document.resetToNewDocument();
+
+    const QString programFolder = m_window.context().programFolder;
+    const TextFileRead tables = readTextFile(programFolder + QStringLiteral("/tabl.txt"), 16LL * 1024 * 1024);
+    if (tables.ok) {
+        for (const DefaultTableRows& table : parseDefaultTables(tables.lines.join(QStringLiteral("\r\n")))) {
+            m_document.fillDefaultTable(table);
+        }
+    }
+    m_document.finishNewDocument();
+
+    const QString folder = newPlanFolder(m_document.planFilesFolder(), plansFolder(), programFolder);
+    const QString name = firstFreePlanName(folder, kNewPlanName);
+    m_window.fileNameBox()->setText(folder == plansFolder() ? name : folder + QLatin1Char('/') + name);
+    m_documentFile.clear();
+    m_window.setModified(false);
+    refreshTitle();
+    m_document.rememberSettingsValues();
+    status.showStatus(QStringLiteral("Новый файл успешно создан."));
+}
+
+bool DocumentCommands::saveCommand() {
+    Prompts& prompts = *m_window.context().prompts;
+    const QString name = m_window.fileNameBox()->text().trimmed();
+    if (name.isEmpty()) {
+        prompts.warn(QStringLiteral("Не указано имя файла. ") + kNotSaved);
+        m_window.status().showStatus(kNotSaved);
+        return false;
+    }
+    // The name becomes a path: a character that may not stand in it refuses the save.
+    QString badCharacter;
+    CheckFileNameChars(name, badCharacter, false);
+    if (!badCharacter.isEmpty()) {
+        prompts.warn(QStringLiteral("Имя файла содержит недопустимый символ: ") + badCharacter + QLatin1Char(' ') +
+                     kNotSaved);
+        m_window.status().showStatus(kNotSaved);
+        return false;
+    }
+    QString path;
+    if (hasFolderPart(name)) {
+        path = planFileOf(name, plansFolder());
+        if (QFileInfo(path).isRelative()) path = plansFolder() + QLatin1Char('/') + path;
+    } else {
+        const bool ownFolder = m_document.allFilesInOneFolder() && !m_document.planFolder().trimmed().isEmpty();
+        path = planFileOf(name, ownFolder ? NormalizeFolderPath(m_document.planFolder()) : plansFolder());
+    }
+    // The file the plan came from may carry its extension in capitals.
+    if (!m_documentFile.isEmpty() && withoutDocumentExtension(m_documentFile) == withoutDocumentExtension(path)) {
+        path = m_documentFile;
+    }
+    return savePlanFile(path, true);
+}
+
+bool DocumentCommands::saveAsCommand() {
+    Prompts& prompts = *m_window.context().prompts;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Сохранить как");
+    request.filter = kDocumentFilter;
+    request.save = true;
+    request.initialFolder = m_documentFile.isEmpty() ? plansFolder() : QFileInfo(m_documentFile).path();
+    request.fileName = documentDisplayName(m_window.fileNameBox()->text().trimmed());
+    const FileDialogResult chosen = prompts.chooseFiles(request);
+    const QString chosenPath = chosen.accepted && !chosen.files.isEmpty() ? chosen.files.constFirst().trimmed() : QString();
+    if (chosenPath.isEmpty()) {
+        m_window.status().showStatus(kNotSaved);
+        return false;
+    }
+    QString badCharacter;
+    CheckFileNameChars(QFileInfo(chosenPath).fileName(), badCharacter, false);
+    if (!badCharacter.isEmpty()) {
+        prompts.warn(QStringLiteral("Имя файла содержит недопустимый символ: ") + badCharacter + QLatin1Char(' ') +
+                     kNotSaved);
+        m_window.status().showStatus(kNotSaved);
+        return false;
+    }
+    // The dialog has confirmed replacing the file it names; a name that gets
+    // the extension added names another file, which is confirmed here.
+    const bool extensionAdded = !chosenPath.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
+    const QString path = extensionAdded ? chosenPath + QStringLiteral(".vrd") : chosenPath;
+    if (!savePlanFile(path, extensionAdded)) return false;
+    m_window.fileNameBox()->setText(planNameOfFile(path, plansFolder(), m_document.allFilesInOneFolder()));
+    refreshTitle();
+    return true;
+}
+
+bool DocumentCommands::confirmTarget(const QString& path) {
+    if (path == m_documentFile || !QFileInfo::exists(path)) return true;
+    const Answer answer = m_window.context().prompts->message(
+        {QStringLiteral("Файл ") + quoted(path) + QStringLiteral(" уже существует. Заменить его?"),
+         MessageButtons::YesNo, MessageIcon::Question, 2});
+    return answer == Answer::Yes;
+}
+
+bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing) {
+    StatusSink& status = m_window.status();
+    if (askBeforeReplacing && !confirmTarget(path)) {
+        status.showStatus(kNotSaved);
+        return false;
+    }
+    const DocumentWriteResult written = m_document.writeDocumentFile(path);
+    if (written.ok) {
+        m_documentFile = path;
+        m_window.setModified(false);
+        refreshTitle();
+    }
+    m_document.writeValueLists();
+    m_document.writeTableSettings();
+    if (!written.ok) {
+        QString text = QStringLiteral("Не удалось сохранить файл ") + quoted(path) + QLatin1Char('.');
+        if (!written.error.isEmpty()) text += QLatin1Char(' ') + written.error;
+        m_window.context().prompts->message({text, MessageButtons::Ok, MessageIcon::Critical, 1});
+        status.showStatus(kNotSaved);
+        return false;
+    }
+    status.showStatus(QStringLiteral("Файл успешно сохранен."));
+    return true;
+}
+
+bool DocumentCommands::askToSave() {
+    if (!m_window.isModified()) return true;
+    const QString name = documentDisplayName(m_window.fileNameBox()->text().trimmed());
+    const Answer answer = m_window.context().prompts->message(
+        {QStringLiteral("Сохранить изменения в плане ") + quoted(name) + QLatin1Char('?'),
+         MessageButtons::YesNoCancel, MessageIcon::Question, 1});
+    if (answer == Answer::Cancel) return false;
+    // A save that fails keeps the document: it must not be discarded unsaved.
+    if (answer == Answer::Yes) return saveCommand();
+    return true;
+}
+
+void DocumentCommands::firstActivation() {
+    if (m_firstActivationDone) return;
+    m_firstActivationDone = true;
+    const QString file = existingPlanFile(plansFolder(), kNewPlanName + QStringLiteral(" 1"));
+    if (file.isEmpty()) return;
+    m_window.setDocumentLoading(true);
+    openFile(file, false);
+    m_window.setDocumentLoading(false);
+}
+
+}  // namespace veredan

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+namespace veredan {
+
+class DocumentOperations;
+class MainWindow;
+
+// The commands that replace or store the open document of the main window,
+// the window title and the recent files. Every question goes through the
+// window's prompts, which the window's context must provide.
+class DocumentCommands {
+public:
+    DocumentCommands(MainWindow& window, DocumentOperations& document);
+
+    // The file the open plan was read from or last saved to; "" for a new plan.
+    const QString& documentFile() const { return m_documentFile; }
+
+    // Rebuilds the window caption from the plan name and the modified mark.
+    void refreshTitle();
+    // Puts the open plan at the head of the recent files and rebuilds the
+    // recent items of the Open menu.
+    void rememberRecentFile();
+
+    // Reads a document file; on success sets the plan name, the modified
+    // mark, the title and the recent files. False when it was not read.
+    bool openFile(const QString& path, bool markModified);
+    // The open command: ask to save, choose a file, read it.
+    void openCommand();
+    // A recent item of the Open menu: resolve its text to a file, ask to save, read it.
+    void openRecentEntry(const QString& itemText);
+    // Creates a new plan with the first free name; the caller raises the
+    // document-loading flag around it.
+    void createDocument();
+    // The save command: saves under the plan name. True when saved.
+    bool saveCommand();
+    // Saves under a file chosen in a dialog. True when saved.
+    bool saveAsCommand();
+    // Asks whether to save a modified plan: false when the caller must not
+    // discard the document (Cancel, or a save that failed).
+    bool askToSave();
+    // Opens "План 1" of the plans folder on the window's first activation.
+    void firstActivation();
+
+private:
+    bool savePlanFile(const QString& path, bool askBeforeReplacing);
+    bool confirmTarget(const QString& path);
+    QString plansFolder() const;
+
+    MainWindow& m_window;
+    DocumentOperations& m_document;
+    QString m_documentFile;
+    bool m_firstActivationDone = false;
+};
+
+}  // namespace veredan

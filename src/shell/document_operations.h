@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace veredan {
+
+// The outcome of writing the document file.
+struct DocumentWriteResult {
+    bool ok = false;
+    QString error;  // why the file was not written, for the user
+};
+
+// One table of the default table contents: the field key and its rows, each
+// row the texts of grid columns 1, 2, ... (column 0 holds the row number).
+struct DefaultTableRows {
+    QString fieldKey;
+    QList<QStringList> rows;
+    friend bool operator==(const DefaultTableRows&, const DefaultTableRows&) = default;
+};
+
+// What the open, new and save commands need from the open document: its
+// pages, its files and the settings fields of its "Настройки" section. The
+// plan name, the modified mark and the title belong to the main window.
+class DocumentOperations {
+public:
+    virtual ~DocumentOperations() = default;
+
+    // Reads a document file into the pages: the reader's own checks, messages
+    // and status texts, the reset, the section copies, the records, the
+    // layout, the column widths and the cached settings values. True when the
+    // document was replaced; false when the file was not read, and then the
+    // open document is untouched.
+    virtual bool readDocumentFile(const QString& path) = 0;
+
+    // Empties the document and builds the new one: reset, pages of the present
+    // section copies with their value lists, layout of every tab, remembered
+    // section values.
+    virtual void resetToNewDocument() = 0;
+    // Fills a table field of copy 1 with default rows: adds rows, sets cells
+    // (cells beyond the grid's last column are dropped), renumbers column 0.
+    // A key that names no table field does nothing.
+    virtual void fillDefaultTable(const DefaultTableRows& table) = 0;
+    // Shows the first tab and, unless the column widths are kept, applies the
+    // built-in column widths to every grid.
+    virtual void finishNewDocument() = 0;
+    // Refreshes the values cached from the settings fields.
+    virtual void rememberSettingsValues() = 0;
+
+    // Writes the open document into a document file, atomically: on failure
+    // the old file is left as it was.
+    virtual DocumentWriteResult writeDocumentFile(const QString& path) = 0;
+    // The user's field and table-column value lists, then the table settings.
+    virtual void writeValueLists() = 0;
+    virtual void writeTableSettings() = 0;
+
+    // Hides the overlay editors of grid cells.
+    virtual void hideOverlayEditors() = 0;
+
+    // Settings fields of copy 1 of "Настройки".
+    virtual QString planFilesFolder() const = 0;  // МППутьФайлМП
+    virtual bool allFilesInOneFolder() const = 0;  // МПВсеФайлыОдинПуть
+    virtual QString planFolder() const = 0;        // МППутьПлана
+};
+
+}  // namespace veredan

@@ -1,0 +1,94 @@
+#include "shell/hot_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace veredan {
+
+HotKey hotKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& activeControlName) {
+    // The keypad flag is not a modifier a user holds.
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    if (held == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_F9: return HotKey::Calculate;
+        case Qt::Key_F1: return HotKey::UserManual;
+        case Qt::Key_F5: return HotKey::ShowDrawing;
+        case Qt::Key_Delete:
+            return isGridEditingControl(activeControlName) ? HotKey::DeleteGridRows : HotKey::None;
+        case Qt::Key_Insert:
+            return isGridEditingControl(activeControlName) ? HotKey::InsertGridRows : HotKey::None;
+        default: return HotKey::None;
+        }
+    }
+    if (held == Qt::ControlModifier) {
+        switch (key) {
+        case Qt::Key_F12: return HotKey::ResetWindowPositions;
+        case Qt::Key_Insert:
+        case Qt::Key_C: return HotKey::CopySelection;
+        case Qt::Key_V: return HotKey::PasteKeepLines;
+        case Qt::Key_P: return HotKey::PrintCurrentSection;
+        case Qt::Key_N: return HotKey::NewDocument;
+        case Qt::Key_O: return HotKey::OpenDocument;
+        case Qt::Key_S: return HotKey::SaveDocument;
+        default: return HotKey::None;
+        }
+    }
+    if (held == Qt::ShiftModifier) {
+        if (key == Qt::Key_Insert) return HotKey::Paste;
+        if (key == Qt::Key_F12) return HotKey::SaveDocument;
+    }
+    return HotKey::None;
+}
+
+namespace {
+
+// Runs a command that is set; true (consumed) only then.
+template <typename... Args>
+bool runIfSet(const std::function<void(Args...)>& command, Args... args) {
+    if (!command) return false;
+    command(args...);
+    return true;
+}
+
+}  // namespace
+
+bool HotKeyCommands::run(HotKey key) const {
+    switch (key) {
+    case HotKey::None: return false;
+    case HotKey::Calculate: return runIfSet(calculate);
+    case HotKey::UserManual: return runIfSet(userManual);
+    case HotKey::ShowDrawing: return runIfSet(showDrawing);
+    case HotKey::DeleteGridRows: return deleteGridRows && deleteGridRows();
+    case HotKey::InsertGridRows: return runIfSet(insertGridRows);
+    case HotKey::ResetWindowPositions: return runIfSet(resetWindowPositions);
+    case HotKey::CopySelection: return runIfSet(copySelection);
+    case HotKey::PasteKeepLines: return runIfSet(paste, false);
+    case HotKey::PrintCurrentSection: return runIfSet(printCurrentSection);
+    case HotKey::NewDocument: return runIfSet(newDocument);
+    case HotKey::OpenDocument: return runIfSet(openDocument);
+    case HotKey::SaveDocument: return runIfSet(saveDocument);
+    case HotKey::Paste: return runIfSet(paste, true);
+    }
+    return false;
+}
+
+HotKeyFilter::HotKeyFilter(QWidget* window, const HotKeyCommands& commands)
+    : QObject(window), m_window(window), m_commands(commands) {}
+
+bool HotKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !m_window || !watched->isWidgetType()) return false;
+    auto* target = static_cast<QWidget*>(watched);
+    if (target->window() != m_window) return false;
+    // A key a control ignores travels on to its parents; it is previewed once,
+    // at the control that has the focus.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != target) return false;
+    // A modal window of its own takes the keys while it is open.
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != m_window) return false;
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const HotKey key = hotKeyFor(press->key(), press->modifiers(), target->objectName());
+    return m_commands.run(key);
+}
+
+}  // namespace veredan

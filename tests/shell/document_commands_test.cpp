@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+
+#include "fake_document.h"
+#include "platform/text_file.h"
+#include "shell/document_commands.h"
+#include "shell/plan_names.h"
+#include "shell_fixture.h"
+
+namespace veredan {
+namespace {
+
+using testing::readBytes;
+using testing::writeBytes;
+
+const QString kTail = QStringLiteral(" - Вередан: Градостроительный план 4.12.8");
+
+// A loaded main window whose document is a fake.
+class DocumentCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = &shell.create();
+        window->setDocumentOperations(&doc);
+        window->load();
+        commands = window->documentCommands();
+        ASSERT_NE(commands, nullptr);
+        doc.log.clear();
+    }
+
+    QString plans() const { return shell.home.file(kPlansFolder); }
+    QString plan(const QString& name) const { return plans() + "/" + name + ".vrd"; }
+    QString status() const { return window->statusBar()->currentMessage(); }
+    QString planName() const { return window->fileNameBox()->text(); }
+    void setPlanName(const QString& name) { window->fileNameBox()->setText(name); }
+    QString recent(int i) const { return shell.settings.value(kUserSection, QStringLiteral("LastFiles%1").arg(i)); }
+
+    // Opens a readable plan file through the open command.
+    void openThroughDialog(const QString& path) {
+        doc.readable << path;
+        shell.prompts.thenFiles({path});
+        commands->openCommand();
+    }
+
+    testing::ShellFixture shell;
+    testing::FakeDocument doc;
+    MainWindow* window = nullptr;
+    DocumentCommands* commands = nullptr;
+};
+
+TEST_F(DocumentCommandsTest, NewDocumentTakesTheFirstFreePlanNumber) {
+    // The load step has created the first new plan.
+    EXPECT_EQ(planName(), "План 1");
+    EXPECT_EQ(window->windowTitle(), "План 1" + kTail);
+
+    writeBytes(plan("План 1"), "x");
+    writeBytes(plan("План 2"), "x");
+    window->setModified(true);
+    shell.prompts.then(Answer::No);  // do not save the changes
+    commands->createDocument();
+    EXPECT_EQ(planName(), "План 3");
+    EXPECT_FALSE(window->isModified());
+    EXPECT_EQ(window->windowTitle(), "План 3" + kTail);
+    EXPECT_EQ(status(), "Новый файл успешно создан.");
+    EXPECT_EQ(doc.log, QStringList({"reset", "finish", "remember"}));
+    EXPECT_TRUE(commands->documentFile().isEmpty());
+
+    QFile::remove(plan("План 1"));
+    commands->createDocument();
+    EXPECT_EQ(planName(), "План 1");  // the first gap, not the highest number plus one
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, NewDocumentGoesToTheSettingsFolderOnlyWhenItExists) {
+    const QString own = shell.home.file("Мои планы");
+    QDir().mkpath(own);
+    writeBytes(own + "/План 1.vrd", "x");
+    doc.planFilesFolderValue = own;
+    commands->createDocument();
+    EXPECT_EQ(planName(), own + "/План 2");
+
+    doc.planFilesFolderValue = shell.home.file("нет такой");
+    commands->createDocument();
+    EXPECT_EQ(planName(), "План 1");
+}
+
+TEST_F(DocumentCommandsTest, NewDocumentFillsTheDefaultTablesAndStopsOnCancel) {
+    ASSERT_TRUE(writeTextFile(shell.home.file("tabl.txt"), {"пусто|ЧТочки", "//1//2*//3", "|ЧЛинии", "//а"}).ok);
+    commands->createDocument();
+    EXPECT_EQ(doc.log, QStringList({"reset", "table ЧТочки", "table ЧЛинии", "finish", "remember"}));
+    EXPECT_EQ(doc.tables.at(0).rows, (QList<QStringList>{{"1", "2"}, {"3"}}));
+
+    doc.log.clear();
+    window->setModified(true);
+    setPlanName("Правка");
+    shell.prompts.then(Answer::Cancel);
+    commands->createDocument();
+    EXPECT_TRUE(doc.log.isEmpty());
+    EXPECT_EQ(planName(), "Правка");
+    EXPECT_TRUE(window->isModified());
+}
+
+TEST_F(DocumentCommandsTest, OpenReadsTheChosenFileAndPutsItAtTheHeadOfTheRecentFiles) {
+    const QString other = shell.home.file("Другие/Дом.VRD");
+    writeBytes(other, "x");
+    openThroughDialog(other);
+    ASSERT_EQ(shell.prompts.fileRequests().size(), 1u);
+    const FileDialogRequest& request = shell.prompts.fileRequests().front();
+    EXPECT_EQ(request.title, "Открыть");
+    EXPECT_EQ(request.filter, "Градостроительный план (*.vrd)|*.vrd|Все файлы (*.*)|*.*|");
+    EXPECT_EQ(request.initialFolder, plans());
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(doc.log, QStringList({"hide editors", "read " + other}));
+    EXPECT_EQ(planName(), shell.home.file("Другие/Дом"));
+    EXPECT_EQ(window->windowTitle(), "Дом" + kTail);
+    EXPECT_EQ(recent(0), shell.home.file("Другие/Дом"));  // kept exactly, letter case included
+    EXPECT_EQ(window->rememberedFolders().sOpenPath, shell.home.file("Другие"));
+    EXPECT_EQ(commands->documentFile(), other);
+
+    openThroughDialog(plan("План 7"));
+    EXPECT_EQ(planName(), "План 7");
+    EXPECT_EQ(recent(0), "План 7");
+    EXPECT_EQ(recent(1), shell.home.file("Другие/Дом"));
+    EXPECT_EQ(shell.prompts.fileRequests().back().initialFolder, shell.home.file("Другие"));
+}
+
+TEST_F(DocumentCommandsTest, OpenCancelledOrUnreadableLeavesEverythingAsItWas) {
+    window->setModified(true);
+    commands->refreshTitle();
+    const QString title = window->windowTitle();
+
+    shell.prompts.then(Answer::No).then(testing::ScriptedPrompts::Cancelled{});
+    commands->openCommand();
+    EXPECT_EQ(status(), "Файл не был выбран.");
+    EXPECT_EQ(doc.log, QStringList({"hide editors"}));
+
+    // A file that cannot be read (missing): the reader reports it, nothing changes.
+    shell.prompts.then(Answer::No).thenFiles({shell.home.file("нет/План 9.vrd")});
+    commands->openCommand();
+    EXPECT_EQ(doc.log.last(), "read " + shell.home.file("нет/План 9.vrd"));
+    EXPECT_EQ(planName(), "План 1");
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_TRUE(recent(0).isEmpty());
+    EXPECT_TRUE(shell.prompts.allAnswered());
+
+    // An empty name is said in a message too.
+    shell.prompts.then(Answer::No).thenFiles({"   "}).then(Answer::Ok);
+    commands->openCommand();
+    EXPECT_EQ(shell.prompts.messages().back().text, "Файл не был выбран.");
+    EXPECT_EQ(shell.prompts.messages().back().icon, MessageIcon::Exclamation);
+}
+
+TEST_F(DocumentCommandsTest, OpenAsksToSaveAModifiedPlan) {
+    const QString file = plan("План 5");
+    doc.readable << file;
+    const struct {
+        Answer answer;
+        bool saved;
+        bool opened;
+    } cases[] = {{Answer::Yes, true, true}, {Answer::No, false, true}, {Answer::Cancel, false, false}};
+    for (const auto& c : cases) {
+        doc.log.clear();
+        setPlanName("План 1");
+        window->setModified(true);
+        shell.prompts.then(c.answer);
+        if (c.opened) shell.prompts.thenFiles({file});
+        commands->openCommand();
+        EXPECT_EQ(shell.prompts.messages().back().buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(shell.prompts.messages().back().text, "Сохранить изменения в плане \"План 1\"?");
+        EXPECT_EQ(doc.log.contains("write " + plan("План 1")), c.saved) << int(c.answer);
+        EXPECT_EQ(doc.log.contains("read " + file), c.opened) << int(c.answer);
+        EXPECT_EQ(planName(), c.opened ? "План 5" : "План 1");
+        EXPECT_TRUE(shell.prompts.allAnswered()) << shell.prompts.asked().join('|').toStdString();
+        QFile::remove(plan("План 1"));
+    }
+    // An unmodified plan is discarded without a question.
+    window->setModified(false);
+    const auto asked = shell.prompts.asked().size();
+    shell.prompts.thenFiles({file});
+    commands->openCommand();
+    EXPECT_EQ(shell.prompts.asked().size(), asked + 1);
+}
+
+TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheDocumentWhenAskedToSave) {
+    window->setModified(true);
+    doc.failWrite = true;
+    shell.prompts.then(Answer::Yes).then(Answer::Ok);  // save, then the failure message
+    commands->openCommand();
+    EXPECT_FALSE(doc.log.join('|').contains("read"));
+    EXPECT_TRUE(window->isModified());
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, SaveWritesTheOpenedFileThenTheListsAndSettings) {
+    const QString file = shell.home.file("Другие/Дом.VRD");
+    writeBytes(file, "old");
+    openThroughDialog(file);
+    doc.log.clear();
+    window->setModified(true);
+    commands->refreshTitle();
+    EXPECT_EQ(window->windowTitle(), "Дом* - Вередан: Градостроительный план 4.12.8");
+
+    EXPECT_TRUE(commands->saveCommand());  // its own file: no question
+    EXPECT_EQ(doc.log, QStringList({"write " + file, "lists", "table settings"}));
+    EXPECT_EQ(readBytes(file), "written");
+    EXPECT_FALSE(window->isModified());
+    EXPECT_EQ(window->windowTitle(), "Дом" + kTail);
+    EXPECT_EQ(status(), "Файл успешно сохранен.");
+    EXPECT_TRUE(shell.prompts.allAnswered());
+
+    // A plan read from "План 1.VRD" of the plans folder is saved back into that file.
+    const QString upper = plans() + "/План 1.VRD";
+    writeBytes(upper, "old");
+    openThroughDialog(upper);
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(readBytes(upper), "written");
+    EXPECT_FALSE(QFile::exists(plan("План 1")));
+}
+
+TEST_F(DocumentCommandsTest, AFailedWriteIsReportedAndKeepsTheModifiedMark) {
+    writeBytes(plan("План 1"), "old");
+    doc.readable << plan("План 1");
+    ASSERT_TRUE(commands->openFile(plan("План 1"), false));
+    window->setModified(true);
+    commands->refreshTitle();
+    doc.failWrite = true;
+    doc.log.clear();
+    shell.prompts.then(Answer::Ok);
+    EXPECT_FALSE(commands->saveCommand());
+    ASSERT_EQ(shell.prompts.messages().size(), 1u);
+    EXPECT_EQ(shell.prompts.messages().back().text,
+              "Не удалось сохранить файл \"" + plan("План 1") + "\". Нет места на диске.");
+    EXPECT_EQ(status(), "Файл не сохранен.");
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(window->windowTitle(), "План 1* - Вередан: Градостроительный план 4.12.8");
+    EXPECT_EQ(readBytes(plan("План 1")), "old");
+    EXPECT_EQ(doc.log, QStringList({"write " + plan("План 1"), "lists", "table settings"}));
+}
+
+TEST_F(DocumentCommandsTest, ANameWithAForbiddenCharacterIsRefused) {
+    for (const char* name : {"План:1", "План*", "а|б", "План?", "План/", "  "}) {
+        doc.log.clear();
+        setPlanName(QString::fromUtf8(name));
+        window->setModified(true);
+        shell.prompts.then(Answer::Ok);
+        EXPECT_FALSE(commands->saveCommand()) << name;
+        EXPECT_TRUE(doc.log.isEmpty()) << name;
+        EXPECT_TRUE(window->isModified());
+        EXPECT_EQ(status(), "Файл не сохранен.");
+    }
+    EXPECT_EQ(shell.prompts.messages().front().text, "Имя файла содержит недопустимый символ: : Файл не сохранен.");
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, SavingOverAnotherExistingFileAsksFirst) {
+    writeBytes(plan("План 2"), "other");
+    setPlanName("План 2");  // typed into the name box; the plan is a new one
+    shell.prompts.then(Answer::No);
+    EXPECT_FALSE(commands->saveCommand());
+    EXPECT_EQ(shell.prompts.messages().back().text, "Файл \"" + plan("План 2") + "\" уже существует. Заменить его?");
+    EXPECT_EQ(shell.prompts.messages().back().defaultButton, 2);
+    EXPECT_EQ(readBytes(plan("План 2")), "other");
+    EXPECT_TRUE(doc.log.isEmpty());
+
+    shell.prompts.then(Answer::Yes);
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(readBytes(plan("План 2")), "written");
+    // From now on it is the plan's own file.
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, TheOneFolderSettingDoesNotSilentlyOverwriteAFileThere) {
+    const QString folder = shell.home.file("Объект");
+    writeBytes(folder + "/План 1.vrd", "other");
+    doc.oneFolder = true;
+    doc.planFolderValue = folder + "//";
+    shell.prompts.then(Answer::No);
+    EXPECT_FALSE(commands->saveCommand());
+    EXPECT_EQ(readBytes(folder + "/План 1.vrd"), "other");
+
+    // A file not there yet is written without a question.
+    setPlanName("План 8");
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(readBytes(folder + "/План 8.vrd"), "written");
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, SaveAsWritesTheChosenFileAndRenamesThePlan) {
+    window->setModified(true);
+    const QString chosen = shell.home.file("Копии/Новый");
+    shell.prompts.thenFiles({chosen});
+    EXPECT_TRUE(commands->saveAsCommand());
+    const FileDialogRequest& request = shell.prompts.fileRequests().back();
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(request.fileName, "План 1");
+    EXPECT_EQ(readBytes(chosen + ".vrd"), "written");
+    EXPECT_EQ(planName(), chosen);
+    EXPECT_FALSE(window->isModified());
+    EXPECT_EQ(window->windowTitle(), "Новый" + kTail);
+    EXPECT_EQ(commands->documentFile(), chosen + ".vrd");
+
+    // Cancelled: nothing written.
+    doc.log.clear();
+    window->setModified(true);
+    shell.prompts.then(testing::ScriptedPrompts::Cancelled{});
+    EXPECT_FALSE(commands->saveAsCommand());
+    EXPECT_TRUE(doc.log.isEmpty());
+    EXPECT_EQ(status(), "Файл не сохранен.");
+
+    // The extension added to the chosen name makes it another file: asked first.
+    writeBytes(shell.home.file("Копии/Старый.vrd"), "other");
+    shell.prompts.thenFiles({shell.home.file("Копии/Старый")}).then(Answer::No);
+    EXPECT_FALSE(commands->saveAsCommand());
+    EXPECT_EQ(readBytes(shell.home.file("Копии/Старый.vrd")), "other");
+    EXPECT_TRUE(window->isModified());
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, ARecentMenuItemOpensItsPlan) {
+    doc.readable << plan("План 3") << shell.home.file("X/Дом.VRD");
+    writeBytes(shell.home.file("X/Дом.VRD"), "x");  // found although the entry names no extension
+    commands->openFile(shell.home.file("X/Дом.VRD"), false);
+    commands->openFile(plan("План 3"), false);
+    QMenu* menu = window->toolbar()->menu("Open");
+    const int fixed = window->toolbar()->openMenuFixed();
+    ASSERT_EQ(menu->actions().size(), fixed + 3);
+    EXPECT_EQ(menu->actions().at(fixed + 2)->text(), shell.home.file("X/Дом"));
+
+    doc.log.clear();
+    menu->actions().at(fixed + 2)->trigger();  // the second recent item
+    EXPECT_EQ(doc.log, QStringList({"read " + shell.home.file("X/Дом.VRD")}));
+    EXPECT_EQ(planName(), shell.home.file("X/Дом"));
+    doc.log.clear();
+    menu->actions().at(fixed + 2)->trigger();  // now "План 3", in the plans folder
+    EXPECT_EQ(doc.log, QStringList({"read " + plan("План 3")}));
+}
+
+TEST_F(DocumentCommandsTest, MenuItemsOfTheOpenAndSaveMenusRunTheirCommands) {
+    const auto trigger = [&](const char* button, const char* key) {
+        for (QAction* action : window->toolbar()->menu(button)->actions()) {
+            if (action->data().toString() == QLatin1String(key)) return action->trigger();
+        }
+        ADD_FAILURE() << key;
+    };
+    shell.prompts.then(testing::ScriptedPrompts::Cancelled{});
+    trigger("Open", "Open");
+    EXPECT_EQ(shell.prompts.fileRequests().back().title, "Открыть");
+    trigger("Save", "Save");
+    EXPECT_EQ(doc.log.last(), "table settings");
+    shell.prompts.then(testing::ScriptedPrompts::Cancelled{});
+    trigger("Save", "SaveAs");
+    EXPECT_TRUE(shell.prompts.fileRequests().back().save);
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, FirstActivationOpensPlanOneOnlyWhenItExists) {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+    EXPECT_TRUE(doc.log.isEmpty());  // no "План 1": the new plan stays
+    EXPECT_EQ(planName(), "План 1");
+
+    // Later activations do nothing, even when the file has appeared since.
+    writeBytes(plan("План 1"), "x");
+    QApplication::sendEvent(window, &activate);
+    EXPECT_TRUE(doc.log.isEmpty());
+}
+
+TEST(DocumentCommandsActivation, FirstActivationReadsPlanOneWithDocumentLoadingRaised) {
+    testing::ShellFixture shell;
+    testing::FakeDocument doc;
+    const QString file = shell.home.file(kPlansFolder + "/План 1.VRD");
+    writeBytes(file, "x");
+    doc.readable << file;
+    MainWindow& window = shell.create();
+    window.setDocumentOperations(&doc);
+    window.load();
+    bool loadingWhileRead = false;
+    doc.onRead = [&] { loadingWhileRead = window.documentLoading(); };
+    window.setModified(true);  // the mark the file is read with is "not modified"
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    QApplication::sendEvent(&window, &activate);
+    EXPECT_EQ(doc.log.filter("read").size(), 1);
+    EXPECT_TRUE(loadingWhileRead);
+    EXPECT_FALSE(window.documentLoading());
+    EXPECT_FALSE(window.isModified());
+    EXPECT_EQ(window.fileNameBox()->text(), "План 1");
+}
+
+TEST_F(DocumentCommandsTest, ClosingAModifiedPlanAsksAndCancelKeepsTheWindow) {
+    window->setModified(true);
+    window->rememberedFolders().sImpPath = "/импорт";
+    shell.prompts.then(Answer::Cancel);
+    QCloseEvent cancelled;
+    QApplication::sendEvent(window, &cancelled);
+    EXPECT_FALSE(cancelled.isAccepted());
+    EXPECT_FALSE(shell.settings.contains(kSettingsSection, "MainState"));
+    EXPECT_FALSE(shell.settings.contains(kUserSection, "sImpPath"));
+
+    shell.prompts.then(Answer::No);
+    QCloseEvent closing;
+    QApplication::sendEvent(window, &closing);
+    EXPECT_TRUE(closing.isAccepted());
+    EXPECT_EQ(shell.settings.value(kSettingsSection, "MainState"), "0");
+    EXPECT_TRUE(shell.settings.contains(kSettingsSection, "MainLeft"));
+    EXPECT_EQ(shell.settings.value(kUserSection, "sImpPath"), "/импорт");
+    EXPECT_EQ(shell.settings.value(kUserSection, "sTxtLineW"), "0,25");
+    EXPECT_EQ(shell.settings.value(kUserSection, "fghjk"), "0");
+    EXPECT_TRUE(doc.log.isEmpty());  // No: nothing saved
+    EXPECT_TRUE(shell.prompts.allAnswered());
+
+    // An unmodified plan closes without a question.
+    window->setModified(false);
+    QCloseEvent quiet;
+    QApplication::sendEvent(window, &quiet);
+    EXPECT_TRUE(quiet.isAccepted());
+}
+
+}  // namespace
+}  // namespace veredan
+
+namespace veredan {
+namespace {
+
+TEST(MainWindowClosing, AMinimisedWindowKeepsItsStoredMeasures) {
+    testing::ShellFixture shell;
+    shell.settings.setValue(kSettingsSection, "MainLeft", "1234");
+    MainWindow& window = shell.load();
+    window.toolbar()->setInformationPanelPressed(true);
+    window.setWindowState(Qt::WindowMinimized);
+    QCloseEvent closing;
+    QApplication::sendEvent(&window, &closing);
+    EXPECT_TRUE(closing.isAccepted());
+    EXPECT_EQ(shell.settings.value(kSettingsSection, "MainState"), "1");
+    EXPECT_EQ(shell.settings.value(kSettingsSection, "MainLeft"), "1234");
+    EXPECT_EQ(shell.settings.value(kUserSection, "fghjk"), "1");
+    EXPECT_EQ(shell.settings.value(kUserSection, "sOpenPath"), shell.home.file(kPlansFolder));
+}
+
+}  // namespace
+}  // namespace veredan

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+#include "shell/document_operations.h"
+#include "support/temp_home.h"
+
+namespace veredan::testing {
+
+// A document that records what the commands ask of it. Files listed in
+// readable read successfully; a write puts "written" into the file unless
+// failWrite is set.
+class FakeDocument final : public DocumentOperations {
+public:
+    QStringList log;
+    QStringList readable;
+    bool failWrite = false;
+    QString planFilesFolderValue;
+    bool oneFolder = false;
+    QString planFolderValue;
+    QList<DefaultTableRows> tables;
+    std::function<void()> onRead;   // runs while a file is read
+    std::function<void()> onReset;  // runs while a new document is built
+
+    bool readDocumentFile(const QString& path) override {
+        log << "read " + path;
+        if (onRead) onRead();
+        return readable.contains(path);
+    }
+    void resetToNewDocument() override {
+        log << "reset";
+        if (onReset) onReset();
+    }
+    void fillDefaultTable(const DefaultTableRows& table) override {
+        log << "table " + table.fieldKey;
+        tables << table;
+    }
+    void finishNewDocument() override { log << "finish"; }
+    void rememberSettingsValues() override { log << "remember"; }
+    DocumentWriteResult writeDocumentFile(const QString& path) override {
+        log << "write " + path;
+        if (failWrite) return {false, QStringLiteral("Нет места на диске.")};
+        writeBytes(path, "written");
+        return {true, QString()};
+    }
+    void writeValueLists() override { log << "lists"; }
+    void writeTableSettings() override { log << "table settings"; }
+    void hideOverlayEditors() override { log << "hide editors"; }
+    QString planFilesFolder() const override { return planFilesFolderValue; }
+    bool allFilesInOneFolder() const override { return oneFolder; }
+    QString planFolder() const override { return planFolderValue; }
+};
+
+}  // namespace veredan::testing
