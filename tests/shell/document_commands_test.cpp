@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QStatusBar>
 
-#include "fake_document.h"
+#include "fake_document_operations.h"
 #include "platform/text_file.h"
 #include "shell/document_commands.h"
 #include "shell/plan_names.h"
@@ -49,7 +49,7 @@ protected:
     }
 
     testing::ShellFixture shell;
-    testing::FakeDocument doc;
+    testing::FakeDocumentOperations doc;
     MainWindow* window = nullptr;
     DocumentCommands* commands = nullptr;
 };
@@ -375,7 +375,7 @@ TEST_F(DocumentCommandsTest, FirstActivationOpensPlanOneOnlyWhenItExists) {
 
 TEST(DocumentCommandsActivation, FirstActivationReadsPlanOneWithDocumentLoadingRaised) {
     testing::ShellFixture shell;
-    testing::FakeDocument doc;
+    testing::FakeDocumentOperations doc;
     const QString file = shell.home.file(kPlansFolder + "/План 1.VRD");
     writeBytes(file, "x");
     doc.readable << file;

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "fake_document.h"
+#include "fake_document_operations.h"
 #include "shell/document_commands.h"
 #include "shell/hot_keys.h"
 #include "shell_fixture.h"
@@ -132,7 +132,7 @@ TEST(HotKeys, TheWindowPreviewsKeysAndConsumesTheHandledOnes) {
 
 TEST(HotKeys, DocumentKeysReachTheOpenNewAndSaveCommands) {
     testing::ShellFixture fixture;
-    testing::FakeDocument doc;
+    testing::FakeDocumentOperations doc;
     MainWindow& window = fixture.create();
     window.setDocumentOperations(&doc);
     window.load();

@@ -11,7 +11,7 @@ namespace veredan::testing {
 // A document that records what the commands ask of it. Files listed in
 // readable read successfully; a write puts "written" into the file unless
 // failWrite is set.
-class FakeDocument final : public DocumentOperations {
+class FakeDocumentOperations final : public DocumentOperations {
 public:
     QStringList log;
     QStringList readable;
