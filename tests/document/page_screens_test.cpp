@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <QPixmap>
+#include <QTabBar>
+
+#include "document/pages_fixture.h"
+#include "support/temp_home.h"
+
+namespace veredan::testing {
+namespace {
+
+// Leaves a picture of every page of a new document for a reviewer.
+TEST(PageScreens, EveryPageOfANewDocumentIsDrawn) {
+    PagesFixture f;
+    for (int tab = 0; tab < f.tabCount(); ++tab) {
+        f.pages->selectTab(tab);
+        const QPixmap picture = f.pages->grab();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.save(artifactPath(QStringLiteral("page_%1.png").arg(tab + 1))));
+    }
+    f.pages->setInfoPanelShown(true);
+    f.pages->selectTab(3);
+    EXPECT_TRUE(f.pages->grab().save(artifactPath(QStringLiteral("page_4_hints.png"))));
+}
+
+}  // namespace
+}  // namespace veredan::testing
