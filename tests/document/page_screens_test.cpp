@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTabBar>
 
 #include "document/pages_fixture.h"
@@ -18,8 +20,13 @@ TEST(PageScreens, EveryPageOfANewDocumentIsDrawn) {
         ASSERT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.save(artifactPath(QStringLiteral("page_%1.png").arg(tab + 1))));
     }
+    // The information panel with the hint of the field that has the focus.
     f.pages->setInfoPanelShown(true);
     f.pages->selectTab(3);
+    f.pages->activateWindow();
+    f.pages->control(f.field(QStringLiteral("ИНФОснВидыРазрИспЗУ")), kElementMain)->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.pages->infoText()->toPlainText().startsWith(QStringLiteral("Основные виды")));
     EXPECT_TRUE(f.pages->grab().save(artifactPath(QStringLiteral("page_4_hints.png"))));
 }
 
