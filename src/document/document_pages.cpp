@@ -289,7 +289,7 @@ void DocumentPages::Подсказка(int code) {
     const QString tabKey = selectedTabKey();
     const int kind = kindIndexExact(tabKey);
     if (kind >= 0 && kind < m_definition.sSectionKindTitles.size())
-        m_infoPanel->setTitle(m_definition.sSectionKindTitles[kind]);
+        showElidedTitle(m_infoPanel, m_definition.sSectionKindTitles[kind]);
 
     static const QStringList overlayNames{QStringLiteral("CmU2"), QStringLiteral("ICm1"), QStringLiteral("txtEdit"),
                                           QStringLiteral("CmT")};

@@ -31,6 +31,11 @@ class StatusSink;
 // What the pages ask of the rest of the main window: the value lists, the
 // stored column widths, the window title, the browse choosers and the
 // toolbar. Each call does nothing until the main window overrides it.
+// Frame1 and Frm2 show their title shortened to their width; this property
+// of each holds the whole title.
+inline constexpr char kFullTitleProperty[] = "fullTitle";
+void showElidedTitle(QGroupBox* box, const QString& title);
+
 class DocumentPagesHooks {
 public:
     virtual ~DocumentPagesHooks() = default;
@@ -220,7 +225,6 @@ private:
     QComboBox* m_imageCombos[3] = {nullptr, nullptr, nullptr};  // ICm1 members 1 to 3
     QComboBox* m_cmU2 = nullptr;
     QMap<int, QPointer<QComboBox>> m_cmT;
-    QString m_frameTitle;  // the whole title of Frame1; shortened to its width on screen
 };
 
 }  // namespace veredan

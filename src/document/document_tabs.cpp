@@ -102,17 +102,22 @@ void DocumentPages::TS1_Click() {
     AskToAddOptionalSection(kind, offeredCopy);
 }
 
-void DocumentPages::setFrameTitle(const QString& title) {
-    m_frameTitle = title;
-    showFrameTitle();
+void showElidedTitle(QGroupBox* box, const QString& title) {
+    // A title longer than its box ends in an ellipsis; the tool tip holds it whole.
+    box->setProperty(kFullTitleProperty, title);
+    const int room = std::max(box->width() - 2 * box->fontMetrics().averageCharWidth(), 0);
+    const QString shown = box->fontMetrics().elidedText(title, Qt::ElideRight, room);
+    box->setTitle(shown);
+    box->setToolTip(shown == title ? QString() : title);
 }
 
+void DocumentPages::setFrameTitle(const QString& title) { showElidedTitle(m_frame, title); }
+
 void DocumentPages::showFrameTitle() {
-    // A title longer than the frame ends in an ellipsis; the tool tip holds it whole.
-    const int room = std::max(m_frame->width() - 2 * m_frame->fontMetrics().averageCharWidth(), 0);
-    const QString shown = m_frame->fontMetrics().elidedText(m_frameTitle, Qt::ElideRight, room);
-    m_frame->setTitle(shown);
-    m_frame->setToolTip(shown == m_frameTitle ? QString() : m_frameTitle);
+    for (QGroupBox* box : {m_frame, m_infoPanel}) {
+        const QVariant title = box->property(kFullTitleProperty);
+        if (title.isValid()) showElidedTitle(box, title.toString());
+    }
 }
 
 void DocumentPages::onPageScrolled() { LayoutPage(m_state.sCurrentSectionKey, m_state.lCurrentCopy); }

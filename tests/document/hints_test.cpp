@@ -88,7 +88,10 @@ TEST(HintLookup, ColumnHintNamesTheTableAndColumn) {
 struct PanelFixture : PagesFixture {
     using PagesFixture::PagesFixture;
     QString panelText() const { return pages->infoText()->toPlainText(); }
-    QString panelTitle() const { return pages->infoPanel()->title(); }
+    QString panelTitle() const {
+        const QVariant whole = pages->infoPanel()->property(kFullTitleProperty);
+        return whole.isValid() ? whole.toString() : pages->infoPanel()->title();
+    }
     void focus(QWidget* widget) {
         pages->activateWindow();
         widget->setFocus();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -16,6 +18,13 @@ TEST(PageScreens, EveryPageOfANewDocumentIsDrawn) {
     PagesFixture f;
     for (int tab = 0; tab < f.tabCount(); ++tab) {
         f.pages->selectTab(tab);
+        // Every caption and note shown has room for all its lines.
+        for (QLabel* label : f.pages->fieldFrame()->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty()) continue;
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            EXPECT_LE(label->geometry().bottom(), f.pages->fieldFrame()->height());
+        }
         const QPixmap picture = f.pages->grab();
         ASSERT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.save(artifactPath(QStringLiteral("page_%1.png").arg(tab + 1))));
