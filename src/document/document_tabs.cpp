@@ -89,11 +89,7 @@ void DocumentPages::TS1_Click() {
     } else if (remembered <= m_pageScroll->maximum()) {
         m_state.sCurrentSectionKey = key;
         m_state.lCurrentCopy = copy;
-        if (m_pageScroll->value() == remembered) {
-            onPageScrolled();
-        } else {
-            m_pageScroll->setValue(remembered);  // its change handler lays the page out
-        }
+        m_pageScroll->setValue(remembered);  // its change handler lays the page out
     }
 
     Подсказка(-3);

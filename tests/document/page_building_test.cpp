@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -194,6 +195,43 @@ TEST(PageBuilding, ResetRemovesEveryPageControlAndStartsOver) {
     EXPECT_EQ(f.state.pageScrollPosition(1, 1), 0);
     EXPECT_TRUE(f.state.raster(2, 1)->filePath.isEmpty());
     EXPECT_TRUE(f.state.copyPresent(0, 1));
+}
+
+}  // namespace
+}  // namespace veredan::testing
+
+namespace veredan::testing {
+namespace {
+
+TEST(PageBuilding, KindsWithoutBuiltinFieldsGetTheirControls) {
+    DocumentDefinition d = DocumentDefinition::buildBuiltin();
+    d.sFieldControlKinds[0] = "Надпись";
+    d.sFieldControlKinds[1] = "Исправить";
+    d.sFieldControlKinds[3] = "ТекстН";
+    d.sFieldControlKinds[4] = "ТекстДата";
+    PagesFixture f(std::move(d));
+
+    // A caption-only field shows its caption centred in the control column.
+    auto* label = qobject_cast<QLabel*>(f.pages->control(0, kElementMain));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label, f.pages->control(0, kElementCaption));
+    EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_GT(label->x(), f.pages->fieldFrame()->width() / 2 - 1);
+
+    // A hidden value with a fill button: the box and its caption stay out of sight.
+    QWidget* hiddenText = f.pages->control(1, kElementMain);
+    ASSERT_NE(hiddenText, nullptr);
+    EXPECT_FALSE(hiddenText->isVisible());
+    EXPECT_TRUE(qobject_cast<QLabel*>(f.pages->control(1, kElementCaption))->text().isEmpty());
+    auto* fill = qobject_cast<QPushButton*>(f.pages->control(1, kElementButton));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->text(), "Заполнить");
+
+    EXPECT_NE(qobject_cast<QLineEdit*>(f.pages->control(3, kElementMain)), nullptr);
+    EXPECT_FALSE(f.pages->control(3, kElementMain)->isVisible());
+    EXPECT_TRUE(f.pages->setFieldText(4, "01.02.2003"));
+    EXPECT_EQ(f.pages->fieldText(4), "01.02.2003");
 }
 
 }  // namespace
