@@ -21,7 +21,7 @@ struct DecimalDigits {
 DecimalDigits toDecimalDigits(double value) {
     DecimalDigits d;
     if (value == 0.0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         return d;
     }
     d.negative = value < 0;
@@ -80,7 +80,7 @@ double ReadLeadingNumber(const QString& text) {
                 signAllowed = false;
             } else if ((c == 'e' || c == 'E' || c == 'd' || c == 'D') && mantissaDigits) {
                 inExponent = true;
-                exponent = "e";
+                exponent.assign(1, 'e');
             } else {
                 break;
             }
@@ -133,12 +133,12 @@ QString NumberToText(double value, QChar decimalSeparator) {
             power.insert(power.begin(), '0');
         out += power;
     } else if (d.pointPosition <= 0) {
-        out += "0" + separator + std::string(static_cast<std::size_t>(-d.pointPosition), '0') + d.digits;
+        out.append("0").append(separator).append(static_cast<std::size_t>(-d.pointPosition), '0').append(d.digits);
     } else if (d.pointPosition >= count) {
-        out += d.digits + std::string(static_cast<std::size_t>(d.pointPosition - count), '0');
+        out.append(d.digits).append(static_cast<std::size_t>(d.pointPosition - count), '0');
     } else {
-        out += d.digits.substr(0, static_cast<std::size_t>(d.pointPosition)) + separator
-               + d.digits.substr(static_cast<std::size_t>(d.pointPosition));
+        const auto point = static_cast<std::size_t>(d.pointPosition);
+        out.append(d.digits, 0, point).append(separator).append(d.digits, point);
     }
     return QString::fromStdString(out);
 }
@@ -156,7 +156,7 @@ QString FormatFixedDecimals(double value, int decimals, HalfRounding rounding, Q
     int firstDropped = 0;       // the first digit after the kept ones
     bool droppedBeyond = false;  // a non-zero digit after that one
     if (wholeCount >= count) {
-        whole = d.digits + std::string(static_cast<std::size_t>(wholeCount - count), '0');
+        whole.append(d.digits).append(static_cast<std::size_t>(wholeCount - count), '0');
     } else if (wholeCount >= 0) {
         whole = d.digits.substr(0, static_cast<std::size_t>(wholeCount));
         firstDropped = d.digits[static_cast<std::size_t>(wholeCount)] - '0';
@@ -165,7 +165,7 @@ QString FormatFixedDecimals(double value, int decimals, HalfRounding rounding, Q
         droppedBeyond = d.digits != "0";  // the first dropped digit is a leading zero
     }
     if (whole.empty())
-        whole = "0";
+        whole.assign(1, '0');
 
     bool up = false;
     if (rounding == HalfRounding::AwayFromZero) {
