@@ -79,9 +79,9 @@ OpenDocument::OpenDocument(MainWindow& window)
 }
 
 OpenDocument::~OpenDocument() {
-    // The window outlives its children only for a moment: it must not call
-    // into a document that is gone.
-    m_window.setDocumentHooks({});
+    // The document is a child of the window and goes with it; the window is
+    // half destroyed by then and is not touched. The pages go first: they
+    // refer to the definition and the state held here.
     if (m_pages) {
         m_pages->setHooks(nullptr);
         delete m_pages.data();

@@ -133,6 +133,10 @@ TEST_F(EndToEnd, TypedValuesSurviveCtrlSAndTheNextStart) {
 
         Editor::press(field, Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(QFile::exists(planFile(QStringLiteral("План 1"))));
+        // Saving also writes the value lists and the table settings.
+        EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("listvrd.txt"))));
+        EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("listtvrd.txt"))));
+        EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("inivrd.txt"))));
         EXPECT_FALSE(editor.window->isModified());
         EXPECT_EQ(editor.title(), QStringLiteral("План 1") + kTitleSuffix);
         EXPECT_TRUE(editor.window->close());
@@ -217,6 +221,40 @@ TEST_F(EndToEnd, CtrlNOnAChangedPlanAsksFirstAndCancelKeepsIt) {
     EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ТЛНомер")))->text(), QStringLiteral("5"));
     EXPECT_TRUE(editor.window->isModified());
     EXPECT_EQ(prompts.asked().size(), 1);
+    editor.window->setModified(false);
+}
+
+TEST_F(EndToEnd, ANewPlanGetsTheRememberedValuesUnchanged) {
+    settings.setValue(QStringLiteral("Settings"), QStringLiteral("ТЛПодготовилПлан"), QStringLiteral("Иванов И.И."));
+    Editor editor(context());
+    const std::optional<QString> preparedBy =
+        editor.document->pages().fieldText(editor.element(QStringLiteral("ТЛПодготовилПлан")));
+    ASSERT_TRUE(preparedBy.has_value());
+    EXPECT_EQ(*preparedBy, QStringLiteral("Иванов И.И."));
+    EXPECT_FALSE(editor.window->isModified());
+}
+
+TEST_F(EndToEnd, ToolbarRunsThePagesSectionCommandsAndUndo) {
+    Editor editor(context());
+    // The title page exists once: adding another copy is refused.
+    prompts.then(Answer::Ok);
+    editor.window->dispatchToolbarButton(QStringLiteral("RAdd"));
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.asked().at(0).contains(QStringLiteral("только в одном экземпляре")));
+
+    // Deleting asks first; No keeps the section.
+    prompts.then(Answer::No);
+    editor.window->dispatchToolbarButton(QStringLiteral("RDel"));
+    ASSERT_EQ(prompts.asked().size(), 2);
+    EXPECT_EQ(prompts.asked().at(1), QStringLiteral("Удалить текущий раздел?"));
+    EXPECT_EQ(editor.document->pages().tabStrip()->count(), 6);
+    EXPECT_FALSE(editor.window->isModified());
+
+    auto* field = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ТЛНомер")));
+    ASSERT_NE(field, nullptr);
+    Editor::type(field, QStringLiteral("42"));
+    editor.window->dispatchToolbarButton(QStringLiteral("Undo"));
+    EXPECT_NE(field->text(), QStringLiteral("42"));
     editor.window->setModified(false);
 }
 
