@@ -6,6 +6,7 @@
 #include "platform/program_folder.h"
 #include "shell/desktop_integration.h"
 #include "shell/main_window.h"
+#include "shell/open_document.h"
 #include "shell/splash_window.h"
 
 namespace veredan {
@@ -23,6 +24,9 @@ std::unique_ptr<MainWindow> startUp(const AppContext& context, const std::functi
     } catch (const std::exception&) {
     }
     auto window = std::make_unique<MainWindow>(context);
+    // The open document belongs to the window; it is plugged in before the
+    // load step builds the first new document.
+    attachOpenDocument(*window);
     window->load();
     window->showAtPlacement();
     return window;

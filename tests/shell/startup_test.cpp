@@ -156,7 +156,8 @@ TEST(StartUp, OnAnEmptyProgramFolderCreatesOnlyTheWorkingFoldersSettingsAndDeskt
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isLoaded());
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("Вередан: Градостроительный план"));
+        // The load step has created the new plan "План 1", unchanged.
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("План 1 - Вередан: Градостроительный план 4.12.8"));
         EXPECT_FALSE(window->isModified());
         EXPECT_FALSE(window->documentLoading());
 

@@ -1,0 +1,374 @@
+#include "shell/open_document.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+#include "document/element_numbers.h"
+#include "document/style_cell_painting.h"
+#include "platform/grid_model.h"
+#include "platform/grid_operations.h"
+#include "platform/grid_view.h"
+#include "platform/prompts.h"
+#include "platform/settings_store.h"
+#include "shell/files/document_file.h"
+#include "shell/files/remembered_values.h"
+#include "shell/files/table_settings_file.h"
+#include "shell/files/value_list_files.h"
+#include "shell/document_commands.h"
+#include "shell/main_window.h"
+#include "shell/page_values.h"
+#include "shell/raster_mapping.h"
+
+namespace veredan {
+
+namespace {
+
+const QString kTableKind = QStringLiteral("Таблица");
+
+// Raises a flag for its lifetime and puts back what it was.
+class FlagRaiser {
+public:
+    explicit FlagRaiser(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~FlagRaiser() { m_flag = m_previous; }
+    FlagRaiser(const FlagRaiser&) = delete;
+    FlagRaiser& operator=(const FlagRaiser&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_previous;
+};
+
+// The runs of fields whose remembered values a new document gets, in order:
+// section, first field key, last field key ("-1": to the end of the section).
+struct RememberedRun {
+    const char* section;
+    const char* firstKey;
+    const char* lastKey;
+};
+constexpr RememberedRun kRememberedRuns[] = {
+    {"Титульный", "ШБТитульный", "ШБТитульный"},
+    {"Титульный", "ТЛПодготовилПлан", "ТЛПодготовилПлан"},
+    {"Титульный", "ТЛРасшифровкаПодписи", "ТЛКемПредставлен"},
+    {"Настройки", "СДПечататьСтр", "-1"},
+    {"Чертеж", "ШБЧертеж", "-1"},
+    {"Участок", "ШБУчасток", "-1"},
+    {"ОКС", "ШБОКС", "-1"},
+    {"Разделение", "ШБРазделение", "-1"},
+};
+
+}  // namespace
+
+OpenDocument::OpenDocument(MainWindow& window)
+    : QObject(&window), m_window(window), m_definition(DocumentDefinition::buildBuiltin()) {
+    const AppContext& context = window.context();
+    m_ownPrompts = context.prompts ? nullptr : std::make_unique<QtPrompts>(&window);
+    Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
+    SettingsStore& settings = context.settings ? *context.settings : m_noSettings;
+
+    m_pages = new DocumentPages(m_definition, m_state, prompts, window.status(), settings, window.pageArea());
+    m_pages->setObjectName(QStringLiteral("DocumentPages"));
+    if (QLayout* layout = window.pageArea()->layout()) layout->addWidget(m_pages);
+    m_values = std::make_unique<PageValues>(*m_pages, m_state);
+    m_pages->setHooks(this);
+    connectToWindow();
+}
+
+OpenDocument::~OpenDocument() {
+    // The document is a child of the window and goes with it; the window is
+    // half destroyed by then and is not touched. The pages go first: they
+    // refer to the definition and the state held here.
+    if (m_pages) {
+        m_pages->setHooks(nullptr);
+        delete m_pages.data();
+    }
+}
+
+OpenDocument* attachOpenDocument(MainWindow& window) { return new OpenDocument(window); }
+
+void OpenDocument::connectToWindow() {
+    m_window.setDocumentOperations(this);
+
+    DocumentHooks hooks;
+    hooks.buildDefinition = [this] { m_definition = BuildDocumentDefinition(m_window.context().programFolder); };
+    hooks.showSelectedTab = [this] { showSelectedTab(); };
+    hooks.relayoutPage = [this] { relayoutPage(); };
+    hooks.showHints = [this](int code) { m_pages->Подсказка(code); };
+    const auto wheelGridOf = [this](QWidget* active) -> GridModel* {
+        if (const auto* view = qobject_cast<GridView*>(active)) return view->gridModel();
+        return m_pages->grid(m_pages->FGIndex());
+    };
+    hooks.wheelGrid = [wheelGridOf](QWidget* active) -> std::optional<WheelGridState> {
+        const GridModel* grid = wheelGridOf(active);
+        if (!grid) return std::nullopt;
+        return WheelGridState{grid->rows(), grid->row()};
+    };
+    hooks.setWheelGridRow = [wheelGridOf](QWidget* active, int row) {
+        if (GridModel* grid = wheelGridOf(active)) grid->setRow(row);
+    };
+    m_window.setDocumentHooks(std::move(hooks));
+    m_window.setPageControls(m_pages->tabStrip(), m_pages->pageScrollBar());
+
+    // The toolbar commands the pages carry out.
+    CommandDispatcher& commands = m_window.commands();
+    commands.connect(QStringLiteral("RAdd"), [this] {
+        QString selectedSection;
+        m_pages->ДобавитьРаздел(selectedSection, false);
+    });
+    commands.connect(QStringLiteral("RDel"), [this] { m_pages->DeleteSectionCopy(); });
+    commands.connect(QStringLiteral("Undo"), [this] { m_pages->UndoActiveField(); });
+}
+
+void OpenDocument::showSelectedTab() {
+    m_pages->setInfoPanelShown(m_window.toolbar()->informationPanelPressed());
+    m_pages->TS1_Click();
+    // From now on a resize lays the page out and the panel shows hints.
+    m_pages->setFormLoaded(true);
+}
+
+void OpenDocument::relayoutPage() {
+    // The information-panel button has been toggled already when its command runs.
+    m_pages->setInfoPanelShown(m_window.toolbar()->informationPanelPressed());
+    m_pages->Form_Resize();
+}
+
+// --- DocumentOperations ---
+
+bool OpenDocument::readDocumentFile(const QString& path) {
+    FlagRaiser replacing(m_replacing);
+    GridUpdateGuard gridUpdating(m_state.bGridUpdating);
+    const AppContext& context = m_window.context();
+    DocumentOpenSettings settings;
+    settings.programFolder = context.programFolder;
+    Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
+    const DocumentOpenResult result =
+        openDocumentFile(path, m_definition, settings, *this, m_window.status(), prompts);
+    if (result.opened && !result.fileFolder.isEmpty()) m_window.rememberedFolders().sOpenPath = result.fileFolder;
+    return result.opened;
+}
+
+void OpenDocument::resetToNewDocument() {
+    FlagRaiser replacing(m_replacing);
+    m_pages->ResetDocument();
+    m_pages->BuildSectionPages(false, 0);
+    layoutAllPages();
+    loadRememberedSectionValues();
+}
+
+void OpenDocument::loadRememberedSectionValues() {
+    const SettingsStore* settings = m_window.context().settings;
+    if (!settings) return;
+    QList<SectionTab> tabs;
+    const QTabBar* strip = m_pages->tabStrip();
+    for (int i = 0; i < strip->count(); ++i) tabs.append({m_pages->tabKey(i), strip->tabText(i)});
+    for (const RememberedRun& run : kRememberedRuns) {
+        loadRememberedValues(m_definition, *settings, tabs, QString::fromUtf8(run.section),
+                             QString::fromUtf8(run.firstKey), QString::fromUtf8(run.lastKey), *m_values);
+    }
+}
+
+void OpenDocument::fillDefaultTable(const DefaultTableRows& table) {
+    const int field = m_definition.НомерЗакладки(table.fieldKey);
+    // The key must name a table field exactly, letter case included.
+    if (field < 0 || m_definition.sFieldKeys.value(field) != table.fieldKey ||
+        m_definition.sFieldControlKinds.value(field) != kTableKind || table.rows.isEmpty())
+        return;
+    GridModel* grid = m_pages->grid(elementNumber(1, field));
+    if (!grid) return;
+    FlagRaiser replacing(m_replacing);
+    GridUpdateGuard gridUpdating(m_state.bGridUpdating);
+    // The new table's one blank data row takes the first row.
+    grid->setRows(grid->rows() + int(table.rows.size()) - 1);
+    for (qsizetype i = 0; i < table.rows.size(); ++i) {
+        const int row = int(i) + 1;
+        if (row >= grid->rows()) break;
+        const QStringList& cells = table.rows.at(i);
+        for (qsizetype n = 1; n <= cells.size() && n < grid->cols(); ++n) grid->setTextMatrix(row, int(n), cells.at(n - 1));
+    }
+    RenumberGridRows(*grid, 2);
+}
+
+void OpenDocument::finishNewDocument() {
+    FlagRaiser replacing(m_replacing);
+    m_pages->selectTab(0);
+    resetColumnWidthsUnlessKept();
+}
+
+void OpenDocument::resetColumnWidthsUnlessKept() {
+    if (m_pages->fieldChecked(settingsElement(QStringLiteral("МПШиринаГраф"))).value_or(false)) return;
+    m_definition.sColumnWidths = m_definition.sColumnDefaultWidths;
+    bool applyPercentages = true;
+    bool keepPercentages = false;
+    applyTableColumnWidths(-1, applyPercentages, keepPercentages);
+}
+
+DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path) {
+    const TextFileWrite written = saveDocumentFile(path, m_definition, *m_values);
+    return {written.ok, written.error};
+}
+
+void OpenDocument::writeValueLists() {
+    const QString& folder = m_window.context().programFolder;
+    saveFieldLists(fieldListFilePath(folder), m_definition, *m_values);
+    saveTableLists(tableListFilePath(folder), m_definition, *m_values);
+}
+
+void OpenDocument::writeTableSettings() { saveTableSettings(m_window.context().programFolder, m_definition, *m_values); }
+
+void OpenDocument::hideOverlayEditors() { m_pages->УбратьКомбо(); }
+
+int OpenDocument::settingsElement(const QString& key) const {
+    const int field = m_definition.НомерЗакладки(key);
+    return field < 0 ? kNoElement : elementNumber(1, field);
+}
+
+QString OpenDocument::planFilesFolder() const {
+    return m_pages->fieldText(settingsElement(QStringLiteral("МППутьФайлМП"))).value_or(QString());
+}
+
+bool OpenDocument::allFilesInOneFolder() const {
+    return m_pages->fieldChecked(settingsElement(QStringLiteral("МПВсеФайлыОдинПуть"))).value_or(false);
+}
+
+QString OpenDocument::planFolder() const {
+    return m_pages->fieldText(settingsElement(QStringLiteral("МППутьПлана"))).value_or(QString());
+}
+
+// --- DocumentSink ---
+
+void OpenDocument::resetDocument() { m_pages->ResetDocument(); }
+
+void OpenDocument::setPlanName(const QString& planName) { m_window.fileNameBox()->setText(planName); }
+
+void OpenDocument::setCopyCount(int kind, int count) { m_state.setCopyCount(kind, count); }
+
+void OpenDocument::setCopyPresent(int kind, int copy, bool present) { m_state.setCopyPresent(kind, copy, present); }
+
+void OpenDocument::setCopyPrinted(int kind, int copy, bool printed) { m_state.setCopyPrinted(kind, copy, printed); }
+
+void OpenDocument::setRaster(int kind, int copy, const DocumentFileRaster& raster) {
+    if (RasterRecord* record = m_state.raster(kind, copy)) *record = toRasterRecord(raster);
+}
+
+void OpenDocument::buildSectionPages() { m_pages->BuildSectionPages(false, 0); }
+
+bool OpenDocument::setFieldValue(int element, const FieldValue& value) {
+    switch (value.kind) {
+    case ValueKind::Text:
+        if (!m_pages->setFieldText(element, value.text)) return false;
+        // The caret stands at the start of the restored text.
+        if (auto* edit = qobject_cast<QLineEdit*>(m_pages->control(element, kElementMain))) edit->setCursorPosition(0);
+        return true;
+    case ValueKind::Combo:
+        return m_pages->setFieldText(element, value.text);
+    case ValueKind::Date:
+        return m_pages->setFieldDate(element, value.date);
+    case ValueKind::CheckBox:
+        return m_pages->setFieldChecked(element, value.checked);
+    case ValueKind::Table:
+    case ValueKind::None:
+        break;
+    }
+    return false;
+}
+
+bool OpenDocument::setTableCell(int element, int row, int column, const QString& text, int columnKind) {
+    GridModel* grid = m_pages->grid(element);
+    if (!grid || row < 0 || column <= 0 || column >= grid->cols()) return false;
+    if (grid->rows() < row + 1) {
+        if (!grid->setRows(row + 1)) return false;
+        RenumberGridRows(*grid, 2);
+    }
+    grid->setTextMatrix(row, column, text);
+    if (columnKind >= 1 && columnKind <= 3)
+        PaintStyleCell(grid, row, column, m_state.bGridUpdating, m_pages->styleImages());
+    return true;
+}
+
+void OpenDocument::layoutAllPages() {
+    m_state.bPageRelayout = true;
+    for (int i = 0; i < m_pages->tabStrip()->count(); ++i) {
+        int copy = m_pages->tabCopy(i);
+        m_pages->LayoutPage(m_pages->tabKey(i), copy);
+    }
+    m_state.bPageRelayout = false;
+}
+
+void OpenDocument::finishOpening() {
+    for (int field = 0; field < m_definition.fieldCount(); ++field) {
+        if (m_definition.sFieldControlKinds.value(field) != kTableKind) continue;
+        const int kind = m_definition.НомерРаздела(m_definition.sFieldSectionKinds.value(field));
+        for (int copy = 1; copy <= std::max(m_state.copyCount(kind), 1); ++copy) {
+            if (GridModel* grid = m_pages->grid(elementNumber(copy, field))) RenumberGridRows(*grid, 2);
+        }
+    }
+    m_pages->selectTab(0);
+    resetColumnWidthsUnlessKept();
+    rememberSettingsValues();
+}
+
+// --- DocumentPagesHooks ---
+
+void OpenDocument::openLists(bool newestCopyOnly, int kind) {
+    openFieldLists(fieldListFilePath(m_window.context().programFolder), m_definition, newestCopyOnly, kind, *m_values,
+                   m_window.status());
+    // The pages ask for the lists right after they have built controls.
+    watchFieldChanges();
+}
+
+void OpenDocument::openTableLists() {
+    veredan::openTableLists(tableListFilePath(m_window.context().programFolder), m_definition, *m_values,
+                            m_window.status());
+}
+
+void OpenDocument::refreshTitle() {
+    // The pages raise the document's own mark; the window keeps the one the title shows.
+    if (m_state.bModified) {
+        m_window.setModified(true);
+        m_state.bModified = false;
+    }
+    if (DocumentCommands* commands = m_window.documentCommands()) commands->refreshTitle();
+}
+
+void OpenDocument::pressToolbarButton(const QString& key) { m_window.dispatchToolbarButton(key); }
+
+// --- Field changes ---
+
+void OpenDocument::watchFieldChanges() {
+    for (int field = 0; field < m_definition.fieldCount(); ++field) {
+        const int kind = m_definition.НомерРаздела(m_definition.sFieldSectionKinds.value(field));
+        for (int copy = 1; copy <= std::max(m_state.copyCount(kind), 1); ++copy) {
+            QWidget* control = m_pages->control(elementNumber(copy, field), kElementMain);
+            if (!control) continue;
+            if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+                connect(edit, &QLineEdit::textChanged, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
+            } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
+                connect(text, &QPlainTextEdit::textChanged, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
+            } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+                connect(combo, &QComboBox::currentTextChanged, this, &OpenDocument::onFieldChanged,
+                        Qt::UniqueConnection);
+            } else if (auto* date = qobject_cast<QDateEdit*>(control)) {
+                connect(date, &QDateEdit::dateChanged, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
+            } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+                connect(box, &QCheckBox::toggled, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
+            } else if (auto* view = qobject_cast<GridView*>(control); view && view->gridModel()) {
+                connect(view->gridModel(), &GridModel::dataChanged, this, &OpenDocument::onFieldChanged,
+                        Qt::UniqueConnection);
+            }
+        }
+    }
+}
+
+void OpenDocument::onFieldChanged() {
+    // Filling a new or read document is no change of the user's.
+    if (m_replacing || m_window.documentLoading() || m_state.bDocumentLoading) return;
+    if (m_window.isModified()) return;
+    m_window.setModified(true);
+    if (DocumentCommands* commands = m_window.documentCommands()) commands->refreshTitle();
+}
+
+}  // namespace veredan

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+#include "document/document_definition.h"
+#include "document/document_pages.h"
+#include "document/document_state.h"
+#include "platform/settings_store.h"
+#include "shell/document_operations.h"
+#include "shell/files/document_interfaces.h"
+
+namespace veredan {
+
+class MainWindow;
+class PageValues;
+class Prompts;
+
+// The plan open in the main window: its definition, its bookkeeping and its
+// pages (placed in the window's page area). It carries out what the
+// window's open, new and save commands ask of a document, takes the records
+// the document reader hands over, answers the pages' requests, and marks the
+// plan modified when the user changes a field.
+class OpenDocument final : public QObject,
+                           public DocumentOperations,
+                           public DocumentSink,
+                           public DocumentPagesHooks {
+    Q_OBJECT
+public:
+    // Creates the pages in the window's page area. Connect() plugs the
+    // document into the window; the window's load() then builds the
+    // definition and the first new document.
+    explicit OpenDocument(MainWindow& window);
+    ~OpenDocument() override;
+
+    DocumentDefinition& definition() { return m_definition; }
+    DocumentState& state() { return m_state; }
+    DocumentPages& pages() { return *m_pages; }
+
+    // --- DocumentOperations ---
+    bool readDocumentFile(const QString& path) override;
+    void resetToNewDocument() override;
+    void fillDefaultTable(const DefaultTableRows& table) override;
+    void finishNewDocument() override;
+    DocumentWriteResult writeDocumentFile(const QString& path) override;
+    void writeValueLists() override;
+    void writeTableSettings() override;
+    void hideOverlayEditors() override;
+    QString planFilesFolder() const override;
+    bool allFilesInOneFolder() const override;
+    QString planFolder() const override;
+
+    // --- DocumentSink (the document reader) ---
+    void resetDocument() override;
+    void setPlanName(const QString& planName) override;
+    void setCopyCount(int kind, int count) override;
+    void setCopyPresent(int kind, int copy, bool present) override;
+    void setCopyPrinted(int kind, int copy, bool printed) override;
+    void setRaster(int kind, int copy, const DocumentFileRaster& raster) override;
+    void buildSectionPages() override;
+    bool setFieldValue(int element, const FieldValue& value) override;
+    bool setTableCell(int element, int row, int column, const QString& text, int columnKind) override;
+    void layoutAllPages() override;
+    void finishOpening() override;
+
+    // --- DocumentPagesHooks ---
+    void openLists(bool newestCopyOnly, int kind) override;
+    void openTableLists() override;
+    void refreshTitle() override;
+    void pressToolbarButton(const QString& key) override;
+
+    // --- Settings of the page layout and of the settings section ---
+    // The page-settings code plugs in here: until it does, these leave the
+    // stored column widths, the grid fitting, the single-folder option and
+    // the cached settings values as they are.
+    void loadTableSettings() override {}
+    void applyTableColumnWidths(double /*width*/, bool& /*applyPercentages*/, bool& /*keepPercentages*/) override {}
+    void applySingleFolderOption(bool /*userChanged*/) override {}
+    void rememberSettingsValues() override {}
+
+private:
+    void connectToWindow();
+    void showSelectedTab();
+    void relayoutPage();
+    // The built-in column widths again, fitted to every grid, unless the
+    // settings field МПШиринаГраф keeps the widths the user gave.
+    void resetColumnWidthsUnlessKept();
+    void loadRememberedSectionValues();
+    // Every field control gets its change watch (once).
+    void watchFieldChanges();
+    void onFieldChanged();
+    int settingsElement(const QString& key) const;
+
+    MainWindow& m_window;
+    // Stand-ins when the window's context has no prompts or settings.
+    std::unique_ptr<Prompts> m_ownPrompts;
+    MemorySettingsStore m_noSettings;
+    DocumentDefinition m_definition;
+    DocumentState m_state;
+    QPointer<DocumentPages> m_pages;
+    std::unique_ptr<PageValues> m_values;
+    // Raised while a file is read into the pages or a new document is
+    // filled: the program's own writes are no user changes.
+    bool m_replacing = false;
+};
+
+// Creates the open document of the window and connects it: the document
+// operations, the window's document hooks, the page controls of the mouse
+// wheel and the toolbar commands of the pages. Call before load().
+OpenDocument* attachOpenDocument(MainWindow& window);
+
+}  // namespace veredan
