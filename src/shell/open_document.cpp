@@ -21,6 +21,8 @@
 #include "shell/files/value_list_files.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
+#include "shell/page_settings/single_folder_option.h"
+#include "shell/page_settings/table_column_widths.h"
 #include "shell/page_values.h"
 #include "shell/raster_mapping.h"
 
@@ -195,15 +197,26 @@ void OpenDocument::fillDefaultTable(const DefaultTableRows& table) {
 void OpenDocument::finishNewDocument() {
     FlagRaiser replacing(m_replacing);
     m_pages->selectTab(0);
-    resetColumnWidthsUnlessKept();
+    ShowBuiltinColumnWidthsUnlessKept(*m_pages, m_definition, m_state);
 }
 
-void OpenDocument::resetColumnWidthsUnlessKept() {
-    if (m_pages->fieldChecked(settingsElement(QStringLiteral("МПШиринаГраф"))).value_or(false)) return;
-    m_definition.sColumnWidths = m_definition.sColumnDefaultWidths;
-    bool applyPercentages = true;
-    bool keepPercentages = false;
-    applyTableColumnWidths(-1, applyPercentages, keepPercentages);
+void OpenDocument::loadTableSettings() { loadColumnWidths(m_definition, m_window.context().programFolder); }
+
+void OpenDocument::applyTableColumnWidths(double width, bool& applyPercentages, bool& keepPercentages) {
+    applyPercentages = ApplyTableColumnWidths(*m_pages, m_definition, m_state, width, applyPercentages, keepPercentages);
+}
+
+void OpenDocument::applySingleFolderOption(bool userChanged) {
+    QString planName = m_window.fileNameBox()->text();
+    const QString programFolder = m_window.context().programFolder;
+    ApplySingleFolderOption(*m_pages, userChanged, planName,
+                            PlanFolders{programFolder, m_window.context().folder(kPlansFolder)});
+    if (planName != m_window.fileNameBox()->text()) m_window.fileNameBox()->setText(planName);
+}
+
+void OpenDocument::rememberSettingsValues() {
+    // While a document is loading the values are not final: keep the last ones.
+    if (auto parameters = запомнитьПараметрыXML(*m_pages, m_state)) m_xmlParameters = std::move(parameters);
 }
 
 DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path) {
@@ -307,7 +320,7 @@ void OpenDocument::finishOpening() {
         }
     }
     m_pages->selectTab(0);
-    resetColumnWidthsUnlessKept();
+    ShowBuiltinColumnWidthsUnlessKept(*m_pages, m_definition, m_state);
     rememberSettingsValues();
 }
 
@@ -355,6 +368,7 @@ void OpenDocument::watchFieldChanges() {
                 connect(date, &QDateEdit::dateChanged, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
             } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
                 connect(box, &QCheckBox::toggled, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
+                connect(box, &QCheckBox::clicked, this, &OpenDocument::onCheckBoxClicked, Qt::UniqueConnection);
             } else if (auto* view = qobject_cast<GridView*>(control); view && view->gridModel()) {
                 connect(view->gridModel(), &GridModel::dataChanged, this, &OpenDocument::onFieldChanged,
                         Qt::UniqueConnection);
@@ -369,6 +383,19 @@ void OpenDocument::onFieldChanged() {
     if (m_window.isModified()) return;
     m_window.setModified(true);
     if (DocumentCommands* commands = m_window.documentCommands()) commands->refreshTitle();
+}
+
+void OpenDocument::onCheckBoxClicked(bool ticked) {
+    // Two settings boxes act at once when the user clicks them: the kept
+    // column widths and the single folder for all files of a plan.
+    const auto* box = qobject_cast<const QCheckBox*>(sender());
+    if (!box || m_replacing || m_window.documentLoading()) return;
+    if (box == m_pages->control(settingsElement(QStringLiteral("МПШиринаГраф")), kElementMain)) {
+        ColumnWidthSettingChanged(*m_pages, m_definition, m_state, m_window.context().programFolder, ticked);
+    } else if (box == m_pages->control(settingsElement(QStringLiteral("МПВсеФайлыОдинПуть")), kElementMain)) {
+        applySingleFolderOption(true);
+    }
+    rememberSettingsValues();
 }
 
 }  // namespace veredan

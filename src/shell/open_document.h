@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "shell/document_operations.h"
 #include "shell/files/document_interfaces.h"
+#include "shell/page_settings/xml_output_parameters.h"
 
 namespace veredan {
 
@@ -72,25 +73,23 @@ public:
     void pressToolbarButton(const QString& key) override;
 
     // --- Settings of the page layout and of the settings section ---
-    // The page-settings code plugs in here: until it does, these leave the
-    // stored column widths, the grid fitting, the single-folder option and
-    // the cached settings values as they are.
-    void loadTableSettings() override {}
-    void applyTableColumnWidths(double /*width*/, bool& /*applyPercentages*/, bool& /*keepPercentages*/) override {}
-    void applySingleFolderOption(bool /*userChanged*/) override {}
-    void rememberSettingsValues() override {}
+    void loadTableSettings() override;
+    void applyTableColumnWidths(double width, bool& applyPercentages, bool& keepPercentages) override;
+    void applySingleFolderOption(bool userChanged) override;
+    void rememberSettingsValues() override;
+
+    // The XML output values last gathered from the settings section.
+    const std::optional<XmlOutputParameters>& xmlOutputParameters() const { return m_xmlParameters; }
 
 private:
     void connectToWindow();
     void showSelectedTab();
     void relayoutPage();
-    // The built-in column widths again, fitted to every grid, unless the
-    // settings field МПШиринаГраф keeps the widths the user gave.
-    void resetColumnWidthsUnlessKept();
     void loadRememberedSectionValues();
     // Every field control gets its change watch (once).
     void watchFieldChanges();
     void onFieldChanged();
+    void onCheckBoxClicked(bool ticked);
     int settingsElement(const QString& key) const;
 
     MainWindow& m_window;
@@ -104,6 +103,7 @@ private:
     // Raised while a file is read into the pages or a new document is
     // filled: the program's own writes are no user changes.
     bool m_replacing = false;
+    std::optional<XmlOutputParameters> m_xmlParameters;
 };
 
 // Creates the open document of the window and connects it: the document

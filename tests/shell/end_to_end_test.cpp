@@ -260,3 +260,42 @@ TEST_F(EndToEnd, ToolbarRunsThePagesSectionCommandsAndUndo) {
 
 }  // namespace
 }  // namespace veredan::testing
+
+namespace veredan::testing {
+namespace {
+
+TEST_F(EndToEnd, SettingsBoxesActWhenTheUserClicksThem) {
+    Editor editor(context());
+    auto* oneFolder = qobject_cast<QAbstractButton*>(editor.control(QStringLiteral("МПВсеФайлыОдинПуть")));
+    auto* planFolder = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("МППутьПлана")));
+    auto* plansFolder = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("МППутьФайлМП")));
+    ASSERT_TRUE(oneFolder && planFolder && plansFolder);
+
+    oneFolder->click();  // ticked: the plan's own folder is used, the per-type folders are locked
+    EXPECT_TRUE(oneFolder->isChecked());
+    EXPECT_FALSE(planFolder->isReadOnly());
+    EXPECT_TRUE(plansFolder->isReadOnly());
+    EXPECT_TRUE(editor.window->isModified());
+
+    oneFolder->click();
+    EXPECT_TRUE(planFolder->isReadOnly());
+    EXPECT_FALSE(plansFolder->isReadOnly());
+
+    // Clearing "keep the column widths" shows the built-in widths at once.
+    auto* keepWidths = qobject_cast<QAbstractButton*>(editor.control(QStringLiteral("МПШиринаГраф")));
+    ASSERT_TRUE(keepWidths);
+    GridModel* points = editor.grid(QStringLiteral("ЧТочки"));
+    ASSERT_TRUE(points);
+    if (!keepWidths->isChecked()) keepWidths->click();
+    editor.document->definition().sColumnWidths[0] = QStringLiteral("50");  // the user's own width
+    bool applyPercentages = true, keepPercentages = true;
+    editor.document->applyTableColumnWidths(-1, applyPercentages, keepPercentages);
+    const int keptWidth = points->colWidth(1);
+    keepWidths->click();
+    EXPECT_FALSE(keepWidths->isChecked());
+    EXPECT_EQ(editor.document->definition().sColumnWidths, editor.document->definition().sColumnDefaultWidths);
+    EXPECT_NE(points->colWidth(1), keptWidth);
+}
+
+}  // namespace
+}  // namespace veredan::testing
