@@ -11,6 +11,14 @@
 
 namespace veredan {
 
+// The two flags the window and the pages share: the document has unsaved
+// changes (the "* - " of the title), and the program itself is creating or
+// reading the document, so field changes are no user changes.
+struct DocumentFlags {
+    bool bModified = false;
+    bool bDocumentLoading = false;
+};
+
 // The open document's bookkeeping beside its field values (which live in the
 // controls): which section copies exist, their print marks, scroll positions
 // and rasters, the page on screen and the flags the page commands share.
@@ -68,8 +76,7 @@ public:
         rasterRecords.assign(kSlots, RasterRecord{});
     }
 
-    bool bModified = false;           // the document has unsaved changes
-    bool bDocumentLoading = false;    // a document is being created or opened
+    DocumentFlags flags;              // unsaved changes; the program filling the document
     bool bPageRelayout = false;       // a page layout hides the page it is given
     bool bLayoutAbsentCopies = false; // the layout also handles absent copies 2 and up
     QString sCurrentSectionKey;       // the section copy on screen

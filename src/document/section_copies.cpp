@@ -99,7 +99,7 @@ void DocumentPages::ДобавитьРаздел(QString& sectionKey, bool quiet
     const int selectedCopy = selectedTabCopy();
     m_state.lCurrentCopy = selectedCopy > 0 && count == 1 ? selectedCopy : count;
     LayoutPage(m_state.sCurrentSectionKey, m_state.lCurrentCopy);
-    m_state.bModified = true;
+    m_state.flags.bModified = true;
     m_hooks->refreshTitle();
     m_status.showStatus(QStringLiteral("Раздел был добавлен."));
 
@@ -140,7 +140,7 @@ void DocumentPages::DeleteSectionCopy() {
         m_state.bLayoutAbsentCopies = true;
         LayoutPage(m_state.sCurrentSectionKey, m_state.lCurrentCopy);
         m_state.bLayoutAbsentCopies = false;
-        m_state.bModified = true;
+        m_state.flags.bModified = true;
         m_hooks->refreshTitle();
         m_status.showStatus(kDeleted);
         return;
@@ -153,7 +153,7 @@ void DocumentPages::DeleteSectionCopy() {
     BuildSectionPages(true, -1);
     m_state.lCurrentCopy -= 1;
     LayoutPage(m_state.sCurrentSectionKey, m_state.lCurrentCopy);
-    m_state.bModified = true;
+    m_state.flags.bModified = true;
     m_hooks->refreshTitle();
     m_status.showStatus(kDeleted);
     for (int t = m_tabBar->count() - 1; t >= 0; --t) {

@@ -126,16 +126,16 @@ void MainWindow::load() {
     const SettingsStore& settings =
         m_context.settings ? *m_context.settings : static_cast<const SettingsStore&>(noSettings);
     m_folders = readRememberedFolders(settings, m_context.programFolder);
-    m_modified = false;
+    m_flags->bModified = false;
 
     m_toolbar->prepareAtLoad(settings);
     m_newPointStyles = NewPointStyles{};
     buildLandUseMenu();
 
-    m_documentLoading = true;
+    m_flags->bDocumentLoading = true;
     runDocumentStep(m_hooks.buildDefinition);
     createDocument();
-    m_documentLoading = false;
+    m_flags->bDocumentLoading = false;
     if (m_hooks.createDocument) m_commands.connect(QStringLiteral("New"), [this] { newDocument(); });
 
     runDocumentStep(m_hooks.showSelectedTab);
@@ -198,9 +198,9 @@ void MainWindow::toggleInformationPanel() {
 }
 
 void MainWindow::newDocument() {
-    m_documentLoading = true;
+    m_flags->bDocumentLoading = true;
     createDocument();
-    m_documentLoading = false;
+    m_flags->bDocumentLoading = false;
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -217,7 +217,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Cancel to the save question keeps the window open and stores nothing.
-    if (m_modified && m_documentCommands && !m_documentCommands->askToSave()) {
+    if (m_flags->bModified && m_documentCommands && !m_documentCommands->askToSave()) {
         event->ignore();
         return;
     }

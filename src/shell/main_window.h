@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "document/document_state.h"
 #include "shell/app_context.h"
 #include "shell/command_dispatcher.h"
 #include "shell/hot_keys.h"
@@ -105,10 +106,13 @@ public:
 
     // Raised while a document is being created or read: change events of its
     // controls neither mark it modified nor refresh cached values.
-    bool documentLoading() const { return m_documentLoading; }
-    void setDocumentLoading(bool loading) { m_documentLoading = loading; }
-    bool isModified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
+    bool documentLoading() const { return m_flags->bDocumentLoading; }
+    void setDocumentLoading(bool loading) { m_flags->bDocumentLoading = loading; }
+    bool isModified() const { return m_flags->bModified; }
+    void setModified(bool modified) { m_flags->bModified = modified; }
+    // The open document's flags become the window's: one modified mark for
+    // the title, the commands and the pages.
+    void attachDocumentFlags(DocumentFlags& flags) { m_flags = &flags; }
 
     // The last wheel direction (-1 towards the user, 1 away, 0 none yet).
     int wheelDirection() const;
@@ -156,8 +160,8 @@ private:
     WindowPlacement m_restoredPlacement;
     int m_landUseElement = -1;
     bool m_formLoaded = false;
-    bool m_documentLoading = false;
-    bool m_modified = false;
+    DocumentFlags m_ownFlags;  // until a document attaches its own
+    DocumentFlags* m_flags = &m_ownFlags;
 };
 
 }  // namespace veredan

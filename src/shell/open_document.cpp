@@ -77,6 +77,7 @@ OpenDocument::OpenDocument(MainWindow& window)
     if (QLayout* layout = window.pageArea()->layout()) layout->addWidget(m_pages);
     m_values = std::make_unique<PageValues>(*m_pages, m_state);
     m_pages->setHooks(this);
+    m_window.attachDocumentFlags(m_state.flags);
     connectToWindow();
 }
 
@@ -339,11 +340,6 @@ void OpenDocument::openTableLists() {
 }
 
 void OpenDocument::refreshTitle() {
-    // The pages raise the document's own mark; the window keeps the one the title shows.
-    if (m_state.bModified) {
-        m_window.setModified(true);
-        m_state.bModified = false;
-    }
     if (DocumentCommands* commands = m_window.documentCommands()) commands->refreshTitle();
 }
 
@@ -379,7 +375,7 @@ void OpenDocument::watchFieldChanges() {
 
 void OpenDocument::onFieldChanged() {
     // Filling a new or read document is no change of the user's.
-    if (m_replacing || m_window.documentLoading() || m_state.bDocumentLoading) return;
+    if (m_replacing || m_window.documentLoading()) return;
     if (m_window.isModified()) return;
     m_window.setModified(true);
     if (DocumentCommands* commands = m_window.documentCommands()) commands->refreshTitle();

@@ -25,12 +25,12 @@ struct PagesFixture {
 
     // What creating a new document does: reset, build every page, show the first tab.
     void newDocument() {
-        state.bDocumentLoading = true;
+        state.flags.bDocumentLoading = true;
         pages->ResetDocument();
         pages->BuildSectionPages(false, 0);
         pages->setFormLoaded(true);
         pages->selectTab(0);
-        state.bDocumentLoading = false;
+        state.flags.bDocumentLoading = false;
     }
 
     int tabCount() const { return pages->tabStrip()->count(); }

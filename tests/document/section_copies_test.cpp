@@ -68,7 +68,7 @@ TEST(SectionCopies, BuiltinDocumentRefusesToAddOnEveryTab) {
         EXPECT_EQ(f.prompts.messages().back().icon, MessageIcon::Exclamation);
     }
     EXPECT_EQ(f.tabCount(), 6);
-    EXPECT_FALSE(f.state.bModified);
+    EXPECT_FALSE(f.state.flags.bModified);
 }
 
 TEST(SectionCopies, BuiltinDocumentRefusesToDeleteARequiredSection) {
@@ -84,7 +84,7 @@ TEST(SectionCopies, BuiltinDocumentRefusesToDeleteARequiredSection) {
     EXPECT_EQ(f.prompts.asked().size(), 3);  // only the question
     EXPECT_EQ(f.tabCount(), 6);
     EXPECT_TRUE(f.state.copyPresent(3, 1));
-    EXPECT_FALSE(f.state.bModified);
+    EXPECT_FALSE(f.state.flags.bModified);
 }
 
 TEST(SectionCopies, OptionalKindStartsAbsentWithItsTabAndIsOfferedOnItsTab) {
@@ -98,7 +98,7 @@ TEST(SectionCopies, OptionalKindStartsAbsentWithItsTabAndIsOfferedOnItsTab) {
     EXPECT_EQ(f.prompts.messages()[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_TRUE(f.state.copyPresent(kDivision, 1));
     EXPECT_EQ(f.state.copyCount(kDivision), 1);
-    EXPECT_TRUE(f.state.bModified);
+    EXPECT_TRUE(f.state.flags.bModified);
     EXPECT_EQ(f.status.last(), "Раздел был добавлен.");
     EXPECT_EQ(f.tabCount(), 6);
 }

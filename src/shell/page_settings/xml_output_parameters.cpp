@@ -36,7 +36,7 @@ QString regionCodeOf(const DocumentPages& pages, const QString& shownText) {
 }
 
 std::optional<XmlOutputParameters> запомнитьПараметрыXML(const DocumentPages& pages, const DocumentState& state) {
-    if (state.bDocumentLoading)
+    if (state.flags.bDocumentLoading)
         return std::nullopt;
     XmlOutputParameters parameters;
     parameters.guid = settingText(pages, QStringLiteral("МПГУИД"));

@@ -40,7 +40,7 @@ TEST(XmlOutputParameters, ReadFromTheSettingsFieldsWithTheRecipientAsItsRegionCo
 
 TEST(XmlOutputParameters, NothingWhileADocumentIsBeingLoaded) {
     PagesFixture f(definitionWithXmlFields());
-    f.state.bDocumentLoading = true;
+    f.state.flags.bDocumentLoading = true;
     EXPECT_FALSE(запомнитьПараметрыXML(*f.pages, f.state));
 }
 
