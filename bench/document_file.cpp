@@ -1,6 +1,9 @@
-// Opening and saving a plan through the document-file reader and writer,
-// with a window stand-in that keeps values and grids in memory.
+// Opening and saving a plan through the document-file reader and writer:
+// with a window stand-in that keeps values and grids in memory, and into the
+// real main window with its pages and grids (offscreen).
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 
 #include <QFile>
 #include <QHash>
@@ -16,6 +19,10 @@
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
 #include "shell/files/document_file.h"
+#include "shell/main_window.h"
+#include "shell/open_document.h"
+#include "platform/grid_model.h"
+#include "platform/settings_store.h"
 
 namespace veredan {
 namespace {
@@ -164,11 +171,57 @@ void BM_RawReadAndSplit(benchmark::State& state) {
     state.counters["peak_kB"] = peakResidentKb();
 }
 
+// The whole road a user takes: the plan read into the main window's pages.
+void BM_OpenDocumentInWindow(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = writePlan(folder, int(state.range(0)));
+    MemorySettingsStore settings;
+    NoPrompts prompts;
+    MainWindow window(AppContext{folder.path(), &settings, &prompts});
+    OpenDocument* document = attachOpenDocument(window);
+    window.load();
+    window.resize(1100, 800);
+    window.show();  // a user opens plans into a shown window
+    const int points = elementNumber(1, kPoints);
+    for (auto _ : state) {
+        if (!document->readDocumentFile(path) || document->pages().grid(points)->rows() != state.range(0) + 1)
+            state.SkipWithError("the plan did not read back whole");
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["peak_kB"] = peakResidentKb();
+}
+
+void BM_SaveDocumentFromWindow(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = writePlan(folder, int(state.range(0)));
+    MemorySettingsStore settings;
+    NoPrompts prompts;
+    MainWindow window(AppContext{folder.path(), &settings, &prompts});
+    OpenDocument* document = attachOpenDocument(window);
+    window.load();
+    document->readDocumentFile(path);
+    const QString saved = folder.filePath("Сохранённый.vrd");
+    for (auto _ : state) {
+        if (!document->writeDocumentFile(saved).ok) state.SkipWithError("the plan was not written");
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["peak_kB"] = peakResidentKb();
+}
+
 BENCHMARK(BM_RawReadAndSplit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocumentInWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveDocumentFromWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veredan
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

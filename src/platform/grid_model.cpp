@@ -53,7 +53,8 @@ bool GridModel::setRows(int newRows) {
     const bool hadNoDataRows = oldRows <= m_fixedRows;
     if (newRows > oldRows) {
         beginInsertRows(QModelIndex(), oldRows - m_fixedRows, newRows - m_fixedRows - 1);
-        m_rows.reserve(static_cast<size_t>(newRows));
+        // push_back grows the storage geometrically; reserving the exact size
+        // here would copy every row again when rows are added one at a time.
         for (int r = oldRows; r < newRows; ++r) m_rows.push_back(makeRow());
         endInsertRows();
     } else {

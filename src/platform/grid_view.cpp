@@ -71,16 +71,34 @@ void GridView::onCurrentCellAboutToChange() {
 void GridView::onCurrentCellChanged() {
     // Show and scroll first, so a scroll does not follow (and undo) what the
     // enter-cell handler places over the cell.
+    followCurrentCell();
+    if (!isGridUpdating()) emit rowColChange();
+    emit enterCell();
+}
+
+void GridView::followCurrentCell() {
+    if (!isVisible()) {
+        m_followPending = true;
+        return;
+    }
+    m_followPending = false;
     showSelection();
     if (m_model) {
         const QModelIndex current = m_model->indexOfCell(m_model->row(), m_model->col());
         if (current.isValid()) scrollTo(current);
     }
-    if (!isGridUpdating()) emit rowColChange();
-    emit enterCell();
+}
+
+void GridView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (m_followPending) followCurrentCell();
 }
 
 void GridView::onSelectionChanged() {
+    if (!isVisible()) {
+        m_followPending = true;
+        return;
+    }
     showSelection();
     if (!isGridUpdating()) emit selChange();
 }

@@ -72,6 +72,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void onCurrentCellAboutToChange();
@@ -80,6 +81,10 @@ private:
     void onRedrawChanged(bool on);
     void onSectionResized(int section, int oldSize, int newSize);
     void showSelection();
+    // Mirrors the current cell and scrolls to it, or, while the view is
+    // hidden, leaves that for when it is shown: a hidden view would lay out
+    // all its rows for every cell a bulk writer makes current.
+    void followCurrentCell();
     void applyColWidths();
     bool moveByKey(QKeyEvent* event);
 
@@ -88,6 +93,7 @@ private:
     bool m_showingSelection = false;
     bool m_applyingWidths = false;
     bool m_mouseSelecting = false;
+    bool m_followPending = false;
     QList<QMetaObject::Connection> m_connections;
 };
 

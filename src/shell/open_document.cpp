@@ -293,9 +293,11 @@ bool OpenDocument::setFieldValue(int element, const FieldValue& value) {
 bool OpenDocument::setTableCell(int element, int row, int column, const QString& text, int columnKind) {
     GridModel* grid = m_pages->grid(element);
     if (!grid || row < 0 || column <= 0 || column >= grid->cols()) return false;
-    if (grid->rows() < row + 1) {
+    if (const int oldRows = grid->rows(); oldRows < row + 1) {
         if (!grid->setRows(row + 1)) return false;
-        RenumberGridRows(*grid, 2);
+        // The rows above are numbered already: number the new ones only, so a
+        // table read row by row costs time in proportion to its rows.
+        RenumberGridRows(*grid, oldRows + 1);
     }
     grid->setTextMatrix(row, column, text);
     if (columnKind >= 1 && columnKind <= 3)

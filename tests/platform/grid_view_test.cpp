@@ -215,3 +215,32 @@ TEST_F(GridViewTest, DrawsCaptionsTextsPicturesAndColours) {
 
 }  // namespace
 }  // namespace veredan
+
+namespace veredan {
+namespace {
+
+// A hidden grid that the program fills does not scroll or mirror its current
+// cell for every write; it catches up, events included, when it is shown.
+TEST(GridViewHidden, FollowsTheCurrentCellWhenShown) {
+    GridModel grid;
+    grid.setRows(200);
+    grid.setCols(4);
+    GridView view;
+    view.setGridModel(&grid);
+    view.resize(300, 150);
+    int entered = 0;
+    QObject::connect(&view, &GridView::enterCell, [&entered] { ++entered; });
+
+    grid.setCurrentCell(150, 2);
+    EXPECT_EQ(entered, 1);  // the events still come at once
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view.selectionModel()->currentIndex(), grid.indexOfCell(150, 2));
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(view.visualRect(grid.indexOfCell(150, 2)).intersects(view.viewport()->rect()));
+}
+
+}  // namespace
+}  // namespace veredan
