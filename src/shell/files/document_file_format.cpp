@@ -274,6 +274,15 @@ DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentD
             ++content.linesAfterEmptyLine;
     }
     content.records.reserve(readCount);
+    // Every kind shows one tab, or one per present copy; a section line that
+    // would take the document past the tabs a window can show is skipped.
+    QList<int> tabsOfKind(definition.sectionKindCount(), 1);
+    const auto tabsWith = [&tabsOfKind](const SectionRecord& section) {
+        const int present = int(section.present.count(true));
+        int total = 0;
+        for (int k = 0; k < tabsOfKind.size(); ++k) total += k == section.kind ? std::max(present, 1) : tabsOfKind[k];
+        return std::pair{total, std::max(present, 1)};
+    };
     for (int i = 0; i < readCount; ++i) {
         const QStringList fields = SplitQuotedFields(lines[i]);
         if (fields.isEmpty()) {
@@ -282,7 +291,15 @@ DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentD
         }
         if (fields[0] == kFileHeaderWord)
             continue;
-        if (std::optional<DocumentRecord> record = readLine(fields, definition))
+        std::optional<DocumentRecord> record = readLine(fields, definition);
+        if (record) {
+            if (const auto* section = std::get_if<SectionRecord>(&*record); section && section->kind < tabsOfKind.size()) {
+                const auto [total, tabs] = tabsWith(*section);
+                if (total > kMaxDocumentTabs) record.reset();
+                else tabsOfKind[section->kind] = tabs;
+            }
+        }
+        if (record)
             content.records.append({i, std::move(*record)});
         else
             ++content.linesSkipped;

@@ -15,6 +15,8 @@ class DocumentDefinition;
 // Bounds on what a document file can make the program store or index.
 inline constexpr int kMaxDocumentCopies = 300;
 inline constexpr int kMaxTableRows = 100000;
+// Tabs a document can show: a file whose section lines would need more is not followed beyond them.
+inline constexpr int kMaxDocumentTabs = 255;
 
 // The records of a document file, checked against the definition.
 struct SectionRecord {

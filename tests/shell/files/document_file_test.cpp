@@ -4,6 +4,7 @@
 #include <functional>
 #include <QFile>
 
+#include "common/cell_escaping.h"
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
 #include "fake_document.h"
@@ -151,6 +152,24 @@ TEST_F(DocumentFileTest, CellWithLineBreakStaysOneRecordAndComesBack) {
     const Opened reopened = open(saved, definition, home.path(), again);
     EXPECT_EQ(reopened.statuses.last(), "Файл успешно открыт.");
     EXPECT_EQ(again.state.grids.value(kPoints).value(1).value(1), QStringLiteral("угол \"А\"\r\nзабора"));
+}
+
+TEST_F(DocumentFileTest, SectionLinesBeyondTheTabsAWindowShowsAreSkipped) {
+    const auto sectionLine = [](const QString& kind, int present) {
+        QStringList fields{QStringLiteral("Раздел"), kind, QString::number(present)};
+        for (int c = 0; c < present; ++c) fields.append(QStringLiteral("1"));
+        return JoinQuotedFields(fields);
+    };
+    // 250 drawing copies and one tab for each of the five other kinds: 255 tabs.
+    const QString path = writeDocument(home, {sectionLine(QStringLiteral("Чертеж"), 250),
+                                              sectionLine(QStringLiteral("Участок"), 2),
+                                              sectionLine(QStringLiteral("Титульный"), 1)});
+    const Opened opened = open(path, definition, home.path(), document);
+    ASSERT_TRUE(opened.result.opened);
+    EXPECT_EQ(document.state.counts.value(kDrawing), 250);
+    EXPECT_FALSE(document.state.counts.contains(3));  // Участок: a 256th tab
+    EXPECT_EQ(document.state.counts.value(kTitle), 1);
+    EXPECT_EQ(opened.result.linesNotRead, 1);
 }
 
 // Section lines of a small document: one title copy, two drawing copies.
