@@ -40,6 +40,11 @@ double peakResidentKb() {
     return 0;
 }
 
+void reportRowsAndMemory(benchmark::State& state) {
+    state.counters["rows"] = double(state.range(0));
+    state.counters["peak_kB"] = peakResidentKb();
+}
+
 class NoPrompts final : public Prompts {
 public:
     Answer message(const MessageRequest&) override { return Answer::Ok; }
@@ -133,8 +138,7 @@ void BM_OpenDocument(benchmark::State& state) {
             state.SkipWithError("the plan did not read back whole");
         benchmark::DoNotOptimize(window.grids);
     }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = peakResidentKb();
+    reportRowsAndMemory(state);
 }
 
 void BM_SaveDocument(benchmark::State& state) {
@@ -152,8 +156,7 @@ void BM_SaveDocument(benchmark::State& state) {
         if (!saveDocumentFile(saved, definition, window, BackupOldFile::No).ok)
             state.SkipWithError("the plan was not written");
     }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = peakResidentKb();
+    reportRowsAndMemory(state);
 }
 
 // The floor: reading the same file and cutting its lines into fields.
@@ -167,45 +170,48 @@ void BM_RawReadAndSplit(benchmark::State& state) {
             fields += SplitQuotedFields(line).size();
         benchmark::DoNotOptimize(fields);
     }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = peakResidentKb();
+    reportRowsAndMemory(state);
 }
+
+// The main window with its open document, shown as a user has it, and a
+// generated plan in its program folder.
+struct ShownWindow {
+    explicit ShownWindow(int rows)
+        : path(writePlan(folder, rows)), window(AppContext{folder.path(), &settings, &prompts}) {
+        document = attachOpenDocument(window);
+        window.load();
+        window.resize(1100, 800);
+        window.show();
+    }
+
+    QTemporaryDir folder;
+    const QString path;
+    MemorySettingsStore settings;
+    NoPrompts prompts;
+    MainWindow window;
+    OpenDocument* document = nullptr;
+};
 
 // The whole road a user takes: the plan read into the main window's pages.
 void BM_OpenDocumentInWindow(benchmark::State& state) {
-    QTemporaryDir folder;
-    const QString path = writePlan(folder, int(state.range(0)));
-    MemorySettingsStore settings;
-    NoPrompts prompts;
-    MainWindow window(AppContext{folder.path(), &settings, &prompts});
-    OpenDocument* document = attachOpenDocument(window);
-    window.load();
-    window.resize(1100, 800);
-    window.show();  // a user opens plans into a shown window
+    ShownWindow shown(int(state.range(0)));
     const int points = elementNumber(1, kPoints);
     for (auto _ : state) {
-        if (!document->readDocumentFile(path) || document->pages().grid(points)->rows() != state.range(0) + 1)
+        if (!shown.document->readDocumentFile(shown.path) ||
+            shown.document->pages().grid(points)->rows() != state.range(0) + 1)
             state.SkipWithError("the plan did not read back whole");
     }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = peakResidentKb();
+    reportRowsAndMemory(state);
 }
 
 void BM_SaveDocumentFromWindow(benchmark::State& state) {
-    QTemporaryDir folder;
-    const QString path = writePlan(folder, int(state.range(0)));
-    MemorySettingsStore settings;
-    NoPrompts prompts;
-    MainWindow window(AppContext{folder.path(), &settings, &prompts});
-    OpenDocument* document = attachOpenDocument(window);
-    window.load();
-    document->readDocumentFile(path);
-    const QString saved = folder.filePath("Сохранённый.vrd");
+    ShownWindow shown(int(state.range(0)));
+    shown.document->readDocumentFile(shown.path);
+    const QString saved = shown.folder.filePath("Сохранённый.vrd");
     for (auto _ : state) {
-        if (!document->writeDocumentFile(saved).ok) state.SkipWithError("the plan was not written");
+        if (!shown.document->writeDocumentFile(saved).ok) state.SkipWithError("the plan was not written");
     }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = peakResidentKb();
+    reportRowsAndMemory(state);
 }
 
 BENCHMARK(BM_RawReadAndSplit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
