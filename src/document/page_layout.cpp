@@ -1,5 +1,7 @@
 #include "document/page_layout.h"
 
+#include "common/text_helpers.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -38,13 +40,6 @@ long long textLines(int textWidth, int columnWidth) {
 
 QString labelText(const PageLayoutRow& row) { return row.hasCaption ? row.caption : QString(); }
 
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
-    return text.mid(first, last - first);
-}
 
 struct Regions {
     int tabLeft = 0, tabTop = 0, tabWidth = 0, tabHeight = 0;
@@ -185,7 +180,7 @@ std::optional<ControlPlacement> placeMain(const RowContext& rc) {
     case PageRowControl::Separator: {
         ControlPlacement p = unplaced(e, PageControlRole::Main);
         p.placed = true;
-        const bool acrossRow = trimBlanks(labelText(rc.row)).isEmpty();
+        const bool acrossRow = TrimBlanks(labelText(rc.row)).isEmpty();
         const int x1 = acrossRow ? kMargin : c.controlLeft;
         const int x2 = acrossRow ? x1 + c.rowWidth : x1 + c.captionWidth;
         p.line = TwipLine{x1, x2, rc.top + kLineHeight / 2};
