@@ -39,10 +39,6 @@ QString shippedDefaultsFolder() {
     const QString appDir = QCoreApplication::applicationDirPath();
     const QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/veredan"));
     if (QFileInfo(installed).isDir()) return installed;
-#ifdef VEREDAN_SOURCE_RESOURCES
-    const QString source = QStringLiteral(VEREDAN_SOURCE_RESOURCES "/defaults");
-    if (QFileInfo(source).isDir()) return source;
-#endif
     return QString();
 }
 

@@ -15,7 +15,7 @@ QString programFolder();
 int seedProgramFolder(const QString& folder, const QString& defaultsFolder);
 
 // The folder of shipped defaults: "share/veredan" beside the executable's
-// folder, or the source tree's resources folder for an uninstalled build.
+// folder; empty when there is none (an uninstalled build).
 QString shippedDefaultsFolder();
 
 }  // namespace veredan
