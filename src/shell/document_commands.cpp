@@ -207,7 +207,7 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     if (!written.ok) {
         QString text = QStringLiteral("Не удалось сохранить файл ") + quoted(path) + QLatin1Char('.');
         if (!written.error.isEmpty()) text += QLatin1Char(' ') + written.error;
-        m_window.context().prompts->message({text, MessageButtons::Ok, MessageIcon::Critical, 1});
+        m_window.context().prompts->message({text, MessageButtons::Ok, MessageIcon::Exclamation, 1});
         status.showStatus(kNotSaved);
         return false;
     }
