@@ -123,17 +123,27 @@ QString writePlan(const QTemporaryDir& folder, int rows) {
     return path;
 }
 
-void BM_OpenDocument(benchmark::State& state) {
+// A generated plan and what the file layer needs to read it.
+struct PlanOnDisk {
+    explicit PlanOnDisk(int rows) : path(writePlan(folder, rows)) { settings.programFolder = folder.path(); }
+
+    DocumentOpenResult openInto(MemoryWindow& window) {
+        return openDocumentFile(path, definition, settings, window, status, prompts);
+    }
+
     QTemporaryDir folder;
-    const QString path = writePlan(folder, int(state.range(0)));
+    const QString path;
     const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
     DocumentOpenSettings settings;
-    settings.programFolder = folder.path();
     NoPrompts prompts;
     NoStatus status;
+};
+
+void BM_OpenDocument(benchmark::State& state) {
+    PlanOnDisk plan(int(state.range(0)));
     for (auto _ : state) {
         MemoryWindow window;
-        const DocumentOpenResult result = openDocumentFile(path, definition, settings, window, status, prompts);
+        const DocumentOpenResult result = plan.openInto(window);
         if (!result.opened || result.linesNotRead != 0 || window.grids.value(kPoints).size() != state.range(0) + 1)
             state.SkipWithError("the plan did not read back whole");
         benchmark::DoNotOptimize(window.grids);
@@ -142,18 +152,12 @@ void BM_OpenDocument(benchmark::State& state) {
 }
 
 void BM_SaveDocument(benchmark::State& state) {
-    QTemporaryDir folder;
-    const QString path = writePlan(folder, int(state.range(0)));
-    const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
-    DocumentOpenSettings settings;
-    settings.programFolder = folder.path();
-    NoPrompts prompts;
-    NoStatus status;
+    PlanOnDisk plan(int(state.range(0)));
     MemoryWindow window;
-    openDocumentFile(path, definition, settings, window, status, prompts);
-    const QString saved = folder.filePath("Сохранённый.vrd");
+    plan.openInto(window);
+    const QString saved = plan.folder.filePath("Сохранённый.vrd");
     for (auto _ : state) {
-        if (!saveDocumentFile(saved, definition, window, BackupOldFile::No).ok)
+        if (!saveDocumentFile(saved, plan.definition, window, BackupOldFile::No).ok)
             state.SkipWithError("the plan was not written");
     }
     reportRowsAndMemory(state);

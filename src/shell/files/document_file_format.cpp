@@ -54,18 +54,29 @@ constexpr std::array<RasterMember, 14> kRasterNumbers = {
 };
 constexpr int kRasterPathField = 3 + int(kRasterNumbers.size());
 
-std::optional<SectionRecord> readSectionLine(const QStringList& fields, const DocumentDefinition& definition) {
+// The section kind and the number of a section or raster line (fields 1 and
+// 2); nothing when the line is too short, the kind unknown or the number
+// outside 0..kMaxDocumentCopies.
+std::optional<std::pair<int, int>> kindAndNumber(const QStringList& fields, const DocumentDefinition& definition) {
     if (fields.size() < 3)
         return std::nullopt;
+    const int kind = definition.НомерРаздела(fields[1]);
+    if (kind < 0 || kind >= DocumentDefinition::kMaxSectionKinds)
+        return std::nullopt;
+    const std::optional<int> number = integerField(fields[2], 0, kMaxDocumentCopies);
+    if (!number)
+        return std::nullopt;
+    return std::pair{kind, *number};
+}
+
+std::optional<SectionRecord> readSectionLine(const QStringList& fields, const DocumentDefinition& definition) {
+    const auto head = kindAndNumber(fields, definition);
+    if (!head)
+        return std::nullopt;
     SectionRecord record;
-    record.kind = definition.НомерРаздела(fields[1]);
-    if (record.kind < 0 || record.kind >= DocumentDefinition::kMaxSectionKinds)
-        return std::nullopt;
-    const std::optional<int> count = integerField(fields[2], 0, kMaxDocumentCopies);
-    if (!count)
-        return std::nullopt;
-    record.count = *count;
-    const int n = *count;
+    record.kind = head->first;
+    record.count = head->second;
+    const int n = record.count;
     for (int c = 1; c <= n && c + 2 < fields.size(); ++c)
         record.present.append(fields[c + 2] == kFlagSet);
     if (fields.size() > n + 3) {
@@ -76,16 +87,12 @@ std::optional<SectionRecord> readSectionLine(const QStringList& fields, const Do
 }
 
 std::optional<RasterRecordLine> readRasterLine(const QStringList& fields, const DocumentDefinition& definition) {
-    if (fields.size() < 3)
+    const auto head = kindAndNumber(fields, definition);
+    if (!head)
         return std::nullopt;
     RasterRecordLine record;
-    record.kind = definition.НомерРаздела(fields[1]);
-    if (record.kind < 0 || record.kind >= DocumentDefinition::kMaxSectionKinds)
-        return std::nullopt;
-    const std::optional<int> copy = integerField(fields[2], 0, kMaxDocumentCopies);
-    if (!copy)
-        return std::nullopt;
-    record.copy = *copy == 0 ? 1 : *copy;
+    record.kind = head->first;
+    record.copy = head->second == 0 ? 1 : head->second;
     for (int i = 0; i < int(kRasterNumbers.size()) && 3 + i < fields.size(); ++i)
         record.raster.*kRasterNumbers[i] = ReadLeadingNumberAcceptingComma(fields[3 + i]);
     if (kRasterPathField < fields.size())
