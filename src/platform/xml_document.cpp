@@ -37,6 +37,14 @@ constexpr unsigned kParseOptions = pugi::parse_default;
 
 }  // namespace
 
+pugi::xml_node nextXmlNodeInSubtree(pugi::xml_node node, pugi::xml_node top) {
+    if (!node) return {};
+    if (node.first_child()) return node.first_child();
+    while (node && node != top && !node.next_sibling()) node = node.parent();
+    if (!node || node == top) return {};
+    return node.next_sibling();
+}
+
 XmlNodeKind XmlNode::kind() const {
     switch (m_node.type()) {
         case pugi::node_null: return XmlNodeKind::None;
@@ -96,16 +104,8 @@ QString XmlNode::text() const {
     if (type != pugi::node_element && type != pugi::node_document) return QString();
     // Walk the subtree without recursion: a deep file must not exhaust the stack.
     QByteArray joined;
-    pugi::xml_node node = m_node.first_child();
-    while (node) {
+    for (pugi::xml_node node = m_node.first_child(); node; node = nextXmlNodeInSubtree(node, m_node)) {
         if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) joined.append(node.value());
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != m_node && !node.next_sibling()) node = node.parent();
-        if (!node || node == m_node) break;
-        node = node.next_sibling();
     }
     return QString::fromUtf8(joined);
 }

@@ -62,6 +62,11 @@ private:
     pugi::xml_node m_node;
 };
 
+// The node after `node` in document order inside top's subtree: its first
+// child, else the next sibling of it or of its nearest ancestor below top. No
+// node after the last one. Walking with it needs no recursion.
+pugi::xml_node nextXmlNodeInSubtree(pugi::xml_node node, pugi::xml_node top);
+
 enum class XmlLoadError { None, CannotRead, TooLarge, UnknownEncoding, InvalidBytes, Malformed };
 
 struct XmlLoadStatus {

@@ -133,18 +133,10 @@ std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QStrin
     if (steps.descendants) {
         // Every element of the document in document order, without recursion.
         const pugi::xml_node top = context.raw().root();
-        pugi::xml_node node = top.first_child();
-        while (node) {
+        for (pugi::xml_node node = top.first_child(); node; node = nextXmlNodeInSubtree(node, top)) {
             if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements)) {
                 addItems(items, node, steps.attribute);
             }
-            if (node.first_child()) {
-                node = node.first_child();
-                continue;
-            }
-            while (node && node != top && !node.next_sibling()) node = node.parent();
-            if (!node || node == top) break;
-            node = node.next_sibling();
         }
         return items;
     }
