@@ -2,7 +2,9 @@
 
 #include "command_fixture.h"
 #include "common/cyrillic_codepages.h"
+#include "import/cadastral/import_lookups.h"
 #include "import/cadastral/schema_dispatch.h"
+#include "import/cadastral/spatial_predicates.h"
 #include "import/cadastral/xml_selections.h"
 
 namespace veredan::testing {
@@ -170,6 +172,31 @@ TEST(ImportCommand, EveryDriverGetsAFreshlyResetState) {
     command.chooseFileWith("<KPZU><Parcel/><Parcel/></KPZU>");
     command.run();
     EXPECT_EQ(command.driverRun(), QStringLiteral("newest"));
+}
+
+TEST(ImportCommand, ParcelNestedOneHundredThousandLevelsDeep) {
+    CommandFixture command;
+    constexpr int kDepth = 100000;
+    QByteArray xml = "<KPZU>";
+    for (int i = 0; i < kDepth; ++i) xml += "<Parcel><Contours>";
+    xml += "<Contour><EntitySpatial/></Contour>";
+    for (int i = 0; i < kDepth; ++i) xml += "</Contours></Parcel>";
+    xml += "</KPZU>";
+    command.chooseFileWith(xml);
+    long long parcels = 0;
+    int withGeometry = 0;
+    command.newest.action = [&](ImportSession& session) {
+        const auto& list = session.selections.select(QStringLiteral("//Parcel"));
+        parcels = static_cast<long long>(list.size());
+        for (const XmlSelectedItem& parcel : list) withGeometry += ParcelHasEntitySpatial(parcel.element) ? 1 : 0;
+        EXPECT_FALSE(FindImportElementByPath(session.document.documentNode(), QStringLiteral("Contour/EntitySpatial"),
+                                             0)
+                         .isNull());
+    };
+    command.run();
+    EXPECT_EQ(command.driverRun(), QStringLiteral("newest"));
+    EXPECT_EQ(parcels, kDepth);
+    EXPECT_EQ(withGeometry, 1);  // only the innermost parcel's contour holds the geometry
 }
 
 TEST(ImportCommand, MissingDriverImportsNothing) {
