@@ -3,6 +3,9 @@
 #include <QDate>
 
 #include "document/pages_fixture.h"
+#include "import/cadastral/import_command.h"
+#include "import_fakes.h"
+#include "support/temp_home.h"
 #include "import/cadastral/import_lookups.h"
 #include "import/cadastral/pages_import_host.h"
 #include "platform/grid_model.h"
@@ -59,6 +62,34 @@ TEST_F(SectionDataTest, CopyComesFromTheCaptionDigits) {
     EXPECT_FALSE(hasData(QStringLiteral("Чертеж (99999999999)"), QStringLiteral("Чертеж")));
     // Another kind's key finds none of this copy's fields.
     EXPECT_FALSE(hasData(QStringLiteral("Чертеж"), QStringLiteral("Участок")));
+}
+
+// The command on the real pages: a file that cannot be imported leaves the
+// document as it was, and the status bar tells why the import stopped.
+TEST_F(SectionDataTest, FailingFileLeavesTheRealPagesUntouched) {
+    const int text = fixture.field(QStringLiteral("ЧДатаРазработкиГрП"));
+    ASSERT_TRUE(fixture.pages->setFieldText(text, QStringLiteral("05.03.2024")));
+    fixture.state.flags.bModified = false;
+    TempHome home;
+    QString importFolder;
+    ScriptedImportDialogs dialogs;
+    MemorySettingsStore settings;
+    RecordingDriver newest{QStringLiteral("newest")};
+    for (const QByteArray& bytes : {QByteArray("<KPT><Parcel></KPT>"),
+                                    QByteArray("<Region_Cadastr><eDocument Version='08'/></Region_Cadastr>")}) {
+        writeBytes(home.file(QStringLiteral("bad.xml")), bytes);
+        fixture.prompts.thenFiles({home.file(QStringLiteral("bad.xml"))}).then(Answer::Ok);
+        CadastralImportEnvironment environment{host, dialogs, fixture.prompts, settings, importFolder, home.path(),
+                                               {nullptr, nullptr, &newest, nullptr}};
+        ImportCadastralXml(environment);
+        EXPECT_EQ(status.last(), kImportNotDoneStatus);
+    }
+    EXPECT_TRUE(newest.calls.isEmpty());
+    EXPECT_EQ(fixture.pages->fieldText(text), QStringLiteral("05.03.2024"));
+    EXPECT_FALSE(fixture.state.flags.bModified);
+    EXPECT_EQ(host.selectedTabKey(), QStringLiteral("Титульный"));
+    EXPECT_EQ(host.tabCount(), 6);
+    EXPECT_TRUE(fixture.prompts.allAnswered());
 }
 
 }  // namespace
