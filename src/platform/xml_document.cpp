@@ -37,6 +37,14 @@ constexpr unsigned kParseOptions = pugi::parse_default;
 
 }  // namespace
 
+pugi::xml_node nextXmlNodeInSubtree(pugi::xml_node node, pugi::xml_node top) {
+    if (!node) return {};
+    if (node.first_child()) return node.first_child();
+    while (node && node != top && !node.next_sibling()) node = node.parent();
+    if (!node || node == top) return {};
+    return node.next_sibling();
+}
+
 XmlNodeKind XmlNode::kind() const {
     switch (m_node.type()) {
         case pugi::node_null: return XmlNodeKind::None;
@@ -96,22 +104,19 @@ QString XmlNode::text() const {
     if (type != pugi::node_element && type != pugi::node_document) return QString();
     // Walk the subtree without recursion: a deep file must not exhaust the stack.
     QByteArray joined;
-    pugi::xml_node node = m_node.first_child();
-    while (node) {
+    for (pugi::xml_node node = m_node.first_child(); node; node = nextXmlNodeInSubtree(node, m_node)) {
         if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) joined.append(node.value());
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != m_node && !node.next_sibling()) node = node.parent();
-        if (!node || node == m_node) break;
-        node = node.next_sibling();
     }
     return QString::fromUtf8(joined);
 }
 
-XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes) {
+void XmlDocument::clear() {
     m_doc.reset();
+    m_buffer = QByteArray();
+}
+
+XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes) {
+    clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return failure(XmlLoadError::CannotRead, file.errorString());
@@ -119,29 +124,42 @@ XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes) {
     if (file.size() > maxBytes) {
         return failure(XmlLoadError::TooLarge, QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
     }
-    const QByteArray bytes = file.read(maxBytes + 1);
+    QByteArray bytes = file.read(maxBytes + 1);
     if (bytes.size() > maxBytes) {
         return failure(XmlLoadError::TooLarge, QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
     }
     if (file.error() != QFileDevice::NoError) return failure(XmlLoadError::CannotRead, file.errorString());
-    return loadBytes(bytes);
+    file.close();
+    return parseOwned(std::move(bytes), [&path, maxBytes] {
+        QFile again(path);
+        return again.open(QIODevice::ReadOnly) ? again.read(maxBytes) : QByteArray();
+    });
 }
 
 XmlLoadStatus XmlDocument::loadBytes(const QByteArray& bytes) {
-    m_doc.reset();
-    const XmlUtf8Conversion converted = convertXmlToUtf8(bytes);
+    return parseOwned(bytes, [&bytes] { return bytes; });
+}
+
+XmlLoadStatus XmlDocument::parseOwned(QByteArray bytes, const std::function<QByteArray()>& original) {
+    clear();
+    XmlUtf8Conversion converted = convertXmlToUtf8(bytes);
     if (!converted.ok) {
         XmlLoadStatus status = failure(
             converted.unknownEncoding ? XmlLoadError::UnknownEncoding : XmlLoadError::InvalidBytes, converted.reason);
         if (converted.badOffset >= 0) placeOf(bytes, converted.badOffset, status.line, status.column);
         return status;
     }
-    const pugi::xml_parse_result parsed = m_doc.load_buffer(converted.utf8.constData(), size_t(converted.utf8.size()),
-                                                            kParseOptions, pugi::encoding_utf8);
+    // A UTF-8 file converts to the very bytes it was read into: release this
+    // reference so the buffer below is the only one and is parsed where it lies.
+    bytes = QByteArray();
+    m_buffer = std::move(converted.utf8);
+    const pugi::xml_parse_result parsed =
+        m_doc.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), kParseOptions, pugi::encoding_utf8);
     if (!parsed) {
         XmlLoadStatus status = failure(XmlLoadError::Malformed, QString::fromUtf8(parsed.description()));
-        placeOf(converted.utf8, qsizetype(parsed.offset), status.line, status.column);
-        m_doc.reset();
+        clear();
+        // The parser wrote into the buffer: the place is counted on the text as it was.
+        placeOf(convertXmlToUtf8(original()).utf8, qsizetype(parsed.offset), status.line, status.column);
         return status;
     }
     return {};

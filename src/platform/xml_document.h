@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <vector>
@@ -61,6 +62,11 @@ private:
     pugi::xml_node m_node;
 };
 
+// The node after `node` in document order inside top's subtree: its first
+// child, else the next sibling of it or of its nearest ancestor below top. No
+// node after the last one. Walking with it needs no recursion.
+pugi::xml_node nextXmlNodeInSubtree(pugi::xml_node node, pugi::xml_node top);
+
 enum class XmlLoadError { None, CannotRead, TooLarge, UnknownEncoding, InvalidBytes, Malformed };
 
 struct XmlLoadStatus {
@@ -91,7 +97,15 @@ public:
     XmlNode rootElement() const { return XmlNode(m_doc.document_element()); }
 
 private:
+    // Parses the UTF-8 text in place: the document keeps the one buffer and
+    // its nodes point into it, so a large file is not held twice.
+    // original gives the bytes again when a fault must be placed, since the
+    // parser writes into the buffer as it goes.
+    XmlLoadStatus parseOwned(QByteArray bytes, const std::function<QByteArray()>& original);
+    void clear();
+
     pugi::xml_document m_doc;
+    QByteArray m_buffer;  // the parsed text; lives as long as the tree
 };
 
 }  // namespace veredan

@@ -11,7 +11,31 @@ namespace {
 
 constexpr int kMaxNodePathAncestors = 2000;
 
-bool sameName(const XmlNode& node, const QByteArray& name) { return std::strcmp(node.nameUtf8(), name.constData()) == 0; }
+// The name without its namespace prefix.
+const char* localPart(const char* name) {
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+// The base name of a node as a local-name search sees it: the local name of an
+// element, "" for the document and every other node.
+const char* baseName(const XmlNode& node) { return node.isElement() ? localPart(node.nameUtf8()) : ""; }
+
+bool sameName(const XmlNode& node, const QByteArray& name, XmlNameMatch names) {
+    const char* own = names == XmlNameMatch::Local ? baseName(node) : node.nameUtf8();
+    return std::strcmp(own, name.constData()) == 0;
+}
+
+bool sameAttributeName(const pugi::xml_attribute& attribute, const QByteArray& name, XmlNameMatch names) {
+    const char* own = names == XmlNameMatch::Local ? localPart(attribute.name()) : attribute.name();
+    return std::strcmp(own, name.constData()) == 0;
+}
+
+// Whether the query can match anything at all.
+bool canMatch(const XmlPathQuery& query) {
+    if (query.empty) return false;
+    return query.names == XmlNameMatch::Local || !query.parentName.isEmpty();
+}
 
 
 // A match met during a search: answers true when it is the wanted one.
@@ -24,9 +48,9 @@ bool countMatch(int occurrence, int& matchesSoFar) {
 // The attribute matches of one element: each of its attributes named as asked
 // counts when the element bears the parent name.
 bool attributeMatchFound(const XmlNode& element, const XmlPathQuery& query, int occurrence, int& matchesSoFar) {
-    if (!query.attributeSearch || !sameName(element, query.parentName)) return false;
+    if (!query.attributeSearch || !sameName(element, query.parentName, query.names)) return false;
     for (pugi::xml_attribute a = element.raw().first_attribute(); a; a = a.next_attribute()) {
-        if (query.attributeName == a.name() && countMatch(occurrence, matchesSoFar)) return true;
+        if (sameAttributeName(a, query.attributeName, query.names) && countMatch(occurrence, matchesSoFar)) return true;
     }
     return false;
 }
@@ -38,10 +62,99 @@ QString joinedFromTop(QStringList steps) {
 }
 
 bool isMatchingElement(const XmlNode& node, const XmlNode& parent, const XmlPathQuery& query) {
-    return node.isElement() && parent && sameName(node, query.lastStep) && sameName(parent, query.parentName);
+    return !query.attributeSearch && node.isElement() && parent && sameName(node, query.lastStep, query.names) &&
+           sameName(parent, query.parentName, query.names);
+}
+
+// The element steps of a selection path and its attribute, if any.
+struct SelectionSteps {
+    std::vector<QByteArray> elements;
+    QByteArray attribute;
+    bool descendants = false;  // "//" at the start
+    bool valid = false;
+};
+
+SelectionSteps selectionSteps(const QString& path) {
+    SelectionSteps parsed;
+    QString rest = path;
+    if (rest.startsWith(QLatin1String("//"))) {
+        parsed.descendants = true;
+        rest = rest.mid(2);
+    }
+    if (rest.isEmpty()) return parsed;
+    const QStringList steps = rest.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString& step = steps[i];
+        if (step.isEmpty()) return parsed;
+        if (step.startsWith(QLatin1Char('@'))) {
+            if (i + 1 != steps.size() || step.size() < 2) return parsed;
+            parsed.attribute = step.mid(1).toUtf8();
+        } else {
+            parsed.elements.push_back(step.toUtf8());
+        }
+    }
+    // An attribute needs an element that carries it.
+    parsed.valid = !parsed.elements.empty();
+    return parsed;
+}
+
+// Whether the element and its ancestors bear the element steps, the last step
+// being the element's own name.
+bool endsWithSteps(pugi::xml_node element, const std::vector<QByteArray>& steps) {
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (element.type() != pugi::node_element || std::strcmp(element.name(), step->constData()) != 0) return false;
+        element = element.parent();
+    }
+    return true;
+}
+
+void addItems(std::vector<XmlSelectedItem>& items, pugi::xml_node element, const QByteArray& attribute) {
+    if (attribute.isEmpty()) {
+        items.push_back({XmlNode(element), QString(), false});
+        return;
+    }
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        if (attribute == a.name()) items.push_back({XmlNode(element), QString::fromUtf8(a.name()), true});
+    }
 }
 
 }  // namespace
+
+QString XmlSelectedItem::text() const {
+    if (!isAttribute) return element.text();
+    return element.attribute(attributeName).value_or(QString());
+}
+
+std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path) {
+    std::vector<XmlSelectedItem> items;
+    const SelectionSteps steps = selectionSteps(path);
+    if (!context || !steps.valid) return items;
+
+    if (steps.descendants) {
+        // Every element of the document in document order, without recursion.
+        const pugi::xml_node top = context.raw().root();
+        for (pugi::xml_node node = top.first_child(); node; node = nextXmlNodeInSubtree(node, top)) {
+            if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements)) {
+                addItems(items, node, steps.attribute);
+            }
+        }
+        return items;
+    }
+
+    // Child steps: the level reached so far, one step at a time.
+    std::vector<pugi::xml_node> level{context.raw()};
+    for (const QByteArray& step : steps.elements) {
+        std::vector<pugi::xml_node> next;
+        for (const pugi::xml_node& parent : level) {
+            for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+                if (child.type() == pugi::node_element && step == child.name()) next.push_back(child);
+            }
+        }
+        level.swap(next);
+    }
+    for (const pugi::xml_node& element : level) addItems(items, element, steps.attribute);
+    return items;
+}
 
 QString GetXmlNodePath(const XmlNode& node) {
     if (!node) return QString();
@@ -86,8 +199,10 @@ QString GetPathStepName(const QString& step) {
     return attribute ? QLatin1Char('@') + word : word;
 }
 
-XmlPathQuery xmlPathQuery(const QString& path) {
+XmlPathQuery xmlPathQuery(const QString& path, XmlNameMatch names) {
     XmlPathQuery query;
+    query.names = names;
+    query.empty = path.isEmpty();
     const QStringList steps = path.split(QLatin1Char('/'));
     query.lastStep = steps.constLast().toUtf8();
     if (steps.size() >= 2) query.parentName = steps[steps.size() - 2].toUtf8();
@@ -98,7 +213,7 @@ XmlPathQuery xmlPathQuery(const QString& path) {
 
 XmlNode FindXmlElementInSubtree(const XmlNode& element, const XmlPathQuery& query, int occurrence,
                                 int& matchesSoFar) {
-    if (!element || query.parentName.isEmpty()) return XmlNode();
+    if (!element || !canMatch(query)) return XmlNode();
     if (attributeMatchFound(element, query, occurrence, matchesSoFar)) return element;
     if (isMatchingElement(element, element.parent(), query) && countMatch(occurrence, matchesSoFar)) return element;
 

@@ -34,19 +34,46 @@ QString GetPathStepName(const QString& step);
 // when the path has fewer than two steps.
 XmlNode FindXmlElementByPath(const XmlNode& start, const QString& path, int occurrence);
 
+// How a search compares names: as written (prefix included), or by local
+// name, so that a file is searched as if its namespace prefixes were absent.
+enum class XmlNameMatch { Qualified, Local };
+
 // The two steps a search compares, taken from a path.
 struct XmlPathQuery {
     QByteArray lastStep;       // element name, or "@" and an attribute name
-    QByteArray parentName;     // empty: the path matches nothing
+    QByteArray parentName;     // qualified: empty matches nothing; local: empty is the document node
     QByteArray attributeName;  // set for an attribute search
     bool attributeSearch = false;
+    XmlNameMatch names = XmlNameMatch::Qualified;
+    bool empty = false;  // an empty path: matches nothing
 };
-XmlPathQuery xmlPathQuery(const QString& path);
+XmlPathQuery xmlPathQuery(const QString& path, XmlNameMatch names = XmlNameMatch::Qualified);
 
 // The worker of the search: visits element and its descendants, raising
 // matchesSoFar for every match met, and answers the match at which the count
 // reaches occurrence, or no node.
 XmlNode FindXmlElementInSubtree(const XmlNode& element, const XmlPathQuery& query, int occurrence,
                                 int& matchesSoFar);
+
+// One item of a selection: an element, or an attribute of an element.
+struct XmlSelectedItem {
+    XmlNode element;             // the element, or the element carrying the attribute
+    QString attributeName;       // set for an attribute item
+    bool isAttribute = false;
+    // The attribute's value, or the element's text.
+    QString text() const;
+};
+
+// The items a selection path names, in document order, evaluated in one pass
+// without recursion. Names are compared as written (prefix included), so an
+// unprefixed step matches an element of a default namespace. Forms:
+//   "//A"       every element A of the context's whole document;
+//   "//A/B"     every element B whose parent is an A; further steps narrow the
+//               ancestors the same way ("//A/B/C");
+//   "//A/@b"    the attribute b of every element A (any steps may precede);
+//   "A/B"       child steps from the context node: the children A of the
+//               context, their children B, and so on ("A/@b" for an attribute).
+// Any other form (an empty path, "A//B", a trailing "/") selects nothing.
+std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path);
 
 }  // namespace veredan

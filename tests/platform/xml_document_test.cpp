@@ -116,6 +116,23 @@ TEST(XmlDocument, ReportsFaultsWithCodeReasonAndPlace) {
     EXPECT_EQ(doc.loadFile(home.file("big.xml"), 10).error, XmlLoadError::TooLarge);
 }
 
+TEST(XmlDocument, FaultInAFileIsPlacedOnTheTextAsWritten) {
+    // The file is parsed where it was read; the place of a fault must still
+    // count the line breaks the parser overwrote on its way.
+    testing::TempHome home;
+    writeBytes(home.file("broken.xml"), "<a\nx='1'\n>\n<b\ny='&amp;'>\r\ntext</c>");
+    XmlDocument doc;
+    const XmlLoadStatus status = doc.loadFile(home.file("broken.xml"));
+    EXPECT_EQ(status.error, XmlLoadError::Malformed);
+    EXPECT_EQ(status.line, 6);
+    EXPECT_TRUE(doc.rootElement().isNull());
+    // The same document loads again once it is whole.
+    writeBytes(home.file("whole.xml"), "<a\nx='1'\n>\n<b\ny='&amp;'>\r\ntext</b></a>");
+    ASSERT_TRUE(doc.loadFile(home.file("whole.xml")).ok());
+    EXPECT_EQ(doc.rootElement().firstChild().attribute("y"), QStringLiteral("&"));
+    EXPECT_EQ(doc.rootElement().text(), QStringLiteral("\ntext"));
+}
+
 TEST(XmlDocument, UnknownEncodingReasonNamesIt) {
     XmlDocument doc;
     const XmlLoadStatus status = doc.loadBytes("<?xml version='1.0' encoding = 'x-mac-cyrillic' ?><a/>");

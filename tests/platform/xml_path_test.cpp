@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "platform/xml_document.h"
 #include "platform/xml_path.h"
 
@@ -176,6 +178,73 @@ TEST_F(XmlPathTest, SearchThroughVeryDeepFileDoesNotCrash) {
     EXPECT_EQ(found.name(), QStringLiteral("b"));
     EXPECT_TRUE(FindXmlElementByPath(doc.rootElement(), "e/b", 1).isNull());
     EXPECT_EQ(GetXmlNodePath(found), QString());
+}
+
+TEST_F(XmlPathTest, LocalNameSearchIgnoresPrefixesAndTakesOneStepFromTheDocument) {
+    load("<p:r xmlns:p='u'><p:a p:id='1'><p:b/></p:a></p:r>");
+    const XmlPathQuery local = xmlPathQuery("a/b", XmlNameMatch::Local);
+    int matches = 0;
+    EXPECT_EQ(FindXmlElementInSubtree(doc.documentNode(), local, 0, matches).name(), QStringLiteral("p:b"));
+    matches = 0;
+    EXPECT_EQ(FindXmlElementInSubtree(doc.documentNode(), xmlPathQuery("a/@id", XmlNameMatch::Local), 0, matches)
+                  .name(),
+              QStringLiteral("p:a"));
+    matches = 0;
+    EXPECT_EQ(FindXmlElementInSubtree(doc.documentNode(), xmlPathQuery("r", XmlNameMatch::Local), 0, matches),
+              doc.rootElement());
+    // Qualified names stay as they were: no match without the prefix, none for one step.
+    EXPECT_TRUE(FindXmlElementByPath(doc.documentNode(), "a/b", 0).isNull());
+    EXPECT_TRUE(FindXmlElementByPath(doc.documentNode(), "p:r", 0).isNull());
+    EXPECT_EQ(FindXmlElementByPath(doc.documentNode(), "p:a/p:b", 0).name(), QStringLiteral("p:b"));
+}
+
+QStringList selectedTexts(const XmlNode& context, const QString& path) {
+    QStringList texts;
+    for (const XmlSelectedItem& item : SelectXmlNodes(context, path)) texts.append(item.text());
+    return texts;
+}
+
+TEST_F(XmlPathTest, SelectionFormsInDocumentOrder) {
+    const XmlNode r = load(
+        "<R xmlns='urn:default'><Parcels><Parcel CadastralNumber='1'>a</Parcel><Parcel>b</Parcel></Parcels>"
+        "<Parcel CadastralNumber='3'>c<Parcels><Parcel CadastralNumber='4'>d</Parcel></Parcels></Parcel>"
+        "<x:Parcel xmlns:x='u' CadastralNumber='5'>e</x:Parcel></R>");
+    struct Case {
+        const char* path;
+        QStringList texts;
+    };
+    const std::vector<Case> cases = {
+        {"//Parcel", {"a", "b", "cd", "d"}},
+        {"//Parcels/Parcel", {"a", "b", "d"}},
+        {"//R/Parcels/Parcel", {"a", "b"}},
+        {"//Parcel/@CadastralNumber", {"1", "3", "4"}},
+        {"//Parcels/Parcel/@CadastralNumber", {"1", "4"}},
+        {"//x:Parcel/@CadastralNumber", {"5"}},
+        {"R/Parcel", {"cd"}},
+        {"R/Parcels/Parcel/@CadastralNumber", {"1"}},
+        {"R", {"abcde"}},
+        {"Parcels", {}},
+        {"", {}},
+        {"//", {}},
+        {"R//Parcel", {}},
+        {"R/", {}},
+        {"//@CadastralNumber", {}},
+        {"//Parcel/@CadastralNumber/x", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(selectedTexts(doc.documentNode(), QString::fromUtf8(c.path)), c.texts) << c.path;
+    }
+    // "//" searches the whole document from any node; child steps start at the node.
+    const XmlNode parcels = firstNamed(r, "Parcels");
+    EXPECT_EQ(selectedTexts(parcels, "//Parcel").size(), 4);
+    EXPECT_EQ(selectedTexts(parcels, "Parcel"), QStringList({"a", "b"}));
+    EXPECT_TRUE(SelectXmlNodes(XmlNode(), "//Parcel").empty());
+}
+
+TEST_F(XmlPathTest, SelectionOverVeryDeepFile) {
+    load(nested(100000, "e"));
+    EXPECT_EQ(SelectXmlNodes(doc.documentNode(), "//e/e").size(), 99999u);
+    EXPECT_EQ(SelectXmlNodes(doc.documentNode(), "e/e").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "import/cadastral/spatial_predicates.h"
+
+#include <cstring>
+
+namespace veredan {
+namespace {
+
+const char* localName(const pugi::xml_node& node) {
+    const char* name = node.name();
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool isNamed(const pugi::xml_node& node, const char* name) {
+    return node.type() == pugi::node_element && std::strcmp(localName(node), name) == 0;
+}
+
+bool isEntitySpatial(const pugi::xml_node& node) {
+    return isNamed(node, "Entity_Spatial") || isNamed(node, "EntitySpatial");
+}
+
+bool hasChildWhere(const pugi::xml_node& node, bool (*test)(const pugi::xml_node&)) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (test(child)) return true;
+    }
+    return false;
+}
+
+bool isNewEntitySpatial(const pugi::xml_node& node) { return isNamed(node, "EntitySpatial"); }
+
+}  // namespace
+
+bool HasEntitySpatialChild(const XmlNode& node) { return hasChildWhere(node.raw(), isEntitySpatial); }
+
+bool ParcelHasEntitySpatial(const XmlNode& parcel) {
+    for (pugi::xml_node child = parcel.raw().first_child(); child; child = child.next_sibling()) {
+        if (isEntitySpatial(child)) return true;
+        if (!isNamed(child, "Contours")) continue;
+        for (pugi::xml_node contour = child.first_child(); contour; contour = contour.next_sibling()) {
+            if (hasChildWhere(contour, isEntitySpatial)) return true;
+        }
+    }
+    return false;
+}
+
+bool EntryHasEntitySpatial(const XmlNode& entry) {
+    for (pugi::xml_node child = entry.raw().first_child(); child; child = child.next_sibling()) {
+        if (isNewEntitySpatial(child) || hasChildWhere(child, isNewEntitySpatial)) return true;
+    }
+    return false;
+}
+
+bool IsParentNodeOf(const XmlNode& parent, const XmlNode& node) {
+    if (!parent || !node) return false;
+    return node.parent() == parent;
+}
+
+}  // namespace veredan
