@@ -103,5 +103,19 @@ TEST(TextFile, MissingAndOversizedFilesAreRefused) {
     EXPECT_FALSE(read.error.isEmpty());
 }
 
+// The byte layer under the text files: what is written is read back exactly,
+// line ends and all, and a rewrite replaces the whole content.
+TEST(TextFile, BytesAreWrittenAndReadBackUnchanged) {
+    testing::TempHome home;
+    const QString path = home.file("bytes.bin");
+    const QByteArray bytes("a\rb\nc\r\n\0\xff", 9);
+    ASSERT_TRUE(writeFileBytes(path, QByteArray(1000, 'x')).ok);
+    ASSERT_TRUE(writeFileBytes(path, bytes).ok);
+    const FileBytesRead read = readFileBytes(path, 9);
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.bytes, bytes);
+    EXPECT_FALSE(readFileBytes(path, 8).ok);
+}
+
 }  // namespace
 }  // namespace veredan

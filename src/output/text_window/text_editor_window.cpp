@@ -248,7 +248,7 @@ void TextEditorWindow::paste() { m_text->paste(); }
 
 bool TextEditorWindow::СохранитьФайл(const QString& s) {
     const QString text = currentText();
-    const EncodedWindowText encoded = encodeWindowText(text, sEncode);
+    const EncodedWindowText encoded = encodeWindowText(text, sEncode, sEncode && m_byteOrderMark);
     if (!encoded.ok()) {
         const QChar bad = text[encoded.firstUnencodable];
         m_prompts.warn(QStringLiteral("Символ «%1» (U+%2) нельзя записать в кодировке Windows-1251. Файл не сохранен.")
@@ -334,6 +334,7 @@ void TextEditorWindow::Создать() {
     txt.clear();
     sfl.clear();
     sEncode = false;
+    m_byteOrderMark = false;
     sLog = false;
     showDocumentButtons(true);
     sLastSearch.clear();
@@ -370,6 +371,7 @@ void TextEditorWindow::ОткрытьФайл(const QString& sFile) {
     const DecodedWindowText decoded = decodeWindowText(read.bytes);
     txt = decoded.text;
     sEncode = decoded.utf8;
+    m_byteOrderMark = decoded.byteOrderMark;
     sLog = false;
     showDocumentButtons(true);
     sLastSearch.clear();

@@ -90,6 +90,7 @@ private:
     QHash<QString, QAction*> m_buttons;
     QString sLastSearch;  // the last searched phrase in lower case; empty: the next search asks
     bool m_marked = false;
+    bool m_byteOrderMark = false;  // the UTF-8 file began with a byte-order mark; saving keeps it
 };
 
 // The arguments of ShowTextEditor, in their order.

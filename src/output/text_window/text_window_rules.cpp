@@ -10,6 +10,7 @@ namespace veredan {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QByteArray kUtf8ByteOrderMark("\xEF\xBB\xBF");
 
 // The text with its final CR LF pairs removed, stopping while at least three
 // characters are left (a lone line break stays a change of its own).
@@ -78,14 +79,16 @@ int steppedFontSize(int size, bool larger) { return std::clamp(size + (larger ? 
 DecodedWindowText decodeWindowText(const QByteArray& bytes) {
     const bool declaredWindows1251 =
         declaredXmlEncoding(bytes).compare(QStringLiteral("windows-1251"), Qt::CaseInsensitive) == 0;
-    if (!declaredWindows1251 && firstInvalidUtf8Offset(bytes) < 0) return {Utf8BytesToText(bytes), true};
-    return {decodeWindows1251(bytes), false};
+    if (!declaredWindows1251 && firstInvalidUtf8Offset(bytes) < 0)
+        return {Utf8BytesToText(bytes), true, bytes.startsWith(kUtf8ByteOrderMark)};
+    return {decodeWindows1251(bytes), false, false};
 }
 
-EncodedWindowText encodeWindowText(const QString& text, bool utf8) {
+EncodedWindowText encodeWindowText(const QString& text, bool utf8, bool byteOrderMark) {
     EncodedWindowText result;
     if (utf8) {
-        result.bytes = text.toUtf8();
+        if (byteOrderMark) result.bytes = kUtf8ByteOrderMark;
+        result.bytes += text.toUtf8();
         return result;
     }
     Windows1251Encoding encoded = encodeWindows1251(text);

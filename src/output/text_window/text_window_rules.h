@@ -40,18 +40,20 @@ int steppedFontSize(int size, bool larger);
 // anything else as Windows-1251; an XML declaration naming windows-1251 wins.
 struct DecodedWindowText {
     QString text;
-    bool utf8 = false;  // the encoding to save the text in again
+    bool utf8 = false;           // the encoding to save the text in again
+    bool byteOrderMark = false;  // the UTF-8 file began with a byte-order mark (not part of the text)
 };
 DecodedWindowText decodeWindowText(const QByteArray& bytes);
 
-// The text in the encoding it came in. Windows-1251 cannot hold every
-// character: the first one it cannot hold is given, and then no bytes.
+// The text in the encoding it came in, UTF-8 with its byte-order mark when it
+// had one. Windows-1251 cannot hold every character: the first one it cannot
+// hold is given, and then no bytes.
 struct EncodedWindowText {
     QByteArray bytes;
     qsizetype firstUnencodable = -1;
     bool ok() const { return firstUnencodable < 0; }
 };
-EncodedWindowText encodeWindowText(const QString& text, bool utf8);
+EncodedWindowText encodeWindowText(const QString& text, bool utf8, bool byteOrderMark = false);
 
 // Every line break (CR LF, LF, lone CR) as CR LF: how the window's text is
 // kept in files.

@@ -32,12 +32,14 @@ TEST(TextWindowFiles, OpenedFilesAreDecodedAndSavedBackInTheirEncoding) {
         QByteArray bytes;
         QString text;
         bool utf8;
+        QByteArray savedPrefix;  // what the saved file holds before the text
     } cases[] = {
-        {"utf8-declared.xml", kXmlText.toUtf8(), kXmlText, true},
-        {"utf8-plain.txt", kPlainText.toUtf8(), kPlainText, true},
-        {"cp1251.txt", encodeWindows1251(kPlainText).bytes, kPlainText, false},
+        {"utf8-declared.xml", kXmlText.toUtf8(), kXmlText, true, {}},
+        {"utf8-bom.xml", "\xEF\xBB\xBF" + kXmlText.toUtf8(), kXmlText, true, "\xEF\xBB\xBF"},
+        {"utf8-plain.txt", kPlainText.toUtf8(), kPlainText, true, {}},
+        {"cp1251.txt", encodeWindows1251(kPlainText).bytes, kPlainText, false, {}},
         {"cp1251-mentions-utf8.txt", encodeWindows1251(QStringLiteral("Кодировка UTF-8 не указана\r\n")).bytes,
-         QStringLiteral("Кодировка UTF-8 не указана\r\n"), false},
+         QStringLiteral("Кодировка UTF-8 не указана\r\n"), false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,7 +64,7 @@ TEST(TextWindowFiles, OpenedFilesAreDecodedAndSavedBackInTheirEncoding) {
         EXPECT_FALSE(window.isMarkedModified());
         EXPECT_EQ(window.statusText(), QStringLiteral("Готово."));
         const QString saved = QStringLiteral("Ё") + c.text;
-        EXPECT_EQ(readBytes(path), c.utf8 ? saved.toUtf8() : encodeWindows1251(saved).bytes);
+        EXPECT_EQ(readBytes(path), c.savedPrefix + (c.utf8 ? saved.toUtf8() : encodeWindows1251(saved).bytes));
     }
 }
 
@@ -73,7 +75,14 @@ TEST(TextWindowFiles, UnreadableFileKeepsTheTextShown) {
     const QString caption = window.windowTitle();
     const QString folder = f.home.file(QStringLiteral("папка.xml"));
     QDir().mkpath(folder);
-    for (const QString& path : {f.home.file(QStringLiteral("нет такого.xml")), folder}) {
+    // A file beyond 64 MiB is refused before it is read (this one is sparse).
+    const QString huge = f.home.file(QStringLiteral("огромный.xml"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(64LL * 1024 * 1024 + 1));
+    }
+    for (const QString& path : {f.home.file(QStringLiteral("нет такого.xml")), folder, huge}) {
         SCOPED_TRACE(path.toStdString());
         f.prompts.then(Answer::Ok);
         window.ОткрытьФайл(path);

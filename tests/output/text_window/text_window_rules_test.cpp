@@ -140,6 +140,17 @@ TEST(TextWindowRules, DecodingTable) {
     }
 }
 
+// A UTF-8 file that begins with a byte-order mark keeps it through a save.
+TEST(TextWindowRules, ByteOrderMarkSurvivesTheRoundTrip) {
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + QStringLiteral("Участок").toUtf8();
+    const DecodedWindowText decoded = decodeWindowText(bytes);
+    EXPECT_TRUE(decoded.utf8);
+    EXPECT_TRUE(decoded.byteOrderMark);
+    EXPECT_EQ(decoded.text, QStringLiteral("Участок"));
+    EXPECT_EQ(encodeWindowText(decoded.text, decoded.utf8, decoded.byteOrderMark).bytes, bytes);
+    EXPECT_FALSE(decodeWindowText(QStringLiteral("Участок").toUtf8()).byteOrderMark);
+}
+
 TEST(TextWindowRules, EncodingKeepsTheEncodingAndReportsWhatWindows1251CannotHold) {
     const QString text = QStringLiteral("Участок №1\r\n");
     EXPECT_EQ(encodeWindowText(text, true).bytes, text.toUtf8());
