@@ -3,20 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -24,6 +21,8 @@
 #include "output/protocol/protocol.h"
 #include "output/text_window/text_window_rules.h"
 #include "output/text_window/zip_archive.h"
+#include "platform/control_undo.h"
+#include "platform/key_preview.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
 #include "platform/toolbar_icons.h"
@@ -220,16 +219,7 @@ void TextEditorWindow::НайтиТекст(bool bAsk) {
 
 void TextEditorWindow::Отменить() {
     QWidget* active = QApplication::focusWidget();
-    if (!active || active->window() != this) return;
-    if (auto* combo = qobject_cast<QComboBox*>(active)) {
-        if (QLineEdit* edit = combo->lineEdit()) edit->undo();
-    } else if (auto* line = qobject_cast<QLineEdit*>(active)) {
-        line->undo();
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(active)) {
-        plain->undo();
-    } else if (auto* rich = qobject_cast<QTextEdit*>(active)) {
-        rich->undo();
-    }
+    if (active && active->window() == this) undoInControl(active);
 }
 
 void TextEditorWindow::РазмерШрифта(bool bLarger) {
@@ -437,15 +427,8 @@ bool TextEditorWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool TextEditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    auto* target = static_cast<QWidget*>(watched);
-    if (target->window() != this) return false;
-    // A key a control ignores travels on to its parents; it is previewed once.
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != target) return false;
-    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this) return false;
-    const auto* press = static_cast<QKeyEvent*>(event);
-    return handleKey(press->key(), press->modifiers());
+    const QKeyEvent* press = previewedKeyPress(this, watched, event);
+    return press && handleKey(press->key(), press->modifiers());
 }
 
 void TextEditorWindow::closeEvent(QCloseEvent* event) {
