@@ -44,6 +44,13 @@ struct ProtocolWriteResult {
 // the protocol is written; each object has its own counters, so a protocol
 // started elsewhere never resets them.
 //
+// A saving protocol, as the settings window's save writes it:
+//   Protocol protocol(programFolder());
+//   protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, windowTitle));
+//   protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, finding, kErrorSeverity));
+//   if (protocol.lProtocolErrors() > 0 || protocol.lProtocolWarnings() > 0) protocol.appendSavingSummary();
+//   ... and shows protocol.sProtocolText() in the text window.
+//
 // Files are Windows-1251 with CR LF line ends and no byte-order mark. Every
 // write replaces the whole file atomically; a missing folder is created, and
 // an append to a missing file first writes the header of the protocol.
@@ -54,6 +61,9 @@ public:
     // Starts the protocol of the call's mode (counters to 0, file created anew
     // with its header) or appends one entry (its counter first, then its line).
     ProtocolWriteResult WriteProtocol(ProtocolCall& call);
+    // The same for a call whose resolved mode the caller does not keep, as in
+    // WriteProtocol(ProtocolCall::freeText(kPdfProtocolMode, text, kErrorSeverity)).
+    ProtocolWriteResult WriteProtocol(ProtocolCall&& call) { return WriteProtocol(call); }
 
     // Appends the saving routine's summary to the saving protocol when it
     // counted errors or warnings; nothing is written otherwise.

@@ -23,7 +23,6 @@ struct ProtocolFixture {
     TempHome home;
     Protocol protocol{home.path()};
 
-    ProtocolWriteResult write(ProtocolCall call) { return protocol.WriteProtocol(call); }
     QByteArray file(qint32 mode) const { return readBytes(protocol.filePath(mode)); }
 };
 
@@ -42,14 +41,14 @@ TEST(ProtocolFile, SavingProtocolWithErrorsWarningAndSummaryMatchesGoldenBytes) 
     required.bSavingProtocol = true;
     required.iEntryKind = kRequiredFieldEntry;
     required.sEntryText = QStringLiteral("\"Логин\"");
-    f.write(required);
+    f.protocol.WriteProtocol(required);
     ProtocolCall freeError = ProtocolCall::freeText(kProtocolModeUnresolved,
         QStringLiteral("Не заполнена обязательная таблица \"Заявители\" на вкладке \"Запрос\""), kErrorSeverity);
     freeError.bSavingProtocol = true;
-    f.write(freeError);
+    f.protocol.WriteProtocol(freeError);
     ProtocolCall warning = ProtocolCall::freeText(kSavingProtocolMode,
         QStringLiteral("Адрес в печатном документе отличается от адреса в электронном документе"), kWarningSeverity);
-    f.write(warning);
+    f.protocol.WriteProtocol(warning);
 
     EXPECT_EQ(f.protocol.lProtocolErrors(), 2);
     EXPECT_EQ(f.protocol.lProtocolWarnings(), 1);
@@ -74,10 +73,10 @@ TEST(ProtocolFile, SignatureAndPdfProtocolsNumberFreeTextAndCollapseLineBreaks) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         ProtocolFixture f;
-        f.write(ProtocolCall::start(c.mode));
-        f.write(ProtocolCall::freeText(c.mode, QStringLiteral("Сертификат не найден"), kErrorSeverity));
-        f.write(ProtocolCall::freeText(c.mode, QStringLiteral("Подпись проверена\r\n\r\nбез замечаний"), -1));
-        f.write(ProtocolCall::freeText(c.mode, QStringLiteral("Файл \"План 1.xml\"\r\n\r\n\r\nне подписан"),
+        f.protocol.WriteProtocol(ProtocolCall::start(c.mode));
+        f.protocol.WriteProtocol(ProtocolCall::freeText(c.mode, QStringLiteral("Сертификат не найден"), kErrorSeverity));
+        f.protocol.WriteProtocol(ProtocolCall::freeText(c.mode, QStringLiteral("Подпись проверена\r\n\r\nбез замечаний"), -1));
+        f.protocol.WriteProtocol(ProtocolCall::freeText(c.mode, QStringLiteral("Файл \"План 1.xml\"\r\n\r\n\r\nне подписан"),
                                        kNoticeSeverity));
         EXPECT_EQ(f.file(c.mode), fixture(c.golden));
         EXPECT_EQ(f.protocol.lProtocolErrors(), 1);
@@ -122,23 +121,23 @@ TEST(ProtocolFile, XmlExportProtocolCreatesItsFolderAndLabelsEveryEntryKind) {
     ProtocolCall required;
     required.bXmlExportProtocol = true;
     required.sEntryText = QStringLiteral("\"Кадастровый номер\"");
-    f.write(required);
+    f.protocol.WriteProtocol(required);
     ProtocolCall table = required;
     table.lProtocolMode = kProtocolModeUnresolved;
     table.iEntryKind = 5;  // any kind but 0 and 2 is an incorrect table
     table.iSeverity = kWarningSeverity;
     table.sEntryText = QStringLiteral("\"Точки\"");
-    f.write(table);
+    f.protocol.WriteProtocol(table);
     EXPECT_EQ(readBytes(folder + QStringLiteral("/Протокол ошибок.txt")), fixture("xml_export_entries.txt"));
 }
 
 TEST(ProtocolFile, StartingAgainLeavesOneHeaderAndZeroCounts) {
     ProtocolFixture f;
-    f.write(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
-    f.write(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ошибка"), kErrorSeverity));
-    f.write(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Сомнение"), kWarningSeverity));
-    f.write(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Заметка"), kNoticeSeverity));
-    f.write(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
+    f.protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
+    f.protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ошибка"), kErrorSeverity));
+    f.protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Сомнение"), kWarningSeverity));
+    f.protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Заметка"), kNoticeSeverity));
+    f.protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
     EXPECT_EQ(f.file(kSavingProtocolMode), fixture("saving_header_only.txt"));
     EXPECT_EQ(f.protocol.lProtocolErrors(), 0);
     EXPECT_EQ(f.protocol.lProtocolWarnings(), 0);
@@ -153,12 +152,9 @@ TEST(ProtocolFile, AnotherProtocolsStartDoesNotResetTheCounts) {
     TempHome home;
     Protocol saving(home.path());
     Protocol pdf(home.path());
-    ProtocolCall start = ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки"));
-    saving.WriteProtocol(start);
-    ProtocolCall error = ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ошибка"), kErrorSeverity);
-    saving.WriteProtocol(error);
-    ProtocolCall pdfStart = ProtocolCall::start(kPdfProtocolMode);
-    pdf.WriteProtocol(pdfStart);
+    saving.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
+    saving.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ошибка"), kErrorSeverity));
+    pdf.WriteProtocol(ProtocolCall::start(kPdfProtocolMode));
     EXPECT_EQ(saving.lProtocolErrors(), 1);
 }
 
@@ -166,14 +162,14 @@ TEST(ProtocolFile, AnotherProtocolsStartDoesNotResetTheCounts) {
 // without the warning word, and counts only as a notice.
 TEST(ProtocolFile, NoticeEntriesAreNumberedByTheirOwnCount) {
     ProtocolFixture f;
-    f.write(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
-    f.write(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Предупреждение"), kWarningSeverity));
+    f.protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
+    f.protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Предупреждение"), kWarningSeverity));
     ProtocolCall notice;
     notice.lProtocolMode = kSavingProtocolMode;
     notice.iSeverity = 7;
     notice.sEntryText = QStringLiteral("\"Примечание\"");
-    f.write(notice);
-    f.write(notice);
+    f.protocol.WriteProtocol(notice);
+    f.protocol.WriteProtocol(notice);
     EXPECT_TRUE(f.protocol.sProtocolText().endsWith(
         QStringLiteral("Предупреждение: 1. Предупреждение.\r\n"
                        "1. Не заполнено обязательное поле \"Примечание\".\r\n"
@@ -187,9 +183,9 @@ TEST(ProtocolFile, NoticeEntriesAreNumberedByTheirOwnCount) {
 // entry is not lost.
 TEST(ProtocolFile, AppendToAMissingFileWritesTheHeaderFirst) {
     ProtocolFixture f;
-    f.write(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
+    f.protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
     ASSERT_TRUE(QFile::remove(f.protocol.filePath(kSavingProtocolMode)));
-    f.write(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ошибка"), kErrorSeverity));
+    f.protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ошибка"), kErrorSeverity));
     EXPECT_EQ(f.file(kSavingProtocolMode),
               fixture("saving_header_only.txt") + encodeWindows1251(QStringLiteral("Ошибка: 1. Ошибка.\r\n")).bytes);
 }
@@ -205,7 +201,7 @@ TEST(ProtocolFile, UnwritableFileIsReportedAndTheEntryStillCounts) {
     EXPECT_FALSE(started.written);
     EXPECT_FALSE(started.problem.isEmpty());
     const ProtocolWriteResult appended =
-        f.write(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ошибка"), kErrorSeverity));
+        f.protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ошибка"), kErrorSeverity));
     EXPECT_FALSE(appended.written);
     EXPECT_FALSE(appended.problem.isEmpty());
     EXPECT_EQ(f.protocol.lProtocolErrors(), 1);
@@ -213,11 +209,11 @@ TEST(ProtocolFile, UnwritableFileIsReportedAndTheEntryStillCounts) {
 
 TEST(ProtocolFile, SkippedReadBackKeepsThePreviousText) {
     ProtocolFixture f;
-    f.write(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
+    f.protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
     const QString afterStart = f.protocol.sProtocolText();
     ProtocolCall quiet = ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ошибка"), kErrorSeverity);
     quiet.bSkipReadBack = true;
-    EXPECT_TRUE(f.write(quiet).written);
+    EXPECT_TRUE(f.protocol.WriteProtocol(quiet).written);
     EXPECT_EQ(f.protocol.sProtocolText(), afterStart);
     EXPECT_NE(f.file(kSavingProtocolMode), encodeWindows1251(afterStart).bytes);
 }
@@ -226,8 +222,8 @@ TEST(ProtocolFile, SkippedReadBackKeepsThePreviousText) {
 // caller, never dropped silently; the rest of the entry stays.
 TEST(ProtocolFile, UnencodableCharacterIsWrittenAsQuestionMarkAndReported) {
     ProtocolFixture f;
-    f.write(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
-    const ProtocolWriteResult result = f.write(
+    f.protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
+    const ProtocolWriteResult result = f.protocol.WriteProtocol(
         ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Поле \u2603 и \U0001F600 конец"), kErrorSeverity));
     EXPECT_TRUE(result.written);
     EXPECT_TRUE(result.problem.contains(QStringLiteral("2603"))) << result.problem.toStdString();

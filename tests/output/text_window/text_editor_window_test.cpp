@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -64,6 +65,7 @@ TEST(TextEditorWindow, DocumentWindowShowsTheDocumentButtons) {
     for (const char* key : {"Print", "Copy", "Cut", "Small Caps"}) EXPECT_FALSE(window.button(key)->isVisible()) << key;
     EXPECT_EQ(window.windowTitle(), f.home.path() + QStringLiteral("/Документ.xml"));
     EXPECT_EQ(window.sOpPath, f.home.path());
+    EXPECT_EQ(window.size(), window.screen()->geometry().size() * 0.75);
 }
 
 TEST(TextEditorWindow, StatusShowsTheCaretLine) {

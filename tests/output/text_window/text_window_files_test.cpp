@@ -265,17 +265,15 @@ TEST(TextWindowFiles, ModalWindowReturnsWhenClosed) {
 TEST(TextWindowFiles, ScreenshotOfASavingProtocolWithTwoErrors) {
     testing::TempHome home;
     Protocol protocol(home.path());
-    ProtocolCall start = ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки"));
-    protocol.WriteProtocol(start);
-    for (const char* text : {"Не заполнено обязательное поле \"Логин\"", "Не заполнено обязательное поле \"Пароль\""}) {
-        ProtocolCall entry = ProtocolCall::freeText(kSavingProtocolMode, QString::fromUtf8(text), kErrorSeverity);
-        protocol.WriteProtocol(entry);
-    }
+    protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Настройки")));
+    for (const char* text : {"Не заполнено обязательное поле \"Логин\"", "Не заполнено обязательное поле \"Пароль\""})
+        protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, QString::fromUtf8(text), kErrorSeverity));
     protocol.appendSavingSummary();
 
     ScriptedPrompts prompts;
     TextEditorShow show;
-    show.sText = decodeWindows1251(readBytes(protocol.filePath(kSavingProtocolMode)));
+    show.sText = protocol.sProtocolText();
+    EXPECT_EQ(show.sText, decodeWindows1251(readBytes(protocol.filePath(kSavingProtocolMode))));
     show.sFolder = home.path();
     show.sFileName = QStringLiteral("Протокол ошибок.txt");
     show.bIsProtocol = true;
