@@ -69,6 +69,25 @@ FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
     return result;
 }
 
+FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
+    FileBytesWrite result;
+    if (!QFileInfo(path).isFile()) {
+        result.error = QStringLiteral("Файл не найден: %1").arg(path);
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
 TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
     TextFileRead result;
     FileBytesRead read = readFileBytes(path, maxBytes);

@@ -29,6 +29,10 @@ struct FileBytesWrite {
 // in place or the old file is left as it was.
 FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes);
 
+// Adds the bytes at the end of an existing file in one write, for logs that
+// grow line by line; a missing file is refused, not created.
+FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes);
+
 struct TextFileRead {
     bool ok = false;
     QStringList lines;  // without their line ends; no empty line is added for a final line end

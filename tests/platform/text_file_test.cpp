@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "platform/text_file.h"
 #include "support/temp_home.h"
@@ -115,6 +116,11 @@ TEST(TextFile, BytesAreWrittenAndReadBackUnchanged) {
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.bytes, bytes);
     EXPECT_FALSE(readFileBytes(path, 8).ok);
+
+    ASSERT_TRUE(appendFileBytes(path, "\r\nend").ok);
+    EXPECT_EQ(readBytes(path), bytes + "\r\nend");
+    EXPECT_FALSE(appendFileBytes(home.file("absent.txt"), "x").ok) << "an append never creates the file";
+    EXPECT_FALSE(QFileInfo::exists(home.file("absent.txt")));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace veredan {
 namespace {
 
-// A protocol holds some hundred lines; a file far beyond that is not one of ours.
+// A protocol holds some hundred lines; a file far beyond that is not read back.
 constexpr qint64 kMaxProtocolBytes = 64LL * 1024 * 1024;
 
 void countOne(qint32& counter) {
@@ -49,6 +49,10 @@ EncodedLines encodeLines(const QStringList& lines) {
         result.bytes += "\r\n";
     }
     return result;
+}
+
+QString protocolWriteProblem(const QString& path, const QString& error) {
+    return QStringLiteral("Не удалось записать протокол %1: %2").arg(QDir::toNativeSeparators(path), error);
 }
 
 }  // namespace
@@ -111,25 +115,36 @@ ProtocolWriteResult Protocol::appendSavingSummary() {
 ProtocolWriteResult Protocol::appendLines(qint32 mode, const QString& subject, const QStringList& lines,
                                           bool readBack) {
     const QString path = filePath(mode);
-    QByteArray bytes;
-    QString problem;
-    if (QFileInfo::exists(path)) {
-        const FileBytesRead existing = readFileBytes(path, kMaxProtocolBytes);
-        if (!existing.ok) return {false, path, existing.error};
-        bytes = existing.bytes;
-    } else {
+    const EncodedLines added = encodeLines(lines);
+    const QFileInfo file(path);
+    if (!file.exists()) {
         // The protocol's file went missing since its start: begin it again so
         // that no entry is lost.
         const EncodedLines header = encodeLines(protocolHeaderLines(mode, subject));
-        bytes = header.bytes;
-        problem = header.problem;
+        ProtocolWriteResult result = writeWhole(path, header.bytes + added.bytes, readBack);
+        if (result.written && result.problem.isEmpty())
+            result.problem = header.problem.isEmpty() ? added.problem : header.problem;
+        return result;
     }
-    const EncodedLines added = encodeLines(lines);
-    bytes += added.bytes;
-    if (problem.isEmpty()) problem = added.problem;
-    ProtocolWriteResult result = writeWhole(path, bytes, readBack);
-    if (result.written && result.problem.isEmpty()) result.problem = problem;
-    return result;
+    const qint64 sizeBefore = file.size();
+    const FileBytesWrite written = appendFileBytes(path, added.bytes);
+    if (!written.ok) return {false, path, protocolWriteProblem(path, written.error)};
+    if (readBack) readBackAfterAppend(path, sizeBefore, added.bytes);
+    return {true, path, added.problem};
+}
+
+void Protocol::readBackAfterAppend(const QString& path, qint64 sizeBefore, const QByteArray& appended) {
+    if (path == m_textPath && sizeBefore == m_textBytes) {
+        m_text += decodeWindows1251(appended);
+        m_textBytes += appended.size();
+        return;
+    }
+    // Someone else changed the file, or the text holds another one: read it whole.
+    const FileBytesRead read = readFileBytes(path, kMaxProtocolBytes);
+    if (!read.ok) return;
+    m_text = decodeWindows1251(read.bytes);
+    m_textPath = path;
+    m_textBytes = read.bytes.size();
 }
 
 ProtocolWriteResult Protocol::writeWhole(const QString& path, const QByteArray& bytes, bool readBack) {
@@ -141,13 +156,16 @@ ProtocolWriteResult Protocol::writeWhole(const QString& path, const QByteArray& 
     }
     const FileBytesWrite written = writeFileBytes(path, bytes);
     if (!written.ok) {
-        result.problem = QStringLiteral("Не удалось записать протокол %1: %2")
-                             .arg(QDir::toNativeSeparators(path), written.error);
+        result.problem = protocolWriteProblem(path, written.error);
         return result;
     }
     result.written = true;
     // The file now holds exactly these bytes, so they are its read-back.
-    if (readBack) m_text = decodeWindows1251(bytes);
+    if (readBack) {
+        m_text = decodeWindows1251(bytes);
+        m_textPath = path;
+        m_textBytes = bytes.size();
+    }
     return result;
 }
 

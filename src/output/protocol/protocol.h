@@ -51,9 +51,10 @@ struct ProtocolWriteResult {
 //   if (protocol.lProtocolErrors() > 0 || protocol.lProtocolWarnings() > 0) protocol.appendSavingSummary();
 //   ... and shows protocol.sProtocolText() in the text window.
 //
-// Files are Windows-1251 with CR LF line ends and no byte-order mark. Every
-// write replaces the whole file atomically; a missing folder is created, and
-// an append to a missing file first writes the header of the protocol.
+// Files are Windows-1251 with CR LF line ends and no byte-order mark. A start
+// replaces the whole file atomically; an entry is appended to the file in one
+// write. A missing folder is created, and an append to a missing file first
+// writes the header of the protocol.
 class Protocol {
 public:
     explicit Protocol(QString programFolder);
@@ -81,6 +82,7 @@ public:
 private:
     ProtocolWriteResult appendLines(qint32 mode, const QString& subject, const QStringList& lines, bool readBack);
     ProtocolWriteResult writeWhole(const QString& path, const QByteArray& bytes, bool readBack);
+    void readBackAfterAppend(const QString& path, qint64 sizeBefore, const QByteArray& appended);
 
     QString m_programFolder;
     qint32 m_errors = 0;
@@ -88,6 +90,10 @@ private:
     qint32 m_notices = 0;
     QString m_subject;  // the subject of the last start, for a header an append has to write
     QString m_text;
+    // The file and its size in bytes that m_text was last read from, so that
+    // an append only adds its own lines to the text instead of rereading it.
+    QString m_textPath;
+    qint64 m_textBytes = -1;
 };
 
 }  // namespace veredan

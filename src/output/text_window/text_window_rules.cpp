@@ -12,11 +12,19 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QByteArray kUtf8ByteOrderMark("\xEF\xBB\xBF");
 
-// The text with its final CR LF pairs removed, stopping while at least three
-// characters are left (a lone line break stays a change of its own).
-QString withoutTrailingLineBreaks(QString text) {
-    while (text.size() >= 3 && text.endsWith(kCrLf)) text.chop(2);
-    return text;
+// Every line break (CR LF, LF, lone CR) as LF.
+QString withLfLineBreaks(QString text) {
+    if (!text.contains(u'\r')) return text;
+    return text.replace(kCrLf, QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+// The text (with LF breaks) without its final line breaks, as long as what is
+// left would be at least three characters with CR LF breaks: a text that is
+// only one line break keeps it, so that adding it counts as a change.
+QStringView withoutTrailingLineBreaks(const QString& text) {
+    QStringView rest(text);
+    while (rest.size() >= 2 && rest.endsWith(u'\n')) rest.chop(1);
+    return rest;
 }
 
 }  // namespace
@@ -53,25 +61,13 @@ TextMatch findNextOccurrence(const QString& text, const QString& phrase, qsizety
 }
 
 QString withCrLfLineBreaks(const QString& text) {
-    QString result;
-    result.reserve(text.size() + text.size() / 32);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r') {
-            result += kCrLf;
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        } else if (c == u'\n') {
-            result += kCrLf;
-        } else {
-            result += c;
-        }
-    }
-    return result;
+    return withLfLineBreaks(text).replace(u'\n', kCrLf);
 }
 
 bool differsBeyondTrailingLineBreaks(const QString& text, const QString& reference) {
-    return withoutTrailingLineBreaks(withCrLfLineBreaks(text)) !=
-           withoutTrailingLineBreaks(withCrLfLineBreaks(reference));
+    const QString shown = withLfLineBreaks(text);
+    const QString kept = withLfLineBreaks(reference);
+    return withoutTrailingLineBreaks(shown) != withoutTrailingLineBreaks(kept);
 }
 
 int steppedFontSize(int size, bool larger) { return std::clamp(size + (larger ? 2 : -2), 4, 40); }

@@ -216,6 +216,17 @@ TEST(ProtocolFile, SkippedReadBackKeepsThePreviousText) {
     EXPECT_TRUE(f.protocol.WriteProtocol(quiet).written);
     EXPECT_EQ(f.protocol.sProtocolText(), afterStart);
     EXPECT_NE(f.file(kSavingProtocolMode), encodeWindows1251(afterStart).bytes);
+
+    // The next read-back holds the whole file again, the skipped entry and a
+    // line written by someone else included.
+    QFile other(f.protocol.filePath(kSavingProtocolMode));
+    ASSERT_TRUE(other.open(QIODevice::Append));
+    other.write(encodeWindows1251(QStringLiteral("Чужая строка\r\n")).bytes);
+    other.close();
+    f.protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, QStringLiteral("Ещё"), kErrorSeverity));
+    EXPECT_EQ(f.protocol.sProtocolText(), decodeWindows1251(f.file(kSavingProtocolMode)));
+    EXPECT_TRUE(f.protocol.sProtocolText().endsWith(
+        QStringLiteral("Ошибка: 1. Ошибка.\r\nЧужая строка\r\nОшибка: 2. Ещё.\r\n")));
 }
 
 // A character the code page cannot hold is written as "?" and named to the
