@@ -17,7 +17,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "common/program_names.h"
 #include "output/protocol/protocol.h"
 #include "output/text_window/text_window_rules.h"
 #include "output/text_window/zip_archive.h"

@@ -41,11 +41,6 @@ qint32 StrUtils_GetCountSubStrings(const QString& strText1, const QString& strTe
     }
 }
 
-qint32 caretLineOf(const QString& text, qsizetype selectionEnd) {
-    const qsizetype end = std::clamp<qsizetype>(selectionEnd, 0, text.size());
-    return StrUtils_GetCountSubStrings(text.left(end), QStringLiteral("\n"), 1) + 1;
-}
-
 TextMatch findNextOccurrence(const QString& text, const QString& phrase, qsizetype caret) {
     TextMatch match;
     if (phrase.isEmpty()) return match;

@@ -14,10 +14,6 @@ namespace veredan {
 // sought text occurs 0 times; a start before 1 counts from the beginning.
 qint32 StrUtils_GetCountSubStrings(const QString& strText1, const QString& strText2, qint32 lngStartPosition);
 
-// The caret's line, from 1: the line breaks in the first selectionEnd
-// characters, plus one.
-qint32 caretLineOf(const QString& text, qsizetype selectionEnd);
-
 struct TextMatch {
     bool found = false;
     qsizetype start = 0;   // 0-based

@@ -31,16 +31,6 @@ TEST(TextWindowRules, CountsNonOverlappingOccurrencesFromAStartPosition) {
     }
 }
 
-TEST(TextWindowRules, CaretLineCountsTheBreaksBeforeTheSelectionEnd) {
-    const QString text = QStringLiteral("один\nдва\nтри");
-    EXPECT_EQ(caretLineOf(text, 0), 1);
-    EXPECT_EQ(caretLineOf(text, 4), 1);
-    EXPECT_EQ(caretLineOf(text, 5), 2);
-    EXPECT_EQ(caretLineOf(text, 9), 3);
-    EXPECT_EQ(caretLineOf(text, 1000), 3);
-    EXPECT_EQ(caretLineOf(text, -5), 1);
-}
-
 // The search from the caret: case does not matter, a match at the caret is
 // skipped, the end wraps to the first occurrence.
 TEST(TextWindowRules, SearchFromTheCaretSkipsTheMatchAtTheCaretAndWraps) {
