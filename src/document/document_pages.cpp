@@ -12,7 +12,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "common/style_combos.h"
@@ -20,6 +19,7 @@
 #include "document/document_state.h"
 #include "document/element_numbers.h"
 #include "document/hints.h"
+#include "platform/control_undo.h"
 #include "platform/grid_view.h"
 
 namespace veredan {
@@ -256,19 +256,7 @@ QWidget* DocumentPages::activeControl() const {
     return focus && isAncestorOf(focus) ? focus : nullptr;
 }
 
-void DocumentPages::UndoActiveField() {
-    QWidget* active = activeControl();
-    if (!active) return;
-    if (auto* combo = qobject_cast<QComboBox*>(active)) {
-        if (combo->lineEdit()) combo->lineEdit()->undo();
-    } else if (auto* edit = qobject_cast<QLineEdit*>(active)) {
-        edit->undo();
-    } else if (auto* text = qobject_cast<QPlainTextEdit*>(active)) {
-        text->undo();
-    } else if (auto* rich = qobject_cast<QTextEdit*>(active)) {
-        rich->undo();
-    }
-}
+void DocumentPages::UndoActiveField() { undoInControl(activeControl()); }
 
 void DocumentPages::txtEdit_DblClick() {
     const GridModel* model = grid(m_fgIndex);

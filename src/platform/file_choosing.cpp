@@ -1,5 +1,6 @@
 #include "platform/file_choosing.h"
 
+#include "common/program_names.h"
 #include "common/text_helpers.h"
 
 #include <QFileInfo>
@@ -7,9 +8,6 @@
 
 namespace veredan {
 namespace {
-
-const QString kRastersFolderName = QStringLiteral("Растры");
-const QString kExportFolderName = QStringLiteral("Экспорт");
 
 const QString kAnyFileFilter = QStringLiteral(
     "Формат TIFF|*.tiff;*.tif|Документ Word|*.doc;*.docx|Документ Writer|*.odt|"
@@ -46,9 +44,9 @@ Answer ask(Prompts& prompts, const QString& text, MessageButtons buttons) {
 QString prepareFileDialogFolder(PickerHost& host, bool anyFileMode) {
     QString& remembered = host.folders().openRisPath;
     const QString program = host.programFolder();
-    const QString wanted = remembered.isEmpty() ? under(program, kRastersFolderName) : remembered;
+    const QString wanted = remembered.isEmpty() ? under(program, kRastersFolder) : remembered;
     if (!isFolder(remembered)) {
-        remembered = under(program, anyFileMode ? host.documentsFolderName() : kRastersFolderName);
+        remembered = under(program, anyFileMode ? host.documentsFolderName() : kRastersFolder);
         if (!isFolder(remembered)) remembered = program;
     }
     return isFolder(wanted) ? wanted : remembered;
@@ -143,7 +141,7 @@ QString fieldStartFolder(const PickerHost& host, int element) {
         return under(program, host.plansFolderName());
     }
     if (key == QStringLiteral("МППутьДокументы")) return under(program, host.documentsFolderName());
-    if (key == QStringLiteral("МППутьXMLПапка")) return under(program, kExportFolderName);
+    if (key == QStringLiteral("МППутьXMLПапка")) return under(program, kExportFolder);
     return program;
 }
 
@@ -153,9 +151,9 @@ QString rememberedStartFolder(PickerHost& host, bool rememberAsFieldFolder) {
     const QString remembered = rememberAsFieldFolder ? folders.fieldFolder : folders.openRisPath;
     QString start = !remembered.isEmpty()      ? remembered
                     : rememberAsFieldFolder    ? program
-                                               : under(program, kRastersFolderName);
+                                               : under(program, kRastersFolder);
     if (!isFolder(start)) {
-        const QString rasters = under(program, kRastersFolderName);
+        const QString rasters = under(program, kRastersFolder);
         folders.openRisPath = isFolder(rasters) ? rasters : program;
         start = folders.openRisPath;
     }

@@ -23,8 +23,8 @@ QStringList splitTextLines(const QString& text) {
     return lines;
 }
 
-TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
-    TextFileRead result;
+FileBytesRead readFileBytes(const QString& path, qint64 maxBytes) {
+    FileBytesRead result;
     const QFileInfo info(path);
     if (!info.exists()) {
         result.error = QStringLiteral("Файл не найден: %1").arg(path);
@@ -43,12 +43,59 @@ TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
         result.error = QStringLiteral("Файл слишком велик: %1").arg(path);
         return result;
     }
-    const QByteArray bytes = file.readAll();
+    result.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
+        result.bytes.clear();
         result.error = file.errorString();
         return result;
     }
-    result.lines = splitTextLines(decodeWindows1251(bytes));
+    result.ok = true;
+    return result;
+}
+
+FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
+    FileBytesWrite result;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        result.error = file.errorString();
+        file.cancelWriting();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
+    FileBytesWrite result;
+    if (!QFileInfo(path).isFile()) {
+        result.error = QStringLiteral("Файл не найден: %1").arg(path);
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
+    TextFileRead result;
+    FileBytesRead read = readFileBytes(path, maxBytes);
+    if (!read.ok) {
+        result.error = read.error;
+        return result;
+    }
+    result.lines = splitTextLines(decodeWindows1251(read.bytes));
     result.ok = true;
     return result;
 }
@@ -84,17 +131,9 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
         QFile::copy(path, backupPath);
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        result.error = file.errorString();
-        file.cancelWriting();
-        return result;
-    }
-    result.ok = true;
+    const FileBytesWrite written = writeFileBytes(path, bytes);
+    result.ok = written.ok;
+    result.error = written.error;
     return result;
 }
 

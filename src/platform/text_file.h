@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,30 @@ namespace veredan {
 
 // The program's own text files: Windows-1251, lines ended by CR LF.
 // Readers also accept LF-only lines; writers always write CR LF.
+
+struct FileBytesRead {
+    bool ok = false;
+    QByteArray bytes;
+    QString error;  // why the file could not be read, for the user
+};
+
+// Reads the whole file as bytes. A missing path, a path that is not a regular
+// file and a file larger than maxBytes are refused with a message, so a
+// hostile file cannot make the program allocate without bound.
+FileBytesRead readFileBytes(const QString& path, qint64 maxBytes);
+
+struct FileBytesWrite {
+    bool ok = false;
+    QString error;
+};
+
+// Replaces the file's content whole and atomically: either the new bytes are
+// in place or the old file is left as it was.
+FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes);
+
+// Adds the bytes at the end of an existing file in one write, for logs that
+// grow line by line; a missing file is refused, not created.
+FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes);
 
 struct TextFileRead {
     bool ok = false;

@@ -3,23 +3,13 @@
 #include <QString>
 #include <array>
 
+#include "common/program_names.h"
+
 namespace veredan {
 
 class SettingsStore;
 class Prompts;
 
-// The names the whole program shares. They are fixed for the run.
-inline const QString kApplicationTitle = QStringLiteral("Вередан: Градостроительный план");
-inline const QString kProgramVersion = QStringLiteral("4.12.8");
-// The document extension in capitals; compared without regard to letter case.
-inline const QString kDocExt = QStringLiteral("VRD");
-inline const QString kPlansFolder = QStringLiteral("Планы ВРД");
-inline const QString kDocumentsFolder = QStringLiteral("Документы ВРД");
-inline const QString kTemplatesFolder = QStringLiteral("Шаблоны ВРД");
-inline const QString kRastersFolder = QStringLiteral("Растры");
-inline const QString kImportFolder = QStringLiteral("Импорт");
-inline const QString kExportFolder = QStringLiteral("Экспорт");
-inline const QString kNewPlanName = QStringLiteral("План");
 // Default text of the settings window's service-address field.
 inline const QString kServiceUrl = QStringLiteral("https://veredan.example/webservices/orv/");
 

@@ -1,8 +1,9 @@
 #include "shell/hot_keys.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
+#include "platform/key_preview.h"
 
 namespace veredan {
 
@@ -77,17 +78,9 @@ HotKeyFilter::HotKeyFilter(QWidget* window, const HotKeyCommands& commands)
     : QObject(window), m_window(window), m_commands(commands) {}
 
 bool HotKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !m_window || !watched->isWidgetType()) return false;
-    auto* target = static_cast<QWidget*>(watched);
-    if (target->window() != m_window) return false;
-    // A key a control ignores travels on to its parents; it is previewed once,
-    // at the control that has the focus.
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus && focus != target) return false;
-    // A modal window of its own takes the keys while it is open.
-    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != m_window) return false;
-    const auto* press = static_cast<QKeyEvent*>(event);
-    const HotKey key = hotKeyFor(press->key(), press->modifiers(), target->objectName());
+    const QKeyEvent* press = previewedKeyPress(m_window, watched, event);
+    if (!press) return false;
+    const HotKey key = hotKeyFor(press->key(), press->modifiers(), static_cast<QWidget*>(watched)->objectName());
     return m_commands.run(key);
 }
 

@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "platform/settings_store.h"
-#include "shell/toolbar_icons.h"
+#include "platform/toolbar_icons.h"
 #include "shell/toolbar_layout.h"
 
 namespace veredan {

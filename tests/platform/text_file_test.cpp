@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "platform/text_file.h"
 #include "support/temp_home.h"
@@ -101,6 +102,25 @@ TEST(TextFile, MissingAndOversizedFilesAreRefused) {
     const TextFileRead read = readTextFile(home.file("big.txt"), 10);
     EXPECT_FALSE(read.ok);
     EXPECT_FALSE(read.error.isEmpty());
+}
+
+// The byte layer under the text files: what is written is read back exactly,
+// line ends and all, and a rewrite replaces the whole content.
+TEST(TextFile, BytesAreWrittenAndReadBackUnchanged) {
+    testing::TempHome home;
+    const QString path = home.file("bytes.bin");
+    const QByteArray bytes("a\rb\nc\r\n\0\xff", 9);
+    ASSERT_TRUE(writeFileBytes(path, QByteArray(1000, 'x')).ok);
+    ASSERT_TRUE(writeFileBytes(path, bytes).ok);
+    const FileBytesRead read = readFileBytes(path, 9);
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.bytes, bytes);
+    EXPECT_FALSE(readFileBytes(path, 8).ok);
+
+    ASSERT_TRUE(appendFileBytes(path, "\r\nend").ok);
+    EXPECT_EQ(readBytes(path), bytes + "\r\nend");
+    EXPECT_FALSE(appendFileBytes(home.file("absent.txt"), "x").ok) << "an append never creates the file";
+    EXPECT_FALSE(QFileInfo::exists(home.file("absent.txt")));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/toolbar_icons.h"
+#include "platform/toolbar_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -214,6 +214,56 @@ void exportArrow(QPainter& p) {
     letter(p, QStringLiteral("</>"), kBlue, 9);
 }
 
+void magnifier(QPainter& p) {
+    p.setPen(QPen(kInk, 2.5));
+    p.setBrush(QColor(205, 220, 240));
+    p.drawEllipse(QRectF(4, 4, 17, 17));
+    p.setPen(QPen(kInk, 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19, 19), QPointF(28, 28));
+}
+
+void fontStep(QPainter& p, bool larger) {
+    letter(p, QStringLiteral("A"), kInk, larger ? 22 : 14);
+    p.setPen(QPen(larger ? kGreen : kRed, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(22, 8), QPointF(30, 8));
+    if (larger) p.drawLine(QPointF(26, 4), QPointF(26, 12));
+}
+
+void archive(QPainter& p) {
+    p.setPen(QPen(kInk, 1.5));
+    p.setBrush(kYellow);
+    p.drawRect(QRectF(6, 3, 20, 26));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    for (double y = 4; y < 18; y += 4) {
+        p.drawRect(QRectF(14, y, 3, 2));
+        p.drawRect(QRectF(17, y + 2, 3, 2));
+    }
+    p.drawRoundedRect(QRectF(13, 19, 7, 7), 1.5, 1.5);
+}
+
+void signature(QPainter& p) {
+    page(p, QRectF(4, 3, 20, 26));
+    p.setPen(QPen(kBlue, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath line;
+    line.moveTo(7, 22);
+    line.cubicTo(10, 12, 13, 28, 16, 18);
+    line.cubicTo(18, 12, 20, 24, 23, 20);
+    p.drawPath(line);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawEllipse(QRectF(19, 19, 11, 11));
+}
+
+void checkedPage(QPainter& p) {
+    page(p, QRectF(4, 3, 20, 26));
+    textLines(p, QRectF(4, 3, 20, 26), 3);
+    p.setPen(QPen(kGreen, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(14, 22), QPointF(19, 27));
+    p.drawLine(QPointF(19, 27), QPointF(29, 14));
+}
+
 void drawPicture(QPainter& p, const QString& picture) {
     if (picture == QLatin1String("New")) {
         page(p, QRectF(6, 3, 20, 26));
@@ -257,6 +307,16 @@ void drawPicture(QPainter& p, const QString& picture) {
         circularArrows(p);
     } else if (picture == QLatin1String("#38") || picture == QLatin1String("#41")) {
         exportArrow(p);
+    } else if (picture == QLatin1String("keyFind")) {
+        magnifier(p);
+    } else if (picture == QLatin1String("keyUp") || picture == QLatin1String("keyDown")) {
+        fontStep(p, picture == QLatin1String("keyUp"));
+    } else if (picture == QLatin1String("keyZip")) {
+        archive(p);
+    } else if (picture == QLatin1String("keySign")) {
+        signature(p);
+    } else if (picture == QLatin1String("Macro")) {
+        checkedPage(p);
     } else {
         p.setPen(QPen(kInk, 1.5));
         p.setBrush(kPaper);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace veredan {
+
+struct ZipArchiveResult {
+    bool ok = false;
+    QString archivePath;
+    QString error;  // why no archive was made, for the user
+};
+
+// Packs one file into a ZIP archive beside it: "План 1.xml" gives
+// "План 1.zip" in the same folder. An archive of that name is replaced; the
+// archive is written whole or not at all.
+ZipArchiveResult zipFileBeside(const QString& filePath);
+
+}  // namespace veredan
