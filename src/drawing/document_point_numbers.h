@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/drawing_records.h"
-
 namespace veredan {
+
+// A point already in the plan's drawing tables: its place and designation.
+struct KnownPoint {
+    double x = 0.0;
+    double y = 0.0;
+    QString pointName;
+};
 
 // What the numbering of imported points and the insertion options dialog need
 // to know of the points already in the plan's drawing tables. The open
@@ -18,11 +23,11 @@ public:
     virtual ~DocumentPointNumbers() = default;
 
     // The points of the drawing tables that have a designation and both
-    // coordinates, in table order; only x, y and pointName are used. A
-    // designation made of numbers alone is taken only from the tables of the
-    // section whose key is currentTabName (the selected tab's). No placeholder
-    // record: an empty answer means no point.
-    virtual std::vector<PointRecord> tablePointRecords(const QString& currentTabName) const = 0;
+    // coordinates, in table order. A designation made of numbers alone is
+    // taken only from the tables of the section whose key is currentTabName
+    // (the selected tab's). No placeholder record: an empty answer means no
+    // point.
+    virtual std::vector<KnownPoint> tablePointRecords(const QString& currentTabName) const = 0;
 
     // One more than the largest point number in the drawing tables, where a
     // designation with the new-point letter "н" counts by the number after it;
@@ -34,14 +39,14 @@ public:
 class ListedPointNumbers final : public DocumentPointNumbers {
 public:
     ListedPointNumbers() = default;
-    ListedPointNumbers(std::vector<PointRecord> points, std::int32_t nextFree)
+    ListedPointNumbers(std::vector<KnownPoint> points, std::int32_t nextFree)
         : m_points(std::move(points)), m_nextFree(nextFree) {}
 
-    std::vector<PointRecord> tablePointRecords(const QString&) const override { return m_points; }
+    std::vector<KnownPoint> tablePointRecords(const QString&) const override { return m_points; }
     std::int32_t nextFreePointNumber() const override { return m_nextFree; }
 
 private:
-    std::vector<PointRecord> m_points;
+    std::vector<KnownPoint> m_points;
     std::int32_t m_nextFree = 1;
 };
 

@@ -1,5 +1,6 @@
 #include "drawing/point_numbering.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 
 #include "common/text_helpers.h"
 #include "drawing/contour_ranges.h"
@@ -27,36 +27,66 @@ struct Place {
     bool operator==(const Place& other) const { return x == other.x && y == other.y; }
 };
 
-struct PlaceHash {
-    std::size_t operator()(const Place& place) const {
-        const auto x = std::bit_cast<std::uint64_t>(place.x);
-        const auto y = std::bit_cast<std::uint64_t>(place.y);
-        return std::hash<std::uint64_t>()(x ^ (y * 0x9E3779B97F4A7C15ULL));
+// Coordinates of survey points share their high bits and often end in zero
+// bits, so every bit is mixed into every other before the table takes its
+// bucket (the finaliser of MurmurHash3).
+std::uint64_t mixBits(std::uint64_t bits) {
+    bits ^= bits >> 33;
+    bits *= 0xff51afd7ed558ccdULL;
+    bits ^= bits >> 33;
+    bits *= 0xc4ceb9fe1a85ec53ULL;
+    bits ^= bits >> 33;
+    return bits;
+}
+
+size_t qHash(const Place& place, size_t seed = 0) {
+    return mixBits(std::bit_cast<std::uint64_t>(place.x) ^ mixBits(std::bit_cast<std::uint64_t>(place.y))) ^ seed;
+}
+
+// A designation compared and hashed with case ignored, without making a
+// folded copy of it.
+struct FoldedName {
+    QString text;
+    bool operator==(const FoldedName& other) const {
+        return text.compare(other.text, Qt::CaseInsensitive) == 0;
     }
 };
+
+size_t qHash(const FoldedName& name, size_t seed = 0) {
+    size_t hash = seed;
+    for (const QChar c : name.text) hash = hash * 31 + c.toCaseFolded().unicode();
+    return mixBits(hash);
+}
 
 // The points known so far: the drawing tables' and those of this run. The
 // first point at a place gives the place its designation.
 class KnownPoints {
 public:
+    explicit KnownPoints(qsizetype expected) {
+        m_byPlace.reserve(expected);
+        m_used.reserve(expected);
+    }
+
     void add(double x, double y, const QString& designation) {
-        if (!std::isnan(x) && !std::isnan(y) && !designation.isEmpty())
-            m_byPlace.try_emplace(Place{x + 0.0, y + 0.0}, designation);
-        m_used.insert(designation.toCaseFolded());
+        if (!std::isnan(x) && !std::isnan(y) && !designation.isEmpty()) {
+            const Place place{x + 0.0, y + 0.0};
+            if (!m_byPlace.contains(place)) m_byPlace.insert(place, designation);
+        }
+        m_used.insert(FoldedName{designation});
     }
 
     std::optional<QString> designationAt(double x, double y) const {
         if (std::isnan(x) || std::isnan(y)) return std::nullopt;
-        const auto found = m_byPlace.find(Place{x + 0.0, y + 0.0});
-        if (found == m_byPlace.end()) return std::nullopt;
-        return found->second;
+        const auto found = m_byPlace.constFind(Place{x + 0.0, y + 0.0});
+        if (found == m_byPlace.cend()) return std::nullopt;
+        return found.value();
     }
 
-    bool isUsed(const QString& designation) const { return m_used.contains(designation.toCaseFolded()); }
+    bool isUsed(const QString& designation) const { return m_used.contains(FoldedName{designation}); }
 
 private:
-    std::unordered_map<Place, QString, PlaceHash> m_byPlace;
-    QSet<QString> m_used;
+    QHash<Place, QString> m_byPlace;
+    QSet<FoldedName> m_used;
 };
 
 bool needsNumber(const QString& designation) {
@@ -83,11 +113,10 @@ void NumberImportedPoints(std::vector<PointRecord>& points, const std::vector<st
     const bool oneNumberForSamePoints = options.bOneNumberForSamePoints;
     const int numbering = options.iNumberingMode;
     const int prefix = options.iPrefixMode;
-    KnownPoints known;
-    if (oneNumberForSamePoints) {
-        for (const PointRecord& point : document.tablePointRecords(currentTabName))
-            known.add(point.x, point.y, point.pointName);
-    }
+    std::vector<KnownPoint> tablePoints;
+    if (oneNumberForSamePoints) tablePoints = document.tablePointRecords(currentTabName);
+    KnownPoints known(oneNumberForSamePoints ? static_cast<qsizetype>(tablePoints.size() + points.size()) : 0);
+    for (const KnownPoint& point : tablePoints) known.add(point.x, point.y, point.pointName);
 
     std::int64_t next = std::max<std::int64_t>(options.lStartNumber, 1);
     for (const ContourRange& contour : ContourRangesOf(points.size(), contourStarts)) {

@@ -104,7 +104,7 @@ TEST(NumberImportedPoints, TheClosingPointRepeatsTheFirstPointsDesignation) {
 }
 
 TEST(NumberImportedPoints, PointsOnKnownPointsTakeTheirDesignations) {
-    const ListedPointNumbers document({point("н3", 100, 200), point("н1", 1, 1), point("Н2", 2, 2)}, 4);
+    const ListedPointNumbers document({{100, 200, "н3"}, {1, 1, "н1"}, {2, 2, "Н2"}}, 4);
     std::vector<PointRecord> points = {point("", 100, 200), point("", 50, 50), point("", 60, 60),
                                        point("", 50, 50)};
     // Contours of one point each: the repeated place is no closing point.
@@ -121,7 +121,7 @@ TEST(NumberImportedPoints, PointsOnKnownPointsTakeTheirDesignations) {
 TEST(NumberImportedPoints, UsedNumbersAreSkippedAndThePlaceholderOfAnEmptyTableFindsNothing) {
     // н1 and н2 stand elsewhere in the document; a record without a
     // designation at the origin must not blank a point imported there.
-    const ListedPointNumbers document({point("", 0, 0), point("н1", 5, 5), point("н2", 6, 6)}, 3);
+    const ListedPointNumbers document({{0, 0, ""}, {5, 5, "н1"}, {6, 6, "н2"}}, 3);
     std::vector<PointRecord> points = {point("", 0, 0)};
     PointInsertionOptions options = numbering(1, 1, 1, true);
     NumberImportedPoints(points, {0}, options, document, "Чертеж");
@@ -132,7 +132,7 @@ TEST(NumberImportedPoints, UsedNumbersAreSkippedAndThePlaceholderOfAnEmptyTableF
 TEST(NumberImportedPoints, WithoutTheOptionKnownPointsAreNotAsked) {
     class Refusing final : public DocumentPointNumbers {
     public:
-        std::vector<PointRecord> tablePointRecords(const QString&) const override {
+        std::vector<KnownPoint> tablePointRecords(const QString&) const override {
             ADD_FAILURE() << "the document was asked";
             return {};
         }
