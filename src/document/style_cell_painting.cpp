@@ -9,7 +9,7 @@ namespace veredan {
 
 void DecorateStyleCell(GridModel* grid, int row, int col, const StyleImageLists& pictures) {
     if (grid == nullptr || !grid->isCell(row, col)) return;
-    grid->setCellPicture(row, col, QPixmap());
+    if (!grid->cellPicture(row, col).isNull()) grid->setCellPicture(row, col, QPixmap());
 
     const QString caption = grid->textMatrix(0, col);
     QString text = grid->textMatrix(row, col);
