@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -139,64 +140,48 @@ void reportRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_BareAppend(benchmark::State& state) {
-    StyleImageLists pictures;
-    const BareRows rows = bareRows(closedContours(int(state.range(0))), pictures);
+// Times `fill` on a fresh points table, alone or shown in a view (the view's
+// set-up and tear-down untimed, its repaint after the fill timed).
+void timeFilling(benchmark::State& state, bool shown, const std::function<bool(GridModel&)>& fill) {
+    GridUpdateFlag flag;
     for (auto _ : state) {
-        auto grid = pointTable();
-        bareAppend(*grid, rows);
-        benchmark::DoNotOptimize(grid->rows());
+        state.PauseTiming();
+        std::unique_ptr<ShownTable> view = shown ? std::make_unique<ShownTable>(flag) : nullptr;
+        std::unique_ptr<GridModel> alone = shown ? nullptr : pointTable();
+        GridModel& grid = shown ? *view->grid : *alone;
+        state.ResumeTiming();
+        if (!fill(grid) || grid.rows() != state.range(0) + 1) state.SkipWithError("not one row per point");
+        if (shown) QApplication::processEvents();
+        state.PauseTiming();
+        view.reset();
+        alone.reset();
+        state.ResumeTiming();
     }
     reportRows(state);
 }
 
-void BM_WritePoints(benchmark::State& state) {
+void bareAppendBenchmark(benchmark::State& state, bool shown) {
+    StyleImageLists pictures;
+    const BareRows rows = bareRows(closedContours(int(state.range(0))), pictures);
+    timeFilling(state, shown, [&](GridModel& grid) {
+        bareAppend(grid, rows);
+        return true;
+    });
+}
+
+void writePointsBenchmark(benchmark::State& state, bool shown) {
     StyleImageLists pictures;
     GridUpdateFlag flag;
     const Contours list = closedContours(int(state.range(0)));
-    for (auto _ : state) {
-        auto grid = pointTable();
-        if (!WritePointsToGrid(*grid, list.points, list.starts, styledAppend(), pictures, flag).complete() ||
-            grid->rows() != state.range(0) + 1)
-            state.SkipWithError("the points were not written one row each");
-    }
-    reportRows(state);
+    timeFilling(state, shown, [&](GridModel& grid) {
+        return WritePointsToGrid(grid, list.points, list.starts, styledAppend(), pictures, flag).complete();
+    });
 }
 
-void BM_BareAppendShown(benchmark::State& state) {
-    StyleImageLists pictures;
-    GridUpdateFlag flag;
-    const BareRows rows = bareRows(closedContours(int(state.range(0))), pictures);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto shown = std::make_unique<ShownTable>(flag);
-        state.ResumeTiming();
-        bareAppend(*shown->grid, rows);
-        QApplication::processEvents();
-        state.PauseTiming();
-        shown.reset();
-        state.ResumeTiming();
-    }
-    reportRows(state);
-}
-
-void BM_WritePointsShown(benchmark::State& state) {
-    StyleImageLists pictures;
-    GridUpdateFlag flag;
-    const Contours list = closedContours(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto shown = std::make_unique<ShownTable>(flag);
-        state.ResumeTiming();
-        if (!WritePointsToGrid(*shown->grid, list.points, list.starts, styledAppend(), pictures, flag).complete())
-            state.SkipWithError("the points were not all written");
-        QApplication::processEvents();
-        state.PauseTiming();
-        shown.reset();
-        state.ResumeTiming();
-    }
-    reportRows(state);
-}
+void BM_BareAppend(benchmark::State& state) { bareAppendBenchmark(state, false); }
+void BM_WritePoints(benchmark::State& state) { writePointsBenchmark(state, false); }
+void BM_BareAppendShown(benchmark::State& state) { bareAppendBenchmark(state, true); }
+void BM_WritePointsShown(benchmark::State& state) { writePointsBenchmark(state, true); }
 
 // Numbering every point anew, with as many points known in the document, half
 // of them on the places of imported points.
