@@ -70,7 +70,10 @@ struct PointWriteSettings {
     // end (the first point fills the single empty row of a cleared table).
     bool fromCurrentRow = false;
     // One row is left between consecutive contours: an empty appended row, or
-    // in from-current-row mode a passed-over (emptied) row.
+    // in from-current-row mode a passed-over (emptied) row. When appending, a
+    // contour whose designation differs from the one before takes that row
+    // for its first designation row (or, with a designation column, its first
+    // point), so contours of different plots follow each other directly.
     bool blankRowBetweenContours = false;
     // True: X and Y cells get the texts as typed (xText, yText); false: the
     // numbers in the form tables keep them in (NumberToDotText).

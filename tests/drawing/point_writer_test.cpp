@@ -6,6 +6,7 @@
 #include "drawing/point_table_fixture.h"
 #include "drawing/point_writer.h"
 #include "platform/grid_update.h"
+#include "platform/grid_view.h"
 
 namespace veredan {
 namespace {
@@ -112,6 +113,41 @@ TEST_F(PointWriterTest, TheClosingRowCopiesTheFirstPointsStylesAndEveryRowIsDeco
     EXPECT_EQ(grid->row(), 4);
     EXPECT_EQ(grid->col(), point_table::kLineColor);
     EXPECT_FALSE(gridUpdating.isRaised());
+}
+
+// On screen the window sees one cell entered, not one per decorated cell,
+// and none of the cell events that would mark the plan or commit an editor.
+TEST_F(PointWriterTest, AShownTableEntersOneCellForTheWholeWrite) {
+    auto grid = pointTable();
+    GridView view;
+    view.setUpdateFlag(&gridUpdating);
+    view.setGridModel(grid.get());
+    view.show();
+    QStringList events;
+    QObject::connect(&view, &GridView::leaveCell, [&] { events << "leave"; });
+    QObject::connect(&view, &GridView::rowColChange, [&] { events << "move"; });
+    QObject::connect(&view, &GridView::enterCell, [&] { events << "enter"; });
+    PointList list;
+    for (int c = 0; c < 20; ++c) {
+        std::vector<PointRecord> contour;
+        for (int p = 0; p < 5; ++p) {
+            PointRecord point = testing::point(QString::number(c * 5 + p), c, p, "ЗУ1");
+            point.symbol = "окружн.";
+            point.pointColor = "красный";
+            contour.push_back(point);
+        }
+        list.contour(contour);
+    }
+    PointWriteSettings settings;
+    settings.columns.symbol = point_table::kSymbol;
+    settings.columns.pointColor = point_table::kPointColor;
+
+    write(*grid, list, settings);
+
+    EXPECT_EQ(events, QStringList({"enter"}));
+    EXPECT_EQ(grid->row(), grid->rows() - 1);
+    EXPECT_EQ(grid->col(), point_table::kPointColor);
+    EXPECT_TRUE(grid->redraw());
 }
 
 TEST_F(PointWriterTest, AppendedRowsFollowTheTablesLastRow) {
