@@ -194,7 +194,7 @@ void NormalizeContours(std::vector<PointRecord>& pointRecords, const std::vector
         const std::int32_t first = contourStarts[i];
         std::int32_t last = (i + 1 < contourStarts.size()) ? contourStarts[i + 1] - 1 : -1;
         if (first < 0 || static_cast<std::size_t>(first) >= pointRecords.size()) continue;
-        if (at(pointRecords, first).excludeFromNormalisation) continue;
+        if (at(pointRecords, first).excludeFromNormalizing) continue;
 
         const std::int32_t northWest = FindNorthWestStart(pointRecords, first, last);
         if (options.bStartNorthWest) RotateContourStart(pointRecords, northWest, first, last);

@@ -7,13 +7,9 @@
 
 namespace veredan {
 
-void PaintStyleCell(GridModel* grid, int row, int col, GridUpdateFlag& gridUpdating,
-                    const StyleImageLists& pictures) {
-    const GridUpdateGuard guard(gridUpdating);
+void DecorateStyleCell(GridModel* grid, int row, int col, const StyleImageLists& pictures) {
     if (grid == nullptr || !grid->isCell(row, col)) return;
-
-    grid->setCurrentCell(row, col);
-    grid->setCellPicture(row, col, QPixmap());
+    if (!grid->cellPicture(row, col).isNull()) grid->setCellPicture(row, col, QPixmap());
 
     const QString caption = grid->textMatrix(0, col);
     QString text = grid->textMatrix(row, col);
@@ -32,6 +28,14 @@ void PaintStyleCell(GridModel* grid, int row, int col, GridUpdateFlag& gridUpdat
     const StyleImageList& list = lineStyle ? pictures.lineStyles : pictures.pointSymbols;
     grid->setCellPicture(row, col, list.picture(picture));
     grid->setCellPictureAlignment(row, col, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void PaintStyleCell(GridModel* grid, int row, int col, GridUpdateFlag& gridUpdating,
+                    const StyleImageLists& pictures) {
+    const GridUpdateGuard guard(gridUpdating);
+    if (grid == nullptr || !grid->isCell(row, col)) return;
+    grid->setCurrentCell(row, col);
+    DecorateStyleCell(grid, row, col, pictures);
 }
 
 }  // namespace veredan

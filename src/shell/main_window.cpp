@@ -122,6 +122,7 @@ void MainWindow::load() {
     }
 
     m_insertionOptions = PointInsertionOptions{};
+    m_tableImportSettings = TableImportSettings{};
     static const MemorySettingsStore noSettings;
     const SettingsStore& settings =
         m_context.settings ? *m_context.settings : static_cast<const SettingsStore&>(noSettings);

@@ -100,6 +100,7 @@ public:
 
     // Values the load step sets for the run.
     PointInsertionOptions& insertionOptions() { return m_insertionOptions; }
+    TableImportSettings& tableImportSettings() { return m_tableImportSettings; }
     NewPointStyles& newPointStyles() { return m_newPointStyles; }
     RememberedFolders& rememberedFolders() { return m_folders; }
     const WindowPlacement& restoredPlacement() const { return m_restoredPlacement; }
@@ -155,6 +156,7 @@ private:
     QPointer<QScrollBar> m_pageScroll;
 
     PointInsertionOptions m_insertionOptions;
+    TableImportSettings m_tableImportSettings;
     NewPointStyles m_newPointStyles;
     RememberedFolders m_folders;
     WindowPlacement m_restoredPlacement;

@@ -280,7 +280,7 @@ TEST(ContourGeometry, NormalisationOfSeveralContours) {
     std::vector<PointRecord> points = ring({kNW, kNE, kSE, kSW, kNW});
     const std::vector<PointRecord> excluded = ring({kSE, kNE, kNW, kSW, kSE});
     points.insert(points.end(), excluded.begin(), excluded.end());
-    points[5].excludeFromNormalisation = true;
+    points[5].excludeFromNormalizing = true;
     points.push_back(pt(0, 10));
     points.push_back(pt(10, 10));
     points.push_back(pt(10, 0, QStringLiteral("окружн. 2")));

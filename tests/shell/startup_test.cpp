@@ -215,18 +215,28 @@ TEST(MainWindowLoad, KeepsExistingFoldersAndReadsRememberedValues) {
 
     // The import defaults and the styles of new points start fresh every run.
     window.insertionOptions().bSwapXY = true;
+    window.insertionOptions().bFromCurrentRow = true;
+    window.tableImportSettings().lImportRows = {1, 2};
     window.newPointStyles().sNewPointSymbol = "точка";
     window.load();
     const PointInsertionOptions& options = window.insertionOptions();
-    EXPECT_EQ(options.lImportColumns, (std::array<int, 3>{2, 3, 1}));
-    EXPECT_EQ(options.sImportColumnLetters[0], "B");
-    EXPECT_EQ(options.lImportRows, (std::array<int, 2>{4, 100}));
+    const TableImportSettings& table = window.tableImportSettings();
+    EXPECT_EQ(table.lImportColumns, (std::array<int, 3>{2, 3, 1}));
+    EXPECT_EQ(table.sImportColumnLetters[0], "B");
+    EXPECT_EQ(table.lImportRows, (std::array<int, 2>{4, 100}));
+    EXPECT_TRUE(table.bImportToEmptyRow);
     EXPECT_TRUE(options.bStartNorthWest);
     EXPECT_TRUE(options.bClockwise);
     EXPECT_FALSE(options.bSwapXY);
-    EXPECT_EQ(options.iNumberingMode, 1);
-    EXPECT_EQ(options.iPrefixMode, 1);
+    // Numbering 1 is "Нумеровать, если нет обозначения", prefix 1 "у нумеруемых".
+    EXPECT_EQ(options.iNumberingMode, PointInsertionOptions::kNumberUndesignated);
+    EXPECT_EQ(options.iPrefixMode, PointInsertionOptions::kPrefixNumbered);
     EXPECT_EQ(options.lStartNumber, 1);
+    // Rows are added at the end ("Добавлять строки") unless the user chooses otherwise.
+    EXPECT_FALSE(options.bFromCurrentRow);
+    EXPECT_FALSE(options.bRefinedColumns);
+    EXPECT_TRUE(options.bBlankRowAfterContour);
+    EXPECT_FALSE(options.bOneNumberForSamePoints);
     EXPECT_TRUE(options.bSkipVertexPoints);
     EXPECT_EQ(window.newPointStyles().sNewPointSymbol, QStringLiteral("окружн."));
     EXPECT_EQ(window.newPointStyles().sNewLineStyle, QStringLiteral("сплошная"));

@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "document/table_limits.h"
 #include "shell/files/document_interfaces.h"
 
 namespace veredan {
@@ -14,7 +15,6 @@ class DocumentDefinition;
 
 // Bounds on what a document file can make the program store or index.
 inline constexpr int kMaxDocumentCopies = 300;
-inline constexpr int kMaxTableRows = 100000;
 // Tabs a document can show: a file whose section lines would need more is not followed beyond them.
 inline constexpr int kMaxDocumentTabs = 255;
 
