@@ -36,15 +36,15 @@ QString defaultExcelDrawingTemplate() { return QStringLiteral("ЧертежА2")
 bool isPrintedTableField(const DocumentDefinition& definition, int fieldIndex) {
     if (fieldIndex < 0 || fieldIndex >= definition.fieldCount()) return false;
     return !definition.sFieldKeys[fieldIndex].isEmpty() &&
-           definition.sFieldControlKinds[fieldIndex] == QLatin1String("Таблица");
+           definition.sFieldControlKinds[fieldIndex] == QStringLiteral("Таблица");
 }
 
 bool isPrintedValueField(const DocumentDefinition& definition, int fieldIndex) {
     if (fieldIndex < 0 || fieldIndex >= definition.fieldCount()) return false;
     const QString& key = definition.sFieldKeys[fieldIndex];
     const QString& kind = definition.sFieldControlKinds[fieldIndex];
-    if (key.isEmpty() || kind == QLatin1String("Разделитель") || kind == QLatin1String("Таблица")) return false;
-    return !key.startsWith(QLatin1String("ШБ"));
+    if (key.isEmpty() || kind == QStringLiteral("Разделитель") || kind == QStringLiteral("Таблица")) return false;
+    return !key.startsWith(QStringLiteral("ШБ"));
 }
 
 }  // namespace veredan
