@@ -365,6 +365,15 @@ QString excelDrawing(const Paper& paper) {
 
 // ---- Writing ---------------------------------------------------------------
 
+QByteArray printedXml(const XmlDocument& document, unsigned flags) {
+    struct Sink : pugi::xml_writer {
+        QByteArray out;
+        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+    } sink;
+    document.documentNode().raw().print(sink, "  ", flags, pugi::encoding_utf8);
+    return sink.out;
+}
+
 bool writePart(const QString& folder, const QString& name, const QString& xml) {
     const QString path = folder + QLatin1Char('/') + name;
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -376,14 +385,8 @@ bool writePart(const QString& folder, const QString& name, const QString& xml) {
         std::fprintf(stderr, "generated part %s is not well-formed\n", qPrintable(path));
         return false;
     }
-    std::string text;
-    struct Sink : pugi::xml_writer {
-        std::string* out;
-        void write(const void* data, size_t size) override { out->append(static_cast<const char*>(data), size); }
-    } sink;
-    sink.out = &text;
-    document.documentNode().raw().print(sink, "  ", pugi::format_indent, pugi::encoding_utf8);
-    return file.write(text.data(), qint64(text.size())) == qint64(text.size());
+    const QByteArray text = printedXml(document, pugi::format_indent);
+    return file.write(text) == text.size();
 }
 
 int generate(const QString& root) {
@@ -488,14 +491,7 @@ int pack(const QString& folder, const QString& output) {
                 std::fprintf(stderr, "%s:%d: %s\n", qPrintable(file.fileName()), status.line, qPrintable(status.reason));
                 return 1;
             }
-            std::string text;
-            struct Sink : pugi::xml_writer {
-                std::string* out;
-                void write(const void* data, size_t size) override { out->append(static_cast<const char*>(data), size); }
-            } sink;
-            sink.out = &text;
-            document.documentNode().raw().print(sink, "", pugi::format_raw, pugi::encoding_utf8);
-            bytes = QByteArray::fromStdString(text);
+            bytes = printedXml(document, pugi::format_raw);
         }
         writer.addPart(name, bytes);
     }

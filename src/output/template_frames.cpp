@@ -102,6 +102,11 @@ double vmlStyleLengthEmu(const QString& style, const QString& property) {
     return 0.0;
 }
 
+// The main part of an OOXML package, named by its package relationships.
+QString mainPartOf(const OfficePackage& package, const QString& fallback) {
+    return findRelationshipTarget(package, QString(), QString(), QStringLiteral("/officeDocument")).value_or(fallback);
+}
+
 TemplateFrameList failure(const QString& error) {
     TemplateFrameList list;
     list.error = error;
@@ -156,8 +161,7 @@ TemplateFrameList listOdfTextFrames(const OfficePackage& package) {
 }
 
 TemplateFrameList listWordTextFrames(const OfficePackage& package) {
-    const QString main = findRelationshipTarget(package, QString(), QString(), QStringLiteral("/officeDocument"))
-                             .value_or(QStringLiteral("word/document.xml"));
+    const QString main = mainPartOf(package, QStringLiteral("word/document.xml"));
     XmlDocument document;
     QString error;
     if (!package.readXml(main, document, &error)) return failure(error);
@@ -195,8 +199,7 @@ TemplateFrameList listWordTextFrames(const OfficePackage& package) {
 }
 
 TemplateFrameList listExcelTextFrames(const OfficePackage& package) {
-    const QString workbookPart = findRelationshipTarget(package, QString(), QString(), QStringLiteral("/officeDocument"))
-                                     .value_or(QStringLiteral("xl/workbook.xml"));
+    const QString workbookPart = mainPartOf(package, QStringLiteral("xl/workbook.xml"));
     XmlDocument workbook;
     QString error;
     if (!package.readXml(workbookPart, workbook, &error)) return failure(error);
@@ -271,8 +274,7 @@ TemplateFrameList readTemplateFrames(const QString& path, TemplateKind kind, Off
     QString error;
     if (!package.openBytes(bytes, &error)) return failure(error);
     if (format == OfficeFormat::Odf) return listOdfTextFrames(package);
-    const QString main = findRelationshipTarget(package, QString(), QString(), QStringLiteral("/officeDocument"))
-                             .value_or(QString());
+    const QString main = mainPartOf(package, QString());
     if (main.endsWith(QLatin1String("workbook.xml")) || package.hasPart(QStringLiteral("xl/workbook.xml"))) {
         return listExcelTextFrames(package);
     }

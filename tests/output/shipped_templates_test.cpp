@@ -65,6 +65,19 @@ TEST(ShippedTemplates, EveryPrintedKindHasItsWordAndWriterTemplateWithAllMarks) 
         }
     }
     EXPECT_EQ(kinds, 5);
+
+    // The Excel drawing templates name their value cells and tables by key.
+    const int drawing = definition.НомерРаздела(QStringLiteral("Чертеж"));
+    std::set<QString> drawingKeys;
+    for (int f = definition.lSectionKindFirstFields[drawing]; f < definition.lSectionKindFirstFields[drawing + 1]; ++f) {
+        if (isPrintedValueField(definition, f) || isPrintedTableField(definition, f)) drawingKeys.insert(definition.sFieldKeys[f]);
+    }
+    for (const QString& file : {QStringLiteral("ЧертежА1.xlt"), QStringLiteral("ЧертежА2.xlt")}) {
+        OfficePackage excel;
+        QString error;
+        ASSERT_TRUE(excel.openFile(shippedTemplates() + "/" + file, &error)) << error.toStdString();
+        EXPECT_EQ(namesAt(excel, "xl/workbook.xml", "//definedName/@name"), drawingKeys) << file.toStdString();
+    }
 }
 
 TEST(ShippedTemplates, DrawingTemplatesHaveTheirFrameAndNeedNoConverter) {
