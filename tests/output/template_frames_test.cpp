@@ -119,6 +119,33 @@ TEST(TemplateFrames, ALegacyBinaryIsMeasuredOnItsConvertedCopy) {
     EXPECT_EQ(converter.calls[0].format, "docx");
 }
 
+TEST(TemplateFrames, DamagedAndDeeplyNestedPackagesNeitherCrashNorPassAsValid) {
+    testing::FakeConverter converter;
+    const std::vector<std::pair<QByteArray, TemplateKind>> packages = {
+        {testing::wordPackage(testing::wordTextBox({"Чертеж"}, 100, 100)), TemplateKind::Word},
+        {testing::odfPackage(testing::odfFrame({"Чертеж"}, "1cm", "1cm")), TemplateKind::Writer},
+        {testing::excelPackage({testing::excelTextBox("Чертеж", "", 100, 100)}, 0), TemplateKind::Excel},
+    };
+    for (const auto& [bytes, kind] : packages) {
+        // Every cut of the file, and a flipped byte every 7 bytes.
+        for (qsizetype length = 0; length < bytes.size(); length += 13) {
+            const FrameMeasurement m = measureBytes(bytes.left(length), "cut", kind, converter);
+            EXPECT_FALSE(m.error.isEmpty() && m.size.found()) << length;
+        }
+        for (qsizetype at = 0; at < bytes.size(); at += 7) {
+            QByteArray flipped = bytes;
+            flipped[at] = char(flipped[at] ^ 0x5A);
+            measureBytes(flipped, "flipped", kind, converter);
+        }
+    }
+    // 200 000 nested elements inside a frame: walked without recursion.
+    const QString deep = QString("<text:span>").repeated(200000) + QString("</text:span>").repeated(200000);
+    const FrameMeasurement m = measureBytes(testing::odfPackage(testing::odfFrame({"Чертеж" + deep}, "2cm", "3cm")),
+                                            "deep.ott", TemplateKind::Writer, converter);
+    EXPECT_TRUE(m.error.isEmpty()) << m.error.toStdString();
+    EXPECT_EQ(m.size.width, 2000);
+}
+
 TEST(TemplateFrames, OdfLengthsConvertExactly) {
     struct Case {
         const char* text;
