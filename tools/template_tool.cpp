@@ -17,7 +17,7 @@
 #include <cstdio>
 
 #include "document/document_definition.h"
-#include "output/print_templates.h"
+#include "output/templates/print_templates.h"
 #include "platform/office/office_package.h"
 #include "platform/xml_document.h"
 

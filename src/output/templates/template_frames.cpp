@@ -1,4 +1,4 @@
-#include "output/template_frames.h"
+#include "output/templates/template_frames.h"
 
 #include <QFile>
 #include <QFileInfo>

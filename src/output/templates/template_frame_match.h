@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
-#include "output/print_templates.h"
-#include "output/template_frames.h"
+#include "output/templates/print_templates.h"
+#include "output/templates/template_frames.h"
 
 namespace veredan {
 

@@ -1,11 +1,11 @@
-#include "output/drawing_scale.h"
+#include "output/templates/drawing_scale.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
 #include "common/contour_geometry.h"
-#include "output/template_frame_match.h"
+#include "output/templates/template_frame_match.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 

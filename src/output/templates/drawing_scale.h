@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/drawing_records.h"
-#include "output/print_templates.h"
+#include "output/templates/print_templates.h"
 
 namespace veredan {
 

@@ -1,4 +1,4 @@
-#include "output/print_templates.h"
+#include "output/templates/print_templates.h"
 
 #include "document/document_definition.h"
 

@@ -1,4 +1,4 @@
-#include "output/template_frame_match.h"
+#include "output/templates/template_frame_match.h"
 
 namespace veredan {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "output/print_templates.h"
+#include "output/templates/print_templates.h"
 
 namespace veredan {
 

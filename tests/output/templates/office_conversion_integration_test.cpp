@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "output/print_templates.h"
-#include "output/template_frame_match.h"
+#include "output/templates/print_templates.h"
+#include "output/templates/template_frame_match.h"
 #include "platform/office/office_converter.h"
 #include "platform/office/office_package.h"
 #include "support/temp_home.h"

@@ -2,9 +2,9 @@
 
 #include <QTemporaryDir>
 
-#include "output/office_fixtures.h"
-#include "output/template_frame_match.h"
-#include "output/template_frames.h"
+#include "output/templates/office_fixtures.h"
+#include "output/templates/template_frame_match.h"
+#include "output/templates/template_frames.h"
 #include "support/temp_home.h"
 
 namespace veredan {

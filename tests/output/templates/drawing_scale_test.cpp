@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-#include "output/drawing_scale.h"
-#include "output/office_fixtures.h"
-#include "output/template_frame_match.h"
+#include "output/templates/drawing_scale.h"
+#include "output/templates/office_fixtures.h"
+#include "output/templates/template_frame_match.h"
 #include "platform/program_folder.h"
 #include "platform/status_sink.h"
 #include "support/scripted_prompts.h"

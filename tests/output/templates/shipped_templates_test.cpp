@@ -4,10 +4,10 @@
 #include <set>
 
 #include "document/document_definition.h"
-#include "output/drawing_scale.h"
-#include "output/office_fixtures.h"
-#include "output/print_templates.h"
-#include "output/template_frame_match.h"
+#include "output/templates/drawing_scale.h"
+#include "output/templates/office_fixtures.h"
+#include "output/templates/print_templates.h"
+#include "output/templates/template_frame_match.h"
 #include "platform/office/office_package.h"
 #include "platform/program_folder.h"
 #include "platform/status_sink.h"
