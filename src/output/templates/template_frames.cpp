@@ -249,7 +249,7 @@ TemplateFrameList readTemplateFrames(const QString& path, TemplateKind kind, Off
     if (info.size() > kMaxTemplateBytes) return failure(QStringLiteral("файл слишком велик"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return failure(file.errorString());
-    QByteArray bytes = file.read(kMaxTemplateBytes);
+    QByteArray bytes = file.read(qMin(file.size(), kMaxTemplateBytes));
     file.close();
 
     OfficeFormat format = detectOfficeFormat(bytes);

@@ -64,7 +64,9 @@ bool OfficePackage::openFile(const QString& path, QString* error, const OfficePa
     if (!file.open(QIODevice::ReadOnly)) {
         return setError(error, QStringLiteral("не удается прочитать файл %1: %2").arg(path, file.errorString()));
     }
-    const QByteArray bytes = file.read(limits.maxPackageBytes + 1);
+    // Read what the file holds now (never a buffer of the whole cap): a file
+    // that grew past the cap since it was looked at is still refused.
+    const QByteArray bytes = file.read(qMin(file.size(), limits.maxPackageBytes) + 1);
     if (bytes.size() > limits.maxPackageBytes) return setError(error, QStringLiteral("файл слишком велик: %1").arg(path));
     if (!openBytes(bytes, error, limits)) {
         if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), *error);
