@@ -156,5 +156,17 @@ TEST_F(DrawingScaleTest, EachFailureIsReportedAndLeavesTheField) {
     }
 }
 
+TEST_F(DrawingScaleTest, ALegacyTemplateWithoutLibreOfficeNamesThePackage) {
+    addTemplate(QStringLiteral("ЧертежА2.xlt"), testing::legacyBinaryBytes());
+    converter.answer.converterMissing = true;
+    converter.answer.error = missingLibreOfficeMessage(OfficeSuiteProgram::Calc);
+    prompts.then(Answer::Cancel).then(Answer::Ok);
+    EXPECT_FALSE(run("", pointsSpanning(10, 10)));
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    EXPECT_EQ(prompts.messages()[1].text,
+              QStringLiteral("Для этой операции нужен LibreOffice. Установите пакет libreoffice-calc-nogui"));
+    EXPECT_EQ(status.last(), QStringLiteral("Масштаб не был рассчитан."));
+}
+
 }  // namespace
 }  // namespace veredan
