@@ -27,7 +27,7 @@ TEST(DrawingScale, RoundsUpToTwoSignificantDigits) {
 }
 
 std::vector<PointRecord> pointsSpanning(double northSouth, double eastWest) {
-    return {{1000, 2000, {}, false}, {1000 + northSouth, 2000 + eastWest, {}, false}, {1000, 2000 + eastWest, {}, false}};
+    return {testing::pointAt(1000, 2000), testing::pointAt(1000 + northSouth, 2000 + eastWest), testing::pointAt(1000, 2000 + eastWest)};
 }
 
 class DrawingScaleTest : public ::testing::Test {
@@ -72,9 +72,9 @@ TEST_F(DrawingScaleTest, ARasterOrASymbolRadiusGivesTheDrawingItsExtent) {
     raster.minX = 0, raster.maxX = 150, raster.minY = 0, raster.maxY = 100;
     EXPECT_EQ(run(QStringLiteral("Чертеж.ott"), {}, &raster), "1500");
     // The raster and the points make one box: a point north of the raster widens it.
-    EXPECT_EQ(run(QStringLiteral("Чертеж.ott"), {{10, 10, {}, false}, {250, 20, {}, false}}, &raster), "2500");
+    EXPECT_EQ(run(QStringLiteral("Чертеж.ott"), {testing::pointAt(10, 10), testing::pointAt(250, 20)}, &raster), "2500");
     // One point whose symbol carries a 25 m radius is 50 m wide.
-    EXPECT_EQ(run(QStringLiteral("Чертеж.ott"), {{10, 10, QStringLiteral("25"), false}}), "500");
+    EXPECT_EQ(run(QStringLiteral("Чертеж.ott"), {testing::pointAt(10, 10, QStringLiteral("25"))}), "500");
     EXPECT_TRUE(prompts.messages().empty());
 }
 
@@ -138,7 +138,7 @@ TEST_F(DrawingScaleTest, EachFailureIsReportedAndLeavesTheField) {
         {"a.docx", pointsSpanning(1, 1),
          QStringLiteral("Невозможно рассчитать масштаб, так как тип указанного файла шаблона не подходит для печати: DOCX")},
         {"ok.ott", {}, QStringLiteral("В таблицах нет ни одной точки, расчет масштаба невозможен.")},
-        {"ok.ott", {{5, 5, {}, false}, {5, 5, {}, false}},
+        {"ok.ott", {testing::pointAt(5, 5), testing::pointAt(5, 5)},
          QStringLiteral("В таблице найдена только одна точка, расчет масштаба невозможен.")},
         {QStringLiteral("Чертеж.dot"), pointsSpanning(1, 1),
          QStringLiteral("В шаблоне не была найдена текстовая рамка, показывающая расположение и размеры чертежа")},

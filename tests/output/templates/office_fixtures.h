@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "common/drawing_records.h"
 #include "platform/office/office_converter.h"
 #include "platform/office/office_package.h"
 
@@ -138,6 +139,15 @@ public:
         return answer;
     }
 };
+
+// A drawing point at north x, east y, with an optional point-symbol text.
+inline PointRecord pointAt(double x, double y, const QString& symbol = QString()) {
+    PointRecord point;
+    point.x = x;
+    point.y = y;
+    point.symbol = symbol;
+    return point;
+}
 
 inline QByteArray legacyBinaryBytes() {
     return QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0');

@@ -119,7 +119,7 @@ TEST(ShippedTemplates, SeededProgramFolderServesTheDefaultExcelTemplate) {
     OfficeTemplateFrameMeasurer measurer(converter);
     // 400 m east-west across a 520 mm wide frame: 1:769.2, written 770.
     DrawingScaleInput input{QString(), QStringLiteral("Чертеж"), programFolder(),
-                            {{0, 0, {}, false}, {100, 400, {}, false}}, nullptr};
+                            {testing::pointAt(0, 0), testing::pointAt(100, 400)}, nullptr};
     EXPECT_EQ(calculateDrawingScale(input, prompts, status, measurer), "770");
     EXPECT_TRUE(converter.calls.empty());
 }
