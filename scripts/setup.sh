@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev libzip-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core locales
+  libreoffice-writer-nogui libreoffice-calc-nogui
 )
 
 missing=()

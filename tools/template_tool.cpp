@@ -1,0 +1,516 @@
+// Build tool for the print templates shipped with the program.
+//
+//   template_tool generate <folder>        writes the XML parts of every shipped
+//                                          template into <folder>/<template name>/
+//   template_tool pack <parts folder> <file>
+//                                          zips one template's parts into <file>
+//
+// The parts live in the source tree as indented XML so they can be read and
+// reviewed; the build packs them into the templates folder of the shipped
+// defaults. "generate" is run by hand when the field definition changes.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+
+#include "document/document_definition.h"
+#include "output/templates/print_templates.h"
+#include "platform/office/office_package.h"
+#include "platform/xml_document.h"
+
+using namespace veredan;
+
+namespace {
+
+QString esc(const QString& text) { return text.toHtmlEscaped(); }
+
+struct Paper {
+    QString name;
+    double frameWidthMm;
+    double frameHeightMm;
+};
+
+// ---- Writer (ODF) ---------------------------------------------------------
+
+const char kOdfNamespaces[] =
+    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\"";
+
+QString odfParagraph(const QString& style, const QString& inner) {
+    return QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>").arg(style, inner);
+}
+
+QString odfTable(const DocumentDefinition& d, const QString& tableKey) {
+    QStringList captions;
+    for (int c = 0; c < d.columnCount(); ++c) {
+        if (d.sColumnTables[c] == tableKey) captions << d.sColumnCaptions[c];
+    }
+    QString xml = QStringLiteral("<table:table table:name=\"%1\" table:style-name=\"Table\">").arg(esc(tableKey));
+    xml += QStringLiteral("<table:table-column table:number-columns-repeated=\"%1\"/>").arg(captions.size());
+    xml += QStringLiteral("<table:table-header-rows><table:table-row>");
+    for (const QString& caption : captions) {
+        xml += QStringLiteral("<table:table-cell table:style-name=\"Cell\" office:value-type=\"string\">") +
+               odfParagraph(QStringLiteral("TableHeading"), esc(caption)) + QStringLiteral("</table:table-cell>");
+    }
+    xml += QStringLiteral("</table:table-row></table:table-header-rows><table:table-row>");
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString mark = i == 0 ? QStringLiteral("<text:bookmark text:name=\"%1\"/>").arg(esc(tableKey)) : QString();
+        xml += QStringLiteral("<table:table-cell table:style-name=\"Cell\" office:value-type=\"string\">") +
+               odfParagraph(QStringLiteral("TableContents"), mark) + QStringLiteral("</table:table-cell>");
+    }
+    return xml + QStringLiteral("</table:table-row></table:table>");
+}
+
+QString odfContent(const DocumentDefinition& d, int kind) {
+    QString body;
+    body += odfParagraph(QStringLiteral("Title"), QStringLiteral("ГРАДОСТРОИТЕЛЬНЫЙ ПЛАН ЗЕМЕЛЬНОГО УЧАСТКА"));
+    body += odfParagraph(QStringLiteral("Heading"), esc(d.sSectionKindTitles[kind]));
+    if (d.bGraphicSectionKinds[kind]) {
+        body += odfParagraph(QStringLiteral("Standard"),
+                             QStringLiteral("<draw:frame draw:name=\"Чертеж\" draw:style-name=\"DrawingFrame\" "
+                                            "text:anchor-type=\"paragraph\" svg:width=\"18cm\" svg:height=\"20cm\" "
+                                            "draw:z-index=\"0\"><draw:text-box>") +
+                                 odfParagraph(QStringLiteral("Standard"), QStringLiteral("Чертеж")) +
+                                 QStringLiteral("</draw:text-box></draw:frame>"));
+    }
+    for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
+        if (isPrintedTableField(d, f)) {
+            if (!d.sFieldCaptions[f].isEmpty()) body += odfParagraph(QStringLiteral("Standard"), esc(d.sFieldCaptions[f]));
+            body += odfTable(d, d.sFieldKeys[f]);
+        } else if (isPrintedValueField(d, f)) {
+            body += odfParagraph(QStringLiteral("Standard"),
+                                 QStringLiteral("<text:span text:style-name=\"Caption\">%1 </text:span>"
+                                                "<text:bookmark text:name=\"%2\"/>")
+                                     .arg(esc(d.sFieldCaptions[f]), esc(d.sFieldKeys[f])));
+        } else if (d.sFieldControlKinds[f] == QStringLiteral("Разделитель") && !d.sFieldCaptions[f].isEmpty()) {
+            body += odfParagraph(QStringLiteral("Subheading"), esc(d.sFieldCaptions[f]));
+        }
+    }
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+               "<office:document-content %1>"
+               "<office:automatic-styles>"
+               "<style:style style:name=\"Title\" style:family=\"paragraph\"><style:paragraph-properties "
+               "fo:text-align=\"center\"/><style:text-properties fo:font-size=\"14pt\" fo:font-weight=\"bold\"/>"
+               "</style:style>"
+               "<style:style style:name=\"Heading\" style:family=\"paragraph\"><style:paragraph-properties "
+               "fo:text-align=\"center\" fo:margin-top=\"0.3cm\"/><style:text-properties fo:font-weight=\"bold\"/>"
+               "</style:style>"
+               "<style:style style:name=\"Subheading\" style:family=\"paragraph\"><style:paragraph-properties "
+               "fo:margin-top=\"0.2cm\"/><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+               "<style:style style:name=\"Caption\" style:family=\"text\"><style:text-properties "
+               "fo:font-style=\"italic\"/></style:style>"
+               "<style:style style:name=\"TableHeading\" style:family=\"paragraph\"><style:paragraph-properties "
+               "fo:text-align=\"center\"/><style:text-properties fo:font-size=\"9pt\"/></style:style>"
+               "<style:style style:name=\"Table\" style:family=\"table\"><style:table-properties "
+               "style:width=\"18cm\" table:align=\"margins\"/></style:style>"
+               "<style:style style:name=\"Cell\" style:family=\"table-cell\"><style:table-cell-properties "
+               "fo:border=\"0.5pt solid #000000\" fo:padding=\"0.05cm\"/></style:style>"
+               "<style:style style:name=\"DrawingFrame\" style:family=\"graphic\"><style:graphic-properties "
+               "fo:border=\"0.5pt solid #000000\" style:wrap=\"none\"/></style:style>"
+               "</office:automatic-styles>"
+               "<office:body><office:text>%2</office:text></office:body></office:document-content>")
+        .arg(QString::fromLatin1(kOdfNamespaces), body);
+}
+
+QString odfStyles() {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+               "<office:document-styles %1>"
+               "<office:styles><style:default-style style:family=\"paragraph\"><style:text-properties "
+               "style:font-name=\"Times New Roman\" fo:font-size=\"11pt\" fo:language=\"ru\" fo:country=\"RU\"/>"
+               "</style:default-style></office:styles>"
+               "<office:automatic-styles><style:page-layout style:name=\"A4\"><style:page-layout-properties "
+               "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" style:print-orientation=\"portrait\" "
+               "fo:margin-top=\"1cm\" fo:margin-bottom=\"1cm\" fo:margin-left=\"2cm\" fo:margin-right=\"1cm\"/>"
+               "</style:page-layout></office:automatic-styles>"
+               "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"A4\"/>"
+               "</office:master-styles></office:document-styles>")
+        .arg(QString::fromLatin1(kOdfNamespaces));
+}
+
+QString odfManifest() {
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.3\">"
+        "<manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.text-template\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>");
+}
+
+// ---- Word (OOXML) ---------------------------------------------------------
+
+const char kWordNamespaces[] =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+    "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+    "xmlns:v=\"urn:schemas-microsoft-com:vml\" mc:Ignorable=\"wps\"";
+
+QString wordRun(const QString& text, bool bold = false, bool italic = false) {
+    QString props;
+    if (bold) props += QStringLiteral("<w:b/>");
+    if (italic) props += QStringLiteral("<w:i/>");
+    return QStringLiteral("<w:r>%1<w:t xml:space=\"preserve\">%2</w:t></w:r>")
+        .arg(props.isEmpty() ? QString() : QStringLiteral("<w:rPr>%1</w:rPr>").arg(props), esc(text));
+}
+
+QString wordParagraph(const QString& inner, bool centred = false) {
+    return QStringLiteral("<w:p>%1%2</w:p>")
+        .arg(centred ? QStringLiteral("<w:pPr><w:jc w:val=\"center\"/></w:pPr>") : QString(), inner);
+}
+
+QString wordMark(int& id, const QString& name) {
+    const QString xml = QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/><w:bookmarkEnd w:id=\"%1\"/>")
+                            .arg(id)
+                            .arg(esc(name));
+    ++id;
+    return xml;
+}
+
+QString wordFrame() {
+    const QString text = QStringLiteral("<w:txbxContent>") + wordParagraph(wordRun(QStringLiteral("Чертеж"))) +
+                         QStringLiteral("</w:txbxContent>");
+    return wordParagraph(
+        QStringLiteral(
+            "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>"
+            "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" relativeHeight=\"1\" "
+            "behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\">"
+            "<wp:simplePos x=\"0\" y=\"0\"/>"
+            "<wp:positionH relativeFrom=\"margin\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+            "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+            "<wp:extent cx=\"6480000\" cy=\"7200000\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+            "<wp:wrapTopAndBottom/><wp:docPr id=\"1\" name=\"Чертеж\"/><wp:cNvGraphicFramePr/>"
+            "<a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
+            "<wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+            "<a:ext cx=\"6480000\" cy=\"7200000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+            "<a:ln w=\"6350\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln></wps:spPr>"
+            "<wps:txbx>%1</wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>"
+            "</mc:Choice><mc:Fallback><w:pict><v:rect style=\"position:absolute;width:510.25pt;height:566.95pt\">"
+            "<v:textbox>%1</v:textbox></v:rect></w:pict></mc:Fallback></mc:AlternateContent></w:r>")
+            .arg(text));
+}
+
+QString wordTable(const DocumentDefinition& d, const QString& tableKey, int& markId) {
+    QStringList captions;
+    for (int c = 0; c < d.columnCount(); ++c) {
+        if (d.sColumnTables[c] == tableKey) captions << d.sColumnCaptions[c];
+    }
+    QString xml = QStringLiteral(
+        "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:tblBorders>"
+        "<w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/>"
+        "<w:bottom w:val=\"single\" w:sz=\"4\"/><w:right w:val=\"single\" w:sz=\"4\"/>"
+        "<w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" w:sz=\"4\"/>"
+        "</w:tblBorders></w:tblPr><w:tblGrid>");
+    for (int i = 0; i < captions.size(); ++i) xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(10205 / captions.size());
+    xml += QStringLiteral("</w:tblGrid><w:tr><w:trPr><w:tblHeader/></w:trPr>");
+    for (const QString& caption : captions) {
+        xml += QStringLiteral("<w:tc>") + wordParagraph(wordRun(caption), true) + QStringLiteral("</w:tc>");
+    }
+    xml += QStringLiteral("</w:tr><w:tr>");
+    for (int i = 0; i < captions.size(); ++i) {
+        xml += QStringLiteral("<w:tc>") + wordParagraph(i == 0 ? wordMark(markId, tableKey) : QString()) +
+               QStringLiteral("</w:tc>");
+    }
+    return xml + QStringLiteral("</w:tr></w:tbl>");
+}
+
+QString wordDocument(const DocumentDefinition& d, int kind) {
+    int markId = 0;
+    QString body = wordParagraph(wordRun(QStringLiteral("ГРАДОСТРОИТЕЛЬНЫЙ ПЛАН ЗЕМЕЛЬНОГО УЧАСТКА"), true), true);
+    body += wordParagraph(wordRun(d.sSectionKindTitles[kind], true), true);
+    if (d.bGraphicSectionKinds[kind]) body += wordFrame();
+    for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
+        if (isPrintedTableField(d, f)) {
+            if (!d.sFieldCaptions[f].isEmpty()) body += wordParagraph(wordRun(d.sFieldCaptions[f]));
+            body += wordTable(d, d.sFieldKeys[f], markId);
+            body += wordParagraph(QString());
+        } else if (isPrintedValueField(d, f)) {
+            body += wordParagraph(wordRun(d.sFieldCaptions[f] + QLatin1Char(' '), false, true) +
+                                  wordMark(markId, d.sFieldKeys[f]));
+        } else if (d.sFieldControlKinds[f] == QStringLiteral("Разделитель") && !d.sFieldCaptions[f].isEmpty()) {
+            body += wordParagraph(wordRun(d.sFieldCaptions[f], true));
+        }
+    }
+    body += QStringLiteral(
+        "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+        "<w:pgMar w:top=\"567\" w:right=\"567\" w:bottom=\"567\" w:left=\"1134\" w:header=\"0\" w:footer=\"0\" "
+        "w:gutter=\"0\"/></w:sectPr>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                          "<w:document %1><w:body>%2</w:body></w:document>")
+        .arg(QString::fromLatin1(kWordNamespaces), body);
+}
+
+QString wordStyles() {
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" "
+        "w:cs=\"Times New Roman\"/><w:sz w:val=\"22\"/><w:lang w:val=\"ru-RU\"/></w:rPr></w:rPrDefault>"
+        "</w:docDefaults></w:styles>");
+}
+
+QString packageRelationships(const QString& mainPart) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<Relationship Id=\"rId1\" "
+               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+               "Target=\"%1\"/></Relationships>")
+        .arg(mainPart);
+}
+
+QString wordContentTypes() {
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/>"
+        "<Override PartName=\"/word/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+        "</Types>");
+}
+
+QString wordDocumentRelationships() {
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>");
+}
+
+// ---- Excel (OOXML) --------------------------------------------------------
+
+QString cellName(int column, int row) {
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar('A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+QString inlineCell(int column, int row, const QString& text) {
+    return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(cellName(column, row), esc(text));
+}
+
+struct ExcelSheet {
+    QString sheetXml;
+    QString definedNames;
+};
+
+ExcelSheet excelSheet(const DocumentDefinition& d, int kind) {
+    ExcelSheet sheet;
+    QString rows;
+    int row = 1;
+    rows += QStringLiteral("<row r=\"%1\">%2</row>").arg(row).arg(inlineCell(0, row, d.sSectionKindTitles[kind]));
+    row += 2;
+    const QString sheetName = d.sSectionKindKeys[kind];
+    for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
+        if (isPrintedValueField(d, f)) {
+            rows += QStringLiteral("<row r=\"%1\">%2</row>").arg(row).arg(inlineCell(0, row, d.sFieldCaptions[f]));
+            sheet.definedNames += QStringLiteral("<definedName name=\"%1\">'%2'!$B$%3</definedName>")
+                                      .arg(esc(d.sFieldKeys[f]), esc(sheetName))
+                                      .arg(row);
+            ++row;
+        } else if (isPrintedTableField(d, f)) {
+            ++row;
+            QString header;
+            int column = 0;
+            for (int c = 0; c < d.columnCount(); ++c) {
+                if (d.sColumnTables[c] == d.sFieldKeys[f]) header += inlineCell(column++, row, d.sColumnCaptions[c]);
+            }
+            rows += QStringLiteral("<row r=\"%1\">%2</row>").arg(row).arg(header);
+            ++row;
+            sheet.definedNames += QStringLiteral("<definedName name=\"%1\">'%2'!$A$%3</definedName>")
+                                      .arg(esc(d.sFieldKeys[f]), esc(sheetName))
+                                      .arg(row);
+            row += 2;
+        }
+    }
+    sheet.sheetXml = rows;
+    return sheet;
+}
+
+QString excelDrawing(const Paper& paper) {
+    const qint64 cx = qint64(paper.frameWidthMm * 36000);
+    const qint64 cy = qint64(paper.frameHeightMm * 36000);
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+               "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+               "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+               "<xdr:absoluteAnchor><xdr:pos x=\"5400000\" y=\"360000\"/><xdr:ext cx=\"%1\" cy=\"%2\"/>"
+               "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"Чертеж\" descr=\"Чертеж\"/>"
+               "<xdr:cNvSpPr txBox=\"1\"/></xdr:nvSpPr><xdr:spPr><a:xfrm><a:off x=\"5400000\" y=\"360000\"/>"
+               "<a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+               "<a:ln w=\"6350\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln></xdr:spPr>"
+               "<xdr:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Чертеж</a:t></a:r></a:p></xdr:txBody>"
+               "</xdr:sp><xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>")
+        .arg(cx)
+        .arg(cy);
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+QByteArray printedXml(const XmlDocument& document, unsigned flags) {
+    struct Sink : pugi::xml_writer {
+        QByteArray out;
+        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+    } sink;
+    document.documentNode().raw().print(sink, "  ", flags, pugi::encoding_utf8);
+    return sink.out;
+}
+
+bool writePart(const QString& folder, const QString& name, const QString& xml) {
+    const QString path = folder + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (name == QLatin1String("mimetype")) return file.write(xml.toUtf8()) >= 0;  // no line end
+    XmlDocument document;
+    if (!document.loadBytes(xml.toUtf8()).ok()) {
+        std::fprintf(stderr, "generated part %s is not well-formed\n", qPrintable(path));
+        return false;
+    }
+    const QByteArray text = printedXml(document, pugi::format_indent);
+    return file.write(text) == text.size();
+}
+
+int generate(const QString& root) {
+    const DocumentDefinition d = DocumentDefinition::buildBuiltin();
+    bool ok = true;
+    for (int kind = 0; kind < d.sectionKindCount(); ++kind) {
+        const QString key = d.sSectionKindKeys[kind];
+        if (key == QStringLiteral("Настройки")) continue;  // not printed
+        const QString writer = root + QLatin1Char('/') + key + QStringLiteral(".ott");
+        QDir(writer).removeRecursively();
+        ok &= writePart(writer, QStringLiteral("mimetype"), QStringLiteral("application/vnd.oasis.opendocument.text-template"));
+        ok &= writePart(writer, QStringLiteral("META-INF/manifest.xml"), odfManifest());
+        ok &= writePart(writer, QStringLiteral("content.xml"), odfContent(d, kind));
+        ok &= writePart(writer, QStringLiteral("styles.xml"), odfStyles());
+
+        const QString word = root + QLatin1Char('/') + key + QStringLiteral(".dot");
+        QDir(word).removeRecursively();
+        ok &= writePart(word, QStringLiteral("[Content_Types].xml"), wordContentTypes());
+        ok &= writePart(word, QStringLiteral("_rels/.rels"), packageRelationships(QStringLiteral("word/document.xml")));
+        ok &= writePart(word, QStringLiteral("word/document.xml"), wordDocument(d, kind));
+        ok &= writePart(word, QStringLiteral("word/styles.xml"), wordStyles());
+        ok &= writePart(word, QStringLiteral("word/_rels/document.xml.rels"), wordDocumentRelationships());
+
+        if (!d.bGraphicSectionKinds[kind]) continue;
+        for (const Paper& paper : {Paper{QStringLiteral("А1"), 760, 540}, Paper{QStringLiteral("А2"), 520, 380}}) {
+            const QString excel = root + QLatin1Char('/') + key + paper.name + QStringLiteral(".xlt");
+            QDir(excel).removeRecursively();
+            const ExcelSheet sheet = excelSheet(d, kind);
+            ok &= writePart(excel, QStringLiteral("[Content_Types].xml"),
+                            QStringLiteral(
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                                "<Default Extension=\"rels\" "
+                                "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                                "vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml\"/>"
+                                "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+                                "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                                "<Override PartName=\"/xl/drawings/drawing1.xml\" "
+                                "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>"
+                                "</Types>"));
+            ok &= writePart(excel, QStringLiteral("_rels/.rels"), packageRelationships(QStringLiteral("xl/workbook.xml")));
+            ok &= writePart(excel, QStringLiteral("xl/workbook.xml"),
+                            QStringLiteral(
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                "<bookViews><workbookView activeTab=\"0\"/></bookViews>"
+                                "<sheets><sheet name=\"%1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+                                "<definedNames>%2</definedNames></workbook>")
+                                .arg(esc(key), sheet.definedNames));
+            ok &= writePart(excel, QStringLiteral("xl/_rels/workbook.xml.rels"),
+                            QStringLiteral(
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"));
+            ok &= writePart(excel, QStringLiteral("xl/worksheets/sheet1.xml"),
+                            QStringLiteral(
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                "<cols><col min=\"1\" max=\"1\" width=\"60\" customWidth=\"1\"/>"
+                                "<col min=\"2\" max=\"2\" width=\"30\" customWidth=\"1\"/></cols>"
+                                "<sheetData>%1</sheetData>"
+                                "<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.4\" bottom=\"0.4\" header=\"0\" "
+                                "footer=\"0\"/><pageSetup orientation=\"landscape\"/>"
+                                "<drawing r:id=\"rId1\"/></worksheet>")
+                                .arg(sheet.sheetXml));
+            ok &= writePart(excel, QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"),
+                            QStringLiteral(
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                "2006/relationships/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>"));
+            ok &= writePart(excel, QStringLiteral("xl/drawings/drawing1.xml"), excelDrawing(paper));
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+// Packs the parts under folder; XML parts are written without the
+// indentation they carry in the source tree.
+int pack(const QString& folder, const QString& output) {
+    OfficePackageWriter writer;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList names;
+    while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    for (const QString& name : names) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(file.fileName()));
+            return 1;
+        }
+        QByteArray bytes = file.readAll();
+        if (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) {
+            XmlDocument document;
+            const XmlLoadStatus status = document.loadBytes(bytes);
+            if (!status.ok()) {
+                std::fprintf(stderr, "%s:%d: %s\n", qPrintable(file.fileName()), status.line, qPrintable(status.reason));
+                return 1;
+            }
+            bytes = printedXml(document, pugi::format_raw);
+        }
+        writer.addPart(name, bytes);
+    }
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    QString error;
+    if (!writer.writeFile(output, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("generate")) return generate(args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("pack")) return pack(args[2], args[3]);
+    std::fprintf(stderr, "usage: template_tool generate <folder> | pack <parts folder> <file>\n");
+    return 2;
+}
