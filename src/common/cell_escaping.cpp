@@ -16,15 +16,42 @@ QString lineBreaksToTags(const QString& text) {
     return result;
 }
 
+// Both undo steps walk the text once and write into a buffer sized up front:
+// a long value with many tags or quotes costs time in proportion to its length.
 QString tagsToLineBreaks(const QString& text) {
-    QString result = text;
-    result.replace(kEnterTag, QStringLiteral("\r\n"));
+    const qsizetype tagLength = kEnterTag.size();
+    qsizetype from = text.indexOf(kEnterTag);
+    if (from < 0)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;
+    while (from >= 0) {
+        result.append(QStringView(text).sliced(copied, from - copied));
+        result.append(QLatin1String("\r\n"));
+        copied = from + tagLength;
+        from = text.indexOf(kEnterTag, copied);
+    }
+    result.append(QStringView(text).sliced(copied));
     return result;
 }
 
-// QString::replace walks left to right without overlap: three quotes in a
-// row become two, four become two.
-QString undoubleQuotes(QString text) { return text.replace(kTwoQuotes, kQuote); }
+// Pairs are taken from left to right without overlap: three quotes in a row
+// become two, four become two.
+QString undoubleQuotes(const QString& text) {
+    if (!text.contains(kTwoQuotes))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        result.append(c);
+        if (c == QLatin1Char('"') && i + 1 < n && text.at(i + 1) == QLatin1Char('"'))
+            ++i;
+    }
+    return result;
+}
 
 QString doubleQuotes(QString text) { return text.replace(kQuote, kTwoQuotes); }
 
