@@ -1,6 +1,7 @@
-// Undoing the escaping of a long cell or field value: "<ENTER>" tags and
-// doubled quotes spread through the text. The time per character must stay
-// flat from 5 MB to 20 MB of text (compare the two sizes' ns per byte).
+// Escaping a long cell or field value and undoing it: line breaks become
+// "<ENTER>" tags and quotes are doubled, spread through the text. The time
+// per byte must stay flat from 5 MB to 20 MB of text (compare the two
+// sizes' bytes_per_second).
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -30,6 +31,17 @@ void BM_UnescapeCellText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * value.size() * 2);
 }
 BENCHMARK(BM_UnescapeCellText)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_EscapeCellText(benchmark::State& state) {
+    const qsizetype megabytes = state.range(0);
+    const QString value = UnescapeCellText(escapedValue(megabytes * 1024 * 1024 / 2));
+    for (auto _ : state) {
+        QString escaped = EscapeCellText(value);
+        benchmark::DoNotOptimize(escaped.data());
+    }
+    state.SetBytesProcessed(state.iterations() * value.size() * 2);
+}
+BENCHMARK(BM_EscapeCellText)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veredan
