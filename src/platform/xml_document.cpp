@@ -6,6 +6,17 @@
 #include "platform/xml_encoding.h"
 
 namespace veredan {
+
+QString xmlTextFromUtf8(const QByteArray& utf8) {
+    // QString::fromUtf8 drops a leading U+FEFF as a byte-order mark; the file's
+    // own mark was taken off before parsing, so here it is a character.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+QString xmlTextFromUtf8(const char* utf8) { return xmlTextFromUtf8(QByteArray::fromRawData(utf8, qsizetype(qstrlen(utf8)))); }
+
 namespace {
 
 // Line and column (both from 1, the column in characters) of a byte offset in UTF-8 text.
@@ -37,16 +48,6 @@ XmlLoadStatus failure(XmlLoadError error, const QString& reason) {
 constexpr unsigned kParseOptions = pugi::parse_default;
 
 }  // namespace
-
-QString xmlTextFromUtf8(const QByteArray& utf8) {
-    // QString::fromUtf8 drops a leading U+FEFF as a byte-order mark; the file's
-    // own mark was taken off before parsing, so here it is a character.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(utf8);
-}
-
-QString xmlTextFromUtf8(const char* utf8) { return xmlTextFromUtf8(QByteArray::fromRawData(utf8, qsizetype(qstrlen(utf8)))); }
 
 XmlNodeKind XmlNode::kind() const {
     switch (m_node.type()) {
