@@ -315,9 +315,9 @@ DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentD
                 }
             }
             content.records.append({i, std::move(*record)});
-        }
-        else
+        } else {
             ++content.linesSkipped;
+        }
     }
     return content;
 }
