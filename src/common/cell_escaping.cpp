@@ -7,26 +7,76 @@ const QString kEnterTag = QStringLiteral("<ENTER>");
 const QString kQuote = QStringLiteral("\"");
 const QString kTwoQuotes = QStringLiteral("\"\"");
 
+// Every step walks the text once into a new buffer: a long value with many
+// line breaks, tags or quotes costs time in proportion to its length.
+
 // Every line break becomes one tag; LF CR is two breaks, so two tags.
 QString lineBreaksToTags(const QString& text) {
-    QString result = text;
-    result.replace(QStringLiteral("\r\n"), kEnterTag);
-    result.replace(QLatin1Char('\r'), kEnterTag);
-    result.replace(QLatin1Char('\n'), kEnterTag);
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString result;
+    result.reserve(text.size() + text.size() / 4);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            result.append(kEnterTag);
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            result.append(c);
+        }
+    }
     return result;
 }
 
 QString tagsToLineBreaks(const QString& text) {
-    QString result = text;
-    result.replace(kEnterTag, QStringLiteral("\r\n"));
+    const qsizetype tagLength = kEnterTag.size();
+    qsizetype from = text.indexOf(kEnterTag);
+    if (from < 0)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;
+    while (from >= 0) {
+        result.append(QStringView(text).sliced(copied, from - copied));
+        result.append(QLatin1String("\r\n"));
+        copied = from + tagLength;
+        from = text.indexOf(kEnterTag, copied);
+    }
+    result.append(QStringView(text).sliced(copied));
     return result;
 }
 
-// QString::replace walks left to right without overlap: three quotes in a
-// row become two, four become two.
-QString undoubleQuotes(QString text) { return text.replace(kTwoQuotes, kQuote); }
+// Pairs are taken from left to right without overlap: three quotes in a row
+// become two, four become two.
+QString undoubleQuotes(const QString& text) {
+    if (!text.contains(kTwoQuotes))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        result.append(c);
+        if (c == QLatin1Char('"') && i + 1 < n && text.at(i + 1) == QLatin1Char('"'))
+            ++i;
+    }
+    return result;
+}
 
-QString doubleQuotes(QString text) { return text.replace(kQuote, kTwoQuotes); }
+QString doubleQuotes(const QString& text) {
+    if (!text.contains(QLatin1Char('"')))
+        return text;
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        result.append(c);
+        if (c == QLatin1Char('"'))
+            result.append(c);
+    }
+    return result;
+}
 
 }  // namespace
 

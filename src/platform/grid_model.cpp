@@ -166,6 +166,30 @@ bool GridModel::setTextMatrix(int row, int col, const QString& text) {
     return true;
 }
 
+void GridModel::setRowNumbers(int firstRow) {
+    if (m_cols < 1) return;
+    int changedFirst = -1;
+    int changedLast = -1;
+    for (int row = std::max(firstRow, 0); row < rows(); ++row) {
+        QString number = QString::number(row);
+        QString& cell = m_rows[static_cast<size_t>(row)].texts[0];
+        if (cell == number) continue;
+        cell = std::move(number);
+        if (changedFirst < 0) changedFirst = row;
+        changedLast = row;
+    }
+    if (changedFirst < 0) return;
+    if (m_fixedCols > 0) {
+        // Column 0 is the row header: one change of the header sections.
+        const int first = std::max(changedFirst, m_fixedRows);
+        if (first <= changedLast) emit headerDataChanged(Qt::Vertical, first - m_fixedRows, changedLast - m_fixedRows);
+        return;
+    }
+    if (changedFirst < m_fixedRows) notifyCellChanged(changedFirst, 0);
+    const int first = std::max(changedFirst, m_fixedRows);
+    if (first <= changedLast) emit dataChanged(indexOfCell(first, 0), indexOfCell(changedLast, 0));
+}
+
 void GridModel::notifyCellChanged(int row, int col) {
     if (row >= m_fixedRows && col >= m_fixedCols) {
         const QModelIndex index = indexOfCell(row, col);

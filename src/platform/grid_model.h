@@ -68,6 +68,10 @@ public:
     QString textMatrix(int row, int col) const;
     std::optional<QString> cellText(int row, int col) const;
     bool setTextMatrix(int row, int col, const QString& text);
+    // Writes each row's own index into column 0, from firstRow to the last
+    // row, and tells the views once for the whole run: numbering a table of
+    // a hundred thousand rows costs no more than writing the numbers.
+    void setRowNumbers(int firstRow);
 
     // Cell decoration. An invalid colour stands for the grid's own colour;
     // a null picture for none.

@@ -64,10 +64,7 @@ int FindContourEndRow(const GridModel& grid, int xCol, int yCol, int startRow, c
 
 void RenumberGridRows(GridModel& grid, int first) {
     // Numbers below 1 would name rows above row 0: start where rows exist.
-    for (long long k = std::max(first, 1); k <= grid.rows(); ++k) {
-        const int row = static_cast<int>(k - 1);
-        grid.setTextMatrix(row, 0, QString::number(row));  // a row outside the grid is refused and skipped
-    }
+    grid.setRowNumbers(std::max(first, 1) - 1);
 }
 
 void SetGridSelection(GridModel& grid, int row, int col, int rowSel, int colSel) {

@@ -1,10 +1,22 @@
 #include "platform/xml_document.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include "platform/xml_encoding.h"
 
 namespace veredan {
+
+QString xmlTextFromUtf8(const QByteArray& utf8) {
+    // QString::fromUtf8 drops a leading U+FEFF as a byte-order mark; the file's
+    // own mark was taken off before parsing, so here it is a character.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+QString xmlTextFromUtf8(const char* utf8) { return xmlTextFromUtf8(QByteArray::fromRawData(utf8, qsizetype(qstrlen(utf8)))); }
+
 namespace {
 
 // Line and column (both from 1, the column in characters) of a byte offset in UTF-8 text.
@@ -85,7 +97,7 @@ std::vector<XmlNode> XmlNode::children() const {
 std::vector<XmlAttribute> XmlNode::attributes() const {
     std::vector<XmlAttribute> list;
     for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {
-        list.push_back({QString::fromUtf8(a.name()), QString::fromUtf8(a.value())});
+        list.push_back({xmlTextFromUtf8(a.name()), xmlTextFromUtf8(a.value())});
     }
     return list;
 }
@@ -93,21 +105,21 @@ std::vector<XmlAttribute> XmlNode::attributes() const {
 std::optional<QString> XmlNode::attribute(const QString& name) const {
     const QByteArray wanted = name.toUtf8();
     for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {
-        if (wanted == a.name()) return QString::fromUtf8(a.value());
+        if (wanted == a.name()) return xmlTextFromUtf8(a.value());
     }
     return std::nullopt;
 }
 
 QString XmlNode::text() const {
     const auto type = m_node.type();
-    if (type == pugi::node_pcdata || type == pugi::node_cdata) return QString::fromUtf8(m_node.value());
+    if (type == pugi::node_pcdata || type == pugi::node_cdata) return xmlTextFromUtf8(m_node.value());
     if (type != pugi::node_element && type != pugi::node_document) return QString();
     // Walk the subtree without recursion: a deep file must not exhaust the stack.
     QByteArray joined;
     for (pugi::xml_node node = m_node.first_child(); node; node = nextXmlNodeInSubtree(node, m_node)) {
         if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) joined.append(node.value());
     }
-    return QString::fromUtf8(joined);
+    return xmlTextFromUtf8(joined);
 }
 
 void XmlDocument::clear() {

@@ -10,6 +10,12 @@
 
 namespace veredan {
 
+// UTF-8 text of a parsed document as a QString with every character the file
+// has: a U+FEFF at the start of a name, attribute or text is part of it, not a
+// byte-order mark.
+QString xmlTextFromUtf8(const char* utf8);
+QString xmlTextFromUtf8(const QByteArray& utf8);
+
 enum class XmlNodeKind { None, Document, Element, Text, CData, Comment, Other };
 
 struct XmlAttribute {
@@ -32,7 +38,7 @@ public:
 
     // The qualified name as written (prefix included) for elements; the DOM
     // names "#document", "#text", "#cdata-section" and "#comment" for the others.
-    QString name() const { return QString::fromUtf8(nameUtf8()); }
+    QString name() const { return xmlTextFromUtf8(nameUtf8()); }
     const char* nameUtf8() const;
     // The name without its namespace prefix.
     QString localName() const;

@@ -18,7 +18,6 @@
 #include "shell/files/document_file.h"
 #include "shell/files/remembered_values.h"
 #include "shell/files/table_settings_file.h"
-#include "shell/files/value_list_files.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
 #include "shell/page_settings/single_folder_option.h"
@@ -143,6 +142,7 @@ void OpenDocument::relayoutPage() {
 
 bool OpenDocument::readDocumentFile(const QString& path) {
     FlagRaiser replacing(m_replacing);
+    m_listFiles.forget();
     GridUpdateGuard gridUpdating(m_state.bGridUpdating);
     const AppContext& context = m_window.context();
     DocumentOpenSettings settings;
@@ -156,6 +156,7 @@ bool OpenDocument::readDocumentFile(const QString& path) {
 
 void OpenDocument::resetToNewDocument() {
     FlagRaiser replacing(m_replacing);
+    m_listFiles.forget();
     m_pages->ResetDocument();
     m_pages->BuildSectionPages(false, 0);
     layoutAllPages();
@@ -229,6 +230,8 @@ void OpenDocument::writeValueLists() {
     const QString& folder = m_window.context().programFolder;
     saveFieldLists(fieldListFilePath(folder), m_definition, *m_values);
     saveTableLists(tableListFilePath(folder), m_definition, *m_values);
+    // Copies added from now on take the lists as saved.
+    m_listFiles.forget();
 }
 
 void OpenDocument::writeTableSettings() { saveTableSettings(m_window.context().programFolder, m_definition, *m_values); }
@@ -290,6 +293,11 @@ bool OpenDocument::setFieldValue(int element, const FieldValue& value) {
     return false;
 }
 
+void OpenDocument::setTableRowCount(int element, int rows) {
+    // One step per table; the closing steps of the open number the rows.
+    if (GridModel* grid = m_pages->grid(element); grid && grid->rows() < rows) grid->setRows(rows);
+}
+
 bool OpenDocument::setTableCell(int element, int row, int column, const QString& text, int columnKind) {
     GridModel* grid = m_pages->grid(element);
     if (!grid || row < 0 || column <= 0 || column >= grid->cols()) return false;
@@ -330,15 +338,15 @@ void OpenDocument::finishOpening() {
 // --- DocumentPagesHooks ---
 
 void OpenDocument::openLists(bool newestCopyOnly, int kind) {
-    openFieldLists(fieldListFilePath(m_window.context().programFolder), m_definition, newestCopyOnly, kind, *m_values,
-                   m_window.status());
+    openFieldLists(m_listFiles.read(fieldListFilePath(m_window.context().programFolder), 2), m_definition,
+                   newestCopyOnly, kind, *m_values, m_window.status());
     // The pages ask for the lists right after they have built controls.
     watchFieldChanges();
 }
 
 void OpenDocument::openTableLists() {
-    veredan::openTableLists(tableListFilePath(m_window.context().programFolder), m_definition, *m_values,
-                            m_window.status());
+    veredan::openTableLists(m_listFiles.read(tableListFilePath(m_window.context().programFolder), 3), m_definition,
+                            *m_values, m_window.status());
 }
 
 void OpenDocument::refreshTitle() {

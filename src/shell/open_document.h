@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "shell/document_operations.h"
 #include "shell/files/document_interfaces.h"
+#include "shell/files/value_list_files.h"
 #include "shell/page_settings/xml_output_parameters.h"
 
 namespace veredan {
@@ -39,6 +40,8 @@ public:
     DocumentDefinition& definition() { return m_definition; }
     DocumentState& state() { return m_state; }
     DocumentPages& pages() { return *m_pages; }
+    // The list files as the pages take them: read once per open of a plan.
+    ListFileCache& listFiles() { return m_listFiles; }
 
     // --- DocumentOperations ---
     bool readDocumentFile(const QString& path) override;
@@ -62,6 +65,7 @@ public:
     void setRaster(int kind, int copy, const DocumentFileRaster& raster) override;
     void buildSectionPages() override;
     bool setFieldValue(int element, const FieldValue& value) override;
+    void setTableRowCount(int element, int rows) override;
     bool setTableCell(int element, int row, int column, const QString& text, int columnKind) override;
     void layoutAllPages() override;
     void finishOpening() override;
@@ -104,6 +108,7 @@ private:
     // filled: the program's own writes are no user changes.
     bool m_replacing = false;
     std::optional<XmlOutputParameters> m_xmlParameters;
+    ListFileCache m_listFiles;
 };
 
 // Creates the open document of the window and connects it: the document

@@ -31,6 +31,14 @@ std::optional<double> parseMeasure(const QString& text) {
 
 QString measureText(double value) { return QString::number(static_cast<float>(value), 'g', 7); }
 
+// No screen reaches this far in twips (a million twips is about 70 000
+// pixels at 96 dpi); a stored measure beyond it is not a placement any
+// window had, and keeping within it keeps the sums and areas below far from
+// overflowing.
+constexpr double kMaxPlacementTwips = 1.0e6;
+
+bool isScreenMeasure(double value) { return std::fabs(value) <= kMaxPlacementTwips; }
+
 WindowPlacement failurePlacement() { return {1000, 1000, 10000, 7000, WindowShowState::Normal}; }
 
 qint64 roundTwips(double value) { return static_cast<qint64>(std::llround(value)); }
@@ -107,6 +115,9 @@ WindowPlacement restoreWindowPlacement(const SettingsStore& settings, const QStr
     const auto height = measure(kHeight, fallback.height);
     const auto state = parseMeasure(settings.value(kSettingsSection, key + kState, QStringLiteral("0")));
     if (!left || !top || !width || !height || !state || std::fabs(*state) > 32767) return failurePlacement();
+
+    if (!isScreenMeasure(*left) || !isScreenMeasure(*top) || !isScreenMeasure(*width) || !isScreenMeasure(*height))
+        return fallback;
 
     WindowPlacement placement{*left, *top, *width, *height, WindowShowState::Normal};
     const long stateNumber = std::lround(std::nearbyint(*state));

@@ -133,6 +133,29 @@ TEST(RenumberGridRows, WritesEachRowItsOwnIndexFromTheFirstGiven) {
     EXPECT_EQ(untouched->textMatrix(0, 0), "0");
 }
 
+// A long table is numbered with one notice to its views: a notice per row
+// made opening a plan of a hundred thousand points crawl.
+TEST(RenumberGridRows, TellsTheViewsOnceForTheWholeRun) {
+    GridModel grid(1, 3);
+    ASSERT_TRUE(grid.setRows(100001));
+    struct HeaderNotice {
+        Qt::Orientation orientation;
+        int first, last;
+        bool operator==(const HeaderNotice&) const = default;
+    };
+    std::vector<HeaderNotice> headers;
+    int cellNotices = 0;
+    QObject::connect(&grid, &GridModel::headerDataChanged,
+                     [&](Qt::Orientation o, int first, int last) { headers.push_back({o, first, last}); });
+    QObject::connect(&grid, &GridModel::dataChanged, [&] { ++cellNotices; });
+    RenumberGridRows(grid, 2);
+    EXPECT_EQ(grid.textMatrix(100000, 0), "100000");
+    EXPECT_EQ(headers, (std::vector<HeaderNotice>{{Qt::Vertical, 0, 99999}}));
+    EXPECT_EQ(cellNotices, 0);
+    RenumberGridRows(grid, 2);  // nothing changes: nothing to tell
+    EXPECT_EQ(headers.size(), 1u);
+}
+
 TEST(SetGridSelection, SetsRowColumnAndSelectionCornerInThatOrder) {
     GridModel grid(6, 5);
     SetGridSelection(grid, 2, 1, 4, 3);

@@ -152,6 +152,27 @@ TEST(XmlDocument, ByteOrderMarksDecideTheEncoding) {
     EXPECT_EQ(doc.rootElement().text(), QStringLiteral("Ж"));
 }
 
+// A U+FEFF inside the document is a character like any other: a name, an
+// attribute or a text that starts with one keeps it, and what attributes()
+// lists can be asked for by that name.
+TEST(XmlDocument, ZeroWidthNoBreakSpaceAtTheStartOfANameOrTextIsKept) {
+    const QString mark(QChar(0xFEFF));
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes(QStringLiteral("\uFEFF<%1a %1x=\"%1v\">%1т<%1b/></%1a>").arg(mark).toUtf8()).ok());
+    const XmlNode root = doc.rootElement();
+    EXPECT_EQ(root.name(), mark + QStringLiteral("a"));
+    EXPECT_EQ(root.localName(), mark + QStringLiteral("a"));
+    EXPECT_EQ(root.text(), mark + QStringLiteral("т"));
+    EXPECT_EQ(root.firstChild().text(), mark + QStringLiteral("т"));
+    EXPECT_EQ(root.firstChild().nextSibling().name(), mark + QStringLiteral("b"));
+    ASSERT_EQ(root.attributes().size(), 1u);
+    const XmlAttribute listed = root.attributes().front();
+    EXPECT_EQ(listed.name, mark + QStringLiteral("x"));
+    EXPECT_EQ(listed.value, mark + QStringLiteral("v"));
+    EXPECT_EQ(root.attribute(listed.name), std::optional<QString>(listed.value));
+    EXPECT_EQ(root.attribute(QStringLiteral("x")), std::nullopt);
+}
+
 TEST(XmlDocument, ExternalEntityNamingLocalFileIsNeverExpanded) {
     testing::TempHome home;
     const QString secretPath = home.file("secret.txt");

@@ -94,6 +94,25 @@ TEST(WindowPlacement, StatesAndStoredTextsAreReadAsTheWindowsLeftThem) {
     }
 }
 
+// Measures no screen can have (the sums of a left edge and a width once
+// overflowed) are ignored: the default placement on the primary screen.
+TEST(WindowPlacement, MeasuresBeyondAnyScreenGiveTheDefaultPlacement) {
+    const WindowPlacement byDefault{2400, 1290, 19200, 10320, WindowShowState::Normal};
+    const struct {
+        const char* suffix;
+        const char* text;
+    } cases[] = {
+        {"Left", "-3e38"}, {"Left", "3e38"},   {"Top", "-2,5e20"},
+        {"Width", "3e38"}, {"Height", "-3e38"}, {"Left", "1000001"},
+    };
+    for (const auto& c : cases) {
+        MemorySettingsStore settings;
+        store(settings, "Main", 1000, 1000, 8000, 6000);
+        settings.setValue(kSettingsSection, QStringLiteral("Main") + c.suffix, QString::fromLatin1(c.text));
+        EXPECT_EQ(restoreWindowPlacement(settings, "Main", oneScreen()), byDefault) << c.suffix << "=" << c.text;
+    }
+}
+
 TEST(WindowPlacement, StoredMeasuresAreKeptWhileMinimisedAndReadBack) {
     MemorySettingsStore settings;
     storeWindowPlacement(settings, "View", {1234.5, 800, 9000, 6000, WindowShowState::Normal});
@@ -157,6 +176,15 @@ TEST(WindowPlacement, TheMainWindowOpensWhereItsPlacementSays) {
     const double pixels = screens.dpiX / 1440.0;
     EXPECT_NEAR(window.x(), defaultPlacement(area).left * pixels, 1);
     EXPECT_NEAR(window.width(), defaultPlacement(area).width * pixels, 1);
+}
+
+TEST(WindowPlacement, AStoredLeftBeyondAnyScreenStartsAtTheDefaultPlacement) {
+    testing::ShellFixture fixture;
+    fixture.settings.setValue(kSettingsSection, "MainLeft", "-3e38");
+    const ScreenLayout screens = currentScreenLayout();
+    const TwipRect area = pixelsToTwips(screens.workAreas.at(screens.primary), screens.dpiX, screens.dpiY);
+    MainWindow& window = fixture.load();
+    EXPECT_EQ(window.restoredPlacement(), defaultPlacement(area));
 }
 
 }  // namespace

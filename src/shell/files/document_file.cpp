@@ -29,21 +29,38 @@ QString nameWithoutExtension(const QString& path) {
 
 struct ApplyVisitor {
     DocumentSink& sink;
+    const QMap<int, int>& tableRows;
     bool& pagesBuilt;
     int& refused;
+    // Per kind, the highest copy an earlier section line flagged: a later
+    // line of the kind with fewer flags clears the rest.
+    QMap<int, int> presentFlagged = {};
+    QMap<int, int> printedFlagged = {};
 
     void buildPagesOnce() {
-        if (!pagesBuilt) {
-            sink.buildSectionPages();
-            pagesBuilt = true;
-        }
+        if (pagesBuilt)
+            return;
+        sink.buildSectionPages();
+        pagesBuilt = true;
+        for (auto it = tableRows.cbegin(); it != tableRows.cend(); ++it)
+            sink.setTableRowCount(it.key(), it.value());
+    }
+    // Sets the copies' flags from the line and clears those an earlier line
+    // of the kind set beyond them.
+    void setFlags(int kind, const QList<bool>& flags, QMap<int, int>& flagged,
+                  void (DocumentSink::*set)(int, int, bool)) {
+        const int earlier = flagged.value(kind, 0);
+        const int given = int(flags.size());
+        for (int c = 1; c <= std::max(given, earlier); ++c)
+            (sink.*set)(kind, c, c <= given && flags[c - 1]);
+        flagged[kind] = given;
     }
     void operator()(const SectionRecord& r) {
         sink.setCopyCount(r.kind, r.count);
-        for (int c = 1; c <= r.present.size(); ++c)
-            sink.setCopyPresent(r.kind, c, r.present[c - 1]);
-        for (int c = 1; c <= r.printed.size(); ++c)
-            sink.setCopyPrinted(r.kind, c, r.printed[c - 1]);
+        setFlags(r.kind, r.present, presentFlagged, &DocumentSink::setCopyPresent);
+        // A line without printed flags leaves them as they are.
+        if (!r.printed.isEmpty())
+            setFlags(r.kind, r.printed, printedFlagged, &DocumentSink::setCopyPrinted);
     }
     void operator()(const RasterRecordLine& r) { sink.setRaster(r.kind, r.copy, r.raster); }
     void operator()(const FieldValueRecord& r) {
@@ -91,7 +108,7 @@ int applyDocumentContent(const DocumentFileContent& content, DocumentSink& sink,
     OpenProgress progress(lineBreaks);
     bool pagesBuilt = false;
     int refused = 0;
-    ApplyVisitor visitor{sink, pagesBuilt, refused};
+    ApplyVisitor visitor{sink, content.tableRows, pagesBuilt, refused};
     qsizetype next = 0;
     for (int line = 0; line < content.linesRead; ++line) {
         if (const std::optional<QString> text = progress.beforeLine())
@@ -124,6 +141,12 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         return result;
     }
     const DocumentFileContent content = parseDocumentLines(read.lines, definition);
+    if (const QString problem = documentContentProblem(content); !problem.isEmpty()) {
+        status.showStatus(kNotOpened);
+        prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + path + QStringLiteral(": ") + problem +
+                     QStringLiteral(" Файл не был открыт."));
+        return result;
+    }
 
     result.planName = planNameForFile(path, settings);
     result.fileFolder = folderOf(path);

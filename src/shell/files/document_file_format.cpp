@@ -306,12 +306,28 @@ DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentD
                 else tabsOfKind[section->kind] = tabs;
             }
         }
-        if (record)
+        if (record) {
+            if (const auto* cell = std::get_if<TableCellRecord>(&*record)) {
+                int& rows = content.tableRows[cell->element];
+                if (cell->row + 1 > rows) {
+                    content.totalTableRows += cell->row + 1 - rows;
+                    rows = cell->row + 1;
+                }
+            }
             content.records.append({i, std::move(*record)});
-        else
+        } else {
             ++content.linesSkipped;
+        }
     }
     return content;
+}
+
+QString documentContentProblem(const DocumentFileContent& content) {
+    if (content.totalTableRows <= kMaxDocumentTableRows)
+        return {};
+    return QStringLiteral("таблицы документа содержали бы %1 строк, допустимо не более %2.")
+        .arg(content.totalTableRows)
+        .arg(kMaxDocumentTableRows);
 }
 
 QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,11 @@ class DocumentDefinition;
 
 // Bounds on what a document file can make the program store or index.
 inline constexpr int kMaxDocumentCopies = 300;
+// Grid rows a whole document may make the window hold, header rows included:
+// room for tens of thousands of points and lines in several drawing copies
+// (a row costs a few hundred bytes), while a file whose tables would hold more
+// is refused before anything is applied.
+inline constexpr qint64 kMaxDocumentTableRows = 1000000;
 // Tabs a document can show: a file whose section lines would need more is not followed beyond them.
 inline constexpr int kMaxDocumentTabs = 255;
 
@@ -22,7 +28,9 @@ inline constexpr int kMaxDocumentTabs = 255;
 struct SectionRecord {
     int kind = -1;
     int count = 0;
-    QList<bool> present;  // copies 1.. as far as the line holds flags
+    // Copies 1.. as far as the line holds flags. The last line of a kind
+    // decides: copies an earlier line flagged beyond these are not present.
+    QList<bool> present;
     QList<bool> printed;  // empty when the line holds no printed flags
 };
 struct RasterRecordLine {
@@ -50,10 +58,18 @@ struct DocumentLineRecord {
 
 struct DocumentFileContent {
     QList<DocumentLineRecord> records;  // in file order
+    // Rows (header row included) each table element gets from its cell
+    // lines, and their sum over the document.
+    QMap<int, int> tableRows;
+    qint64 totalTableRows = 0;
     int linesRead = 0;          // lines before the first empty line (or all)
     int linesSkipped = 0;       // lines among them that could not be taken
     int linesAfterEmptyLine = 0;  // non-empty lines after the first empty line
 };
+
+// The reason a parsed document cannot be opened (its tables would hold more
+// rows than kMaxDocumentTableRows), or "" when it can.
+QString documentContentProblem(const DocumentFileContent& content);
 
 // Reads the lines of a document file into records. A line is skipped (and
 // counted) when it has no field, an unknown section or field key, a copy,

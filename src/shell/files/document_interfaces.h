@@ -71,6 +71,14 @@ public:
     // Puts the value into the element's main control; false when the element
     // has no such control (a copy without a page, a computed field).
     virtual bool setFieldValue(int element, const FieldValue& value) = 0;
+    // Grows the element's grid to the given rows (header row included) in one
+    // step before its cells are set; the closing steps number them. Called
+    // once per table right after the pages are built. A sink whose grids grow
+    // per cell may leave it empty.
+    virtual void setTableRowCount(int element, int rows) {
+        (void)element;
+        (void)rows;
+    }
     // Sets cell (row, column) of the element's grid to the text, growing the
     // grid to row + 1 rows (renumbering column 0) when it has fewer; then
     // shows the point symbol, line style or colour of columns of kind 1, 2

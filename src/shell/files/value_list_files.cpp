@@ -1,6 +1,7 @@
 #include "shell/files/value_list_files.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSet>
 
 #include "common/cell_escaping.h"
@@ -183,9 +184,26 @@ ListFileRead readListFile(const QString& path, int keyCount) {
     return parseListLines(file.lines, keyCount);
 }
 
+ListFileCache::ListFileCache(Reader reader) : m_reader(std::move(reader)) {
+    if (!m_reader)
+        m_reader = [](const QString& path, qint64 maxBytes) { return readTextFile(path, maxBytes); };
+}
+
+const ListFileRead& ListFileCache::read(const QString& path, int keyCount) {
+    const std::pair key{path, keyCount};
+    if (const auto found = m_reads.find(key); found != m_reads.end())
+        return found->second;
+    const TextFileRead file = m_reader(path, kMaxListFileBytes);
+    return m_reads[key] = file.ok ? parseListLines(file.lines, keyCount) : ListFileRead{};
+}
+
 void openFieldLists(const QString& path, const DocumentDefinition& definition, bool newestOnly, int kind,
                     ComboListsTarget& combos, StatusSink& status) {
-    const ListFileRead read = readListFile(path, 2);
+    openFieldLists(readListFile(path, 2), definition, newestOnly, kind, combos, status);
+}
+
+void openFieldLists(const ListFileRead& read, const DocumentDefinition& definition, bool newestOnly, int kind,
+                    ComboListsTarget& combos, StatusSink& status) {
     if (read.state == ListFileState::BadHeader)
         status.showStatus(kBadListFileStatus);
     for (const ListItemLine& line : read.items) {
@@ -208,18 +226,33 @@ void openFieldLists(const QString& path, const DocumentDefinition& definition, b
 
 void openTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists,
                     StatusSink& status) {
-    const ListFileRead read = readListFile(path, 3);
+    openTableLists(readListFile(path, 3), definition, lists, status);
+}
+
+void openTableLists(const ListFileRead& read, const DocumentDefinition& definition, ColumnListsTarget& lists,
+                    StatusSink& status) {
     if (read.state == ListFileState::BadHeader)
         status.showStatus(kBadListFileStatus);
+    // The items each column list holds, gathered once per column: a long
+    // file is not compared item by item with a growing list.
+    QHash<int, QSet<QString>> held;
     for (const ListItemLine& line : read.items) {
         const std::optional<int> first = definition.НомерНачальныйТаблицы(line.keys[1], false);
         const int gridColumn = definition.НомерГрафы(line.keys[1], line.keys[2]);
         if (!first || gridColumn <= 0)
             continue;
         const int row = *first + gridColumn - 1;
-        const QString item = TrimBlanks(line.item);
-        if (!lists.hasColumnList(row) || lists.columnListItems(row).contains(item))
+        if (!lists.hasColumnList(row))
             continue;
+        auto items = held.find(row);
+        if (items == held.end()) {
+            const QStringList current = lists.columnListItems(row);
+            items = held.insert(row, QSet<QString>(current.cbegin(), current.cend()));
+        }
+        const QString item = TrimBlanks(line.item);
+        if (items->contains(item))
+            continue;
+        items->insert(item);
         lists.addColumnListItem(row, item);
     }
 }

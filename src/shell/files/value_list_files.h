@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
+
 #include "platform/text_file.h"
 #include "shell/files/copy_tables_view.h"
 
@@ -82,15 +85,37 @@ ListFileRead parseListLines(const QStringList& lines, int keyCount);
 
 inline const QString kBadListFileStatus = QStringLiteral("Некорректная структура файла списков.");
 
+// The list files as read once: pages built again and again (a copy added,
+// a plan opened) take their items from here, so a large list file costs one
+// read per open of the program or of a plan. forget() makes the next request
+// read the files again (a plan opened, the lists saved).
+class ListFileCache {
+public:
+    using Reader = std::function<TextFileRead(const QString& path, qint64 maxBytes)>;
+    // The files are read through the reader (the text-file layer's by default).
+    explicit ListFileCache(Reader reader = {});
+
+    const ListFileRead& read(const QString& path, int keyCount);
+    void forget() { m_reads.clear(); }
+
+private:
+    Reader m_reader;
+    std::map<std::pair<QString, int>, ListFileRead> m_reads;
+};
+
 // Adds the items of listvrd.txt to the combos: of every present copy, or
 // with newestOnly only to the newest copy of the section kind `kind`. A bad
 // header sets the status text and adds nothing; a missing file adds nothing
 // (the built-in default lists are empty).
 void openFieldLists(const QString& path, const DocumentDefinition& definition, bool newestOnly, int kind,
                     ComboListsTarget& combos, StatusSink& status);
+void openFieldLists(const ListFileRead& read, const DocumentDefinition& definition, bool newestOnly, int kind,
+                    ComboListsTarget& combos, StatusSink& status);
 
 // Adds the items of listtvrd.txt (trimmed) to the column lists that lack them.
 void openTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists,
+                    StatusSink& status);
+void openTableLists(const ListFileRead& read, const DocumentDefinition& definition, ColumnListsTarget& lists,
                     StatusSink& status);
 
 }  // namespace veredan

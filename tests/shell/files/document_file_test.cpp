@@ -172,6 +172,107 @@ TEST_F(DocumentFileTest, SectionLinesBeyondTheTabsAWindowShowsAreSkipped) {
     EXPECT_EQ(opened.result.linesNotRead, 1);
 }
 
+// A section line: the kind, the copy count and the given present flags.
+QString sectionLine(const QString& kind, int count, int flags) {
+    QStringList fields{QStringLiteral("Раздел"), kind, QString::number(count)};
+    for (int c = 0; c < flags; ++c) fields.append(QStringLiteral("1"));
+    return JoinQuotedFields(fields);
+}
+
+// The tabs the window shows for the document: per kind its present copies
+// up to its count, or one tab when none is present.
+QMap<int, int> tabsOf(const FakeDocument::State& state, int kinds) {
+    QMap<int, int> tabs;
+    for (int k = 0; k < kinds; ++k) {
+        int present = 0;
+        for (int c = 1; c <= state.counts.value(k); ++c) present += state.present.value({k, c}) ? 1 : 0;
+        tabs[k] = std::max(present, 1);
+    }
+    return tabs;
+}
+
+// A second line for a kind with fewer flags once left the first line's flags
+// standing: 1 500 tabs and 250 title pages from a file of a few kilobytes.
+TEST_F(DocumentFileTest, TheLastSectionLineOfAKindDecidesItsCopies) {
+    QStringList lines;
+    for (const QString& kind : definition.sSectionKindKeys) {
+        lines.append(sectionLine(kind, 250, 250));  // 250 tabs of the kind and one of each other: 255
+        lines.append(sectionLine(kind, 250, 1));
+    }
+    lines.append(sectionLine(QStringLiteral("Чертеж"), 250, 250));
+    lines.append(sectionLine(QStringLiteral("Участок"), 2, 2));  // a 256th tab: skipped and counted
+    const Opened opened = open(writeDocument(home, lines), definition, home.path(), document);
+    ASSERT_TRUE(opened.result.opened);
+    EXPECT_EQ(opened.result.linesNotRead, 1);
+    const QMap<int, int> tabs = tabsOf(document.state, definition.sectionKindCount());
+    EXPECT_EQ(tabs.value(kTitle), 1);
+    EXPECT_EQ(tabs.value(kDrawing), 250);
+    EXPECT_EQ(tabs.value(3), 1);
+    int total = 0;
+    for (int n : tabs) total += n;
+    EXPECT_EQ(total, kMaxDocumentTabs);
+    EXPECT_FALSE(document.state.present.value({kTitle, 2}));
+    EXPECT_EQ(document.state.counts.value(kTitle), 250);  // the count stands as the last line says
+
+    // Printed flags: a later line with printed flags decides them too; a line
+    // without them leaves them.
+    FakeDocument printed(definition);
+    open(writeDocument(home, {R"("Раздел","Участок","3","1","1","1","1","1","1")",
+                              R"("Раздел","Участок","3","1","0","0","1")", R"("Раздел","Участок","3","1","1")"}),
+         definition, home.path(), printed);
+    EXPECT_TRUE(printed.state.printed.value({3, 1}));
+    EXPECT_FALSE(printed.state.printed.value({3, 2}));
+    EXPECT_FALSE(printed.state.printed.value({3, 3}));
+    EXPECT_TRUE(printed.state.present.value({3, 2}));
+}
+
+// The cell lines of a table of every drawing copy up to `copies`, each at the row given.
+QStringList cellLinesAtRow(int copies, int row) {
+    QStringList lines;
+    for (int c = 1; c <= copies; ++c) {
+        lines.append(JoinQuotedFields({"Чертеж", QString::number(c), "ЧТочки", QString::number(row), "ППX", "1"}));
+        lines.append(JoinQuotedFields({"Чертеж", QString::number(c), "ЧЛинии", QString::number(row), "ППЛНачало", "1"}));
+    }
+    return lines;
+}
+
+// 250 drawing copies with a cell at row 100 000 of both tables once made
+// the window grow fifty million grid rows and die. The rows are counted
+// before anything is applied.
+TEST_F(DocumentFileTest, AFileWhoseTablesPassTheRowBudgetIsRefusedUntouched) {
+    const QString path = writeDocument(home, QStringList{sectionLine("Чертеж", 250, 250)} + cellLinesAtRow(250, 100000));
+    const Opened opened = open(path, definition, home.path(), document);
+    EXPECT_FALSE(opened.result.opened);
+    EXPECT_TRUE(document.events.isEmpty());
+    EXPECT_TRUE(document.rowCounts.isEmpty());
+    ASSERT_EQ(opened.messages.size(), 1);
+    EXPECT_TRUE(opened.messages[0].contains(path));
+    EXPECT_TRUE(opened.messages[0].contains(QString::number(250LL * 2 * 100001)));
+    EXPECT_EQ(opened.statuses.last(), "Файл не открыт.");
+
+    // The budget counts each table's highest row (its header row included) once.
+    struct Case { int copies; int row; qint64 rows; bool refused; };
+    // Ten tables of 100 000 rows are the budget exactly; ten rows more are not.
+    for (const Case c : {Case{5, 99999, 10 * 100000, false}, Case{5, 100000, 10 * 100001, true}}) {
+        QStringList lines = cellLinesAtRow(c.copies, c.row);
+        if (c.refused) lines += cellLinesAtRow(1, 7);  // lower rows of the same tables add nothing
+        const DocumentFileContent content = parseDocumentLines(lines, definition);
+        EXPECT_EQ(content.totalTableRows, c.rows);
+        EXPECT_EQ(documentContentProblem(content).isEmpty(), !c.refused) << c.rows;
+    }
+    EXPECT_EQ(kMaxDocumentTableRows, 10 * 100000);
+}
+
+// Every table is grown once, to its highest row, right after the pages are built.
+TEST_F(DocumentFileTest, EachTableGetsItsRowsInOneStep) {
+    const QStringList lines = QStringList{sectionLine("Чертеж", 2, 2)} + cellLinesAtRow(1, 3) + cellLinesAtRow(1, 7) + cellLinesAtRow(2, 5);
+    ASSERT_TRUE(open(writeDocument(home, lines), definition, home.path(), document).result.opened);
+    const QList<QPair<int, int>> expected = {{kPoints, 8}, {kLines, 8}, {elementNumber(2, kPoints), 6},
+                                             {elementNumber(2, kLines), 6}};
+    EXPECT_EQ(document.rowCounts, expected);
+    EXPECT_EQ(document.events.indexOf("rows"), document.events.indexOf("build") + 1);
+}
+
 // Section lines of a small document: one title copy, two drawing copies.
 const QStringList kSections = {
     R"("Раздел","Титульный","1","1")",

@@ -35,6 +35,10 @@ public:
     void setRaster(int kind, int copy, const DocumentFileRaster& raster) override { state.rasters[{kind, copy}] = raster; }
     void buildSectionPages() override;
     bool setFieldValue(int element, const FieldValue& value) override;
+    void setTableRowCount(int element, int rows) override {
+        events.append("rows");
+        rowCounts.append({element, rows});
+    }
     bool setTableCell(int element, int row, int column, const QString& text, int columnKind) override;
     void layoutAllPages() override { events.append("layout"); }
     void finishOpening() override { events.append("finish"); }
@@ -55,6 +59,7 @@ public:
     State state;
     QMap<QPair<int, QPair<int, int>>, int> cellStyles;  // (element, (row, column)) -> column kind
     QStringList events;
+    QList<QPair<int, int>> rowCounts;  // (element, rows) in the order they were asked for
     QString planName_;
 
 private:
