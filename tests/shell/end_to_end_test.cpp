@@ -68,6 +68,12 @@ struct Editor {
         target->setFocus(Qt::OtherFocusReason);
         for (const QChar c : text) press(target, 0, Qt::NoModifier, QString(c));
     }
+    // A click of the user's: the box takes the focus on the press, then clicks.
+    void userClick(QAbstractButton* box) {
+        QApplication::setActiveWindow(window.get());
+        box->setFocus(Qt::MouseFocusReason);
+        box->click();
+    }
     void hotKey(int key) { press(document->pages().tabStrip(), key, Qt::ControlModifier); }
 
     QString title() const { return window->windowTitle(); }
@@ -270,14 +276,15 @@ TEST_F(EndToEnd, SettingsBoxesActWhenTheUserClicksThem) {
     auto* planFolder = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("МППутьПлана")));
     auto* plansFolder = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("МППутьФайлМП")));
     ASSERT_TRUE(oneFolder && planFolder && plansFolder);
+    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Настройки")));
 
-    oneFolder->click();  // ticked: the plan's own folder is used, the per-type folders are locked
+    editor.userClick(oneFolder);  // ticked: the plan's own folder is used, the per-type folders are locked
     EXPECT_TRUE(oneFolder->isChecked());
     EXPECT_FALSE(planFolder->isReadOnly());
     EXPECT_TRUE(plansFolder->isReadOnly());
     EXPECT_TRUE(editor.window->isModified());
 
-    oneFolder->click();
+    editor.userClick(oneFolder);
     EXPECT_TRUE(planFolder->isReadOnly());
     EXPECT_FALSE(plansFolder->isReadOnly());
 
@@ -286,12 +293,12 @@ TEST_F(EndToEnd, SettingsBoxesActWhenTheUserClicksThem) {
     ASSERT_TRUE(keepWidths);
     GridModel* points = editor.grid(QStringLiteral("ЧТочки"));
     ASSERT_TRUE(points);
-    if (!keepWidths->isChecked()) keepWidths->click();
+    if (!keepWidths->isChecked()) editor.userClick(keepWidths);
     editor.document->definition().sColumnWidths[0] = QStringLiteral("50");  // the user's own width
     bool applyPercentages = true, keepPercentages = true;
     editor.document->applyTableColumnWidths(-1, applyPercentages, keepPercentages);
     const int keptWidth = points->colWidth(1);
-    keepWidths->click();
+    editor.userClick(keepWidths);
     EXPECT_FALSE(keepWidths->isChecked());
     EXPECT_EQ(editor.document->definition().sColumnWidths, editor.document->definition().sColumnDefaultWidths);
     EXPECT_NE(points->colWidth(1), keptWidth);
