@@ -109,8 +109,13 @@ void SymbolInsertion::insertIntoGrid(GridModel& grid, QWidget* active, const QSt
     const int left = grid.selectionLeft();
     const int right = grid.selectionRight();
     // The block keeps its cells and gets the current cell at its top left.
+    // Hiding the cell editors resets a line edit's caret: it is kept.
+    auto* edit = qobject_cast<QLineEdit*>(active);
+    const auto [caret, selected] = caretOf(edit);
     SetGridSelection(grid, top, left, bottom, right);
     m_pages.УбратьКомбо();
+    if (edit && selected > 0) edit->setSelection(caret, selected);
+    else if (edit) edit->setCursorPosition(caret);
     const bool block = top != bottom || left != right;
     if (!block || m_prompts.message({QStringLiteral("Вставить символ в выделенные ячейки?"), MessageButtons::YesNo,
                                      MessageIcon::Question, 1}) != Answer::Yes) {
