@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include "common/text_helpers.h"
 #include "document/document_definition.h"
@@ -55,6 +54,15 @@ bool leavesField(const QEvent* event) {
     if (event->type() != QEvent::FocusOut) return false;
     const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+// A combo or date box passes its keys on to the line edit inside it, and a
+// line edit passes Enter on to its parent: only the widget that received the
+// key first (the focus widget, else the field's own control) acts on it.
+bool receivesKeyFirst(const QObject* watched, const QWidget* fieldControl) {
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusInField = focus && fieldControl && (focus == fieldControl || fieldControl->isAncestorOf(focus));
+    return focusInField ? watched == focus : watched == fieldControl;
 }
 
 }  // namespace
@@ -180,10 +188,8 @@ bool FieldEvents::eventFilter(QObject* watched, QEvent* event) {
     const int element = elementOfWatched(watched);
     if (element < 0) return QObject::eventFilter(watched, event);
 
-    if (isEnterKey(event) && event != m_handledEnter) {
+    if (isEnterKey(event) && receivesKeyFirst(watched, m_pages.control(element, kElementMain))) {
         // The key is not taken: the control sees Enter as well.
-        m_handledEnter = event;
-        QTimer::singleShot(0, this, [this] { m_handledEnter = nullptr; });
         enterPressed(element);
     } else if (leavesField(event) && ЭлементНомер(watched) == element) {
         fieldLeft(element);

@@ -79,9 +79,6 @@ private:
     DocumentPages& m_pages;
     FieldEventHost& m_host;
     int m_popupElement = -1;
-    // The Enter key event handled last: a combo or date box passes its key on
-    // to its editor, and a line edit passes Enter on to its parent.
-    const QEvent* m_handledEnter = nullptr;
 };
 
 }  // namespace veredan
