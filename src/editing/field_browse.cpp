@@ -52,9 +52,10 @@ void chooseTemplate(const FieldBrowseContext& context, int element, const QStrin
     Prompts& prompts = host.prompts();
     status.showStatus(QStringLiteral("Выберите файл шаблона..."));
 
-    const QString stored = context.settings.value(kUserSection, kTemplateIndexKey, QStringLiteral("\x01"));
-    const int filterIndex =
-        templateFilterIndex(current, stored == QStringLiteral("\x01") ? std::nullopt : std::optional<QString>(stored));
+    // A default no stored value can hold tells a missing setting from an empty one.
+    const QString absent(QChar(0x1));
+    const QString stored = context.settings.value(kUserSection, kTemplateIndexKey, absent);
+    const int filterIndex = templateFilterIndex(current, stored == absent ? std::nullopt : std::optional<QString>(stored));
 
     // The dialog starts in the folder of the last template; the process's
     // working folder is left alone.
@@ -127,11 +128,10 @@ bool isPictureField(const DocumentDefinition& definition, int field) {
 }  // namespace
 
 int templateFilterIndex(const QString& fieldText, const std::optional<QString>& storedIndex) {
-    const qsizetype position = kTemplateExtensions.indexOf(extensionOf(fieldText));
-    if (!extensionOf(fieldText).isEmpty() && position >= 0) return int(position) + 1;
+    if (const qsizetype position = kTemplateExtensions.indexOf(extensionOf(fieldText)); position >= 0)
+        return int(position) + 1;
     const double stored = storedIndex ? ReadLeadingNumber(QLatin1Char('0') + *storedIndex) : 1;
-    const int index = stored > kTemplateFilterCount ? 1 : int(RoundHalfEven(stored, 0));
-    return index;
+    return stored > kTemplateFilterCount ? 1 : int(RoundHalfEven(stored, 0));
 }
 
 QString preselectedFontFamily(const QStringList& families, const QString& name) {

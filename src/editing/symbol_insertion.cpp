@@ -138,9 +138,9 @@ void SymbolInsertion::insertIntoGrid(GridModel& grid, QWidget* active, const QSt
 
 void SymbolInsertion::insertAtCaret(QWidget* active, const QString& tag) {
     if (auto* combo = qobject_cast<QComboBox*>(active); combo && combo->isEditable()) {
-        combo->setEditText(withTag(combo->currentText(), m_comboSelStart, m_comboSelLength, tag));
-        combo->lineEdit()->setCursorPosition(std::clamp(m_comboSelStart, 0, int(combo->currentText().size())) +
-                                             int(tag.size()));
+        const int start = std::clamp(m_comboSelStart, 0, int(combo->currentText().size()));
+        combo->setEditText(withTag(combo->currentText(), start, m_comboSelLength, tag));
+        combo->lineEdit()->setCursorPosition(start + int(tag.size()));
     } else if (auto* edit = qobject_cast<QLineEdit*>(active)) {
         const auto [start, length] = caretOf(edit);
         edit->setText(withTag(edit->text(), start, length, tag));

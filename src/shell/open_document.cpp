@@ -94,6 +94,10 @@ OpenDocument::~OpenDocument() {
     // The document is a child of the window and goes with it; the window is
     // half destroyed by then and is not touched. The pages go first: they
     // refer to the definition and the state held here.
+    // The field events watch the pages' controls: they go before the pages, so
+    // no control destroyed with the pages reaches them.
+    delete m_fieldEvents;
+    m_fieldEvents = nullptr;
     if (m_pages) {
         m_pages->setHooks(nullptr);
         delete m_pages.data();
