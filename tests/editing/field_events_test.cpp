@@ -90,6 +90,14 @@ TEST(FieldEvents, EditsMarkTheDocumentModifiedByKindAndLoading) {
         EXPECT_EQ(e.host.titles, c.modified ? 1 : 0) << kind << c.loading;
         EXPECT_EQ(e.host.xmlRefreshes, c.xmlRefreshes) << kind << c.loading;
     }
+    // Choosing a combo's item marks the plan also while loading, without the XML refresh.
+    e.clearMarks();
+    e.f.state.flags.bDocumentLoading = true;
+    emit e.control<QComboBox>("ТЛМунРн")->activated(0);
+    e.f.state.flags.bDocumentLoading = false;
+    EXPECT_TRUE(e.f.state.flags.bModified);
+    EXPECT_EQ(e.host.xmlRefreshes, 0);
+
     // While the program fills the whole document nothing is the user's change.
     e.clearMarks();
     e.host.filling = true;
