@@ -17,7 +17,6 @@
 namespace veredan {
 namespace {
 
-const QString kTemplatesFolderName = QStringLiteral("Шаблоны ВРД");
 const QString kTemplateNotChosen = QStringLiteral("Файл шаблона не был выбран.");
 const QString kTemplateIndexKey = QStringLiteral("iTmpExt");
 const QStringList kTemplateExtensions{QStringLiteral("DOT"), QStringLiteral("XLT"), QStringLiteral("OTT")};
@@ -60,7 +59,7 @@ void chooseTemplate(const FieldBrowseContext& context, int element, const QStrin
     // The dialog starts in the folder of the last template; the process's
     // working folder is left alone.
     const QString programFolder = host.programFolder();
-    const QString templatesFolder = programFolder + QLatin1Char('/') + kTemplatesFolderName;
+    const QString templatesFolder = programFolder + QLatin1Char('/') + context.templatesFolderName;
     QString& templatePath = host.folders().sTmpPath;
     if (!isFolder(templatePath)) templatePath = isFolder(templatesFolder) ? templatesFolder : programFolder;
 

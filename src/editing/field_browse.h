@@ -25,12 +25,14 @@ public:
 
 // What the browse button of a field works with: the pages that hold the
 // field, the window's pickers (prompts, status, remembered folders, program
-// folder), the settings store ("iTmpExt") and the other choosers.
+// folder), the settings store ("iTmpExt"), the other choosers and the name of
+// the templates folder under the program folder.
 struct FieldBrowseContext {
     DocumentPages& pages;
     PickerHost& host;
     SettingsStore& settings;
     FieldChoosers& choosers;
+    QString templatesFolderName;
 };
 
 // The file filter of the template dialog, in the dialog's order.

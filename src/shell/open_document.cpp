@@ -374,7 +374,7 @@ void OpenDocument::refreshTitle() {
 void OpenDocument::pressToolbarButton(const QString& key) { m_window.dispatchToolbarButton(key); }
 
 void OpenDocument::browseFieldValue(int element) {
-    BrowseFieldValue(FieldBrowseContext{*m_pages, *m_pickerHost, settings(), *this}, element);
+    BrowseFieldValue(FieldBrowseContext{*m_pages, *m_pickerHost, settings(), *this, kTemplatesFolder}, element);
 }
 
 // --- Field events ---

@@ -35,6 +35,8 @@ private:
     PagesFixture& m_pages;
 };
 
+const QString kTemplates = QStringLiteral("Шаблоны ВРД");
+
 struct RecordingChoosers final : FieldChoosers {
     void choosePictureFile(int element) override { pictures.append(element); }
     void chooseClassifierDatabase(int element) override { databases.append(element); }
@@ -49,12 +51,12 @@ struct BrowseFixture {
     int element(const QString& key) const { return elementNumber(1, f.field(key)); }
     QString text(const QString& key) const { return f.pages->fieldText(element(key)).value_or("<none>"); }
     void setText(const QString& key, const QString& text) { ASSERT_TRUE(f.pages->setFieldText(element(key), text)); }
-    void browse(const QString& key) { BrowseFieldValue({*f.pages, host, f.settings, choosers}, element(key)); }
+    void browse(const QString& key) { BrowseFieldValue({*f.pages, host, f.settings, choosers, kTemplates}, element(key)); }
     QString folder(const QString& relative) const {
         QDir(host.home.path()).mkpath(relative);
         return host.home.file(relative);
     }
-    QString templates() const { return folder(QStringLiteral("Шаблоны ВРД")); }
+    QString templates() const { return folder(kTemplates); }
 };
 
 TEST(FieldBrowse, TemplateFilterFollowsTheFieldsExtensionOrTheStoredIndex) {
@@ -219,8 +221,8 @@ TEST(FieldBrowse, KrKeyOutsideAGraphicSectionGetsTheTemplateDialog) {
     BrowseHost host(f);
     RecordingChoosers choosers;
     f.prompts.then(ScriptedPrompts::Cancelled{}).then(ScriptedPrompts::Cancelled{});
-    BrowseFieldValue({*f.pages, host, f.settings, choosers}, elementNumber(1, f.field(QStringLiteral("КРУчасток"))));
-    BrowseFieldValue({*f.pages, host, f.settings, choosers}, elementNumber(1, f.field(QStringLiteral("КРЧерт"))));
+    BrowseFieldValue({*f.pages, host, f.settings, choosers, kTemplates}, elementNumber(1, f.field(QStringLiteral("КРУчасток"))));
+    BrowseFieldValue({*f.pages, host, f.settings, choosers, kTemplates}, elementNumber(1, f.field(QStringLiteral("КРЧерт"))));
     EXPECT_EQ(f.prompts.fileRequests().size(), 2u);
     EXPECT_TRUE(choosers.pictures.isEmpty());
 }
