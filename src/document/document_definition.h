@@ -62,6 +62,11 @@ public:
     QStringList sColumnDefaultWidths;  // built-in widths
     QStringList sColumnKinds;
     QStringList sColumnFormats;
+    // Per column row: the identifier of the column's classifier and the
+    // column's file options. The built-in definition assigns none, so both
+    // lists are empty.
+    QStringList sColumnDictionaries;
+    QStringList sColumnFileOptions;
 
     // --- Hints (row 0 to 18) ---
     QStringList sHintSectionKinds;

@@ -42,7 +42,7 @@ Answer ask(Prompts& prompts, const QString& text, MessageButtons buttons) {
 
 // The folder the file dialog opens in: the remembered folder, made to exist first.
 QString prepareFileDialogFolder(PickerHost& host, bool anyFileMode) {
-    QString& remembered = host.folders().openRisPath;
+    QString& remembered = host.folders().sOpenRisPath;
     const QString program = host.programFolder();
     const QString wanted = remembered.isEmpty() ? under(program, kRastersFolder) : remembered;
     if (!isFolder(remembered)) {
@@ -58,7 +58,7 @@ CellFileChoice takeOneFile(PickerHost& host, const QString& currentText, bool on
                            const QString& returned) {
     Prompts& prompts = host.prompts();
     const QString path = TrimBlanks(returned);
-    host.folders().openRisPath = folderOf(path);
+    host.folders().sOpenRisPath = folderOf(path);
     if (path.isEmpty()) {
         const QString text = anyFileMode ? kNoFileChosen : QStringLiteral("Файл изображения не выбран.");
         host.status().showStatus(text);
@@ -109,7 +109,7 @@ CellFileChoice takeSeveralFiles(PickerHost& host, const QString& currentText, bo
     int taken = 0;
     for (const QString& path : files) {
         const QString name = QFileInfo(path).fileName();
-        host.folders().openRisPath = folderOf(path);
+        host.folders().sOpenRisPath = folderOf(path);
         const QString bad = host.badFileNameCharacter(path);
         if (!bad.isEmpty()) {
             prompts.warn(QStringLiteral("Обнаружен в имени файла ") + name + QStringLiteral(" недопустимый символ  ") +
@@ -148,14 +148,14 @@ QString fieldStartFolder(const PickerHost& host, int element) {
 QString rememberedStartFolder(PickerHost& host, bool rememberAsFieldFolder) {
     RememberedFolders& folders = host.folders();
     const QString program = host.programFolder();
-    const QString remembered = rememberAsFieldFolder ? folders.fieldFolder : folders.openRisPath;
+    const QString remembered = rememberAsFieldFolder ? folders.sFieldFolder : folders.sOpenRisPath;
     QString start = !remembered.isEmpty()      ? remembered
                     : rememberAsFieldFolder    ? program
                                                : under(program, kRastersFolder);
     if (!isFolder(start)) {
         const QString rasters = under(program, kRastersFolder);
-        folders.openRisPath = isFolder(rasters) ? rasters : program;
-        start = folders.openRisPath;
+        folders.sOpenRisPath = isFolder(rasters) ? rasters : program;
+        start = folders.sOpenRisPath;
     }
     return start;
 }
@@ -190,7 +190,7 @@ QString ChooseCellFolder(PickerHost& host, const QString& currentText, bool reme
     host.status().showStatus(QStringLiteral("Выберите папку с файлами..."));
     const std::optional<QString> chosen = BrowseForFolder(host.prompts(), start);
     if (!chosen) return currentText;
-    (rememberAsFieldFolder ? host.folders().fieldFolder : host.folders().openRisPath) = *chosen;
+    (rememberAsFieldFolder ? host.folders().sFieldFolder : host.folders().sOpenRisPath) = *chosen;
     if (chosen->isEmpty()) {
         host.status().showStatus(QStringLiteral("Папка не выбрана."));
         host.prompts().warn(QStringLiteral("Папка не выбрана."));

@@ -4,16 +4,10 @@
 #include <optional>
 
 #include "platform/prompts.h"
+#include "platform/remembered_folders.h"
 #include "platform/status_sink.h"
 
 namespace veredan {
-
-// Folders the pickers remember between choices (kept by the main window and
-// stored in the settings by its load and unload steps).
-struct RememberedFolders {
-    QString openRisPath;  // start folder of picture and file dialogs; the folder of the last chosen file
-    QString fieldFolder;  // the folder of the last folder choice for a field
-};
 
 // What a picker needs of the window it works for: the main window or the
 // settings window.

@@ -62,6 +62,13 @@ public:
 // Converts a filter of the "Описание|*.a;*.b|..." form into Qt's name filters
 // ("Описание (*.a *.b)"), one per description-pattern pair.
 QStringList qtFileFilters(const QString& vbFilter);
+// The filters the file dialog gets: each shown filter of qtFileFilters
+// followed by its patterns in a form that matches any letter case
+// ("Шаблоны (*.dot) (*.[dD][oO][tT])"); the dialog shows the part before the
+// last parentheses, so "ЧЕРТЕЖ.DOT" is listed under "*.dot".
+QStringList caseInsensitiveFileFilters(const QString& vbFilter);
+// A wildcard pattern whose ASCII letters match in either case ("*.[dD][oO][tT]").
+QString caseInsensitivePattern(const QString& pattern);
 
 // The real dialogs, parented to the given window.
 class QtPrompts final : public Prompts {

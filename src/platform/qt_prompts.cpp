@@ -57,6 +57,30 @@ QStringList qtFileFilters(const QString& vbFilter) {
     return filters;
 }
 
+QString caseInsensitivePattern(const QString& pattern) {
+    QString result;
+    result.reserve(pattern.size() * 4);
+    for (const QChar c : pattern) {
+        const bool asciiLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                                 (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        if (asciiLetter) result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else result += c;
+    }
+    return result;
+}
+
+QStringList caseInsensitiveFileFilters(const QString& vbFilter) {
+    QStringList filters;
+    const QStringList parts = vbFilter.split(QLatin1Char('|'));
+    const QStringList shown = qtFileFilters(vbFilter);
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) pattern = caseInsensitivePattern(pattern.trimmed());
+        filters.append(shown.value(i / 2) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return filters;
+}
+
 Answer QtPrompts::message(const MessageRequest& request) {
     QMessageBox box(iconOf(request.icon), caption(), request.text, QMessageBox::NoButton, m_parent);
     const auto buttons = buttonsOf(request.buttons);
@@ -89,7 +113,9 @@ std::optional<QFont> QtPrompts::chooseFont(const QFont& initialFont) {
 
 FileDialogResult QtPrompts::chooseFiles(const FileDialogRequest& request) {
     QFileDialog dialog(m_parent, request.title.isEmpty() ? caption() : request.title, request.initialFolder);
-    const QStringList filters = qtFileFilters(request.filter);
+    // The dialog lists the shown filters and matches names in any letter case.
+    const QStringList filters = caseInsensitiveFileFilters(request.filter);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) {
         dialog.selectNameFilter(filters.value(qBound(1, request.filterIndex, int(filters.size())) - 1));

@@ -217,11 +217,4 @@ const QStringList& landUseTexts() {
     return texts;
 }
 
-QString appendLandUseText(const QString& fieldText, const QString& chosen) {
-    // Only blanks count as empty: a field of blanks takes the text without a line break.
-    const bool onlyBlanks = std::all_of(fieldText.cbegin(), fieldText.cend(),
-                                        [](QChar c) { return c == QLatin1Char(' '); });
-    return onlyBlanks ? fieldText + chosen : fieldText + QStringLiteral("\r\n") + chosen;
-}
-
 }  // namespace veredan

@@ -1,15 +1,15 @@
 #include "shell/open_document.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
+#include <QApplication>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabBar>
 
 #include "document/element_numbers.h"
 #include "document/style_cell_painting.h"
+#include "editing/popup_lists.h"
+#include "editing/symbol_dialog.h"
+#include "editing/symbol_insertion.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
@@ -19,11 +19,14 @@
 #include "shell/files/remembered_values.h"
 #include "shell/files/table_settings_file.h"
 #include "shell/document_commands.h"
+#include "shell/land_use_texts.h"
 #include "shell/main_window.h"
 #include "shell/page_settings/single_folder_option.h"
 #include "shell/page_settings/table_column_widths.h"
 #include "shell/page_values.h"
 #include "shell/raster_mapping.h"
+#include "shell/user_manual.h"
+#include "shell/window_picker_host.h"
 
 namespace veredan {
 
@@ -76,6 +79,12 @@ OpenDocument::OpenDocument(MainWindow& window)
     if (QLayout* layout = window.pageArea()->layout()) layout->addWidget(m_pages);
     m_values = std::make_unique<PageValues>(*m_pages, m_state);
     m_pages->setHooks(this);
+    m_fieldEvents = new FieldEvents(*m_pages, *this, this);
+    m_pickerHost = std::make_unique<WindowPickerHost>(window, *m_pages, prompts);
+    m_symbolChooser = std::make_unique<DialogSymbolChooser>(&window, [this] {
+        openUserManual(m_window.context().programFolder, this->prompts(), desktopUrlOpener());
+    });
+    m_symbols = std::make_unique<SymbolInsertion>(*m_pages, prompts, window.status(), *m_symbolChooser);
     m_window.attachDocumentFlags(m_state.flags);
     connectToWindow();
 }
@@ -84,6 +93,10 @@ OpenDocument::~OpenDocument() {
     // The document is a child of the window and goes with it; the window is
     // half destroyed by then and is not touched. The pages go first: they
     // refer to the definition and the state held here.
+    // The field events watch the pages' controls: they go before the pages, so
+    // no control destroyed with the pages reaches them.
+    delete m_fieldEvents;
+    m_fieldEvents = nullptr;
     if (m_pages) {
         m_pages->setHooks(nullptr);
         delete m_pages.data();
@@ -123,6 +136,19 @@ void OpenDocument::connectToWindow() {
     });
     commands.connect(QStringLiteral("RDel"), [this] { m_pages->DeleteSectionCopy(); });
     commands.connect(QStringLiteral("Undo"), [this] { m_pages->UndoActiveField(); });
+    commands.connect(QStringLiteral("keySim"), [this] { m_symbols->run(activeFieldControl(QApplication::focusWidget())); });
+    connect(&m_window, &MainWindow::landUseItemChosen, this,
+            [this](int element, int index) { appendPopupItem(*m_pages, element, landUseTexts(), index); });
+}
+
+Prompts& OpenDocument::prompts() {
+    const AppContext& context = m_window.context();
+    return context.prompts ? *context.prompts : *m_ownPrompts;
+}
+
+SettingsStore& OpenDocument::settings() {
+    const AppContext& context = m_window.context();
+    return context.settings ? *context.settings : m_noSettings;
 }
 
 void OpenDocument::showSelectedTab() {
@@ -341,7 +367,7 @@ void OpenDocument::openLists(bool newestCopyOnly, int kind) {
     openFieldLists(m_listFiles.read(fieldListFilePath(m_window.context().programFolder), 2), m_definition,
                    newestCopyOnly, kind, *m_values, m_window.status());
     // The pages ask for the lists right after they have built controls.
-    watchFieldChanges();
+    m_fieldEvents->watchControls();
 }
 
 void OpenDocument::openTableLists() {
@@ -355,53 +381,18 @@ void OpenDocument::refreshTitle() {
 
 void OpenDocument::pressToolbarButton(const QString& key) { m_window.dispatchToolbarButton(key); }
 
-// --- Field changes ---
-
-void OpenDocument::watchFieldChanges() {
-    for (int field = 0; field < m_definition.fieldCount(); ++field) {
-        const int kind = m_definition.НомерРаздела(m_definition.sFieldSectionKinds.value(field));
-        for (int copy = 1; copy <= std::max(m_state.copyCount(kind), 1); ++copy) {
-            QWidget* control = m_pages->control(elementNumber(copy, field), kElementMain);
-            if (!control) continue;
-            if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                connect(edit, &QLineEdit::textChanged, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
-            } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
-                connect(text, &QPlainTextEdit::textChanged, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
-            } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-                connect(combo, &QComboBox::currentTextChanged, this, &OpenDocument::onFieldChanged,
-                        Qt::UniqueConnection);
-            } else if (auto* date = qobject_cast<QDateEdit*>(control)) {
-                connect(date, &QDateEdit::dateChanged, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
-            } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-                connect(box, &QCheckBox::toggled, this, &OpenDocument::onFieldChanged, Qt::UniqueConnection);
-                connect(box, &QCheckBox::clicked, this, &OpenDocument::onCheckBoxClicked, Qt::UniqueConnection);
-            } else if (auto* view = qobject_cast<GridView*>(control); view && view->gridModel()) {
-                connect(view->gridModel(), &GridModel::dataChanged, this, &OpenDocument::onFieldChanged,
-                        Qt::UniqueConnection);
-            }
-        }
-    }
+void OpenDocument::browseFieldValue(int element) {
+    BrowseFieldValue(FieldBrowseContext{*m_pages, *m_pickerHost, settings(), *this, kTemplatesFolder}, element);
 }
 
-void OpenDocument::onFieldChanged() {
-    // Filling a new or read document is no change of the user's.
-    if (m_replacing || m_window.documentLoading()) return;
-    if (m_window.isModified()) return;
-    m_window.setModified(true);
-    if (DocumentCommands* commands = m_window.documentCommands()) commands->refreshTitle();
+// --- Field events ---
+
+void OpenDocument::columnWidthSettingClicked(bool ticked) {
+    ColumnWidthSettingChanged(*m_pages, m_definition, m_state, m_window.context().programFolder, ticked);
 }
 
-void OpenDocument::onCheckBoxClicked(bool ticked) {
-    // Two settings boxes act at once when the user clicks them: the kept
-    // column widths and the single folder for all files of a plan.
-    const auto* box = qobject_cast<const QCheckBox*>(sender());
-    if (!box || m_replacing || m_window.documentLoading()) return;
-    if (box == m_pages->control(settingsElement(QStringLiteral("МПШиринаГраф")), kElementMain)) {
-        ColumnWidthSettingChanged(*m_pages, m_definition, m_state, m_window.context().programFolder, ticked);
-    } else if (box == m_pages->control(settingsElement(QStringLiteral("МПВсеФайлыОдинПуть")), kElementMain)) {
-        applySingleFolderOption(true);
-    }
-    rememberSettingsValues();
+void OpenDocument::showLandUseMenu(int element, const QPoint& globalPosition) {
+    m_window.showLandUseMenu(element, globalPosition);
 }
 
 }  // namespace veredan

@@ -8,6 +8,8 @@
 #include "document/document_definition.h"
 #include "document/document_pages.h"
 #include "document/document_state.h"
+#include "editing/field_browse.h"
+#include "editing/field_events.h"
 #include "platform/settings_store.h"
 #include "shell/document_operations.h"
 #include "shell/files/document_interfaces.h"
@@ -17,8 +19,12 @@
 namespace veredan {
 
 class MainWindow;
+class FieldEvents;
 class PageValues;
 class Prompts;
+class SymbolChooser;
+class SymbolInsertion;
+class WindowPickerHost;
 
 // The plan open in the main window: its definition, its bookkeeping and its
 // pages (placed in the window's page area). It carries out what the
@@ -28,7 +34,9 @@ class Prompts;
 class OpenDocument final : public QObject,
                            public DocumentOperations,
                            public DocumentSink,
-                           public DocumentPagesHooks {
+                           public DocumentPagesHooks,
+                           public FieldEventHost,
+                           public FieldChoosers {
     Q_OBJECT
 public:
     // Creates the pages in the window's page area. Connect() plugs the
@@ -75,12 +83,20 @@ public:
     void openTableLists() override;
     void refreshTitle() override;
     void pressToolbarButton(const QString& key) override;
+    void browseFieldValue(int element) override;
 
     // --- Settings of the page layout and of the settings section ---
     void loadTableSettings() override;
     void applyTableColumnWidths(double width, bool& applyPercentages, bool& keepPercentages) override;
     void applySingleFolderOption(bool userChanged) override;
     void rememberSettingsValues() override;
+
+    // --- Field events ---
+    bool fillingDocument() const override { return m_replacing; }
+    void rememberXmlParameters() override { rememberSettingsValues(); }
+    void columnWidthSettingClicked(bool ticked) override;
+    void showLandUseMenu(int element, const QPoint& globalPosition) override;
+    FieldEvents& fieldEvents() { return *m_fieldEvents; }
 
     // The XML output values last gathered from the settings section.
     const std::optional<XmlOutputParameters>& xmlOutputParameters() const { return m_xmlParameters; }
@@ -90,10 +106,8 @@ private:
     void showSelectedTab();
     void relayoutPage();
     void loadRememberedSectionValues();
-    // Every field control gets its change watch (once).
-    void watchFieldChanges();
-    void onFieldChanged();
-    void onCheckBoxClicked(bool ticked);
+    Prompts& prompts();
+    SettingsStore& settings();
     int settingsElement(const QString& key) const;
 
     MainWindow& m_window;
@@ -104,6 +118,10 @@ private:
     DocumentState m_state;
     QPointer<DocumentPages> m_pages;
     std::unique_ptr<PageValues> m_values;
+    FieldEvents* m_fieldEvents = nullptr;  // a child of this object
+    std::unique_ptr<WindowPickerHost> m_pickerHost;
+    std::unique_ptr<SymbolChooser> m_symbolChooser;
+    std::unique_ptr<SymbolInsertion> m_symbols;
     // Raised while a file is read into the pages or a new document is
     // filled: the program's own writes are no user changes.
     bool m_replacing = false;

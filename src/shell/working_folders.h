@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/remembered_folders.h"
+
 namespace veredan {
 
 class SettingsStore;
@@ -15,18 +17,6 @@ QStringList workingFolderNames();
 // Creates each missing working folder (one level); an existing one is left
 // as it is and a folder that cannot be created stays missing.
 void ensureWorkingFolders(const QString& programFolder);
-
-// The last-used folders and the last line width, kept for the run and
-// stored back when the main window closes.
-struct RememberedFolders {
-    QString sOpenPath;
-    QString sOpenRisPath;
-    QString sImpPath;
-    QString sExpPath;
-    QString sTmpPath;
-    QString sOpenXMLPath;
-    QString sTxtLineW;
-};
 
 // Reads the remembered folders from the section "User". An absent value takes
 // its default under the program folder; a stored empty text stays empty.

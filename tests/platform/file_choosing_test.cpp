@@ -120,7 +120,7 @@ TEST(ChooseCellFiles, CancelledDialogKeepsTheCellAndAsksWithTheModesDialog) {
                            QStringLiteral("Все файлы (*.*) (*.*)")}));
 
     // Any-file mode with a remembered folder that is gone: the documents folder.
-    host.remembered.openRisPath = host.program.filePath(QStringLiteral("gone"));
+    host.remembered.sOpenRisPath = host.program.filePath(QStringLiteral("gone"));
     const QString documents = host.folder(QStringLiteral("Документы"));
     host.script.then(ScriptedPrompts::Cancelled{});
     EXPECT_EQ(ChooseCellFiles(host, "-", false, true).text, QStringLiteral("-"));
@@ -129,7 +129,7 @@ TEST(ChooseCellFiles, CancelledDialogKeepsTheCellAndAsksWithTheModesDialog) {
     EXPECT_EQ(any.filterIndex, 4);
     EXPECT_EQ(qtFileFilters(any.filter).value(3), QStringLiteral("Графические файлы (*.jpg *.jpeg *.dwg *.pdf)"));
     EXPECT_EQ(any.initialFolder, documents);
-    EXPECT_EQ(host.remembered.openRisPath, documents);
+    EXPECT_EQ(host.remembered.sOpenRisPath, documents);
     EXPECT_EQ(host.statusSink.texts().value(2), QStringLiteral("Выберите файл..."));
 }
 
@@ -143,7 +143,7 @@ TEST(ChooseCellFiles, OneFileIntoEmptyCellIsTakenWithoutQuestion) {
         EXPECT_EQ(cell.rows, QStringList{path});
         EXPECT_TRUE(host.script.messages().empty());
         EXPECT_EQ(host.statusSink.last(), QStringLiteral("Файл успешно выбран."));
-        EXPECT_EQ(host.remembered.openRisPath, host.program.filePath(QStringLiteral("Растры")));
+        EXPECT_EQ(host.remembered.sOpenRisPath, host.program.filePath(QStringLiteral("Растры")));
     }
 }
 
@@ -317,7 +317,7 @@ TEST(ChooseCellFolder, ChosenFolderIsRememberedAndOverwritesOnlyWhenAllowed) {
     FakeColumn empty(QStringLiteral("-"));
     chooseFolderIntoCell(host, empty, true, 5);
     EXPECT_EQ(empty.rows, QStringList{chosen});
-    EXPECT_EQ(host.remembered.fieldFolder, chosen);
+    EXPECT_EQ(host.remembered.sFieldFolder, chosen);
     EXPECT_EQ(host.statusSink.last(), QStringLiteral("Папка успешно выбрана."));
 
     const QString question = QStringLiteral("В эту строку уже был добавлен файл или папка. Перезаписать?");
@@ -336,22 +336,22 @@ TEST(ChooseCellFolder, ChosenFolderIsRememberedAndOverwritesOnlyWhenAllowed) {
 TEST(ChooseCellFolder, CellWithoutFieldStartsAtTheRememberedFolder) {
     FakeHost host;
     const QString last = host.folder(QStringLiteral("last"));
-    host.remembered.fieldFolder = last;
+    host.remembered.sFieldFolder = last;
     host.script.then(ScriptedPrompts::Cancelled{});
     ChooseCellFolder(host, "", true, -1);
     EXPECT_EQ(host.recording.folderStarts.constLast(), last);
 
     // A picture folder that is gone falls back to the rasters folder, or the program folder.
-    host.remembered.openRisPath = host.program.filePath(QStringLiteral("gone"));
+    host.remembered.sOpenRisPath = host.program.filePath(QStringLiteral("gone"));
     host.script.then(ScriptedPrompts::Cancelled{});
     ChooseCellFolder(host, "", false, -1);
     EXPECT_EQ(host.recording.folderStarts.constLast(), host.program.path());
     const QString rasters = host.folder(QStringLiteral("Растры"));
-    host.remembered.openRisPath.clear();
+    host.remembered.sOpenRisPath.clear();
     host.script.then(rasters);
     EXPECT_EQ(ChooseCellFolder(host, "", false, -1), rasters);
     EXPECT_EQ(host.recording.folderStarts.constLast(), rasters);
-    EXPECT_EQ(host.remembered.openRisPath, rasters);
+    EXPECT_EQ(host.remembered.sOpenRisPath, rasters);
 }
 
 TEST(NumberedFileName, BracketNumberOfTheBaseName) {

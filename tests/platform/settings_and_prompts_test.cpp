@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
@@ -49,6 +50,20 @@ TEST(Prompts, ConvertsPipeFiltersToQtNameFilters) {
     EXPECT_EQ(qtFileFilters(QStringLiteral("Растры|*.bmp;*.jpg; *.tif")), QStringList{"Растры (*.bmp *.jpg *.tif)"});
     EXPECT_TRUE(qtFileFilters(QString()).isEmpty());
     EXPECT_TRUE(qtFileFilters(QStringLiteral("описание без шаблона")).isEmpty());
+}
+
+TEST(Prompts, FileDialogFiltersMatchExtensionsInAnyCase) {
+    const QStringList filters =
+        caseInsensitiveFileFilters(QStringLiteral("Шаблоны документов MS Word (*.dot)|*.dot|Все файлы (*.*)|*.*|"));
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0], QStringLiteral("Шаблоны документов MS Word (*.dot) (*.dot) (*.[dD][oO][tT])"));
+    EXPECT_EQ(filters[1], QStringLiteral("Все файлы (*.*) (*.*) (*.*)"));
+    const auto matches = [](const QString& pattern, const QString& name) {
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+    };
+    const QString dot = caseInsensitivePattern(QStringLiteral("*.dot"));
+    for (const char* name : {"ЧЕРТЕЖ.DOT", "чертеж.dot", "План.Dot"}) EXPECT_TRUE(matches(dot, QString::fromUtf8(name))) << name;
+    for (const char* name : {"ЧЕРТЕЖ.DOC", "a.dotx", "dot"}) EXPECT_FALSE(matches(dot, QString::fromUtf8(name))) << name;
 }
 
 TEST(Prompts, ScriptedPromptsAnswerInOrderAndRecordQuestions) {

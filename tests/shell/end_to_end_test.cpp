@@ -8,8 +8,14 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -17,6 +23,8 @@
 #include "document/element_numbers.h"
 #include "platform/grid_model.h"
 #include "platform/settings_store.h"
+#include "editing/symbol_dialog.h"
+#include "shell/land_use_texts.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
 #include "support/scripted_prompts.h"
@@ -67,6 +75,12 @@ struct Editor {
     static void type(QWidget* target, const QString& text) {
         target->setFocus(Qt::OtherFocusReason);
         for (const QChar c : text) press(target, 0, Qt::NoModifier, QString(c));
+    }
+    // A click of the user's: the box takes the focus on the press, then clicks.
+    void userClick(QAbstractButton* box) {
+        QApplication::setActiveWindow(window.get());
+        box->setFocus(Qt::MouseFocusReason);
+        box->click();
     }
     void hotKey(int key) { press(document->pages().tabStrip(), key, Qt::ControlModifier); }
 
@@ -270,14 +284,15 @@ TEST_F(EndToEnd, SettingsBoxesActWhenTheUserClicksThem) {
     auto* planFolder = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("МППутьПлана")));
     auto* plansFolder = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("МППутьФайлМП")));
     ASSERT_TRUE(oneFolder && planFolder && plansFolder);
+    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Настройки")));
 
-    oneFolder->click();  // ticked: the plan's own folder is used, the per-type folders are locked
+    editor.userClick(oneFolder);  // ticked: the plan's own folder is used, the per-type folders are locked
     EXPECT_TRUE(oneFolder->isChecked());
     EXPECT_FALSE(planFolder->isReadOnly());
     EXPECT_TRUE(plansFolder->isReadOnly());
     EXPECT_TRUE(editor.window->isModified());
 
-    oneFolder->click();
+    editor.userClick(oneFolder);
     EXPECT_TRUE(planFolder->isReadOnly());
     EXPECT_FALSE(plansFolder->isReadOnly());
 
@@ -286,15 +301,133 @@ TEST_F(EndToEnd, SettingsBoxesActWhenTheUserClicksThem) {
     ASSERT_TRUE(keepWidths);
     GridModel* points = editor.grid(QStringLiteral("ЧТочки"));
     ASSERT_TRUE(points);
-    if (!keepWidths->isChecked()) keepWidths->click();
+    if (!keepWidths->isChecked()) editor.userClick(keepWidths);
     editor.document->definition().sColumnWidths[0] = QStringLiteral("50");  // the user's own width
     bool applyPercentages = true, keepPercentages = true;
     editor.document->applyTableColumnWidths(-1, applyPercentages, keepPercentages);
     const int keptWidth = points->colWidth(1);
-    keepWidths->click();
+    editor.userClick(keepWidths);
     EXPECT_FALSE(keepWidths->isChecked());
     EXPECT_EQ(editor.document->definition().sColumnWidths, editor.document->definition().sColumnDefaultWidths);
     EXPECT_NE(points->colWidth(1), keptWidth);
+}
+
+}  // namespace
+}  // namespace veredan::testing
+
+namespace veredan::testing {
+namespace {
+
+// Moves the focus to another field as a click there does: the field left gets its LostFocus.
+void leaveTo(QWidget* next) {
+    QApplication::setActiveWindow(next->window());
+    next->setFocus(Qt::MouseFocusReason);
+}
+
+TEST_F(EndToEnd, FieldsMarkThePlanAndAreTidiedWhenLeft) {
+    Editor editor(context());
+    QApplication::setActiveWindow(editor.window.get());
+    EXPECT_EQ(editor.title(), editor.planName() + kTitleSuffix);
+    auto* number = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ТЛНомер")));
+    auto* template_ = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ШБТитульный")));
+    ASSERT_TRUE(number && template_);
+
+    Editor::type(number, QStringLiteral("7"));
+    EXPECT_EQ(editor.title(), editor.planName() + QStringLiteral("* - ") + kTitleSuffix.mid(3));
+
+    editor.window->setModified(false);
+    number->setText(QStringLiteral("  - -  "));
+    editor.window->setModified(false);
+    leaveTo(editor.control(QStringLiteral("ТЛМунРн")));
+    EXPECT_EQ(number->text(), QStringLiteral("-"));
+    EXPECT_TRUE(editor.window->isModified());
+    EXPECT_EQ(editor.title(), editor.planName() + QStringLiteral("*") + kTitleSuffix);
+
+    // A browse field keeps its blanks.
+    editor.window->resize(1100, 2000);
+    ASSERT_TRUE(template_->isVisible());
+    template_->setFocus();
+    template_->setText(QStringLiteral("Мой шаблон.ott  "));
+    leaveTo(number);
+    EXPECT_EQ(template_->text(), QStringLiteral("Мой шаблон.ott  "));
+}
+
+TEST_F(EndToEnd, EnterSkipsSeparatorsAndScrollsAtThePagesEnd) {
+    Editor editor(context());
+    QApplication::setActiveWindow(editor.window.get());
+    QWidget* approved = editor.control(QStringLiteral("ТЛКемУтвержден"));
+    approved->setFocus();
+    Editor::press(approved, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), editor.control(QStringLiteral("ШБТитульный")));
+
+    // A short window: Enter in the last field in view scrolls the page by a field.
+    editor.window->resize(1100, 420);
+    DocumentPages& pages = editor.document->pages();
+    QScrollBar* scroll = pages.pageScrollBar();
+    scroll->setValue(0);
+    ASSERT_GT(scroll->maximum(), 0);
+    const int last = pages.state().lLastShownElement;
+    QWidget* lastShown = pages.control(last, kElementMain);
+    ASSERT_TRUE(lastShown);
+    if (qobject_cast<QPlainTextEdit*>(lastShown)) GTEST_SKIP() << "the last field in view takes Enter as a new line";
+    lastShown->setFocus();
+    Editor::press(lastShown, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_GT(scroll->value(), 0);
+    const int focused = ЭлементНомер(QApplication::focusWidget());
+    EXPECT_GT(focused, last);
+    EXPECT_LE(focused, pages.state().lLastShownElement);
+    editor.window->grab().save(artifactPath(QStringLiteral("enter_scrolled_page.png")));
+}
+
+TEST_F(EndToEnd, RightClickOnAPermittedUseFieldAppendsTheChosenLandUse) {
+    Editor editor(context());
+    QApplication::setActiveWindow(editor.window.get());
+    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Участок")));
+    auto* uses = qobject_cast<QPlainTextEdit*>(editor.control(QStringLiteral("ИНФОснВидыРазрИспЗУ")));
+    ASSERT_TRUE(uses);
+    uses->setPlainText(QStringLiteral("Для дачного строительства;"));
+    editor.window->setModified(false);
+
+    QMenu* menu = editor.window->landUseMenu();
+    const QPoint at = uses->viewport()->mapToGlobal(QPoint(20, 10));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(20, 10), at);
+    QApplication::sendEvent(uses->viewport(), &rightClick);
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->actions().size(), kLandUseTextCount);
+    menu->grab().save(artifactPath(QStringLiteral("land_use_menu.png")));
+
+    menu->actions().at(3)->trigger();
+    menu->hide();
+    EXPECT_EQ(uses->toPlainText(), QStringLiteral("Для дачного строительства;\n") + landUseTexts().at(3));
+    EXPECT_TRUE(editor.window->isModified());
+
+    // Another field keeps its own menu.
+    auto* other = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ТЛНомер")));
+    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, QPoint(5, 5), other->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(other, &elsewhere);
+    EXPECT_FALSE(menu->isVisible());
+    for (QWidget* popup : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(popup) && popup->isVisible()) popup->close();
+}
+
+TEST_F(EndToEnd, SymbolButtonInsertsTheTagAtTheCaret) {
+    Editor editor(context());
+    QApplication::setActiveWindow(editor.window.get());
+    auto* number = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ТЛНомер")));
+    number->setFocus();
+    number->setText(QStringLiteral("один два три"));
+    number->setSelection(5, 3);
+    // The user picks "Квадрат" in the dialog and presses OK.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<SymbolDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->list()->setCurrentRow(3);
+        dialog->accept();
+    });
+    editor.window->dispatchToolbarButton(QStringLiteral("keySim"));
+    EXPECT_EQ(number->text(), QStringLiteral("один <2> три"));
+    EXPECT_EQ(number->cursorPosition(), 8);
+    EXPECT_TRUE(editor.window->isModified());
 }
 
 }  // namespace

@@ -60,20 +60,5 @@ TEST(LandUseMenu, LoadBuildsOneItemPerTextReportingItsIndex) {
     EXPECT_EQ(chosen.first(), std::make_pair(4012, 66));
 }
 
-TEST(LandUseMenu, ChosenTextGoesOnANewLineAfterAFieldWithText) {
-    const QString chosen = QStringLiteral("Под водными объектами;");
-    const struct {
-        QString field;
-        QString expected;
-    } cases[] = {
-        {QString(), chosen},
-        {QStringLiteral("   "), QStringLiteral("   ") + chosen},
-        {QStringLiteral("Для дачного строительства;"), QStringLiteral("Для дачного строительства;\r\n") + chosen},
-        {QStringLiteral(" а "), QStringLiteral(" а \r\n") + chosen},
-        {QStringLiteral("\r\n"), QStringLiteral("\r\n\r\n") + chosen},  // only blanks count as empty
-    };
-    for (const auto& c : cases) EXPECT_EQ(appendLandUseText(c.field, chosen), c.expected) << c.field.toStdString();
-}
-
 }  // namespace
 }  // namespace veredan

@@ -42,8 +42,8 @@ std::optional<int> ScriptedPrompts::chooseColor(int) {
     return std::nullopt;
 }
 
-std::optional<QFont> ScriptedPrompts::chooseFont(const QFont&) {
-    const auto reply = next(QStringLiteral("<font>"));
+std::optional<QFont> ScriptedPrompts::chooseFont(const QFont& initialFont) {
+    const auto reply = next(QStringLiteral("<font> ") + initialFont.family());
     if (reply) {
         if (const auto* font = std::get_if<QFont>(&*reply)) return *font;
         if (!std::holds_alternative<Cancelled>(*reply)) ADD_FAILURE() << "Scripted reply is not a font";

@@ -32,7 +32,8 @@ public:
     FileDialogResult chooseFiles(const FileDialogRequest& request) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& initialFolder) override;
 
-    // What was asked, in order: message texts, prompts, dialog titles.
+    // What was asked, in order: message texts, prompts, dialog titles, and
+    // "<font> " with the family the font dialog started at.
     const QStringList& asked() const { return m_asked; }
     const std::vector<MessageRequest>& messages() const { return m_messages; }
     const std::vector<FileDialogRequest>& fileRequests() const { return m_fileRequests; }

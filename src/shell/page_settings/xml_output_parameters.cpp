@@ -3,6 +3,7 @@
 #include "document/document_definition.h"
 #include "document/document_pages.h"
 #include "document/document_state.h"
+#include "editing/classifier_lookups.h"
 
 namespace veredan {
 namespace {
@@ -22,17 +23,7 @@ QString settingText(const DocumentPages& pages, const QString& key) {
 }  // namespace
 
 QString regionCodeOf(const DocumentPages& pages, const QString& shownText) {
-    const DocumentDefinition& definition = pages.definition();
-    const QString list = QStringLiteral("dRegions");
-    for (int row = 0; row < definition.sDictionaryNames.size(); ++row) {
-        if (definition.sDictionaryNames[row] != list)
-            continue;
-        const QString code = definition.sDictionaryCodes.value(row);
-        const QString text = definition.sDictionaryTexts.value(row);
-        if (shownText == text || shownText == code + QStringLiteral(" - ") + text)
-            return code;
-    }
-    return QString();
+    return НайтиВКлассификаторе(pages.definition(), shownText, QStringLiteral("dRegions"));
 }
 
 std::optional<XmlOutputParameters> запомнитьПараметрыXML(const DocumentPages& pages, const DocumentState& state) {

@@ -21,8 +21,8 @@ struct XmlOutputParameters {
     bool operator==(const XmlOutputParameters&) const = default;
 };
 
-// The code of a "dRegions" entry shown as the text (its text alone, or
-// "code - text"); "" when no entry matches.
+// The code of the "dRegions" entry the text names (НайтиВКлассификаторе);
+// "" when no entry matches.
 QString regionCodeOf(const DocumentPages& pages, const QString& shownText);
 
 // запомнитьПараметрыXML: the XML output settings of the open document;
