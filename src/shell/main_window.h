@@ -15,7 +15,7 @@
 #include "shell/insertion_defaults.h"
 #include "shell/main_toolbar.h"
 #include "shell/mouse_wheel.h"
-#include "shell/window_placement.h"
+#include "platform/window_placement.h"
 #include "shell/working_folders.h"
 
 class QAction;
