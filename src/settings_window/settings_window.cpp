@@ -157,8 +157,13 @@ void SettingsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool SettingsWindow::SaveSettingsCommand(bool bClose) {
-    const bool saved = m_services.storage && m_services.storage->saveValues(m_template, m_opening, *m_pages);
-    if (!saved) return false;
+    if (!m_services.storage) {
+        // Never report a save that did not happen.
+        m_services.prompts->message({QStringLiteral("При сохранении данных произошла ошибка: хранилище настроек не подключено."),
+                                     MessageButtons::Ok, MessageIcon::Exclamation, 1});
+        return false;
+    }
+    if (!m_services.storage->saveValues(m_template, m_opening, *m_pages)) return false;
     setModified(false);
     if (bClose) {
         m_saved = true;

@@ -11,7 +11,7 @@
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_window.h"
 #include "settings_window/settings_window_storage.h"
-#include "support/scripted_prompts.h"
+#include "platform/prompts.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
@@ -39,10 +39,26 @@ public:
     bool saveSucceeds = true;
 };
 
+// Answers every message with one button and records the texts asked.
+class AnsweringPrompts final : public Prompts {
+public:
+    Answer answer = Answer::Ok;
+    QStringList asked;
+    Answer message(const MessageRequest& request) override {
+        asked << request.text;
+        return answer;
+    }
+    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<int> chooseColor(int) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
+    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
+};
+
 struct SettingsWindowFixture {
     TempHome home;
     MemorySettingsStore settings;
-    ScriptedPrompts prompts;
+    AnsweringPrompts prompts;
     RecordingStorage storage;
     int manualOpenings = 0;
 

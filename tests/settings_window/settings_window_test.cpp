@@ -86,7 +86,7 @@ TEST(SettingsWindow, OnlyOkThatSavesGivesTheResultTrue) {
         EXPECT_EQ(window->isVisible(), c.stillOpen) << int(c.how);
         EXPECT_EQ(window->result(), c.result) << int(c.how);
         EXPECT_EQ(f.storage.saves.size(), c.saves) << int(c.how);
-        EXPECT_TRUE(f.prompts.asked().isEmpty()) << "closing asks nothing in settings mode";
+        EXPECT_TRUE(f.prompts.asked.isEmpty()) << "closing asks nothing in settings mode";
     }
 }
 
@@ -100,6 +100,18 @@ TEST(SettingsWindow, SavesWhatTheFieldsHold) {
     EXPECT_EQ(f.storage.saves[0][3], "inspector");
     EXPECT_EQ(f.storage.saves[0][4], "s3cret");
     EXPECT_EQ(f.storage.saves[0][2], "<none>");  // the separator holds no value
+}
+
+TEST(SettingsWindow, WithoutAStorageOkSaysNothingWasSavedAndStaysOpen) {
+    SettingsWindowFixture f;
+    SettingsWindowServices services = f.services();
+    services.storage = nullptr;
+    SettingsWindow window(SettingsWindowOpening::forSettings("План", false, false), services);
+    window.show();
+    window.okButton()->click();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(f.prompts.asked.size(), 1);
+    EXPECT_TRUE(f.prompts.asked[0].startsWith("При сохранении данных произошла ошибка"));
 }
 
 TEST(SettingsWindow, HotKeysOfTheSettingsMode) {
