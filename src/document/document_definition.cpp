@@ -90,10 +90,9 @@ void addDictionaries(DocumentDefinition& d) {
     }
 }
 
-// The first field of each kind: the field where the kind text changes to a
-// kind key; the slot after the last kind holds the number of fields; a kind
-// without fields starts where the next one starts.
-void setFirstFields(DocumentDefinition& d) {
+}  // namespace
+
+void setSectionFirstFields(DocumentDefinition& d) {
     const int kinds = d.sectionKindCount();
     d.lSectionKindFirstFields = QList<int>(DocumentDefinition::kFirstFieldSlots, 0);
     for (int k = 0; k < kinds; ++k)
@@ -115,15 +114,13 @@ void setFirstFields(DocumentDefinition& d) {
     }
 }
 
-void setFirstColumns(DocumentDefinition& d) {
+void setTableFirstColumns(DocumentDefinition& d) {
     d.lFieldFirstColumns = QList<int>(d.fieldCount(), -1);
     for (int field = 0; field < d.fieldCount(); ++field) {
         if (d.sFieldControlKinds[field] == QStringLiteral("Таблица"))
             d.lFieldFirstColumns[field] = d.НомерНачальныйТаблицы(d.sFieldKeys[field], false).value_or(-1);
     }
 }
-
-}  // namespace
 
 DocumentDefinition DocumentDefinition::buildBuiltin() {
     DocumentDefinition d;
@@ -132,25 +129,28 @@ DocumentDefinition DocumentDefinition::buildBuiltin() {
     addGridColumns(d);
     addHints(d);
     addDictionaries(d);
-    setFirstFields(d);
-    setFirstColumns(d);
+    setSectionFirstFields(d);
+    setTableFirstColumns(d);
     return d;
 }
 
 int DocumentDefinition::НомерЗакладки(const QString& key) const {
+    if (searchFromStart)
+        m_fieldSearchStart = 0;
     return findKeyFrom(sFieldKeys, key, m_fieldSearchStart).value_or(-1);
 }
 
 std::optional<int> DocumentDefinition::НомерНачальныйТаблицы(const QString& tableKey, bool reset) const {
-    if (reset)
+    if (reset || searchFromStart)
         m_tableSearchStart = 0;
     return findKeyFrom(sColumnTables, tableKey, m_tableSearchStart);
 }
 
 int DocumentDefinition::НомерГрафы(const QString& tableKey, const QString& columnKey) const {
-    const std::optional<int> first = НомерНачальныйТаблицы(tableKey, false);
+    const std::optional<int> first = НомерНачальныйТаблицы(tableKey, searchFromStart);
     if (!first)
         return 0;
+
     int gridColumn = 1;
     for (int row = *first; row < columnCount(); ++row, ++gridColumn) {
         if (sColumnKeys[row] == columnKey)

@@ -80,6 +80,10 @@ public:
     QStringList sDictionaryTexts;
     QStringList sDictionaryFlags;
 
+    // A second editor built on these lists may ask for the field and table
+    // searches to start at row 0 every time instead of at their last hit.
+    bool searchFromStart = false;
+
     int sectionKindCount() const { return int(sSectionKindKeys.size()); }
     int fieldCount() const { return int(sFieldKeys.size()); }
     int columnCount() const { return int(sColumnKeys.size()); }
@@ -108,6 +112,14 @@ private:
     mutable int m_tableSearchStart = 0;
     mutable int m_sectionSearchStart = 0;
 };
+
+// Fills lSectionKindFirstFields from the field and kind lists: the slot of a
+// kind takes the first field where the kind text changes to its key (exact
+// comparison); the slot after the last kind takes the number of fields; a
+// kind without fields starts where the next one starts.
+void setSectionFirstFields(DocumentDefinition& definition);
+// Fills lFieldFirstColumns: -1, or for a table field its first column row.
+void setTableFirstColumns(DocumentDefinition& definition);
 
 // The definition with the "Размер" settings of the table-settings file in
 // the program folder applied. Column widths are read by the table-settings

@@ -10,6 +10,7 @@
 
 #include "common/style_pictures.h"
 #include "document/element_registry.h"
+#include "document/page_layout.h"
 
 class QComboBox;
 class QGroupBox;
@@ -58,6 +59,21 @@ public:
     virtual void pressToolbarButton(const QString& /*key*/) {}
 };
 
+// What a window other than the main one asks of its pages: how they are
+// framed, and two field columns the main definition does not have. The
+// defaults are the main window's.
+struct PageWindowOptions {
+    PageWindowFrame frame;
+    // The pages fill their window: no toolbar above them, no status bar below.
+    bool fillsWindow = false;
+    // Per field index: the field is read-only when its text reads as the
+    // number 1. A text box is then locked; check boxes, lists, date pickers,
+    // grids, buttons (but a choice button) and notes are disabled.
+    QStringList readOnlyFlags;
+    // Per field index: the most characters a one-line text takes; "" no limit.
+    QStringList maxLengths;
+};
+
 // The main window's central area: the tab strip TS1 with one tab per shown
 // section copy, the field frame Frame1 with the controls of every built
 // section copy, the page scroll bar VS1, the table-height scroll bar VSFg,
@@ -77,6 +93,12 @@ public:
     ~DocumentPages() override;
 
     void setHooks(DocumentPagesHooks* hooks);
+    // Set before the pages are built.
+    void setWindowOptions(const PageWindowOptions& options) { m_options = options; }
+    const PageWindowOptions& windowOptions() const { return m_options; }
+    // A dialog button the layout places (HelpButton, CancelButton, OkButton);
+    // it should be a child of the pages.
+    void setDialogButton(PageRegion region, QWidget* button) { m_dialogButtons.insert(int(region), button); }
     DocumentDefinition& definition() const { return m_definition; }
     DocumentState& state() const { return m_state; }
 
@@ -178,6 +200,7 @@ private:
     void createOverlayEditors();
     QWidget* activeControl() const;
     int kindIndexExact(const QString& key) const;
+    bool fieldReadOnly(int field) const;
     QList<int> copiesByRule(int kind) const;
     void buildElement(int field, int element, int& tabCounter, QWidget*& previousInTabOrder);
     void addGridColumn(int columnRow, int element, int columnWidthBase, bool present, std::optional<int> widthPercent);
@@ -200,6 +223,8 @@ private:
     Prompts& m_prompts;
     StatusSink& m_status;
     SettingsStore& m_settings;
+    PageWindowOptions m_options;
+    QMap<int, QPointer<QWidget>> m_dialogButtons;
     DocumentPagesHooks m_noHooks;
     DocumentPagesHooks* m_hooks = &m_noHooks;
 

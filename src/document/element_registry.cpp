@@ -29,13 +29,15 @@ const ElementControls* ElementRegistry::find(int number) const {
 
 MainControl mainControlOf(const QString& controlKind, const QString& currentSize) {
     static const QStringList textKinds{QStringLiteral("Текст"), QStringLiteral("ТекстДата"), QStringLiteral("Обзор"),
-                                       QStringLiteral("Шрифт"), QStringLiteral("Цвет"), QStringLiteral("Исправить")};
+                                       QStringLiteral("Шрифт"), QStringLiteral("Цвет"), QStringLiteral("Исправить"),
+                                       QStringLiteral("Выбор")};
     if (textKinds.contains(controlKind)) {
         bool ok = false;
         const int size = currentSize.trimmed().toInt(&ok);
         return ok && size == 1 ? MainControl::OneLineText : MainControl::MultiLineText;
     }
-    if (controlKind == QStringLiteral("ТекстН"))
+    // A password is always one masked line: a box of several lines could not mask it.
+    if (controlKind == QStringLiteral("ТекстН") || controlKind == QStringLiteral("Пароль"))
         return MainControl::OneLineText;
     if (controlKind == QStringLiteral("Надпись"))
         return MainControl::Label;

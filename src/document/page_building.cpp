@@ -62,6 +62,10 @@ void setBackground(QWidget* widget, bool highlighted) {
 
 }  // namespace
 
+bool DocumentPages::fieldReadOnly(int field) const {
+    return ReadLeadingNumber(QLatin1Char('0') + m_options.readOnlyFlags.value(field)) == 1;
+}
+
 int DocumentPages::kindIndexExact(const QString& key) const {
     const int index = int(m_definition.sSectionKindKeys.indexOf(key));
     return index;
@@ -112,6 +116,13 @@ void DocumentPages::buildElement(int field, int element, int& tabCounter, QWidge
         auto* edit = reuseOrCreate<QLineEdit>(controls.main, m_frame);
         edit->setObjectName(QStringLiteral("Text"));
         edit->clear();
+        edit->setEchoMode(kind == QStringLiteral("Пароль") ? QLineEdit::Password : QLineEdit::Normal);
+        const QString maxLength = m_options.maxLengths.value(field);
+        const double limit = ReadLeadingNumber(maxLength);
+        // A limit is taken only within what a line edit can hold.
+        edit->setMaxLength(isOneOf(kind, {"Текст", "ТекстДата"}) && !maxLength.isEmpty() && limit >= 0 && limit <= 32767
+                               ? int(limit)
+                               : 32767);
         main = edit;
         break;
     }
@@ -192,6 +203,9 @@ void DocumentPages::buildElement(int field, int element, int& tabCounter, QWidge
         break;
     }
 
+    const bool readOnly = fieldReadOnly(field);
+    if (main && readOnly && !qobject_cast<QLineEdit*>(main) && !qobject_cast<QPlainTextEdit*>(main))
+        main->setEnabled(false);
     if (main) {
         const bool isLine = mainControlOf(kind, m_definition.sFieldSizes.value(field)) == MainControl::Line;
         if (!isLine) {
@@ -205,11 +219,14 @@ void DocumentPages::buildElement(int field, int element, int& tabCounter, QWidge
     }
 
     // The browse or fill button.
-    if (isOneOf(kind, {"Обзор", "Шрифт", "Цвет", "Исправить"})) {
+    if (isOneOf(kind, {"Обзор", "Шрифт", "Цвет", "Исправить", "Выбор"})) {
         const bool created = !qobject_cast<QPushButton*>(controls.button.data());
         auto* button = reuseOrCreate<QPushButton>(controls.button, m_frame);
         button->setObjectName(QStringLiteral("Cmd"));
-        button->setText(kind == QStringLiteral("Исправить") ? QStringLiteral("Заполнить") : kind + QStringLiteral("..."));
+        button->setText(kind == QStringLiteral("Исправить") ? QStringLiteral("Заполнить")
+                        : kind == QStringLiteral("Выбор")   ? QStringLiteral("Выбрать...")
+                                                            : kind + QStringLiteral("..."));
+        button->setEnabled(!readOnly || kind == QStringLiteral("Выбор"));
         if (created) {
             connect(button, &QPushButton::clicked, this, [this, element] { m_hooks->browseFieldValue(element); });
         }
@@ -235,6 +252,7 @@ void DocumentPages::buildElement(int field, int element, int& tabCounter, QWidge
         noteLabel->setText(note);
         noteLabel->setWordWrap(true);
         noteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        noteLabel->setEnabled(!readOnly);
     }
     m_registry.add(element, controls);
 }

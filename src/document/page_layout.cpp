@@ -12,10 +12,15 @@ using namespace page_layout;
 namespace {
 
 constexpr long long kMaxRowHeight = static_cast<long long>(kMaxRowLines) * kLineHeight;
-constexpr int kTabStripTop = kMargin + 420;
-constexpr int kFieldFrameTop = kMargin + 800;
+constexpr int kTabStripTop = 420;    // below the top offset
+constexpr int kFieldFrameTop = 800;  // below the top offset
 constexpr int kStatusAndToolbarRoom = 400 + 345;
-constexpr int kFrameRoomInTabStrip = kMargin + 375;
+constexpr int kFrameRoomInTabStrip = 375;  // with the top offset
+// Room a dialog frame keeps for its buttons: under the tab strip (panel
+// hidden) and at the bottom of the field frame; the gap around the buttons.
+constexpr int kButtonStripUnderTabs = 500;
+constexpr int kButtonStripInFrame = 400;
+constexpr int kButtonGap = 150;
 constexpr int kInfoPanelGap = 80;
 constexpr int kScrollBarGap = 60;
 constexpr int kScrollBarTopOffset = 80;
@@ -49,15 +54,21 @@ struct Regions {
 
 Regions computeRegions(const PageLayoutInput& in) {
     Regions r;
+    const long long dy = in.frame.topOffset;
+    // With the panel shown the buttons go under it, so the tab strip and the
+    // frame keep no room of their own for them.
+    const bool buttonRoom = in.frame.dialogButtons && !in.infoPanelShown;
     r.panelHeight = in.infoPanelShown ? std::max(in.infoPanelHeight, 0) : 0;
     r.tabLeft = kMargin;
-    r.tabTop = kTabStripTop;
+    r.tabTop = clampTwips(dy + kTabStripTop, INT_MIN, INT_MAX);
     r.tabWidth = length(static_cast<long long>(in.windowWidth) - 2 * kMargin);
-    r.tabHeight = length(static_cast<long long>(in.windowHeight) - 2 * kMargin - kStatusAndToolbarRoom - r.panelHeight);
+    r.tabHeight = length(static_cast<long long>(in.windowHeight) - 2 * dy - kStatusAndToolbarRoom - r.panelHeight -
+                         (buttonRoom ? kButtonStripUnderTabs : 0));
     r.frameLeft = 2 * kMargin;
-    r.frameTop = kFieldFrameTop;
+    r.frameTop = clampTwips(dy + kFieldFrameTop, INT_MIN, INT_MAX);
     r.frameWidth = length(static_cast<long long>(in.windowWidth) - 2 * kMargin - 575);
-    r.frameHeight = length(static_cast<long long>(r.tabHeight) - kFrameRoomInTabStrip);
+    r.frameHeight = length(static_cast<long long>(r.tabHeight) - dy - kFrameRoomInTabStrip -
+                           (buttonRoom ? kButtonStripInFrame : 0));
     return r;
 }
 
@@ -79,6 +90,19 @@ std::vector<RegionPlacement> placeRegions(const PageLayoutInput& in, const Regio
         out.push_back({PageRegion::InfoText,
                        {r.tabLeft + 50, std::nullopt, length(static_cast<long long>(r.tabWidth) - 250), std::nullopt},
                        std::nullopt});
+    }
+    if (in.frame.dialogButtons) {
+        // Помощь at the right edge of the tab strip, Отмена and OK to its left.
+        const long long top = static_cast<long long>(r.tabTop) + r.tabHeight + kButtonGap;
+        const int w = std::max(in.frame.buttonWidth, 0);
+        long long left = static_cast<long long>(r.tabLeft) + r.tabWidth - w;
+        for (PageRegion button : {PageRegion::HelpButton, PageRegion::CancelButton, PageRegion::OkButton}) {
+            out.push_back({button,
+                           {clampTwips(left, INT_MIN, INT_MAX), clampTwips(top, INT_MIN, INT_MAX), w,
+                            std::max(in.frame.buttonHeight, 0)},
+                           std::nullopt});
+            left -= w + kButtonGap;
+        }
     }
     const int barLeft = clampTwips(static_cast<long long>(r.frameLeft) + r.frameWidth + kScrollBarGap, 0, INT_MAX);
     const int barTop = r.frameTop + kScrollBarTopOffset;
@@ -167,6 +191,16 @@ ControlPlacement unplaced(int element, PageControlRole role) {
     return p;
 }
 
+std::optional<ControlPlacement> placeMain(const RowContext& rc);
+
+// A read-only field disables every control but a text box (which is locked instead).
+std::optional<ControlPlacement> placeMainControl(const RowContext& rc) {
+    std::optional<ControlPlacement> p = placeMain(rc);
+    if (p && p->placed && rc.row.readOnly && p->enabled && rc.row.control != PageRowControl::Text)
+        p->enabled = false;
+    return p;
+}
+
 std::optional<ControlPlacement> placeMain(const RowContext& rc) {
     const PageColumns& c = rc.columns;
     const int sizeHeight = controlHeight(rc.row);
@@ -203,8 +237,17 @@ std::optional<ControlPlacement> placeMain(const RowContext& rc) {
         if (rc.row.hasBrowseButton) {
             ControlPlacement p = placed(e, PageControlRole::Main,
                                         {c.controlLeft, rc.top, length(c.controlWidth - kBrowseButtonWidth), sizeHeight},
+                                        rc.present && !rc.row.choiceOnly);
+            p.unlock = !rc.row.choiceOnly;
+            p.lock = rc.row.choiceOnly;
+            return p;
+        }
+        if (rc.row.readOnly) {
+            // Locked, so the value can still be selected and copied.
+            ControlPlacement p = placed(e, PageControlRole::Main, {c.controlLeft, rc.top, c.controlWidth, sizeHeight},
                                         rc.present);
-            p.unlock = true;
+            p.enabled.reset();
+            p.lock = true;
             return p;
         }
         return placed(e, PageControlRole::Main, {c.controlLeft, rc.top, c.controlWidth, sizeHeight}, rc.present);
@@ -221,7 +264,7 @@ void emitRow(const RowContext& rc, bool place, bool visible, std::vector<Control
 
     if (row.control != PageRowControl::None) {
         std::optional<ControlPlacement> main =
-            place ? placeMain(rc)
+            place ? placeMainControl(rc)
                   : (row.control == PageRowControl::Label ? std::nullopt
                                                            : std::optional(unplaced(e, PageControlRole::Main)));
         if (main) {
@@ -237,7 +280,7 @@ void emitRow(const RowContext& rc, bool place, bool visible, std::vector<Control
         caption = row.control == PageRowControl::Label
                       ? placed(e, PageControlRole::Caption, {c.controlLeft, rc.top, c.controlWidth, sizeHeight}, rc.present)
                       : placed(e, PageControlRole::Caption, {c.captionLeft, rc.top, c.captionWidth, rc.height},
-                               rc.present);
+                               rc.present && !row.readOnly);
         if (labelText(row).startsWith(QLatin1Char('*'))) {
             caption.toolTip = QStringLiteral("* заполняется только для выгрузки плана в XML");
         }
@@ -264,7 +307,7 @@ void emitRow(const RowContext& rc, bool place, bool visible, std::vector<Control
             button = placed(e, PageControlRole::BrowseButton,
                             {c.controlLeft + length(c.controlWidth - kBrowseButtonWidth), rc.top, kBrowseButtonWidth,
                              sizeHeight},
-                            rc.present);
+                            rc.present && !row.choiceOnly);
         }
         button.visible = visible;
         out.push_back(button);

@@ -46,6 +46,12 @@ struct PageLayoutRow {
     QString note;               // empty: the field has no note label
     bool hasBrowseButton = false;
     bool mainHidden = false;    // the main control is kept invisible (a hidden value)
+    // A read-only field: a text box is locked (its enabled state left as it
+    // is), any other control and the caption are disabled.
+    bool readOnly = false;
+    // A field whose value only its button chooses ("Выбор"): the text box is
+    // locked and disabled, and so is the button, whatever the copy.
+    bool choiceOnly = false;
 };
 
 // Describes a field from its definition texts: control kind, size, caption, note.
@@ -58,7 +64,19 @@ struct PageLayoutSection {
     std::vector<PageLayoutRow> rows;
 };
 
+// How the window around the pages is framed. The defaults are the main
+// window's: toolbar and status bar visible, no dialog buttons.
+struct PageWindowFrame {
+    int topOffset = page_layout::kMargin;  // the settings dialog, without toolbar, uses -300
+    // The dialog buttons Помощь, Отмена and OK under the tab strip, right-aligned,
+    // each keeping its size; the tab strip and the field frame give up room for them.
+    bool dialogButtons = false;
+    int buttonWidth = 1100;
+    int buttonHeight = 315;
+};
+
 struct PageLayoutInput {
+    PageWindowFrame frame;
     // The window: inner size in twips; a minimised window is not laid out.
     bool minimised = false;
     int windowWidth = 0;
@@ -104,6 +122,9 @@ enum class PageRegion {
     PortalPanel,         // frmPortal, always hidden
     PageScrollBar,       // VS1
     TableScrollBar,      // VSFg
+    HelpButton,          // Комманда2 of a dialog frame
+    CancelButton,        // CancelButton
+    OkButton,            // OKButton
 };
 
 struct RegionPlacement {
@@ -124,6 +145,7 @@ struct ControlPlacement {
     std::optional<TwipLine> line;       // a separator's line instead of a geometry
     std::optional<bool> enabled;        // enabled when the copy is present; not given: unchanged
     bool unlock = false;                // the control is made editable
+    bool lock = false;                  // the control is made read-only
     std::optional<QString> toolTip;
 };
 

@@ -35,12 +35,12 @@ void applyLine(QWidget* w, const TwipLine& line, Dpi dpi) {
     w->setGeometry(x1, twipsToPixels(line.y, dpi.y) - thickness / 2, x2 - x1, thickness);
 }
 
-void unlock(QWidget* w) {
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setReadOnly(false);
-    else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) text->setReadOnly(false);
-    else if (auto* rich = qobject_cast<QTextEdit*>(w)) rich->setReadOnly(false);
+void setReadOnly(QWidget* w, bool readOnly) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setReadOnly(readOnly);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) text->setReadOnly(readOnly);
+    else if (auto* rich = qobject_cast<QTextEdit*>(w)) rich->setReadOnly(readOnly);
     else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (combo->lineEdit()) combo->lineEdit()->setReadOnly(false);
+        if (combo->lineEdit()) combo->lineEdit()->setReadOnly(readOnly);
     }
 }
 
@@ -70,7 +70,8 @@ void applyControlPlacements(const std::vector<ControlPlacement>& controls, const
             if (c.line) applyLine(w, *c.line, {dpiX, dpiY});
             else applyGeometry(w, c.geometry, {dpiX, dpiY});
             if (c.enabled) w->setEnabled(*c.enabled);
-            if (c.unlock) unlock(w);
+            if (c.unlock) setReadOnly(w, false);
+            if (c.lock) setReadOnly(w, true);
             if (c.toolTip) w->setToolTip(*c.toolTip);
         }
         w->setVisible(c.visible);

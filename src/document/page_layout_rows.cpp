@@ -17,7 +17,8 @@ PageRowControl controlOfKind(const QString& kind) {
         {u"Дата", PageRowControl::Date},           {u"ГалочкаДа", PageRowControl::Check},
         {u"ГалочкаНет", PageRowControl::Check},    {u"Таблица", PageRowControl::Table},
         {u"Разделитель", PageRowControl::Separator}, {u"Надпись", PageRowControl::Label},
-        {u"Расчет", PageRowControl::None},
+        {u"Расчет", PageRowControl::None},         {u"Пароль", PageRowControl::Text},
+        {u"Выбор", PageRowControl::Text},
     };
     for (const Entry& entry : kEntries) {
         if (kind == QString::fromUtf16(entry.kind)) return entry.control;
@@ -45,7 +46,8 @@ PageLayoutRow pageLayoutRowFromDefinition(const QString& controlKind, int sizeLi
     const bool hiddenValue = oneOf(controlKind, {u"ТекстН", u"Исправить"});
     row.hasCaption = !hiddenValue;
     row.mainHidden = hiddenValue;
-    row.hasBrowseButton = oneOf(controlKind, {u"Обзор", u"Шрифт", u"Цвет", u"Исправить"});
+    row.hasBrowseButton = oneOf(controlKind, {u"Обзор", u"Шрифт", u"Цвет", u"Исправить", u"Выбор"});
+    row.choiceOnly = controlKind == QStringLiteral("Выбор");
     return row;
 }
 

@@ -48,6 +48,9 @@ public:
         case PageRegion::PortalPanel: return nullptr;  // the window has no second panel
         case PageRegion::PageScrollBar: return m_pages.m_pageScroll;
         case PageRegion::TableScrollBar: return m_pages.m_tableScroll;
+        case PageRegion::HelpButton:
+        case PageRegion::CancelButton:
+        case PageRegion::OkButton: return m_pages.m_dialogButtons.value(int(region)).data();
         }
         return nullptr;
     }
@@ -82,8 +85,11 @@ void DocumentPages::LayoutPage(const QString& sectionKey, int& copy) {
     if (copy == 0) copy = 1;
 
     PageLayoutInput in;
+    in.frame = m_options.frame;
     in.windowWidth = windowWidthTwips();
-    in.windowHeight = windowHeightTwips() + kBarsRoomInHeight;
+    // Pages between a toolbar and a status bar take the window's height with
+    // the bars; pages that fill their window take their own.
+    in.windowHeight = windowHeightTwips() + (m_options.fillsWindow ? 0 : kBarsRoomInHeight);
     in.infoPanelShown = m_infoPanelShown;
     in.infoPanelHeight = twips(m_infoPanel->height(), false);
     in.tableScrollBarHeight = twips(m_tableScroll->height(), false);
@@ -94,10 +100,12 @@ void DocumentPages::LayoutPage(const QString& sectionKey, int& copy) {
         const int end = std::min(m_definition.lSectionKindFirstFields[k + 1], m_definition.fieldCount());
         for (int f = section.firstField; f < end; ++f) {
             const double size = ReadLeadingNumber(m_definition.sFieldSizes.value(f));
-            section.rows.push_back(pageLayoutRowFromDefinition(
+            PageLayoutRow row = pageLayoutRowFromDefinition(
                 m_definition.sFieldControlKinds.value(f),
                 static_cast<int>(std::clamp(size, -double(page_layout::kMaxRowLines), double(page_layout::kMaxRowLines))),
-                m_definition.sFieldCaptions.value(f), m_definition.sFieldNotes.value(f)));
+                m_definition.sFieldCaptions.value(f), m_definition.sFieldNotes.value(f));
+            row.readOnly = fieldReadOnly(f);
+            section.rows.push_back(row);
         }
         in.sections.push_back(std::move(section));
     }
@@ -114,7 +122,7 @@ void DocumentPages::LayoutPage(const QString& sectionKey, int& copy) {
     const double dpiY = logicalDpiY();
     // Captions stand in the caption column and notes in the control column,
     // each as wide as the layout will make it.
-    const int frameWidth = std::max(in.windowWidth - kFrameRoomInWidth, 0);
+    const int frameWidth = std::max(in.windowWidth - kFrameRoomInWidth, 0);  // as the layout makes it
     const int captionColumn = std::max(frameWidth / 2 - 2 * page_layout::kMargin, 0);
     const int controlColumn = std::max(frameWidth - frameWidth / 2 - 2 * page_layout::kMargin, 0);
     const QSet<QString> notes(m_definition.sFieldNotes.cbegin(), m_definition.sFieldNotes.cend());
@@ -125,6 +133,7 @@ void DocumentPages::LayoutPage(const QString& sectionKey, int& copy) {
     if (!layout.laidOut) return;
     copy = layout.copy;
     for (RegionPlacement& region : layout.regions) {
+        if (m_options.fillsWindow) break;
         if (region.geometry.top && region.region != PageRegion::InfoText) *region.geometry.top -= kToolbarRoomAbove;
     }
 

@@ -1,6 +1,7 @@
 #include "document/table_settings_sizes.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -51,6 +52,25 @@ void applySizeOverrides(DocumentDefinition& definition, const QStringList& lines
         const std::optional<int> size = sizeSettingValue(fields[2]);
         if (size && *size >= 0 && *size <= page_layout::kMaxRowLines)
             definition.sFieldSizes[field] = QString::number(*size);
+    }
+}
+
+void applyColumnWidthOverrides(DocumentDefinition& definition, const QStringList& lines) {
+    static const QRegularExpression width(QStringLiteral("^\\d{1,2}$"));
+    for (const QString& line : lines) {
+        const QStringList fields = SplitQuotedFields(line);
+        if (fields.size() < 4 || fields[0] == QStringLiteral("Размер"))
+            continue;
+        const std::optional<int> first = definition.НомерНачальныйТаблицы(fields[1], false);
+        if (!first || !width.match(fields[3]).hasMatch())
+            continue;
+        for (int j = *first; j < definition.columnCount() && definition.sColumnTables[j] == fields[1]; ++j) {
+            if (definition.sColumnKeys[j] != fields[2])
+                continue;
+            if (definition.sColumnWidths[j] != QStringLiteral("-1"))
+                definition.sColumnWidths[j] = QString::number(fields[3].toInt());
+            break;
+        }
     }
 }
 

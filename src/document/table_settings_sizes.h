@@ -29,4 +29,11 @@ std::optional<int> sizeSettingValue(const QString& valueText);
 // lines with fewer than three fields and unknown keys change nothing.
 void applySizeOverrides(DocumentDefinition& definition, const QStringList& lines);
 
+// Applies the column-width records: a record names a table (found in any
+// letter case), then the column key is searched among the rows whose table
+// key is exactly that name. A width is taken only when it is a whole number
+// from 0 to 99 and the column's current width is not -1. "Размер" lines and
+// unknown keys change nothing.
+void applyColumnWidthOverrides(DocumentDefinition& definition, const QStringList& lines);
+
 }  // namespace veredan

@@ -13,6 +13,7 @@
 
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
+#include "settings_window/settings_window.h"
 #include "shell/document_commands.h"
 #include "shell/land_use_texts.h"
 #include "shell/menu_commands.h"
@@ -74,10 +75,23 @@ void MainWindow::connectOwnCommands() {
         if (m_context.prompts) tellHowToUpdate(*m_context.prompts);
     });
     m_commands.connect(QStringLiteral("keyPod"), [this] { toggleInformationPanel(); });
+    m_commands.connect(QStringLiteral("keyParameters"), [this] { Редактирование(false, true, false); });
     m_commands.connect(QStringLiteral("Help"), [this] {
         if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, desktopUrlOpener());
     });
     m_hotKeys.userManual = [this] { m_commands.dispatch(QStringLiteral("Help")); };
+}
+
+void MainWindow::Редактирование(bool itsCopy, bool settingsMode, bool focusOnLogin) {
+    if (!settingsMode || !m_context.prompts || !m_context.settings) return;
+    SettingsWindowServices services;
+    services.prompts = m_context.prompts;
+    services.settings = m_context.settings;
+    services.storage = m_settingsWindowStorage;
+    services.programFolder = m_context.programFolder;
+    services.openUserManual = [this] { m_commands.dispatch(QStringLiteral("Help")); };
+    // The main window reads no result: the values reach the program through the settings.
+    SettingsWindow::openModal(SettingsWindowOpening::forSettings(windowTitle(), itsCopy, focusOnLogin), services, this);
 }
 
 void MainWindow::setDocumentOperations(DocumentOperations* document) {

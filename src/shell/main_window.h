@@ -15,7 +15,7 @@
 #include "shell/insertion_defaults.h"
 #include "shell/main_toolbar.h"
 #include "shell/mouse_wheel.h"
-#include "shell/window_placement.h"
+#include "platform/window_placement.h"
 #include "shell/working_folders.h"
 
 class QAction;
@@ -52,6 +52,8 @@ struct DocumentHooks {
 // The editor's main window: the toolbar with its commands and menus, the
 // document-name box, the page area where the tab strip and the section page
 // go, the status bar and the permitted land-use popup menu.
+class SettingsWindowStorage;
+
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -64,6 +66,10 @@ public:
     void setDocumentOperations(DocumentOperations* document);
     DocumentCommands* documentCommands() const { return m_documentCommands.get(); }
     const AppContext& context() const { return m_context; }
+    // Where the settings window ("Настройки") loads and saves its values.
+    void setSettingsWindowStorage(SettingsWindowStorage* storage) { m_settingsWindowStorage = storage; }
+    // Редактирование: with the mode flag set, a new settings window opened modally.
+    void Редактирование(bool itsCopy, bool settingsMode, bool focusOnLogin);
 
     // The load step: working folders, placement, import defaults, remembered
     // folders, toolbar, land-use menu, definition and new document, first
@@ -140,6 +146,7 @@ private:
     void runMenuItem(const ToolbarMenuItem& item);
 
     AppContext m_context;
+    SettingsWindowStorage* m_settingsWindowStorage = nullptr;
     DocumentHooks m_hooks;
     CommandDispatcher m_commands;
     CommandDispatcher m_menuCommands;

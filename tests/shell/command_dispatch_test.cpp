@@ -60,7 +60,7 @@ TEST(CommandDispatch, CommandsOfSubsystemsNotPluggedInStayUnconnected) {
     for (const QString& key : toolbarCommandKeys()) {
         if (window.commands().isConnected(key)) connected.append(key);
     }
-    EXPECT_EQ(connected, QStringList({"keyUpdate", "keyPod", "Help"}));
+    EXPECT_EQ(connected, QStringList({"keyUpdate", "keyParameters", "keyPod", "Help"}));
 }
 
 TEST(CommandDispatch, NewCreatesTheDocumentWithChangeHandlingSuppressed) {

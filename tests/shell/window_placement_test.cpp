@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QApplication>
 
-#include "shell/window_placement.h"
+#include "platform/window_placement.h"
 #include "shell_fixture.h"
 
 namespace veredan {

@@ -79,25 +79,6 @@ TextFileWrite saveTableSettings(const QString& programFolder, const DocumentDefi
                          BackupOldFile::Yes);
 }
 
-void applyColumnWidthOverrides(DocumentDefinition& definition, const QStringList& lines) {
-    static const QRegularExpression width(QStringLiteral("^\\d{1,2}$"));
-    for (const QString& line : lines) {
-        const QStringList fields = SplitQuotedFields(line);
-        if (fields.size() < 4 || fields[0] == kSizeWord)
-            continue;
-        const std::optional<int> first = definition.НомерНачальныйТаблицы(fields[1], false);
-        if (!first || !width.match(fields[3]).hasMatch())
-            continue;
-        for (int j = *first; j < definition.columnCount() && definition.sColumnTables[j] == fields[1]; ++j) {
-            if (definition.sColumnKeys[j] != fields[2])
-                continue;
-            if (definition.sColumnWidths[j] != kUntouchedWidth)
-                definition.sColumnWidths[j] = QString::number(fields[3].toInt());
-            break;
-        }
-    }
-}
-
 void loadColumnWidths(DocumentDefinition& definition, const QString& programFolder) {
     applyColumnWidthOverrides(definition, readTableSettingsLines(tableSettingsFilePath(programFolder)));
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "document/table_settings_sizes.h"
 #include "platform/text_file.h"
 #include "shell/files/copy_tables_view.h"
 
@@ -41,13 +42,6 @@ QStringList tableSettingsFileLines(const DocumentDefinition& definition, const T
 // Writes inivrd.txt of the program folder, atomically after the "_bak" copy.
 TextFileWrite saveTableSettings(const QString& programFolder, const DocumentDefinition& definition,
                                 const TableGridsView& grids);
-
-// Applies the column-width records: a record names a table (found in any
-// letter case), then the column key is searched among the rows whose table
-// key is exactly that name. A width is taken only when it is a whole number
-// from 0 to 99 and the column's current width is not -1. "Размер" lines and
-// unknown keys change nothing.
-void applyColumnWidthOverrides(DocumentDefinition& definition, const QStringList& lines);
 
 // Reads the column widths of inivrd.txt in the program folder (the lines
 // before the first empty line) into sColumnWidths. A missing file changes nothing.

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "document/document_state.h"
+#include "settings_window/settings_template.h"
+#include "settings_window/settings_window_keys.h"
+#include "settings_window/settings_window_opening.h"
+
+class QPushButton;
+class QStatusBar;
+
+namespace veredan {
+
+class DocumentPages;
+class Prompts;
+class SettingsEditingCommands;
+class SettingsStore;
+class SettingsToolbar;
+class SettingsWindowStorage;
+class StatusSink;
+
+// What the settings window works with; the opener keeps these alive while the window is open.
+struct SettingsWindowServices {
+    Prompts* prompts = nullptr;
+    SettingsStore* settings = nullptr;       // the per-user settings: placement, "sTxtLineW"
+    SettingsWindowStorage* storage = nullptr;
+    SettingsEditingCommands* editing = nullptr;  // nullptr: the editing commands do nothing
+    QString programFolder;                   // iniMvrd.txt is read from here
+    SettingsTemplateTexts texts = SettingsTemplateTexts::builtin();
+    std::function<void()> openUserManual;    // F1, "Помощь", "Help"
+};
+
+// The settings window (frmMDMulti): a second editor on the main window's page
+// code, opened modally. In settings mode it shows one tab with the template's
+// fields and the buttons OK, Отмена and Помощь; its toolbar and status bar are
+// hidden. Its result is true only when OK saved the values.
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    SettingsWindow(const SettingsWindowOpening& opening, const SettingsWindowServices& services,
+                   QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    // Creates a window, shows it modally and drops it afterwards; answers
+    // whether OK saved the values.
+    static bool openModal(const SettingsWindowOpening& opening, const SettingsWindowServices& services,
+                          QWidget* parent);
+
+    const SettingsWindowOpening& opening() const { return m_opening; }
+    const SettingsTemplate& settingsTemplate() const { return m_template; }
+    DocumentPages& pages() const { return *m_pages; }
+    SettingsToolbar* toolbar() const { return m_toolbar; }
+    QStatusBar* statusBar() const { return m_statusBar; }
+    QPushButton* okButton() const { return m_okButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QPushButton* helpButton() const { return m_helpButton; }
+    const QString& lineWidthText() const { return m_sTxtLineW; }
+
+    // NoSaveM: the values changed since they were loaded or saved.
+    bool modified() const { return m_state.flags.bModified; }
+    void setModified(bool modified);
+    // ЗаголовокОкна: formname, then " *" while modified.
+    void refreshTitle();
+
+    // The element of a field key in copy 1; -1 when the template lacks it.
+    int elementOfKey(const QString& fieldKey) const;
+
+    // SaveSettingsCommand: saves; closes with the result true when bClose is
+    // set and the save succeeded.
+    bool SaveSettingsCommand(bool bClose);
+    // Toolbar1_ButtonClick and Toolbar1_ButtonMenuClick.
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(const QString& key);
+
+    // Runs a key as if pressed in the window; true when the window consumed it.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void load();
+    void resetPageSet();
+    void editCommand();
+    void certificateRule();
+    void focusLogin();
+    bool activeIsGridOrOverlay() const;
+
+    SettingsWindowOpening m_opening;
+    SettingsWindowServices m_services;
+    SettingsTemplate m_template;
+    DocumentState m_state;
+    std::unique_ptr<StatusSink> m_status;
+    std::unique_ptr<SettingsEditingCommands> m_noEditing;
+    SettingsEditingCommands* m_editing = nullptr;
+    SettingsToolbar* m_toolbar = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    DocumentPages* m_pages = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    QString m_sTxtLineW;
+    bool m_loaded = false;
+    bool m_saved = false;
+    bool m_placementStored = false;
+};
+
+}  // namespace veredan
