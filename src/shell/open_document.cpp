@@ -162,12 +162,17 @@ void OpenDocument::resetToNewDocument() {
     loadRememberedSectionValues();
 }
 
-void OpenDocument::loadRememberedSectionValues() {
-    const SettingsStore* settings = m_window.context().settings;
-    if (!settings) return;
+QList<SectionTab> OpenDocument::sectionTabs() const {
     QList<SectionTab> tabs;
     const QTabBar* strip = m_pages->tabStrip();
     for (int i = 0; i < strip->count(); ++i) tabs.append({m_pages->tabKey(i), strip->tabText(i)});
+    return tabs;
+}
+
+void OpenDocument::loadRememberedSectionValues() {
+    const SettingsStore* settings = m_window.context().settings;
+    if (!settings) return;
+    const QList<SectionTab> tabs = sectionTabs();
     for (const RememberedRun& run : kRememberedRuns) {
         loadRememberedValues(m_definition, *settings, tabs, QString::fromUtf8(run.section),
                              QString::fromUtf8(run.firstKey), QString::fromUtf8(run.lastKey), *m_values);
@@ -209,9 +214,7 @@ void OpenDocument::applyTableColumnWidths(double width, bool& applyPercentages, 
 
 void OpenDocument::applySingleFolderOption(bool userChanged) {
     QString planName = m_window.fileNameBox()->text();
-    const QString programFolder = m_window.context().programFolder;
-    ApplySingleFolderOption(*m_pages, userChanged, planName,
-                            PlanFolders{programFolder, m_window.context().folder(kPlansFolder)});
+    ApplySingleFolderOption(*m_pages, userChanged, planName, PlanFolders{m_window.context().folder(kPlansFolder)});
     if (planName != m_window.fileNameBox()->text()) m_window.fileNameBox()->setText(planName);
 }
 
@@ -220,15 +223,25 @@ void OpenDocument::rememberSettingsValues() {
     if (auto parameters = запомнитьПараметрыXML(*m_pages, m_state)) m_xmlParameters = std::move(parameters);
 }
 
-DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path) {
-    const TextFileWrite written = saveDocumentFile(path, m_definition, *m_values);
-    return {written.ok, written.error};
+DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, UnwritableCharacters unwritable) {
+    const DocumentFileWrite written = saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable);
+    return {written.ok, written.error, written.unwritable};
 }
 
-void OpenDocument::writeValueLists() {
+int OpenDocument::writeValueLists() {
     const QString& folder = m_window.context().programFolder;
-    saveFieldLists(fieldListFilePath(folder), m_definition, *m_values);
-    saveTableLists(tableListFilePath(folder), m_definition, *m_values);
+    const int fieldItems = saveFieldLists(fieldListFilePath(folder), m_definition, *m_values).itemsLeftOut;
+    return fieldItems + saveTableLists(tableListFilePath(folder), m_definition, *m_values).itemsLeftOut;
+}
+
+void OpenDocument::storeRememberedSectionValues() {
+    SettingsStore* settings = m_window.context().settings;
+    if (!settings) return;
+    const QList<SectionTab> tabs = sectionTabs();
+    for (const RememberedRun& run : kRememberedRuns) {
+        storeRememberedValues(m_definition, *settings, tabs, QString::fromUtf8(run.section),
+                              QString::fromUtf8(run.firstKey), QString::fromUtf8(run.lastKey), *m_values);
+    }
 }
 
 void OpenDocument::writeTableSettings() { saveTableSettings(m_window.context().programFolder, m_definition, *m_values); }
@@ -250,6 +263,11 @@ bool OpenDocument::allFilesInOneFolder() const {
 
 QString OpenDocument::planFolder() const {
     return m_pages->fieldText(settingsElement(QStringLiteral("МППутьПлана"))).value_or(QString());
+}
+
+void OpenDocument::setPlanFolder(const QString& folder) {
+    FlagRaiser replacing(m_replacing);
+    m_pages->setFieldText(settingsElement(QStringLiteral("МППутьПлана")), folder);
 }
 
 // --- DocumentSink ---

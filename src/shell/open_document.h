@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "shell/document_operations.h"
 #include "shell/files/document_interfaces.h"
+#include "shell/files/remembered_values.h"
 #include "shell/page_settings/xml_output_parameters.h"
 
 namespace veredan {
@@ -45,13 +46,15 @@ public:
     void resetToNewDocument() override;
     void fillDefaultTable(const DefaultTableRows& table) override;
     void finishNewDocument() override;
-    DocumentWriteResult writeDocumentFile(const QString& path) override;
-    void writeValueLists() override;
+    DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters unwritable) override;
+    int writeValueLists() override;
     void writeTableSettings() override;
+    void storeRememberedSectionValues() override;
     void hideOverlayEditors() override;
     QString planFilesFolder() const override;
     bool allFilesInOneFolder() const override;
     QString planFolder() const override;
+    void setPlanFolder(const QString& folder) override;
 
     // --- DocumentSink (the document reader) ---
     void resetDocument() override;
@@ -86,6 +89,7 @@ private:
     void showSelectedTab();
     void relayoutPage();
     void loadRememberedSectionValues();
+    QList<SectionTab> sectionTabs() const;
     // Every field control gets its change watch (once).
     void watchFieldChanges();
     void onFieldChanged();
