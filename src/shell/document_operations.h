@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "shell/files/document_file.h"
+#include "shell/files/points_export.h"
 
 namespace veredan {
 
@@ -64,6 +65,10 @@ public:
     // Remembers the values of the fields a new plan takes over (the title
     // page's people, the templates, the settings section).
     virtual void storeRememberedSectionValues() = 0;
+
+    // The rows of the points tables (ЧТочки) of every present copy of their
+    // section, copy by copy, in row order.
+    virtual QList<PointRowTexts> pointRowsOfPlan() const = 0;
 
     // Hides the overlay editors of grid cells.
     virtual void hideOverlayEditors() = 0;

@@ -14,6 +14,7 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "shell/document_commands.h"
+#include "shell/export_command.h"
 #include "shell/land_use_texts.h"
 #include "shell/menu_commands.h"
 #include "shell/program_update.h"
@@ -93,6 +94,7 @@ void MainWindow::setDocumentOperations(DocumentOperations* document) {
     m_menuCommands.connect(QStringLiteral("Open"), open);
     m_menuCommands.connect(QStringLiteral("Save"), save);
     m_menuCommands.connect(QStringLiteral("SaveAs"), [&commands] { commands.saveAsCommand(); });
+    m_menuCommands.connect(QStringLiteral("keyExp"), [this, document] { exportPlanPoints(*this, *document); });
     m_hotKeys.newDocument = create;
     m_hotKeys.openDocument = open;
     m_hotKeys.saveDocument = save;

@@ -248,6 +248,27 @@ void OpenDocument::writeTableSettings() { saveTableSettings(m_window.context().p
 
 void OpenDocument::hideOverlayEditors() { m_pages->УбратьКомбо(); }
 
+QList<PointRowTexts> OpenDocument::pointRowsOfPlan() const {
+    const QString table = QStringLiteral("ЧТочки");
+    const int field = m_definition.НомерЗакладки(table);
+    if (field < 0 || m_definition.sFieldKeys.value(field) != table) return {};
+    const int kind = m_definition.НомерРаздела(m_definition.sFieldSectionKinds.value(field));
+    const int designation = m_definition.НомерГрафы(table, QStringLiteral("ППНомерТочки"));
+    const int x = m_definition.НомерГрафы(table, QStringLiteral("ППX"));
+    const int y = m_definition.НомерГрафы(table, QStringLiteral("ППY"));
+    if (designation <= 0 || x <= 0 || y <= 0) return {};
+    QList<PointRowTexts> rows;
+    for (int copy = 1; copy <= std::max(m_state.copyCount(kind), 1); ++copy) {
+        if (!m_state.copyPresent(kind, copy)) continue;
+        const GridModel* grid = m_pages->grid(elementNumber(copy, field));
+        if (!grid || std::max({designation, x, y}) >= grid->cols()) continue;
+        for (int row = 1; row < grid->rows(); ++row) {
+            rows.append({grid->textMatrix(row, designation), grid->textMatrix(row, x), grid->textMatrix(row, y)});
+        }
+    }
+    return rows;
+}
+
 int OpenDocument::settingsElement(const QString& key) const {
     const int field = m_definition.НомерЗакладки(key);
     return field < 0 ? kNoElement : elementNumber(1, field);

@@ -51,6 +51,7 @@ public:
     void writeTableSettings() override;
     void storeRememberedSectionValues() override;
     void hideOverlayEditors() override;
+    QList<PointRowTexts> pointRowsOfPlan() const override;
     QString planFilesFolder() const override;
     bool allFilesInOneFolder() const override;
     QString planFolder() const override;

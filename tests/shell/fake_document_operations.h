@@ -55,6 +55,8 @@ public:
     void storeRememberedSectionValues() override { log << "store remembered"; }
     void writeTableSettings() override { log << "table settings"; }
     void hideOverlayEditors() override { log << "hide editors"; }
+    QList<PointRowTexts> pointRows;
+    QList<PointRowTexts> pointRowsOfPlan() const override { return pointRows; }
     QString planFilesFolder() const override { return planFilesFolderValue; }
     bool allFilesInOneFolder() const override { return oneFolder; }
     QString planFolder() const override { return planFolderValue; }
