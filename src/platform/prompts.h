@@ -63,10 +63,14 @@ public:
 // ("Описание (*.a *.b)"), one per description-pattern pair.
 QStringList qtFileFilters(const QString& vbFilter);
 
-// The real dialogs, parented to the given window.
+// The real dialogs, parented to the given window, with the program's title
+// as their caption (the application display name when none is given; the
+// program leaves that name unset, since the platform would append it to
+// every window title).
 class QtPrompts final : public Prompts {
 public:
-    explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit QtPrompts(QWidget* parent = nullptr, QString caption = {})
+        : m_parent(parent), m_caption(std::move(caption)) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 
     Answer message(const MessageRequest& request) override;
@@ -77,7 +81,10 @@ public:
     std::optional<QString> chooseFolder(const QString& title, const QString& initialFolder) override;
 
 private:
+    QString caption() const;
+
     QWidget* m_parent;
+    QString m_caption;
 };
 
 }  // namespace veredan

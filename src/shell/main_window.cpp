@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -79,6 +80,16 @@ void MainWindow::connectOwnCommands() {
         if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, desktopUrlOpener());
     });
     m_hotKeys.userManual = [this] { m_commands.dispatch(QStringLiteral("Help")); };
+
+    // The window's own "Помощь" button opens the manual as the toolbar's Help
+    // button and F1 do. The load step keeps it off the visible window, as it
+    // does every control it has no place for.
+    auto* helpButton = new QPushButton(QStringLiteral("Помощь"), this);
+    helpButton->setObjectName(QStringLiteral("btnHelp"));
+    helpButton->hide();
+    connect(helpButton, &QPushButton::clicked, this, [this] {
+        if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, desktopUrlOpener());
+    });
 }
 
 void MainWindow::setDocumentOperations(DocumentOperations* document) {

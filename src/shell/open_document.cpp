@@ -68,7 +68,7 @@ constexpr RememberedRun kRememberedRuns[] = {
 OpenDocument::OpenDocument(MainWindow& window)
     : QObject(&window), m_window(window), m_definition(DocumentDefinition::buildBuiltin()) {
     const AppContext& context = window.context();
-    m_ownPrompts = context.prompts ? nullptr : std::make_unique<QtPrompts>(&window);
+    m_ownPrompts = context.prompts ? nullptr : std::make_unique<QtPrompts>(&window, kApplicationTitle);
     Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
     SettingsStore& settings = context.settings ? *context.settings : m_noSettings;
 
