@@ -490,7 +490,7 @@ TEST_F(DocumentCommandsTest, OneFolderSavesGoWhereThePlanFolderSaysOrBackToTheOp
 }
 
 TEST_F(DocumentCommandsTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarksOnlyAfterYes) {
-    doc.unwritable = {{"поле «Площадь участка»", "²"}, {"таблица «ЧТочки», строка 2, столбец «Примечание»", "×≤"}};
+    doc.unwritable = {{"поле «Площадь участка»", "²"}, {"таблица раздела «Чертеж», строка 2, столбец «Примечание»", "×≤"}};
     doc.oneFolder = true;
     doc.planFolderValue = "/прежняя";
     setPlanName("План 1");

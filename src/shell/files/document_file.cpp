@@ -69,11 +69,15 @@ QString placeOfLine(const DocumentDefinition& definition, const DocumentLineOrig
         return QStringLiteral("путь растра раздела ") + quoted(definition.sSectionKindKeys.value(origin.rasterKind)) + copy;
     if (origin.field < 0)
         return QStringLiteral("заголовок файла");
-    const QString caption = definition.sFieldCaptions.value(origin.field);
-    const QString field = quoted(caption.trimmed().isEmpty() ? definition.sFieldKeys.value(origin.field) : caption);
+    const QString caption = definition.sFieldCaptions.value(origin.field).trimmed();
+    const QString section = quoted(definition.sFieldSectionKinds.value(origin.field));
     if (origin.row < 0)
-        return QStringLiteral("поле ") + field + copy;
-    return QStringLiteral("таблица ") + field + copy + QStringLiteral(", строка %1, столбец ").arg(origin.row) +
+        return QStringLiteral("поле ") + quoted(caption.isEmpty() ? definition.sFieldKeys.value(origin.field) : caption) +
+               copy;
+    // A table without a caption of its own is the table of its section's page.
+    const QString table = caption.isEmpty() ? QStringLiteral("таблица раздела ") + section
+                                            : QStringLiteral("таблица ") + quoted(caption);
+    return table + copy + QStringLiteral(", строка %1, столбец ").arg(origin.row) +
            quoted(definition.sColumnCaptions.value(origin.columnRow));
 }
 
