@@ -119,6 +119,13 @@ Windows1251Encoding encodeWindows1251(const QString& text) {
     return result;
 }
 
+bool fitsWindows1251(QStringView text) {
+    for (const QChar c : text) {
+        if (!inWindows1251(c.unicode())) return false;
+    }
+    return true;
+}
+
 QString charactersOutsideWindows1251(const QString& text) {
     QString found;
     for (qsizetype i = 0; i < text.size();) {

@@ -24,6 +24,9 @@ struct Windows1251Encoding {
 // never replaced silently (the bytes then hold the text up to that character).
 Windows1251Encoding encodeWindows1251(const QString& text);
 
+// Whether Windows-1251 can hold every character of the text.
+bool fitsWindows1251(QStringView text);
+
 // The characters of the text that Windows-1251 cannot hold, each once, in the
 // order they first appear ("" when the whole text can be written).
 QString charactersOutsideWindows1251(const QString& text);

@@ -21,6 +21,7 @@ TEST(Windows1251, CharactersItCannotHoldAreFoundOnceAndWrittenAsQuestionMarks) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(charactersOutsideWindows1251(c.text), c.outside) << c.text.toStdString();
+        EXPECT_EQ(fitsWindows1251(c.text), c.outside.isEmpty()) << c.text.toStdString();
         EXPECT_EQ(withWindows1251Substitutes(c.text), c.written) << c.text.toStdString();
         // What is written can be encoded and reads back as written.
         const Windows1251Encoding encoded = encodeWindows1251(c.written);

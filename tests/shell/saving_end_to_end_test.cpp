@@ -98,6 +98,8 @@ TEST_F(SavingEndToEnd, TickingTheOneFolderBoxSavesIntoThePlansFolderAndShowsIt) 
     EXPECT_EQ(planFolder->text(), plans());
     EXPECT_EQ(valueLine(planFile("План 1"), "Настройки", "МППутьПлана"),
               "\"Настройки\",\"1\",\"МППутьПлана\",\"" + plans() + "\"");
+    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Настройки")));
+    EXPECT_TRUE(editor.window->grab().save(artifactPath(QStringLiteral("one_folder_saved.png"))));
 
     // Unticked again: the plans folder puts nothing in front of the plan name.
     box->click();

@@ -188,7 +188,7 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
     DocumentFileWrite result;
     bool anyUnwritable = false;
     for (QString& line : lines) {
-        if (charactersOutsideWindows1251(line).isEmpty())
+        if (fitsWindows1251(line))
             continue;
         anyUnwritable = true;
         if (unwritable == UnwritableCharacters::WriteAsQuestionMarks)

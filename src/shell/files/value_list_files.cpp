@@ -155,7 +155,7 @@ namespace {
 
 ListFileWrite writeListFile(const QString& path, QStringList lines) {
     const qsizetype before = lines.size();
-    lines.removeIf([](const QString& line) { return !charactersOutsideWindows1251(line).isEmpty(); });
+    lines.removeIf([](const QString& line) { return !fitsWindows1251(line); });
     ListFileWrite result;
     static_cast<TextFileWrite&>(result) = writeTextFile(path, lines, BackupOldFile::Yes);
     result.itemsLeftOut = int(before - lines.size());
