@@ -213,7 +213,7 @@ void BM_SaveDocumentFromWindow(benchmark::State& state) {
     shown.document->readDocumentFile(shown.path);
     const QString saved = shown.folder.filePath("Сохранённый.vrd");
     for (auto _ : state) {
-        if (!shown.document->writeDocumentFile(saved).ok) state.SkipWithError("the plan was not written");
+        if (!shown.document->writeDocumentFile(saved, UnwritableCharacters::Refuse).ok) state.SkipWithError("the plan was not written");
     }
     reportRowsAndMemory(state);
 }

@@ -10,10 +10,11 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(veredan::kApplicationTitle);
+    // No application display name: the platform would append it to every
+    // window title, and the main window's caption names the program already.
 
     veredan::IniSettingsStore settings;
-    veredan::QtPrompts prompts;
+    veredan::QtPrompts prompts(nullptr, veredan::kApplicationTitle);
     const veredan::AppContext context{veredan::programFolder(), &settings, &prompts};
     try {
         const auto window = veredan::startUp(context, veredan::showSplashWindow);

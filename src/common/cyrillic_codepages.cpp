@@ -80,29 +80,75 @@ QString decodeWindows1251(const QByteArray& bytes) { return decodeWithHighHalf(b
 QString decodeKoi8r(const QByteArray& bytes) { return decodeWithHighHalf(bytes, kKoi8rHighHalf); }
 QString decodeCp866(const QByteArray& bytes) { return decodeWithHighHalf(bytes, kCp866HighHalf); }
 
-Windows1251Encoding encodeWindows1251(const QString& text) {
+namespace {
+
+// The Windows-1251 byte of a UTF-16 unit, 0 when the code page has none
+// (the byte 0 itself is never asked for: units below 0x80 are their own bytes).
+unsigned char windows1251Byte(char16_t c) {
     static const std::array<unsigned char, 0x10000> reverse = [] {
         std::array<unsigned char, 0x10000> table{};
         for (std::size_t i = 0; i < kWindows1251HighHalf.size(); ++i) {
             table[kWindows1251HighHalf[i]] = static_cast<unsigned char>(0x80 + i);
         }
+        for (char16_t i = 0; i < 0x80; ++i) table[i] = static_cast<unsigned char>(i);
         return table;
     }();
+    return reverse[c];
+}
 
+bool inWindows1251(char16_t c) { return c == 0 || windows1251Byte(c) != 0; }
+
+// The length in UTF-16 units of the character at i: 2 for a surrogate pair.
+qsizetype characterLength(const QString& text, qsizetype i) {
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+}  // namespace
+
+Windows1251Encoding encodeWindows1251(const QString& text) {
     Windows1251Encoding result;
     result.bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            result.bytes.append(static_cast<char>(c));
-        } else if (reverse[c] != 0) {
-            result.bytes.append(static_cast<char>(reverse[c]));
-        } else {
+        if (!inWindows1251(c)) {
             result.firstUnencodable = i;
             break;
         }
+        result.bytes.append(static_cast<char>(windows1251Byte(c)));
     }
     return result;
+}
+
+bool fitsWindows1251(QStringView text) {
+    for (const QChar c : text) {
+        if (!inWindows1251(c.unicode())) return false;
+    }
+    return true;
+}
+
+QString charactersOutsideWindows1251(const QString& text) {
+    QString found;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = characterLength(text, i);
+        if (!inWindows1251(text[i].unicode())) {
+            const QStringView character = QStringView(text).mid(i, length);
+            if (!found.contains(character)) found += character;
+        }
+        i += length;
+    }
+    return found;
+}
+
+QString withWindows1251Substitutes(const QString& text) {
+    QString written;
+    written.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = characterLength(text, i);
+        if (inWindows1251(text[i].unicode())) written += text[i];
+        else written += QLatin1Char('?');
+        i += length;
+    }
+    return written;
 }
 
 }  // namespace veredan

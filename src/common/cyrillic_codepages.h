@@ -24,4 +24,15 @@ struct Windows1251Encoding {
 // never replaced silently (the bytes then hold the text up to that character).
 Windows1251Encoding encodeWindows1251(const QString& text);
 
+// Whether Windows-1251 can hold every character of the text.
+bool fitsWindows1251(QStringView text);
+
+// The characters of the text that Windows-1251 cannot hold, each once, in the
+// order they first appear ("" when the whole text can be written).
+QString charactersOutsideWindows1251(const QString& text);
+
+// The text with each character that Windows-1251 cannot hold written as "?",
+// as a Windows program writing its ANSI code page does.
+QString withWindows1251Substitutes(const QString& text);
+
 }  // namespace veredan

@@ -47,6 +47,34 @@ QStringList dateParts(const QString& text) {
     return parts;
 }
 
+bool isTimeNumber(QStringView text, int limit) {
+    if (text.isEmpty() || text.size() > 2)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return text.toInt() < limit;
+}
+
+// "0:00:00", "12:30", "23:59:59": hours, minutes and optional seconds.
+bool isTimeOfDay(QStringView text) {
+    const QList<QStringView> parts = text.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    return isTimeNumber(parts[0], 24) && parts[1].size() == 2 && isTimeNumber(parts[1], 60) &&
+           (parts.size() == 2 || (parts[2].size() == 2 && isTimeNumber(parts[2], 60)));
+}
+
+// The text without a time of day after the date ("05.03.2024 0:00:00", as
+// a date with a time is written by the platform's conversion to text).
+QString withoutTimeOfDay(const QString& text) {
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+    if (blank < 0 || !isTimeOfDay(QStringView(text).mid(blank + 1)))
+        return text;
+    return text.left(blank).trimmed();
+}
+
 }  // namespace
 
 QString FormatDate(const QDate& date) {
@@ -59,7 +87,7 @@ QString FormatDate(const QDate& date) {
 }
 
 QDate ReadDate(const QString& text) {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = withoutTimeOfDay(text.trimmed());
     const QStringList parts = dateParts(trimmed);
     if (parts.size() != 3)
         return QDate();

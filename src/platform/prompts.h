@@ -70,10 +70,14 @@ QStringList caseInsensitiveFileFilters(const QString& vbFilter);
 // A wildcard pattern whose ASCII letters match in either case ("*.[dD][oO][tT]").
 QString caseInsensitivePattern(const QString& pattern);
 
-// The real dialogs, parented to the given window.
+// The real dialogs, parented to the given window, with the program's title
+// as their caption (the application display name when none is given; the
+// program leaves that name unset, since the platform would append it to
+// every window title).
 class QtPrompts final : public Prompts {
 public:
-    explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit QtPrompts(QWidget* parent = nullptr, QString caption = {})
+        : m_parent(parent), m_caption(std::move(caption)) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 
     Answer message(const MessageRequest& request) override;
@@ -84,7 +88,10 @@ public:
     std::optional<QString> chooseFolder(const QString& title, const QString& initialFolder) override;
 
 private:
+    QString caption() const;
+
     QWidget* m_parent;
+    QString m_caption;
 };
 
 }  // namespace veredan

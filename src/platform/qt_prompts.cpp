@@ -10,8 +10,6 @@
 namespace veredan {
 namespace {
 
-QString caption() { return QGuiApplication::applicationDisplayName(); }
-
 QList<QMessageBox::StandardButton> buttonsOf(MessageButtons buttons) {
     switch (buttons) {
         case MessageButtons::Ok: return {QMessageBox::Ok};
@@ -79,6 +77,10 @@ QStringList caseInsensitiveFileFilters(const QString& vbFilter) {
         filters.append(shown.value(i / 2) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     return filters;
+}
+
+QString QtPrompts::caption() const {
+    return m_caption.isEmpty() ? QGuiApplication::applicationDisplayName() : m_caption;
 }
 
 Answer QtPrompts::message(const MessageRequest& request) {

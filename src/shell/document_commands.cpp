@@ -1,5 +1,6 @@
 #include "shell/document_commands.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -135,19 +136,26 @@ bool DocumentCommands::saveCommand() {
         m_window.status().showStatus(kNotSaved);
         return false;
     }
-    QString path;
+    return savePlanFile(planFileToSave(name), true);
+}
+
+QString DocumentCommands::planFileToSave(const QString& name) const {
+    QString path = planFileOf(name, plansFolder());
     if (hasFolderPart(name)) {
-        path = planFileOf(name, plansFolder());
         if (QFileInfo(path).isRelative()) path = plansFolder() + QLatin1Char('/') + path;
-    } else {
-        const bool ownFolder = m_document.allFilesInOneFolder() && !m_document.planFolder().trimmed().isEmpty();
-        path = planFileOf(name, ownFolder ? NormalizeFolderPath(m_document.planFolder()) : plansFolder());
+    } else if (m_document.allFilesInOneFolder()) {
+        // The plan's own folder, when it is a folder here: a plan made on
+        // another machine may name one that does not exist (a Windows path).
+        // Then the plan goes back to the file it came from.
+        const QString folder = NormalizeFolderPath(m_document.planFolder().trimmed());
+        if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir()) path = planFileOf(name, folder);
+        else if (!m_documentFile.isEmpty() && documentDisplayName(m_documentFile) == name) return m_documentFile;
     }
     // The file the plan came from may carry its extension in capitals.
     if (!m_documentFile.isEmpty() && withoutDocumentExtension(m_documentFile) == withoutDocumentExtension(path)) {
         path = m_documentFile;
     }
-    return savePlanFile(path, true);
+    return path;
 }
 
 bool DocumentCommands::saveAsCommand() {
@@ -196,13 +204,37 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
         status.showStatus(kNotSaved);
         return false;
     }
-    const DocumentWriteResult written = m_document.writeDocumentFile(path);
+    // With all files of the plan in one folder, the plan's folder is the one
+    // it is written to; the file carries it.
+    const bool oneFolder = m_document.allFilesInOneFolder();
+    const QString oldPlanFolder = m_document.planFolder();
+    const QString newPlanFolder = QFileInfo(path).absolutePath();
+    if (oneFolder && newPlanFolder != oldPlanFolder) m_document.setPlanFolder(newPlanFolder);
+    const auto keepOldPlanFolder = [&] {
+        if (oneFolder && newPlanFolder != oldPlanFolder) m_document.setPlanFolder(oldPlanFolder);
+    };
+
+    // Characters the file cannot hold are never lost unasked.
+    DocumentWriteResult written = m_document.writeDocumentFile(path, UnwritableCharacters::Refuse);
+    if (!written.unwritable.isEmpty()) {
+        const Answer answer = m_window.context().prompts->message(
+            {unwritableTextsQuestion(written.unwritable), MessageButtons::YesNo, MessageIcon::Question, 2});
+        if (answer != Answer::Yes) {
+            keepOldPlanFolder();
+            status.showStatus(kNotSaved);
+            return false;
+        }
+        written = m_document.writeDocumentFile(path, UnwritableCharacters::WriteAsQuestionMarks);
+    }
     if (written.ok) {
         m_documentFile = path;
         m_window.setModified(false);
         refreshTitle();
+        m_document.storeRememberedSectionValues();
+    } else {
+        keepOldPlanFolder();
     }
-    m_document.writeValueLists();
+    const int droppedListItems = m_document.writeValueLists();
     m_document.writeTableSettings();
     if (!written.ok) {
         QString text = QStringLiteral("Не удалось сохранить файл ") + quoted(path) + QLatin1Char('.');
@@ -211,7 +243,12 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
         status.showStatus(kNotSaved);
         return false;
     }
-    status.showStatus(QStringLiteral("Файл успешно сохранен."));
+    QString done = QStringLiteral("Файл успешно сохранен.");
+    if (droppedListItems > 0) {
+        done += QStringLiteral(" В списки значений не записано значений с символами вне кодировки Windows-1251: %1.")
+                    .arg(droppedListItems);
+    }
+    status.showStatus(done);
     return true;
 }
 

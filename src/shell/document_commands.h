@@ -46,6 +46,11 @@ public:
 private:
     bool savePlanFile(const QString& path, bool askBeforeReplacing);
     bool confirmTarget(const QString& path);
+    // The file a save under the plan name writes: a name with a folder is
+    // that path; a bare name lies in the plan's own folder when all its files
+    // are kept in one existing folder, in the file it came from when that
+    // folder is none here, else in the plans folder.
+    QString planFileToSave(const QString& name) const;
     QString plansFolder() const;
 
     MainWindow& m_window;

@@ -3,12 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/files/document_file.h"
+#include "shell/files/points_export.h"
+
 namespace veredan {
 
 // The outcome of writing the document file.
 struct DocumentWriteResult {
     bool ok = false;
     QString error;  // why the file was not written, for the user
+    // Values with characters that Windows-1251 cannot hold, when the write
+    // was refused for them (nothing was written).
+    QList<UnwritableText> unwritable;
 };
 
 // One table of the default table contents: the field key and its rows, each
@@ -48,11 +54,21 @@ public:
     virtual void rememberSettingsValues() = 0;
 
     // Writes the open document into a document file, atomically: on failure
-    // the old file is left as it was.
-    virtual DocumentWriteResult writeDocumentFile(const QString& path) = 0;
-    // The user's field and table-column value lists, then the table settings.
-    virtual void writeValueLists() = 0;
+    // the old file is left as it was. Characters outside Windows-1251 refuse
+    // the write (the answer names them), or are written as "?" when the user
+    // has agreed to it.
+    virtual DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters unwritable) = 0;
+    // The user's field and table-column value lists; answers how many items
+    // were left out because Windows-1251 cannot hold them.
+    virtual int writeValueLists() = 0;
     virtual void writeTableSettings() = 0;
+    // Remembers the values of the fields a new plan takes over (the title
+    // page's people, the templates, the settings section).
+    virtual void storeRememberedSectionValues() = 0;
+
+    // The rows of the points tables (ЧТочки) of every present copy of their
+    // section, copy by copy, in row order.
+    virtual QList<PointRowTexts> pointRowsOfPlan() const = 0;
 
     // Hides the overlay editors of grid cells.
     virtual void hideOverlayEditors() = 0;
@@ -61,6 +77,8 @@ public:
     virtual QString planFilesFolder() const = 0;  // МППутьФайлМП
     virtual bool allFilesInOneFolder() const = 0;  // МПВсеФайлыОдинПуть
     virtual QString planFolder() const = 0;        // МППутьПлана
+    // Sets МППутьПлана as the program's own write: no change of the user's.
+    virtual void setPlanFolder(const QString& folder) = 0;
 };
 
 }  // namespace veredan

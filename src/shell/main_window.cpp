@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -15,6 +16,7 @@
 #include "platform/status_sink.h"
 #include "settings_window/settings_window.h"
 #include "shell/document_commands.h"
+#include "shell/export_command.h"
 #include "shell/land_use_texts.h"
 #include "shell/menu_commands.h"
 #include "shell/program_update.h"
@@ -80,6 +82,16 @@ void MainWindow::connectOwnCommands() {
         if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, desktopUrlOpener());
     });
     m_hotKeys.userManual = [this] { m_commands.dispatch(QStringLiteral("Help")); };
+
+    // The window's own "Помощь" button opens the manual as the toolbar's Help
+    // button and F1 do. The load step keeps it off the visible window, as it
+    // does every control it has no place for.
+    auto* helpButton = new QPushButton(QStringLiteral("Помощь"), this);
+    helpButton->setObjectName(QStringLiteral("btnHelp"));
+    helpButton->hide();
+    connect(helpButton, &QPushButton::clicked, this, [this] {
+        if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, desktopUrlOpener());
+    });
 }
 
 void MainWindow::Редактирование(bool itsCopy, bool settingsMode, bool focusOnLogin) {
@@ -107,6 +119,7 @@ void MainWindow::setDocumentOperations(DocumentOperations* document) {
     m_menuCommands.connect(QStringLiteral("Open"), open);
     m_menuCommands.connect(QStringLiteral("Save"), save);
     m_menuCommands.connect(QStringLiteral("SaveAs"), [&commands] { commands.saveAsCommand(); });
+    m_menuCommands.connect(QStringLiteral("keyExp"), [this, document] { exportPlanPoints(*this, *document); });
     m_hotKeys.newDocument = create;
     m_hotKeys.openDocument = open;
     m_hotKeys.saveDocument = save;

@@ -70,7 +70,7 @@ constexpr RememberedRun kRememberedRuns[] = {
 OpenDocument::OpenDocument(MainWindow& window)
     : QObject(&window), m_window(window), m_definition(DocumentDefinition::buildBuiltin()) {
     const AppContext& context = window.context();
-    m_ownPrompts = context.prompts ? nullptr : std::make_unique<QtPrompts>(&window);
+    m_ownPrompts = context.prompts ? nullptr : std::make_unique<QtPrompts>(&window, kApplicationTitle);
     Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
     SettingsStore& settings = context.settings ? *context.settings : m_noSettings;
 
@@ -189,12 +189,17 @@ void OpenDocument::resetToNewDocument() {
     loadRememberedSectionValues();
 }
 
-void OpenDocument::loadRememberedSectionValues() {
-    const SettingsStore* settings = m_window.context().settings;
-    if (!settings) return;
+QList<SectionTab> OpenDocument::sectionTabs() const {
     QList<SectionTab> tabs;
     const QTabBar* strip = m_pages->tabStrip();
     for (int i = 0; i < strip->count(); ++i) tabs.append({m_pages->tabKey(i), strip->tabText(i)});
+    return tabs;
+}
+
+void OpenDocument::loadRememberedSectionValues() {
+    const SettingsStore* settings = m_window.context().settings;
+    if (!settings) return;
+    const QList<SectionTab> tabs = sectionTabs();
     for (const RememberedRun& run : kRememberedRuns) {
         loadRememberedValues(m_definition, *settings, tabs, QString::fromUtf8(run.section),
                              QString::fromUtf8(run.firstKey), QString::fromUtf8(run.lastKey), *m_values);
@@ -236,9 +241,7 @@ void OpenDocument::applyTableColumnWidths(double width, bool& applyPercentages, 
 
 void OpenDocument::applySingleFolderOption(bool userChanged) {
     QString planName = m_window.fileNameBox()->text();
-    const QString programFolder = m_window.context().programFolder;
-    ApplySingleFolderOption(*m_pages, userChanged, planName,
-                            PlanFolders{programFolder, m_window.context().folder(kPlansFolder)});
+    ApplySingleFolderOption(*m_pages, userChanged, planName, PlanFolders{m_window.context().folder(kPlansFolder)});
     if (planName != m_window.fileNameBox()->text()) m_window.fileNameBox()->setText(planName);
 }
 
@@ -247,22 +250,54 @@ void OpenDocument::rememberSettingsValues() {
     if (auto parameters = запомнитьПараметрыXML(*m_pages, m_state)) m_xmlParameters = std::move(parameters);
 }
 
-DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path) {
-    const TextFileWrite written = saveDocumentFile(path, m_definition, *m_values);
-    return {written.ok, written.error};
+DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, UnwritableCharacters unwritable) {
+    const DocumentFileWrite written = saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable);
+    return {written.ok, written.error, written.unwritable};
 }
 
-void OpenDocument::writeValueLists() {
+int OpenDocument::writeValueLists() {
     const QString& folder = m_window.context().programFolder;
-    saveFieldLists(fieldListFilePath(folder), m_definition, *m_values);
-    saveTableLists(tableListFilePath(folder), m_definition, *m_values);
+    const int fieldItems = saveFieldLists(fieldListFilePath(folder), m_definition, *m_values).itemsLeftOut;
+    const int tableItems = saveTableLists(tableListFilePath(folder), m_definition, *m_values).itemsLeftOut;
     // Copies added from now on take the lists as saved.
     m_listFiles.forget();
+    return fieldItems + tableItems;
+}
+
+void OpenDocument::storeRememberedSectionValues() {
+    SettingsStore* settings = m_window.context().settings;
+    if (!settings) return;
+    const QList<SectionTab> tabs = sectionTabs();
+    for (const RememberedRun& run : kRememberedRuns) {
+        storeRememberedValues(m_definition, *settings, tabs, QString::fromUtf8(run.section),
+                              QString::fromUtf8(run.firstKey), QString::fromUtf8(run.lastKey), *m_values);
+    }
 }
 
 void OpenDocument::writeTableSettings() { saveTableSettings(m_window.context().programFolder, m_definition, *m_values); }
 
 void OpenDocument::hideOverlayEditors() { m_pages->УбратьКомбо(); }
+
+QList<PointRowTexts> OpenDocument::pointRowsOfPlan() const {
+    const QString table = QStringLiteral("ЧТочки");
+    const int field = m_definition.НомерЗакладки(table);
+    if (field < 0 || m_definition.sFieldKeys.value(field) != table) return {};
+    const int kind = m_definition.НомерРаздела(m_definition.sFieldSectionKinds.value(field));
+    const int designation = m_definition.НомерГрафы(table, QStringLiteral("ППНомерТочки"));
+    const int x = m_definition.НомерГрафы(table, QStringLiteral("ППX"));
+    const int y = m_definition.НомерГрафы(table, QStringLiteral("ППY"));
+    if (designation <= 0 || x <= 0 || y <= 0) return {};
+    QList<PointRowTexts> rows;
+    for (int copy = 1; copy <= std::max(m_state.copyCount(kind), 1); ++copy) {
+        if (!m_state.copyPresent(kind, copy)) continue;
+        const GridModel* grid = m_pages->grid(elementNumber(copy, field));
+        if (!grid || std::max({designation, x, y}) >= grid->cols()) continue;
+        for (int row = 1; row < grid->rows(); ++row) {
+            rows.append({grid->textMatrix(row, designation), grid->textMatrix(row, x), grid->textMatrix(row, y)});
+        }
+    }
+    return rows;
+}
 
 int OpenDocument::settingsElement(const QString& key) const {
     const int field = m_definition.НомерЗакладки(key);
@@ -279,6 +314,11 @@ bool OpenDocument::allFilesInOneFolder() const {
 
 QString OpenDocument::planFolder() const {
     return m_pages->fieldText(settingsElement(QStringLiteral("МППутьПлана"))).value_or(QString());
+}
+
+void OpenDocument::setPlanFolder(const QString& folder) {
+    FlagRaiser replacing(m_replacing);
+    m_pages->setFieldText(settingsElement(QStringLiteral("МППутьПлана")), folder);
 }
 
 // --- DocumentSink ---

@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "shell/document_operations.h"
 #include "shell/files/document_interfaces.h"
+#include "shell/files/remembered_values.h"
 #include "shell/files/value_list_files.h"
 #include "shell/page_settings/xml_output_parameters.h"
 
@@ -56,13 +57,16 @@ public:
     void resetToNewDocument() override;
     void fillDefaultTable(const DefaultTableRows& table) override;
     void finishNewDocument() override;
-    DocumentWriteResult writeDocumentFile(const QString& path) override;
-    void writeValueLists() override;
+    DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters unwritable) override;
+    int writeValueLists() override;
     void writeTableSettings() override;
+    void storeRememberedSectionValues() override;
     void hideOverlayEditors() override;
+    QList<PointRowTexts> pointRowsOfPlan() const override;
     QString planFilesFolder() const override;
     bool allFilesInOneFolder() const override;
     QString planFolder() const override;
+    void setPlanFolder(const QString& folder) override;
 
     // --- DocumentSink (the document reader) ---
     void resetDocument() override;
@@ -108,6 +112,7 @@ private:
     void loadRememberedSectionValues();
     Prompts& prompts();
     SettingsStore& settings();
+    QList<SectionTab> sectionTabs() const;
     int settingsElement(const QString& key) const;
 
     MainWindow& m_window;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "common/dates.h"
 #include "document/document_pages.h"
 #include "document/document_state.h"
 #include "platform/grid_model.h"
@@ -125,7 +126,7 @@ bool PageValues::setValueText(int element, const QString& text) {
         return m_pages.setFieldChecked(element, state != 0);
     }
     if (m_pages.fieldDate(element)) {
-        const QDate date = QDate::fromString(text.trimmed(), kDateForm);
+        const QDate date = ReadDate(text);
         return date.isValid() && m_pages.setFieldDate(element, date);
     }
     return m_pages.setFieldText(element, text);

@@ -208,7 +208,7 @@ TEST_F(DocumentCommandsTest, SaveWritesTheOpenedFileThenTheListsAndSettings) {
     EXPECT_EQ(window->windowTitle(), "Дом* - Вередан: Градостроительный план 4.12.8");
 
     EXPECT_TRUE(commands->saveCommand());  // its own file: no question
-    EXPECT_EQ(doc.log, QStringList({"write " + file, "lists", "table settings"}));
+    EXPECT_EQ(doc.log, QStringList({"write " + file, "store remembered", "lists", "table settings"}));
     EXPECT_EQ(readBytes(file), "written");
     EXPECT_FALSE(window->isModified());
     EXPECT_EQ(window->windowTitle(), "Дом" + kTail);
@@ -443,6 +443,86 @@ TEST(MainWindowClosing, AMinimisedWindowKeepsItsStoredMeasures) {
     EXPECT_EQ(shell.settings.value(kSettingsSection, "MainLeft"), "1234");
     EXPECT_EQ(shell.settings.value(kUserSection, "fghjk"), "1");
     EXPECT_EQ(shell.settings.value(kUserSection, "sOpenPath"), shell.home.file(kPlansFolder));
+}
+
+// With all files of a plan in one folder, a bare plan name is saved into the
+// plan's own folder when it is a folder here, else back into the file the
+// plan came from; the save fills the plan's folder with where it went.
+TEST_F(DocumentCommandsTest, OneFolderSavesGoWhereThePlanFolderSaysOrBackToTheOpenedFile) {
+    const QString other = shell.home.file("Объекты/Дом 5");
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QString opened = shell.home.file("Пришедшие/Дом.vrd");
+    writeBytes(opened, "old");
+    struct Case {
+        const char* storedFolder;
+        QString expectedFile;
+    };
+    const Case cases[] = {
+        {"", opened},                                   // nothing stored: the opened file
+        {"C:\\Планы ВРД\\Объект 5", opened},         // a Windows folder is none here
+        {"Объекты/Дом 5", opened},                      // nor is a relative one
+    };
+    for (const Case& c : cases) {
+        openThroughDialog(opened);
+        doc.oneFolder = true;
+        doc.planFolderValue = QString::fromUtf8(c.storedFolder);
+        setPlanName("Дом");
+        doc.log.clear();
+        EXPECT_TRUE(commands->saveCommand()) << c.storedFolder;
+        EXPECT_EQ(doc.log.mid(0, 2), QStringList({"plan folder " + shell.home.file("Пришедшие"), "write " + opened}))
+            << c.storedFolder;
+    }
+
+    // A folder that exists takes the plan, and the plan's folder stays.
+    doc.planFolderValue = other;
+    doc.log.clear();
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(doc.log.first(), "write " + other + "/Дом.vrd");
+    EXPECT_EQ(commands->documentFile(), other + "/Дом.vrd");
+
+    // Unticked, the plan's folder is left alone and a bare name lies in the plans folder.
+    doc.oneFolder = false;
+    doc.log.clear();
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(doc.log.first(), "write " + plan("Дом"));
+    EXPECT_EQ(doc.planFolderValue, other);
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarksOnlyAfterYes) {
+    doc.unwritable = {{"поле «Площадь участка»", "²"}, {"таблица раздела «Чертеж», строка 2, столбец «Примечание»", "×≤"}};
+    doc.oneFolder = true;
+    doc.planFolderValue = "/прежняя";
+    setPlanName("План 1");
+    window->setModified(true);
+
+    shell.prompts.then(Answer::No);
+    EXPECT_FALSE(commands->saveCommand());
+    ASSERT_EQ(shell.prompts.messages().size(), 1u);
+    const QString question = shell.prompts.messages().back().text;
+    EXPECT_TRUE(question.contains("поле «Площадь участка»: «²»")) << question.toStdString();
+    EXPECT_TRUE(question.contains("столбец «Примечание»: «×», «≤»")) << question.toStdString();
+    EXPECT_EQ(shell.prompts.messages().back().buttons, MessageButtons::YesNo);
+    EXPECT_FALSE(QFile::exists(plan("План 1")));
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(status(), "Файл не сохранен.");
+    EXPECT_EQ(doc.planFolderValue, "/прежняя");  // the refused save leaves the plan's folder
+
+    doc.log.clear();
+    shell.prompts.then(Answer::Yes);
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(doc.log.mid(1, 2), QStringList({"write " + plan("План 1"), "write with ? " + plan("План 1")}));
+    EXPECT_EQ(shell.prompts.messages().size(), 2u);  // asked once per save
+    EXPECT_FALSE(window->isModified());
+    EXPECT_EQ(doc.planFolderValue, plans());
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, ListItemsLeftOutAreNamedInTheStatus) {
+    doc.droppedListItems = 2;
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(status(), "Файл успешно сохранен. В списки значений не записано значений с символами вне кодировки "
+                        "Windows-1251: 2.");
 }
 
 }  // namespace

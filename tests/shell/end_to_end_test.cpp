@@ -20,6 +20,7 @@
 
 #include <memory>
 
+#include "editor_fixture.h"
 #include "document/element_numbers.h"
 #include "platform/grid_model.h"
 #include "platform/settings_store.h"
@@ -34,62 +35,6 @@ namespace veredan::testing {
 namespace {
 
 const QString kTitleSuffix = QStringLiteral(" - Вередан: Градостроительный план 4.12.8");
-
-// One run of the editor: the window with its open document, loaded and shown.
-struct Editor {
-    explicit Editor(const AppContext& context) : window(std::make_unique<MainWindow>(context)) {
-        document = attachOpenDocument(*window);
-        window->load();
-        window->resize(1100, 800);
-        window->show();
-    }
-
-    // The window's first activation (opens "План 1" when it exists).
-    void activate() {
-        QEvent activation(QEvent::WindowActivate);
-        QApplication::sendEvent(window.get(), &activation);
-    }
-
-    int element(const QString& key, int copy = 1) const {
-        return elementNumber(copy, document->definition().НомерЗакладки(key));
-    }
-    QWidget* control(const QString& key) const { return document->pages().control(element(key), kElementMain); }
-    GridModel* grid(const QString& key) const { return document->pages().grid(element(key)); }
-    int column(const QString& table, const QString& columnKey) const {
-        return document->definition().НомерГрафы(table, columnKey);
-    }
-    int tabOf(const QString& sectionKey) const {
-        for (int i = 0; i < document->pages().tabStrip()->count(); ++i)
-            if (document->pages().tabKey(i) == sectionKey) return i;
-        return -1;
-    }
-
-    // Key presses go to the widget as the platform delivers them, through
-    // the application's event filters (the window's hot keys).
-    static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
-        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(target, &down);
-        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-        QApplication::sendEvent(target, &up);
-    }
-    static void type(QWidget* target, const QString& text) {
-        target->setFocus(Qt::OtherFocusReason);
-        for (const QChar c : text) press(target, 0, Qt::NoModifier, QString(c));
-    }
-    // A click of the user's: the box takes the focus on the press, then clicks.
-    void userClick(QAbstractButton* box) {
-        QApplication::setActiveWindow(window.get());
-        box->setFocus(Qt::MouseFocusReason);
-        box->click();
-    }
-    void hotKey(int key) { press(document->pages().tabStrip(), key, Qt::ControlModifier); }
-
-    QString title() const { return window->windowTitle(); }
-    QString planName() const { return window->fileNameBox()->text(); }
-
-    std::unique_ptr<MainWindow> window;
-    OpenDocument* document = nullptr;
-};
 
 class EndToEnd : public ::testing::Test {
 protected:

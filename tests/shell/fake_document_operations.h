@@ -38,18 +38,32 @@ public:
     }
     void finishNewDocument() override { log << "finish"; }
     void rememberSettingsValues() override { log << "remember"; }
-    DocumentWriteResult writeDocumentFile(const QString& path) override {
-        log << "write " + path;
-        if (failWrite) return {false, QStringLiteral("Нет места на диске.")};
+    QList<UnwritableText> unwritable;  // refuses a write that does not replace them
+    DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters characters) override {
+        const bool replacing = characters == UnwritableCharacters::WriteAsQuestionMarks;
+        log << (replacing ? "write with ? " : "write ") + path;
+        if (!unwritable.isEmpty() && !replacing) return {false, QStringLiteral("Символы."), unwritable};
+        if (failWrite) return {false, QStringLiteral("Нет места на диске."), {}};
         writeBytes(path, "written");
-        return {true, QString()};
+        return {true, QString(), {}};
     }
-    void writeValueLists() override { log << "lists"; }
+    int droppedListItems = 0;
+    int writeValueLists() override {
+        log << "lists";
+        return droppedListItems;
+    }
+    void storeRememberedSectionValues() override { log << "store remembered"; }
     void writeTableSettings() override { log << "table settings"; }
     void hideOverlayEditors() override { log << "hide editors"; }
+    QList<PointRowTexts> pointRows;
+    QList<PointRowTexts> pointRowsOfPlan() const override { return pointRows; }
     QString planFilesFolder() const override { return planFilesFolderValue; }
     bool allFilesInOneFolder() const override { return oneFolder; }
     QString planFolder() const override { return planFolderValue; }
+    void setPlanFolder(const QString& folder) override {
+        log << "plan folder " + folder;
+        planFolderValue = folder;
+    }
 };
 
 }  // namespace veredan::testing

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/cyrillic_codepages.h"
 #include "document/document_definition.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
@@ -74,6 +75,39 @@ struct ApplyVisitor {
             ++refused;
     }
 };
+
+// Where a line's value stands, as the user sees it: the field's caption, or
+// the table's caption with the row and the column's caption, and the section
+// copy when it is not the first.
+QString placeOfLine(const DocumentDefinition& definition, const DocumentLineOrigin& origin) {
+    const auto quoted = [](const QString& text) { return QStringLiteral("«") + text.trimmed() + QStringLiteral("»"); };
+    const QString copy = origin.copy > 1 ? QStringLiteral(" (экземпляр %1)").arg(origin.copy) : QString();
+    if (origin.rasterKind >= 0)
+        return QStringLiteral("путь растра раздела ") + quoted(definition.sSectionKindKeys.value(origin.rasterKind)) + copy;
+    if (origin.field < 0)
+        return QStringLiteral("заголовок файла");
+    const QString caption = definition.sFieldCaptions.value(origin.field).trimmed();
+    const QString section = quoted(definition.sFieldSectionKinds.value(origin.field));
+    if (origin.row < 0)
+        return QStringLiteral("поле ") + quoted(caption.isEmpty() ? definition.sFieldKeys.value(origin.field) : caption) +
+               copy;
+    // A table without a caption of its own is the table of its section's page.
+    const QString table = caption.isEmpty() ? QStringLiteral("таблица раздела ") + section
+                                            : QStringLiteral("таблица ") + quoted(caption);
+    return table + copy + QStringLiteral(", строка %1, столбец ").arg(origin.row) +
+           quoted(definition.sColumnCaptions.value(origin.columnRow));
+}
+
+// "«²», «×»": each character quoted, a surrogate pair kept whole.
+QString quotedCharacters(const QString& characters) {
+    QStringList quoted;
+    for (qsizetype c = 0; c < characters.size();) {
+        const qsizetype length = characters[c].isHighSurrogate() && c + 1 < characters.size() ? 2 : 1;
+        quoted.append(QStringLiteral("«") + characters.mid(c, length) + QStringLiteral("»"));
+        c += length;
+    }
+    return quoted.join(QStringLiteral(", "));
+}
 
 }  // namespace
 
@@ -159,9 +193,43 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     return result;
 }
 
-TextFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
-                               const DocumentSource& source, BackupOldFile backup) {
-    return writeTextFile(path, documentFileLines(definition, source), backup);
+QString unwritableTextsQuestion(const QList<UnwritableText>& texts) {
+    constexpr qsizetype kPlacesShown = 10;
+    QString text = QStringLiteral("Некоторые символы нельзя записать в файл плана (кодировка Windows-1251):");
+    for (qsizetype i = 0; i < std::min(texts.size(), kPlacesShown); ++i) {
+        text += QStringLiteral("\n") + texts[i].place + QStringLiteral(": ") + quotedCharacters(texts[i].characters);
+    }
+    if (texts.size() > kPlacesShown)
+        text += QStringLiteral("\nи еще мест: %1").arg(texts.size() - kPlacesShown);
+    text += QStringLiteral("\n\nЗаписать эти символы знаком «?»? Нет - план не сохраняется.");
+    return text;
+}
+
+DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
+                                   const DocumentSource& source, BackupOldFile backup, UnwritableCharacters unwritable) {
+    QStringList lines = documentFileLines(definition, source);
+    DocumentFileWrite result;
+    bool anyUnwritable = false;
+    for (QString& line : lines) {
+        if (fitsWindows1251(line))
+            continue;
+        anyUnwritable = true;
+        if (unwritable == UnwritableCharacters::WriteAsQuestionMarks)
+            line = withWindows1251Substitutes(line);
+    }
+    if (anyUnwritable && unwritable == UnwritableCharacters::Refuse) {
+        // The places are looked up only when there is something to name.
+        QList<DocumentLineOrigin> origins;
+        lines = documentFileLines(definition, source, &origins);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (const QString characters = charactersOutsideWindows1251(lines[i]); !characters.isEmpty())
+                result.unwritable.append({placeOfLine(definition, origins.value(i)), characters});
+        }
+        result.error = QStringLiteral("Некоторые символы нельзя записать в кодировке Windows-1251.");
+        return result;
+    }
+    static_cast<TextFileWrite&>(result) = writeTextFile(path, lines, backup);
+    return result;
 }
 
 }  // namespace veredan

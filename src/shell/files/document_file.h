@@ -52,8 +52,32 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
 int applyDocumentContent(const DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
                          qsizetype lineBreaks);
 
+// A value of the document that holds characters Windows-1251 cannot hold:
+// where it stands, for the user, and those characters.
+struct UnwritableText {
+    QString place;       // «caption» of the field, or table, row and column
+    QString characters;  // each once
+    bool operator==(const UnwritableText&) const = default;
+};
+
+
+// The one question asked before such a document is saved: Yes writes each of
+// those characters as "?", No keeps the file as it is.
+QString unwritableTextsQuestion(const QList<UnwritableText>& texts);
+
+// What a save does with characters outside Windows-1251: refuse the whole
+// file (the caller has not asked), or write each as "?" (the user agreed).
+enum class UnwritableCharacters { Refuse, WriteAsQuestionMarks };
+
+struct DocumentFileWrite : TextFileWrite {
+    // With UnwritableCharacters::Refuse: every value that holds characters
+    // outside Windows-1251, in file order; nothing is written then.
+    QList<UnwritableText> unwritable;
+};
+
 // Writes the document file atomically, with the "_bak" copy of the old file.
-TextFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
-                               const DocumentSource& source, BackupOldFile backup = BackupOldFile::Yes);
+DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
+                               const DocumentSource& source, BackupOldFile backup = BackupOldFile::Yes,
+                               UnwritableCharacters unwritable = UnwritableCharacters::Refuse);
 
 }  // namespace veredan

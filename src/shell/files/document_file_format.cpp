@@ -219,8 +219,9 @@ QString valueText(const FieldValue& value) {
     return {};
 }
 
-void appendTableLines(QStringList& lines, const DocumentDefinition& definition, const DocumentSource& source,
-                      const QString& sectionKey, const QString& copyText, int fieldIndex, int element) {
+void appendTableLines(QStringList& lines, QList<DocumentLineOrigin>* origins, const DocumentDefinition& definition,
+                      const DocumentSource& source, const QString& sectionKey, int copy, int fieldIndex, int element) {
+    const QString copyText = QString::number(copy);
     const QString& tableKey = definition.sFieldKeys[fieldIndex];
     const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey, false);
     if (!first)
@@ -247,6 +248,8 @@ void appendTableLines(QStringList& lines, const DocumentDefinition& definition, 
             // Only the line-break step: a cell's quotes are doubled once, by the quoted line.
             EscapeCellText(text);
             lines.append(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}));
+            if (origins)
+                origins->append(DocumentLineOrigin{fieldIndex, copy, r, *first + c - 1, -1});
             rowWritten = true;
         }
     }
@@ -330,8 +333,20 @@ QString documentContentProblem(const DocumentFileContent& content) {
         .arg(kMaxDocumentTableRows);
 }
 
-QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source) {
+QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
+                              QList<DocumentLineOrigin>* origins) {
     QStringList lines;
+    // The origins follow the lines; the header and section lines come from no value.
+    const auto padOrigins = [origins](qsizetype count) {
+        while (origins && origins->size() < count)
+            origins->append(DocumentLineOrigin{});
+    };
+    // The origin of the line just added.
+    const auto addOrigin = [origins, &lines, &padOrigins](DocumentLineOrigin origin) {
+        padOrigins(lines.size() - 1);
+        if (origins)
+            origins->append(origin);
+    };
     lines.append(fileHeaderLine());
     const int kinds = std::min(definition.sectionKindCount(), int(DocumentDefinition::kMaxSectionKinds));
     QList<int> counts;
@@ -355,6 +370,7 @@ QStringList documentFileLines(const DocumentDefinition& definition, const Docume
                 fields.append(NumberToText((*raster).*member));
             fields.append(EscapeCellText(raster->path));
             lines.append(JoinQuotedFields(fields));
+            addOrigin({-1, c, -1, -1, k});
         }
     }
     for (int k = 0; k < kinds; ++k) {
@@ -373,16 +389,20 @@ QStringList documentFileLines(const DocumentDefinition& definition, const Docume
                     continue;
                 const int element = elementNumber(c, i);
                 if (kind == ValueKind::Table) {
-                    appendTableLines(lines, definition, source, sectionKey, copyText, i, element);
+                    padOrigins(lines.size());
+                    appendTableLines(lines, origins, definition, source, sectionKey, c, i, element);
                     continue;
                 }
                 const std::optional<FieldValue> value = source.fieldValue(element, kind);
                 // A date picker without a date has nothing a reader could take back.
-                if (value && !(kind == ValueKind::Date && !value->date.isValid()))
+                if (value && !(kind == ValueKind::Date && !value->date.isValid())) {
                     lines.append(JoinQuotedFields({sectionKey, copyText, key, valueText(*value)}));
+                    addOrigin({i, c, -1, -1, -1});
+                }
             }
         }
     }
+    padOrigins(lines.size());
     return lines;
 }
 

@@ -77,10 +77,24 @@ QString documentContentProblem(const DocumentFileContent& content);
 // its kind cannot take. Header lines are passed over.
 DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition);
 
+// Where a line of a written document file takes its value from: a field of a
+// copy, a cell of a table field (row, and the column's row of the definition's
+// column table), or the raster of a section kind's copy. Header and section
+// lines come from no value (field and rasterKind -1).
+struct DocumentLineOrigin {
+    int field = -1;
+    int copy = 0;
+    int row = -1;
+    int columnRow = -1;
+    int rasterKind = -1;
+};
+
 // The lines of a document file for the window's document: the header, one
 // section line per kind, the raster lines, then per present copy its element
 // lines and table-cell lines. Numbers carry a decimal comma, dates dd.MM.yyyy.
-QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source);
+// With origins, it receives the origin of every line (as many as lines).
+QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
+                              QList<DocumentLineOrigin>* origins = nullptr);
 
 // The stored raster path of a file on disk: the path itself when it is a
 // regular file; otherwise its base name (after the last "/" or "\") in the

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "common/cell_escaping.h"
+#include "common/cyrillic_codepages.h"
 #include "common/numbers.h"
 #include "common/text_helpers.h"
 #include "document/document_definition.h"
@@ -151,12 +152,25 @@ QStringList tableListFileLines(const DocumentDefinition& definition, ColumnLists
     return lines;
 }
 
-TextFileWrite saveFieldLists(const QString& path, const DocumentDefinition& definition, const ComboListsView& combos) {
-    return writeTextFile(path, fieldListFileLines(definition, combos), BackupOldFile::Yes);
+namespace {
+
+ListFileWrite writeListFile(const QString& path, QStringList lines) {
+    const qsizetype before = lines.size();
+    lines.removeIf([](const QString& line) { return !fitsWindows1251(line); });
+    ListFileWrite result;
+    static_cast<TextFileWrite&>(result) = writeTextFile(path, lines, BackupOldFile::Yes);
+    result.itemsLeftOut = int(before - lines.size());
+    return result;
 }
 
-TextFileWrite saveTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists) {
-    return writeTextFile(path, tableListFileLines(definition, lists), BackupOldFile::Yes);
+}  // namespace
+
+ListFileWrite saveFieldLists(const QString& path, const DocumentDefinition& definition, const ComboListsView& combos) {
+    return writeListFile(path, fieldListFileLines(definition, combos));
+}
+
+ListFileWrite saveTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists) {
+    return writeListFile(path, tableListFileLines(definition, lists));
 }
 
 ListFileRead parseListLines(const QStringList& lines, int keyCount) {

@@ -60,8 +60,13 @@ QStringList fieldListFileLines(const DocumentDefinition& definition, const Combo
 // (these are added to the list too).
 QStringList tableListFileLines(const DocumentDefinition& definition, ColumnListsTarget& lists);
 
-TextFileWrite saveFieldLists(const QString& path, const DocumentDefinition& definition, const ComboListsView& combos);
-TextFileWrite saveTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists);
+// Writing a list file leaves out the items that Windows-1251 cannot hold (a
+// list only remembers typed values); the answer counts them.
+struct ListFileWrite : TextFileWrite {
+    int itemsLeftOut = 0;
+};
+ListFileWrite saveFieldLists(const QString& path, const DocumentDefinition& definition, const ComboListsView& combos);
+ListFileWrite saveTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists);
 
 // One item line of a list file, cut at commas: the keys without their quotes
 // and the item unescaped.

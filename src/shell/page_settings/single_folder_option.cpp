@@ -1,5 +1,6 @@
 #include "shell/page_settings/single_folder_option.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -54,7 +55,7 @@ void ApplySingleFolderOption(DocumentPages& pages, bool fill, QString& planName,
     if (!fill)
         return;
 
-    const QString standardPlans = folders.programFolder + QLatin1Char('/') + folders.plansFolder;
+    const QString standardPlans = QDir::cleanPath(folders.plansFolder);
     const int planFolderField = settingsField(pages, QStringLiteral("МППутьПлана"));
     if (oneFolder) {
         QString path = planName;
@@ -65,7 +66,7 @@ void ApplySingleFolderOption(DocumentPages& pages, bool fill, QString& planName,
         planName = documentDisplayName(path);
     } else {
         QString folder = planFolderField >= 0 ? pages.fieldText(planFolderField).value_or(QString()) : QString();
-        if (folder == standardPlans)
+        if (QDir::cleanPath(folder) == standardPlans)
             folder.clear();
         if (!folder.isEmpty())
             folder += QLatin1Char('/');

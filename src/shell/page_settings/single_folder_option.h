@@ -9,8 +9,7 @@ class DocumentPages;
 // Where the plan's files go: the plans folder of the program folder, the
 // folder box settings and the plan name box (TextFile) of the main window.
 struct PlanFolders {
-    QString programFolder;  // no trailing separator
-    QString plansFolder;    // name of the plans folder inside the program folder
+    QString plansFolder;  // the standard plans folder: a full path, as the program folder's "Планы ВРД"
 };
 
 // The folder part of a path: everything before its last "/" ("/" for a file

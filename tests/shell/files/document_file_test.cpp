@@ -154,6 +154,47 @@ TEST_F(DocumentFileTest, CellWithLineBreakStaysOneRecordAndComesBack) {
     EXPECT_EQ(again.state.grids.value(kPoints).value(1).value(1), QStringLiteral("угол \"А\"\r\nзабора"));
 }
 
+// A value Windows-1251 cannot hold refuses the write and is named where the
+// user finds it; written as question marks, the rest of the file is intact.
+TEST_F(DocumentFileTest, CharactersOutsideTheCodePageAreNamedThenWrittenAsQuestionMarks) {
+    const QString path = writeDocument(home, {
+        R"("Раздел","Титульный","1","1","0")",
+        R"("Раздел","Чертеж","2","1","1","1","0")",
+        R"("Чертеж","1","ЧТочки","2","ПППримечание","x")",
+    });
+    ASSERT_TRUE(open(path, definition, home.path(), document).result.opened);
+    document.state.values[kNumber] = FieldValue{ValueKind::Text, QStringLiteral("12 м² × 2"), {}, false};
+    document.state.values[elementNumber(2, kScale)] = FieldValue{ValueKind::Combo, QStringLiteral("≤ 500"), {}, false};
+    document.state.grids[kPoints][2][11] = QStringLiteral("угол 😀 и ≤");
+    DocumentFileRaster raster;
+    raster.registered = true;
+    raster.path = QStringLiteral("/растры/café.tif");
+    document.state.rasters[{kDrawing, 2}] = raster;
+    const QByteArray before = testing::readBytes(path);
+
+    const DocumentFileWrite refused = saveDocumentFile(path, definition, document);
+    EXPECT_FALSE(refused.ok);
+    const QList<UnwritableText> expected = {
+        {"путь растра раздела «Чертеж» (экземпляр 2)", "é"},
+        {"поле «Градостроительный план земельного участка №»", "²×"},
+        {"таблица раздела «Чертеж», строка 2, столбец «Примечание»", "😀≤"},
+        {"поле «" + definition.sFieldCaptions[kScale].trimmed() + "» (экземпляр 2)", "≤"},
+    };
+    EXPECT_EQ(refused.unwritable, expected);
+    EXPECT_EQ(testing::readBytes(path), before);
+    const QString question = unwritableTextsQuestion(refused.unwritable);
+    EXPECT_TRUE(question.contains("строка 2, столбец «Примечание»: «😀», «≤»")) << question.toStdString();
+
+    const DocumentFileWrite written =
+        saveDocumentFile(path, definition, document, BackupOldFile::Yes, UnwritableCharacters::WriteAsQuestionMarks);
+    ASSERT_TRUE(written.ok);
+    EXPECT_TRUE(written.unwritable.isEmpty());
+    const QStringList lines = readTextFile(path).lines;
+    EXPECT_TRUE(lines.contains(R"("Титульный","1","ТЛНомер","12 м? ? 2")"));
+    EXPECT_TRUE(lines.contains(R"("Чертеж","1","ЧТочки","2","ПППримечание","угол ? и ?")"));
+    EXPECT_TRUE(lines.contains(R"("Чертеж","2","ЧМасштаб","? 500")")) << lines.join('\n').toStdString();
+}
+
 TEST_F(DocumentFileTest, SectionLinesBeyondTheTabsAWindowShowsAreSkipped) {
     const auto sectionLine = [](const QString& kind, int present) {
         QStringList fields{QStringLiteral("Раздел"), kind, QString::number(present)};

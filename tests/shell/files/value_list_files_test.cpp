@@ -89,6 +89,24 @@ TEST(FieldLists, WriteEachRememberedValueOnceAndReadItBackUnchanged) {
     EXPECT_EQ(readTextFile(home.file("listvrd_bak.txt")).lines, expected);
 }
 
+TEST(FieldLists, ItemsWindows1251CannotHoldAreLeftOutAndCounted) {
+    testing::TempHome home;
+    DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    definition.sColumnKinds[kNoteColumn] = "10";  // make ПППримечание a list column
+    FakeLists window;
+    window.combos[kMunicipality] = {"Район", "Площадь 5 м²", "Округ ≤ 3"};
+    window.columnLists[kNoteColumn] = {"угол ×", "забор"};
+    const ListFileWrite fields = saveFieldLists(fieldListFilePath(home.path()), definition, window);
+    ASSERT_TRUE(fields.ok) << fields.error.toStdString();
+    EXPECT_EQ(fields.itemsLeftOut, 2);
+    EXPECT_EQ(readTextFile(fieldListFilePath(home.path())).lines,
+              QStringList({kHeader, R"("Титульный","ТЛМунРн","Район")"}));
+    const ListFileWrite columns = saveTableLists(tableListFilePath(home.path()), definition, window);
+    ASSERT_TRUE(columns.ok);
+    EXPECT_EQ(columns.itemsLeftOut, 1);
+    EXPECT_EQ(readTextFile(tableListFilePath(home.path())).lines.size(), 2);
+}
+
 TEST(FieldLists, HeaderEmptyLinesAndMalformedItems) {
     const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
     struct Case {

@@ -8,7 +8,7 @@
 namespace veredan::testing {
 namespace {
 
-const PlanFolders kFolders{"/home/u/.veredan", "Планы ВРД"};
+const PlanFolders kFolders{"/home/u/.veredan/Планы ВРД"};
 const QString kStandardPlans = "/home/u/.veredan/Планы ВРД";
 
 struct FolderOptionFixture : PagesFixture {
@@ -80,7 +80,7 @@ TEST(SingleFolderOption, ClearingPutsAFolderOtherThanThePlansFolderBeforeThePlan
         {"/data/объекты", "План 1", "/data/объекты/План 1"},
         {"", "План 1", "План 1"},
         {"/data/объекты", "/old/План 2.vrd", "/data/объекты/План 2"},  // only the name's last part is kept
-        {kStandardPlans + "/", "План 1", kStandardPlans + "//План 1"},  // not exactly the plans folder
+        {kStandardPlans + "/", "План 1", "План 1"},  // the plans folder with a closing separator
     };
     for (const Case& c : cases) {
         FolderOptionFixture f;

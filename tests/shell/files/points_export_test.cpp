@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "delimited_points_reader.h"
+#include "platform/text_file.h"
+#include "shell/files/points_export.h"
+#include "support/temp_home.h"
+
+namespace veredan::testing {
+namespace {
+
+TEST(PointsExport, RowsWithoutBothCoordinatesHoldNoPoint) {
+    const QList<PointRowTexts> rows = {
+        {"н1", "512345.67", "2204567,5"},  // a point or a comma as typed
+        {"н2", "", "10"},                  // no X
+        {"н3", "10", "  "},                // no Y
+        {"", "", ""},                      // the blank last row of a table
+        {" 7 ", "-1.5e3", "0"},
+        {"н4", "12 абв", "x"},             // read as far as a number goes
+    };
+    const QList<ExportedPoint> expected = {
+        {"н1", 512345.67, 2204567.5}, {"7", -1500, 0}, {"н4", 12, 0}};
+    EXPECT_EQ(exportedPoints(rows), expected);
+}
+
+TEST(PointsExport, TwoClosedContoursReadBackThroughTheTextImport) {
+    const QList<ExportedPoint> points = {
+        {"н1", 512345.67, 2204567.5}, {"н2", 512360.01, 2204580.125}, {"н3", 512340, 2204590},
+        {"н1", 512345.67, 2204567.5},  // the first contour closes
+        {"12:3/4", -0.001, 1e6}, {"А 1", 100, 200}, {"Б", 150.5, 250.25},
+        {"12:3/4", -0.001, 1e6},
+    };
+    TempHome home;
+    const QString path = home.file("точки.txt");
+    ASSERT_TRUE(writeTextFile(path, pointExportLines(points)).ok);
+    const QByteArray bytes = readBytes(path);
+    EXPECT_TRUE(bytes.startsWith("\xED" "1\t512345,67\t2204567,5\r\n")) << bytes.left(40).toStdString();
+    EXPECT_EQ(bytes.count("\r\n"), points.size());
+    EXPECT_EQ(readDelimitedPoints(bytes), points);
+}
+
+TEST(PointsExport, ADesignationStaysOnItsLine) {
+    const QStringList lines = pointExportLines({{"н\t1\r\nа", 1, 2}, {"", 3.25, 4}});
+    EXPECT_EQ(lines, QStringList({"н 1  а\t1\t2", "\t3,25\t4"}));
+}
+
+}  // namespace
+}  // namespace veredan::testing
