@@ -3,6 +3,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
+#include "platform/qt_translations.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(veredan::kApplicationTitle);
+    veredan::installRussianQtTranslations(app);
 
     veredan::IniSettingsStore settings;
     veredan::QtPrompts prompts;

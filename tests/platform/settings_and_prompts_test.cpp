@@ -51,6 +51,24 @@ TEST(Prompts, ConvertsPipeFiltersToQtNameFilters) {
     EXPECT_TRUE(qtFileFilters(QStringLiteral("описание без шаблона")).isEmpty());
 }
 
+TEST(Prompts, ADescriptionThatShowsItsPatternsIsNotGivenThemTwice) {
+    const struct {
+        const char* filter;
+        const char* shown;
+    } cases[] = {
+        {"Градостроительный план (*.vrd)|*.vrd", "Градостроительный план (*.vrd)"},
+        {"Все файлы (*.*)|*.*|", "Все файлы (*.*)"},
+        {"Растры (*.bmp *.jpg)|*.bmp;*.jpg", "Растры (*.bmp *.jpg)"},
+        // Parentheses that are not the patterns, or only some of them: the patterns are added.
+        {"Документ (старый формат)|*.doc", "Документ (старый формат) (*.doc)"},
+        {"Растры (*.bmp)|*.bmp;*.jpg", "Растры (*.bmp) (*.bmp *.jpg)"},
+        {"Растры (*.bmp; *.jpg)|*.bmp;*.jpg", "Растры (*.bmp; *.jpg) (*.bmp *.jpg)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qtFileFilters(QString::fromUtf8(c.filter)), QStringList{QString::fromUtf8(c.shown)}) << c.filter;
+    }
+}
+
 TEST(Prompts, ScriptedPromptsAnswerInOrderAndRecordQuestions) {
     testing::ScriptedPrompts prompts;
     prompts.then(Answer::Yes).then(QStringLiteral("План 5")).then(testing::ScriptedPrompts::Cancelled{});

@@ -13,6 +13,10 @@ namespace {
 
 const QString kNotOpened = QStringLiteral("Файл не открыт.");
 
+QString noDocumentLinesText(const QString& path) {
+    return QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
+}
+
 // A document file far larger than any plan is refused before it is read.
 constexpr qint64 kMaxDocumentBytes = 256LL * 1024 * 1024;
 
@@ -124,6 +128,14 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         return result;
     }
     const DocumentFileContent content = parseDocumentLines(read.lines, definition);
+    // A file with not one line of the document format (random bytes, a renamed picture) is no plan: opening it
+    // would replace the open document by an empty one under a wrong name.
+    if (content.linesRead - content.linesSkipped <= 0) {
+        status.showStatus(kNotOpened);
+        prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + noDocumentLinesText(path) +
+                     QStringLiteral(" Файл не был открыт."));
+        return result;
+    }
 
     result.planName = planNameForFile(path, settings);
     result.fileFolder = folderOf(path);
