@@ -303,7 +303,7 @@ TEST_F(DocumentFileTest, AFileWithoutOneDocumentLineIsRefusedAndTheDocumentKept)
         QByteArray bytes;
     } cases[] = {
         {"random bytes", noise},
-        {"a picture renamed", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) + noise.left(200)},
+        {"a picture renamed", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + noise.left(200)},
         {"an empty file", QByteArray()},
         {"prose", "Это просто текст,\r\nа не план.\r\n"},
     };
