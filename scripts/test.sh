@@ -1,20 +1,51 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test,
 # then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them again.
+# The time of each stage is printed at the end, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+
+stage_names=()
+stage_seconds=()
+print_stage_times() {
+  local i
+  [ ${#stage_names[@]} -gt 0 ] || return 0
+  echo "Stage times:"
+  for i in "${!stage_names[@]}"; do
+    if [ "${stage_seconds[$i]}" -ge 0 ]; then
+      printf '  %-18s %4d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"
+    else
+      printf '  %-18s failed\n' "${stage_names[$i]}"
+    fi
+  done
+  printf '  %-18s %4d s\n' "total" "$SECONDS"
+}
+trap print_stage_times EXIT
+# stage NAME COMMAND...: runs the command and records how long it took.
+stage() {
+  local name=$1 start=$SECONDS; shift
+  stage_names+=("$name")
+  stage_seconds+=(-1)
+  "$@"
+  stage_seconds[${#stage_seconds[@]}-1]=$((SECONDS - start))
+}
+
+stage install bash scripts/setup.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-run_suite() {
+build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DVEREDAN_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+}
+run_tests() {
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
 }
 
-run_suite build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "plain build" build build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "plain tests" run_tests build/ci
+stage "sanitizer build" build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_SANITIZE=ON
+  stage "sanitizer tests" run_tests build/ci-sanitize

@@ -3,6 +3,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
+#include "platform/qt_translations.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // No application display name: the platform would append it to every
     // window title, and the main window's caption names the program already.
+    veredan::installRussianQtTranslations(app);
 
     veredan::IniSettingsStore settings;
     veredan::QtPrompts prompts(nullptr, veredan::kApplicationTitle);

@@ -316,7 +316,10 @@ bool DocumentPages::eventFilter(QObject* watched, QEvent* event) {
             Подсказка(watched->property("member").toInt());
         } else if (watched != m_txtEdit) {
             const int element = ЭлементНомер(watched);
-            if (element >= 0) Подсказка(element);
+            if (element >= 0) {
+                rememberFocusedControl(watched);
+                Подсказка(element);
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 #include "common/style_pictures.h"
 #include "document/element_registry.h"
@@ -208,6 +210,10 @@ private:
     void rebuildTabs();
     void clearElementControls();
     void watchFocus(QWidget* widget);
+    void rememberFocusedControl(QObject* watched);
+    QWidget* firstControlOfPage(int kind, int copy) const;
+    bool pageControlHasFocus() const;
+    void moveFocusToShownPage(bool pageHadFocus);
     void showHeaderColours(GridModel* grid, bool present) const;
     void fitHeaderHeight(GridView* view) const;
     int windowWidthTwips() const;
@@ -250,6 +256,8 @@ private:
     QComboBox* m_imageCombos[3] = {nullptr, nullptr, nullptr};  // ICm1 members 1 to 3
     QComboBox* m_cmU2 = nullptr;
     QMap<int, QPointer<QComboBox>> m_cmT;
+    // The control focused last on each page (section kind, copy), given the focus back when the page is shown.
+    QHash<std::pair<int, int>, QPointer<QWidget>> m_lastFocusedControls;
 };
 
 }  // namespace veredan

@@ -52,6 +52,7 @@ void DocumentPages::TS1_Click() {
     // The tab now selected is the one a later tab change leaves.
     m_shownTabKey = selectedTabKey();
     m_shownTabCopy = selectedTabCopy();
+    const bool pageHadFocus = pageControlHasFocus();
 
     УбратьКомбо();
     HideBrowseButtons();
@@ -92,6 +93,7 @@ void DocumentPages::TS1_Click() {
         m_pageScroll->setValue(remembered);  // its change handler lays the page out
     }
 
+    moveFocusToShownPage(pageHadFocus);
     Подсказка(-3);
     m_state.bLayoutAbsentCopies = true;
     int offeredCopy = copy;

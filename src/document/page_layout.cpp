@@ -285,7 +285,10 @@ void emitRow(const RowContext& rc, bool place, bool visible, std::vector<Control
             caption.toolTip = QStringLiteral("* заполняется только для выгрузки плана в XML");
         }
     }
-    caption.visible = visible;
+    // A table's grid spans the whole row and so lies over its own caption label: the label stays hidden, so
+    // it neither takes the clicks meant for the grid nor draws over its header. The heading row above a
+    // table names it.
+    caption.visible = visible && row.control != PageRowControl::Table;
     out.push_back(caption);
 
     if (!row.note.isEmpty()) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include "platform/prompts.h"
 
@@ -44,13 +45,34 @@ Answer answerOf(int button) {
 
 }  // namespace
 
+namespace {
+
+// The patterns in the parentheses a description ends with, as "Планы (*.vrd)" does, split as Qt splits them
+// (at blanks); empty when there are none.
+QStringList patternsShownInDescription(const QString& description) {
+    const QString trimmed = description.trimmed();
+    const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !trimmed.endsWith(QLatin1Char(')'))) return {};
+    static const QRegularExpression separators(QStringLiteral("\\s+"));
+    return trimmed.mid(open + 1, trimmed.size() - open - 2).split(separators, Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
 QStringList qtFileFilters(const QString& vbFilter) {
     QStringList filters;
     const QStringList parts = vbFilter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString& pattern : patterns) pattern = pattern.trimmed();
-        filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        patterns.removeAll(QString());
+        // Qt reads the patterns from the parentheses at the end of a filter, so a description that
+        // already shows exactly its patterns is used as it stands instead of showing them twice.
+        if (!patterns.isEmpty() && patternsShownInDescription(parts[i]) == patterns) {
+            filters.append(parts[i].trimmed());
+        } else {
+            filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        }
     }
     return filters;
 }

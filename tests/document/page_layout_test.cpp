@@ -182,7 +182,8 @@ TEST(PageLayoutPlacement, EachControlKindTakesItsPlaceInTheRow) {
     top = next(315);
     EXPECT_EQ(main(4)->geometry, rect(5100, top, std::nullopt, std::nullopt));
     top = next(945);
-    EXPECT_EQ(main(5)->geometry, rect(100, top, 9800, 945));  // the grid lies over its caption
+    EXPECT_EQ(main(5)->geometry, rect(100, top, 9800, 945));  // the grid lies over its caption...
+    EXPECT_FALSE(findControl(r, 15, PageControlRole::Caption)->visible);  // ...which stays hidden under it
     top = next(315);
     EXPECT_EQ(main(6)->line, (TwipLine{5100, 5100 + 4800, top + 157}));
     top = next(315);
@@ -197,7 +198,8 @@ TEST(PageLayoutPlacement, EachControlKindTakesItsPlaceInTheRow) {
     EXPECT_TRUE(findControl(r, 19, PageControlRole::Caption)->visible);
 
     for (const ControlPlacement& c : r.controls) {
-        EXPECT_TRUE(c.element == 19 || (c.placed && c.visible)) << c.element;
+        const bool tableCaption = c.element == 15 && c.role == PageControlRole::Caption;
+        EXPECT_TRUE(c.element == 19 || (c.placed && (c.visible || tableCaption))) << c.element;
     }
 }
 
@@ -307,7 +309,8 @@ TEST(PageLayoutScroll, RowTallerThanTheFrameIsShownAtTheScrollPosition) {
     PageLayoutInput in = pageInput(rows, 3000);
     in.scrollValue = 2;
     PageLayoutResult r = LayoutPage(in, kMeasurer);
-    EXPECT_EQ(visibleCaptions(r), std::vector<int>({12}));
+    // Only the table is shown; its caption label stays hidden under the grid that spans the row.
+    EXPECT_EQ(visibleCaptions(r), std::vector<int>());
     EXPECT_TRUE(findControl(r, 12, PageControlRole::Main)->visible);
     EXPECT_EQ(findControl(r, 12, PageControlRole::Main)->geometry, rect(100, 300, 9800, 6300));
     EXPECT_EQ(r.lastShownElement, std::optional(12));
@@ -325,7 +328,9 @@ TEST(PageLayoutScroll, RowTallerThanTheFrameIsShownAtTheScrollPosition) {
     r = LayoutPage(in, kMeasurer);
     EXPECT_EQ(r.scroll.maximum, 3);
     EXPECT_EQ(r.scroll.value, 3);
-    EXPECT_EQ(visibleCaptions(r), std::vector<int>({13}));
+    EXPECT_EQ(visibleCaptions(r), std::vector<int>());
+    EXPECT_TRUE(findControl(r, 13, PageControlRole::Main)->visible);
+    EXPECT_FALSE(findControl(r, 12, PageControlRole::Main)->visible);
 }
 
 TEST(PageLayoutHiding, PageOfAnotherKindOrUnderRelayoutEndsInvisibleAndUnmoved) {

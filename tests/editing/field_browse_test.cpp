@@ -85,7 +85,7 @@ TEST(FieldBrowse, OttTemplateOpensTheThirdFilterInTheRememberedFolder) {
     const FileDialogRequest& request = b.f.prompts.fileRequests()[0];
     EXPECT_EQ(request.title, QStringLiteral("Открыть"));
     EXPECT_EQ(request.filterIndex, 3);
-    EXPECT_EQ(qtFileFilters(request.filter).value(2), QStringLiteral("Шаблоны документов Writer (*.ott) (*.ott)"));
+    EXPECT_EQ(qtFileFilters(request.filter).value(2), QStringLiteral("Шаблоны документов Writer (*.ott)"));
     EXPECT_EQ(request.initialFolder, remembered);
     EXPECT_EQ(request.fileName, QStringLiteral("/где-то/Титул.OTT"));
     EXPECT_EQ(b.f.status.texts(), (QStringList{"Выберите файл шаблона...", "Файл шаблона не был выбран."}));

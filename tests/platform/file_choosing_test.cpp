@@ -117,7 +117,7 @@ TEST(ChooseCellFiles, CancelledDialogKeepsTheCellAndAsksWithTheModesDialog) {
     EXPECT_EQ(pictures.initialFolder, rasters);
     EXPECT_EQ(qtFileFilters(pictures.filter),
               (QStringList{QStringLiteral("Все изображения (*.tif *.tiff *.jpg *.jpeg *.dwg *.pdf)"),
-                           QStringLiteral("Все файлы (*.*) (*.*)")}));
+                           QStringLiteral("Все файлы (*.*)")}));
 
     // Any-file mode with a remembered folder that is gone: the documents folder.
     host.remembered.sOpenRisPath = host.program.filePath(QStringLiteral("gone"));

@@ -56,14 +56,32 @@ TEST(Prompts, FileDialogFiltersMatchExtensionsInAnyCase) {
     const QStringList filters =
         caseInsensitiveFileFilters(QStringLiteral("Шаблоны документов MS Word (*.dot)|*.dot|Все файлы (*.*)|*.*|"));
     ASSERT_EQ(filters.size(), 2);
-    EXPECT_EQ(filters[0], QStringLiteral("Шаблоны документов MS Word (*.dot) (*.dot) (*.[dD][oO][tT])"));
-    EXPECT_EQ(filters[1], QStringLiteral("Все файлы (*.*) (*.*) (*.*)"));
+    EXPECT_EQ(filters[0], QStringLiteral("Шаблоны документов MS Word (*.dot) (*.[dD][oO][tT])"));
+    EXPECT_EQ(filters[1], QStringLiteral("Все файлы (*.*) (*.*)"));
     const auto matches = [](const QString& pattern, const QString& name) {
         return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
     };
     const QString dot = caseInsensitivePattern(QStringLiteral("*.dot"));
     for (const char* name : {"ЧЕРТЕЖ.DOT", "чертеж.dot", "План.Dot"}) EXPECT_TRUE(matches(dot, QString::fromUtf8(name))) << name;
     for (const char* name : {"ЧЕРТЕЖ.DOC", "a.dotx", "dot"}) EXPECT_FALSE(matches(dot, QString::fromUtf8(name))) << name;
+}
+
+TEST(Prompts, ADescriptionThatShowsItsPatternsIsNotGivenThemTwice) {
+    const struct {
+        const char* filter;
+        const char* shown;
+    } cases[] = {
+        {"Градостроительный план (*.vrd)|*.vrd", "Градостроительный план (*.vrd)"},
+        {"Все файлы (*.*)|*.*|", "Все файлы (*.*)"},
+        {"Растры (*.bmp *.jpg)|*.bmp;*.jpg", "Растры (*.bmp *.jpg)"},
+        // Parentheses that are not the patterns, or only some of them: the patterns are added.
+        {"Документ (старый формат)|*.doc", "Документ (старый формат) (*.doc)"},
+        {"Растры (*.bmp)|*.bmp;*.jpg", "Растры (*.bmp) (*.bmp *.jpg)"},
+        {"Растры (*.bmp; *.jpg)|*.bmp;*.jpg", "Растры (*.bmp; *.jpg) (*.bmp *.jpg)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qtFileFilters(QString::fromUtf8(c.filter)), QStringList{QString::fromUtf8(c.shown)}) << c.filter;
+    }
 }
 
 TEST(Prompts, ScriptedPromptsAnswerInOrderAndRecordQuestions) {

@@ -14,6 +14,10 @@ namespace {
 
 const QString kNotOpened = QStringLiteral("Файл не открыт.");
 
+QString noDocumentLinesText(const QString& path) {
+    return QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
+}
+
 // A document file far larger than any plan is refused before it is read.
 constexpr qint64 kMaxDocumentBytes = 256LL * 1024 * 1024;
 
@@ -175,9 +179,16 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         return result;
     }
     const DocumentFileContent content = parseDocumentLines(read.lines, definition);
-    if (const QString problem = documentContentProblem(content); !problem.isEmpty()) {
+    // A file with not one line of the document format (random bytes, a renamed picture) is no plan: opening it
+    // would replace the open document by an empty one under a wrong name.
+    QString problem;
+    if (content.linesRead - content.linesSkipped <= 0)
+        problem = noDocumentLinesText(path);
+    else if (const QString tooLarge = documentContentProblem(content); !tooLarge.isEmpty())
+        problem = path + QStringLiteral(": ") + tooLarge;
+    if (!problem.isEmpty()) {
         status.showStatus(kNotOpened);
-        prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + path + QStringLiteral(": ") + problem +
+        prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + problem +
                      QStringLiteral(" Файл не был открыт."));
         return result;
     }

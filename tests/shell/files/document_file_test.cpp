@@ -429,8 +429,38 @@ TEST_F(DocumentFileTest, BadNamesAndUnreadableFilesLeaveTheDocumentUntouched) {
     QDir::setCurrent(previous);
 
     // The extension is compared in capitals.
-    testing::writeBytes(home.file("Большой.VrD"), "\"Раздел\",\"Титульный\",\"1\",\"1\"\r\n");
+    ASSERT_TRUE(writeTextFile(home.file("Большой.VrD"), {R"("Титульный","1","ТЛНомер","a")"}).ok);
     EXPECT_TRUE(open(home.file("Большой.VrD"), definition, home.path(), document).result.opened);
+}
+
+TEST_F(DocumentFileTest, AFileWithoutOneDocumentLineIsRefusedAndTheDocumentKept) {
+    QByteArray noise(4096, '\0');
+    quint32 seed = 12345;
+    for (char& byte : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"random bytes", noise},
+        {"a picture renamed", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + noise.left(200)},
+        {"an empty file", QByteArray()},
+        {"prose", "Это просто текст,\r\nа не план.\r\n"},
+    };
+    QDir().mkpath(home.file("Планы ВРД"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.file(QStringLiteral("Планы ВРД/не план.vrd"));
+        testing::writeBytes(path, c.bytes);
+        const Opened opened = open(path, definition, home.path(), document);
+        EXPECT_FALSE(opened.result.opened);
+        EXPECT_EQ(opened.messages, QStringList{"Возникла ошибка при открытии файла: В файле нет ни одной строки "
+                                               "градостроительного плана: " + path + " Файл не был открыт."});
+        EXPECT_EQ(opened.statuses, QStringList({"Открытие файла: " + path, "Файл не открыт."}));
+        EXPECT_TRUE(document.events.isEmpty());
+    }
 }
 
 TEST_F(DocumentFileTest, ProgressTextsRunInFiftySteps) {
