@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+#include <algorithm>
 
 #include "document/page_layout_apply.h"
 #include "import/cadastral/import_state.h"
@@ -94,7 +94,9 @@ void ParcelChoiceDialog::build() {
         auto* option = new QRadioButton(modeTexts[static_cast<std::size_t>(mode)], m_optionsFrame);
         option->setObjectName(QStringLiteral("Option1_%1").arg(mode));
         const QRect& r = modePlaces[static_cast<std::size_t>(mode)];
-        option->setGeometry(px(r.x()), px(r.y()), px(r.width()), px(r.height()));
+        // The caption is never cut: fonts here may be wider than the design's.
+        option->setGeometry(px(r.x()), px(r.y()), std::max(px(r.width()), option->sizeHint().width()),
+                            px(r.height()));
         connect(option, &QRadioButton::clicked, this, [this, mode] {
             m_model.setPartsImportMode(mode);
             refresh();
@@ -172,7 +174,7 @@ void ParcelChoiceDialog::place() {
     m_optionsFrame->setGeometry(px(kFrameLeft), px(6360), px(frameWidth), px(975));
     m_separateTabs->setGeometry(px(120), px(7440), px(3615), px(255));
     m_coordinates->setGeometry(px(120), px(7800), px(3495), px(255));
-    m_mainLabel->setGeometry(px(120), px(8160), px(1575), px(255));
+    m_mainLabel->setGeometry(px(120), px(8160), std::max(px(1575), m_mainLabel->sizeHint().width()), px(255));
     m_mainParcel->setGeometry(px(1800), px(8160), px(2175), px(315));
     m_ok->setGeometry(px(120), px(buttonsTop), px(1215), px(315));
     m_cancel->setGeometry(px(1440), px(buttonsTop), px(1215), px(315));
@@ -180,8 +182,8 @@ void ParcelChoiceDialog::place() {
 
     m_optionsFrame->setVisible(!parts);
     m_separateTabs->setVisible(!parts);
-    // In parts mode the coordinates box lies below the visible area.
-    m_coordinates->setVisible(!graphic || parts);
+    // In parts mode the coordinates box would lie below the visible area.
+    m_coordinates->setVisible(!parts);
     m_mainLabel->setVisible(m_model.mainParcelShown());
     m_mainParcel->setVisible(m_model.mainParcelShown());
 }
