@@ -26,6 +26,8 @@ QByteArray eightParcels() {
 
 // The driver on the real pages of a new document, with scripted forms and recording readers.
 struct DriverTest : ::testing::Test {
+    explicit DriverTest(DocumentDefinition definition = DocumentDefinition::buildBuiltin())
+        : fixture(std::move(definition)) {}
     void SetUp() override { fixture.state.flags.bModified = false; }
 
     void selectTab(const QString& key) {
@@ -261,6 +263,63 @@ TEST_F(DriverTest, NothingChosenEndsWithoutImport) {
     EXPECT_TRUE(readers.calls.isEmpty());
     EXPECT_EQ(fixture.status.last(), kImportNotDoneStatus);
     EXPECT_FALSE(fixture.state.flags.bModified);
+}
+
+// A definition whose parcel section may have several copies.
+DocumentDefinition withSeveralParcelCopies() {
+    DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    definition.bMultiCopySectionKinds[definition.НомерРаздела(QStringLiteral("Участок"))] = true;
+    return definition;
+}
+
+struct SeveralCopiesDriverTest : DriverTest {
+    SeveralCopiesDriverTest() : DriverTest(withSeveralParcelCopies()) {}
+};
+
+// Each parcel after one that wrote something goes into a new copy; a parcel
+// that wrote nothing leaves the next in the same copy.
+TEST_F(SeveralCopiesDriverTest, ParcelsOnSeparateTabs) {
+    selectTab(QStringLiteral("Участок"));
+    const int tabsBefore = fixture.tabCount();
+    dialogs.editChoice = [](ParcelChoiceModel& model) {
+        EXPECT_TRUE(model.separateTabsEnabled());
+        EXPECT_TRUE(model.separateTabs());
+        model.uncheckAll();
+        model.clickItem(0);
+        model.clickItem(1);
+        model.clickItem(2);
+        return true;
+    };
+    run(eightParcels());
+    EXPECT_TRUE(state.bParcelsOnSeparateTabs);
+    EXPECT_EQ(fixture.tabCount(), tabsBefore + 2);
+    EXPECT_EQ(readers.calls,
+              (QStringList{QStringLiteral("title p0 -"), QStringLiteral("geometry p0 copy 1 several own"),
+                           QStringLiteral("title p1 -"), QStringLiteral("geometry p1 copy 2 several own"),
+                           QStringLiteral("title p2 -"), QStringLiteral("geometry p2 copy 3 several own")}));
+    EXPECT_EQ(fixture.status.last(), kImportDoneStatus);
+}
+
+// "Отмена" on a filled section that may have several copies adds one, but
+// only once the import is confirmed.
+TEST_F(SeveralCopiesDriverTest, CancelAddsACopyOnlyWhenTheImportGoesOn) {
+    selectTab(QStringLiteral("Участок"));
+    const int field = fixture.field(QStringLiteral("ИНФОснВидыРазрИспЗУ"));
+    ASSERT_TRUE(fixture.pages->setFieldText(field, QStringLiteral("50:1")));
+    const int tabsBefore = fixture.tabCount();
+    answer(fixture.prompts, Answer::Cancel);
+    dialogs.editChoice = [](ParcelChoiceModel&) { return false; };
+    run(eightParcels());
+    EXPECT_EQ(fixture.tabCount(), tabsBefore);
+    EXPECT_TRUE(fixture.prompts.messages().back().text.endsWith(QStringLiteral("добавить новый раздел - \"Отмена\".")));
+
+    state = ImportState{};
+    answer(fixture.prompts, Answer::Cancel);
+    choose({0});
+    run(eightParcels());
+    EXPECT_EQ(fixture.tabCount(), tabsBefore + 1);
+    EXPECT_EQ(fixture.pages->fieldText(field), QStringLiteral("50:1"));
+    EXPECT_EQ(fixture.status.last(), kImportDoneStatus);
 }
 
 }  // namespace
