@@ -67,22 +67,17 @@ void ParcelChoiceDialog::build() {
     m_uncheckAll = button(QStringLiteral("Отметить_0"), QStringLiteral("--"));
     m_checkAll->setToolTip(QStringLiteral("Отметить все"));
     m_uncheckAll->setToolTip(QStringLiteral("Отметить все"));
-    connect(m_back, &QPushButton::clicked, this, [this] {
-        m_model.scrollBack();
-        refresh();
-    });
-    connect(m_on, &QPushButton::clicked, this, [this] {
-        m_model.scrollOn();
-        refresh();
-    });
-    connect(m_checkAll, &QPushButton::clicked, this, [this] {
-        m_model.checkAll();
-        refresh();
-    });
-    connect(m_uncheckAll, &QPushButton::clicked, this, [this] {
-        m_model.uncheckAll();
-        refresh();
-    });
+    // Each button changes the model, then the dialog shows it again.
+    const auto onClick = [this](QPushButton* b, void (ParcelChoiceModel::*change)()) {
+        connect(b, &QPushButton::clicked, this, [this, change] {
+            (m_model.*change)();
+            refresh();
+        });
+    };
+    onClick(m_back, &ParcelChoiceModel::scrollBack);
+    onClick(m_on, &ParcelChoiceModel::scrollOn);
+    onClick(m_checkAll, &ParcelChoiceModel::checkAll);
+    onClick(m_uncheckAll, &ParcelChoiceModel::uncheckAll);
 
     m_optionsFrame = new QGroupBox(QStringLiteral("Импорт частей ЗУ"), this);
     m_optionsFrame->setObjectName(QStringLiteral("Frame2"));

@@ -11,8 +11,16 @@
 #include "import/cadastral/schema_drivers.h"
 #include "import/cadastral/xml_selections.h"
 #include "platform/xml_document.h"
+#include "support/scripted_prompts.h"
 
 namespace veredan::testing {
+
+// Scripts one answer to a message. g++ 12 wrongly warns that the QString of
+// the variant reply may be used uninitialised where this is inlined into a test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::noinline]] inline void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
+#pragma GCC diagnostic pop
 
 // The import's forms answered from a script. The parcel choice goes through
 // the real ParcelChoiceModel: the script edits it, then OK or Отмена.

@@ -10,12 +10,6 @@
 namespace veredan::testing {
 namespace {
 
-// g++ 12 wrongly warns that the QString of the variant reply may be used uninitialised here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
-#pragma GCC diagnostic pop
-
 QByteArray eightParcels() {
     QStringList parcels;
     for (int i = 0; i < 8; ++i) {
@@ -42,6 +36,14 @@ struct DriverTest : ::testing::Test {
         ASSERT_TRUE(document.loadBytes(file).ok());
         ImportSession session{document, selections, state, host, dialogs, fixture.prompts};
         driver.run(session, kindCode);
+    }
+
+    // A fresh import on the same pages: state, recorded forms and calls, modified mark.
+    void startOver() {
+        state = ImportState{};
+        dialogs.shown.clear();
+        readers.calls.clear();
+        fixture.state.flags.bModified = false;
     }
 
     // Chooses the parcels at these list positions.
@@ -120,10 +122,7 @@ TEST_F(DriverTest, FilledDrawingTable) {
     selectTab(QStringLiteral("Чертеж"));
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        state = ImportState{};
-        dialogs.shown.clear();
-        readers.calls.clear();
-        fixture.state.flags.bModified = false;
+        startOver();
         dialogs.insertionOptionsOk = test.optionsOk;
         ASSERT_TRUE(pointTable()->setTextMatrix(1, 3, QStringLiteral("512.30")));
         const std::size_t messagesBefore = fixture.prompts.messages().size();
@@ -167,10 +166,7 @@ TEST_F(DriverTest, FilledTitleSection) {
     ASSERT_GE(field, 0);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        state = ImportState{};
-        dialogs.shown.clear();
-        readers.calls.clear();
-        fixture.state.flags.bModified = false;
+        startOver();
         ASSERT_TRUE(fixture.pages->setFieldText(field, QStringLiteral("Иванов")));
         const std::size_t messagesBefore = fixture.prompts.messages().size();
         answer(fixture.prompts, test.reply);
@@ -313,7 +309,7 @@ TEST_F(SeveralCopiesDriverTest, CancelAddsACopyOnlyWhenTheImportGoesOn) {
     EXPECT_EQ(fixture.tabCount(), tabsBefore);
     EXPECT_TRUE(fixture.prompts.messages().back().text.endsWith(QStringLiteral("добавить новый раздел - \"Отмена\".")));
 
-    state = ImportState{};
+    startOver();
     answer(fixture.prompts, Answer::Cancel);
     choose({0});
     run(eightParcels());

@@ -9,11 +9,6 @@
 namespace veredan::testing {
 namespace {
 
-// g++ 12 wrongly warns that the QString of the variant reply may be used uninitialised here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
-#pragma GCC diagnostic pop
 
 const QString kGeometry = QStringLiteral("<Entity_Spatial/>");
 
@@ -101,7 +96,7 @@ TEST(ParcelCandidatesTest, NothingToOfferShowsTheMessageOfTheTarget) {
     };
     for (const Case& test : cases) {
         Candidates c(test.file);
-        answerOk(c.prompts);
+        answer(c.prompts, Answer::Ok);
         EXPECT_EQ(c.choose(test.graphic), 2);
         ASSERT_EQ(c.prompts.messages().size(), 1u);
         EXPECT_EQ(c.prompts.messages()[0].text, test.message);

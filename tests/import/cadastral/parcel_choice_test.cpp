@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "document/page_layout_apply.h"
+#include "driver_fakes.h"
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/parcel_choice_dialog.h"
 #include "import/cadastral/parcel_choice_model.h"
@@ -17,11 +18,6 @@
 namespace veredan::testing {
 namespace {
 
-// g++ 12 wrongly warns that the QString of the variant reply may be used uninitialised here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
-#pragma GCC diagnostic pop
 
 // n parcel candidates "50:<i>" with indexes 10 + i; the listed positions get "(ЕЗП) ".
 ImportState parcelState(int n, bool graphic, std::vector<int> singleLandUse = {}) {
@@ -224,7 +220,7 @@ TEST_F(ParcelChoiceDialogTest, RefusedTabCountKeepsTheDialogOpen) {
     ImportState state = parcelState(8, false);
     ParcelChoiceDialog dialog(state, 250, true, prompts, nullptr);
     dialog.show();
-    answerOk(prompts);
+    answer(prompts, Answer::Ok);
     dialog.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(prompts.messages()[0].text, kTooManySectionsMessage);
