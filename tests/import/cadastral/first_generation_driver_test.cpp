@@ -33,8 +33,11 @@ struct DriverTest : ::testing::Test {
     }
 
     void run(const QByteArray& file, int kindCode = 0) {
-        ASSERT_TRUE(document.loadBytes(file).ok());
-        ImportSession session{document, selections, state, host, dialogs, fixture.prompts};
+        // Each import parses its own document and keeps its own selections.
+        document = std::make_unique<XmlDocument>();
+        ASSERT_TRUE(document->loadBytes(file).ok());
+        selections = std::make_unique<XmlSelections>(*document);
+        ImportSession session{*document, *selections, state, host, dialogs, fixture.prompts};
         driver.run(session, kindCode);
     }
 
@@ -68,8 +71,8 @@ struct DriverTest : ::testing::Test {
     RecordingReaders readers;
     NewPointStyles styles;
     FirstGenerationDriver driver{readers, styles};
-    XmlDocument document;
-    XmlSelections selections{document};
+    std::unique_ptr<XmlDocument> document;
+    std::unique_ptr<XmlSelections> selections;
     ImportState state;
 };
 
