@@ -113,12 +113,14 @@ void ParcelChoiceDialog::build() {
     m_mainParcel = new QComboBox(this);
     m_mainParcel->setObjectName(QStringLiteral("Cm1"));
     if (m_model.mainParcelShown()) {
-        for (int i = 0; i < m_model.itemCount(); ++i) m_mainParcel->addItem(m_model.mainParcelEntryText(i), i);
+        // Entry i belongs to list item i; added in one call for long lists.
+        QStringList entries;
+        entries.reserve(m_model.itemCount());
+        for (int i = 0; i < m_model.itemCount(); ++i) entries.append(m_model.mainParcelEntryText(i));
+        m_mainParcel->addItems(entries);
         m_mainParcel->setCurrentIndex(-1);
     }
-    connect(m_mainParcel, &QComboBox::activated, this, [this](int index) {
-        m_model.setMainParcelEntry(m_mainParcel->itemData(index).toInt());
-    });
+    connect(m_mainParcel, &QComboBox::activated, this, [this](int index) { m_model.setMainParcelEntry(index); });
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OKButton"));

@@ -193,6 +193,18 @@ TEST_F(ParcelChoiceDialogTest, OnlyThirtyCheckBoxesScrollOverManyCandidates) {
     dialog.grab().save(artifactPath(QStringLiteral("parcel_choice_many.png")));
 }
 
+TEST_F(ParcelChoiceDialogTest, MainParcelListOfManyCandidates) {
+    ImportState state = parcelState(30000, false);
+    ParcelChoiceDialog dialog(state, 6, false, prompts, nullptr);
+    auto* main = dialog.findChild<QComboBox*>(QStringLiteral("Cm1"));
+    ASSERT_EQ(main->count(), 30000);
+    EXPECT_EQ(main->itemText(29999), QStringLiteral("50:29999--30009"));
+    main->setCurrentIndex(29999);
+    emit main->activated(29999);
+    dialog.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    EXPECT_EQ(state.lMainParcelIndex, 30009);
+}
+
 TEST_F(ParcelChoiceDialogTest, NarrowWindowAndCancelLeavesEveryVariable) {
     ImportState state = parcelState(14, false, {3});
     state.lMainParcelIndex = 77;
