@@ -10,6 +10,7 @@
 
 #include "document/element_numbers.h"
 #include "document/style_cell_painting.h"
+#include "drawing/contour_sort.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
@@ -124,6 +125,29 @@ void OpenDocument::connectToWindow() {
     });
     commands.connect(QStringLiteral("RDel"), [this] { m_pages->DeleteSectionCopy(); });
     commands.connect(QStringLiteral("Undo"), [this] { m_pages->UndoActiveField(); });
+
+    connect(m_pages, &DocumentPages::gridCellEntered, this, &OpenDocument::sortContoursOnColumnSelection);
+}
+
+// Until the grids' full enter-cell handling lands, this is its step that
+// sorts the contours of a points table.
+void OpenDocument::sortContoursOnColumnSelection(int element) {
+    GridModel* grid = m_pages->grid(element);
+    if (!grid || m_state.bGridUpdating.isRaised() || !IsWholeFirstColumnSelected(*grid)) return;
+    const int field = fieldIndexOfElement(element);
+    if (field < 0 || field >= m_definition.fieldCount()) return;
+    const AppContext& context = m_window.context();
+    Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
+    const ContourSortContext sort{prompts,
+                                  m_pages->styleImages(),
+                                  m_state.bGridUpdating,
+                                  false,
+                                  [this] { m_pages->УбратьКомбо(); },
+                                  [this] {
+                                      m_window.setModified(true);
+                                      refreshTitle();
+                                  }};
+    SortContours(*grid, m_definition.sFieldKeys[field], m_drawing, sort);
 }
 
 void OpenDocument::showSelectedTab() {

@@ -8,6 +8,7 @@
 #include "document/document_definition.h"
 #include "document/document_pages.h"
 #include "document/document_state.h"
+#include "drawing/drawing_lists.h"
 #include "platform/settings_store.h"
 #include "shell/document_operations.h"
 #include "shell/files/document_interfaces.h"
@@ -39,6 +40,8 @@ public:
     DocumentDefinition& definition() { return m_definition; }
     DocumentState& state() { return m_state; }
     DocumentPages& pages() { return *m_pages; }
+    // The drawing's working lists (points, lines, contour starts).
+    DrawingLists& drawingLists() { return m_drawing; }
 
     // --- DocumentOperations ---
     bool readDocumentFile(const QString& path) override;
@@ -91,6 +94,9 @@ private:
     void onFieldChanged();
     void onCheckBoxClicked(bool ticked);
     int settingsElement(const QString& key) const;
+    // The enter-cell step that starts the contour sort when the whole first
+    // column of a table is selected.
+    void sortContoursOnColumnSelection(int element);
 
     MainWindow& m_window;
     // Stand-ins when the window's context has no prompts or settings.
@@ -104,6 +110,7 @@ private:
     // filled: the program's own writes are no user changes.
     bool m_replacing = false;
     std::optional<XmlOutputParameters> m_xmlParameters;
+    DrawingLists m_drawing;
 };
 
 // Creates the open document of the window and connects it: the document
