@@ -71,7 +71,7 @@ public:
     explicit Tables(int points) : m_points(pointTable(points)), m_lines(lineTable(*m_points)) {}
     std::optional<QString> fieldSectionKind(const QString&) const override { return QStringLiteral("Чертеж"); }
     const GridModel* table(const QString& key) const override {
-        return key == QLatin1String("ЧТочки") ? m_points.get() : m_lines.get();
+        return key == QStringLiteral("ЧТочки") ? m_points.get() : m_lines.get();
     }
     QString fieldText(const QString&) const override { return {}; }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/numbers.h"
@@ -14,6 +15,15 @@ namespace veredan {
 namespace {
 
 const QString kNoLine = QStringLiteral("нет");
+// A point reference by row: "Строка" (any letter case) and the row number.
+const QString kRowWord = QStringLiteral("СТРОКА");
+
+// The view without its leading and trailing blanks (U+0020 only), as TrimBlanks.
+QStringView trimBlanks(QStringView text) {
+    while (!text.isEmpty() && text.front() == QLatin1Char(' ')) text = text.mid(1);
+    while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
+    return text;
+}
 
 bool holdsValue(const QString& trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
 
@@ -31,6 +41,7 @@ public:
 
     void collect() {
         const int lastRow = m_grid.rows() - 1;
+        m_points.reserve(m_points.size() + static_cast<std::size_t>(std::max(lastRow, 0)));
         for (int r = 1; r <= lastRow; ++r) collectRow(r, lastRow);
     }
 
@@ -144,23 +155,28 @@ public:
     PointReferences(const DrawingTableConfig& config, const GridModel& points) : m_config(config), m_points(points) {}
 
     std::optional<LineEnd> resolve(const QString& reference) {
-        const QString upper = reference.toUpper();
-        if (upper.contains(QStringLiteral("СТРОКА"))) return byRow(upper);
-        if (!reference.contains(QLatin1Char('|'))) return std::nullopt;
-        const QStringList parts = reference.split(QLatin1Char('|'));
-        const auto found = pairIndex().constFind(pairKey(TrimBlanks(parts.value(0)), TrimBlanks(parts.value(1))));
+        if (reference.contains(kRowWord, Qt::CaseInsensitive)) return byRow(reference);
+        const qsizetype bar = reference.indexOf(QLatin1Char('|'));
+        if (bar < 0) return std::nullopt;
+        const QStringView parcel = trimBlanks(QStringView(reference).left(bar));
+        QStringView point = QStringView(reference).mid(bar + 1);
+        point = trimBlanks(point.left(point.indexOf(QLatin1Char('|'))));  // up to a further "|", if any
+        const auto found = pairIndex().constFind(pairKey(parcel, point));
         if (found == pairIndex().constEnd()) return std::nullopt;
         return endAt(*found);
     }
 
 private:
-    static QString pairKey(const QString& parcel, const QString& point) {
-        return parcel + QChar(0x1F) + point;
+    static QString pairKey(QStringView parcel, QStringView point) {
+        QString key;
+        key.reserve(parcel.size() + point.size() + 1);
+        key.append(parcel).append(QChar(0x1F)).append(point);
+        return key;
     }
 
-    std::optional<LineEnd> byRow(QString upper) const {
-        upper.remove(QStringLiteral("СТРОКА"));
-        const double number = std::nearbyint(ReadLeadingNumber(QLatin1String("0") + TrimBlanks(upper)));
+    std::optional<LineEnd> byRow(QString reference) const {
+        reference.remove(kRowWord, Qt::CaseInsensitive);
+        const double number = std::nearbyint(ReadLeadingNumber(QLatin1String("0") + TrimBlanks(reference)));
         if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
         const int row = static_cast<int>(number);
         const QString x = TrimBlanks(m_points.textMatrix(row, m_config.xColumn));
@@ -179,7 +195,9 @@ private:
             m_indexBuilt = true;
             m_index.reserve(m_points.rows());
             for (int r = 1; r < m_points.rows(); ++r) {
-                const QString key = pairKey(TrimBlanks(m_points.textMatrix(r, 1)), TrimBlanks(m_points.textMatrix(r, 2)));
+                const QString parcel = m_points.textMatrix(r, 1);
+                const QString point = m_points.textMatrix(r, 2);
+                const QString key = pairKey(trimBlanks(parcel), trimBlanks(point));
                 if (!m_index.contains(key)) m_index.insert(key, r);  // the first row of a pair answers
             }
         }
@@ -194,12 +212,13 @@ private:
 
 bool isUsableReference(const QString& trimmed) {
     return !trimmed.isEmpty() &&
-           (trimmed.toUpper().contains(QStringLiteral("СТРОКА")) || trimmed.contains(QLatin1Char('|')));
+           (trimmed.contains(QLatin1Char('|')) || trimmed.contains(kRowWord, Qt::CaseInsensitive));
 }
 
 void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, const GridModel& pointGrid,
                   std::vector<LineRecord>& lines) {
     PointReferences references(config, pointGrid);
+    lines.reserve(lines.size() + static_cast<std::size_t>(std::max(lineGrid.rows() - 1, 0)));
     for (int r = 1; r < lineGrid.rows(); ++r) {
         const QString start = TrimBlanks(lineGrid.textMatrix(r, 1));
         const QString end = TrimBlanks(lineGrid.textMatrix(r, 2));
