@@ -18,11 +18,8 @@ const QString kQuestion = QStringLiteral("Сортировать контуры 
 
 // A points table whose data rows hold the given cells ("designation|point|X|Y|...").
 std::unique_ptr<GridModel> tableOf(const QStringList& rows) {
-    auto grid = pointTable(static_cast<int>(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList cells = rows[r].split('|');
-        for (int c = 0; c < cells.size(); ++c) grid->setTextMatrix(r + 1, c + 1, cells[c]);
-    }
+    auto grid = pointTable();
+    testing::fillRows(*grid, rows);
     return grid;
 }
 

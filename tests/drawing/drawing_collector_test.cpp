@@ -30,21 +30,12 @@ public:
     QString fieldText(const QString&) const override { return {}; }
 
     // Rows of "designation|point|X|Y|symbol|point colour|line style|..." from row 1 on.
-    void setPoints(const QStringList& rows) { fill(*points, rows); }
+    void setPoints(const QStringList& rows) { testing::fillRows(*points, rows); }
     // Rows of "start;end;style;colour;length mark" (";" since references hold "|").
-    void setLines(const QStringList& rows) { fill(*lines, rows, ';'); }
+    void setLines(const QStringList& rows) { testing::fillRows(*lines, rows, QLatin1Char(';')); }
 
     std::unique_ptr<GridModel> points;
     std::unique_ptr<GridModel> lines;
-
-private:
-    static void fill(GridModel& grid, const QStringList& rows, char separator = '|') {
-        grid.setRows(static_cast<int>(rows.size()) + 1);
-        for (int r = 0; r < rows.size(); ++r) {
-            const QStringList cells = rows[r].split(QLatin1Char(separator));
-            for (int c = 0; c < cells.size(); ++c) grid.setTextMatrix(r + 1, c + 1, cells[c]);
-        }
-    }
 };
 
 const SelectedSectionCopy kDrawingTab{QStringLiteral("Чертеж"), 2, 1};

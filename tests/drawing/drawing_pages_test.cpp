@@ -9,6 +9,7 @@
 #include "document/pages_fixture.h"
 #include "drawing/drawing_command.h"
 #include "drawing/drawing_view_launcher.h"
+#include "drawing/point_table_fixture.h"
 #include "drawing/tab_point_numbers.h"
 #include "platform/grid_model.h"
 
@@ -46,13 +47,7 @@ GridModel& tableOf(PagesFixture& f, const QString& key, int copy = 1) {
     return *grid;
 }
 
-void fill(GridModel& grid, const QStringList& rows) {
-    grid.setRows(static_cast<int>(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList cells = rows[r].split(QLatin1Char(';'));
-        for (int c = 0; c < cells.size(); ++c) grid.setTextMatrix(r + 1, c + 1, cells[c]);
-    }
-}
+void fill(GridModel& grid, const QStringList& rows) { fillRows(grid, rows, QLatin1Char(';')); }
 
 struct DrawingCommandRun {
     PagesFixture f;

@@ -320,11 +320,7 @@ TEST_F(EndToEnd, AClickOnTheDesignationHeaderSortsTheContours) {
         ASSERT_NE(points, nullptr);
         ASSERT_NE(view, nullptr);
         const QStringList typed = {"2|a|10|10", "2|b|20|20", "1|c|30.5|30", "1|d|40|40"};
-        points->setRows(static_cast<int>(typed.size()) + 1);
-        for (int r = 0; r < typed.size(); ++r) {
-            const QStringList cells = typed[r].split(QLatin1Char('|'));
-            for (int c = 0; c < cells.size(); ++c) points->setTextMatrix(r + 1, c + 1, cells[c]);
-        }
+        fillRows(*points, typed);
         points->setCurrentCell(3, 2);  // where the user typed last
 
         prompts.then(Answer::Yes);
