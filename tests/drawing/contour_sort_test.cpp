@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/style_pictures.h"
+#include "document/table_limits.h"
 #include "drawing/contour_sort.h"
 #include "drawing/point_table_fixture.h"
 #include "platform/grid_model.h"
@@ -135,6 +136,23 @@ TEST(ContourSort, NothingHappensWithoutAYes) {
         EXPECT_EQ(run.lists.pointRecords[0].pointName, "kept");
         EXPECT_EQ(run.modifiedMarks, 0);
     }
+}
+
+TEST(ContourSort, ASortThatWouldOutgrowTheTableLeavesItAsItIs) {
+    // Designations alternate, so every row is a contour and the separators
+    // would take the table past the rows a plan keeps.
+    QStringList rows;
+    for (int r = 0; r < kMaxTableRows; ++r) rows << QStringLiteral("%1|%2|%2|%2").arg(r % 2 + 1).arg(r);
+    auto grid = tableOf(rows);
+    SortRun run;
+    run.prompts.then(Answer::Yes).then(Answer::Ok);
+    EXPECT_FALSE(run.sort(*grid));
+    ASSERT_EQ(run.prompts.asked().size(), 2);
+    EXPECT_TRUE(run.prompts.asked()[1].startsWith("Контуры не отсортированы"));
+    EXPECT_EQ(grid->rows(), kMaxTableRows + 1);
+    EXPECT_EQ(grid->textMatrix(2, 1), "2");
+    EXPECT_EQ(run.modifiedMarks, 0);
+    EXPECT_FALSE(run.gridUpdating.isRaised());
 }
 
 TEST(ContourSort, TheWholeFirstColumnIsSelectedFromRowOneToTheLastRow) {
