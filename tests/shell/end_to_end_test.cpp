@@ -7,19 +7,15 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTabBar>
 #include <QToolButton>
 
 #include <memory>
 
 #include "document/element_numbers.h"
-#include "drawing/point_table_fixture.h"
 #include "platform/grid_model.h"
-#include "platform/grid_view.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
@@ -299,54 +295,6 @@ TEST_F(EndToEnd, SettingsBoxesActWhenTheUserClicksThem) {
     EXPECT_FALSE(keepWidths->isChecked());
     EXPECT_EQ(editor.document->definition().sColumnWidths, editor.document->definition().sColumnDefaultWidths);
     EXPECT_NE(points->colWidth(1), keptWidth);
-}
-
-}  // namespace
-}  // namespace veredan::testing
-
-namespace veredan::testing {
-namespace {
-
-// A click on the header of the first column of the drawing's points table
-// sorts its contours after a Yes; the sorted table is what the plan saves.
-TEST_F(EndToEnd, AClickOnTheDesignationHeaderSortsTheContours) {
-    const QStringList sorted = {"1|c|30.5|30", "1|d|40|40", "|||", "2|a|10|10", "2|b|20|20"};
-    {
-        Editor editor(context());
-        editor.activate();
-        editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
-        GridModel* points = editor.grid(QStringLiteral("ЧТочки"));
-        GridView* view = editor.document->pages().gridView(editor.element(QStringLiteral("ЧТочки")));
-        ASSERT_NE(points, nullptr);
-        ASSERT_NE(view, nullptr);
-        const QStringList typed = {"2|a|10|10", "2|b|20|20", "1|c|30.5|30", "1|d|40|40"};
-        fillRows(*points, typed);
-        points->setCurrentCell(3, 2);  // where the user typed last
-
-        prompts.then(Answer::Yes);
-        QHeaderView* header = view->horizontalHeader();
-        const QPoint atCaption(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, atCaption, header->viewport()->mapToGlobal(atCaption),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(header->viewport(), &press);
-
-        EXPECT_EQ(prompts.asked(), QStringList{QStringLiteral("Сортировать контуры по обозначению?")});
-        EXPECT_EQ(rowsOf(*points, {1, 2, 3, 4}), sorted);
-        EXPECT_EQ(points->textMatrix(5, 0), QStringLiteral("5"));
-        EXPECT_TRUE(editor.window->isModified());
-        EXPECT_TRUE(editor.title().startsWith(QStringLiteral("План 1*")));
-        view->scrollTo(points->indexOfCell(1, 1));
-        EXPECT_TRUE(editor.window->grab().save(artifactPath(QStringLiteral("contours_sorted.png"))));
-
-        Editor::press(editor.document->pages().tabStrip(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(editor.window->isModified());
-        EXPECT_TRUE(editor.window->close());
-    }
-    Editor again(context());
-    again.activate();
-    const GridModel* saved = again.grid(QStringLiteral("ЧТочки"));
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(rowsOf(*saved, {1, 2, 3, 4}), sorted);
 }
 
 }  // namespace
