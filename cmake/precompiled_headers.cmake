@@ -1,6 +1,8 @@
 # Precompiled headers: the Qt, standard and test-framework headers every source file includes are parsed once
-# per target instead of once per file. Each library, test program and benchmark gets them through
-# veredan_precompile_headers(), so a folder that gains its first sources gets them too.
+# instead of once per file. A few targets own a precompiled header (the widget-free common library, the platform
+# library, the test support library, the first benchmark) and every other target of the same kind reuses its
+# owner's through veredan_reuse_precompiled_headers(): one header of a few hundred megabytes per kind instead of
+# one per target, built once. A folder that gains its first sources gets them too.
 #
 # ccache caches compilations that use a precompiled header only with this sloppiness; without it every
 # such compilation would miss the shared cache.
@@ -16,4 +18,13 @@ function(veredan_precompile_headers target)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled_headers.h ${ARGN})
+endfunction()
+
+# veredan_reuse_precompiled_headers(target owner): target compiles with owner's precompiled header. Both must be
+# compiled with the same flags and definitions (-Winvalid-pch with -Werror catches a mismatch).
+function(veredan_reuse_precompiled_headers target owner)
+  if(NOT VEREDAN_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
