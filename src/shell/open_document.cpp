@@ -7,6 +7,7 @@
 
 #include "document/element_numbers.h"
 #include "document/style_cell_painting.h"
+#include "editing/cell_editing/cell_editing.h"
 #include "editing/popup_lists.h"
 #include "editing/symbol_dialog.h"
 #include "editing/symbol_insertion.h"
@@ -80,6 +81,15 @@ OpenDocument::OpenDocument(MainWindow& window)
     m_values = std::make_unique<PageValues>(*m_pages, m_state);
     m_pages->setHooks(this);
     m_fieldEvents = new FieldEvents(*m_pages, *this, this);
+    m_cellEditing = new CellEditing(*m_pages, prompts, window.rememberedFolders().sTxtLineW,
+                                    CellEditingHooks{[this] {
+                                                         m_state.flags.bModified = true;
+                                                         refreshTitle();
+                                                     },
+                                                     [this] { return fillingDocument(); },
+                                                     // Connected by the drawing's contour sort.
+                                                     {}},
+                                    this);
     m_pickerHost = std::make_unique<WindowPickerHost>(window, *m_pages, prompts);
     m_symbolChooser = std::make_unique<DialogSymbolChooser>(&window, [this] {
         openUserManual(m_window.context().programFolder, this->prompts(), desktopUrlOpener());
@@ -97,6 +107,8 @@ OpenDocument::~OpenDocument() {
     // no control destroyed with the pages reaches them.
     delete m_fieldEvents;
     m_fieldEvents = nullptr;
+    delete m_cellEditing;
+    m_cellEditing = nullptr;
     if (m_pages) {
         m_pages->setHooks(nullptr);
         delete m_pages.data();
@@ -408,6 +420,7 @@ void OpenDocument::openLists(bool newestCopyOnly, int kind) {
                    newestCopyOnly, kind, *m_values, m_window.status());
     // The pages ask for the lists right after they have built controls.
     m_fieldEvents->watchControls();
+    m_cellEditing->watchGrids();
 }
 
 void OpenDocument::openTableLists() {

@@ -21,6 +21,7 @@ namespace veredan {
 
 class MainWindow;
 class FieldEvents;
+class CellEditing;
 class PageValues;
 class Prompts;
 class SymbolChooser;
@@ -101,6 +102,7 @@ public:
     void columnWidthSettingClicked(bool ticked) override;
     void showLandUseMenu(int element, const QPoint& globalPosition) override;
     FieldEvents& fieldEvents() { return *m_fieldEvents; }
+    CellEditing& cellEditing() { return *m_cellEditing; }
 
     // The XML output values last gathered from the settings section.
     const std::optional<XmlOutputParameters>& xmlOutputParameters() const { return m_xmlParameters; }
@@ -124,6 +126,7 @@ private:
     QPointer<DocumentPages> m_pages;
     std::unique_ptr<PageValues> m_values;
     FieldEvents* m_fieldEvents = nullptr;  // a child of this object
+    CellEditing* m_cellEditing = nullptr;  // a child of this object
     std::unique_ptr<WindowPickerHost> m_pickerHost;
     std::unique_ptr<SymbolChooser> m_symbolChooser;
     std::unique_ptr<SymbolInsertion> m_symbols;
