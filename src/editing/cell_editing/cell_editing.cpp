@@ -1,5 +1,6 @@
 #include "editing/cell_editing/cell_editing.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -47,6 +48,8 @@ CellEditing::CellEditing(DocumentPages& pages, Prompts& prompts, QString& lineWi
     for (int member = 1; member <= 3; ++member) {
         QComboBox* picker = m_pages.overlayImageCombo(member);
         makeTypable(picker);
+        // The open list shows whole names even over a narrow column.
+        picker->view()->setMinimumWidth(picker->view()->sizeHintForColumn(0) + 2 * picker->iconSize().width());
         connect(picker, &QComboBox::activated, this, [this, member] { ICm1_Click(member); });
         picker->installEventFilter(this);
     }
