@@ -81,6 +81,7 @@ OpenDocument::OpenDocument(MainWindow& window)
     m_values = std::make_unique<PageValues>(*m_pages, m_state);
     m_pages->setHooks(this);
     m_fieldEvents = new FieldEvents(*m_pages, *this, this);
+    m_pickerHost = std::make_unique<WindowPickerHost>(window, *m_pages, prompts);
     m_cellEditing = new CellEditing(*m_pages, prompts, window.rememberedFolders().sTxtLineW,
                                     CellEditingHooks{[this] {
                                                          m_state.flags.bModified = true;
@@ -88,9 +89,8 @@ OpenDocument::OpenDocument(MainWindow& window)
                                                      },
                                                      [this] { return fillingDocument(); },
                                                      // Connected by the drawing's contour sort.
-                                                     {}},
+                                                     {}, m_pickerHost.get()},
                                     this);
-    m_pickerHost = std::make_unique<WindowPickerHost>(window, *m_pages, prompts);
     m_symbolChooser = std::make_unique<DialogSymbolChooser>(&window, [this] {
         openUserManual(m_window.context().programFolder, this->prompts(), desktopUrlOpener());
     });

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -15,7 +16,9 @@
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_update.h"
+#include "platform/file_choosing.h"
 #include "platform/grid_view.h"
+#include "support/temp_home.h"
 
 namespace veredan::testing {
 namespace {
@@ -68,7 +71,29 @@ struct CellFixture {
         points.setRowNumbers(2);
     }
 
+    // The window as the file picker's host: files are chosen from a temporary home.
+    class FileHost final : public PickerHost {
+    public:
+        explicit FileHost(PagesFixture& pages) : m_pages(pages) {}
+        Prompts& prompts() override { return m_pages.prompts; }
+        StatusSink& status() override { return m_pages.status; }
+        RememberedFolders& folders() override { return remembered; }
+        QString programFolder() const override { return home.path(); }
+        QString documentsFolderName() const override { return QStringLiteral("Документы ВРД"); }
+        QString plansFolderName() const override { return QStringLiteral("Планы ВРД"); }
+        QString fieldText(int) const override { return QString(); }
+        QString fieldKey(int) const override { return QString(); }
+        QString badFileNameCharacter(const QString&) const override { return QString(); }
+
+        TempHome home;
+        RememberedFolders remembered;
+
+    private:
+        PagesFixture& m_pages;
+    };
+
     PagesFixture f;
+    FileHost fileHost{f};
     QString lineWidth = QStringLiteral("0,25");
     int marks = 0;
     QList<QString> sorted;
@@ -78,7 +103,8 @@ struct CellFixture {
                                              f.state.flags.bModified = true;
                                          },
                                          [] { return false; },
-                                         [this](GridModel&, const QString& key) { sorted.append(key); }}};
+                                         [this](GridModel&, const QString& key) { sorted.append(key); },
+                                         &fileHost}};
 };
 
 TEST(CellEditing, EnterWalksTheTableAndAddsARowAtTheLastCell) {
@@ -444,6 +470,47 @@ TEST(CellEditing, ValueListsWriteThroughAndLockedTextColumns) {
     e.enter(lines, 1, 1);
     e.enter(lines, 1, listCol + 1);
     EXPECT_TRUE(e.text().isReadOnly());
+}
+
+TEST(CellEditing, FileChoiceListsAskForFilesAndMarkedListsWriteNothingMore) {
+    int listRow = -1;
+    int lockedRow = -1;
+    DocumentDefinition definition = definitionWithValueLists(listRow, lockedRow);
+    definition.sColumnDictionaries[listRow] = QStringLiteral("dVibrat");
+    for (const auto& [classifier, text, code] :
+         {std::tuple{"dVibrat", "Выбрать файл...", "1"}, std::tuple{"dFXMLVibrat", "Из XML", "7"}}) {
+        definition.sDictionaryNames.append(QString::fromUtf8(classifier));
+        definition.sDictionaryTexts.append(QString::fromUtf8(text));
+        definition.sDictionaryCodes.append(QString::fromUtf8(code));
+    }
+    CellFixture e(std::move(definition));
+    const QString lines = QStringLiteral("ЧЛинии");
+    QComboBox* list = e.f.pages->valueListCombo(listRow);
+    ASSERT_NE(list, nullptr);
+    list->addItems({QStringLiteral("Выбрать файл..."), QStringLiteral("Из XML"), QStringLiteral("обычный")});
+    e.editing.watchGrids();
+    const int col = listRow - e.f.definition.lFieldFirstColumns[e.f.field(lines)] + 1;
+    const QString picture = e.fileHost.home.file(QStringLiteral("снимок.png"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    e.f.prompts.thenFiles({picture}).then(FileDialogResult{false, {}, 1});
+
+    e.enter(lines, 1, col);
+    e.choose(*list, QStringLiteral("Выбрать файл..."));
+    EXPECT_EQ(e.grid(lines).textMatrix(1, col), picture);
+    EXPECT_FALSE(list->isVisible());
+
+    e.enter(lines, 1, col);
+    e.choose(*list, QStringLiteral("Выбрать файл..."));
+    EXPECT_EQ(e.grid(lines).textMatrix(1, col), picture) << "Cancel keeps the cell's text";
+    EXPECT_TRUE(e.f.prompts.allAnswered());
+
+    e.enter(lines, 1, col);
+    e.choose(*list, QStringLiteral("Из XML"));
+    e.choose(*list, QStringLiteral("обычный"));
+    EXPECT_EQ(e.grid(lines).textMatrix(1, col), QStringLiteral("обычный"));
+    EXPECT_EQ(e.f.prompts.fileRequests().size(), 2u);
 }
 
 }  // namespace

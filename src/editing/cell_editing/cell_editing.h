@@ -14,6 +14,7 @@ namespace veredan {
 class DocumentPages;
 class GridModel;
 class GridView;
+class PickerHost;
 class Prompts;
 
 // What cell editing asks of the window that shows the pages: the main window
@@ -26,6 +27,8 @@ struct CellEditingHooks {
     // The whole first data column of a grid was selected when its cell (1, 1)
     // was entered: the drawing's contour sort decides whether to act.
     std::function<void(GridModel& grid, const QString& tableKey)> sortContours;
+    // The window as a file picker's host, for value lists that choose files.
+    PickerHost* pickerHost = nullptr;
 };
 
 // Editing the cells of the pages' table grids. Cells are never typed into:
@@ -91,6 +94,8 @@ private:
     void commitPickers(GridModel& grid);
     void commitPointReference(GridModel& grid);
     // The arrow and Enter walk of the text box and the value lists.
+    // The value list "dVibrat" entry that opens the file choice.
+    void chooseFilesForCell(GridModel& grid, int columnRow);
     bool walkByKey(QKeyEvent* event, int caret, int textLength, bool textSelected);
     void moveTo(GridModel& grid, int row, int col);
     void focusGrid();

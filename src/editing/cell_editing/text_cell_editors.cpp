@@ -6,13 +6,37 @@
 #include "document/document_pages.h"
 #include "editing/cell_editing/cell_editing.h"
 #include "editing/cell_editing/grid_rows.h"
+#include "editing/classifier_lookups.h"
+#include "platform/file_choosing.h"
 #include "platform/grid_model.h"
+#include "platform/grid_operations.h"
 
 namespace veredan {
 
 namespace {
 
 constexpr int kCellEditorMaxLength = 32767;
+
+const QString kFileChoiceList = QStringLiteral("dVibrat");
+const QString kXmlChoiceList = QStringLiteral("dFXMLVibrat");
+
+// The current cell of a grid as the file picker's target; further files go
+// into new rows at the end, in the same column.
+class CurrentCellTarget final : public CellTarget {
+public:
+    explicit CurrentCellTarget(GridModel& grid) : m_grid(grid), m_row(grid.row()), m_col(grid.col()) {}
+    QString text() const override { return m_grid.textMatrix(m_row, m_col); }
+    void setText(const QString& text) override { m_grid.setTextMatrix(m_row, m_col, text); }
+    void appendRow(const QString& text) override {
+        const int row = m_grid.rows();
+        if (m_grid.setRows(row + 1)) m_grid.setTextMatrix(row, m_col, text);
+    }
+
+private:
+    GridModel& m_grid;
+    int m_row;
+    int m_col;
+};
 
 int caretOf(const QLineEdit& edit) { return edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition(); }
 
@@ -36,6 +60,12 @@ void CellEditing::CmT_Click(int columnRow) {
     GridModel* grid = enteredGrid();
     QComboBox* list = m_pages.valueListCombo(columnRow);
     if (!grid || !list || grid->row() < 1 || grid->col() < 1) return;
+    const DocumentDefinition& definition = m_pages.definition();
+    if (НайтиВКлассификаторе(definition, list->currentText(), kFileChoiceList) == QStringLiteral("1")) {
+        if (definition.sColumnDictionaries.value(columnRow) == kFileChoiceList) chooseFilesForCell(*grid, columnRow);
+        return;
+    }
+    if (!НайтиВКлассификаторе(definition, list->currentText(), kXmlChoiceList).isEmpty()) return;
     const std::optional<int> geoFirst =
         m_pages.definition().НомерНачальныйТаблицы(QStringLiteral("ИДГеоОснова"), false);
     if (geoFirst && *geoFirst == columnRow) {
@@ -58,6 +88,20 @@ void CellEditing::CmT_Click(int columnRow) {
         if (index >= 0) list->setCurrentIndex(index);
     }
     grid->setTextMatrix(grid->row(), grid->col(), text);
+}
+
+void CellEditing::chooseFilesForCell(GridModel& grid, int columnRow) {
+    if (!m_hooks.pickerHost) return;
+    const bool oneCell = m_pages.definition().sColumnFileOptions.value(columnRow).isEmpty();
+    const CellFileChoice choice = ChooseCellFiles(*m_hooks.pickerHost, m_cellTextAtEntry, oneCell, false);
+    CurrentCellTarget target(grid);
+    if (choice.taken) {
+        writeChosenFiles(target, choice, oneCell);
+    } else {
+        target.setText(m_cellTextAtEntry);
+    }
+    RenumberGridRows(grid, 2);
+    m_pages.УбратьКомбо();
 }
 
 bool CellEditing::txtEdit_KeyDown(QKeyEvent* event) {
