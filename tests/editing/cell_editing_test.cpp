@@ -407,6 +407,16 @@ TEST(CellEditing, GridUpdatingOpensNoEditorAndMarksNothing) {
     EXPECT_EQ(e.f.pages->FGIndex(), e.element(table));
 }
 
+TEST(CellEditing, AGridOfAPageNotShownGetsNoEditor) {
+    CellFixture e;
+    const QString table = QStringLiteral("ЧТочки");
+    e.f.pages->selectTab(0);
+    ASSERT_FALSE(e.view(table).isVisible());
+    e.grid(table).setCurrentCell(1, 2);
+    EXPECT_FALSE(e.text().isVisible());
+    EXPECT_EQ(e.f.pages->FGIndex(), e.element(table));
+}
+
 TEST(CellEditing, WholeFirstColumnSelectedReachesTheSortHook) {
     CellFixture e;
     const QString table = QStringLiteral("ЧТочки");

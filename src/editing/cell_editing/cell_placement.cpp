@@ -39,6 +39,8 @@ void CellEditing::FG_EnterCell(int element) {
     GridView* view = m_pages.gridView(element);
     GridModel* grid = view ? view->gridModel() : nullptr;
     if (!grid || grid->row() < grid->fixedRows() || grid->row() == 0) return;
+    // A grid of a page not on screen gets no editor: it would show over the page shown.
+    if (!view->isVisible()) return;
 
     if (grid->colWidth(grid->col()) == 0 && grid->col() > grid->fixedCols()) grid->setCol(grid->col() - 1);
 
