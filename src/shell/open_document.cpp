@@ -89,8 +89,10 @@ OpenDocument::OpenDocument(MainWindow& window)
                                                          refreshTitle();
                                                      },
                                                      [this] { return fillingDocument(); },
-                                                     // Connected by the drawing's contour sort.
-                                                     {}, m_pickerHost.get()},
+                                                     [this](GridModel& grid, const QString& tableKey) {
+                                                         sortContours(grid, tableKey);
+                                                     },
+                                                     m_pickerHost.get()},
                                     this);
     m_symbolChooser = std::make_unique<DialogSymbolChooser>(&window, [this] {
         openUserManual(m_window.context().programFolder, this->prompts(), desktopUrlOpener());
@@ -153,7 +155,6 @@ void OpenDocument::connectToWindow() {
     connect(&m_window, &MainWindow::landUseItemChosen, this,
             [this](int element, int index) { appendPopupItem(*m_pages, element, landUseTexts(), index); });
 
-    connect(m_pages, &DocumentPages::gridCellEntered, this, &OpenDocument::sortContoursOnColumnSelection);
 }
 
 Prompts& OpenDocument::prompts() {
@@ -168,21 +169,18 @@ SettingsStore& OpenDocument::settings() {
 
 // Until the grids' full enter-cell handling lands, this is its step that
 // sorts the contours of a points table.
-void OpenDocument::sortContoursOnColumnSelection(int element) {
-    GridModel* grid = m_pages->grid(element);
-    if (!grid || m_state.bGridUpdating.isRaised() || !IsWholeFirstColumnSelected(*grid)) return;
-    const int field = fieldIndexOfElement(element);
-    if (field < 0 || field >= m_definition.fieldCount()) return;
+void OpenDocument::sortContours(GridModel& grid, const QString& tableKey) {
+    if (m_state.bGridUpdating.isRaised() || !IsWholeFirstColumnSelected(grid)) return;
     const ContourSortContext sort{prompts(),
                                   m_pages->styleImages(),
                                   m_state.bGridUpdating,
-                                  false,
+                                  m_cellEditing->selectingCell(),
                                   [this] { m_pages->УбратьКомбо(); },
                                   [this] {
                                       m_window.setModified(true);
                                       refreshTitle();
                                   }};
-    SortContours(*grid, m_definition.sFieldKeys[field], m_drawing, sort);
+    SortContours(grid, tableKey, m_drawing, sort);
 }
 
 void OpenDocument::showSelectedTab() {

@@ -119,9 +119,8 @@ private:
     SettingsStore& settings();
     QList<SectionTab> sectionTabs() const;
     int settingsElement(const QString& key) const;
-    // The enter-cell step that starts the contour sort when the whole first
-    // column of a table is selected.
-    void sortContoursOnColumnSelection(int element);
+    // Entering cell (1, 1) with the whole first data column selected: the drawing's contour sort.
+    void sortContours(GridModel& grid, const QString& tableKey);
 
     MainWindow& m_window;
     // Stand-ins when the window's context has no prompts or settings.
