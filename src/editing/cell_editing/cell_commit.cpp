@@ -18,8 +18,6 @@ namespace veredan {
 
 namespace {
 
-constexpr int kCellEditorMaxLength = 32767;
-
 // Columns holding paths keep their blanks and line breaks as chosen.
 bool isPathColumn(const QString& caption) {
     const QString lower = caption.toLower();

@@ -17,6 +17,9 @@ class GridView;
 class PickerHost;
 class Prompts;
 
+// The text box's length limit, given back whenever it is hidden or the caret leaves its text.
+inline constexpr int kCellEditorMaxLength = 32767;
+
 // What cell editing asks of the window that shows the pages: the main window
 // here, the settings window later.
 struct CellEditingHooks {

@@ -15,8 +15,6 @@ namespace veredan {
 
 namespace {
 
-constexpr int kCellEditorMaxLength = 32767;
-
 const QString kFileChoiceList = QStringLiteral("dVibrat");
 const QString kXmlChoiceList = QStringLiteral("dFXMLVibrat");
 
