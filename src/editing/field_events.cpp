@@ -103,8 +103,6 @@ void FieldEvents::watchControls() {
             } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
                 connect(box, &QCheckBox::clicked, this, [this, element] { checkBoxClicked(element); });
                 box->installEventFilter(this);
-            } else if (auto* view = qobject_cast<GridView*>(control); view && view->gridModel()) {
-                connect(view->gridModel(), &GridModel::dataChanged, this, &FieldEvents::gridChanged);
             }
         }
     }
@@ -174,11 +172,6 @@ bool FieldEvents::rightClicked(int element, const QPoint& globalPosition) {
     m_popupElement = element;
     m_host.showLandUseMenu(element, globalPosition);
     return true;
-}
-
-void FieldEvents::gridChanged() {
-    if (m_pages.state().flags.bDocumentLoading) return;
-    markModified(false);
 }
 
 bool FieldEvents::eventFilter(QObject* watched, QEvent* event) {

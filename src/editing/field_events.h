@@ -63,8 +63,6 @@ public:
     void enterPressed(int element);
     // A right click on a text field; true when it opened a popup list.
     bool rightClicked(int element, const QPoint& globalPosition);
-    // A cell of a table grid was changed.
-    void gridChanged();
 
     // lPopupElement: the field the last popup list was opened on.
     int popupElement() const { return m_popupElement; }

@@ -7,6 +7,7 @@
 
 #include "document/element_numbers.h"
 #include "document/style_cell_painting.h"
+#include "editing/cell_editing/cell_editing.h"
 #include "editing/popup_lists.h"
 #include "editing/symbol_dialog.h"
 #include "editing/symbol_insertion.h"
@@ -82,6 +83,17 @@ OpenDocument::OpenDocument(MainWindow& window)
     m_pages->setHooks(this);
     m_fieldEvents = new FieldEvents(*m_pages, *this, this);
     m_pickerHost = std::make_unique<WindowPickerHost>(window, *m_pages, prompts);
+    m_cellEditing = new CellEditing(*m_pages, prompts, window.rememberedFolders().sTxtLineW,
+                                    CellEditingHooks{[this] {
+                                                         m_state.flags.bModified = true;
+                                                         refreshTitle();
+                                                     },
+                                                     [this] { return fillingDocument(); },
+                                                     [this](GridModel& grid, const QString& tableKey) {
+                                                         sortContours(grid, tableKey);
+                                                     },
+                                                     m_pickerHost.get()},
+                                    this);
     m_symbolChooser = std::make_unique<DialogSymbolChooser>(&window, [this] {
         openUserManual(m_window.context().programFolder, this->prompts(), desktopUrlOpener());
     });
@@ -98,6 +110,8 @@ OpenDocument::~OpenDocument() {
     // no control destroyed with the pages reaches them.
     delete m_fieldEvents;
     m_fieldEvents = nullptr;
+    delete m_cellEditing;
+    m_cellEditing = nullptr;
     if (m_pages) {
         m_pages->setHooks(nullptr);
         delete m_pages.data();
@@ -141,7 +155,6 @@ void OpenDocument::connectToWindow() {
     connect(&m_window, &MainWindow::landUseItemChosen, this,
             [this](int element, int index) { appendPopupItem(*m_pages, element, landUseTexts(), index); });
 
-    connect(m_pages, &DocumentPages::gridCellEntered, this, &OpenDocument::sortContoursOnColumnSelection);
 }
 
 Prompts& OpenDocument::prompts() {
@@ -156,21 +169,18 @@ SettingsStore& OpenDocument::settings() {
 
 // Until the grids' full enter-cell handling lands, this is its step that
 // sorts the contours of a points table.
-void OpenDocument::sortContoursOnColumnSelection(int element) {
-    GridModel* grid = m_pages->grid(element);
-    if (!grid || m_state.bGridUpdating.isRaised() || !IsWholeFirstColumnSelected(*grid)) return;
-    const int field = fieldIndexOfElement(element);
-    if (field < 0 || field >= m_definition.fieldCount()) return;
+void OpenDocument::sortContours(GridModel& grid, const QString& tableKey) {
+    if (m_state.bGridUpdating.isRaised() || !IsWholeFirstColumnSelected(grid)) return;
     const ContourSortContext sort{prompts(),
                                   m_pages->styleImages(),
                                   m_state.bGridUpdating,
-                                  false,
+                                  m_cellEditing->selectingCell(),
                                   [this] { m_pages->УбратьКомбо(); },
                                   [this] {
                                       m_window.setModified(true);
                                       refreshTitle();
                                   }};
-    SortContours(*grid, m_definition.sFieldKeys[field], m_drawing, sort);
+    SortContours(grid, tableKey, m_drawing, sort);
 }
 
 void OpenDocument::showSelectedTab() {
@@ -430,6 +440,7 @@ void OpenDocument::openLists(bool newestCopyOnly, int kind) {
                    newestCopyOnly, kind, *m_values, m_window.status());
     // The pages ask for the lists right after they have built controls.
     m_fieldEvents->watchControls();
+    m_cellEditing->watchGrids();
 }
 
 void OpenDocument::openTableLists() {

@@ -22,6 +22,7 @@ namespace veredan {
 
 class MainWindow;
 class FieldEvents;
+class CellEditing;
 class PageValues;
 class Prompts;
 class SymbolChooser;
@@ -104,6 +105,7 @@ public:
     void columnWidthSettingClicked(bool ticked) override;
     void showLandUseMenu(int element, const QPoint& globalPosition) override;
     FieldEvents& fieldEvents() { return *m_fieldEvents; }
+    CellEditing& cellEditing() { return *m_cellEditing; }
 
     // The XML output values last gathered from the settings section.
     const std::optional<XmlOutputParameters>& xmlOutputParameters() const { return m_xmlParameters; }
@@ -117,9 +119,8 @@ private:
     SettingsStore& settings();
     QList<SectionTab> sectionTabs() const;
     int settingsElement(const QString& key) const;
-    // The enter-cell step that starts the contour sort when the whole first
-    // column of a table is selected.
-    void sortContoursOnColumnSelection(int element);
+    // Entering cell (1, 1) with the whole first data column selected: the drawing's contour sort.
+    void sortContours(GridModel& grid, const QString& tableKey);
 
     MainWindow& m_window;
     // Stand-ins when the window's context has no prompts or settings.
@@ -130,6 +131,7 @@ private:
     QPointer<DocumentPages> m_pages;
     std::unique_ptr<PageValues> m_values;
     FieldEvents* m_fieldEvents = nullptr;  // a child of this object
+    CellEditing* m_cellEditing = nullptr;  // a child of this object
     std::unique_ptr<WindowPickerHost> m_pickerHost;
     std::unique_ptr<SymbolChooser> m_symbolChooser;
     std::unique_ptr<SymbolInsertion> m_symbols;

@@ -1,0 +1,112 @@
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "common/style_combos.h"
+#include "common/style_pictures.h"
+#include "common/style_tables.h"
+#include "common/text_helpers.h"
+#include "document/document_definition.h"
+#include "document/document_pages.h"
+#include "document/document_state.h"
+#include "document/element_numbers.h"
+#include "document/table_numbers.h"
+#include "editing/cell_editing/cell_editing.h"
+#include "platform/grid_model.h"
+#include "platform/grid_update.h"
+
+namespace veredan {
+
+namespace {
+
+// Columns holding paths keep their blanks and line breaks as chosen.
+bool isPathColumn(const QString& caption) {
+    const QString lower = caption.toLower();
+    return lower.contains(QStringLiteral("имя файла")) || lower.contains(QStringLiteral("путь к файлу"));
+}
+
+}  // namespace
+
+void CellEditing::CommitCellEditor(int element) {
+    if (m_pages.state().bGridUpdating.isRaised()) return;
+    const DocumentDefinition& definition = m_pages.definition();
+    const int field = fieldIndexOfElement(m_pages.FGIndex());
+    if (definition.sFieldControlKinds.value(field).toUpper() != QStringLiteral("ТАБЛИЦА")) return;
+    GridModel* grid = enteredGrid();
+    if (!grid || grid->row() < 1 || grid->col() < 1) return;
+    const int row = grid->row();
+    const int col = grid->col();
+
+    commitPickers(*grid);
+    commitPointReference(*grid);
+
+    const QString table = definition.sFieldKeys.value(field);
+    const int first = definition.lFieldFirstColumns.value(field, -1);
+    for (int j = std::max(first, 0); first >= 0 && j < definition.sColumnKinds.size(); ++j) {
+        QComboBox* list = m_pages.valueListCombo(j);
+        if (columnKind(j) == 10 && list && !list->isHidden()) {
+            focusGrid();
+            list->hide();
+        }
+        if (definition.sColumnTables.value(j) != table) break;
+    }
+
+    QLineEdit* text = m_pages.overlayTextEditor();
+    if (!text->isHidden()) {
+        focusGrid();
+        text->hide();
+        text->setMaxLength(kCellEditorMaxLength);
+    }
+
+    const QString cell = grid->textMatrix(row, col);
+    if (!isPathColumn(grid->textMatrix(0, col)) && grid->colWidth(col) != 0) {
+        const QString cleaned = CleanCellText(cell, false);
+        if (cleaned != cell) grid->setTextMatrix(row, col, cleaned);
+    }
+    if (grid->textMatrix(row, col).trimmed().isEmpty() && !grid->cellPicture(row, col).isNull())
+        grid->setCellPicture(row, col, QPixmap());
+
+    const GridUpdateGuard guard(m_pages.state().bGridUpdating);
+    NormalizeTableNumbers(grid, definition, fieldIndexOfElement(element));
+}
+
+void CellEditing::commitPickers(GridModel& grid) {
+    const int row = grid.row();
+    const int col = grid.col();
+    const StyleImageList* pictures[] = {&m_pages.styleImages().pointSymbols, &m_pages.styleImages().lineStyles};
+    for (int member = 1; member <= 3; ++member) {
+        QComboBox* picker = m_pages.overlayImageCombo(member);
+        if (!picker->isHidden()) {
+            QString text = picker->currentText();
+            grid.setTextMatrix(row, col, text);
+            grid.setCellPicture(row, col, QPixmap());
+            if (member < 3) {
+                const QPixmap picture = GetComboItemPicture(*pictures[member - 1], picker, text);
+                if (!picture.isNull()) {
+                    grid.setCellPicture(row, col, picture);
+                    grid.setCellPictureAlignment(row, col, Qt::AlignRight | Qt::AlignVCenter);
+                }
+            } else {
+                ColorValue back = ColorFromName(text);
+                if (back == kBlack) back = 1;  // 0 would read as "no colour"
+                grid.setCellBackColor(row, col, toQColor(back));
+                grid.setCellForeColor(row, col, toQColor(ContrastTextColor(back)));
+            }
+        }
+        picker->hide();
+    }
+}
+
+void CellEditing::commitPointReference(GridModel& grid) {
+    QComboBox* list = m_pages.pointReferenceCombo();
+    if (list->isHidden()) return;
+    const QString typed = list->currentText();
+    if (typed.isEmpty()) {
+        grid.setTextMatrix(grid.row(), grid.col(), QString());
+    } else if (const int index = list->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive); index >= 0) {
+        grid.setTextMatrix(grid.row(), grid.col(), list->itemText(index));
+    }
+    // A text that names no entry leaves the cell as it was.
+    list->hide();
+}
+
+}  // namespace veredan

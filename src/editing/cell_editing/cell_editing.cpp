@@ -1,0 +1,147 @@
+#include "editing/cell_editing/cell_editing.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStringListModel>
+
+#include "document/document_definition.h"
+#include "document/document_pages.h"
+#include "document/document_state.h"
+#include "document/element_numbers.h"
+#include "platform/grid_model.h"
+#include "platform/grid_view.h"
+
+namespace veredan {
+
+namespace {
+
+const char* const kWatchedProperty = "cellEditingWatched";
+
+// A picker or list that takes typed text but never adds it as an entry and
+// completes nothing on its own.
+void makeTypable(QComboBox* combo) {
+    if (!combo) return;
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+}
+
+bool markOnce(QObject* object) {
+    if (!object || object->property(kWatchedProperty).toBool()) return false;
+    object->setProperty(kWatchedProperty, true);
+    return true;
+}
+
+}  // namespace
+
+CellEditing::CellEditing(DocumentPages& pages, Prompts& prompts, QString& lineWidth, CellEditingHooks hooks,
+                         QObject* parent)
+    : QObject(parent), m_pages(pages), m_prompts(prompts), m_lineWidth(lineWidth), m_hooks(std::move(hooks)) {
+    m_pointReferences = new QStringListModel(this);
+
+    QLineEdit* text = m_pages.overlayTextEditor();
+    connect(text, &QLineEdit::textChanged, this, [this] { txtEdit_Change(); });
+    text->installEventFilter(this);
+
+    for (int member = 1; member <= 3; ++member) {
+        QComboBox* picker = m_pages.overlayImageCombo(member);
+        makeTypable(picker);
+        // The open list shows whole names even over a narrow column.
+        picker->view()->setMinimumWidth(picker->view()->sizeHintForColumn(0) + 2 * picker->iconSize().width());
+        connect(picker, &QComboBox::activated, this, [this, member] { ICm1_Click(member); });
+        picker->installEventFilter(this);
+    }
+
+    QComboBox* references = m_pages.pointReferenceCombo();
+    makeTypable(references);
+    references->setModel(m_pointReferences);
+    references->installEventFilter(this);
+
+    connect(&m_pages, &DocumentPages::gridCellEntered, this, &CellEditing::FG_EnterCell);
+}
+
+CellEditing::~CellEditing() = default;
+
+void CellEditing::watchGrids() {
+    const DocumentDefinition& definition = m_pages.definition();
+    for (int field = 0; field < definition.fieldCount(); ++field) {
+        const int kind = definition.НомерРаздела(definition.sFieldSectionKinds.value(field));
+        for (int copy = 1; copy <= std::max(m_pages.state().copyCount(kind), 1); ++copy) {
+            const int element = elementNumber(copy, field);
+            GridView* view = m_pages.gridView(element);
+            if (!view || !view->gridModel() || !markOnce(view)) continue;
+            connect(view, &GridView::leaveCell, this, [this, element] { CommitCellEditor(element); });
+            connect(view, &GridView::rowColChange, this, &CellEditing::FG_RowColChange);
+            connect(view, &GridView::selChange, this, &CellEditing::FG_SelChange);
+            connect(view, &GridView::cellClicked, this, [this, element] { FG_Click(element); });
+            connect(view, &GridView::scrolled, this, &CellEditing::FG_Scroll);
+            connect(view, &GridView::keyDown, this, [this, element](QKeyEvent* event) {
+                if (FG_KeyDown(element, event)) event->accept();
+            });
+            // A user's change of a cell marks the plan; the program's writes
+            // under the grid-update flag do not.
+            connect(view->gridModel(), &GridModel::dataChanged, this, [this] {
+                if (!m_pages.state().bGridUpdating.isRaised() && !m_pages.state().flags.bDocumentLoading)
+                    markByUser();
+            });
+        }
+    }
+    for (int row = 0; row < definition.sColumnKinds.size(); ++row) {
+        QComboBox* list = m_pages.valueListCombo(row);
+        if (!list || !markOnce(list)) continue;
+        makeTypable(list);
+        connect(list, &QComboBox::editTextChanged, this, [this, row] { CmT_Change(row); });
+        connect(list, &QComboBox::activated, this, [this, row] { CmT_Click(row); });
+        list->installEventFilter(this);
+    }
+}
+
+bool CellEditing::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool handled = false;
+    if (watched == m_pages.overlayTextEditor()) {
+        handled = txtEdit_KeyDown(key);
+    } else if (watched == m_pages.pointReferenceCombo()) {
+        handled = CmU2_KeyDown(key);
+    } else if (watched->objectName() == QStringLiteral("ICm1")) {
+        handled = ICm1_KeyDown(watched->property("member").toInt(), key);
+    } else if (watched->objectName() == QStringLiteral("CmT")) {
+        handled = CmT_KeyDown(watched->property("member").toInt(), key);
+    }
+    return handled || QObject::eventFilter(watched, event);
+}
+
+GridView* CellEditing::enteredView() const { return m_pages.gridView(m_pages.FGIndex()); }
+
+GridModel* CellEditing::enteredGrid() const { return m_pages.grid(m_pages.FGIndex()); }
+
+int CellEditing::columnRow(int element, int col) const {
+    const int field = fieldIndexOfElement(element);
+    const int first = m_pages.definition().lFieldFirstColumns.value(field, -1);
+    return first < 0 ? -1 : first + col - 1;
+}
+
+int CellEditing::columnKind(int row) const {
+    return (QStringLiteral("0") + m_pages.definition().sColumnKinds.value(row)).toInt();
+}
+
+void CellEditing::moveTo(GridModel& grid, int row, int col) {
+    grid.setCurrentCell(std::clamp(row, grid.fixedRows(), std::max(grid.rows() - 1, grid.fixedRows())),
+                        std::clamp(col, grid.fixedCols(), std::max(grid.cols() - 1, grid.fixedCols())));
+}
+
+void CellEditing::focusGrid() {
+    if (GridView* view = enteredView(); view && view->isVisible()) view->setFocus(Qt::OtherFocusReason);
+}
+
+bool CellEditing::fillingDocument() const { return m_hooks.fillingDocument && m_hooks.fillingDocument(); }
+
+void CellEditing::markByUser() {
+    if (fillingDocument() || !m_hooks.markModified) return;
+    m_hooks.markModified();
+}
+
+}  // namespace veredan

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QKeyEvent;
+class QStringListModel;
+
+namespace veredan {
+
+class DocumentPages;
+class GridModel;
+class GridView;
+class PickerHost;
+class Prompts;
+
+// The text box's length limit, given back whenever it is hidden or the caret leaves its text.
+inline constexpr int kCellEditorMaxLength = 32767;
+
+// What cell editing asks of the window that shows the pages: the main window
+// here, the settings window later.
+struct CellEditingHooks {
+    // The plan was changed: set the modified mark and show it in the title.
+    std::function<void()> markModified;
+    // The program is filling the whole document (new or read).
+    std::function<bool()> fillingDocument;
+    // The whole first data column of a grid was selected when its cell (1, 1)
+    // was entered: the drawing's contour sort decides whether to act.
+    std::function<void(GridModel& grid, const QString& tableKey)> sortContours;
+    // The window as a file picker's host, for value lists that choose files.
+    PickerHost* pickerHost = nullptr;
+};
+
+// Editing the cells of the pages' table grids. Cells are never typed into:
+// entering a cell lays the column's overlay editor over it (the text box
+// txtEdit, a style picker ICm1, the point-reference list CmU2 or a value list
+// CmT), leaving it commits the editor. The text box and the value lists
+// write into the cell as the user types; the pickers and the point-reference
+// list when the cell is left. Enter and the arrows walk the table, Enter in
+// the last cell adds a row. Moves of the current cell or of the selection
+// made by the user, and the user's changes of a cell, mark the plan modified.
+//
+// The handlers are public so that tests and other windows drive them as the
+// grids' and editors' signals do.
+class CellEditing final : public QObject {
+    Q_OBJECT
+public:
+    // lineWidth (sTxtLineW) is the width typed last, offered by the next width question.
+    CellEditing(DocumentPages& pages, Prompts& prompts, QString& lineWidth, CellEditingHooks hooks,
+                QObject* parent = nullptr);
+    ~CellEditing() override;
+
+    // Connects the grids built so far (once each); call again after building pages.
+    void watchGrids();
+
+    // --- Grid events ---
+    void FG_EnterCell(int element);
+    void CommitCellEditor(int element);
+    void FG_Click(int element);
+    // Answers true when the key was handled (the grid must not move again).
+    bool FG_KeyDown(int element, QKeyEvent* event);
+    void FG_RowColChange();
+    void FG_SelChange();
+    void FG_Scroll();
+
+    // --- Editors ---
+    void txtEdit_Change();
+    bool txtEdit_KeyDown(QKeyEvent* event);
+    void CmT_Change(int columnRow);
+    void CmT_Click(int columnRow);
+    bool CmT_KeyDown(int columnRow, QKeyEvent* event);
+    void ICm1_Click(int member);
+    bool ICm1_KeyDown(int member, QKeyEvent* event);
+    bool CmU2_KeyDown(QKeyEvent* event);
+    // Moves on one cell after a choice (Tab or Enter); answers whether it did.
+    bool AdvanceAfterCellPick(int key);
+
+    // sCellTextAtEntry: the cell's text when its editor was placed.
+    const QString& cellTextAtEntry() const { return m_cellTextAtEntry; }
+    // bSelectingCell: the program is moving a current cell through Cells.
+    bool& selectingCell() { return m_selectingCell; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    GridModel* enteredGrid() const;
+    GridView* enteredView() const;
+    int columnRow(int element, int col) const;
+    int columnKind(int row) const;
+    void placeEditor(QWidget* editor, GridView& view, bool wholeCell);
+    void selectPickerEntry(QComboBox& picker, int kind, const QString& cellText);
+    void fillPointReferences(int element, const QString& cellText);
+    void commitPickers(GridModel& grid);
+    void commitPointReference(GridModel& grid);
+    // The arrow and Enter walk of the text box and the value lists.
+    // The value list "dVibrat" entry that opens the file choice.
+    void chooseFilesForCell(GridModel& grid, int columnRow);
+    bool walkByKey(QKeyEvent* event, int caret, int textLength, bool textSelected);
+    void moveTo(GridModel& grid, int row, int col);
+    void focusGrid();
+    void markByUser();
+    bool fillingDocument() const;
+
+    DocumentPages& m_pages;
+    Prompts& m_prompts;
+    QString& m_lineWidth;
+    CellEditingHooks m_hooks;
+    QStringListModel* m_pointReferences = nullptr;
+    QString m_cellTextAtEntry;
+    bool m_selectingCell = false;
+};
+
+}  // namespace veredan

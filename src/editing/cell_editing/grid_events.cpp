@@ -1,0 +1,44 @@
+#include <QKeyEvent>
+
+#include "document/document_pages.h"
+#include "document/document_state.h"
+#include "editing/cell_editing/cell_editing.h"
+#include "editing/cell_editing/grid_rows.h"
+#include "platform/grid_model.h"
+#include "platform/grid_view.h"
+
+namespace veredan {
+
+void CellEditing::FG_Click(int element) {
+    FG_EnterCell(element);
+    if (GridView* view = m_pages.gridView(element)) view->viewport()->update();
+}
+
+bool CellEditing::FG_KeyDown(int element, QKeyEvent* event) {
+    GridModel* grid = m_pages.grid(element);
+    if (!grid) return false;
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    const int lastCol = grid->cols() - 1;
+    if (grid->col() == lastCol && grid->row() == grid->rows() - 1) {
+        AppendGridRow(*grid);
+    } else if (grid->col() == lastCol) {
+        moveTo(*grid, grid->row() + 1, 1);
+    } else {
+        moveTo(*grid, grid->row(), grid->col() + 1);
+    }
+    return true;
+}
+
+void CellEditing::FG_RowColChange() {
+    if (m_pages.state().bGridUpdating.isRaised()) return;
+    markByUser();
+}
+
+void CellEditing::FG_SelChange() {
+    if (m_pages.state().bGridUpdating.isRaised()) return;
+    markByUser();
+}
+
+void CellEditing::FG_Scroll() { m_pages.УбратьКомбо(); }
+
+}  // namespace veredan
