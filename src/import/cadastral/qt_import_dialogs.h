@@ -38,7 +38,7 @@ public:
     bool chooseDefaultStyles(QString& pointSymbol, QString& pointColor, QString& lineStyle,
                              QString& lineColor) override;
     bool chooseParcels(ImportState& state, const ImportHost& host) override;
-    bool chooseExchangeFileItems(ImportState&) override { return false; }
+    bool chooseExchangeFileItems(ImportState& state) override;
     bool chooseCadastralPlanOptions(ImportState&) override { return false; }
     bool chooseOne(const QString&, const std::vector<std::pair<QString, int>>&, int&) override { return false; }
 
