@@ -157,9 +157,10 @@ void ExchangeRun::collectPoints() {
         complete = complete && reader.appendBoundaries(zone, TerritorialZoneCaption(zone, zoneIndex),
                                                        m_state.pointRecords, m_state.lContourStarts);
     }
+    ExchangeParcelFinder finder(selections);
     for (const UkrParcelRecord& parcel : m_state.ukrParcelRecords) {
         if (!complete) break;
-        const XmlNode metric = FindExchangeParcelMetricInfo(selections, parcel);
+        const XmlNode metric = finder.metricInfo(parcel);
         if (!metric) continue;
         complete = reader.appendBoundaries(metric, parcel.sZoneCaption + QLatin1Char(' ') + parcel.sParcelCaption,
                                            m_state.pointRecords, m_state.lContourStarts);

@@ -22,14 +22,6 @@ XmlNode FirstChildNamed(const XmlNode& parent, const QString& name) {
     return XmlNode();
 }
 
-// The position-th child node (from 0) whatever its name, or a null node.
-XmlNode NthChild(const XmlNode& parent, long long position) {
-    if (position < 0) return XmlNode();
-    XmlNode child = parent.firstChild();
-    for (long long i = 0; child && i < position; ++i) child = child.nextSibling();
-    return child;
-}
-
 std::int32_t ReadPointId(const QString& text) {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
@@ -146,12 +138,27 @@ std::vector<PointRecord> ReadExchangePoints(XmlSelections& selections) {
     return points;
 }
 
-XmlNode FindExchangeParcelMetricInfo(XmlSelections& selections, const UkrParcelRecord& parcel) {
-    const XmlNode zone = selections.item(QStringLiteral("//CadastralZoneInfo"), parcel.lZoneIndex).element;
+XmlNode ExchangeParcelFinder::ChildCursor::nth(const XmlNode& of, long long position) {
+    if (position < 0 || !of) return XmlNode();
+    if (!(of == parent) || index < 0 || position < index) {
+        parent = of;
+        index = 0;
+        node = of.firstChild();
+    }
+    while (node && index < position) {
+        node = node.nextSibling();
+        ++index;
+    }
+    return index == position ? node : XmlNode();
+}
+
+XmlNode ExchangeParcelFinder::metricInfo(const UkrParcelRecord& parcel) {
+    const XmlNode zone = m_selections.item(QStringLiteral("//CadastralZoneInfo"), parcel.lZoneIndex).element;
     if (!zone) return XmlNode();
-    const XmlNode quarter = NthChild(FirstChildNamed(zone, QStringLiteral("CadastralQuarters")), parcel.lQuarterIndex);
+    const XmlNode quarter =
+        m_quarters.nth(FirstChildNamed(zone, QStringLiteral("CadastralQuarters")), parcel.lQuarterIndex);
     if (!quarter) return XmlNode();
-    const XmlNode found = NthChild(FirstChildNamed(quarter, QStringLiteral("Parcels")), parcel.lParcelIndex);
+    const XmlNode found = m_parcels.nth(FirstChildNamed(quarter, QStringLiteral("Parcels")), parcel.lParcelIndex);
     if (!found || !found.isElement()) return XmlNode();
     int matches = 0;
     return FindImportElementInSubtree(found, QStringLiteral("ParcelMetricInfo"), QStringLiteral("ParcelInfo"), 0,

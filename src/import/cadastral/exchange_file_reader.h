@@ -41,9 +41,27 @@ std::vector<QString> SplitSelectionList(const QString& list);
 // "." as the decimal point.
 std::vector<PointRecord> ReadExchangePoints(XmlSelections& selections);
 
-// The ParcelMetricInfo element of a parcel candidate, or a null node when the
-// zone, the quarter, the parcel or the element is missing.
-XmlNode FindExchangeParcelMetricInfo(XmlSelections& selections, const UkrParcelRecord& parcel);
+// Finds the ParcelMetricInfo element of parcel candidates by their zone,
+// quarter and parcel positions. Candidates asked in document order are found
+// by walking on from the one before, so a whole list costs one pass.
+class ExchangeParcelFinder {
+public:
+    explicit ExchangeParcelFinder(XmlSelections& selections) : m_selections(selections) {}
+    // A null node when the zone, the quarter, the parcel or the element is missing.
+    XmlNode metricInfo(const UkrParcelRecord& parcel);
+
+private:
+    // The position-th child of a parent, continuing from the last answer.
+    struct ChildCursor {
+        XmlNode parent;
+        long long index = -1;
+        XmlNode node;
+        XmlNode nth(const XmlNode& of, long long position);
+    };
+    XmlSelections& m_selections;
+    ChildCursor m_quarters;
+    ChildCursor m_parcels;
+};
 
 // Follows boundaries through their lines and polylines to the points. The
 // lookups (point key to the first point with it, polyline key to the first

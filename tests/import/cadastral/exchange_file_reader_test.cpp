@@ -102,8 +102,9 @@ TEST_F(ExchangeFileReader, EveryBoundaryBecomesItsOwnClosedRing) {
     ASSERT_TRUE(reader.appendBoundaries(zones[0].element, QStringLiteral("З"), points, starts));
     ASSERT_TRUE(reader.appendBoundaries(zones[1].element, QStringLiteral("Т2"), points, starts));
     const ExchangeFileCandidates candidates = ReadExchangeFileCandidates(selections);
+    ExchangeParcelFinder finder(selections);
     for (const UkrParcelRecord& parcel : candidates.parcels) {
-        const XmlNode metric = FindExchangeParcelMetricInfo(selections, parcel);
+        const XmlNode metric = finder.metricInfo(parcel);
         if (metric) reader.appendBoundaries(metric, parcel.sParcelCaption, points, starts);
     }
 
@@ -125,8 +126,10 @@ TEST_F(ExchangeFileReader, EveryBoundaryBecomesItsOwnClosedRing) {
 }
 
 TEST_F(ExchangeFileReader, MissingQuarterParcelOrMetricInfoFindsNothing) {
+    // Asked out of document order too: the finder walks again from the start.
+    ExchangeParcelFinder finder(selections);
     const UkrParcelRecord present{QString(), QString(), 0, 1, 0};
-    EXPECT_TRUE(FindExchangeParcelMetricInfo(selections, present));
+    EXPECT_TRUE(finder.metricInfo(present));
     const UkrParcelRecord missing[] = {
         {QString(), QString(), 1, 0, 0},  // no second cadastral zone
         {QString(), QString(), 0, 0, 2},  // no third quarter
@@ -136,9 +139,11 @@ TEST_F(ExchangeFileReader, MissingQuarterParcelOrMetricInfoFindsNothing) {
         {QString(), QString(), 0, -1, 0},
     };
     for (const UkrParcelRecord& record : missing) {
-        EXPECT_FALSE(FindExchangeParcelMetricInfo(selections, record))
+        EXPECT_FALSE(finder.metricInfo(record))
             << record.lZoneIndex << " " << record.lQuarterIndex << " " << record.lParcelIndex;
     }
+    EXPECT_TRUE(finder.metricInfo(present));
+    EXPECT_TRUE(finder.metricInfo({QString(), QString(), 0, 0, 0}));
 }
 
 // Boundaries over a small file of points 1..4 at the corners of a square.
