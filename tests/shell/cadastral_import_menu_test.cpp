@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 
+#include "document/document_pages.h"
+#include "platform/grid_model.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
 #include "support/scripted_prompts.h"
@@ -95,6 +98,58 @@ TEST_F(CadastralMenuTest, ThroughTheRealDialogsIntoTheDrawing) {
                                   QStringLiteral("Параметры импорта")}));
     EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен."));
     EXPECT_TRUE(prompts.allAnswered());
+}
+
+// A Ukrainian exchange file with the defaults: every zone, inner boundary
+// and parcel reaches "ЧТочки" as a closed contour with its caption.
+TEST_F(CadastralMenuTest, ExchangeFileThroughTheRealDialogsIntoTheDrawing) {
+    selectTab(QStringLiteral("Чертеж"));
+    QFile fixture(QStringLiteral(VEREDAN_FIXTURES_DIR "/exchange_file.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    writeBytes(path, fixture.readAll());
+    window->fileNameBox()->setText(QStringLiteral("План"));
+    answerFileAndOk(prompts, path, false);
+    QStringList forms;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&forms] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        if (!ok) return;
+        forms.append(modal->windowTitle());
+        ok->click();
+    });
+    timer.start(20);
+    window->menuCommands().dispatch(QStringLiteral("ImpXML"));
+    timer.stop();
+    EXPECT_EQ(forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
+                                  QStringLiteral("Параметры импорта сведений")}));
+    EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен."));
+    EXPECT_TRUE(prompts.allAnswered());
+    DocumentPages& pages = document->pages();
+    GridModel* table = pages.grid(pages.definition().НомерЗакладки(QStringLiteral("ЧТочки")));
+    ASSERT_NE(table, nullptr);
+    // Each contour ends on its first point; the caption of the contour stands in column 1.
+    QStringList contours;
+    QString first;
+    for (int row = 1; row < table->rows(); ++row) {
+        const QString name = table->textMatrix(row, 2);
+        if (name.isEmpty()) continue;
+        if (first.isEmpty()) {
+            first = name;
+            contours << table->textMatrix(row, 1);
+            EXPECT_FALSE(table->textMatrix(row, 5).isEmpty()) << "default point symbol";
+        } else if (name == first) {
+            first.clear();
+        }
+    }
+    EXPECT_TRUE(first.isEmpty()) << "an unclosed contour";
+    EXPECT_EQ(contours, (QStringList{QStringLiteral("12 А"), QStringLiteral("12 А(0)"), QStringLiteral("12 А(1)"),
+                                     QStringLiteral("Территориальная зона 2"), QStringLiteral(" K N ЗУ 1"),
+                                     QStringLiteral(" K N ЗУ 2")}));
+    EXPECT_TRUE(window->isModified());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("План* - "))) << window->windowTitle().toStdString();
+    window->grab().save(artifactPath(QStringLiteral("exchange_file_import.png")));
 }
 
 }  // namespace
