@@ -13,6 +13,7 @@
 #include "import/cadastral/import_dialogs.h"
 #include "import/cadastral/import_host.h"
 #include "import/cadastral/import_state.h"
+#include "import/cadastral/target_section.h"
 #include "import/cadastral/xml_selections.h"
 #include "platform/grid_checks.h"
 #include "platform/grid_model.h"
@@ -46,7 +47,6 @@ private:
 
     int selectedCopy() const { return std::max(1, m_host.selectedTabCopy()); }
     GridModel* pointTable() const;
-    bool addCopy();
 
     ImportSession& m_session;
     ImportState& m_state;
@@ -61,19 +61,7 @@ private:
     PointInsertionOptions m_options;
 };
 
-GridModel* ExchangeRun::pointTable() const {
-    const int field = m_host.definition().НомерЗакладки(m_targets.pointTable(m_kindIndex));
-    return isFieldIndex(field) ? m_host.grid(elementNumber(m_copy, field)) : nullptr;
-}
-
-bool ExchangeRun::addCopy() {
-    const int tabsBefore = m_host.tabCount();
-    QString key;
-    m_host.ДобавитьРаздел(key, true);
-    if (m_host.tabCount() == tabsBefore) return false;
-    m_copy = selectedCopy();
-    return true;
-}
+GridModel* ExchangeRun::pointTable() const { return TargetPointTable(m_host, m_targets, m_kindIndex, m_copy); }
 
 void ExchangeRun::fail() {
     m_state.bUkrainianImportOptions = false;
@@ -102,17 +90,20 @@ bool ExchangeRun::settleFilledTable() {
     m_host.УбратьКомбо();
     m_state.bImportToGraphic = m_host.isGraphicKind(m_section);
     if (IsGridEmpty(pointTable(), 0)) return true;
-    const Answer answer =
-        m_session.prompts.message({kFilledTableQuestion, MessageButtons::YesNoCancel, MessageIcon::Exclamation, 1});
-    if (answer == Answer::Yes) m_settled = SettledTable::Clear;
-    if (answer != Answer::Cancel) return true;
-    // "Отмена" asks for a new copy of the section. A kind with one copy
-    // refuses it now with its own message, and the import ends unchanged.
-    if (m_host.isMultiCopyKind(m_section)) {
+    switch (AskAboutFilledPointTable(m_session.prompts, m_host, m_section, m_copy)) {
+    case FilledTableChoice::Keep:
+    case FilledTableChoice::CopyAdded:
+        return true;
+    case FilledTableChoice::Clear:
+        m_settled = SettledTable::Clear;
+        return true;
+    case FilledTableChoice::AddCopyLater:
         m_settled = SettledTable::AddCopy;
         return true;
+    case FilledTableChoice::Refused:
+        return false;
     }
-    return addCopy();
+    return true;
 }
 
 bool ExchangeRun::askOptions() {
@@ -175,7 +166,7 @@ bool ExchangeRun::commitSettledTable() {
         m_host.ОчиститьТаблицу(pointTable());
         return true;
     case SettledTable::AddCopy:
-        return addCopy();
+        return AddSectionCopy(m_host, m_copy);
     }
     return true;
 }
