@@ -56,6 +56,26 @@ struct CadastralMenuTest : ::testing::Test {
     }
     QString status() const { return window->statusBar()->currentMessage(); }
 
+    // Runs the menu item and answers every form of the import with OK as the
+    // user would, saving a picture of each; the forms' titles in order.
+    QStringList importWithOkOnEveryForm(const QString& pictureName) {
+        QStringList forms;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&forms, &pictureName] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
+            if (!ok) return;
+            forms.append(modal->windowTitle());
+            modal->grab().save(artifactPath(pictureName.arg(forms.size())));
+            ok->click();
+        });
+        timer.start(20);
+        window->menuCommands().dispatch(QStringLiteral("ImpXML"));
+        timer.stop();
+        return forms;
+    }
+
     TempHome home;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
@@ -80,22 +100,9 @@ TEST_F(CadastralMenuTest, RefusedOnTheSettingsTab) {
 TEST_F(CadastralMenuTest, ThroughTheRealDialogsIntoTheDrawing) {
     selectTab(QStringLiteral("Чертеж"));
     answerFileAndOk(prompts, path, false);
-    QStringList forms;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&forms] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        if (!ok) return;
-        forms.append(modal->windowTitle());
-        modal->grab().save(artifactPath(QStringLiteral("cadastral_import_%1.png").arg(forms.size())));
-        ok->click();
-    });
-    timer.start(20);
-    window->menuCommands().dispatch(QStringLiteral("ImpXML"));
-    timer.stop();
-    EXPECT_EQ(forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
-                                  QStringLiteral("Параметры импорта")}));
+    EXPECT_EQ(importWithOkOnEveryForm(QStringLiteral("cadastral_import_%1.png")),
+              (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
+                           QStringLiteral("Параметры импорта")}));
     EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен."));
     EXPECT_TRUE(prompts.allAnswered());
 }
@@ -109,19 +116,7 @@ TEST_F(CadastralMenuTest, ExchangeFileThroughTheRealDialogsIntoTheDrawing) {
     writeBytes(path, fixture.readAll());
     window->fileNameBox()->setText(QStringLiteral("План"));
     answerFileAndOk(prompts, path, false);
-    QStringList forms;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&forms] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        if (!ok) return;
-        forms.append(modal->windowTitle());
-        ok->click();
-    });
-    timer.start(20);
-    window->menuCommands().dispatch(QStringLiteral("ImpXML"));
-    timer.stop();
+    const QStringList forms = importWithOkOnEveryForm(QStringLiteral("exchange_file_form_%1.png"));
     EXPECT_EQ(forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
                                   QStringLiteral("Параметры импорта сведений")}));
     EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен."));
