@@ -2,6 +2,7 @@
 
 #include "drawing/document_point_numbers.h"
 #include "drawing/point_insertion_prompt.h"
+#include "import/cadastral/exchange_file_driver.h"
 #include "import/cadastral/first_generation_driver.h"
 #include "import/cadastral/import_command.h"
 #include "import/cadastral/pages_import_host.h"
@@ -42,9 +43,12 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
                              openManual});
     NoParcelReaders readers;
     FirstGenerationDriver firstGeneration(readers, window.newPointStyles());
+    ExchangeFileDriver exchangeFile({[&dialogs, &window] { return dialogs.runOptions().value_or(window.insertionOptions()); },
+                                     pointNumbers, document.pages().styleImages(), document.pages().state().bGridUpdating},
+                                    window.newPointStyles());
     CadastralImportEnvironment environment{host,     dialogs,          prompts,
                                            settings, folders.sImpPath, context.programFolder,
-                                           {&firstGeneration, nullptr, nullptr, nullptr}};
+                                           {&firstGeneration, nullptr, nullptr, &exchangeFile}};
     ImportCadastralXml(environment);
 }
 

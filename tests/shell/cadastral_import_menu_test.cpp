@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 
+#include "document/document_pages.h"
+#include "platform/grid_model.h"
 #include "shell/cadastral_import_menu.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
@@ -55,6 +58,26 @@ struct CadastralMenuTest : ::testing::Test {
     }
     QString status() const { return window->statusBar()->currentMessage(); }
 
+    // Runs the menu item and answers every form of the import with OK as the
+    // user would, saving a picture of each; the forms' titles in order.
+    QStringList importWithOkOnEveryForm(const QString& pictureName) {
+        QStringList forms;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&forms, &pictureName] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
+            if (!ok) return;
+            forms.append(modal->windowTitle());
+            modal->grab().save(artifactPath(pictureName.arg(forms.size())));
+            ok->click();
+        });
+        timer.start(20);
+        window->menuCommands().dispatch(QStringLiteral("ImpXML"));
+        timer.stop();
+        return forms;
+    }
+
     TempHome home;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
@@ -79,24 +102,51 @@ TEST_F(CadastralMenuTest, RefusedOnTheSettingsTab) {
 TEST_F(CadastralMenuTest, ThroughTheRealDialogsIntoTheDrawing) {
     selectTab(QStringLiteral("Чертеж"));
     answerFileAndOk(prompts, path, false);
-    QStringList forms;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&forms] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        if (!ok) return;
-        forms.append(modal->windowTitle());
-        modal->grab().save(artifactPath(QStringLiteral("cadastral_import_%1.png").arg(forms.size())));
-        ok->click();
-    });
-    timer.start(20);
-    window->menuCommands().dispatch(QStringLiteral("ImpXML"));
-    timer.stop();
-    EXPECT_EQ(forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
-                                  QStringLiteral("Параметры импорта")}));
+    EXPECT_EQ(importWithOkOnEveryForm(QStringLiteral("cadastral_import_%1.png")),
+              (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
+                           QStringLiteral("Параметры импорта")}));
     EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен."));
     EXPECT_TRUE(prompts.allAnswered());
+}
+
+// A Ukrainian exchange file with the defaults: every zone, inner boundary
+// and parcel reaches "ЧТочки" as a closed contour with its caption.
+TEST_F(CadastralMenuTest, ExchangeFileThroughTheRealDialogsIntoTheDrawing) {
+    selectTab(QStringLiteral("Чертеж"));
+    QFile fixture(QStringLiteral(VEREDAN_FIXTURES_DIR "/exchange_file.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    writeBytes(path, fixture.readAll());
+    window->fileNameBox()->setText(QStringLiteral("План"));
+    answerFileAndOk(prompts, path, false);
+    const QStringList forms = importWithOkOnEveryForm(QStringLiteral("exchange_file_form_%1.png"));
+    EXPECT_EQ(forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
+                                  QStringLiteral("Параметры импорта сведений")}));
+    EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен."));
+    EXPECT_TRUE(prompts.allAnswered());
+    DocumentPages& pages = document->pages();
+    GridModel* table = pages.grid(pages.definition().НомерЗакладки(QStringLiteral("ЧТочки")));
+    ASSERT_NE(table, nullptr);
+    // Each contour ends on its first point; the caption of the contour stands in column 1.
+    QStringList contours;
+    QString first;
+    for (int row = 1; row < table->rows(); ++row) {
+        const QString name = table->textMatrix(row, 2);
+        if (name.isEmpty()) continue;
+        if (first.isEmpty()) {
+            first = name;
+            contours << table->textMatrix(row, 1);
+            EXPECT_FALSE(table->textMatrix(row, 5).isEmpty()) << "default point symbol";
+        } else if (name == first) {
+            first.clear();
+        }
+    }
+    EXPECT_TRUE(first.isEmpty()) << "an unclosed contour";
+    EXPECT_EQ(contours, (QStringList{QStringLiteral("12 А"), QStringLiteral("12 А(0)"), QStringLiteral("12 А(1)"),
+                                     QStringLiteral("Территориальная зона 2"), QStringLiteral(" K N ЗУ 1"),
+                                     QStringLiteral(" K N ЗУ 2")}));
+    EXPECT_TRUE(window->isModified());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("План* - "))) << window->windowTitle().toStdString();
+    window->grab().save(artifactPath(QStringLiteral("exchange_file_import.png")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "import/cadastral/parcel_candidates.h"
 #include "import/cadastral/parcel_readers.h"
 #include "import/cadastral/selection_list.h"
+#include "import/cadastral/target_section.h"
 #include "platform/grid_checks.h"
 #include "platform/prompts.h"
 
@@ -74,19 +75,10 @@ private:
     bool m_wrote = false;
 };
 
-GridModel* DriverRun::pointTable() const {
-    const QString& table = m_targets.pointTable(m_kindIndex);
-    if (table.isEmpty()) return nullptr;
-    const int field = m_host.definition().НомерЗакладки(table);
-    return isFieldIndex(field) ? m_host.grid(elementNumber(m_copy, field)) : nullptr;
-}
+GridModel* DriverRun::pointTable() const { return TargetPointTable(m_host, m_targets, m_kindIndex, m_copy); }
 
 bool DriverRun::addCopy() {
-    const int tabsBefore = m_host.tabCount();
-    QString key;
-    m_host.ДобавитьРаздел(key, true);
-    if (m_host.tabCount() == tabsBefore) return false;
-    m_copy = selectedCopy();
+    if (!AddSectionCopy(m_host, m_copy)) return false;
     m_wrote = true;
     return true;
 }
@@ -120,17 +112,22 @@ bool DriverRun::settleExistingData() {
     const bool multiCopy = m_host.isMultiCopyKind(m_section);
     if (m_state.bImportToGraphic) {
         if (IsGridEmpty(pointTable(), 0)) return true;
-        const Answer answer =
-            m_session.prompts.message({kFilledTableQuestion, MessageButtons::YesNoCancel, MessageIcon::Exclamation, 1});
-        if (answer == Answer::Yes) m_settled = SettledData::ClearTable;
-        if (answer != Answer::Cancel) return true;
-        // "Отмена" asks for a new copy. A kind with one copy refuses it now
-        // (with its own message), and the import ends before anything changed.
-        if (multiCopy) {
+        switch (AskAboutFilledPointTable(m_session.prompts, m_host, m_section, m_copy)) {
+        case FilledTableChoice::Keep:
+            return true;
+        case FilledTableChoice::Clear:
+            m_settled = SettledData::ClearTable;
+            return true;
+        case FilledTableChoice::AddCopyLater:
             m_settled = SettledData::AddCopy;
             return true;
+        case FilledTableChoice::CopyAdded:
+            m_wrote = true;
+            return true;
+        case FilledTableChoice::Refused:
+            return false;
         }
-        return addCopy();
+        return true;
     }
     if (!SectionCopyHasData(m_host, m_caption, m_key)) return true;
     const Answer answer = m_session.prompts.message(

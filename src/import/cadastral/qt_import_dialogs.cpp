@@ -2,6 +2,7 @@
 
 #include "drawing/default_styles_dialog.h"
 #include "drawing/point_insertion_prompt.h"
+#include "import/cadastral/exchange_choice_dialog.h"
 #include "import/cadastral/import_host.h"
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/parcel_choice_dialog.h"
@@ -32,6 +33,11 @@ bool QtImportDialogs::chooseDefaultStyles(QString& pointSymbol, QString& pointCo
 bool QtImportDialogs::chooseParcels(ImportState& state, const ImportHost& host) {
     ParcelChoiceDialog dialog(state, host.tabCount(), host.isMultiCopyKind(host.selectedKind()), m_links.prompts,
                               m_links.openManual, m_links.parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtImportDialogs::chooseExchangeFileItems(ImportState& state) {
+    ExchangeChoiceDialog dialog(state, m_links.openManual, m_links.parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

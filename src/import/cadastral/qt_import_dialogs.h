@@ -27,9 +27,9 @@ struct ImportDialogLinks {
     std::function<void()> openManual;
 };
 
-// The import's forms as Qt dialogs: "Параметры вставки", "Импорт сведений"
-// and "Параметры импорта". The forms of the later importers are not here and
-// answer as cancelled.
+// The import's forms as Qt dialogs: "Параметры вставки", "Импорт сведений",
+// "Параметры импорта" and "Параметры импорта сведений". The forms of the
+// later importers are not here and answer as cancelled.
 class QtImportDialogs final : public ImportDialogs {
 public:
     explicit QtImportDialogs(ImportDialogLinks links) : m_links(std::move(links)) {}
@@ -38,7 +38,7 @@ public:
     bool chooseDefaultStyles(QString& pointSymbol, QString& pointColor, QString& lineStyle,
                              QString& lineColor) override;
     bool chooseParcels(ImportState& state, const ImportHost& host) override;
-    bool chooseExchangeFileItems(ImportState&) override { return false; }
+    bool chooseExchangeFileItems(ImportState& state) override;
     bool chooseCadastralPlanOptions(ImportState&) override { return false; }
     bool chooseOne(const QString&, const std::vector<std::pair<QString, int>>&, int&) override { return false; }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "import/cadastral/exchange_choice_model.h"
 #include "import/cadastral/import_dialogs.h"
 #include "import/cadastral/import_host.h"
 #include "import/cadastral/import_state.h"
@@ -43,11 +44,19 @@ public:
         if (editChoice && !editChoice(model)) return false;
         return !model.confirm(state).has_value();
     }
-    bool chooseExchangeFileItems(ImportState&) override { return false; }
+    bool chooseExchangeFileItems(ImportState& state) override {
+        shown.append(QStringLiteral("exchange file items"));
+        ExchangeChoiceModel model(state);
+        if (editExchangeChoice && !editExchangeChoice(model)) return false;
+        model.confirm(state);
+        return true;
+    }
     bool chooseCadastralPlanOptions(ImportState&) override { return false; }
     bool chooseOne(const QString&, const std::vector<std::pair<QString, int>>&, int&) override { return false; }
 
     bool insertionOptionsOk = true;
+    // The same for the zones and parcels of an exchange file.
+    std::function<bool(ExchangeChoiceModel&)> editExchangeChoice;
     QString stylesSymbol;
     // Edits the model as the user would; false means Отмена. Unset: OK as loaded.
     std::function<bool(ParcelChoiceModel&)> editChoice;
