@@ -179,10 +179,8 @@ bool placeWordPicture(pugi::xml_node root, const FramePicture& picture, const QS
     pugi::xml_node anchor;
     for (pugi::xml_node candidate : elementsNamed(root, [](pugi::xml_node n) { return named(n, "wp:anchor"); })) {
         if (ancestorNamed(candidate, "mc:Fallback")) continue;
-        pugi::xml_node box = elementsNamed(candidate, [](pugi::xml_node n) { return named(n, "wps:txbx"); }).empty()
-                                 ? pugi::xml_node()
-                                 : candidate;
-        if (box && isDrawingFrameText(textOf(candidate))) {
+        const auto boxes = elementsNamed(candidate, [](pugi::xml_node n) { return named(n, "wps:txbx"); });
+        if (!boxes.empty() && isDrawingFrameText(textOf(boxes.front()))) {
             anchor = candidate;
             break;
         }
