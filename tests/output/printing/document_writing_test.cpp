@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include "common/program_names.h"
+#include "output/printing/document_join.h"
+#include "output/printing/join_selection_dialog.h"
 #include "output/printing/office_section_printer.h"
 #include "output/printing/print_fixture.h"
 #include "output/printing/printed_document_paths.h"
@@ -248,6 +250,89 @@ TEST_F(DocumentWriting, PdfIsAskedOncePerCommandWithoutLibreOffice) {
     EXPECT_EQ(converter.calls.last(), "План 1 Участок (1).odt -> pdf");
     EXPECT_TRUE(QFileInfo::exists(documents() + "/План 1 Участок (1).pdf"));
     EXPECT_TRUE(shownProtocols.isEmpty());
+}
+
+TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
+    QDir(home.path()).mkpath(kRastersFolder);
+    QImage(100, 50, QImage::Format_RGB32).save(home.file(kRastersFolder + "/p.png"));
+    setText("КРЧертежЧертеж", "p.png");
+    setText("ТЛНомер", "RU 123");
+    state.setCopyPrinted(kind("Титульный"), 1, true);
+    state.setCopyPrinted(kind("Чертеж"), 1, true);
+    for (const bool writer : {true, false}) {
+        SCOPED_TRACE(writer ? "Writer" : "Word");
+        ASSERT_EQ(print(writer ? PrintApplication::Writer : PrintApplication::Word).size(), 2);
+        std::vector<JoinItem> offered;
+        JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter,
+                                   [this](const QUrl& url) {
+                                       opened << url.toLocalFile();
+                                       return true;
+                                   },
+                                   [&offered](const std::vector<JoinItem>& items) {
+                                       offered = items;
+                                       return std::optional<std::vector<bool>>(std::vector<bool>(items.size(), true));
+                                   }};
+        const QString joined = joinPrintedSections(context, writer);
+        ASSERT_EQ(joined, documents() + (writer ? "/План 1.odt" : "/План 1.doc"));
+        ASSERT_EQ(offered.size(), 2u);
+        EXPECT_EQ(offered[1].caption, writer ? "План 1 Чертеж.odt" : "План 1 Чертеж.doc");
+        EXPECT_EQ(opened.last(), joined);
+        const QByteArray bytes = testing::readBytes(joined);
+        const QString xml = testing::partText(bytes, writer ? "content.xml" : "word/document.xml");
+        EXPECT_TRUE(xml.contains("RU 123"));
+        EXPECT_TRUE(xml.contains("Каталог координат точек"));
+        if (writer) {
+            EXPECT_TRUE(xml.contains("fo:break-before=\"page\""));
+            EXPECT_TRUE(xml.contains("draw:style-name=\"j1_VeredanDrawingPicture\""));
+            EXPECT_TRUE(xml.contains("style:name=\"j1_VeredanDrawingPicture\""));
+            EXPECT_TRUE(xml.contains("xlink:href=\"Pictures/j1_veredan_drawing.png\""));
+            EXPECT_FALSE(testing::partText(bytes, "Pictures/j1_veredan_drawing.png").isEmpty());
+            EXPECT_TRUE(testing::partText(bytes, "META-INF/manifest.xml").contains("Pictures/j1_veredan_drawing.png"));
+        } else {
+            EXPECT_TRUE(xml.contains("<w:br w:type=\"page\"/>"));
+            EXPECT_TRUE(xml.contains("r:embed=\"j1_rIdVeredanDrawing\""));
+            EXPECT_TRUE(testing::partText(bytes, "word/_rels/document.xml.rels").contains("media/j1_veredan_drawing.png"));
+            EXPECT_FALSE(testing::partText(bytes, "word/media/j1_veredan_drawing.png").isEmpty());
+        }
+    }
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(DocumentWriting, JoinFindsTheNewestCopyAndNeedsTwoDocuments) {
+    QDir().mkpath(documents());
+    const auto found = [&] { return findPrintedDocuments(definition, state, documents(), "План 1", false); };
+    EXPECT_TRUE(found().empty());
+    EXPECT_EQ(nothingToJoinMessage(0, false),
+              "Не найдено ни одного распечатанного раздела. Распечатайте все разделы с помощью команды \"Печать в "
+              "Word...\", после чего повторите эту команду для объединения всех разделов в один документ.");
+    testing::writeBytes(documents() + "/План 1 Чертеж.doc", "x");
+    EXPECT_EQ(found().size(), 1u);
+    EXPECT_TRUE(nothingToJoinMessage(1, true).startsWith("Найден только один распечатанный раздел."));
+    EXPECT_TRUE(nothingToJoinMessage(1, true).contains("\"Печать в Writer...\""));
+    testing::writeBytes(documents() + "/План 1 Чертеж (2).doc", "x");
+    testing::writeBytes(documents() + "/План 1 Настройки.doc", "x");
+    testing::writeBytes(documents() + "/План 1 ОКС.doc", "x");
+    state.setCopyPresent(kind("ОКС"), 1, false);
+    const auto items = found();
+    ASSERT_EQ(items.size(), 2u);  // never the settings section
+    EXPECT_EQ(items[0].caption, "План 1 Чертеж (2).doc");
+    EXPECT_TRUE(items[0].ticked);
+    EXPECT_EQ(items[1].caption, "План 1 ОКС.doc");
+    EXPECT_FALSE(items[1].ticked);  // a copy no longer present
+
+    // The dialog: OK with nothing ticked is no choice; the joined file is not written.
+    auto dialog = makeJoinSelectionDialog(items, {});
+    EXPECT_EQ(dialog->objectName(), "frmJoinDial");
+    EXPECT_EQ(dialog->width(), 5880 / 15);
+    dialog->show();
+    EXPECT_TRUE(dialog->grab().save(testing::artifactPath("join_dialog.png")));
+    JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter, {},
+                               [](const std::vector<JoinItem>& offered) {
+                                   return std::optional<std::vector<bool>>(std::vector<bool>(offered.size(), false));
+                               }};
+    EXPECT_TRUE(joinPrintedSections(context, false).isEmpty());
+    EXPECT_EQ(status.last(), "Документы не соединены.");
+    EXPECT_FALSE(QFileInfo::exists(documents() + "/План 1.doc"));
 }
 
 TEST(PrintedDocumentNames, CaptionWithoutStarsAndCopyNumber) {
