@@ -4,6 +4,8 @@
 #include <QLineEdit>
 
 #include "common/path_helpers.h"
+#include "output/printing/document_join.h"
+#include "output/printing/join_selection_dialog.h"
 #include "output/printing/office_section_printer.h"
 #include "output/printing/print_selection.h"
 #include "output/printing/print_selection_dialog.h"
@@ -56,33 +58,78 @@ public:
     }
 
 private:
+    // The printer and everything it reads, for one command.
+    struct Session {
+        PageValues values;
+        PageFieldReader reader{values};
+        LibreOfficeConverter converter;
+        std::unique_ptr<OfficeSectionPrinter> printer;
+        QString plan;
+        Session(OpenDocument& document) : values(document.pages(), document.state()) {}
+    };
+
+    std::unique_ptr<Session> session() {
+        Prompts& prompts = *m_window.context().prompts;
+        auto s = std::make_unique<Session>(m_document);
+        QString bad;
+        s->plan = CheckFileNameChars(documentDisplayName(m_window.fileNameBox()->text().trimmed()), bad, false);
+        if (s->plan.trimmed().isEmpty()) s->plan = QStringLiteral("План");
+        s->printer = std::make_unique<OfficeSectionPrinter>(SectionPrinterServices{
+            m_document.definition(), m_document.state(), s->reader, m_window.context().programFolder, s->plan,
+            QDir::tempPath(), prompts, m_window.status(), s->converter, opener(), [&prompts](const QString& path) {
+                const FileBytesRead read = readFileBytes(path, 64LL * 1024 * 1024);
+                TextEditorShow show;
+                show.sText = QString::fromLocal8Bit(read.bytes);
+                show.sFolder = QFileInfo(path).path();
+                show.sFileName = QFileInfo(path).fileName();
+                show.bIsProtocol = true;
+                ShowTextEditor(prompts, show);
+            }});
+        return s;
+    }
+
+    std::function<bool(const QUrl&)> opener() const {
+        return m_window.context().openUrl ? m_window.context().openUrl : desktopUrlOpener();
+    }
+    std::function<void()> manual() {
+        return [this] { m_window.commands().dispatch(QStringLiteral("Help")); };
+    }
+
+public:
+    void join(bool writer) {
+        auto s = session();
+        const DocumentFolder folder = s->printer->documentsFolder();
+        JoinCommandContext context{m_document.definition(), m_document.state(), folder.path, s->plan,
+                                   *m_window.context().prompts, m_window.status(), s->converter, opener(),
+                                   [this](const std::vector<JoinItem>& items) {
+                                       return chooseJoinSelection(items, manual(), &m_window);
+                                   }};
+        joinPrintedSections(context, writer);
+    }
+
+    void convertToPdf() {
+        auto s = session();
+        FileDialogRequest request;
+        request.title = QStringLiteral("Преобразовать в формат pdf");
+        request.filter = QStringLiteral("Документы (*.doc;*.odt)|*.doc;*.odt|Все файлы (*.*)|*.*|");
+        request.initialFolder = s->printer->documentsFolder().path;
+        request.multiSelect = true;
+        const FileDialogResult chosen = m_window.context().prompts->chooseFiles(request);
+        if (!chosen.accepted || chosen.files.isEmpty()) return;
+        const int converted = s->printer->convertDocumentsToPdf(chosen.files);
+        m_window.status().showStatus(QStringLiteral("Преобразовано в формат pdf: %1 из %2.")
+                                         .arg(converted)
+                                         .arg(chosen.files.size()));
+    }
+
+private:
     template <typename Command>
     void run(const Command& command) {
-        Prompts& prompts = *m_window.context().prompts;
-        const QString programFolder = m_window.context().programFolder;
-        PageValues values(m_document.pages(), m_document.state());
-        PageFieldReader reader(values);
-        LibreOfficeConverter converter;
-        QString bad;
-        QString plan = CheckFileNameChars(documentDisplayName(m_window.fileNameBox()->text().trimmed()), bad, false);
-        if (plan.trimmed().isEmpty()) plan = QStringLiteral("План");
-        OfficeSectionPrinter printer({m_document.definition(), m_document.state(), reader, programFolder, plan,
-                                      QDir::tempPath(), prompts, m_window.status(), converter,
-                                      m_window.context().openUrl ? m_window.context().openUrl : desktopUrlOpener(),
-                                      [&prompts](const QString& path) {
-                                          const FileBytesRead read = readFileBytes(path, 64LL * 1024 * 1024);
-                                          TextEditorShow show;
-                                          show.sText = QString::fromLocal8Bit(read.bytes);
-                                          show.sFolder = QFileInfo(path).path();
-                                          show.sFileName = QFileInfo(path).fileName();
-                                          show.bIsProtocol = true;
-                                          ShowTextEditor(prompts, show);
-                                      }});
-        PrintCommandContext context{m_document.definition(), m_document.state(), prompts, m_window.status(), printer,
-                                    [this] {
-                                        return choosePrintSelection(
-                                            m_document.definition(), m_document.state(),
-                                            [this] { m_window.commands().dispatch(QStringLiteral("Help")); }, &m_window);
+        auto s = session();
+        PrintCommandContext context{m_document.definition(), m_document.state(), *m_window.context().prompts,
+                                    m_window.status(), *s->printer, [this] {
+                                        return choosePrintSelection(m_document.definition(), m_document.state(),
+                                                                    manual(), &m_window);
                                     }};
         command(context);
         m_document.refreshTitle();  // a changed selection marks the plan modified
@@ -112,6 +159,9 @@ void connectPrintCommands(MainWindow& window, OpenDocument& document) {
     menu.connect(QStringLiteral("PrintOneEx"), [commands] { commands->printCurrent(PrintApplication::Excel); });
     menu.connect(QStringLiteral("PrintOneOO"), [commands] { commands->printCurrent(PrintApplication::Writer); });
     menu.connect(QStringLiteral("PrintOO"), [commands] { commands->printChosen(PrintApplication::Writer); });
+    menu.connect(QStringLiteral("wStick"), [commands] { commands->join(false); });
+    menu.connect(QStringLiteral("wStickOO"), [commands] { commands->join(true); });
+    menu.connect(QStringLiteral("keyPDF"), [commands] { commands->convertToPdf(); });
 }
 
 }  // namespace veredan

@@ -91,6 +91,29 @@ void OfficeSectionPrinter::reportMissingConverter() {
     m_services.prompts.warn(missingLibreOfficeMessage(OfficeSuiteProgram::Writer));
 }
 
+DocumentFolder OfficeSectionPrinter::documentsFolder() const {
+    DocumentFolderSettings folderSettings;
+    folderSettings.documentsPath = settingText(QStringLiteral("МППутьДокументы")).value_or(QString());
+    folderSettings.allFilesInOneFolder = settingChecked(QStringLiteral("МПВсеФайлыОдинПуть"), false);
+    folderSettings.planPath = settingText(QStringLiteral("МППутьПлана")).value_or(QString());
+    folderSettings.autoSave = settingChecked(QStringLiteral("МПАвтоСохранение"), true);
+    folderSettings.keepCopies = settingChecked(QStringLiteral("МПСохранятьКопии"), true);
+    return printedDocumentsFolder(m_services.programFolder, folderSettings, m_services.temporaryFolder);
+}
+
+int OfficeSectionPrinter::convertDocumentsToPdf(const QStringList& documents) {
+    m_converterMissingReported = false;
+    m_pdfFailures = 0;
+    int converted = 0;
+    for (const QString& document : documents) {
+        if (convertToPdf(document)) ++converted;
+    }
+    if (m_pdfFailures > 0 && m_services.showProtocol) {
+        m_services.showProtocol(Protocol(m_services.programFolder).filePath(kPdfProtocolMode));
+    }
+    return converted;
+}
+
 void OfficeSectionPrinter::printSections(PrintApplication application, int currentKind, int currentCopy) {
     (void)currentKind;
     (void)currentCopy;
@@ -98,14 +121,7 @@ void OfficeSectionPrinter::printSections(PrintApplication application, int curre
     m_converterMissingReported = false;
     m_pdfFailures = 0;
     if (application == PrintApplication::Excel) return;  // the drawing's sheet is not generated yet
-    DocumentFolderSettings folderSettings;
-    folderSettings.documentsPath = settingText(QStringLiteral("МППутьДокументы")).value_or(QString());
-    folderSettings.allFilesInOneFolder = settingChecked(QStringLiteral("МПВсеФайлыОдинПуть"), false);
-    folderSettings.planPath = settingText(QStringLiteral("МППутьПлана")).value_or(QString());
-    folderSettings.autoSave = settingChecked(QStringLiteral("МПАвтоСохранение"), true);
-    folderSettings.keepCopies = settingChecked(QStringLiteral("МПСохранятьКопии"), true);
-    const DocumentFolder folder =
-        printedDocumentsFolder(m_services.programFolder, folderSettings, m_services.temporaryFolder);
+    const DocumentFolder folder = documentsFolder();
     if (!folder.status.isEmpty()) m_services.status.showStatus(folder.status);
     QDir().mkpath(folder.path);
 
@@ -208,19 +224,19 @@ void OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int
     if (settingChecked(QStringLiteral("МПДокументыPDF"), true)) convertToPdf(target);
 }
 
-void OfficeSectionPrinter::convertToPdf(const QString& document) {
-    if (m_converterMissingReported) return;
+bool OfficeSectionPrinter::convertToPdf(const QString& document) {
+    if (m_converterMissingReported) return false;
     const OfficeConversion pdf = m_services.converter.convert(document, QStringLiteral("pdf"), OfficeSuiteProgram::Writer);
     if (pdf.converterMissing) {
         reportMissingConverter();
-        return;
+        return false;
     }
     const QFileInfo info(document);
     const QString target = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
     QString problem = pdf.error;
     if (pdf.bytes) {
         const FileBytesWrite written = writeFileBytes(target, *pdf.bytes);
-        if (written.ok) return;
+        if (written.ok) return true;
         problem = written.error;
     }
     Protocol protocol(m_services.programFolder);
@@ -228,6 +244,7 @@ void OfficeSectionPrinter::convertToPdf(const QString& document) {
     protocol.WriteProtocol(ProtocolCall::freeText(
         kPdfProtocolMode, QStringLiteral("Документ %1 не преобразован в формат pdf: %2").arg(document, problem),
         kErrorSeverity));
+    return false;
 }
 
 }  // namespace veredan

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "output/printing/print_selection.h"
+#include "output/printing/printed_document_paths.h"
 #include "output/printing/section_content.h"
 #include "output/printing/section_document_filler.h"
 
@@ -55,6 +56,15 @@ public:
 
     void printSections(PrintApplication application, int currentKind, int currentCopy) override;
 
+    // Where the documents go, by the settings section (with the status text
+    // of a named folder that does not exist).
+    DocumentFolder documentsFolder() const;
+
+    // "Преобразовать в формат pdf...": each document converted beside itself;
+    // failures go into the PDF protocol, which is then shown. Answers how many
+    // were converted.
+    int convertDocumentsToPdf(const QStringList& documents);
+
     // The documents written by the last print.
     const QStringList& writtenDocuments() const { return m_written; }
 
@@ -63,7 +73,7 @@ private:
     std::optional<QString> settingText(const QString& key) const;
     bool settingChecked(const QString& key, bool fallback) const;
     void reportMissingConverter();
-    void convertToPdf(const QString& document);
+    bool convertToPdf(const QString& document);
 
     SectionPrinterServices m_services;
     QStringList m_written;
