@@ -4,7 +4,10 @@
 #include <QLineEdit>
 
 #include "common/path_helpers.h"
+#include "editing/field_browse.h"
 #include "output/printing/document_join.h"
+#include "output/templates/print_templates.h"
+#include "platform/settings_store.h"
 #include "output/printing/join_selection_dialog.h"
 #include "output/printing/office_section_printer.h"
 #include "output/printing/print_selection.h"
@@ -107,6 +110,28 @@ public:
         joinPrintedSections(context, writer);
     }
 
+    // "Открыть шаблон": a template of the templates folder, chosen with the
+    // template filters of the template fields, opened by its application.
+    void openTemplate() {
+        Prompts& prompts = *m_window.context().prompts;
+        SettingsStore* settings = m_window.context().settings;
+        FileDialogRequest request;
+        request.title = QStringLiteral("Открыть");
+        request.filter = kTemplateFilter;
+        request.filterIndex = templateFilterIndex(
+            QString(), settings ? std::optional<QString>(settings->value(kUserSection, QStringLiteral("iTmpExt")))
+                                : std::nullopt);
+        request.initialFolder = templatesFolder(m_window.context().programFolder);
+        const FileDialogResult chosen = prompts.chooseFiles(request);
+        const QString file = chosen.accepted && !chosen.files.isEmpty() ? chosen.files.constFirst().trimmed() : QString();
+        if (file.isEmpty()) {
+            m_window.status().showStatus(QStringLiteral("Файл шаблона не был выбран."));
+            return;
+        }
+        if (settings) settings->setValue(kUserSection, QStringLiteral("iTmpExt"), QString::number(chosen.filterIndex));
+        opener()(QUrl::fromLocalFile(file));
+    }
+
     void convertToPdf() {
         auto s = session();
         FileDialogRequest request;
@@ -161,6 +186,7 @@ void connectPrintCommands(MainWindow& window, OpenDocument& document) {
     menu.connect(QStringLiteral("PrintOO"), [commands] { commands->printChosen(PrintApplication::Writer); });
     menu.connect(QStringLiteral("wStick"), [commands] { commands->join(false); });
     menu.connect(QStringLiteral("wStickOO"), [commands] { commands->join(true); });
+    menu.connect(QStringLiteral("keyOpenTmp"), [commands] { commands->openTemplate(); });
     menu.connect(QStringLiteral("keyPDF"), [commands] { commands->convertToPdf(); });
 }
 

@@ -55,5 +55,28 @@ TEST(PrintEndToEnd, CtrlPWritesTheTitleSheetIntoTheDocumentsFolder) {
     qunsetenv("VEREDAN_SOFFICE");
 }
 
+TEST(PrintEndToEnd, OpenTemplateOpensTheChosenFileAndRemembersTheFilter) {
+    TempHome home;
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    QStringList opened;
+    AppContext context{home.path(), &settings, &prompts, [&opened](const QUrl& url) {
+                           opened << url.toLocalFile();
+                           return true;
+                       }};
+    Editor editor(context);
+    editor.activate();
+    prompts.thenFiles({home.file("Шаблоны ВРД/Чертеж.ott")}, 3);
+    editor.window->menuCommands().dispatch(QStringLiteral("keyOpenTmp"));
+    ASSERT_EQ(prompts.fileRequests().size(), 1u);
+    EXPECT_EQ(prompts.fileRequests()[0].initialFolder, home.file("Шаблоны ВРД"));
+    EXPECT_EQ(opened, QStringList{home.file("Шаблоны ВРД/Чертеж.ott")});
+    EXPECT_EQ(settings.value(kUserSection, "iTmpExt"), "3");
+
+    prompts.then(ScriptedPrompts::Cancelled{});
+    editor.window->menuCommands().dispatch(QStringLiteral("keyOpenTmp"));
+    EXPECT_EQ(opened.size(), 1);
+}
+
 }  // namespace
 }  // namespace veredan::testing
