@@ -366,12 +366,7 @@ QString excelDrawing(const Paper& paper) {
 // ---- Writing ---------------------------------------------------------------
 
 QByteArray printedXml(const XmlDocument& document, unsigned flags) {
-    struct Sink : pugi::xml_writer {
-        QByteArray out;
-        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
-    } sink;
-    document.documentNode().raw().print(sink, "  ", flags, pugi::encoding_utf8);
-    return sink.out;
+    return printedXmlBytes(document.documentNode(), flags);
 }
 
 bool writePart(const QString& folder, const QString& name, const QString& xml) {

@@ -57,6 +57,15 @@ pugi::xml_node nextXmlNodeInSubtree(pugi::xml_node node, pugi::xml_node top) {
     return node.next_sibling();
 }
 
+QByteArray printedXmlBytes(const XmlNode& document, unsigned flags, const char* indent) {
+    struct Sink : pugi::xml_writer {
+        QByteArray out;
+        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+    } sink;
+    document.raw().print(sink, indent, flags, pugi::encoding_utf8);
+    return sink.out;
+}
+
 XmlNodeKind XmlNode::kind() const {
     switch (m_node.type()) {
         case pugi::node_null: return XmlNodeKind::None;

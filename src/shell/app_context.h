@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 #include <array>
 
 #include "common/program_names.h"
@@ -21,6 +24,8 @@ struct AppContext {
     QString programFolder;  // no trailing separator
     SettingsStore* settings = nullptr;
     Prompts* prompts = nullptr;
+    // Opens printed documents; empty: the desktop's handler. Tests record instead.
+    std::function<bool(const QUrl&)> openUrl = {};
 
     QString folder(const QString& name) const { return programFolder + QLatin1Char('/') + name; }
 };

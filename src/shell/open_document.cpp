@@ -1,4 +1,5 @@
 #include "shell/open_document.h"
+#include "shell/print_commands.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -122,6 +123,7 @@ OpenDocument* attachOpenDocument(MainWindow& window) { return new OpenDocument(w
 
 void OpenDocument::connectToWindow() {
     m_window.setDocumentOperations(this);
+    connectPrintCommands(m_window, *this);
 
     DocumentHooks hooks;
     hooks.buildDefinition = [this] { m_definition = BuildDocumentDefinition(m_window.context().programFolder); };

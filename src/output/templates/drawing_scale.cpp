@@ -46,6 +46,18 @@ void fail(Prompts& prompts, StatusSink& status, const QString& message) {
 
 }  // namespace
 
+QString locateTemplateFile(const QString& name, const QString& programFolder) {
+    const QString folder = templatesFolder(programFolder);
+    if (name.contains(QLatin1Char('\\'))) return findCaseInsensitive(folder, name.section(QLatin1Char('\\'), -1));
+    if (QDir::isAbsolutePath(name)) {
+        const QFileInfo info(name);
+        return findCaseInsensitive(info.absolutePath(), info.fileName());
+    }
+    // A relative path would depend on the working folder: only its name counts.
+    if (name.contains(QLatin1Char('/'))) return findCaseInsensitive(folder, QFileInfo(name).fileName());
+    return findCaseInsensitive(folder, name);
+}
+
 ScaleTemplate resolveScaleTemplate(const QString& templateFieldText, const QString& sectionKindKey,
                                    const QString& programFolder, Prompts& prompts) {
     QString name = templateFieldText.trimmed();
@@ -68,18 +80,7 @@ ScaleTemplate resolveScaleTemplate(const QString& templateFieldText, const QStri
     result.extension = extension;
     result.kind = templateKindOfExtension(extension);
 
-    const QString folder = templatesFolder(programFolder);
-    if (windowsPath) {
-        result.path = findCaseInsensitive(folder, name.section(QLatin1Char('\\'), -1));
-    } else if (QDir::isAbsolutePath(name)) {
-        const QFileInfo info(name);
-        result.path = findCaseInsensitive(info.absolutePath(), info.fileName());
-    } else if (name.contains(QLatin1Char('/'))) {
-        // A relative path would depend on the working folder: only its name counts.
-        result.path = findCaseInsensitive(folder, QFileInfo(name).fileName());
-    } else {
-        result.path = findCaseInsensitive(folder, name);
-    }
+    result.path = locateTemplateFile(name, programFolder);
     result.exists = QFileInfo(result.path).isFile();
     return result;
 }

@@ -30,6 +30,11 @@ struct ScaleTemplate {
 //   looked for in the templates folder; an absolute local path is used as it is;
 // - the file name is matched without regard to letter case, and only a regular
 //   file counts as existing.
+// Where a template name points: a bare name, and the base name of a Windows
+// path, in the templates folder; an absolute local path as it is; the file
+// name matched in any letter case (the exact path when nothing matches).
+QString locateTemplateFile(const QString& name, const QString& programFolder);
+
 ScaleTemplate resolveScaleTemplate(const QString& templateFieldText, const QString& sectionKindKey,
                                    const QString& programFolder, Prompts& prompts);
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+#include "output/printing/print_selection.h"
+#include "output/printing/printed_document_paths.h"
+#include "output/printing/section_content.h"
+#include "output/printing/section_document_filler.h"
+
+namespace veredan {
+
+class DocumentDefinition;
+class DocumentState;
+class OfficeConverter;
+class Prompts;
+class StatusSink;
+
+// What the document generation needs of the program and the open plan.
+struct SectionPrinterServices {
+    const DocumentDefinition& definition;
+    const DocumentState& state;
+    const PrintFieldReader& reader;
+    QString programFolder;
+    QString planName;         // the plan's checked file name, without extension
+    QString temporaryFolder;  // where documents go when they are not to be kept
+    Prompts& prompts;
+    StatusSink& status;
+    OfficeConverter& converter;
+    std::function<bool(const QUrl&)> openUrl;
+    // Shows the PDF protocol (its file) when a conversion failed.
+    std::function<void(const QString& protocolPath)> showProtocol;
+};
+
+// The picture of a section copy's picture field, checked: a regular file that
+// decodes as an image. A bare name, and the base name of a Windows path, is
+// taken from the program folder's "Растры".
+struct PictureLoad {
+    std::optional<FramePicture> picture;
+    QString path;    // the file looked for
+    QString status;  // the status text of a refusal
+    QString message; // the message box of a refusal
+};
+PictureLoad loadFramePicture(const QString& fieldText, const QString& programFolder);
+
+// Fills the ticked section copies into documents from their templates (Word
+// or Writer), writes them where the plan's settings say, opens them, and
+// converts them to PDF when asked.
+class OfficeSectionPrinter final : public SectionPrinter {
+public:
+    explicit OfficeSectionPrinter(SectionPrinterServices services) : m_services(std::move(services)) {}
+
+    void printSections(PrintApplication application, int currentKind, int currentCopy) override;
+
+    // Where the documents go, by the settings section (with the status text
+    // of a named folder that does not exist).
+    DocumentFolder documentsFolder() const;
+
+    // "Преобразовать в формат pdf...": each document converted beside itself;
+    // failures go into the PDF protocol, which is then shown. Answers how many
+    // were converted.
+    int convertDocumentsToPdf(const QStringList& documents);
+
+    // The documents written by the last print.
+    const QStringList& writtenDocuments() const { return m_written; }
+
+private:
+    void printCopy(PrintApplication application, int kind, int copy, const QString& folder);
+    std::optional<QString> settingText(const QString& key) const;
+    bool settingChecked(const QString& key, bool fallback) const;
+    void reportMissingConverter();
+    bool convertToPdf(const QString& document);
+
+    SectionPrinterServices m_services;
+    QStringList m_written;
+    bool m_converterMissingReported = false;
+    int m_pdfFailures = 0;
+};
+
+}  // namespace veredan

@@ -1,0 +1,390 @@
+#include "output/printing/section_document_filler.h"
+
+#include "output/templates/template_frames.h"
+#include "platform/office/office_package.h"
+#include "platform/xml_document.h"
+
+#include <cstring>
+
+#include <functional>
+#include <vector>
+
+namespace veredan {
+namespace {
+
+constexpr double kEmuPerHundredthMm = 360.0;
+constexpr double kEmuPerPoint = 12700.0;
+const char* const kPictureName = "veredan_drawing";
+
+QStringList textLines(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'))
+        .split(QLatin1Char('\n'));
+}
+
+std::vector<pugi::xml_node> elementsNamed(pugi::xml_node top, const std::function<bool(pugi::xml_node)>& accept) {
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node node = top.first_child(); node; node = nextXmlNodeInSubtree(node, top)) {
+        if (node.type() == pugi::node_element && accept(node)) found.push_back(node);
+    }
+    return found;
+}
+
+bool named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+pugi::xml_node ancestorNamed(pugi::xml_node node, const char* name) {
+    for (node = node.parent(); node; node = node.parent()) {
+        if (named(node, name)) return node;
+    }
+    return {};
+}
+
+QString textOf(pugi::xml_node top) {
+    QString text;
+    for (pugi::xml_node node = top.first_child(); node; node = nextXmlNodeInSubtree(node, top)) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += xmlTextFromUtf8(node.value());
+    }
+    return text;
+}
+
+bool isDrawingFrameText(const QString& text) {
+    return text.trimmed().toUpper().startsWith(QStringLiteral("ЧЕРТЕЖ"));
+}
+
+QString number(double value) { return QString::number(value, 'f', 0); }
+
+// ---- ODF -------------------------------------------------------------------
+
+// Text after `after` inside its parent, lines split by text:line-break.
+void insertOdfText(pugi::xml_node parent, pugi::xml_node after, const QString& text) {
+    const QStringList lines = textLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            after = after ? parent.insert_child_after("text:line-break", after) : parent.append_child("text:line-break");
+        }
+        if (lines[i].isEmpty()) continue;
+        pugi::xml_node piece = after ? parent.insert_child_after(pugi::node_pcdata, after)
+                                     : parent.append_child(pugi::node_pcdata);
+        piece.set_value(lines[i].toUtf8().constData());
+        after = piece;
+    }
+}
+
+void setOdfCellText(pugi::xml_node cell, const QString& text) {
+    pugi::xml_node paragraph = cell.child("text:p");
+    if (!paragraph) paragraph = cell.append_child("text:p");
+    while (paragraph.first_child()) paragraph.remove_child(paragraph.first_child());
+    insertOdfText(paragraph, {}, text);
+}
+
+bool isOdfMark(pugi::xml_node node) { return named(node, "text:bookmark") || named(node, "text:bookmark-start"); }
+
+void fillRows(pugi::xml_node row, const std::vector<QStringList>& rows, const char* cellName,
+              const std::function<bool(pugi::xml_node)>& isMark, const std::function<void(pugi::xml_node, const QString&)>& setText) {
+    if (rows.empty()) return;
+    for (const QStringList& cells : rows) {
+        pugi::xml_node copy = row.parent().insert_copy_before(row, row);
+        for (pugi::xml_node mark : elementsNamed(copy, isMark)) mark.parent().remove_child(mark);
+        // Cell k takes grid column k (0 the row number); a row without a
+        // number column starts at grid column 1, so headers and values agree.
+        qsizetype templateCells = 0;
+        for (pugi::xml_node cell = copy.child(cellName); cell; cell = cell.next_sibling(cellName)) ++templateCells;
+        qsizetype k = cells.size() > templateCells ? 1 : 0;
+        for (pugi::xml_node cell = copy.child(cellName); cell && k < cells.size(); cell = cell.next_sibling(cellName)) {
+            setText(cell, cells[k++]);
+        }
+    }
+    row.parent().remove_child(row);
+}
+
+QString odfLength(double hundredthsMm) { return QString::number(hundredthsMm / 100.0, 'f', 2) + QStringLiteral("mm"); }
+
+bool placeOdfPicture(pugi::xml_node root, const FramePicture& picture, QString& problem) {
+    pugi::xml_node frame;
+    for (pugi::xml_node candidate : elementsNamed(root, [](pugi::xml_node n) { return named(n, "draw:frame"); })) {
+        if (candidate.child("draw:text-box") && isDrawingFrameText(textOf(candidate))) {
+            frame = candidate;
+            break;
+        }
+    }
+    if (!frame) {
+        problem = QStringLiteral("В шаблоне нет рамки \"Чертеж\".");
+        return false;
+    }
+    const auto length = [&](const char* name) {
+        return odfLengthToEmu(xmlTextFromUtf8(frame.attribute(name).value())) / kEmuPerHundredthMm;
+    };
+    const FrameRect box{length("svg:x"), length("svg:y"), length("svg:width"), length("svg:height")};
+    if (box.width <= 0 || box.height <= 0) {
+        problem = QStringLiteral("Размеры рамки должны быть больше 0.");
+        return false;
+    }
+    const FrameRect fitted = fitPictureIntoFrame(box, picture.width, picture.height);
+    pugi::xml_node styles = root.child("office:automatic-styles");
+    if (!styles) styles = root.insert_child_before("office:automatic-styles", root.child("office:body"));
+    pugi::xml_node style = styles.append_child("style:style");
+    style.append_attribute("style:name") = "VeredanDrawingPicture";
+    style.append_attribute("style:family") = "graphic";
+    pugi::xml_node properties = style.append_child("style:graphic-properties");
+    properties.append_attribute("style:wrap") = "run-through";
+    properties.append_attribute("style:run-through") = "foreground";  // in front of the text
+    properties.append_attribute("fo:border") = "none";
+
+    pugi::xml_node image = frame.parent().insert_child_before("draw:frame", frame);
+    image.append_attribute("draw:name") = "Чертеж рисунок";
+    image.append_attribute("draw:style-name") = "VeredanDrawingPicture";
+    image.append_attribute("text:anchor-type") = frame.attribute("text:anchor-type").value();
+    image.append_attribute("svg:x") = odfLength(fitted.left).toUtf8().constData();
+    image.append_attribute("svg:y") = odfLength(fitted.top).toUtf8().constData();
+    image.append_attribute("svg:width") = odfLength(fitted.width).toUtf8().constData();
+    image.append_attribute("svg:height") = odfLength(fitted.height).toUtf8().constData();
+    image.append_attribute("draw:z-index") = "1";
+    pugi::xml_node link = image.append_child("draw:image");
+    const QString target = QStringLiteral("Pictures/%1.%2").arg(QLatin1String(kPictureName), picture.extension);
+    link.append_attribute("xlink:href") = target.toUtf8().constData();
+    link.append_attribute("xlink:type") = "simple";
+    link.append_attribute("xlink:show") = "embed";
+    link.append_attribute("xlink:actuate") = "onLoad";
+    frame.parent().remove_child(frame);
+    return true;
+}
+
+// ---- WordprocessingML ------------------------------------------------------
+
+void appendWordRun(pugi::xml_node paragraph, pugi::xml_node after, const QString& text) {
+    pugi::xml_node run = after ? paragraph.insert_child_after("w:r", after) : paragraph.append_child("w:r");
+    const QStringList lines = textLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) run.append_child("w:br");
+        pugi::xml_node piece = run.append_child("w:t");
+        piece.append_attribute("xml:space") = "preserve";
+        piece.text().set(lines[i].toUtf8().constData());
+    }
+}
+
+void setWordCellText(pugi::xml_node cell, const QString& text) {
+    pugi::xml_node paragraph = cell.child("w:p");
+    if (!paragraph) paragraph = cell.append_child("w:p");
+    for (pugi::xml_node child = paragraph.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        if (!named(child, "w:pPr")) paragraph.remove_child(child);
+        child = next;
+    }
+    appendWordRun(paragraph, {}, text);
+}
+
+bool isWordMark(pugi::xml_node node) { return named(node, "w:bookmarkStart") || named(node, "w:bookmarkEnd"); }
+
+
+bool placeWordPicture(pugi::xml_node root, const FramePicture& picture, const QString& relationshipId, QString& problem) {
+    pugi::xml_node anchor;
+    for (pugi::xml_node candidate : elementsNamed(root, [](pugi::xml_node n) { return named(n, "wp:anchor"); })) {
+        if (ancestorNamed(candidate, "mc:Fallback")) continue;
+        const auto boxes = elementsNamed(candidate, [](pugi::xml_node n) { return named(n, "wps:txbx"); });
+        if (!boxes.empty() && isDrawingFrameText(textOf(boxes.front()))) {
+            anchor = candidate;
+            break;
+        }
+    }
+    if (!anchor) {
+        problem = QStringLiteral("В шаблоне нет рамки \"Чертеж\".");
+        return false;
+    }
+    const FrameRect box{anchor.child("wp:positionH").child("wp:posOffset").text().as_double(),
+                        anchor.child("wp:positionV").child("wp:posOffset").text().as_double(),
+                        anchor.child("wp:extent").attribute("cx").as_double(),
+                        anchor.child("wp:extent").attribute("cy").as_double()};
+    if (box.width <= 0 || box.height <= 0) {
+        problem = QStringLiteral("Размеры рамки должны быть больше 0.");
+        return false;
+    }
+    // Word fits in points, single precision.
+    const FrameRect points = fitPictureIntoFrame(
+        {float(box.left / kEmuPerPoint), float(box.top / kEmuPerPoint), float(box.width / kEmuPerPoint),
+         float(box.height / kEmuPerPoint)},
+        float(picture.width), float(picture.height));
+    const auto emu = [](double pt) { return number(pt * kEmuPerPoint); };
+    const QString fromH = xmlTextFromUtf8(anchor.child("wp:positionH").attribute("relativeFrom").value());
+    const QString fromV = xmlTextFromUtf8(anchor.child("wp:positionV").attribute("relativeFrom").value());
+    const QString xml = QStringLiteral(
+        "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" relativeHeight=\"0\" "
+        "behindDoc=\"1\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
+        "<wp:positionH relativeFrom=\"%1\"><wp:posOffset>%3</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom=\"%2\"><wp:posOffset>%4</wp:posOffset></wp:positionV>"
+        "<wp:extent cx=\"%5\" cy=\"%6\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>"
+        "<wp:docPr id=\"4001\" name=\"Чертеж рисунок\"/><wp:cNvGraphicFramePr/>"
+        "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+        "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+        "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+        "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"%7\"/><pic:cNvPicPr/></pic:nvPicPr>"
+        "<pic:blipFill><a:blip r:embed=\"%8\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%5\" cy=\"%6\"/></a:xfrm>"
+        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+        "</wp:anchor></w:drawing></w:r>")
+                            .arg(fromH.isEmpty() ? QStringLiteral("page") : fromH,
+                                 fromV.isEmpty() ? QStringLiteral("page") : fromV, emu(points.left), emu(points.top),
+                                 emu(points.width), emu(points.height),
+                                 QStringLiteral("%1.%2").arg(QLatin1String(kPictureName), picture.extension),
+                                 relationshipId);
+    // The frame's run (with its alternate content) is replaced by the picture's.
+    pugi::xml_node run = ancestorNamed(anchor, "w:r");
+    pugi::xml_node paragraph = run.parent();
+    const QByteArray utf8 = xml.toUtf8();
+    pugi::xml_document fragment;
+    if (!fragment.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8)) {
+        problem = QStringLiteral("Не удалось вставить изображение.");
+        return false;
+    }
+    paragraph.insert_copy_before(fragment.first_child(), run);
+    paragraph.remove_child(run);
+    return true;
+}
+
+// ---- Package parts ---------------------------------------------------------
+
+QByteArray documentContentType(QByteArray bytes) {
+    bytes.replace("opendocument.text-template", "opendocument.text");
+    bytes.replace("wordprocessingml.template.main+xml", "wordprocessingml.document.main+xml");
+    bytes.replace("spreadsheetml.template.main+xml", "spreadsheetml.sheet.main+xml");
+    return bytes;
+}
+
+QString imageMediaType(const QString& extension) {
+    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg")) return QStringLiteral("image/jpeg");
+    if (extension == QLatin1String("bmp")) return QStringLiteral("image/bmp");
+    if (extension == QLatin1String("gif")) return QStringLiteral("image/gif");
+    if (extension == QLatin1String("tif") || extension == QLatin1String("tiff")) return QStringLiteral("image/tiff");
+    return QStringLiteral("image/png");
+}
+
+bool loadPart(const OfficePackage& package, const QString& name, XmlDocument& document, FilledDocument& out) {
+    QString error;
+    if (package.readXml(name, document, &error)) return true;
+    out.error = error;
+    return false;
+}
+
+}  // namespace
+
+FrameRect fitPictureIntoFrame(const FrameRect& frame, double pictureWidth, double pictureHeight) {
+    FrameRect fitted;
+    if (frame.height / frame.width < pictureHeight / pictureWidth) {
+        fitted.height = frame.height;
+        fitted.width = fitted.height * pictureWidth / pictureHeight;
+        fitted.top = frame.top;
+        fitted.left = frame.left + (frame.width - fitted.width) / 2;
+    } else {
+        fitted.width = frame.width;
+        fitted.height = fitted.width * pictureHeight / pictureWidth;
+        fitted.left = frame.left;
+        fitted.top = frame.top + (frame.height - fitted.height) / 2;
+    }
+    return fitted;
+}
+
+FilledDocument fillSectionDocument(const OfficePackage& templatePackage, const SectionContent& content,
+                                   const std::optional<FramePicture>& picture) {
+    FilledDocument out;
+    const bool odf = templatePackage.format() == OfficeFormat::Odf;
+    if (!odf && !templatePackage.hasPart(QStringLiteral("word/document.xml"))) {
+        out.error = QStringLiteral("Шаблон не является документом Word или Writer.");
+        return out;
+    }
+    const QString mainPart = odf ? QStringLiteral("content.xml") : QStringLiteral("word/document.xml");
+    XmlDocument main;
+    if (!loadPart(templatePackage, mainPart, main, out)) return out;
+    pugi::xml_node root = main.rootElement().raw();
+
+    const auto isMark = odf ? std::function<bool(pugi::xml_node)>(isOdfMark)
+                            : std::function<bool(pugi::xml_node)>([](pugi::xml_node n) { return named(n, "w:bookmarkStart"); });
+    for (pugi::xml_node mark : elementsNamed(root, isMark)) {
+        const QString name = xmlTextFromUtf8(mark.attribute(odf ? "text:name" : "w:name").value());
+        if (const auto value = content.values.find(name); value != content.values.end()) {
+            if (odf) {
+                insertOdfText(mark.parent(), mark, *value);
+            } else {
+                appendWordRun(mark.parent(), mark, *value);
+            }
+        } else if (const auto table = content.tables.find(name); table != content.tables.end()) {
+            pugi::xml_node row = ancestorNamed(mark, odf ? "table:table-row" : "w:tr");
+            if (!row) continue;
+            if (odf) {
+                fillRows(row, *table, "table:table-cell", isOdfMark, setOdfCellText);
+            } else {
+                fillRows(row, *table, "w:tc", isWordMark, setWordCellText);
+            }
+        }
+    }
+
+    const QString picturePart =
+        picture ? (odf ? QStringLiteral("Pictures/%1.%2") : QStringLiteral("word/media/%1.%2"))
+                      .arg(QLatin1String(kPictureName), picture->extension)
+                : QString();
+    const QString relationshipId = QStringLiteral("rIdVeredanDrawing");
+    bool placed = false;
+    if (picture) {
+        placed = odf ? placeOdfPicture(root, *picture, out.pictureProblem)
+                     : placeWordPicture(root, *picture, relationshipId, out.pictureProblem);
+    }
+
+    OfficePackageWriter writer;
+    for (const QString& name : templatePackage.partNames()) {
+        if (name.endsWith(QLatin1Char('/'))) continue;  // a folder entry
+        QString error;
+        if (placed && !odf && name == relationshipsPartOf(mainPart)) continue;  // rewritten below
+        if (name == mainPart) {
+            writer.addPart(name, printedXmlBytes(main.documentNode(), pugi::format_raw));
+            continue;
+        }
+        auto bytes = templatePackage.readPart(name, &error);
+        if (!bytes) {
+            out.error = error;
+            return out;
+        }
+        if (name == QLatin1String("mimetype") || name == QLatin1String("[Content_Types].xml") ||
+            name == QLatin1String("META-INF/manifest.xml")) {
+            *bytes = documentContentType(*bytes);
+        }
+        if (placed && name == QLatin1String("META-INF/manifest.xml")) {
+            const QByteArray entry = QStringLiteral("<manifest:file-entry manifest:full-path=\"%1\" manifest:media-type=\"%2\"/>")
+                                         .arg(picturePart, imageMediaType(picture->extension))
+                                         .toUtf8();
+            bytes->replace("</manifest:manifest>", entry + "</manifest:manifest>");
+        }
+        if (placed && name == QLatin1String("[Content_Types].xml") &&
+            !bytes->contains(QStringLiteral("Extension=\"%1\"").arg(picture->extension).toUtf8())) {
+            const QByteArray entry = QStringLiteral("<Default Extension=\"%1\" ContentType=\"%2\"/>")
+                                         .arg(picture->extension, imageMediaType(picture->extension))
+                                         .toUtf8();
+            bytes->replace("</Types>", entry + "</Types>");
+        }
+        writer.addPart(name, *bytes);
+    }
+    if (placed) {
+        writer.addPart(picturePart, picture->bytes);
+        if (!odf) {
+            const QString relsPart = relationshipsPartOf(mainPart);
+            XmlDocument rels;
+            QString error;
+            if (!templatePackage.hasPart(relsPart) || !templatePackage.readXml(relsPart, rels, &error)) {
+                rels.loadBytes("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>");
+            }
+            pugi::xml_node relationship = rels.rootElement().raw().append_child("Relationship");
+            relationship.append_attribute("Id") = relationshipId.toUtf8().constData();
+            relationship.append_attribute("Type") =
+                "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+            relationship.append_attribute("Target") =
+                QStringLiteral("media/%1.%2").arg(QLatin1String(kPictureName), picture->extension).toUtf8().constData();
+            writer.addPart(relsPart, printedXmlBytes(rels.documentNode(), pugi::format_raw));
+        }
+    }
+    QString error;
+    auto bytes = writer.toBytes(&error);
+    if (!bytes) {
+        out.error = error;
+        return out;
+    }
+    out.bytes = *bytes;
+    return out;
+}
+
+}  // namespace veredan

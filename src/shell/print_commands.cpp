@@ -1,0 +1,193 @@
+#include "shell/print_commands.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+#include "common/path_helpers.h"
+#include "editing/field_browse.h"
+#include "output/printing/document_join.h"
+#include "output/templates/print_templates.h"
+#include "platform/settings_store.h"
+#include "output/printing/join_selection_dialog.h"
+#include "output/printing/office_section_printer.h"
+#include "output/printing/print_selection.h"
+#include "output/printing/print_selection_dialog.h"
+#include "output/text_window/text_editor_window.h"
+#include "platform/office/office_converter.h"
+#include "platform/status_sink.h"
+#include "platform/text_file.h"
+#include "shell/main_window.h"
+#include "shell/open_document.h"
+#include "shell/page_values.h"
+#include "shell/plan_names.h"
+#include "shell/user_manual.h"
+
+namespace veredan {
+namespace {
+
+// The controls of the open document as the printed documents read them.
+class PageFieldReader final : public PrintFieldReader {
+public:
+    explicit PageFieldReader(const PageValues& values) : m_values(values) {}
+    std::optional<PrintedFieldReading> field(int element, const QString& controlKind) const override {
+        const ValueKind kind = valueKindOf(controlKind);
+        const auto value = m_values.fieldValue(element, kind == ValueKind::None ? ValueKind::Text : kind);
+        if (!value) return std::nullopt;
+        PrintedFieldReading reading;
+        reading.text = value->text;
+        if (kind == ValueKind::Date) reading.date = value->date;
+        if (kind == ValueKind::CheckBox) reading.checked = value->checked;
+        return reading;
+    }
+    int tableRowCount(int element) const override { return m_values.tableRowCount(element); }
+    int tableColumnCount(int element) const override { return m_values.tableColumnCount(element); }
+    QString tableCell(int element, int row, int column) const override { return m_values.tableCell(element, row, column); }
+
+private:
+    const PageValues& m_values;
+};
+
+class PrintCommands {
+public:
+    PrintCommands(MainWindow& window, OpenDocument& document) : m_window(window), m_document(document) {}
+
+    void printCurrent(PrintApplication application) {
+        run([&](PrintCommandContext& context) { printCurrentSection(context, application, currentSection()); });
+    }
+    void printChosen(PrintApplication application) {
+        run([&](PrintCommandContext& context) {
+            printSelectedSections(context, application, false, currentSection());
+        });
+    }
+
+private:
+    // The printer and everything it reads, for one command.
+    struct Session {
+        PageValues values;
+        PageFieldReader reader{values};
+        LibreOfficeConverter converter;
+        std::unique_ptr<OfficeSectionPrinter> printer;
+        QString plan;
+        Session(OpenDocument& document) : values(document.pages(), document.state()) {}
+    };
+
+    std::unique_ptr<Session> session() {
+        Prompts& prompts = *m_window.context().prompts;
+        auto s = std::make_unique<Session>(m_document);
+        QString bad;
+        s->plan = CheckFileNameChars(documentDisplayName(m_window.fileNameBox()->text().trimmed()), bad, false);
+        if (s->plan.trimmed().isEmpty()) s->plan = QStringLiteral("План");
+        s->printer = std::make_unique<OfficeSectionPrinter>(SectionPrinterServices{
+            m_document.definition(), m_document.state(), s->reader, m_window.context().programFolder, s->plan,
+            QDir::tempPath(), prompts, m_window.status(), s->converter, opener(), [&prompts](const QString& path) {
+                const FileBytesRead read = readFileBytes(path, 64LL * 1024 * 1024);
+                TextEditorShow show;
+                show.sText = QString::fromLocal8Bit(read.bytes);
+                show.sFolder = QFileInfo(path).path();
+                show.sFileName = QFileInfo(path).fileName();
+                show.bIsProtocol = true;
+                ShowTextEditor(prompts, show);
+            }});
+        return s;
+    }
+
+    std::function<bool(const QUrl&)> opener() const {
+        return m_window.context().openUrl ? m_window.context().openUrl : desktopUrlOpener();
+    }
+    std::function<void()> manual() {
+        return [this] { m_window.commands().dispatch(QStringLiteral("Help")); };
+    }
+
+public:
+    void join(bool writer) {
+        auto s = session();
+        const DocumentFolder folder = s->printer->documentsFolder();
+        JoinCommandContext context{m_document.definition(), m_document.state(), folder.path, s->plan,
+                                   *m_window.context().prompts, m_window.status(), s->converter, opener(),
+                                   [this](const std::vector<JoinItem>& items) {
+                                       return chooseJoinSelection(items, manual(), &m_window);
+                                   }};
+        joinPrintedSections(context, writer);
+    }
+
+    // "Открыть шаблон": a template of the templates folder, chosen with the
+    // template filters of the template fields, opened by its application.
+    void openTemplate() {
+        Prompts& prompts = *m_window.context().prompts;
+        SettingsStore* settings = m_window.context().settings;
+        FileDialogRequest request;
+        request.title = QStringLiteral("Открыть");
+        request.filter = kTemplateFilter;
+        request.filterIndex = templateFilterIndex(
+            QString(), settings ? std::optional<QString>(settings->value(kUserSection, QStringLiteral("iTmpExt")))
+                                : std::nullopt);
+        request.initialFolder = templatesFolder(m_window.context().programFolder);
+        const FileDialogResult chosen = prompts.chooseFiles(request);
+        const QString file = chosen.accepted && !chosen.files.isEmpty() ? chosen.files.constFirst().trimmed() : QString();
+        if (file.isEmpty()) {
+            m_window.status().showStatus(QStringLiteral("Файл шаблона не был выбран."));
+            return;
+        }
+        if (settings) settings->setValue(kUserSection, QStringLiteral("iTmpExt"), QString::number(chosen.filterIndex));
+        opener()(QUrl::fromLocalFile(file));
+    }
+
+    void convertToPdf() {
+        auto s = session();
+        FileDialogRequest request;
+        request.title = QStringLiteral("Преобразовать в формат pdf");
+        request.filter = QStringLiteral("Документы (*.doc;*.odt)|*.doc;*.odt|Все файлы (*.*)|*.*|");
+        request.initialFolder = s->printer->documentsFolder().path;
+        request.multiSelect = true;
+        const FileDialogResult chosen = m_window.context().prompts->chooseFiles(request);
+        if (!chosen.accepted || chosen.files.isEmpty()) return;
+        const int converted = s->printer->convertDocumentsToPdf(chosen.files);
+        m_window.status().showStatus(QStringLiteral("Преобразовано в формат pdf: %1 из %2.")
+                                         .arg(converted)
+                                         .arg(chosen.files.size()));
+    }
+
+private:
+    template <typename Command>
+    void run(const Command& command) {
+        auto s = session();
+        PrintCommandContext context{m_document.definition(), m_document.state(), *m_window.context().prompts,
+                                    m_window.status(), *s->printer, [this] {
+                                        return choosePrintSelection(m_document.definition(), m_document.state(),
+                                                                    manual(), &m_window);
+                                    }};
+        command(context);
+        m_document.refreshTitle();  // a changed selection marks the plan modified
+    }
+
+    CurrentSection currentSection() const {
+        const DocumentState& state = m_document.state();
+        const QString key = state.sCurrentSectionKey;
+        return {key, state.lCurrentCopy > 1 ? QStringLiteral("%1 (%2)").arg(key).arg(state.lCurrentCopy) : key};
+    }
+
+    MainWindow& m_window;
+    OpenDocument& m_document;
+};
+
+}  // namespace
+
+void connectPrintCommands(MainWindow& window, OpenDocument& document) {
+    if (!window.context().prompts) return;
+    auto commands = std::make_shared<PrintCommands>(window, document);
+    const auto word = [commands] { commands->printCurrent(PrintApplication::Word); };
+    window.hotKeyCommands().printCurrentSection = word;
+    window.commands().connect(QStringLiteral("Print"), word);
+    CommandDispatcher& menu = window.menuCommands();
+    menu.connect(QStringLiteral("PrintOne"), word);
+    menu.connect(QStringLiteral("Print"), [commands] { commands->printChosen(PrintApplication::Word); });
+    menu.connect(QStringLiteral("PrintOneEx"), [commands] { commands->printCurrent(PrintApplication::Excel); });
+    menu.connect(QStringLiteral("PrintOneOO"), [commands] { commands->printCurrent(PrintApplication::Writer); });
+    menu.connect(QStringLiteral("PrintOO"), [commands] { commands->printChosen(PrintApplication::Writer); });
+    menu.connect(QStringLiteral("wStick"), [commands] { commands->join(false); });
+    menu.connect(QStringLiteral("wStickOO"), [commands] { commands->join(true); });
+    menu.connect(QStringLiteral("keyOpenTmp"), [commands] { commands->openTemplate(); });
+    menu.connect(QStringLiteral("keyPDF"), [commands] { commands->convertToPdf(); });
+}
+
+}  // namespace veredan

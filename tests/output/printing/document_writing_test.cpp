@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "common/program_names.h"
+#include "output/printing/document_join.h"
+#include "output/printing/join_selection_dialog.h"
+#include "output/printing/office_section_printer.h"
+#include "output/printing/print_fixture.h"
+#include "output/printing/printed_document_paths.h"
+#include "output/templates/print_templates.h"
+#include "platform/office/office_converter.h"
+#include "platform/program_folder.h"
+#include "platform/status_sink.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using testing::FakeFieldReader;
+using testing::ScriptedPrompts;
+
+TEST(PictureFitting, KeepsProportionsAndCentres) {
+    struct Case {
+        double w, h;
+        FrameRect expected;
+    };
+    const FrameRect frame{10, 20, 400, 300};
+    const Case cases[] = {
+        {1000, 500, {10, 20 + 50, 400, 200}},
+        {500, 1000, {10 + 125, 20, 150, 300}},
+        {800, 600, {10, 20, 400, 300}},  // equal proportions take the width
+    };
+    for (const Case& c : cases) EXPECT_EQ(fitPictureIntoFrame(frame, c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+// A converter that is absent, or that records its calls and answers bytes.
+class FakeConverter final : public OfficeConverter {
+public:
+    bool missing = false;
+    QStringList calls;
+    OfficeConversion convert(const QString& source, const QString& format, OfficeSuiteProgram) override {
+        calls << QFileInfo(source).fileName() + " -> " + format;
+        if (missing) return {std::nullopt, missingLibreOfficeMessage(OfficeSuiteProgram::Writer), true};
+        return {QByteArray("%PDF-1.4 fake"), {}, false};
+    }
+};
+
+class DocumentWriting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 12);
+        setCheck("МПАвтоСохранение", true);
+        setCheck("МПСохранятьКопии", true);
+        setCheck("МПДокументыPDF", false);
+        setCheck("МППечататьПрочерки", true);
+        setCheck("МПВсеФайлыОдинПуть", false);
+    }
+    int field(const QString& key) { return definition.НомерЗакладки(key); }
+    int kind(const QString& key) { return definition.НомерРаздела(key); }
+    void setCheck(const QString& key, bool on) { reader.fields[field(key)] = PrintedFieldReading{{}, {}, on}; }
+    void setText(const QString& key, const QString& text, int copy = 1) {
+        reader.fields[(copy - 1) * 1000 + field(key)] = PrintedFieldReading{text, {}, {}};
+    }
+    void tick(const QString& key, int copy = 1) {
+        for (int k = 0; k < DocumentState::kKindSlots; ++k) {
+            for (int j = 1; j < DocumentState::kCopySlots; ++j) state.setCopyPrinted(k, j, false);
+        }
+        state.setCopyPrinted(kind(key), copy, true);
+    }
+    QStringList print(PrintApplication application) {
+        OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
+                                      converter, [this](const QUrl& url) {
+                                          opened << url.toLocalFile();
+                                          return true;
+                                      },
+                                      [this](const QString& path) { shownProtocols << path; }});
+        printer.printSections(application, kind("Титульный"), 1);
+        return printer.writtenDocuments();
+    }
+    // gcc 12 gives a false maybe-uninitialized warning on the reply variant here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    void answerOk() { prompts.then(Answer::Ok); }
+#pragma GCC diagnostic pop
+    QString documents() { return home.file(kDocumentsFolder); }
+
+    testing::TempHome home;
+    DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    DocumentState state = testing::newPlanState(definition);
+    FakeFieldReader reader;
+    ScriptedPrompts prompts;
+    RecordingStatusSink status;
+    FakeConverter converter;
+    QStringList opened;
+    QStringList shownProtocols;
+};
+
+TEST_F(DocumentWriting, TitleSheetValuesFillTheMarksOfEachRoute) {
+    setText("ТЛНомер", "RU 123");
+    setText("ТЛСубРФ", "Область\r\nвторая строка");
+    tick("Титульный");
+    struct Case {
+        PrintApplication application;
+        QString file, part, mimePart, contentType, lineBreak;
+    };
+    const Case cases[] = {
+        {PrintApplication::Word, "План 1 Титульный.doc", "word/document.xml", "[Content_Types].xml",
+         "wordprocessingml.document.main+xml", "</w:t><w:br/>"},
+        {PrintApplication::Writer, "План 1 Титульный.odt", "content.xml", "mimetype",
+         "application/vnd.oasis.opendocument.text", "<text:line-break/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QStringList written = print(c.application);
+        ASSERT_EQ(written, QStringList{documents() + "/" + c.file});
+        EXPECT_EQ(opened.last(), written.first());
+        const QByteArray bytes = testing::readBytes(written.first());
+        const QString xml = testing::partText(bytes, c.part);
+        EXPECT_TRUE(xml.contains("RU 123")) << xml.left(400).toStdString();
+        EXPECT_TRUE(xml.contains("Область" + c.lineBreak)) << xml.toStdString();
+        EXPECT_TRUE(testing::partText(bytes, c.mimePart).contains(c.contentType));
+        EXPECT_FALSE(testing::partText(bytes, c.mimePart).contains("template"));
+    }
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(DocumentWriting, PointRowsAreRepeatedWithDashesInEmptyCells) {
+    const int points = field("ЧТочки");
+    reader.grids[points] = {
+        {"№", "Участок", "Точка", "X", "Y"},
+        {"1", "ЗУ1", "н1", "100.00", ""},
+        {"2", "", "", "", ""},  // an empty row is not printed
+        {"3", "ЗУ1", "н2", "101.00", "201.00"},
+    };
+    tick("Чертеж");
+    for (const PrintApplication application : {PrintApplication::Writer, PrintApplication::Word}) {
+        const QStringList written = print(application);
+        ASSERT_EQ(written.size(), 1);
+        const bool odf = application == PrintApplication::Writer;
+        const QString xml = testing::partText(testing::readBytes(written[0]), odf ? "content.xml" : "word/document.xml");
+        const QString cell = odf ? "<text:p text:style-name=\"TableContents\">%1</text:p>" : "<w:t xml:space=\"preserve\">%1</w:t>";
+        EXPECT_TRUE(xml.contains(cell.arg("н1"))) << xml.toStdString();
+        EXPECT_TRUE(xml.contains(cell.arg("н2")));
+        EXPECT_TRUE(xml.contains(cell.arg("-")));
+        // Two rows, the template row gone with its mark.
+        EXPECT_EQ(xml.count(cell.arg("ЗУ1")), 2);
+        EXPECT_FALSE(xml.contains(odf ? "text:name=\"ЧТочки\"" : "w:name=\"ЧТочки\""));
+    }
+}
+
+TEST_F(DocumentWriting, DrawingPictureReplacesTheFrameFittedInIt) {
+    QDir(home.path()).mkpath(kRastersFolder);
+    QImage(1000, 500, QImage::Format_RGB32).save(home.file(kRastersFolder + "/wide.png"));
+    QImage(500, 1000, QImage::Format_RGB32).save(home.file(kRastersFolder + "/tall.png"));
+    tick("Чертеж");
+
+    // Writer: the 180 x 200 mm frame; 1000 x 500 gives 180 x 90 mm, 55 mm down.
+    setText("КРЧертежЧертеж", "C:\\Растры\\wide.png");
+    QByteArray bytes = testing::readBytes(print(PrintApplication::Writer).value(0));
+    QString xml = testing::partText(bytes, "content.xml");
+    EXPECT_TRUE(xml.contains("svg:x=\"0.00mm\" svg:y=\"55.00mm\" svg:width=\"180.00mm\" svg:height=\"90.00mm\""))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains("xlink:href=\"Pictures/veredan_drawing.png\""));
+    EXPECT_FALSE(xml.contains("draw:name=\"Чертеж\""));
+    EXPECT_TRUE(testing::partText(bytes, "META-INF/manifest.xml").contains("Pictures/veredan_drawing.png"));
+    EXPECT_FALSE(testing::partText(bytes, "Pictures/veredan_drawing.png").isEmpty());
+
+    // Word: the 6480000 x 7200000 EMU frame; 500 x 1000 takes its height and is centred across.
+    setText("КРЧертежЧертеж", "tall.png");
+    bytes = testing::readBytes(print(PrintApplication::Word).value(0));
+    xml = testing::partText(bytes, "word/document.xml");
+    const QRegularExpression extent("<wp:extent cx=\"(\\d+)\" cy=\"(\\d+)\"/>");
+    const auto match = extent.match(xml);
+    ASSERT_TRUE(match.hasMatch()) << xml.toStdString();
+    EXPECT_TRUE(status.texts().isEmpty()) << status.last().toStdString();
+    EXPECT_NEAR(match.captured(1).toDouble(), 3600000, 20);
+    EXPECT_NEAR(match.captured(2).toDouble(), 7200000, 20);
+    const QRegularExpression left("<wp:positionH relativeFrom=\"margin\"><wp:posOffset>(\\d+)</wp:posOffset>");
+    EXPECT_NEAR(left.match(xml).captured(1).toDouble(), 1440000, 20);
+    EXPECT_TRUE(xml.contains("behindDoc=\"1\""));
+    EXPECT_FALSE(xml.contains("wps:txbx"));
+    EXPECT_TRUE(testing::partText(bytes, "word/_rels/document.xml.rels").contains("media/veredan_drawing.png"));
+    EXPECT_TRUE(testing::partText(bytes, "[Content_Types].xml").contains("Extension=\"png\""));
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(DocumentWriting, BadPicturesAreRefusedWithTheirReason) {
+    QDir(home.path()).mkpath(kRastersFolder);
+    testing::writeBytes(home.file(kRastersFolder + "/broken.png"), "not a picture");
+    QDir(home.path()).mkpath(kRastersFolder + "/folder.png");
+    struct Case {
+        QString field, status, messageStart;
+    };
+    const Case cases[] = {
+        {"missing.png", "Файл изображения не найден.", "Изображение не будет вставлено в документ, т.к. файл не найден: "},
+        {"folder.png", "Файл изображения не найден.", "Изображение не будет вставлено"},
+        {"broken.png", "Неверный формат файла изображения.",
+         "Произошла ошибка вставки изображения в документ из файла: "},
+    };
+    for (const Case& c : cases) {
+        const PictureLoad load = loadFramePicture(c.field, home.path());
+        EXPECT_FALSE(load.picture) << c.field.toStdString();
+        EXPECT_EQ(load.status, c.status);
+        EXPECT_TRUE(load.message.startsWith(c.messageStart)) << load.message.toStdString();
+    }
+    EXPECT_TRUE(loadFramePicture("broken.png", home.path()).message.contains(": PNG. Ошибка: "));
+    EXPECT_FALSE(loadFramePicture("  ", home.path()).picture);
+}
+
+TEST_F(DocumentWriting, CopiesAreNumberedAndFoldersChosenBySettings) {
+    tick("Титульный");
+    EXPECT_EQ(print(PrintApplication::Word).value(0), documents() + "/План 1 Титульный.doc");
+    EXPECT_EQ(print(PrintApplication::Word).value(0), documents() + "/План 1 Титульный (1).doc");
+    EXPECT_EQ(print(PrintApplication::Word).value(0), documents() + "/План 1 Титульный (2).doc");
+    setCheck("МПСохранятьКопии", false);
+    EXPECT_EQ(print(PrintApplication::Word).value(0), documents() + "/План 1 Титульный.doc");
+
+    // A second copy carries its number; a missing named folder falls back with a status text.
+    const int oks = kind("ОКС");
+    state.setCopyCount(oks, 2);
+    state.setCopyPresent(oks, 2, true);
+    tick("ОКС", 2);
+    setText("МППутьДокументы", "/nonexistent/folder");
+    EXPECT_EQ(print(PrintApplication::Writer).value(0), documents() + "/План 1 ОКС 2.odt");
+    EXPECT_TRUE(status.last().startsWith("Папка /nonexistent/folder не найдена"));
+
+    setText("МППутьДокументы", home.path());
+    EXPECT_EQ(print(PrintApplication::Writer).value(0), home.path() + "/План 1 ОКС 2.odt");
+    setCheck("МПАвтоСохранение", false);
+    EXPECT_EQ(print(PrintApplication::Writer).value(0), home.file("tmp") + "/План 1 ОКС 2.odt");
+}
+
+TEST_F(DocumentWriting, PdfIsAskedOncePerCommandWithoutLibreOffice) {
+    setCheck("МПДокументыPDF", true);
+    state.setCopyPrinted(kind("Титульный"), 1, true);
+    state.setCopyPrinted(kind("Участок"), 1, true);
+    converter.missing = true;
+    answerOk();
+    EXPECT_EQ(print(PrintApplication::Writer).size(), 2);  // still written
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, missingLibreOfficeMessage(OfficeSuiteProgram::Writer));
+
+    converter.missing = false;
+    const QStringList written = print(PrintApplication::Writer);
+    EXPECT_EQ(converter.calls.last(), "План 1 Участок (1).odt -> pdf");
+    EXPECT_TRUE(QFileInfo::exists(documents() + "/План 1 Участок (1).pdf"));
+    EXPECT_TRUE(shownProtocols.isEmpty());
+}
+
+TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
+    QDir(home.path()).mkpath(kRastersFolder);
+    QImage(100, 50, QImage::Format_RGB32).save(home.file(kRastersFolder + "/p.png"));
+    setText("КРЧертежЧертеж", "p.png");
+    setText("ТЛНомер", "RU 123");
+    state.setCopyPrinted(kind("Титульный"), 1, true);
+    state.setCopyPrinted(kind("Чертеж"), 1, true);
+    for (const bool writer : {true, false}) {
+        SCOPED_TRACE(writer ? "Writer" : "Word");
+        ASSERT_EQ(print(writer ? PrintApplication::Writer : PrintApplication::Word).size(), 2);
+        std::vector<JoinItem> offered;
+        JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter,
+                                   [this](const QUrl& url) {
+                                       opened << url.toLocalFile();
+                                       return true;
+                                   },
+                                   [&offered](const std::vector<JoinItem>& items) {
+                                       offered = items;
+                                       return std::optional<std::vector<bool>>(std::vector<bool>(items.size(), true));
+                                   }};
+        const QString joined = joinPrintedSections(context, writer);
+        ASSERT_EQ(joined, documents() + (writer ? "/План 1.odt" : "/План 1.doc"));
+        ASSERT_EQ(offered.size(), 2u);
+        EXPECT_EQ(offered[1].caption, writer ? "План 1 Чертеж.odt" : "План 1 Чертеж.doc");
+        EXPECT_EQ(opened.last(), joined);
+        const QByteArray bytes = testing::readBytes(joined);
+        const QString xml = testing::partText(bytes, writer ? "content.xml" : "word/document.xml");
+        EXPECT_TRUE(xml.contains("RU 123"));
+        EXPECT_TRUE(xml.contains("Каталог координат точек"));
+        if (writer) {
+            EXPECT_TRUE(xml.contains("fo:break-before=\"page\""));
+            EXPECT_TRUE(xml.contains("draw:style-name=\"j1_VeredanDrawingPicture\""));
+            EXPECT_TRUE(xml.contains("style:name=\"j1_VeredanDrawingPicture\""));
+            EXPECT_TRUE(xml.contains("xlink:href=\"Pictures/j1_veredan_drawing.png\""));
+            EXPECT_FALSE(testing::partText(bytes, "Pictures/j1_veredan_drawing.png").isEmpty());
+            EXPECT_TRUE(testing::partText(bytes, "META-INF/manifest.xml").contains("Pictures/j1_veredan_drawing.png"));
+        } else {
+            EXPECT_TRUE(xml.contains("<w:br w:type=\"page\"/>"));
+            EXPECT_TRUE(xml.contains("r:embed=\"j1_rIdVeredanDrawing\""));
+            EXPECT_TRUE(testing::partText(bytes, "word/_rels/document.xml.rels").contains("media/j1_veredan_drawing.png"));
+            EXPECT_FALSE(testing::partText(bytes, "word/media/j1_veredan_drawing.png").isEmpty());
+        }
+    }
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(DocumentWriting, JoinFindsTheNewestCopyAndNeedsTwoDocuments) {
+    QDir().mkpath(documents());
+    const auto found = [&] { return findPrintedDocuments(definition, state, documents(), "План 1", false); };
+    EXPECT_TRUE(found().empty());
+    EXPECT_EQ(nothingToJoinMessage(0, false),
+              "Не найдено ни одного распечатанного раздела. Распечатайте все разделы с помощью команды \"Печать в "
+              "Word...\", после чего повторите эту команду для объединения всех разделов в один документ.");
+    testing::writeBytes(documents() + "/План 1 Чертеж.doc", "x");
+    EXPECT_EQ(found().size(), 1u);
+    EXPECT_TRUE(nothingToJoinMessage(1, true).startsWith("Найден только один распечатанный раздел."));
+    EXPECT_TRUE(nothingToJoinMessage(1, true).contains("\"Печать в Writer...\""));
+    testing::writeBytes(documents() + "/План 1 Чертеж (2).doc", "x");
+    testing::writeBytes(documents() + "/План 1 Настройки.doc", "x");
+    testing::writeBytes(documents() + "/План 1 ОКС.doc", "x");
+    state.setCopyPresent(kind("ОКС"), 1, false);
+    const auto items = found();
+    ASSERT_EQ(items.size(), 2u);  // never the settings section
+    EXPECT_EQ(items[0].caption, "План 1 Чертеж (2).doc");
+    EXPECT_TRUE(items[0].ticked);
+    EXPECT_EQ(items[1].caption, "План 1 ОКС.doc");
+    EXPECT_FALSE(items[1].ticked);  // a copy no longer present
+
+    // The dialog: OK with nothing ticked is no choice; the joined file is not written.
+    auto dialog = makeJoinSelectionDialog(items, {});
+    EXPECT_EQ(dialog->objectName(), "frmJoinDial");
+    EXPECT_EQ(dialog->width(), 5880 / 15);
+    dialog->show();
+    EXPECT_TRUE(dialog->grab().save(testing::artifactPath("join_dialog.png")));
+    JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter, {},
+                               [](const std::vector<JoinItem>& offered) {
+                                   return std::optional<std::vector<bool>>(std::vector<bool>(offered.size(), false));
+                               }};
+    EXPECT_TRUE(joinPrintedSections(context, false).isEmpty());
+    EXPECT_EQ(status.last(), "Документы не соединены.");
+    EXPECT_FALSE(QFileInfo::exists(documents() + "/План 1.doc"));
+}
+
+TEST(PrintedDocumentNames, CaptionWithoutStarsAndCopyNumber) {
+    EXPECT_EQ(printedDocumentPath("/d", "План", "ОКС*", 1, "doc"), "/d/План ОКС.doc");
+    EXPECT_EQ(printedDocumentPath("/d", "План", "ОКС", 3, "odt"), "/d/План ОКС 3.odt");
+}
+
+}  // namespace
+}  // namespace veredan
