@@ -39,8 +39,10 @@ struct StorageFixture {
     SettingsValueStorage storage{ini, prompts, cipher, home.path(),
                                  [this](const QString& text, const QString&) { shownProtocols << text; }};
 
-    std::unique_ptr<SettingsWindow> open(bool itsCopy = false) {
+    std::unique_ptr<SettingsWindow> open(bool itsCopy = false,
+                                         SettingsTemplateTexts texts = SettingsTemplateTexts::builtin()) {
         SettingsWindowServices s;
+        s.texts = std::move(texts);
         s.prompts = &prompts;
         s.settings = &ini;
         s.storage = &storage;
@@ -164,6 +166,64 @@ TEST(SettingsValueStorage, ATimeoutThatIsNoWholeNumberStopsTheSaveWithAProtocol)
     window->okButton()->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(f.stored(kTimeout), QStringLiteral("30"));
+}
+
+// One field record of a settings template: kind, key, control kind, rows, length rule.
+QString fieldRecord(const QString& key, const QString& controlKind, const QString& rows = QStringLiteral("1"),
+                    const QString& lengthRule = QString()) {
+    QStringList values(17);
+    values[0] = QStringLiteral("Настройки");
+    values[1] = key;
+    values[2] = key + QStringLiteral(" caption");
+    values[4] = controlKind;
+    values[5] = rows;
+    values[11] = lengthRule;
+    return values.join(QLatin1Char('\'')) + QLatin1Char('\'');
+}
+
+TEST(SettingsValueStorage, EachKindLoadsAndStoresItsOwnForm) {
+    StorageFixture f;
+    SettingsTemplateTexts texts;
+    texts.fields = fieldRecord(QStringLiteral("TD"), QStringLiteral("ТекстДата")) +
+                   fieldRecord(QStringLiteral("D"), QStringLiteral("Дата")) +
+                   fieldRecord(QStringLiteral("Yes"), QStringLiteral("ГалочкаДа")) +
+                   fieldRecord(QStringLiteral("No"), QStringLiteral("ГалочкаНет")) +
+                   fieldRecord(QStringLiteral("Short"), QStringLiteral("Текст"), QStringLiteral("1"), QStringLiteral("5")) +
+                   fieldRecord(QStringLiteral("Dash"), QStringLiteral("Текст")) +
+                   fieldRecord(QStringLiteral("Lines"), QStringLiteral("Текст"), QStringLiteral("3")) +
+                   fieldRecord(QStringLiteral("МПСертификат"), QStringLiteral("Текст"));
+    f.ini.setValue(kSettingsSection, QStringLiteral("TD"), QStringLiteral("2015-03-01"));
+    f.ini.setValue(kSettingsSection, QStringLiteral("Lines"), QStringLiteral("a\nb"));
+    f.ini.setValue(kSettingsSection, QStringLiteral("МПСертификат"), QStringLiteral("stored"));
+
+    auto window = f.open(false, texts);
+    DocumentPages& pages = window->pages();
+    auto element = [&](const char* key) { return window->elementOfKey(QString::fromUtf8(key)); };
+    EXPECT_EQ(pages.fieldText(element("TD")), QStringLiteral("01.03.2015"));
+    EXPECT_EQ(pages.fieldDate(element("D")), QDate::currentDate());
+    EXPECT_EQ(pages.fieldChecked(element("Yes")), true);
+    EXPECT_EQ(pages.fieldChecked(element("No")), false);
+    EXPECT_EQ(pages.fieldText(element("Lines")), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(pages.fieldText(element("МПСертификат")), QStringLiteral("Тестовый сертификат"));
+
+    pages.setFieldText(element("TD"), QStringLiteral("06.05.2020"));
+    pages.setFieldDate(element("D"), QDate(2021, 12, 31));
+    pages.setFieldChecked(element("Yes"), false);
+    pages.setFieldChecked(element("No"), true);
+    pages.setFieldText(element("Short"), QStringLiteral("abcdefgh"));
+    pages.setFieldText(element("Dash"), QStringLiteral(" - "));
+    ASSERT_TRUE(window->SaveSettingsCommand(false));
+
+    const struct { const char* key; const char* stored; } expected[] = {
+        {"TD", "2020-05-06"}, {"D", "31.12.2021"}, {"Yes", "0"}, {"No", "1"},
+        {"Short", "abcde"},   {"Dash", ""},        {"Lines", "a\r\nb"}, {"МПСертификат", "Тестовый сертификат"},
+    };
+    for (const auto& e : expected) EXPECT_EQ(f.stored(QString::fromUtf8(e.key)), QString::fromUtf8(e.stored)) << e.key;
+
+    // A text that is no date stops the save; the stored date stays.
+    pages.setFieldText(element("TD"), QStringLiteral("35.13.2020"));
+    EXPECT_FALSE(window->SaveSettingsCommand(false));
+    EXPECT_EQ(f.stored(QStringLiteral("TD")), QStringLiteral("2020-05-06"));
 }
 
 TEST(SettingsValueStorage, AWindowOpenedOnACopyIsMarkedChanged) {
