@@ -226,6 +226,27 @@ TEST(SettingsValueStorage, EachKindLoadsAndStoresItsOwnForm) {
     EXPECT_EQ(f.stored(QStringLiteral("TD")), QStringLiteral("2020-05-06"));
 }
 
+TEST(SettingsValueStorage, WarningsAreAskedAboutBeforeAnythingIsStored) {
+    StorageFixture f;
+    SettingsTemplateTexts texts;
+    // An empty representative's SNILS only warns.
+    texts.fields = fieldRecord(QStringLiteral("Agent/Person2:SNILS"), QStringLiteral("Текст")) +
+                   fieldRecord(QStringLiteral("Login"), QStringLiteral("Текст"));
+    auto window = f.open(false, texts);
+    window->pages().setFieldText(window->elementOfKey(QStringLiteral("Login")), QStringLiteral("user"));
+
+    f.prompts.answer = Answer::Ok;  // "ОК" - не сохранять
+    EXPECT_FALSE(window->SaveSettingsCommand(false));
+    EXPECT_EQ(f.stored(QStringLiteral("Login")), QStringLiteral("<absent>"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Сохранение отменено.Сформированы предупреждения."));
+    EXPECT_EQ(f.shownProtocols.size(), 1);
+
+    f.prompts.answer = Answer::Cancel;  // "Отмена" - продолжить сохранение
+    EXPECT_TRUE(window->SaveSettingsCommand(false));
+    EXPECT_EQ(f.stored(QStringLiteral("Login")), QStringLiteral("user"));
+    EXPECT_EQ(f.shownProtocols.size(), 2);
+}
+
 TEST(SettingsValueStorage, AWindowOpenedOnACopyIsMarkedChanged) {
     StorageFixture f;
     EXPECT_EQ(f.open(true)->windowTitle(), QStringLiteral("Настройки *"));
