@@ -1,12 +1,16 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <exception>
 
+#include "output/text_window/text_editor_window.h"
+#include "platform/password_cipher.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/qt_translations.h"
 #include "platform/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
+#include "settings_window/settings_value_storage.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -18,8 +22,15 @@ int main(int argc, char** argv) {
     veredan::IniSettingsStore settings;
     veredan::QtPrompts prompts(nullptr, veredan::kApplicationTitle);
     const veredan::AppContext context{veredan::programFolder(), &settings, &prompts};
+    veredan::AesPasswordCipher cipher(veredan::passPhraseSetting(settings));
+    veredan::SettingsValueStorage settingsValues(
+        settings, prompts, cipher, context.programFolder, [&prompts](const QString& text, const QString& filePath) {
+            const QFileInfo file(filePath);
+            veredan::ShowTextEditor(prompts, {text, file.absolutePath(), file.fileName(), true, false, 1, 0});
+        });
     try {
         const auto window = veredan::startUp(context, veredan::showSplashWindow);
+        window->setSettingsWindowStorage(&settingsValues);
         prompts.setParent(window.get());
         return app.exec();
     } catch (const std::exception& error) {

@@ -20,5 +20,7 @@ inline const QString kExportFolder = QStringLiteral("Экспорт");
 // Signed documents, ZIP archives and their protocols.
 inline const QString kArchiveFolder = QStringLiteral("Архив");
 inline const QString kNewPlanName = QStringLiteral("План");
+// The program's web-service base address.
+inline const QString kServiceUrl = QStringLiteral("https://veredan.example/webservices/orv/");
 
 }  // namespace veredan

@@ -103,6 +103,8 @@ public:
     void setDialogButton(PageRegion region, QWidget* button) { m_dialogButtons.insert(int(region), button); }
     DocumentDefinition& definition() const { return m_definition; }
     DocumentState& state() const { return m_state; }
+    // The window's status bar panel.
+    StatusSink& status() const { return m_status; }
 
     // bFormLoaded: until set, resizing lays nothing out and the panel stays as it is.
     void setFormLoaded(bool loaded) { m_formLoaded = loaded; }

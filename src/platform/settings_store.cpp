@@ -40,6 +40,16 @@ void IniSettingsStore::remove(const QString& section, const QString& key) {
     m_settings->remove(qualifiedKey(section, key));
 }
 
+QByteArray IniSettingsStore::bytesValue(const QString& section, const QString& key) const {
+    // Only a value written as bytes ("@ByteArray(...)" in the file) is a byte value.
+    const QVariant stored = m_settings->value(qualifiedKey(section, key));
+    return stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() : QByteArray();
+}
+
+void IniSettingsStore::setBytesValue(const QString& section, const QString& key, const QByteArray& value) {
+    m_settings->setValue(qualifiedKey(section, key), value);
+}
+
 void IniSettingsStore::sync() { m_settings->sync(); }
 
 QString MemorySettingsStore::value(const QString& section, const QString& key,
@@ -48,15 +58,26 @@ QString MemorySettingsStore::value(const QString& section, const QString& key,
 }
 
 void MemorySettingsStore::setValue(const QString& section, const QString& key, const QString& value) {
+    m_bytes.remove(qualifiedKey(section, key));
     m_values.insert(qualifiedKey(section, key), value);
 }
 
 void MemorySettingsStore::remove(const QString& section, const QString& key) {
     m_values.remove(qualifiedKey(section, key));
+    m_bytes.remove(qualifiedKey(section, key));
+}
+
+QByteArray MemorySettingsStore::bytesValue(const QString& section, const QString& key) const {
+    return m_bytes.value(qualifiedKey(section, key));
+}
+
+void MemorySettingsStore::setBytesValue(const QString& section, const QString& key, const QByteArray& value) {
+    m_values.remove(qualifiedKey(section, key));
+    m_bytes.insert(qualifiedKey(section, key), value);
 }
 
 bool MemorySettingsStore::contains(const QString& section, const QString& key) const {
-    return m_values.contains(qualifiedKey(section, key));
+    return m_values.contains(qualifiedKey(section, key)) || m_bytes.contains(qualifiedKey(section, key));
 }
 
 }  // namespace veredan

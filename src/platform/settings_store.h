@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <memory>
@@ -17,6 +18,10 @@ public:
                           const QString& defaultValue = QString()) const = 0;
     virtual void setValue(const QString& section, const QString& key, const QString& value) = 0;
     virtual void remove(const QString& section, const QString& key) = 0;
+    // Byte values (an encrypted record): kept as bytes, never as text; an
+    // absent value reads as empty.
+    virtual QByteArray bytesValue(const QString& section, const QString& key) const = 0;
+    virtual void setBytesValue(const QString& section, const QString& key, const QByteArray& value) = 0;
 };
 
 inline const QString kSettingsSection = QStringLiteral("Settings");
@@ -32,6 +37,8 @@ public:
                   const QString& defaultValue = QString()) const override;
     void setValue(const QString& section, const QString& key, const QString& value) override;
     void remove(const QString& section, const QString& key) override;
+    QByteArray bytesValue(const QString& section, const QString& key) const override;
+    void setBytesValue(const QString& section, const QString& key, const QByteArray& value) override;
     void sync();
 
     static QString defaultFilePath();
@@ -47,10 +54,13 @@ public:
                   const QString& defaultValue = QString()) const override;
     void setValue(const QString& section, const QString& key, const QString& value) override;
     void remove(const QString& section, const QString& key) override;
+    QByteArray bytesValue(const QString& section, const QString& key) const override;
+    void setBytesValue(const QString& section, const QString& key, const QByteArray& value) override;
     bool contains(const QString& section, const QString& key) const;
 
 private:
-    QMap<QString, QString> m_values;  // "section/key" -> value
+    QMap<QString, QString> m_values;     // "section/key" -> value
+    QMap<QString, QByteArray> m_bytes;   // "section/key" -> byte value
 };
 
 }  // namespace veredan

@@ -111,6 +111,8 @@ void SettingsWindow::load() {
     m_pages->BuildSectionPages(false, 0);
 
     if (m_services.storage) m_services.storage->loadValues(m_template, m_opening, *m_pages);
+    // A window opened on a copy starts marked as changed.
+    if (m_opening.itsCopy) setModified(true);
 
     // With focus on the login the second tab is selected; a template with one
     // tab has none, and its only tab is switched to so the page is laid out.

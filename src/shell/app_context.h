@@ -13,9 +13,6 @@ namespace veredan {
 class SettingsStore;
 class Prompts;
 
-// Default text of the settings window's service-address field.
-inline const QString kServiceUrl = QStringLiteral("https://veredan.example/webservices/orv/");
-
 // The point-symbol names in matching order are pointSymbolMatchingNames() of common/style_tables.h.
 
 // What the running program hands to its windows and commands instead of

@@ -8,6 +8,8 @@
 #include "document/document_pages.h"
 #include "document/element_numbers.h"
 #include "settings_window/settings_window.h"
+#include "platform/password_cipher.h"
+#include "settings_window/settings_value_storage.h"
 #include "settings_window/settings_window_storage.h"
 #include "shell_fixture.h"
 
@@ -59,6 +61,42 @@ TEST(SettingsButton, OpensANewSettingsWindowEachTimeWhereTheLastOneWas) {
     EXPECT_EQ(storage.saves, 1);
     EXPECT_EQ(second.topLeft(), first.topLeft());
     EXPECT_TRUE(f.prompts.asked().isEmpty());
+}
+
+TEST(SettingsButton, TheLoginTypedAndSavedIsShownAtTheNextOpeningAndThePasswordNever) {
+    testing::ShellFixture f;
+    MainWindow& main = f.load();
+    AesPasswordCipher cipher(QStringLiteral("phrase for tests"));
+    QStringList protocols;
+    SettingsValueStorage storage(f.settings, f.prompts, cipher, f.home.path(),
+                                 [&protocols](const QString& text, const QString&) { protocols << text; });
+    main.setSettingsWindowStorage(&storage);
+
+    whenSettingsWindowOpens([](SettingsWindow& w) {
+        auto* login = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МПЛогин"), kElementMain));
+        auto* password = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МППароль"), kElementMain));
+        login->setFocus();
+        login->insert("architect");
+        password->selectAll();
+        password->insert("typed secret");
+        w.okButton()->click();
+    });
+    main.dispatchToolbarButton("keyParameters");
+    EXPECT_EQ(f.settings.value(kSettingsSection, "МПЛогин"), "architect");
+    EXPECT_EQ(cipher.decrypt(f.settings.bytesValue(kSettingsSection, "МППароль")), "typed secret");
+
+    QString login;
+    QString password;
+    whenSettingsWindowOpens([&](SettingsWindow& w) {
+        login = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МПЛогин"), kElementMain))->text();
+        password = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МППароль"), kElementMain))->text();
+        EXPECT_TRUE(w.grab().save(QStringLiteral(VEREDAN_ARTIFACTS_DIR "/settings_window_stored.png")));
+        w.cancelButton()->click();
+    });
+    main.dispatchToolbarButton("keyParameters");
+    EXPECT_EQ(login, "architect");
+    EXPECT_EQ(password, kPasswordPlaceholderText);
+    EXPECT_TRUE(protocols.isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+#include "settings_window/settings_value_storage.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "common/numbers.h"
+#include "common/program_names.h"
+#include "common/text_helpers.h"
+#include "document/document_pages.h"
+#include "document/element_numbers.h"
+#include "document/element_registry.h"
+#include "output/protocol/protocol.h"
+#include "platform/password_cipher.h"
+#include "platform/prompts.h"
+#include "platform/settings_store.h"
+#include "platform/status_sink.h"
+#include "settings_window/settings_field_rules.h"
+#include "settings_window/settings_template.h"
+#include "settings_window/settings_window_opening.h"
+
+namespace veredan {
+namespace {
+
+// Dates are stored in fixed forms, never in the form of the user's locale.
+const QString kDateRecordFormat = QStringLiteral("dd.MM.yyyy");
+const QString kIsoDateFormat = QStringLiteral("yyyy-MM-dd");
+
+const QString kErrorsQuestion = QStringLiteral(
+    "При сохранении в введенных данных обнаружены критические ошибки. \"ОК\" - открыть протокол ошибок.");
+const QString kWarningsQuestion = QStringLiteral(
+    "При сохранении в введенных данных сформированы предупреждения. Предупреждения не являются ошибками, они "
+    "выдаются, если есть сомнения (несоответствия) в правильности введенной информации. \"ОК\" - не сохранять и "
+    "открыть протокол ошибок, \"Отмена\" - продолжить сохранение.");
+
+bool isKind(const QString& kind, const char* name) { return kind == QString::fromUtf8(name); }
+
+bool isCheckedKind(const QString& kind) { return isKind(kind, "ГалочкаДа") || isKind(kind, "ГалочкаНет"); }
+
+// The kinds whose values the save checks.
+bool isCheckedByValidation(const QString& kind) {
+    static const QStringList kinds = {
+        QStringLiteral("Текст"), QStringLiteral("Комбо"),   QStringLiteral("Таблица"), QStringLiteral("ТекстДата"),
+        QStringLiteral("Обзор"), QStringLiteral("Шрифт"),   QStringLiteral("Цвет"),    QStringLiteral("Исправить"),
+        QStringLiteral("ТекстН"), QStringLiteral("Расчет"), QStringLiteral("Выбор"),   QStringLiteral("Пароль")};
+    return kinds.contains(kind);
+}
+
+bool isNotStored(const QString& key, const QString& kind) {
+    return key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || isKind(kind, "Разделитель") ||
+           isKind(kind, "Таблица");
+}
+
+// A multi-line text with bare LF line breaks gets CR LF ones.
+QString withCrLfWhenBareLf(const QString& text) {
+    if (text.contains(QLatin1Char('\r')) || !text.contains(QLatin1Char('\n'))) return text;
+    QString result = text;
+    return result.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+bool isMultiLine(const QWidget* control) {
+    return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
+}
+
+QString tabNameOf(const SettingsTemplate& t, int field) {
+    const DocumentDefinition& d = t.definition;
+    const int kind = int(d.sSectionKindKeys.indexOf(d.sFieldSectionKinds.value(field)));
+    return kind >= 0 ? d.sSectionKindCaptions.value(kind) : QString();
+}
+
+}  // namespace
+
+QString builtinSettingsValue(const QString& fieldKey) {
+    if (fieldKey == QStringLiteral("МПТаврелОбновление"))
+        return QStringLiteral("https://veredan.example/webservices/update/");
+    if (fieldKey == QStringLiteral("МПТаврел")) return kServiceUrl;
+    if (fieldKey == QStringLiteral("МППортал"))
+        return QStringLiteral("https://portal.veredan.example:4433/cxf/External?wsdl/");
+    if (fieldKey == QStringLiteral("МПСертификат")) return QStringLiteral("Тестовый сертификат");
+    return QString();
+}
+
+SettingsValueStorage::SettingsValueStorage(SettingsStore& settings, Prompts& prompts, PasswordCipher& cipher,
+                                           QString programFolder, ProtocolViewer showProtocol)
+    : m_settings(settings),
+      m_prompts(prompts),
+      m_cipher(cipher),
+      m_programFolder(std::move(programFolder)),
+      m_showProtocol(std::move(showProtocol)) {}
+
+void SettingsValueStorage::loadValues(const SettingsTemplate& settingsTemplate, const SettingsWindowOpening&,
+                                      DocumentPages& pages) {
+    pages.status().showStatus(QStringLiteral("Открытие"));
+    const QStringList& keys = settingsTemplate.definition.sFieldKeys;
+    for (int field = 0; field < keys.size() && isFieldIndex(field); ++field)
+        if (!keys.at(field).isEmpty()) loadField(settingsTemplate, field, pages);
+    pages.status().showStatus(QStringLiteral("Открыто."));
+}
+
+void SettingsValueStorage::loadField(const SettingsTemplate& t, int field, DocumentPages& pages) {
+    const QString key = t.definition.sFieldKeys.at(field);
+    const QString kind = t.definition.sFieldControlKinds.value(field);
+    const int element = elementNumber(1, field);
+    auto record = [&](const QString& defaultValue) { return m_settings.value(kSettingsSection, key, defaultValue); };
+
+    if (isKind(kind, "ТекстДата")) {
+        // Stored as yyyy-MM-dd, shown as dd.MM.yyyy; a record in another form is shown as it is.
+        const QString stored = record(QString());
+        const QDate date = QDate::fromString(stored, kIsoDateFormat);
+        pages.setFieldText(element, date.isValid() ? date.toString(kDateRecordFormat) : stored);
+    } else if (isKind(kind, "Дата")) {
+        const QDate date = QDate::fromString(record(QString()), kDateRecordFormat);
+        pages.setFieldDate(element, date.isValid() ? date : QDate::currentDate());
+    } else if (isCheckedKind(kind)) {
+        const QString stored = record(isKind(kind, "ГалочкаДа") ? QStringLiteral("1") : QStringLiteral("0"));
+        pages.setFieldChecked(element, ReadLeadingNumber(stored) != 0);
+    } else if (isKind(kind, "Исправить")) {
+        pages.setFieldText(element, record(QString()));
+    } else if (isKind(kind, "Пароль")) {
+        // The stored password is never read back into the window.
+        pages.setFieldText(element, kPasswordPlaceholderText);
+    } else if (isKind(kind, "Таблица")) {
+        // A table has no settings record.
+    } else {
+        const QString builtin = builtinSettingsValue(key);
+        QString text = builtin.isEmpty() ? record(QString()) : builtin;
+        if (isMultiLine(pages.control(element, kElementMain))) text = withCrLfWhenBareLf(text);
+        pages.setFieldText(element, text);
+    }
+}
+
+bool SettingsValueStorage::saveValues(const SettingsTemplate& t, const SettingsWindowOpening& opening,
+                                      const DocumentPages& pages) {
+    StatusSink& status = pages.status();
+    const DocumentDefinition& d = t.definition;
+    Protocol protocol(m_programFolder);
+    protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, opening.formname));
+    status.showStatus(QStringLiteral("Сохранение..."));
+    auto showProtocol = [&] {
+        if (m_showProtocol) m_showProtocol(protocol.sProtocolText(), protocol.filePath(kSavingProtocolMode));
+    };
+
+    // Settings mode has one copy of its one tab: the element of a field is its index.
+    const int fieldCount = int(std::min<qsizetype>(d.sFieldCaptions.size(), kFieldsPerCopy));
+    for (int field = 0; field < fieldCount; ++field) {
+        const QString key = d.sFieldKeys.value(field);
+        const QString kind = d.sFieldControlKinds.value(field);
+        if (key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || !isCheckedByValidation(kind)) continue;
+        if (isKind(kind, "Таблица")) continue;  // settings templates hold no tables
+        FieldRuleInput input;
+        input.requestKind = d.sSectionKindKeys.value(0);
+        input.key = key;
+        input.caption = d.sFieldCaptions.value(field);
+        input.tabName = tabNameOf(t, field);
+        input.controlKind = kind;
+        input.value = pages.fieldText(elementNumber(1, field)).value_or(QString());
+        input.requiredFlag = t.sXMLOM.value(field);
+        input.browseMode = t.redM().value(field);
+        input.lengthRule = t.kolSimvM.value(field);
+        input.classifier = d.sFieldDictionaries.value(field);
+        input.numberFormat = t.sOkrM.value(field);
+        for (const FieldFinding& finding : checkFieldRules(input))
+            protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, finding.message,
+                                                          finding.warning ? kWarningSeverity : kErrorSeverity));
+    }
+
+    if (protocol.lProtocolErrors() > 0) {
+        protocol.appendSavingSummary();
+        if (m_prompts.message({kErrorsQuestion, MessageButtons::OkCancel, MessageIcon::Question, 1}) == Answer::Ok)
+            showProtocol();
+        status.showStatus(QStringLiteral("Сохранение не выполнено. Обнаружены ошибки."));
+        return false;
+    }
+    // The warnings are asked about before anything is written, so that
+    // "ОК" - не сохранять stores nothing.
+    if (protocol.lProtocolWarnings() > 0) {
+        protocol.appendSavingSummary();
+        const Answer answer = m_prompts.message({kWarningsQuestion, MessageButtons::OkCancel, MessageIcon::Question, 1});
+        showProtocol();
+        if (answer == Answer::Ok) {
+            status.showStatus(QStringLiteral("Сохранение отменено.Сформированы предупреждения."));
+            return false;
+        }
+    }
+
+    bool allStored = true;
+    for (int field = 0; field < fieldCount; ++field)
+        if (!isNotStored(d.sFieldKeys.value(field), d.sFieldControlKinds.value(field)))
+            allStored = storeField(t, field, pages) && allStored;
+
+    if (!allStored) {
+        m_prompts.message({QStringLiteral("При сохранении данных произошла ошибка: 1 Пароль не удалось зашифровать; "
+                                          "сохраненный ранее пароль оставлен без изменений."),
+                           MessageButtons::Ok, MessageIcon::Exclamation, 1});
+        status.showStatus(QStringLiteral("Сохранено с ошибками."));
+        return false;
+    }
+    status.showStatus(QStringLiteral("Сохранено успешно."));
+    return true;
+}
+
+bool SettingsValueStorage::storeField(const SettingsTemplate& t, int field, const DocumentPages& pages) {
+    const DocumentDefinition& d = t.definition;
+    const QString key = d.sFieldKeys.value(field);
+    const QString kind = d.sFieldControlKinds.value(field);
+    const int element = elementNumber(1, field);
+
+    if (isKind(kind, "Пароль")) {
+        // A password not edited since loading still shows the placeholder:
+        // the record stored earlier stays. An emptied one stores empty.
+        const auto* edit = qobject_cast<const QLineEdit*>(pages.control(element, kElementMain));
+        if (!edit || !edit->isModified()) return true;
+        const QString secret = edit->text();
+        if (secret.isEmpty()) {
+            m_settings.setBytesValue(kSettingsSection, key, QByteArray());
+            return true;
+        }
+        const std::optional<QByteArray> record = m_cipher.encrypt(secret);
+        if (!record) return false;  // the old record stays; never a clear text
+        m_settings.setBytesValue(kSettingsSection, key, *record);
+        return true;
+    }
+    if (isCheckedKind(kind)) {
+        m_settings.setValue(kSettingsSection, key,
+                            pages.fieldChecked(element).value_or(false) ? QStringLiteral("1") : QStringLiteral("0"));
+        return true;
+    }
+    if (isKind(kind, "Дата")) {
+        const std::optional<QDate> date = pages.fieldDate(element);
+        m_settings.setValue(kSettingsSection, key, date ? date->toString(kDateRecordFormat) : QString());
+        return true;
+    }
+
+    QString text = pages.fieldText(element).value_or(QString());
+    if (isKind(kind, "ТекстДата")) {
+        text = ToIsoDate(text);
+    } else {
+        const bool unchanged = isKind(kind, "Обзор") || !d.sFieldDictionaries.value(field).isEmpty();
+        if (!unchanged) text = CleanCellText(text, false);
+        if (text == QLatin1String("-")) text.clear();
+        const QString lengthRule = t.kolSimvM.value(field);
+        // Only a rule that begins with a positive number cuts: a damaged rule never empties the value.
+        const double limit = ReadLeadingNumber(lengthRule);
+        if (!lengthRule.isEmpty() && lengthRule.at(0).isDigit() && limit >= 1 && limit < text.size())
+            text.truncate(qsizetype(limit));
+    }
+    m_settings.setValue(kSettingsSection, key, text);
+    return true;
+}
+
+}  // namespace veredan

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "settings_window/settings_window_storage.h"
+
+namespace veredan {
+
+class PasswordCipher;
+class Prompts;
+class SettingsStore;
+
+// What a password field shows after every load; the stored password is never shown.
+inline const QString kPasswordPlaceholderText = QStringLiteral("Пароль сохранен");
+
+// The built-in values of the keys that are never read from the store.
+QString builtinSettingsValue(const QString& fieldKey);  // "" for any other key
+
+// The settings window's values in the per-user settings: section "Settings",
+// one record per field under the field's key. A password is stored only as
+// an encrypted byte record.
+class SettingsValueStorage final : public SettingsWindowStorage {
+public:
+    // Shows a saving protocol (its text and file) to the user.
+    using ProtocolViewer = std::function<void(const QString& text, const QString& filePath)>;
+
+    SettingsValueStorage(SettingsStore& settings, Prompts& prompts, PasswordCipher& cipher, QString programFolder,
+                         ProtocolViewer showProtocol);
+
+    // LoadWindowValues: fills every field that has a key.
+    void loadValues(const SettingsTemplate& settingsTemplate, const SettingsWindowOpening& opening,
+                    DocumentPages& pages) override;
+    // SaveWindowValues (settings mode): checks the fields into the saving
+    // protocol, stops on errors, asks about warnings, then writes the records.
+    bool saveValues(const SettingsTemplate& settingsTemplate, const SettingsWindowOpening& opening,
+                    const DocumentPages& pages) override;
+
+private:
+    void loadField(const SettingsTemplate& settingsTemplate, int field, DocumentPages& pages);
+    // Writes one field's record; false when it could not be stored as it should.
+    bool storeField(const SettingsTemplate& settingsTemplate, int field, const DocumentPages& pages);
+
+    SettingsStore& m_settings;
+    Prompts& m_prompts;
+    PasswordCipher& m_cipher;
+    QString m_programFolder;
+    ProtocolViewer m_showProtocol;
+};
+
+}  // namespace veredan
