@@ -56,6 +56,7 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
     }
     const qsizetype minimumFields = std::max({settings.nameColumn, settings.xColumn, settings.yColumn});
     const QStringList lines = CoordinateFileLines(bytes);
+    builder.reserve(lines.size());
     qsizetype runningNumber = 0;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         QString line = lines[index];
@@ -64,17 +65,14 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
         if (!HoldsMoreThanBlanks(line) || !line.contains(settings.delimiter)) continue;
         const QList<QStringView> fields = QStringView(line).split(settings.delimiter);
         if (fields.size() < minimumFields) continue;
-        const QStringView xField = fields[settings.xColumn - 1];
-        const QStringView yField = fields[settings.yColumn - 1];
-        if (!LeadingCoordinate(xField, true) || !LeadingCoordinate(yField, true)) {
+        const std::optional<double> x = LeadingCoordinate(fields[settings.xColumn - 1], true);
+        const std::optional<double> y = LeadingCoordinate(fields[settings.yColumn - 1], true);
+        if (!x || !y) {
             builder.skipLine(index + 1);
             continue;
         }
         ++runningNumber;
-        if (!AppendPointOfFields(builder, index + 1, designationOf(fields, settings, naming, runningNumber), xField,
-                                 yField, true)) {
-            break;
-        }
+        if (!builder.append(index + 1, designationOf(fields, settings, naming, runningNumber), *x, *y)) break;
     }
     return builder.take();
 }
@@ -94,6 +92,7 @@ CoordinateFileContent ReadCsvFile(const QByteArray& bytes, qsizetype maxPoints) 
     }
     const QChar separator = QLatin1Char(delimiter);
     const QStringList lines = CoordinateFileLines(bytes);
+    builder.reserve(lines.size());
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QString& line = lines[index];
         if (!HoldsMoreThanBlanks(line) || !line.contains(separator)) continue;

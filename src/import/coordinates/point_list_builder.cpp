@@ -1,5 +1,7 @@
 #include "import/coordinates/point_list_builder.h"
 
+#include <algorithm>
+
 #include "common/numbers.h"
 
 namespace veredan {
@@ -22,18 +24,11 @@ std::optional<double> LeadingCoordinate(QStringView field, bool acceptComma) {
     const bool startsWithNumber = i < field.size() &&
                                   (isDigit(field[i]) || (isPoint(field[i]) && i + 1 < field.size() && isDigit(field[i + 1])));
     if (!startsWithNumber) return std::nullopt;
-    // Only the number's own characters go to the reader, so a long field
-    // costs no copy of its tail.
-    qsizetype end = i;
-    while (end < field.size() && (isDigit(field[end]) || isPoint(field[end]) || field[end] == QLatin1Char('e') ||
-                                  field[end] == QLatin1Char('E') || field[end] == QLatin1Char('d') ||
-                                  field[end] == QLatin1Char('D') || field[end] == QLatin1Char('-') ||
-                                  field[end] == QLatin1Char('+'))) {
-        ++end;
-    }
-    QString number = field.left(end).toString();
-    if (acceptComma) number.replace(QLatin1Char(','), QLatin1Char('.'));
-    return ReadLeadingNumber(number);
+    return ReadLeadingNumberIn(field, acceptComma);
+}
+
+void PointListBuilder::reserve(qsizetype lines) {
+    m_content.points.reserve(static_cast<std::size_t>(std::min(lines, m_maxPoints)));
 }
 
 bool PointListBuilder::append(qsizetype line, QString pointName, double x, double y) {

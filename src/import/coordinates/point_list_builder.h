@@ -21,6 +21,9 @@ class PointListBuilder {
 public:
     explicit PointListBuilder(qsizetype maxPoints = kMaxImportedPoints) : m_maxPoints(maxPoints) {}
 
+    // Room for the points of this many lines (at most the limit), so the
+    // list is not moved while it grows.
+    void reserve(qsizetype lines);
     // Appends a point read from the 1-based line. False when the list is full:
     // the content is then a refusal and the reader stops.
     bool append(qsizetype line, QString pointName, double x, double y);

@@ -16,6 +16,7 @@ struct FieldLayout {
 CoordinateFileContent readTotalStationFile(const QByteArray& bytes, FieldLayout layout, qsizetype maxPoints) {
     PointListBuilder builder(maxPoints);
     const QStringList lines = CoordinateFileLines(bytes);
+    builder.reserve(lines.size());
     const QChar blank = QLatin1Char(' ');
     for (qsizetype index = 0; index < lines.size(); ++index) {
         QString line = WithoutSurroundingBlanks(lines[index]).toString();
