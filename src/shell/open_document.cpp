@@ -16,6 +16,7 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "shell/cadastral_import_menu.h"
+#include "shell/coordinate_import_menu.h"
 #include "shell/files/document_file.h"
 #include "shell/files/remembered_values.h"
 #include "shell/files/table_settings_file.h"
@@ -109,6 +110,7 @@ OpenDocument* attachOpenDocument(MainWindow& window) { return new OpenDocument(w
 void OpenDocument::connectToWindow() {
     m_window.setDocumentOperations(this);
     connectCadastralImport(m_window, *this);
+    connectCoordinateImport(m_window, *this);
 
     DocumentHooks hooks;
     hooks.buildDefinition = [this] { m_definition = BuildDocumentDefinition(m_window.context().programFolder); };
