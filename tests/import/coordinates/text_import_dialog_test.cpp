@@ -9,6 +9,7 @@
 #include "import/coordinates/text_import_dialog.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
+#include "support/temp_home.h"
 
 namespace veredan::testing {
 namespace {
@@ -42,6 +43,7 @@ TEST(TextImportDialog, RulesWhileOpenAndTheMissingColumnKeepsItOpen) {
     child<QCheckBox>(dialog, "Check2")->setChecked(false);
     EXPECT_FALSE(child<QSpinBox>(dialog, "Text2_0")->isEnabled());
     EXPECT_EQ(child<QSpinBox>(dialog, "Text2_1")->maximum(), 99);
+    EXPECT_TRUE(dialog.grab().save(artifactPath(QStringLiteral("text_import_dialog.png"))));
     child<QPushButton>(dialog, "Комманда2")->click();
     EXPECT_EQ(manualOpened, 1);
 
