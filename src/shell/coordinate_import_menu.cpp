@@ -6,7 +6,7 @@
 #include "document/document_pages.h"
 #include "document/document_state.h"
 #include "document/element_registry.h"
-#include "drawing/document_point_numbers.h"
+#include "drawing/tab_point_numbers.h"
 #include "import/coordinates/coordinate_import_command.h"
 #include "import/coordinates/coordinate_import_host.h"
 #include "import/coordinates/qt_coordinate_import_dialogs.h"
@@ -82,7 +82,7 @@ void runCoordinateImport(MainWindow& window, OpenDocument& document) {
     const auto openManual = [&context, &prompts] {
         openUserManual(context.programFolder, prompts, desktopUrlOpener());
     };
-    const ListedPointNumbers pointNumbers;
+    const TabPointNumbers pointNumbers(document.pages());
     PagesCoordinateHost host(window, document, pointNumbers);
     RememberedFolders& folders = window.rememberedFolders();
     QtCoordinateImportDialogs dialogs(&window, settings, pointNumbers, prompts, folders.sTxtLineW, openManual);

@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "shell/cadastral_import_menu.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
 #include "support/scripted_prompts.h"
@@ -38,6 +39,7 @@ struct CadastralMenuTest : ::testing::Test {
     void SetUp() override {
         window = std::make_unique<MainWindow>(AppContext{home.path(), &settings, &prompts});
         document = attachOpenDocument(*window);
+        connectCadastralImport(*window, *document);
         window->load();
         window->resize(1100, 800);
         window->show();
