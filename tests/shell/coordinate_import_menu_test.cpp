@@ -76,6 +76,17 @@ TEST(CoordinateImportMenu, ACsvWithDecimalCommasThroughTheRealFormsIsSavedWithTh
     ASSERT_FALSE(lines.isEmpty()) << saved.toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("ЧТочки")).join('\n').contains(QStringLiteral("512350.5")));
     EXPECT_TRUE(lines.filter(QStringLiteral("ЧТочки")).join('\n').contains(QStringLiteral("1234572.25")));
+
+    // A second import is numbered on from the points the table already holds.
+    prompts.thenFiles({csv}, 5);
+    timer.start(20);
+    editor.window->menuCommands().dispatch(QStringLiteral("ImpToch"));
+    timer.stop();
+    EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импортировано точек: 4"));
+    QStringList names;
+    for (int r = 1; r < grid->rows(); ++r) names << grid->textMatrix(r, 2);
+    EXPECT_TRUE(names.contains(QStringLiteral("н4"))) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("н6"))) << names.join(' ').toStdString();
 }
 
 }  // namespace
