@@ -51,7 +51,9 @@ void incrementDigits(std::string& digits) {
 
 }  // namespace
 
-double ReadLeadingNumber(const QString& text) {
+double ReadLeadingNumber(const QString& text) { return ReadLeadingNumberIn(text, false); }
+
+double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
     std::string number;
     bool negative = false;
     bool signAllowed = true;
@@ -65,7 +67,9 @@ double ReadLeadingNumber(const QString& text) {
         const char16_t u = ch.unicode();
         if (u == u' ' || u == u'\t' || u == u'\n')
             continue;
-        const char c = u < 0x80 ? static_cast<char>(u) : '\0';
+        char c = u < 0x80 ? static_cast<char>(u) : '\0';
+        if (commaIsPoint && c == ',')
+            c = '.';
         if (!inExponent) {
             if (signAllowed && (c == '+' || c == '-')) {
                 negative = c == '-';
@@ -107,11 +111,7 @@ double ReadLeadingNumber(const QString& text) {
     return negative ? -value : value;
 }
 
-double ReadLeadingNumberAcceptingComma(const QString& text) {
-    QString withPoints = text;
-    withPoints.replace(QLatin1Char(','), QLatin1Char('.'));
-    return ReadLeadingNumber(withPoints);
-}
+double ReadLeadingNumberAcceptingComma(const QString& text) { return ReadLeadingNumberIn(text, true); }
 
 QString NumberToText(double value, QChar decimalSeparator) {
     if (!std::isfinite(value))

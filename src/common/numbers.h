@@ -19,6 +19,9 @@ double ReadLeadingNumber(const QString& text);
 // decimal comma).
 double ReadLeadingNumberAcceptingComma(const QString& text);
 
+// Either of the two over a part of a text, without copying it.
+double ReadLeadingNumberIn(QStringView text, bool commaIsPoint);
+
 // The decimal text of a number: at most 15 significant digits, no grouping,
 // the given decimal separator; exponent form ("1,5E-05", "1E+15") below 1e-4
 // and from 1e15 on. Not-a-number and infinities give "".

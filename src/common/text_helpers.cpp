@@ -38,9 +38,17 @@ double DigitsToNumber(const QString& text) {
 }
 
 QString CollapseDoubleSpaces(QString& text) {
-    const QString twoBlanks = QStringLiteral("  ");
-    while (text.contains(twoBlanks))
-        text.replace(twoBlanks, QStringLiteral(" "));
+    // One pass in place: a blank is kept only when the character kept before
+    // it is not a blank, so a run of any length costs its length once.
+    if (!text.contains(QStringLiteral("  "))) return text;
+    QChar* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] == QLatin1Char(' ') && kept > 0 && data[kept - 1] == QLatin1Char(' ')) continue;
+        data[kept++] = data[i];
+    }
+    text.truncate(kept);
     return text;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/grid_view.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
+#include "shell/coordinate_import_menu.h"
 #include "shell/files/document_file.h"
 #include "shell/files/remembered_values.h"
 #include "shell/files/table_settings_file.h"
@@ -124,6 +125,7 @@ OpenDocument* attachOpenDocument(MainWindow& window) { return new OpenDocument(w
 void OpenDocument::connectToWindow() {
     m_window.setDocumentOperations(this);
     connectPrintCommands(m_window, *this);
+    connectCoordinateImport(m_window, *this);
 
     DocumentHooks hooks;
     hooks.buildDefinition = [this] { m_definition = BuildDocumentDefinition(m_window.context().programFolder); };

@@ -1,0 +1,56 @@
+#include "import/coordinates/coordinate_file_text.h"
+
+#include "common/cyrillic_codepages.h"
+#include "common/text_helpers.h"
+#include "platform/text_file.h"
+#include "platform/xml_encoding.h"
+
+namespace veredan {
+
+namespace {
+
+bool hasNonAsciiByte(const QByteArray& bytes) {
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString DecodeCoordinateFileText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return Utf8BytesToText(bytes.mid(3));
+    if (hasNonAsciiByte(bytes) && firstInvalidUtf8Offset(bytes) < 0) return Utf8BytesToText(bytes);
+    return decodeWindows1251(bytes);
+}
+
+QStringList SplitCoordinateFileLines(const QString& text) {
+    QStringList lines;
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\n' && c != u'\r') continue;
+        lines.append(QString(data + start, i - start));
+        if (c == u'\r' && i + 1 < size && data[i + 1].unicode() == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < size) lines.append(QString(data + start, size - start));
+    return lines;
+}
+
+QStringList CoordinateFileLines(const QByteArray& bytes) {
+    return SplitCoordinateFileLines(DecodeCoordinateFileText(bytes));
+}
+
+CoordinateFileBytes ReadCoordinateFileBytes(const QString& path, qint64 maxBytes) {
+    FileBytesRead read = readFileBytes(path, maxBytes);
+    CoordinateFileBytes result;
+    result.ok = read.ok;
+    result.bytes = std::move(read.bytes);
+    result.error = read.error;
+    return result;
+}
+
+}  // namespace veredan

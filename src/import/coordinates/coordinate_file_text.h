@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace veredan {
+
+// Largest coordinate file the import reads: bigger files are refused before
+// any byte is decoded.
+inline constexpr qint64 kMaxCoordinateFileBytes = 256LL * 1024 * 1024;
+
+// The text of a coordinate file: UTF-8 when the bytes start with its
+// byte-order mark (which is dropped) or are valid UTF-8 holding a non-ASCII
+// character; otherwise Windows-1251, the code page such files are written in.
+QString DecodeCoordinateFileText(const QByteArray& bytes);
+
+// The lines of a text: a line ends at CR LF, at LF or at a lone CR. No empty
+// line is added for a final line end.
+QStringList SplitCoordinateFileLines(const QString& text);
+
+// Both steps: the lines of a coordinate file's bytes.
+QStringList CoordinateFileLines(const QByteArray& bytes);
+
+struct CoordinateFileBytes {
+    bool ok = false;
+    QByteArray bytes;
+    QString error;  // for the user, naming the file
+};
+
+// Reads a coordinate file whole through the program's file layer: a path that
+// is not a regular file and a file over maxBytes are refused with a message.
+CoordinateFileBytes ReadCoordinateFileBytes(const QString& path, qint64 maxBytes = kMaxCoordinateFileBytes);
+
+}  // namespace veredan

@@ -1,0 +1,217 @@
+#include "import/coordinates/coordinate_import_command.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/contour_geometry.h"
+#include "common/numbers.h"
+#include "document/document_definition.h"
+#include "document/table_numbers.h"
+#include "drawing/point_numbering.h"
+#include "drawing/point_writer.h"
+#include "import/coordinates/coordinate_file_text.h"
+#include "import/coordinates/coordinate_import_dialogs.h"
+#include "import/coordinates/coordinate_import_host.h"
+#include "import/coordinates/coordinate_import_target.h"
+#include "import/coordinates/coordinate_reader_dispatch.h"
+#include "import/coordinates/total_station_reader.h"
+#include "platform/grid_model.h"
+#include "platform/grid_operations.h"
+#include "platform/prompts.h"
+#include "platform/settings_store.h"
+#include "platform/status_sink.h"
+
+namespace veredan {
+
+namespace {
+
+const QString kNotDone = QStringLiteral("Импорт не выполнен.");
+const QString kFilterKey = QStringLiteral("iImpExt");
+
+// The folder the file dialog starts in: the last import folder, else the
+// program's "Импорт" folder, else the program folder.
+QString startFolder(const QString& importFolder, const QString& programFolder) {
+    if (!importFolder.isEmpty() && QFileInfo(importFolder).isDir()) return importFolder;
+    const QString imports = QDir(programFolder).filePath(QStringLiteral("Импорт"));
+    return QFileInfo(imports).isDir() ? imports : programFolder;
+}
+
+QString skippedLinesMessage(const QString& path, const CoordinateFileContent& content) {
+    QStringList numbers;
+    for (const qsizetype line : content.skippedLines) numbers << QString::number(line);
+    QString text = QStringLiteral("В файле %1 пропущены строки, в которых X или Y не является числом: %2")
+                       .arg(QDir::toNativeSeparators(path), numbers.join(QStringLiteral(", ")));
+    if (content.skippedLineCount > static_cast<qsizetype>(content.skippedLines.size())) {
+        text += QStringLiteral(" и другие (всего %1)").arg(content.skippedLineCount);
+    }
+    return text + QLatin1Char('.');
+}
+
+struct ReadOutcome {
+    bool ended = false;  // the command has ended (cancel or refusal already reported)
+    CoordinateFileContent content;
+};
+
+ReadOutcome readFile(CoordinateImportContext& context, CoordinateReaderKind kind, const QString& path,
+                     const PointInsertionOptions& options) {
+    ReadOutcome outcome;
+    std::optional<TextImportSettings> layout;
+    if (kind == CoordinateReaderKind::DelimitedText) {
+        const bool namesFromFile = options.iNumberingMode == PointInsertionOptions::kNumberUndesignated;
+        layout = context.dialogs.textImportSettings(namesFromFile);
+        if (!layout) {
+            context.status.showStatus(kNotDone);
+            outcome.ended = true;
+            return outcome;
+        }
+    }
+    const CoordinateFileBytes read = ReadCoordinateFileBytes(path);
+    if (!read.ok) {
+        context.status.showStatus(kNotDone);
+        context.prompts.warn(read.error);
+        outcome.ended = true;
+        return outcome;
+    }
+    switch (kind) {
+    case CoordinateReaderKind::DelimitedText:
+        outcome.content = ReadDelimitedTextFile(read.bytes, *layout, {options.iNumberingMode, options.iPrefixMode});
+        break;
+    case CoordinateReaderKind::Csv: outcome.content = ReadCsvFile(read.bytes); break;
+    case CoordinateReaderKind::LeicaTc307: outcome.content = ReadLeicaTc307File(read.bytes); break;
+    case CoordinateReaderKind::TwoTA5: outcome.content = Read2TA5File(read.bytes); break;
+    case CoordinateReaderKind::None: break;
+    }
+    return outcome;
+}
+
+void writePoints(CoordinateImportContext& context, const CoordinateImportTarget& target,
+                 CoordinateFileContent& content, PointInsertionOptions& options, bool stylesChosen) {
+    std::vector<PointRecord>& points = content.points;
+    const qsizetype count = static_cast<qsizetype>(points.size());
+    if (options.bSwapXY) SwapPointsXY(points);
+    ListContourStarts(points, content.contourStarts);
+    std::vector<bool> reversed;
+    NormalizeContours(points, content.contourStarts, ContourOptions{options.bStartNorthWest, options.bClockwise},
+                      reversed);
+    NumberImportedPoints(points, content.contourStarts, options, context.host.pointNumbers(),
+                         context.host.selectedTabKey());
+
+    PointWriteSettings settings;
+    settings.columns = target.table->columns;
+    if (stylesChosen) {
+        const NewPointStyles& styles = context.newPointStyles;
+        for (PointRecord& point : points) {
+            point.pointColor = styles.sNewPointColor;
+            point.lineStyle = styles.sNewLineStyle;
+            point.lineColor = styles.sNewLineColor;
+            if (point.radiusText.isEmpty()) point.symbol = styles.sNewPointSymbol;
+        }
+    } else {
+        settings.columns.symbol = 0;
+        settings.columns.lineStyle = 0;
+        settings.columns.pointColor = 0;
+        settings.columns.lineColor = 0;
+    }
+    settings.fromCurrentRow = options.bFromCurrentRow;
+    settings.blankRowBetweenContours = options.bBlankRowAfterContour;
+    const PointWriteResult result = WritePointsToGrid(*target.grid, points, content.contourStarts, settings,
+                                                      context.host.stylePictures(), context.host.gridUpdating());
+    NormalizeTableNumbers(target.grid, context.host.definition(), target.fieldIndex);
+    RenumberGridRows(*target.grid, 2);
+    context.host.markModified();
+    if (!result.complete()) {
+        context.status.showStatus(kNotDone);
+        context.prompts.warn(PointShortfallMessage(result));
+        return;
+    }
+    context.status.showStatus(QStringLiteral("Импортировано точек: %1").arg(count));
+}
+
+}  // namespace
+
+QString CoordinateImportFilter() {
+    return QStringLiteral(
+        "Файлы объектов Вередан (*.kmb)|*.kmb|"
+        "Файлы Microsoft Excel (*.xls)|*.xls|"
+        "Файлы Microsoft Word (*.doc)|*.doc|"
+        "Текстовые файлы (*.txt)|*.txt|"
+        "Файлы с разделителями: Tab или ; (*.csv)|*.csv|"
+        "Файлы обмена чертежами AutoCAD (*.dxf)|*.dxf|"
+        "Формат обмена MapInfo (*.mif)|*.mif|"
+        "Тахеометр LEICA TC307 (*.tob)|*.tob|"
+        "Тахеометр 2ТА5 (*.txt)|*.txt|"
+        "Файлы OpenOffice.org Calc (*.ods)|*.ods|"
+        "Все файлы (*.*)|*.*|");
+}
+
+void ImportCoordinatesFromFile(CoordinateImportContext& context) {
+    const CoordinateImportTargetCheck check = CheckCoordinateImportTarget(context.host);
+    if (!check.target) {
+        if (!check.refusal.status.isEmpty()) context.status.showStatus(check.refusal.status);
+        context.prompts.warn(check.refusal.message);
+        return;
+    }
+    const CoordinateImportTarget& target = *check.target;
+
+    FileDialogRequest request;
+    request.title = QStringLiteral("Импорт");
+    request.filter = CoordinateImportFilter();
+    request.filterIndex = static_cast<int>(
+        ReadLeadingNumber(QStringLiteral("0") + context.settings.value(QStringLiteral("User"), kFilterKey,
+                                                                      QStringLiteral("1"))));
+    request.initialFolder = startFolder(context.importFolder, context.programFolder);
+    context.status.showStatus(QStringLiteral("Выберите файл для импорта."));
+    const FileDialogResult chosen = context.prompts.chooseFiles(request);
+    context.status.showStatus(QStringLiteral("Идет импорт данных."));
+    const QString path = chosen.accepted && !chosen.files.isEmpty() ? chosen.files.front() : QString();
+    if (path.isEmpty()) {
+        context.status.showStatus(kNotDone);
+        return;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!folder.isEmpty()) context.importFolder = folder;
+    context.settings.setValue(QStringLiteral("User"), kFilterKey, QString::number(chosen.filterIndex));
+    if (!QFileInfo(path).isFile()) {
+        context.status.showStatus(kNotDone);
+        context.prompts.warn(QStringLiteral("Файл не был найден."));
+        return;
+    }
+
+    std::optional<PointInsertionOptions> options = context.dialogs.insertionOptions(context.insertionOptions);
+    if (!options) {
+        context.status.showStatus(kNotDone);
+        return;
+    }
+    const bool graphic = context.host.definition().bGraphicSectionKinds.value(target.sectionKind, false);
+    const bool stylesChosen = graphic && context.dialogs.chooseStyles(context.newPointStyles);
+    context.status.showStatus(QStringLiteral("Идет импорт координат..."));
+
+    const CoordinateReaderKind kind = CoordinateReaderFor(path, chosen.filterIndex);
+    if (kind == CoordinateReaderKind::None) {
+        context.prompts.warn(QStringLiteral("Импорт из файла такого формата не предусмотрен."));
+        context.status.showStatus(QStringLiteral("Импорт не был выполнен."));
+        return;
+    }
+    ReadOutcome read = readFile(context, kind, path, *options);
+    if (read.ended) return;
+    CoordinateFileContent& content = read.content;
+    if (content.refusal == CoordinateFileContent::Refusal::TooManyPoints) {
+        context.status.showStatus(kNotDone);
+        context.prompts.warn(QStringLiteral("Файл не импортирован: %1: %2.")
+                                 .arg(QDir::toNativeSeparators(path), content.message));
+        return;
+    }
+    if (content.refused()) {
+        context.status.showStatus(kNotDone);
+        context.prompts.warn(content.message);
+        return;
+    }
+    if (content.skippedLineCount > 0) context.prompts.inform(skippedLinesMessage(path, content));
+    if (content.points.empty()) {
+        context.status.showStatus(QStringLiteral("Нет ни одной точки для импорта."));
+        return;
+    }
+    writePoints(context, target, content, *options, stylesChosen);
+}
+
+}  // namespace veredan

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "drawing/point_writer.h"
+
+namespace veredan {
+
+class CoordinateImportHost;
+class GridModel;
+
+// A table that takes imported coordinates, and the columns the points go to.
+struct AcceptedCoordinateTable {
+    QString tableKey;
+    PointWriterColumns columns;  // symbol, line style and colours set: the columns when styles are written
+};
+
+// The program's coordinate tables: "ЧТочки" alone.
+const std::vector<AcceptedCoordinateTable>& AcceptedCoordinateTables();
+
+// Where an import writes: the selected tab's section copy and the focused table.
+struct CoordinateImportTarget {
+    int sectionKind = -1;
+    int copy = 1;
+    int element = 0;
+    int fieldIndex = 0;
+    const AcceptedCoordinateTable* table = nullptr;
+    GridModel* grid = nullptr;
+};
+
+// Why an import cannot start: the status text ("" leaves the status as it
+// is) and the message shown.
+struct CoordinateImportRefusal {
+    QString status;
+    QString message;
+};
+
+// The checks before any question: the selected section copy is present, the
+// focus is on a field control, the field is a table, and the table is an
+// accepted coordinate table. Each failure carries its texts; the coordinate
+// and map imports share them.
+struct CoordinateImportTargetCheck {
+    std::optional<CoordinateImportTarget> target;
+    CoordinateImportRefusal refusal;
+};
+CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHost& host);
+
+}  // namespace veredan

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace veredan {
+
+enum class CoordinateReaderKind { None, DelimitedText, Csv, LeicaTc307, TwoTA5 };
+
+// The reader of a chosen file: by the last four characters of its name in
+// lower case, ".txt" by the filter it was chosen under (the 2ТА5 filter or
+// any other).
+CoordinateReaderKind CoordinateReaderFor(const QString& fileName, int filterIndex);
+
+}  // namespace veredan

@@ -1,0 +1,106 @@
+#include "import/coordinates/delimited_text_reader.h"
+
+#include <algorithm>
+
+#include "common/text_helpers.h"
+#include "import/coordinates/coordinate_file_text.h"
+#include "import/coordinates/point_list_builder.h"
+
+namespace veredan {
+
+namespace {
+
+QString generatedDesignation(qsizetype runningNumber, int prefixMode) {
+    const QString number = QString::number(runningNumber);
+    return prefixMode == 1 || prefixMode == 2 ? QStringLiteral("н") + number : number;
+}
+
+bool startsWithNewPointLetter(const QString& text) {
+    return text.startsWith(QStringLiteral("н")) || text.startsWith(QStringLiteral("Н"));
+}
+
+// The designation read from the file: one double quote off each end (only
+// while more than one character is left) and the blanks around it.
+QString fileDesignation(QStringView field) {
+    QStringView text = field;
+    if (text.size() > 1 && text.front() == QLatin1Char('"')) text = text.mid(1);
+    if (text.size() > 1 && text.back() == QLatin1Char('"')) text.chop(1);
+    return WithoutSurroundingBlanks(text).toString();
+}
+
+QString designationOf(const QList<QStringView>& fields, const TextImportSettings& settings,
+                      const TextImportNaming& naming, qsizetype runningNumber) {
+    if (naming.numberingMode == 0) return QString();
+    if (naming.numberingMode == 1 && settings.nameColumnUsed && settings.nameColumn >= 1) {
+        QString name = fileDesignation(fields[settings.nameColumn - 1]);
+        if (!name.isEmpty()) {
+            if (naming.prefixMode == 2 && !startsWithNewPointLetter(name)) name.prepend(QStringLiteral("н"));
+            return name;
+        }
+    }
+    return generatedDesignation(runningNumber, naming.prefixMode);
+}
+
+}  // namespace
+
+CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextImportSettings& settings,
+                                            const TextImportNaming& naming, qsizetype maxPoints) {
+    PointListBuilder builder(maxPoints);
+    if (settings.xColumn < 1) {
+        builder.refuse(QStringLiteral("Не выбран столбец для ввода координаты X."));
+        return builder.take();
+    }
+    if (settings.yColumn < 1) {
+        builder.refuse(QStringLiteral("Не выбран столбец для ввода координаты Y."));
+        return builder.take();
+    }
+    const qsizetype minimumFields = std::max({settings.nameColumn, settings.xColumn, settings.yColumn});
+    const QStringList lines = CoordinateFileLines(bytes);
+    builder.reserve(lines.size());
+    qsizetype runningNumber = 0;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QString line = lines[index];
+        if (settings.trimLeadingBlanks) line = WithoutLeadingBlanks(line).toString();
+        if (settings.collapseBlanks) CollapseDoubleSpaces(line);
+        if (!HoldsMoreThanBlanks(line) || !line.contains(settings.delimiter)) continue;
+        const QList<QStringView> fields = QStringView(line).split(settings.delimiter);
+        if (fields.size() < minimumFields) continue;
+        const std::optional<double> x = LeadingCoordinate(fields[settings.xColumn - 1], true);
+        const std::optional<double> y = LeadingCoordinate(fields[settings.yColumn - 1], true);
+        if (!x || !y) {
+            builder.skipLine(index + 1);
+            continue;
+        }
+        ++runningNumber;
+        if (!builder.append(index + 1, designationOf(fields, settings, naming, runningNumber), *x, *y)) break;
+    }
+    return builder.take();
+}
+
+QString CsvNoDelimiterMessage() {
+    return QStringLiteral(
+        "Неверный формат файла: нет символа-разделителя. Должен быть либо символ ; (точка с запятой), либо символ "
+        "Tab.");
+}
+
+CoordinateFileContent ReadCsvFile(const QByteArray& bytes, qsizetype maxPoints) {
+    PointListBuilder builder(maxPoints);
+    const char delimiter = bytes.contains('\t') ? '\t' : bytes.contains(';') ? ';' : '\0';
+    if (delimiter == '\0') {
+        builder.refuse(CsvNoDelimiterMessage());
+        return builder.take();
+    }
+    const QChar separator = QLatin1Char(delimiter);
+    const QStringList lines = CoordinateFileLines(bytes);
+    builder.reserve(lines.size());
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString& line = lines[index];
+        if (!HoldsMoreThanBlanks(line) || !line.contains(separator)) continue;
+        const QList<QStringView> fields = QStringView(line).split(separator);
+        if (fields.size() < 2) continue;
+        if (!AppendPointOfFields(builder, index + 1, QString(), fields[0], fields[1], true)) break;
+    }
+    return builder.take();
+}
+
+}  // namespace veredan

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+#include "import/coordinates/coordinate_file_content.h"
+
+namespace veredan {
+
+// The number a coordinate field starts with (blanks before it, a sign, digits
+// or a point and digits, an exponent; reading stops at the first character
+// that cannot continue it), or nullopt when the field does not start with a
+// number at all, as a caption over the columns does not. With acceptComma a
+// "," is read as the decimal point.
+std::optional<double> LeadingCoordinate(QStringView field, bool acceptComma);
+
+// Collects the points of one file for a reader: counts the points against the
+// table limit and lists the lines that were passed over.
+class PointListBuilder {
+public:
+    explicit PointListBuilder(qsizetype maxPoints = kMaxImportedPoints) : m_maxPoints(maxPoints) {}
+
+    // Room for the points of this many lines (at most the limit), so the
+    // list is not moved while it grows.
+    void reserve(qsizetype lines);
+    // Appends a point read from the 1-based line. False when the list is full:
+    // the content is then a refusal and the reader stops.
+    bool append(qsizetype line, QString pointName, double x, double y);
+    // A line with a point's fields but no number where X or Y should be.
+    void skipLine(qsizetype line);
+    void refuse(QString message, qsizetype line = 0);
+
+    bool refused() const { return m_content.refused(); }
+    CoordinateFileContent take() { return std::move(m_content); }
+
+private:
+    qsizetype m_maxPoints;
+    CoordinateFileContent m_content;
+};
+
+// Appends the point of a line whose X and Y fields are given; a field that
+// does not start with a number makes the line a skipped one. False when the
+// reader must stop (the list is full).
+bool AppendPointOfFields(PointListBuilder& builder, qsizetype line, QString pointName, QStringView xField,
+                         QStringView yField, bool acceptComma);
+
+// The text without the blanks (spaces) at its start.
+QStringView WithoutLeadingBlanks(QStringView text);
+// The text without the blanks (spaces) at both ends.
+QStringView WithoutSurroundingBlanks(QStringView text);
+// True when the text holds a character other than a blank.
+bool HoldsMoreThanBlanks(QStringView text);
+
+}  // namespace veredan

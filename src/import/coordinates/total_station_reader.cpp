@@ -1,0 +1,45 @@
+#include "import/coordinates/total_station_reader.h"
+
+#include "common/text_helpers.h"
+#include "import/coordinates/coordinate_file_text.h"
+#include "import/coordinates/point_list_builder.h"
+
+namespace veredan {
+
+namespace {
+
+struct FieldLayout {
+    int nameField;  // 1-based; the X and Y fields follow it
+    int fieldCount;
+};
+
+CoordinateFileContent readTotalStationFile(const QByteArray& bytes, FieldLayout layout, qsizetype maxPoints) {
+    PointListBuilder builder(maxPoints);
+    const QStringList lines = CoordinateFileLines(bytes);
+    builder.reserve(lines.size());
+    const QChar blank = QLatin1Char(' ');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QString line = WithoutSurroundingBlanks(lines[index]).toString();
+        if (!line.contains(blank)) continue;
+        CollapseDoubleSpaces(line);
+        const QList<QStringView> fields = QStringView(line).split(blank);
+        if (fields.size() < layout.fieldCount) continue;
+        if (!AppendPointOfFields(builder, index + 1, fields[layout.nameField - 1].toString(), fields[layout.nameField],
+                                 fields[layout.nameField + 1], true)) {
+            break;
+        }
+    }
+    return builder.take();
+}
+
+}  // namespace
+
+CoordinateFileContent ReadLeicaTc307File(const QByteArray& bytes, qsizetype maxPoints) {
+    return readTotalStationFile(bytes, {1, 3}, maxPoints);
+}
+
+CoordinateFileContent Read2TA5File(const QByteArray& bytes, qsizetype maxPoints) {
+    return readTotalStationFile(bytes, {3, 5}, maxPoints);
+}
+
+}  // namespace veredan

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "coordinate_import_fakes.h"
+#include "import/coordinates/coordinate_reader_dispatch.h"
+
+namespace veredan::testing {
+namespace {
+
+int firstField(const DocumentDefinition& definition, const std::function<bool(int)>& wanted) {
+    for (int i = 0; i < definition.fieldCount(); ++i) {
+        if (wanted(i)) return i;
+    }
+    return -1;
+}
+
+const QString kNotDone = QStringLiteral("Импорт не выполнен.");
+
+// Scripts the OK of a message box. g++ 12 wrongly warns that the QString of
+// the variant reply may be used uninitialised where this is inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::noinline]] void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
+#pragma GCC diagnostic pop
+
+TEST(CoordinateImportCommand, EveryRefusalLeavesThePlanAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(CoordinateImportRun&)> arrange;
+        QString status;   // the last status text
+        QString message;  // the last message, "" for none
+    };
+    const QByteArray csv = "1;1\r\n2;2\r\n";
+    const std::vector<Case> cases = {
+        {"section copy not present", [](CoordinateImportRun& r) { r.host.present = false; }, QString(),
+         QStringLiteral("Этот раздел не был добавлен. Сначала добавьте раздел кнопкой \"Добавить раздел\" в панели "
+                        "инструментов, после чего повторите операцию.")},
+        {"focus on no field control", [](CoordinateImportRun& r) { r.host.focused.reset(); }, kNotDone,
+         QStringLiteral("Сначала выберите таблицу для импорта координат.")},
+        {"focus on a text field",
+         [](CoordinateImportRun& r) {
+             const DocumentDefinition& d = r.host.definition();
+             r.host.focused = firstField(d, [&](int i) {
+                 return !d.sFieldKeys[i].isEmpty() && d.sFieldControlKinds[i] != QStringLiteral("Таблица");
+             });
+         },
+         kNotDone,
+         QStringLiteral("Импорт можно выполнить только в таблицу, в текстовые и иные поля импорт не производится. "
+                        "Установите курсор в нужную таблицу.")},
+        {"focus on another table",
+         [](CoordinateImportRun& r) {
+             const DocumentDefinition& d = r.host.definition();
+             r.host.focused = firstField(d, [&](int i) {
+                 return d.sFieldControlKinds[i] == QStringLiteral("Таблица") && d.sFieldKeys[i] != QStringLiteral("ЧТочки");
+             });
+         },
+         kNotDone,
+         QStringLiteral("В выбранную Вами таблицу невозможно импортировать координаты точек, т.к. в ней нет "
+                        "соответствующих граф. Установите курсор в таблицу, где имеются графы: \"Обозначение "
+                        "характерных точек\", \"X\", \"Y\".")},
+        {"no file chosen", [](CoordinateImportRun& r) { r.prompts.then(ScriptedPrompts::Cancelled{}); }, kNotDone,
+         QString()},
+        {"file missing",
+         [](CoordinateImportRun& r) { r.prompts.thenFiles({r.folder.filePath(QStringLiteral("нет.csv"))}, 5); },
+         kNotDone, QStringLiteral("Файл не был найден.")},
+        {"options cancelled",
+         [&](CoordinateImportRun& r) {
+             r.prompts.thenFiles({r.file(QStringLiteral("a.csv"), csv)}, 5);
+             r.dialogs.options.thenCancel();
+         },
+         kNotDone, QString()},
+        {"format without a reader",
+         [&](CoordinateImportRun& r) {
+             r.prompts.thenFiles({r.file(QStringLiteral("a.ods"), csv)}, 10);
+             r.dialogs.options.thenConfirm();
+         },
+         QStringLiteral("Импорт не был выполнен."), QStringLiteral("Импорт из файла такого формата не предусмотрен.")},
+        {"text layout cancelled",
+         [&](CoordinateImportRun& r) {
+             r.prompts.thenFiles({r.file(QStringLiteral("a.txt"), "1 1\r\n")}, 4);
+             r.dialogs.options.thenConfirm();
+             r.dialogs.textReplies.push_back(std::nullopt);
+         },
+         kNotDone, QString()},
+        {"CSV without a delimiter",
+         [&](CoordinateImportRun& r) {
+             r.prompts.thenFiles({r.file(QStringLiteral("a.csv"), "1 1\r\n")}, 5);
+             r.dialogs.options.thenConfirm();
+         },
+         kNotDone, CsvNoDelimiterMessage()},
+        {"empty file",
+         [&](CoordinateImportRun& r) {
+             r.prompts.thenFiles({r.file(QStringLiteral("a.tob"), QByteArray())}, 8);
+             r.dialogs.options.thenConfirm();
+         },
+         QStringLiteral("Нет ни одной точки для импорта."), QString()},
+        {"more points than a table holds",
+         [&](CoordinateImportRun& r) {
+             QByteArray many;
+             many.reserve(7 * (kMaxImportedPoints + 1));
+             for (qsizetype i = 0; i <= kMaxImportedPoints; ++i) many.append("1;2\r\n");
+             r.prompts.thenFiles({r.file(QStringLiteral("много.csv"), many)}, 5);
+             r.dialogs.options.thenConfirm();
+         },
+         kNotDone, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoordinateImportRun run;
+        c.arrange(run);
+        const bool tooMany = std::string(c.what) == "more points than a table holds";
+        if (!c.message.isEmpty() || tooMany) answerOk(run.prompts);
+        const QStringList before = run.rows();
+        run.run();
+        EXPECT_EQ(run.status.last(), c.status);
+        if (tooMany) {
+            ASSERT_EQ(run.prompts.messages().size(), 1u);
+            EXPECT_TRUE(run.prompts.messages().back().text.contains(QStringLiteral("много.csv")));
+        } else if (c.message.isEmpty()) {
+            EXPECT_TRUE(run.prompts.messages().empty());
+        } else {
+            ASSERT_FALSE(run.prompts.messages().empty());
+            EXPECT_EQ(run.prompts.messages().back().text, c.message);
+            EXPECT_EQ(run.prompts.messages().back().icon, MessageIcon::Exclamation);
+        }
+        EXPECT_EQ(run.rows(), before);
+        EXPECT_EQ(run.host.modifiedMarks, 0);
+        EXPECT_TRUE(run.prompts.allAnswered());
+    }
+}
+
+TEST(CoordinateImportCommand, ACsvWithDecimalCommasIsWrittenNumberedWithStyles) {
+    CoordinateImportRun run;
+    run.settings.setValue(QStringLiteral("User"), QStringLiteral("iImpExt"), QStringLiteral("5"));
+    // Two closed contours: the count includes the closing points.
+    const QString path = run.file(QStringLiteral("Участок.CSV"),
+                                  "X;Y\r\n10,5;20\r\n10,5;30\r\n0;30\r\n10,5;20\r\n50;50\r\n50;60\r\n40;60\r\n50;50\r\n");
+    run.prompts.thenFiles({path}, 5);
+    answerOk(run.prompts);
+    run.dialogs.options.thenConfirm([](PointInsertionForm& form) {
+        form.startNorthWest = false;
+        form.clockwise = false;
+        form.blankRowAfterContour = false;
+    });
+    NewPointStyles styles;
+    styles.sNewPointColor = QStringLiteral("красный");
+    run.dialogs.chosenStyles = styles;
+    run.run();
+
+    EXPECT_EQ(run.status.last(), QStringLiteral("Импортировано точек: 8"));
+    EXPECT_EQ(run.prompts.fileRequests().front().filterIndex, 5);
+    EXPECT_EQ(run.prompts.fileRequests().front().title, QStringLiteral("Импорт"));
+    EXPECT_EQ(run.importFolder, run.folder.path());
+    EXPECT_EQ(run.rows(), (QStringList{"н1|10.5|20", "н2|10.5|30", "н3|0|30", "н1|10.5|20", "н4|50|50", "н5|50|60",
+                                       "н6|40|60", "н4|50|50"}));
+    EXPECT_EQ(run.host.table->textMatrix(1, point_table::kPointColor), QStringLiteral("красный"));
+    EXPECT_EQ(run.host.table->textMatrix(8, 0), QStringLiteral("8"));
+    EXPECT_EQ(run.host.modifiedMarks, 1);
+    EXPECT_EQ(run.dialogs.shown, (QStringList{"options", "styles"}));
+    // The caption line is no point, and the user is told so.
+    ASSERT_EQ(run.prompts.messages().size(), 1u);
+    EXPECT_EQ(run.prompts.messages()[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(run.prompts.messages()[0].text.contains(QStringLiteral("Участок.CSV")));
+    EXPECT_TRUE(run.prompts.messages()[0].text.endsWith(QStringLiteral(": 1.")));
+}
+
+TEST(CoordinateImportCommand, TheSameTxtFileUnderThe2TA5FilterAndTheTextFilter) {
+    const QByteArray bytes = "a b 7 1 2\r\na b 8 3 4\r\n";
+    {
+        CoordinateImportRun run;
+        run.prompts.thenFiles({run.file(QStringLiteral("s.txt"), bytes)}, k2TA5FilterIndex);
+        run.dialogs.options.thenConfirm([](PointInsertionForm& form) { form.blankRowAfterContour = false; });
+        run.run();
+        EXPECT_EQ(run.status.last(), QStringLiteral("Импортировано точек: 2"));
+        EXPECT_EQ(run.dialogs.shown, (QStringList{"options", "styles"}));
+        EXPECT_EQ(run.settings.value(QStringLiteral("User"), QStringLiteral("iImpExt")), QStringLiteral("9"));
+    }
+    {
+        CoordinateImportRun run;
+        run.prompts.thenFiles({run.file(QStringLiteral("s.txt"), bytes)}, 4);
+        run.dialogs.options.thenConfirm([](PointInsertionForm& form) { form.blankRowAfterContour = false; });
+        run.dialogs.textReplies.push_back([](TextImportForm& form) {
+            form.columnTexts = {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
+        });
+        run.run();
+        EXPECT_EQ(run.dialogs.shown, (QStringList{"options", "styles", "text"}));
+        EXPECT_EQ(run.status.last(), QStringLiteral("Импортировано точек: 2"));
+        EXPECT_EQ(run.settings.value(QStringLiteral("User"), QStringLiteral("iImT00")), QStringLiteral("3"));
+    }
+}
+
+TEST(CoordinateImportCommand, TheFilterIsRememberedForAMissingFile) {
+    CoordinateImportRun run;
+    run.prompts.thenFiles({run.folder.filePath(QStringLiteral("нет.tob"))}, 8);
+    answerOk(run.prompts);
+    run.run();
+    EXPECT_EQ(run.settings.value(QStringLiteral("User"), QStringLiteral("iImpExt")), QStringLiteral("8"));
+    EXPECT_EQ(run.prompts.fileRequests().front().filterIndex, 1);
+}
+
+TEST(CoordinateImportCommand, NumberingModesThatIgnoreFileNamesLockTheNameColumn) {
+    CoordinateImportRun run;
+    run.settings.setValue(QStringLiteral("User"), QStringLiteral("iImT00"), QStringLiteral("1"));
+    run.prompts.thenFiles({run.file(QStringLiteral("s.txt"), "7 1 2\r\n")}, 4);
+    run.dialogs.options.thenConfirm([](PointInsertionForm& form) { form.numberingMode = 2; });
+    run.dialogs.textReplies.push_back([](TextImportForm& form) { form.columnTexts[1] = QStringLiteral("2"); form.columnTexts[2] = QStringLiteral("3"); });
+    run.run();
+    ASSERT_EQ(run.dialogs.textForms.size(), 1u);
+    EXPECT_FALSE(run.dialogs.textForms[0].nameColumnEnabled);
+    EXPECT_FALSE(run.dialogs.textForms[0].nameColumnChecked);
+    // The stored column number and check stay as they were.
+    EXPECT_EQ(run.settings.value(QStringLiteral("User"), QStringLiteral("iImT00")), QStringLiteral("1"));
+    EXPECT_FALSE(run.settings.contains(QStringLiteral("User"), QStringLiteral("bImTp00")));
+}
+
+TEST(CoordinateReaderDispatch, ByExtensionInAnyCaseAndByFilter) {
+    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/P.TXT"), 4), CoordinateReaderKind::DelimitedText);
+    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.txt"), 11), CoordinateReaderKind::DelimitedText);
+    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.txt"), 9), CoordinateReaderKind::TwoTA5);
+    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.Tob"), 9), CoordinateReaderKind::LeicaTc307);
+    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.csv"), 1), CoordinateReaderKind::Csv);
+    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.xlsx"), 2), CoordinateReaderKind::None);
+    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.ods"), 10), CoordinateReaderKind::None);
+}
+
+TEST(TextImportForm, ConfirmRefusesAMissingCoordinateColumnAndStoresNothing) {
+    MemorySettingsStore settings;
+    TextImportForm form = LoadTextImportForm(settings, true);
+    EXPECT_EQ(form.columnTexts[1], QStringLiteral("1"));
+    form.columnTexts[1] = QStringLiteral("-3");
+    auto refused = ConfirmTextImportForm(form, settings);
+    ASSERT_TRUE(std::holds_alternative<QString>(refused));
+    EXPECT_EQ(std::get<QString>(refused), QStringLiteral("Не выбран столбец для ввода координаты X."));
+    EXPECT_FALSE(settings.contains(QStringLiteral("User"), QStringLiteral("iImT10")));
+    form.columnTexts = {QStringLiteral(""), QStringLiteral("2,6"), QStringLiteral("0")};
+    EXPECT_EQ(std::get<QString>(ConfirmTextImportForm(form, settings)),
+              QStringLiteral("Не выбран столбец для ввода координаты Y."));
+    form.columnTexts[2] = QStringLiteral("500");
+    form.delimiter = TextImportForm::Tab;
+    form.collapseBlanks = false;
+    const auto confirmed = std::get<TextImportSettings>(ConfirmTextImportForm(form, settings));
+    EXPECT_EQ(confirmed.xColumn, 2);
+    EXPECT_EQ(confirmed.yColumn, kMaxTextImportColumn);
+    EXPECT_EQ(settings.value(QStringLiteral("User"), QStringLiteral("sImT0")), QStringLiteral("\t"));
+    EXPECT_EQ(settings.value(QStringLiteral("User"), QStringLiteral("bImTp10")), QStringLiteral("0"));
+    EXPECT_EQ(settings.value(QStringLiteral("User"), QStringLiteral("bImTp20")), QStringLiteral("-1"));
+    const TextImportForm reloaded = LoadTextImportForm(settings, true);
+    EXPECT_EQ(reloaded.delimiter, TextImportForm::Tab);
+    EXPECT_FALSE(reloaded.collapseBlanks);
+}
+
+}  // namespace
+}  // namespace veredan::testing

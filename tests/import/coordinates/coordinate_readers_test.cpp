@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "common/cyrillic_codepages.h"
+#include "import/coordinates/coordinate_file_text.h"
+#include "import/coordinates/delimited_text_reader.h"
+#include "import/coordinates/total_station_reader.h"
+
+namespace veredan {
+namespace {
+
+struct Expected {
+    QString name;
+    double x;
+    double y;
+};
+
+void expectPoints(const CoordinateFileContent& content, const std::vector<Expected>& expected) {
+    ASSERT_FALSE(content.refused()) << content.message.toStdString();
+    ASSERT_EQ(content.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(content.points[i].pointName, expected[i].name);
+        EXPECT_DOUBLE_EQ(content.points[i].x, expected[i].x);
+        EXPECT_DOUBLE_EQ(content.points[i].y, expected[i].y);
+    }
+    EXPECT_TRUE(content.contourStarts.empty());
+}
+
+QByteArray cp1251(const QString& text) { return encodeWindows1251(text).bytes; }
+
+// --- decoding and lines ---------------------------------------------------
+
+TEST(CoordinateFileText, LinesEndAtCrLfLfAndALoneCr) {
+    EXPECT_EQ(SplitCoordinateFileLines(QStringLiteral("a\r\nb\nc\rd")),
+              (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitCoordinateFileLines(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(SplitCoordinateFileLines(QStringLiteral("\r")), (QStringList{""}));
+    EXPECT_TRUE(SplitCoordinateFileLines(QString()).isEmpty());
+}
+
+TEST(CoordinateFileText, Windows1251UnlessTheBytesAreUtf8) {
+    const QString name = QStringLiteral("н5 Ёлка");
+    EXPECT_EQ(DecodeCoordinateFileText(cp1251(name)), name);
+    EXPECT_EQ(DecodeCoordinateFileText(name.toUtf8()), name);
+    EXPECT_EQ(DecodeCoordinateFileText("\xEF\xBB\xBF" + name.toUtf8()), name);
+    // A byte-order mark before bytes that are not valid UTF-8 still means UTF-8.
+    EXPECT_EQ(DecodeCoordinateFileText(QByteArray("\xEF\xBB\xBF" "a\xFF")), QStringLiteral("a\uFFFD"));
+    EXPECT_EQ(DecodeCoordinateFileText(QByteArray("1 2 3")), QStringLiteral("1 2 3"));
+}
+
+TEST(CoordinateFileText, ALargeFileIsRefusedNamingIt) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("точки.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2000, '1'));
+    file.close();
+    const CoordinateFileBytes read = ReadCoordinateFileBytes(path, 1000);
+    EXPECT_FALSE(read.ok);
+    EXPECT_TRUE(read.bytes.isEmpty());
+    EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
+    EXPECT_TRUE(ReadCoordinateFileBytes(path, 2000).ok);
+    EXPECT_FALSE(ReadCoordinateFileBytes(folder.path()).ok);
+}
+
+// --- delimited text ---------------------------------------------------------
+
+TEST(DelimitedTextReader, TheSameLineUnderBothColumnSets) {
+    const QByteArray line = "1 100.5 200,25\r\n";
+    TextImportSettings defaults;
+    expectPoints(ReadDelimitedTextFile(line, defaults, {1, 1}), {{"н1", 1, 100.5}});
+    TextImportSettings named;
+    named.nameColumn = 1;
+    named.xColumn = 2;
+    named.yColumn = 3;
+    expectPoints(ReadDelimitedTextFile(line, named, {1, 1}), {{"1", 100.5, 200.25}});
+}
+
+TEST(DelimitedTextReader, BlankHandlingDelimitersAndLineEnds) {
+    TextImportSettings named;
+    named.nameColumn = 1;
+    named.xColumn = 2;
+    named.yColumn = 3;
+    TextImportSettings strict = named;
+    strict.collapseBlanks = false;
+    strict.trimLeadingBlanks = false;
+    TextImportSettings tab = named;
+    tab.delimiter = QLatin1Char('\t');
+    TextImportSettings semicolon = named;
+    semicolon.delimiter = QLatin1Char(';');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TextImportSettings settings;
+        std::vector<Expected> points;
+    };
+    const std::vector<Case> cases = {
+        {"several blanks collapsed", "  7   10  20\n", named, {{"7", 10, 20}}},
+        // An empty X field is no number: the line is passed over, not read as 0.
+        {"several blanks kept give empty fields", "7  10 20\n8 1 2\n", strict, {{"8", 1, 2}}},
+        {"a leading blank kept shifts the fields", " 7 10 20\n", strict, {{"н1", 7, 10}}},
+        {"tab delimiter keeps blanks in names", "ЗУ 7\t10,5\t20\r\n", tab, {{"ЗУ 7", 10.5, 20}}},
+        {"a line without the delimiter is passed over", "7 10 20\n8;11;21\n", semicolon, {{"8", 11, 21}}},
+        {"too few fields", "7;10\n8;11;21\n", semicolon, {{"8", 11, 21}}},
+        {"blank lines and a lone CR", "\r\n   \r1 2 3\r4 5 6", named, {{"1", 2, 3}, {"4", 5, 6}}},
+        {"quotes around a name", "\"7\" 1 2\n\" 1 2\n", named, {{"7", 1, 2}, {"\"", 1, 2}}},
+        {"an empty name gets its running number", "1;1;1\n;2;2\n", semicolon, {{"1", 1, 1}, {"н2", 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectPoints(ReadDelimitedTextFile(c.bytes, c.settings, {1, 1}), c.points);
+    }
+}
+
+TEST(DelimitedTextReader, NamesUnderTheNumberingAndPrefixModes) {
+    TextImportSettings named;
+    named.nameColumn = 1;
+    named.xColumn = 2;
+    named.yColumn = 3;
+    const QByteArray bytes = cp1251(QStringLiteral("5 1 1\nн6 2 2\nН7 3 3\n0 4 4\n"));
+    struct Case {
+        TextImportNaming naming;
+        QStringList names;
+    };
+    const std::vector<Case> cases = {
+        {{1, 0}, {"5", "н6", "Н7", "0"}},
+        {{1, 1}, {"5", "н6", "Н7", "0"}},
+        // "н" goes only before names that do not start with either case of it.
+        {{1, 2}, {"н5", "н6", "Н7", "н0"}},
+        {{2, 0}, {"1", "2", "3", "4"}},
+        {{2, 1}, {"н1", "н2", "н3", "н4"}},
+        {{0, 2}, {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("mode %1 prefix %2").arg(c.naming.numberingMode).arg(c.naming.prefixMode).toStdString());
+        const CoordinateFileContent content = ReadDelimitedTextFile(bytes, named, c.naming);
+        ASSERT_EQ(content.points.size(), 4u);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(content.points[i].pointName, c.names[i]);
+    }
+    // A quoted name with the prefix: the quotes go first, so no quote is left.
+    const CoordinateFileContent quoted = ReadDelimitedTextFile("\"5\" 1 1\n", named, {1, 2});
+    ASSERT_EQ(quoted.points.size(), 1u);
+    EXPECT_EQ(quoted.points[0].pointName, QStringLiteral("н5"));
+}
+
+TEST(DelimitedTextReader, HeaderLinesGiveNoPointAndAreListed) {
+    TextImportSettings named;
+    named.nameColumn = 1;
+    named.xColumn = 2;
+    named.yColumn = 3;
+    const QByteArray bytes = cp1251(QStringLiteral("Имя X Y\n1 10 20\nитого - -\n2 .5 -3\n"));
+    const CoordinateFileContent content = ReadDelimitedTextFile(bytes, named, {1, 1});
+    // The running number counts only lines that made a point.
+    expectPoints(content, {{"1", 10, 20}, {"2", 0.5, -3}});
+    EXPECT_EQ(content.skippedLines, (std::vector<qsizetype>{1, 3}));
+    EXPECT_EQ(content.skippedLineCount, 2);
+}
+
+TEST(DelimitedTextReader, AMissingCoordinateColumnIsRefused) {
+    TextImportSettings noX;
+    noX.xColumn = 0;
+    EXPECT_EQ(ReadDelimitedTextFile("1 2\n", noX, {1, 1}).message,
+              QStringLiteral("Не выбран столбец для ввода координаты X."));
+    TextImportSettings noY;
+    noY.yColumn = 0;
+    EXPECT_EQ(ReadDelimitedTextFile("1 2\n", noY, {1, 1}).message,
+              QStringLiteral("Не выбран столбец для ввода координаты Y."));
+}
+
+// --- CSV ----------------------------------------------------------------------
+
+TEST(CsvReader, DelimiterDecimalCommasAndLineEnds) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::vector<Expected> points;
+    };
+    const std::vector<Case> cases = {
+        {"decimal commas", "12,5;7,25\r\n1;2\r\n", {{"", 12.5, 7.25}, {"", 1, 2}}},
+        {"tabs win over semicolons", "1\t2;3\r\n4;5\t6\r\n", {{"", 1, 2}, {"", 4, 6}}},
+        {"LF-only lines", "1;2\n3;4\n", {{"", 1, 2}, {"", 3, 4}}},
+        {"lone CR lines", "1;2\r3;4", {{"", 1, 2}, {"", 3, 4}}},
+        {"a single field and blank lines skipped", "5\r\n   \r\n1;2;3;4\r\n", {{"", 1, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectPoints(ReadCsvFile(c.bytes), c.points);
+    }
+}
+
+TEST(CsvReader, ACaptionLineIsSkippedAndNoDelimiterIsRefused) {
+    const CoordinateFileContent content = ReadCsvFile(cp1251(QStringLiteral("X;Y\r\n1;2\r\n")));
+    expectPoints(content, {{"", 1, 2}});
+    EXPECT_EQ(content.skippedLines, (std::vector<qsizetype>{1}));
+
+    const CoordinateFileContent refused = ReadCsvFile("1 2\r\n3 4\r\n");
+    EXPECT_TRUE(refused.refused());
+    EXPECT_EQ(refused.message, CsvNoDelimiterMessage());
+    EXPECT_TRUE(refused.points.empty());
+}
+
+// --- total stations ---------------------------------------------------------
+
+TEST(TotalStationReaders, Tc307And2TA5Layouts) {
+    struct Case {
+        const char* what;
+        bool tc307;
+        QByteArray bytes;
+        std::vector<Expected> points;
+    };
+    const std::vector<Case> cases = {
+        {"TC307 with decimal commas and a fourth value", true, "12 512,67 734,89 100\r\n", {{"12", 512.67, 734.89}}},
+        {"TC307 two fields skipped", true, "12 512\r\n13 1 2\r\n", {{"13", 1, 2}}},
+        {"several blanks are one separator", true, "12    1   2\r\n", {{"12", 1, 2}}},
+        {"a leading blank does not shift the fields", true, "   12 1 2\r\n", {{"12", 1, 2}}},
+        {"a comma in a designation stays", true, "1,a 1 2\r\n", {{"1,a", 1, 2}}},
+        {"a tab does not separate", true, "12\t1 2 3\r\n", {{"12\t1", 2, 3}}},
+        {"LF-only lines read line by line", true, "1 1 1\n2 2 2\n", {{"1", 1, 1}, {"2", 2, 2}}},
+        {"2TA5 five fields", false, "a b 7 10,5 20 x\r\n", {{"7", 10.5, 20}}},
+        {"2TA5 four fields skipped", false, "a b 7 10\r\na b 8 1 2\r\n", {{"8", 1, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectPoints(c.tc307 ? ReadLeicaTc307File(c.bytes) : Read2TA5File(c.bytes), c.points);
+    }
+}
+
+TEST(TotalStationReaders, HeaderLinesAndNames) {
+    const QByteArray bytes = cp1251(QStringLiteral("Точка X Y\r\nн1 1 2\r\n"));
+    const CoordinateFileContent content = ReadLeicaTc307File(bytes);
+    expectPoints(content, {{"н1", 1, 2}});
+    EXPECT_EQ(content.skippedLines, (std::vector<qsizetype>{1}));
+    expectPoints(ReadLeicaTc307File(QStringLiteral("Ёж 1 2\n").toUtf8()), {{"Ёж", 1, 2}});
+}
+
+// --- hostile input -----------------------------------------------------------
+
+TEST(CoordinateReadersHostileInput, EmptyBinaryAndLongInputs) {
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i) binary.append(static_cast<char>((i * 151 + 7) & 0xFF));
+    QByteArray longLine(1024 * 1024, ' ');
+    longLine.append("1;2");
+    QByteArray longField = "1 " + QByteArray(1024 * 1024, '9') + " 2\n";
+    for (const QByteArray& bytes : {QByteArray(), binary, longLine, longField, QByteArray(1024 * 1024, '\r')}) {
+        ReadDelimitedTextFile(bytes, TextImportSettings{}, {1, 1});
+        ReadCsvFile(bytes);
+        ReadLeicaTc307File(bytes);
+        Read2TA5File(bytes);
+    }
+    EXPECT_TRUE(ReadCsvFile(QByteArray()).refused());
+    EXPECT_TRUE(ReadLeicaTc307File(QByteArray()).points.empty());
+    expectPoints(ReadCsvFile(longLine), {{"", 1, 2}});
+}
+
+TEST(CoordinateReadersHostileInput, MorePointsThanATableHoldsIsRefused) {
+    QByteArray bytes;
+    for (int i = 0; i < 6; ++i) bytes.append("1;2\r\n");
+    const CoordinateFileContent content = ReadCsvFile(bytes, 5);
+    EXPECT_EQ(content.refusal, CoordinateFileContent::Refusal::TooManyPoints);
+    EXPECT_EQ(content.refusalLine, 6);
+    EXPECT_TRUE(content.points.empty());
+    EXPECT_FALSE(ReadCsvFile(bytes, 6).refused());
+    EXPECT_TRUE(ReadLeicaTc307File("1 1 1\n2 2 2\n", 1).refused());
+    EXPECT_TRUE(ReadDelimitedTextFile("1 1\n2 2\n", TextImportSettings{}, {1, 1}, 1).refused());
+}
+
+}  // namespace
+}  // namespace veredan

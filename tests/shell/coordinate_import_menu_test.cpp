@@ -1,0 +1,93 @@
+// "Импорт координат..." in the real window: a cell of the drawing's points
+// table, the menu item, the real forms confirmed with OK, a CSV file with
+// decimal commas, then Ctrl+S.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "common/program_names.h"
+#include "editor_fixture.h"
+#include "platform/grid_model.h"
+#include "platform/settings_store.h"
+#include "platform/text_file.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_home.h"
+
+namespace veredan::testing {
+namespace {
+
+TEST(CoordinateImportMenu, ACsvWithDecimalCommasThroughTheRealFormsIsSavedWithThePlan) {
+    TempHome home;
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    Editor editor(AppContext{home.path(), &settings, &prompts});
+    editor.activate();
+    const QString csv = home.file(QStringLiteral("Участок 5.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("512345,12;1234567,5\r\n512350,5;1234567,5\r\n512350,5;1234572,25\r\n512345,12;1234567,5\r\n");
+    }
+
+    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
+    QWidget* table = editor.control(QStringLiteral("ЧТочки"));
+    ASSERT_NE(table, nullptr);
+    QApplication::setActiveWindow(editor.window.get());
+    table->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(editor.window->focusWidget(), table);
+
+    prompts.thenFiles({csv}, 5);
+    QStringList forms;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&forms] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        if (!ok) return;
+        forms.append(modal->windowTitle());
+        modal->grab().save(artifactPath(QStringLiteral("coordinate_import_%1.png").arg(forms.size())));
+        ok->click();
+    });
+    timer.start(20);
+    editor.window->menuCommands().dispatch(QStringLiteral("ImpToch"));
+    timer.stop();
+
+    EXPECT_EQ(forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений")}));
+    EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импортировано точек: 4"));
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_TRUE(editor.window->isModified());
+    EXPECT_TRUE(editor.title().contains(QStringLiteral("* - "))) << editor.title().toStdString();
+    GridModel* grid = editor.grid(QStringLiteral("ЧТочки"));
+    ASSERT_NE(grid, nullptr);
+    QStringList xs;
+    for (int r = 1; r < grid->rows(); ++r) xs << grid->textMatrix(r, 3);
+    EXPECT_TRUE(xs.contains(QStringLiteral("512350.5"))) << xs.join(' ').toStdString();
+    EXPECT_TRUE(editor.window->grab().save(artifactPath(QStringLiteral("coordinate_import_done.png"))));
+
+    Editor::press(editor.window->focusWidget() ? editor.window->focusWidget() : table, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(editor.window->isModified());
+    const QString saved = home.file(kPlansFolder) + QStringLiteral("/План 1.vrd");
+    const QStringList lines = readTextFile(saved).lines;
+    ASSERT_FALSE(lines.isEmpty()) << saved.toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("ЧТочки")).join('\n').contains(QStringLiteral("512350.5")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("ЧТочки")).join('\n').contains(QStringLiteral("1234572.25")));
+
+    // A second import is numbered on from the points the table already holds.
+    prompts.thenFiles({csv}, 5);
+    timer.start(20);
+    editor.window->menuCommands().dispatch(QStringLiteral("ImpToch"));
+    timer.stop();
+    EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импортировано точек: 4"));
+    QStringList names;
+    for (int r = 1; r < grid->rows(); ++r) names << grid->textMatrix(r, 2);
+    EXPECT_TRUE(names.contains(QStringLiteral("н4"))) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("н6"))) << names.join(' ').toStdString();
+}
+
+}  // namespace
+}  // namespace veredan::testing
