@@ -121,8 +121,9 @@ void OrderBordersByPoints(ImportState& state) {
         }
         const RingKey key{std::int32_t(e - 1), std::int32_t(r - 1)};
         const auto ring = rings.find(key);
-        const bool turned = reversed.count(key) ? reversed[key] : false;
-        state.bContourReversed = turned;
+        const auto flag = reversed.find(key);
+        const bool turned = flag != reversed.end() && flag->second;
+        if (flag != reversed.end()) state.bContourReversed = turned;
         if (ring != rings.end() && !emitted[key]) {
             auto names = startsByName.find(key);
             if (names == startsByName.end()) {

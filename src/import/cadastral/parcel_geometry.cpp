@@ -141,7 +141,7 @@ void GeometryWalk::importPart(const XmlNode& part, long long n, bool onlyPart, b
     }
     const XmlNode spatial = spatialOf(part);
     if (!spatial) return;
-    if (sectionKey == QLatin1String("ОбразуемыеУчастки") || sectionKey == QLatin1String("УточняемыеУчастки")) {
+    if (sectionKey == QStringLiteral("ОбразуемыеУчастки") || sectionKey == QStringLiteral("УточняемыеУчастки")) {
         m_state.bReadChildNodes = !entryRule;
     }
     const QString designation = m_state.bReadChildNodes ? m_state.sContourName : ownOrEmpty(m_state.sContourName, onlyPart);
@@ -198,10 +198,10 @@ GridModel* targetTable(ImportSession& session, const ImportTarget& target, int& 
 }  // namespace
 
 QString PartNumberFieldKey(const QString& sectionKey) {
-    if (sectionKey == QLatin1String("ОбразуемыеУчастки")) return QStringLiteral("ОУНомерЧастиЗемУч");
-    if (sectionKey == QLatin1String("ИзмененныеУчастки")) return QStringLiteral("ИУНомерЧастиЗемУч");
-    if (sectionKey == QLatin1String("УточняемыеУчастки")) return QStringLiteral("УУНомерЧастГр");
-    if (sectionKey == QLatin1String("ОбразуемыеЧасти")) return QStringLiteral("ОбразЧастиОЧ");
+    if (sectionKey == QStringLiteral("ОбразуемыеУчастки")) return QStringLiteral("ОУНомерЧастиЗемУч");
+    if (sectionKey == QStringLiteral("ИзмененныеУчастки")) return QStringLiteral("ИУНомерЧастиЗемУч");
+    if (sectionKey == QStringLiteral("УточняемыеУчастки")) return QStringLiteral("УУНомерЧастГр");
+    if (sectionKey == QStringLiteral("ОбразуемыеЧасти")) return QStringLiteral("ОбразЧастиОЧ");
     return QString();
 }
 

@@ -95,12 +95,12 @@ void TitleFieldRun::region(const XmlNode& address) {
 
 void TitleFieldRun::area(int element, const QString& key, const QString& lookupPath, const QString& rootName,
                          const QString& fieldPath) {
-    if (key == QLatin1String("УУПлощадьЗемУч")) {
+    if (key == QStringLiteral("УУПлощадьЗемУч")) {
         const int field = m_host.definition().НомерЗакладки(QStringLiteral("УУПлощадьКадастрЗемУ"));
         if (!isFieldIndex(field)) return;
         element = elementNumber(m_copy, field);
     }
-    const bool valueOnly = key == QLatin1String("УУПлощадьЗемУч");
+    const bool valueOnly = key == QStringLiteral("УУПлощадьЗемУч");
     QString main;
     QStringList contours;
     if (!m_partLabel.isEmpty()) {
@@ -195,7 +195,7 @@ bool TitleFieldRun::run(const QString& rootName) {
         }
         const XmlNode found = FindImportElementByPath(m_parcel, lookupPath, 0);
         if (!found) continue;
-        if (key == QLatin1String("ТЛСубРФ")) region(found);
+        if (key == QStringLiteral("ТЛСубРФ")) region(found);
         else if (isAddressKey(key)) address(element, found);
         else value(element, found, lookupPath, fieldPath);
     }

@@ -7,6 +7,7 @@
 #include "import/cadastral/first_generation_readers.h"
 #include "import/cadastral/pages_import_host.h"
 #include "import/cadastral/parcel_geometry.h"
+#include "import/cadastral/parcel_title_fields.h"
 #include "platform/grid_model.h"
 
 namespace veredan::testing {
@@ -95,6 +96,10 @@ TEST_F(ParcelImportTest, ParcelRingGoesIntoTheDrawingTableFromTheNorthWestClockw
 TEST_F(ParcelImportTest, ContourAndPartDesignations) {
     selectTab(QStringLiteral("Чертеж"));
     dialogs.stylesSymbol = QStringLiteral("квадрат");
+    dialogs.editChoice = [](ParcelChoiceModel& model) {
+        model.setPartsImportMode(0);
+        return true;
+    };
     run({QStringLiteral("<Parcel CadastralNumber=\"P\"><Contours>"
                         "<Contour Number_PP=\"1\">%1</Contour><Contour Number_PP=\"\">%2</Contour><Contour>%3</Contour>"
                         "</Contours><SubParcels><SubParcel>%4</SubParcel><SubParcel Number_PP=\"3\">%5</SubParcel>"
@@ -117,7 +122,10 @@ TEST_F(ParcelImportTest, ChosenPartsNameTheListedPartAndCancelWritesNothing) {
                                .arg(square(100), square(300), square(500));
     int choices = 0;
     dialogs.editChoice = [&choices](ParcelChoiceModel& model) {
-        if (++choices == 1) return true;  // the parcel itself
+        if (++choices == 1) {  // the parcel itself, with the parts to choose
+            model.setPartsImportMode(1);
+            return true;
+        }
         model.uncheckAll();
         model.clickItem(1);  // the second listed part: the third child
         return true;
@@ -135,13 +143,15 @@ TEST_F(ParcelImportTest, ChosenPartsNameTheListedPartAndCancelWritesNothing) {
     fixture.newDocument();
     selectTab(QStringLiteral("Чертеж"));
     choices = 0;
-    dialogs.editChoice = [&choices](ParcelChoiceModel&) { return ++choices == 1; };
+    dialogs.editChoice = [&choices](ParcelChoiceModel& model) {
+        model.setPartsImportMode(1);
+        return ++choices == 1;
+    };
     run({parcel});
     EXPECT_EQ(column(3), QStringList{QString()});
 }
 
-TEST_F(ParcelImportTest, ModeOneChoiceIsOfferedWithThePartsOfTheParcel) {
-    // iPartsImportMode is set by the choice dialog; this checks the dialog's list.
+TEST_F(ParcelImportTest, PartsWithoutCoordinatesAreNotOfferedForTheDrawing) {
     selectTab(QStringLiteral("Чертеж"));
     dialogs.stylesSymbol = QStringLiteral("квадрат");
     QString offered;
@@ -190,7 +200,7 @@ TEST_F(ParcelImportTest, WhatTheFileDoesNotSupplyLeavesTheFieldsAlone) {
     fixture.pages->setFieldText(elementNumber(1, use), QStringLiteral("старое"));
     fixture.pages->setFieldText(region, QStringLiteral("Республика Адыгея (Адыгея)"));
     answer(fixture.prompts, Answer::No);  // keep what the section holds
-    run({QStringLiteral("<Parcel CadastralNumber=\"7\"><Utilization/><Location><Address><Region>99</Region>"
+    run({QStringLiteral("<Parcel CadastralNumber=\"7\"><Utilization/><Location><Address><Region>ZZ</Region>"
                         "<Code_OKATO>1</Code_OKATO></Address></Location></Parcel>")});
     EXPECT_EQ(field(QStringLiteral("ОснПлощадьЗемУч")), QStringLiteral("старая площадь"));
     EXPECT_EQ(field(QStringLiteral("ИНФОснВидыРазрИспЗУ")), QStringLiteral("старое"));

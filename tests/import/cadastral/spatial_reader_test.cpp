@@ -12,9 +12,9 @@
 namespace veredan::testing {
 namespace {
 
-XmlDocument parsed(const QString& xml) {
-    XmlDocument document;
-    EXPECT_TRUE(document.loadBytes(xml.toUtf8()).ok()) << xml.toStdString();
+std::unique_ptr<XmlDocument> parsed(const QString& xml) {
+    auto document = std::make_unique<XmlDocument>();
+    EXPECT_TRUE(document->loadBytes(xml.toUtf8()).ok()) << xml.toStdString();
     return document;
 }
 
@@ -71,10 +71,10 @@ TEST(SpatialElementReader, RingsAreClosedByTheRulesOfTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        XmlDocument doc = parsed(QStringLiteral("<Entity_Spatial>") + oldRing(c.ring) + QStringLiteral("</Entity_Spatial>"));
+        const auto doc = parsed(QStringLiteral("<Entity_Spatial>") + oldRing(c.ring) + QStringLiteral("</Entity_Spatial>"));
         ImportState state;
         state.bImportToGraphic = true;
-        ReadSpatialElements(state, doc.rootElement(), QStringLiteral("P"));
+        ReadSpatialElements(state, doc->rootElement(), QStringLiteral("P"));
         EXPECT_EQ(describe(state.pointRecords), c.expected);
         EXPECT_EQ(state.lImportedPointCount, c.expected.size());
         for (const PointRecord& p : state.pointRecords) EXPECT_EQ(p.parcelName, QStringLiteral("P"));
@@ -106,10 +106,10 @@ TEST(SpatialElementReader, DesignationsComeFromEitherNameFormWithPrefixesAndPref
                 body.replace(QStringLiteral("SpatialElement>"), QStringLiteral("s:SpatialElement>"));
                 body.replace(QStringLiteral("<Ordinate"), QStringLiteral("<s:Ordinate"));
             }
-            XmlDocument doc = parsed(body);
+            const auto doc = parsed(body);
             ImportState state;
             state.bImportToGraphic = true;
-            ReadSpatialElements(state, doc.rootElement(), QString());
+            ReadSpatialElements(state, doc->rootElement(), QString());
             ASSERT_EQ(state.pointRecords.size(), 1u);
             EXPECT_EQ(state.pointRecords[0].pointName, c.expected);
             EXPECT_EQ(state.pointRecords[0].ordinal, c.ordinal);
@@ -118,7 +118,7 @@ TEST(SpatialElementReader, DesignationsComeFromEitherNameFormWithPrefixesAndPref
 }
 
 TEST(SpatialElementReader, MonumentAccuracyRingsElementsAndAppending) {
-    XmlDocument doc = parsed(QStringLiteral(
+    const auto doc = parsed(QStringLiteral(
         "<EntitySpatial><Note/><SpatialElement><U SuNmb=\"1\"><Ordinate X=\"410333,47\" Y=\"2\" GeopointZacrep=\"new\" "
         "Geopoint_Zacrep=\"old\" Delta_Geopoint=\"0.1\"/></U><U SuNmb=\"2\"><Ordinate X=\"3\" Y=\"4\"/></U></SpatialElement>"
         "<SpatialElement><U SuNmb=\"3\"><Ordinate X=\"5\" Y=\"6\"/><Ordinate X=\"7\" Y=\"8\"/></U></SpatialElement>"
@@ -127,7 +127,7 @@ TEST(SpatialElementReader, MonumentAccuracyRingsElementsAndAppending) {
     state.bImportToGraphic = false;
     state.pointRecords.resize(3);
     state.lImportedPointCount = 2;  // the first two stay, the third is dropped
-    ReadSpatialElements(state, doc.rootElement(), QStringLiteral("C"));
+    ReadSpatialElements(state, doc->rootElement(), QStringLiteral("C"));
     ASSERT_EQ(state.pointRecords.size(), 2u + 3u + 3u);
     const PointRecord& first = state.pointRecords[2];
     EXPECT_DOUBLE_EQ(first.x, 410333.47);
@@ -142,20 +142,20 @@ TEST(SpatialElementReader, MonumentAccuracyRingsElementsAndAppending) {
     // A graphic target leaves the element count alone.
     ImportState graphic;
     graphic.bImportToGraphic = true;
-    ReadSpatialElements(graphic, doc.rootElement(), QStringLiteral("C"));
-    ReadSpatialElements(graphic, doc.rootElement(), QStringLiteral("C"));
+    ReadSpatialElements(graphic, doc->rootElement(), QStringLiteral("C"));
+    ReadSpatialElements(graphic, doc->rootElement(), QStringLiteral("C"));
     EXPECT_EQ(graphic.lSpatialElementCount, 0);
     EXPECT_EQ(graphic.pointRecords.size(), 12u);
 }
 
 TEST(SpatialElementReader, OrdinatesWithoutReadableCoordinatesAreSkippedAndCounted) {
-    XmlDocument doc = parsed(QStringLiteral(
+    const auto doc = parsed(QStringLiteral(
         "<Entity_Spatial><Spatial_Element><U Su_Nmb=\"1\"><Ordinate X=\"1\" Y=\"1\"/></U><U Su_Nmb=\"2\"><Ordinate X=\"\" Y=\"5\"/></U>"
         "<U Su_Nmb=\"3\"><Ordinate Y=\"5\"/></U><U Su_Nmb=\"4\"><Ordinate X=\"abc\" Y=\"5\"/></U><U Su_Nmb=\"5\"><Ordinate X=\"0\" Y=\"0\"/></U>"
         "</Spatial_Element></Entity_Spatial>"));
     ImportState state;
     state.bImportToGraphic = true;
-    ReadSpatialElements(state, doc.rootElement(), QString());
+    ReadSpatialElements(state, doc->rootElement(), QString());
     EXPECT_EQ(describe(state.pointRecords), (QStringList{"1@1,1#1", "5@0,0#5", "1@1,1#0"}));
     EXPECT_EQ(state.lSkippedOrdinates, 3);
 }
@@ -163,9 +163,9 @@ TEST(SpatialElementReader, OrdinatesWithoutReadableCoordinatesAreSkippedAndCount
 // A square ring 1-2-3-4 closed by a repeated 1, its four segments, read for a
 // text target.
 struct BorderFixture {
-    explicit BorderFixture(const QString& extraSegments = {}, const QString& hole = {}) {
-        QString xml = QStringLiteral("<Entity_Spatial>") +
-                      oldRing({"1:10:0", "2:10:10", "3:0:10", "4:0:0", "1:10:0"}) + hole +
+    explicit BorderFixture(const QString& extraSegments = {}, const QString& hole = {},
+                           const QStringList& ring = {"1:10:0", "2:10:10", "3:0:10", "4:0:0", "1:10:0"}) {
+        QString xml = QStringLiteral("<Entity_Spatial>") + oldRing(ring) + hole +
                       QStringLiteral("<Borders>");
         for (const auto& [a, b] : std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 4}, {4, 1}}) {
             xml += QStringLiteral("<Border Spatial=\"1\" Point1=\"%1\" Point2=\"%2\"><Edge><Length>%1%2</Length></Edge></Border>")
@@ -175,14 +175,14 @@ struct BorderFixture {
         xml += extraSegments + QStringLiteral("</Borders></Entity_Spatial>");
         document = parsed(xml);
         state.bImportToGraphic = false;
-        ReadSpatialElements(state, document.rootElement(), QStringLiteral("P"));
+        ReadSpatialElements(state, document->rootElement(), QStringLiteral("P"));
     }
     QStringList segments() const {
         QStringList out;
         for (const BorderRecord& b : state.borderRecords) out << b.sPoint1 + u'-' + b.sPoint2;
         return out;
     }
-    XmlDocument document;
+    std::unique_ptr<XmlDocument> document;
     ImportState state;
 };
 
@@ -228,8 +228,9 @@ TEST(BorderOrdering, SegmentsFollowThePointsAsNormalised) {
     }
     {
         SCOPED_TRACE("reversed ring 1-4-3-2");
-        BorderFixture f;
-        normalise(f.state, false);  // the ring runs clockwise, so the counter-clockwise option reverses it
+        // The same segments on a ring listed counter-clockwise: the normaliser reverses it.
+        BorderFixture f({}, {}, {"1:10:0", "2:0:0", "3:0:10", "4:10:10", "1:10:0"});
+        normalise(f.state, true);
         ASSERT_EQ(f.state.bContoursReversed, std::vector<bool>{true});
         OrderBordersByPoints(f.state);
         EXPECT_EQ(f.segments(), (QStringList{"1-4", "4-3", "3-2", "2-1"}));
@@ -258,7 +259,7 @@ TEST(BorderOrdering, HolesFollowTheOuterRingAndTheirOwnOrientation) {
 
 TEST(BorderOrdering, TwoContoursAndUnreachedRings) {
     // Two contours read as two spatial nodes of one parcel.
-    XmlDocument doc = parsed(QStringLiteral("<R><Entity_Spatial>") + oldRing({"1:10:0", "2:10:10", "3:0:10", "1:10:0"}) +
+    const auto doc = parsed(QStringLiteral("<R><Entity_Spatial>") + oldRing({"1:10:0", "2:10:10", "3:0:10", "1:10:0"}) +
                              QStringLiteral("<Borders><B Spatial=\"1\" Point1=\"1\" Point2=\"2\"/><B Spatial=\"1\" Point1=\"2\" Point2=\"3\"/>"
                                             "<B Spatial=\"1\" Point1=\"3\" Point2=\"1\"/></Borders></Entity_Spatial><Entity_Spatial>") +
                              oldRing({"1:30:0", "2:30:10", "3:20:10", "1:30:0"}) +
@@ -266,7 +267,7 @@ TEST(BorderOrdering, TwoContoursAndUnreachedRings) {
                                             "<B Spatial=\"1\" Point1=\"3\" Point2=\"1\"/></Borders></Entity_Spatial></R>"));
     ImportState state;
     state.bImportToGraphic = false;
-    const XmlNode first = doc.rootElement().firstChild();
+    const XmlNode first = doc->rootElement().firstChild();
     ReadSpatialElements(state, first, QStringLiteral("P(1)"));
     ReadSpatialElements(state, first.nextSibling(), QStringLiteral("P(2)"));
     ASSERT_EQ(state.borderRecords.size(), 6u);
@@ -293,9 +294,9 @@ TEST(BorderOrdering, LargeRingsAreReadAndOrderedInLinearTime) {
     xml += QStringLiteral("</Spatial_Element><Borders>");
     for (int i = 1; i <= n; ++i) xml += QStringLiteral("<B Spatial=\"1\" Point1=\"%1\" Point2=\"%2\"/>").arg(i).arg(i % n + 1);
     xml += QStringLiteral("</Borders></Entity_Spatial>");
-    XmlDocument doc = parsed(xml);
+    const auto doc = parsed(xml);
     ImportState state;
-    ReadSpatialElements(state, doc.rootElement(), QStringLiteral("P"));
+    ReadSpatialElements(state, doc->rootElement(), QStringLiteral("P"));
     ASSERT_EQ(state.borderRecords.size(), std::size_t(n));
     normalise(state, true);
     OrderBordersByPoints(state);
@@ -317,7 +318,8 @@ TEST(BoundaryRows, HeadingsSegmentsAndRingJumps) {
         grid.setCols(8);
         grid.setFixedRows(1);
         grid.setRows(2);
-        WriteBoundaryRows(grid, records, {QStringLiteral("P(1)"), QStringLiteral("P(2)")}, blank);
+        // A ring jump counts as a marked entry too, so the second element's heading is the third entry.
+        WriteBoundaryRows(grid, records, {QStringLiteral("P(1)"), QStringLiteral("-"), QStringLiteral("P(2)")}, blank);
         QStringList column1;
         for (int r = 1; r < grid.rows(); ++r) column1 << grid.textMatrix(r, 1);
         QStringList expected{"P(1)", "1"};
@@ -354,8 +356,8 @@ TEST(AreaText, RanksUnitsAndForms) {
         {entry("009", "1234.5"), false, false, QStringLiteral("1234,5  \u00B1 12 ")},
     };
     for (const Case& c : cases) {
-        XmlDocument doc = parsed(QStringLiteral("<Areas>") + c.entries + QStringLiteral("</Areas>"));
-        EXPECT_EQ(FormatAreaText(doc.rootElement(), c.readUnit, c.valueOnly), c.expected) << c.entries.toStdString();
+        const auto doc = parsed(QStringLiteral("<Areas>") + c.entries + QStringLiteral("</Areas>"));
+        EXPECT_EQ(FormatAreaText(doc->rootElement(), c.readUnit, c.valueOnly), c.expected) << c.entries.toStdString();
     }
     EXPECT_EQ(FormatAreaText(XmlNode(), true, false), QString());
 }
