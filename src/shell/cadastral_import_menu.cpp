@@ -3,6 +3,7 @@
 #include "drawing/document_point_numbers.h"
 #include "drawing/point_insertion_prompt.h"
 #include "import/cadastral/first_generation_driver.h"
+#include "import/cadastral/first_generation_readers.h"
 #include "import/cadastral/import_command.h"
 #include "import/cadastral/pages_import_host.h"
 #include "import/cadastral/parcel_readers.h"
@@ -40,7 +41,9 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
     RememberedFolders& folders = window.rememberedFolders();
     QtImportDialogs dialogs({&window, prompts, insertionOptions, window.insertionOptions(), folders.sTxtLineW,
                              openManual});
-    NoParcelReaders readers;
+    FirstGenerationReaders readers({[&dialogs, &window] { return dialogs.runOptions().value_or(window.insertionOptions()); },
+                                    window.newPointStyles(), pointNumbers, document.pages().styleImages(),
+                                    document.pages().state().bGridUpdating});
     FirstGenerationDriver firstGeneration(readers, window.newPointStyles());
     CadastralImportEnvironment environment{host,     dialogs,          prompts,
                                            settings, folders.sImpPath, context.programFolder,

@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "modal_forms.h"
 #include "shell/cadastral_import_menu.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
@@ -39,7 +40,6 @@ struct CadastralMenuTest : ::testing::Test {
     void SetUp() override {
         window = std::make_unique<MainWindow>(AppContext{home.path(), &settings, &prompts});
         document = attachOpenDocument(*window);
-        connectCadastralImport(*window, *document);
         window->load();
         window->resize(1100, 800);
         window->show();
@@ -80,19 +80,13 @@ TEST_F(CadastralMenuTest, ThroughTheRealDialogsIntoTheDrawing) {
     selectTab(QStringLiteral("Чертеж"));
     answerFileAndOk(prompts, path, false);
     QStringList forms;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&forms] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        if (!ok) return;
-        forms.append(modal->windowTitle());
-        modal->grab().save(artifactPath(QStringLiteral("cadastral_import_%1.png").arg(forms.size())));
-        ok->click();
-    });
-    timer.start(20);
-    window->menuCommands().dispatch(QStringLiteral("ImpXML"));
-    timer.stop();
+    {
+        ModalFormConfirmer confirmer([](QWidget* form, int number) {
+            form->grab().save(artifactPath(QStringLiteral("cadastral_import_%1.png").arg(number)));
+        });
+        window->menuCommands().dispatch(QStringLiteral("ImpXML"));
+        forms = confirmer.forms;
+    }
     EXPECT_EQ(forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
                                   QStringLiteral("Параметры импорта")}));
     EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен."));

@@ -20,6 +20,7 @@
 #include "import/cadastral/spatial_element_reader.h"
 #include "import/cadastral/spatial_predicates.h"
 #include "platform/grid_model.h"
+#include "platform/grid_operations.h"
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
 
@@ -280,6 +281,7 @@ bool writeCollectedPoints(ImportSession& session, const ImportTarget& target, bo
         wrote = result.pointsWritten > 0;
         if (!result.complete()) session.prompts.warn(PointShortfallMessage(result));
         NormalizeTableNumbers(table, session.host.definition(), field);
+        RenumberGridRows(*table, 2);
     }
     state.bParcelWritten = true;
     if (state.bImportToGraphic || state.borderRecords.empty()) return wrote;
@@ -291,6 +293,7 @@ bool writeCollectedPoints(ImportSession& session, const ImportTarget& target, bo
                           stage == GeometryStage::PartTables);
     }
     NormalizeTableNumbers(table, session.host.definition(), field);
+    RenumberGridRows(*table, 2);
     return true;
 }
 

@@ -15,13 +15,7 @@ namespace {
 
 // A ring in the older name form from "name:x:y" items, not closed.
 QString ring(const QStringList& points) {
-    QString xml = QStringLiteral("<Entity_Spatial><Spatial_Element>");
-    for (const QString& p : points) {
-        const QStringList f = p.split(u':');
-        xml += QStringLiteral("<Spelement_Unit Su_Nmb=\"%1\"><Ordinate X=\"%2\" Y=\"%3\"/></Spelement_Unit>")
-                   .arg(f[0], f[1], f[2]);
-    }
-    return xml + QStringLiteral("</Spatial_Element></Entity_Spatial>");
+    return QStringLiteral("<Entity_Spatial>") + OldFormRing(points) + QStringLiteral("</Entity_Spatial>");
 }
 
 // A square listed counter-clockwise from its south-east corner.
@@ -38,13 +32,7 @@ const QString kAddress = QStringLiteral(
 struct ParcelImportTest : ::testing::Test {
     void SetUp() override { fixture.state.flags.bModified = false; }
 
-    void selectTab(const QString& key) {
-        for (int i = 0; i < fixture.tabCount(); ++i) {
-            fixture.pages->selectTab(i);
-            if (fixture.pages->selectedTabKey() == key) return;
-        }
-        FAIL() << "no tab " << key.toStdString();
-    }
+    void selectTab(const QString& key) { ASSERT_TRUE(fixture.selectSection(key)) << key.toStdString(); }
 
     void run(const QStringList& parcels) {
         document = std::make_unique<XmlDocument>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/contour_geometry.h"
+#include "driver_fakes.h"
 #include "import/cadastral/area_text.h"
 #include "import/cadastral/border_records.h"
 #include "import/cadastral/import_numbers.h"
@@ -25,17 +26,6 @@ QStringList describe(const std::vector<PointRecord>& points) {
         out << QStringLiteral("%1@%2,%3#%4").arg(p.pointName).arg(p.x).arg(p.y).arg(p.ordinal);
     }
     return out;
-}
-
-// A ring of Ordinates in the older name form, each "su:x:y" giving Su_Nmb.
-QString oldRing(const QStringList& points) {
-    QString xml = QStringLiteral("<Spatial_Element>");
-    for (const QString& p : points) {
-        const QStringList f = p.split(u':');
-        xml += QStringLiteral("<Spelement_Unit Su_Nmb=\"%1\"><Ordinate X=\"%2\" Y=\"%3\"/></Spelement_Unit>")
-                   .arg(f[0], f[1], f[2]);
-    }
-    return xml + QStringLiteral("</Spatial_Element>");
 }
 
 TEST(ImportNumbers, CoordinatesTellNoNumberFromZeroAndOrdinalsRoundHalfToEven) {
@@ -71,7 +61,7 @@ TEST(SpatialElementReader, RingsAreClosedByTheRulesOfTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto doc = parsed(QStringLiteral("<Entity_Spatial>") + oldRing(c.ring) + QStringLiteral("</Entity_Spatial>"));
+        const auto doc = parsed(QStringLiteral("<Entity_Spatial>") + OldFormRing(c.ring) + QStringLiteral("</Entity_Spatial>"));
         ImportState state;
         state.bImportToGraphic = true;
         ReadSpatialElements(state, doc->rootElement(), QStringLiteral("P"));
@@ -165,7 +155,7 @@ TEST(SpatialElementReader, OrdinatesWithoutReadableCoordinatesAreSkippedAndCount
 struct BorderFixture {
     explicit BorderFixture(const QString& extraSegments = {}, const QString& hole = {},
                            const QStringList& ring = {"1:10:0", "2:10:10", "3:0:10", "4:0:0", "1:10:0"}) {
-        QString xml = QStringLiteral("<Entity_Spatial>") + oldRing(ring) + hole +
+        QString xml = QStringLiteral("<Entity_Spatial>") + OldFormRing(ring) + hole +
                       QStringLiteral("<Borders>");
         for (const auto& [a, b] : std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 4}, {4, 1}}) {
             xml += QStringLiteral("<Border Spatial=\"1\" Point1=\"%1\" Point2=\"%2\"><Edge><Length>%1%2</Length></Edge></Border>")
@@ -240,7 +230,7 @@ TEST(BorderOrdering, SegmentsFollowThePointsAsNormalised) {
 
 TEST(BorderOrdering, HolesFollowTheOuterRingAndTheirOwnOrientation) {
     // A hole 5-6-7 (ring 1, counter-clockwise as written) with its segments.
-    const QString hole = oldRing({"5:6:4", "6:4:4", "7:4:6"}).replace(QStringLiteral("Spatial_Element"), QStringLiteral("Spatial_Element"));
+    const QString hole = OldFormRing({"5:6:4", "6:4:4", "7:4:6"}).replace(QStringLiteral("Spatial_Element"), QStringLiteral("Spatial_Element"));
     const QString holeSegments = QStringLiteral(
         "<Border Spatial=\"2\" Point1=\"5\" Point2=\"6\"/><Border Spatial=\"2\" Point1=\"6\" Point2=\"7\"/>"
         "<Border Spatial=\"2\" Point1=\"7\" Point2=\"5\"/>");
@@ -259,10 +249,10 @@ TEST(BorderOrdering, HolesFollowTheOuterRingAndTheirOwnOrientation) {
 
 TEST(BorderOrdering, TwoContoursAndUnreachedRings) {
     // Two contours read as two spatial nodes of one parcel.
-    const auto doc = parsed(QStringLiteral("<R><Entity_Spatial>") + oldRing({"1:10:0", "2:10:10", "3:0:10", "1:10:0"}) +
+    const auto doc = parsed(QStringLiteral("<R><Entity_Spatial>") + OldFormRing({"1:10:0", "2:10:10", "3:0:10", "1:10:0"}) +
                              QStringLiteral("<Borders><B Spatial=\"1\" Point1=\"1\" Point2=\"2\"/><B Spatial=\"1\" Point1=\"2\" Point2=\"3\"/>"
                                             "<B Spatial=\"1\" Point1=\"3\" Point2=\"1\"/></Borders></Entity_Spatial><Entity_Spatial>") +
-                             oldRing({"1:30:0", "2:30:10", "3:20:10", "1:30:0"}) +
+                             OldFormRing({"1:30:0", "2:30:10", "3:20:10", "1:30:0"}) +
                              QStringLiteral("<Borders><B Spatial=\"1\" Point1=\"1\" Point2=\"2\"/><B Spatial=\"1\" Point1=\"2\" Point2=\"3\"/>"
                                             "<B Spatial=\"1\" Point1=\"3\" Point2=\"1\"/></Borders></Entity_Spatial></R>"));
     ImportState state;
