@@ -1,9 +1,10 @@
 #include "shell/cadastral_import_menu.h"
 
-#include "drawing/document_point_numbers.h"
+#include "drawing/tab_point_numbers.h"
 #include "drawing/point_insertion_prompt.h"
 #include "import/cadastral/exchange_file_driver.h"
 #include "import/cadastral/first_generation_driver.h"
+#include "import/cadastral/first_generation_readers.h"
 #include "import/cadastral/import_command.h"
 #include "import/cadastral/pages_import_host.h"
 #include "import/cadastral/parcel_readers.h"
@@ -35,13 +36,15 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
     const auto openManual = [&context, &prompts] {
         openUserManual(context.programFolder, prompts, desktopUrlOpener());
     };
-    // The start number offered counts no table points until the drawing tables answer for themselves.
-    const ListedPointNumbers pointNumbers;
+    // The points already in the drawing tables: the start number offered and same-point designations.
+    const TabPointNumbers pointNumbers(document.pages());
     QtPointInsertionOptionsPrompt insertionOptions(&window, settings, pointNumbers, openManual);
     RememberedFolders& folders = window.rememberedFolders();
     QtImportDialogs dialogs({&window, prompts, insertionOptions, window.insertionOptions(), folders.sTxtLineW,
                              openManual});
-    NoParcelReaders readers;
+    FirstGenerationReaders readers({[&dialogs, &window] { return dialogs.runOptions().value_or(window.insertionOptions()); },
+                                    window.newPointStyles(), pointNumbers, document.pages().styleImages(),
+                                    document.pages().state().bGridUpdating});
     FirstGenerationDriver firstGeneration(readers, window.newPointStyles());
     ExchangeFileDriver exchangeFile({[&dialogs, &window] { return dialogs.runOptions().value_or(window.insertionOptions()); },
                                      pointNumbers, document.pages().styleImages(), document.pages().state().bGridUpdating},

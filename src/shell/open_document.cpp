@@ -22,6 +22,7 @@
 #include "shell/files/document_file.h"
 #include "shell/files/remembered_values.h"
 #include "shell/files/table_settings_file.h"
+#include "shell/cadastral_import_menu.h"
 #include "shell/document_commands.h"
 #include "shell/land_use_texts.h"
 #include "shell/main_window.h"
@@ -146,6 +147,7 @@ void OpenDocument::connectToWindow() {
     };
     m_window.setDocumentHooks(std::move(hooks));
     m_window.setPageControls(m_pages->tabStrip(), m_pages->pageScrollBar());
+    connectCadastralImport(m_window, *this);
 
     // The toolbar commands the pages carry out.
     CommandDispatcher& commands = m_window.commands();

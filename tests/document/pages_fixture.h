@@ -36,6 +36,14 @@ struct PagesFixture {
     int tabCount() const { return pages->tabStrip()->count(); }
     QString tabText(int index) const { return pages->tabStrip()->tabText(index); }
     int field(const QString& key) const { return definition.НомерЗакладки(key); }
+    // Selects the first tab of the section kind; false when there is none.
+    bool selectSection(const QString& key) {
+        for (int i = 0; i < tabCount(); ++i) {
+            pages->selectTab(i);
+            if (pages->selectedTabKey() == key) return true;
+        }
+        return false;
+    }
 
     DocumentDefinition definition;
     DocumentState state;

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "document/document_pages.h"
+#include "modal_forms.h"
 #include "platform/grid_model.h"
 #include "shell/cadastral_import_menu.h"
 #include "shell/main_window.h"
@@ -42,7 +43,6 @@ struct CadastralMenuTest : ::testing::Test {
     void SetUp() override {
         window = std::make_unique<MainWindow>(AppContext{home.path(), &settings, &prompts});
         document = attachOpenDocument(*window);
-        connectCadastralImport(*window, *document);
         window->load();
         window->resize(1100, 800);
         window->show();
@@ -61,21 +61,11 @@ struct CadastralMenuTest : ::testing::Test {
     // Runs the menu item and answers every form of the import with OK as the
     // user would, saving a picture of each; the forms' titles in order.
     QStringList importWithOkOnEveryForm(const QString& pictureName) {
-        QStringList forms;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&forms, &pictureName] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) return;
-            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
-            if (!ok) return;
-            forms.append(modal->windowTitle());
-            modal->grab().save(artifactPath(pictureName.arg(forms.size())));
-            ok->click();
+        ModalFormConfirmer confirmer([&pictureName](QWidget* form, int number) {
+            form->grab().save(artifactPath(pictureName.arg(number)));
         });
-        timer.start(20);
         window->menuCommands().dispatch(QStringLiteral("ImpXML"));
-        timer.stop();
-        return forms;
+        return confirmer.forms;
     }
 
     TempHome home;

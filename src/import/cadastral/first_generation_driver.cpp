@@ -13,6 +13,7 @@
 #include "import/cadastral/parcel_candidates.h"
 #include "import/cadastral/parcel_readers.h"
 #include "import/cadastral/selection_list.h"
+#include "import/cadastral/spatial_element_reader.h"
 #include "import/cadastral/target_section.h"
 #include "platform/grid_checks.h"
 #include "platform/prompts.h"
@@ -222,6 +223,7 @@ void DriverRun::importSeveralParcels() {
 }
 
 void DriverRun::finish() {
+    if (m_state.lSkippedOrdinates > 0) m_session.prompts.warn(SkippedOrdinatesMessage(m_state.lSkippedOrdinates));
     if (m_wrote || m_state.bParcelWritten) m_host.setModified(true);
     m_host.refreshTitle();
     m_host.rememberRecentFile();

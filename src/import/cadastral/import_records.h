@@ -15,7 +15,7 @@ struct BorderRecord {
     QString sDefinition;  // the segment's description
     QString sDegrees;     // direction angle: degrees
     QString sMinutes;     // direction angle: minutes
-    std::int16_t iRing = 0;     // 0 for the outer ring, 1 and up for holes
+    std::int32_t iRing = 0;     // 0 for the outer ring, 1 and up for holes
     std::int32_t lElement = 0;  // the contour (spatial element) the segment belongs to
 };
 

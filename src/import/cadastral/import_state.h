@@ -36,6 +36,10 @@ struct ImportState {
     bool bReadChildNodes = false;  // the part's points take sContourName whatever else applies
     bool bContourReversed = false; // the normaliser reversed the contour being matched
     QStringList sMarkedPointNames; // designation of every contour the segment ordering opens
+    std::vector<bool> bContoursReversed;  // per contour of lContourStarts: the normaliser reversed it
+    // Ordinates without a readable X or Y, left out of the points; reported
+    // once when the import ends.
+    int lSkippedOrdinates = 0;
 
     // --- What has been written ---
     bool bPartNumberWritten = false;  // the part-number cell of the current parcel (other document kinds)
@@ -79,6 +83,7 @@ struct ImportState {
         lBorderCount = 0;
         bPartNumberWritten = false;
         bImportFailed = false;
+        lSkippedOrdinates = 0;
     }
 
     // What the first-generation and exchange-file drivers clear as they start.

@@ -97,6 +97,18 @@ public:
     bool writes = true;
 };
 
+// A ring in the older name form from "number:x:y" items, as listed (the
+// number goes to "Su_Nmb").
+inline QString OldFormRing(const QStringList& points) {
+    QString xml = QStringLiteral("<Spatial_Element>");
+    for (const QString& p : points) {
+        const QStringList f = p.split(u':');
+        xml += QStringLiteral("<Spelement_Unit Su_Nmb=\"%1\"><Ordinate X=\"%2\" Y=\"%3\"/></Spelement_Unit>")
+                   .arg(f.value(0), f.value(1), f.value(2));
+    }
+    return xml + QStringLiteral("</Spatial_Element>");
+}
+
 // A first-generation file: parcels "p<i>" of the given bodies, then
 // offspring parcels "o<k>".
 inline QByteArray FirstGenerationFile(const QStringList& parcels, const QStringList& offspring = {},

@@ -24,13 +24,7 @@ struct DriverTest : ::testing::Test {
         : fixture(std::move(definition)) {}
     void SetUp() override { fixture.state.flags.bModified = false; }
 
-    void selectTab(const QString& key) {
-        for (int i = 0; i < fixture.tabCount(); ++i) {
-            fixture.pages->selectTab(i);
-            if (fixture.pages->selectedTabKey() == key) return;
-        }
-        FAIL() << "no tab " << key.toStdString();
-    }
+    void selectTab(const QString& key) { ASSERT_TRUE(fixture.selectSection(key)) << key.toStdString(); }
 
     void run(const QByteArray& file, int kindCode = 0) {
         // Each import parses its own document and keeps its own selections.

@@ -1,0 +1,34 @@
+#include "import/cadastral/first_generation_readers.h"
+
+#include "import/cadastral/import_host.h"
+#include "import/cadastral/import_state.h"
+#include "import/cadastral/parcel_geometry.h"
+#include "import/cadastral/parcel_title_fields.h"
+#include "import/cadastral/schema_drivers.h"
+#include "platform/xml_document.h"
+
+namespace veredan {
+
+PointInsertionOptions& FirstGenerationReaders::options() {
+    if (!m_options) m_options = m_links.runOptions ? m_links.runOptions() : PointInsertionOptions{};
+    return *m_options;
+}
+
+bool FirstGenerationReaders::readParcelTitleFields(ImportSession& session, const XmlNode& parcel, const XmlNode&,
+                                                   const ImportTarget&) {
+    return ReadParcelTitleFields(session.host, session.state, session.document.rootElement(), parcel);
+}
+
+bool FirstGenerationReaders::importParcelGeometry(ImportSession& session, const XmlNode& parcel,
+                                                  const ImportTarget& target, bool single) {
+    ParcelWriteLinks links{options(), m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
+    return ImportParcelGeometry(session, parcel, target, single, links);
+}
+
+bool FirstGenerationReaders::importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel,
+                                                       const ImportTarget& target) {
+    ParcelWriteLinks links{options(), m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
+    return ImportPartsOnSeparateTabs(session, parcel, target, links);
+}
+
+}  // namespace veredan

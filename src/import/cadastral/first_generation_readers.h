@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "drawing/point_insertion_options.h"
+#include "import/cadastral/parcel_readers.h"
+
+namespace veredan {
+
+class DocumentPointNumbers;
+class GridUpdateFlag;
+struct NewPointStyles;
+struct StyleImageLists;
+
+// What the first-generation readers take from the window for one import.
+struct FirstGenerationReaderLinks {
+    // The insertion options of the run, asked for once the dialog was
+    // confirmed; the numbering carries its start number from parcel to parcel.
+    std::function<PointInsertionOptions()> runOptions;
+    const NewPointStyles& styles;
+    const DocumentPointNumbers& pointNumbers;
+    const StyleImageLists& pictures;
+    GridUpdateFlag& gridUpdating;
+};
+
+// The readers of first-generation parcels: title fields, geometry and parts
+// on copies of their own. One object serves one import.
+class FirstGenerationReaders final : public ParcelReaders {
+public:
+    explicit FirstGenerationReaders(FirstGenerationReaderLinks links) : m_links(std::move(links)) {}
+
+    bool readParcelTitleFields(ImportSession& session, const XmlNode& parcel, const XmlNode& current,
+                               const ImportTarget& target) override;
+    bool importParcelGeometry(ImportSession& session, const XmlNode& parcel, const ImportTarget& target,
+                              bool single) override;
+    bool importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, const ImportTarget& target) override;
+
+private:
+    PointInsertionOptions& options();
+
+    FirstGenerationReaderLinks m_links;
+    std::optional<PointInsertionOptions> m_options;
+};
+
+}  // namespace veredan

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+namespace veredan::testing {
+
+// While it lives, confirms every modal form that shows an "OKButton" as the
+// user would, noting the forms' titles in order; onForm sees each form first
+// (for a screenshot).
+class ModalFormConfirmer {
+public:
+    explicit ModalFormConfirmer(std::function<void(QWidget*, int)> onForm = {}) : m_onForm(std::move(onForm)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
+            if (!ok) return;
+            forms.append(modal->windowTitle());
+            if (m_onForm) m_onForm(modal, int(forms.size()));
+            ok->click();
+        });
+        m_timer.start(20);
+    }
+
+    QStringList forms;
+
+private:
+    std::function<void(QWidget*, int)> m_onForm;
+    QTimer m_timer;
+};
+
+}  // namespace veredan::testing
