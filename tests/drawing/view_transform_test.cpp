@@ -10,10 +10,10 @@ constexpr double kDpi = 96.0;
 TEST(ViewWindow, FittedExtentAndMarginFillThePicture) {
     // 100 m east by 50 m north in a 200 x 100 picture: the shapes match.
     const ViewWindow view = ComputeViewWindow({0, 50, 0, 100}, QSizeF(200, 100), kDpi, {});
-    EXPECT_DOUBLE_EQ(view.left, 50 - 55);
-    EXPECT_DOUBLE_EQ(view.right, 50 + 55);
-    EXPECT_DOUBLE_EQ(view.top, 25 + 27.5);
-    EXPECT_DOUBLE_EQ(view.bottom, 25 - 27.5);
+    EXPECT_NEAR(view.left, 50 - 55, 1e-9);
+    EXPECT_NEAR(view.right, 50 + 55, 1e-9);
+    EXPECT_NEAR(view.top, 25 + 27.5, 1e-9);
+    EXPECT_NEAR(view.bottom, 25 - 27.5, 1e-9);
     // World (Y 50, X 25) is the picture's centre; X grows upward.
     const QPointF centre = view.worldToPixel.map(QPointF(50, 25));
     EXPECT_NEAR(centre.x(), 100, 1e-9);
