@@ -412,6 +412,10 @@ bool frmView::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void frmView::keyPressEvent(QKeyEvent* event) {
+    if (!handleKey(event->key(), event->text())) QDialog::keyPressEvent(event);
+}
+
 void frmView::wheelEvent(QWheelEvent* event) {
     // A touchpad sends small deltas: they add up to one notch per step.
     m_wheelRemainder += event->angleDelta().y();

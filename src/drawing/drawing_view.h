@@ -44,7 +44,6 @@ class DrawingPicture;
 // copy over its registered raster, with zoom, scrolling and labels. Modal;
 // edits only the records it is given and the copy's raster record.
 class frmView final : public QDialog {
-    Q_OBJECT
 public:
     frmView(std::vector<PointRecord>& points, std::vector<StyledLine> lines, int section, int copy, bool rasterMode,
             DrawingViewServices services, QWidget* parent = nullptr);
@@ -73,6 +72,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class DrawingPicture;
