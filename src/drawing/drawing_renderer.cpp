@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "common/contour_geometry.h"
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
 #include "common/style_pictures.h"
@@ -286,8 +285,17 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     std::vector<PointRecord>& points = input.points ? *input.points : noPoints;
     if (points.empty() && input.lines.empty() && !input.raster) return result;
 
-    std::int32_t last = -1;
-    const BoundingBox box = points.empty() ? BoundingBox{} : ComputeBoundingBox(points, 0, last);
+    StyleCache styles;
+    // The points' box widened by their radii, with each symbol text parsed
+    // once per repaint rather than once per point.
+    BoundingBox box;
+    for (const PointRecord& p : points) {
+        const double r = styles.symbol(p.symbol).radiusMetres;
+        box.minX = std::min(box.minX, p.x - r);
+        box.maxX = std::max(box.maxX, p.x + r);
+        box.minY = std::min(box.minY, p.y - r);
+        box.maxY = std::max(box.maxY, p.y + r);
+    }
     const WorldExtent extent = DrawingExtent(box, input.raster);
     result.window = ComputeViewWindow(extent, QSizeF(pixels), logicalDpi, input.position);
     result.drawn = true;
@@ -296,7 +304,6 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     const QSizeF size(pixels);
     const double unit = view.symbolUnit;
     const double unitPixels = unit * toPixel.m11();
-    StyleCache styles;
 
     // Raster: only its visible part, from a reduced copy when zoomed out.
     if (input.raster && input.rasterImage && !input.rasterImage->isNull()) {
@@ -396,6 +403,16 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     const QRectF visibleArea(QPointF(-64, -64), size + QSizeF(128, 128));
     QFont labelFont = baseFont;
     const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
+    // The one-pixel dots first, one call per colour; symbols go over them.
+    QHash<QRgb, QPolygonF> dots;
+    for (const PointRecord& p : points) {
+        const QPointF at = toPixel.map(QPointF(p.y, p.x));
+        if (visibleArea.contains(at)) dots[styles.color(p.pointColor).rgba()].append(at);
+    }
+    for (auto it = dots.cbegin(); it != dots.cend(); ++it) {
+        painter.setPen(cosmeticPen(QColor::fromRgba(it.key())));
+        painter.drawPoints(it.value());
+    }
     for (const PointRecord& p : points) {
         const QPointF at = toPixel.map(QPointF(p.y, p.x));
         const PointSymbolDrawing& symbol = styles.symbol(p.symbol);
@@ -405,8 +422,6 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             drawCircleOutline(painter, at, symbol.radiusMetres * toPixel.m11(), size);
         }
         if (!visibleArea.contains(at)) continue;
-        painter.setPen(cosmeticPen(color));
-        painter.drawPoint(at);
         if (input.labels && !p.pointName.isEmpty()) {
             labelFont.setItalic(p.italic);
             labelFont.setUnderline(p.underline);
