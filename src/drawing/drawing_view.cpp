@@ -99,7 +99,7 @@ frmView::frmView(std::vector<PointRecord>& points, std::vector<StyledLine> lines
         bool checkable;
     };
     const Button buttons[] = {
-        {"keyHand", "✋", "Переместить", false},
+        {"keyHand", "П", "Переместить", false},
         {"keyReg", "Р", "Регистрация растра", false},
         {"keyPoint", "•", "Рисование точек", false},
         {"keyLarge", "+", "Увеличить масштаб", false},
