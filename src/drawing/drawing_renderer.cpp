@@ -40,29 +40,61 @@ QPen cosmeticPen(QColor color, int width = 1, Qt::PenStyle style = Qt::SolidLine
     return pen;
 }
 
-// Texts looked up many times in one repaint: colours and symbols.
+// Texts looked up many times in one repaint: colours, symbols and line
+// styles. Neighbouring points mostly repeat their texts, so the last answer
+// is kept before the tables are asked.
 class StyleCache {
 public:
     QColor color(const QString& text) {
+        if (m_hasLastColor && text == m_lastColorText) return m_lastColor;
         auto it = m_colors.constFind(text);
         if (it == m_colors.constEnd()) it = m_colors.insert(text, colorOf(text));
-        return *it;
+        m_lastColorText = text;
+        m_lastColor = *it;
+        m_hasLastColor = true;
+        return m_lastColor;
     }
-    const PointSymbolDrawing& symbol(const QString& text) {
+    PointSymbolDrawing symbol(const QString& text) {
+        if (m_hasLastSymbol && text == m_lastSymbolText) return m_lastSymbol;
         auto it = m_symbols.constFind(text);
         if (it == m_symbols.constEnd()) it = m_symbols.insert(text, PointSymbolOf(text));
-        return *it;
+        m_lastSymbolText = text;
+        m_lastSymbol = *it;
+        m_hasLastSymbol = true;
+        return m_lastSymbol;
     }
-    const LineStyle& lineStyle(const QString& text) {
-        auto it = m_styles.constFind(text);
-        if (it == m_styles.constEnd()) it = m_styles.insert(text, ParseLineStyle(text));
-        return *it;
+    // A line's style, colour and pen, the pen solid or in the style's pattern.
+    struct Line {
+        LineStyle style;
+        QColor color;
+        QPen pen;
+    };
+    const Line& line(const QString& styleText, const QString& colorText) {
+        if (m_hasLastLine && styleText == m_lastStyleText && colorText == m_lastLineColorText) return m_lastLine;
+        auto it = m_styles.constFind(styleText);
+        if (it == m_styles.constEnd()) it = m_styles.insert(styleText, ParseLineStyle(styleText));
+        const QColor lineColor = color(colorText);
+        m_lastLine = {*it, lineColor, cosmeticPen(lineColor, it->widthPixels, penStyleOf(it->kind))};
+        m_lastStyleText = styleText;
+        m_lastLineColorText = colorText;
+        m_hasLastLine = true;
+        return m_lastLine;
     }
 
 private:
     QHash<QString, QColor> m_colors;
     QHash<QString, PointSymbolDrawing> m_symbols;
     QHash<QString, LineStyle> m_styles;
+    QString m_lastColorText;
+    QColor m_lastColor;
+    bool m_hasLastColor = false;
+    QString m_lastSymbolText;
+    PointSymbolDrawing m_lastSymbol;
+    bool m_hasLastSymbol = false;
+    QString m_lastStyleText;
+    QString m_lastLineColorText;
+    Line m_lastLine;
+    bool m_hasLastLine = false;
 };
 
 // Draws world segments in device pixels, clipped in double first, joining
@@ -335,8 +367,9 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     // One line in its style.
     const auto styledLine = [&](const WorldSegment& s, const QString& styleText, const QString& colorText,
                                 bool showLength, SegmentPainter& segments) {
-        const LineStyle& style = styles.lineStyle(styleText);
-        const QColor color = styles.color(colorText);
+        const StyleCache::Line resolved = styles.line(styleText, colorText);
+        const LineStyle& style = resolved.style;
+        const QColor& color = resolved.color;
         switch (style.kind) {
             case LineStyleKind::None: break;
             case LineStyleKind::WideDotted: {
@@ -369,7 +402,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
                 break;
             }
             default:
-                segments.segment(s.start, s.end, cosmeticPen(color, style.widthPixels, penStyleOf(style.kind)));
+                segments.segment(s.start, s.end, resolved.pen);
                 break;
         }
         if (input.labels && showLength) lengthLabel(s, color, segments);
@@ -415,7 +448,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     }
     for (const PointRecord& p : points) {
         const QPointF at = toPixel.map(QPointF(p.y, p.x));
-        const PointSymbolDrawing& symbol = styles.symbol(p.symbol);
+        const PointSymbolDrawing symbol = styles.symbol(p.symbol);
         const QColor color = styles.color(p.pointColor);
         if (symbol.radiusMetres > 0) {
             painter.setPen(cosmeticPen(color));
