@@ -64,15 +64,35 @@ struct PointRecord {
     std::int32_t ukrPointId = 0;
 };
 
-// One separate line of the drawing: from the point of the line table's first
-// column to the point of its second column.
+// One separate line of the drawing (a row of the lines table "ЧЛинии"): from
+// the point of the row's first column to the point of its second column.
 struct LineRecord {
-    double startX = 0.0;
-    double startY = 0.0;
-    double endX = 0.0;
-    double endY = 0.0;
-    // ComputeLineLength of the record, stored when the lines are gathered.
+    // Field key of the grid the line was read from ("ЧЛинии") and its row.
+    QString tableKey;
+    std::int32_t row = 0;
+    // The drawing window changed this line's style, colour or length label;
+    // only such lines are written back into the tables.
+    bool changed = false;
+    // Start (x1, y1) and end (x2, y2), X north and Y east, in metres.
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    // Filled and read by nothing.
+    QString spareText;
+    QString lineStyle;
+    // A colour name or a colour number.
+    QString lineColor;
+    // The line is labelled with its length.
+    bool showLength = false;
+    // ComputeLineLength of the record when showLength is set, else 0.
     double length = 0.0;
+    // Indexes of the end points in the drawing's point list (Ukrainian
+    // polyline reader only).
+    std::int32_t startIndex = 0;
+    std::int32_t endIndex = 0;
+    // Filled and read by nothing.
+    std::int32_t spareValue = 0;
 };
 
 // One end of a raster registration: a plan point and the picture point it

@@ -55,7 +55,7 @@ double ComputeDistance(double x1, double y1, double x2, double y2) {
 }
 
 double ComputeLineLength(const LineRecord& line) {
-    return ComputeDistance(line.startX, line.startY, line.endX, line.endY);
+    return ComputeDistance(line.x1, line.y1, line.x2, line.y2);
 }
 
 double ComputePointToSegmentDistance(double x1, double y1, double x2, double y2, const PointRecord& point) {
@@ -80,7 +80,7 @@ double ComputePointToSegmentDistance(double x1, double y1, double x2, double y2,
 }
 
 double ComputePointToLineDistance(const LineRecord& line, const PointRecord& point) {
-    return ComputePointToSegmentDistance(line.startX, line.startY, line.endX, line.endY, point);
+    return ComputePointToSegmentDistance(line.x1, line.y1, line.x2, line.y2, point);
 }
 
 bool FindRingClosure(const std::vector<PointRecord>& points, std::int32_t start, std::int32_t last,

@@ -320,6 +320,12 @@ bool GridModel::setSelectionEnd(int rowSel, int colSel) {
     return true;
 }
 
+bool GridModel::setSelectionBlock(int row, int col, int rowSel, int colSel) {
+    if (!isCell(row, col) || !isCell(rowSel, colSel)) return false;
+    moveSelection(row, col, rowSel, colSel);
+    return true;
+}
+
 // The one place where the current cell and the selection change, so the
 // announcements always come in the same order: about to leave the old cell,
 // the new cell is current, the selection changed.

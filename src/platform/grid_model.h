@@ -103,6 +103,9 @@ public:
     bool setCurrentCell(int row, int col);
     // Moves the selection end, keeping the current cell.
     bool setSelectionEnd(int rowSel, int colSel);
+    // Moves the current cell and the selection end in one step: the cell is
+    // announced as entered with the whole block already selected.
+    bool setSelectionBlock(int row, int col, int rowSel, int colSel);
     int selectionTop() const { return std::min(m_row, m_rowSel); }
     int selectionBottom() const { return std::max(m_row, m_rowSel); }
     int selectionLeft() const { return std::min(m_col, m_colSel); }

@@ -27,6 +27,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &GridView::onSectionResized);
+    horizontalHeader()->viewport()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scrolled(); });
 }
@@ -215,6 +216,22 @@ bool GridView::moveByKey(QKeyEvent* event) {
     } else {
         grid.setCurrentCell(row, col);
     }
+    return true;
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != horizontalHeader()->viewport() || event->type() != QEvent::MouseButtonPress || !m_model)
+        return QTableView::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    // A press on a section edge starts a column resize: left to the header.
+    if (mouse->button() != Qt::LeftButton ||
+        horizontalHeader()->viewport()->cursor().shape() == Qt::SplitHCursor)
+        return QTableView::eventFilter(watched, event);
+    const int section = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+    if (section < 0 || m_model->rows() <= m_model->fixedRows()) return QTableView::eventFilter(watched, event);
+    const int col = section + m_model->fixedCols();
+    setFocus(Qt::MouseFocusReason);
+    m_model->setSelectionBlock(m_model->fixedRows(), col, m_model->rows() - 1, col);
     return true;
 }
 

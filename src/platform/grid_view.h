@@ -27,6 +27,9 @@ class GridUpdateFlag;
 // enterCell still is, so the window can remember which grid was entered last;
 // its handler asks isGridUpdating() and then does nothing more.
 //
+// A left click on a column caption selects that column's data cells, the
+// current cell in its first data row, as a flexible grid does.
+//
 // Cells are never typed into: the window places overlay editors over
 // cellRect(). Column widths are kept in the model in twips and shown in pixels
 // (twips x logical DPI / 1440); a width the user drags goes back to the model.
@@ -68,6 +71,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -10,6 +10,7 @@
 #include "editing/popup_lists.h"
 #include "editing/symbol_dialog.h"
 #include "editing/symbol_insertion.h"
+#include "drawing/contour_sort.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
@@ -139,6 +140,8 @@ void OpenDocument::connectToWindow() {
     commands.connect(QStringLiteral("keySim"), [this] { m_symbols->run(activeFieldControl(QApplication::focusWidget())); });
     connect(&m_window, &MainWindow::landUseItemChosen, this,
             [this](int element, int index) { appendPopupItem(*m_pages, element, landUseTexts(), index); });
+
+    connect(m_pages, &DocumentPages::gridCellEntered, this, &OpenDocument::sortContoursOnColumnSelection);
 }
 
 Prompts& OpenDocument::prompts() {
@@ -149,6 +152,25 @@ Prompts& OpenDocument::prompts() {
 SettingsStore& OpenDocument::settings() {
     const AppContext& context = m_window.context();
     return context.settings ? *context.settings : m_noSettings;
+}
+
+// Until the grids' full enter-cell handling lands, this is its step that
+// sorts the contours of a points table.
+void OpenDocument::sortContoursOnColumnSelection(int element) {
+    GridModel* grid = m_pages->grid(element);
+    if (!grid || m_state.bGridUpdating.isRaised() || !IsWholeFirstColumnSelected(*grid)) return;
+    const int field = fieldIndexOfElement(element);
+    if (field < 0 || field >= m_definition.fieldCount()) return;
+    const ContourSortContext sort{prompts(),
+                                  m_pages->styleImages(),
+                                  m_state.bGridUpdating,
+                                  false,
+                                  [this] { m_pages->УбратьКомбо(); },
+                                  [this] {
+                                      m_window.setModified(true);
+                                      refreshTitle();
+                                  }};
+    SortContours(*grid, m_definition.sFieldKeys[field], m_drawing, sort);
 }
 
 void OpenDocument::showSelectedTab() {

@@ -10,6 +10,7 @@
 #include "document/document_state.h"
 #include "editing/field_browse.h"
 #include "editing/field_events.h"
+#include "drawing/drawing_lists.h"
 #include "platform/settings_store.h"
 #include "shell/document_operations.h"
 #include "shell/files/document_interfaces.h"
@@ -51,6 +52,8 @@ public:
     DocumentPages& pages() { return *m_pages; }
     // The list files as the pages take them: read once per open of a plan.
     ListFileCache& listFiles() { return m_listFiles; }
+    // The drawing's working lists (points, lines, contour starts).
+    DrawingLists& drawingLists() { return m_drawing; }
 
     // --- DocumentOperations ---
     bool readDocumentFile(const QString& path) override;
@@ -114,6 +117,9 @@ private:
     SettingsStore& settings();
     QList<SectionTab> sectionTabs() const;
     int settingsElement(const QString& key) const;
+    // The enter-cell step that starts the contour sort when the whole first
+    // column of a table is selected.
+    void sortContoursOnColumnSelection(int element);
 
     MainWindow& m_window;
     // Stand-ins when the window's context has no prompts or settings.
@@ -132,6 +138,7 @@ private:
     bool m_replacing = false;
     std::optional<XmlOutputParameters> m_xmlParameters;
     ListFileCache m_listFiles;
+    DrawingLists m_drawing;
 };
 
 // Creates the open document of the window and connects it: the document

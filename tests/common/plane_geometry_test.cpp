@@ -87,10 +87,10 @@ TEST(PlaneGeometry, DistancesAreRoundedToCentimetresHalfToEven) {
         EXPECT_DOUBLE_EQ(ComputeDistance(c.x1, c.y1, c.x2, c.y2), c.distance);
     }
     LineRecord line;
-    line.startX = 0;
-    line.startY = 0;
-    line.endX = 1;
-    line.endY = 1;
+    line.x1 = 0;
+    line.y1 = 0;
+    line.x2 = 1;
+    line.y2 = 1;
     EXPECT_DOUBLE_EQ(ComputeLineLength(line), 1.41);
 }
 
@@ -115,10 +115,10 @@ TEST(PlaneGeometry, PointToSegmentDistanceThroughTheFootOfThePerpendicular) {
                                         << " point " << c.px << "," << c.py);
         EXPECT_NEAR(ComputePointToSegmentDistance(c.x1, c.y1, c.x2, c.y2, pt(c.px, c.py)), c.distance, 1e-9);
         LineRecord line;
-        line.startX = c.x1;
-        line.startY = c.y1;
-        line.endX = c.x2;
-        line.endY = c.y2;
+        line.x1 = c.x1;
+        line.y1 = c.y1;
+        line.x2 = c.x2;
+        line.y2 = c.y2;
         EXPECT_NEAR(ComputePointToLineDistance(line, pt(c.px, c.py)), c.distance, 1e-9);
     }
 }

@@ -49,6 +49,16 @@ struct PointList {
     }
 };
 
+// Gives the grid one data row per text, its cells from column 1 on split at
+// the separator.
+inline void fillRows(GridModel& grid, const QStringList& rows, QChar separator = QLatin1Char('|')) {
+    grid.setRows(static_cast<int>(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells = rows[r].split(separator);
+        for (int c = 0; c < cells.size(); ++c) grid.setTextMatrix(r + 1, c + 1, cells[c]);
+    }
+}
+
 // The texts of the data rows in the given columns, cells joined by "|".
 inline QStringList rowsOf(const GridModel& grid, const std::vector<int>& columns) {
     QStringList rows;

@@ -74,6 +74,30 @@ TEST_F(GridViewTest, AMoveByTheProgramLeavesChangesEntersThenSelects) {
     EXPECT_EQ(events, QStringList({"sel(3,1)"}));
 }
 
+TEST_F(GridViewTest, AClickOnAColumnCaptionSelectsTheColumnBeforeTheCellIsEntered) {
+    grid.setCurrentCell(4, 3);
+    events.clear();
+    int selectionEndWhenEntered = -1;
+    QObject::connect(&view, &GridView::enterCell, [&] { selectionEndWhenEntered = grid.rowSel(); });
+    QHeaderView* header = view.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    QMouseEvent down(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &down);
+    EXPECT_EQ(events, QStringList({"leave(4,3)", "rowcol(1,2)", "enter(1,2)", "sel(1,2)"}));
+    EXPECT_EQ(selectionEndWhenEntered, 29);
+    EXPECT_EQ(grid.rowSel(), 29);
+    EXPECT_EQ(grid.colSel(), 2);
+    EXPECT_EQ(shownSelection().size(), 29);
+
+    // A right click selects nothing.
+    events.clear();
+    QMouseEvent right(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &right);
+    EXPECT_TRUE(events.isEmpty());
+}
+
 TEST_F(GridViewTest, WhileTheProgramWritesOnlyTheEnteringIsTold) {
     {
         GridUpdateGuard guard(updating);

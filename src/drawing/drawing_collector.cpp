@@ -1,0 +1,277 @@
+#include "drawing/drawing_collector.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/numbers.h"
+#include "common/plane_geometry.h"
+#include "common/text_helpers.h"
+#include "platform/grid_model.h"
+
+namespace veredan {
+
+namespace {
+
+const QString kNoLine = QStringLiteral("нет");
+// A point reference by row: "Строка" (any letter case) and the row number.
+const QString kRowWord = QStringLiteral("СТРОКА");
+
+// The view without its leading and trailing blanks (U+0020 only), as TrimBlanks.
+QStringView trimBlanks(QStringView text) {
+    while (!text.isEmpty() && text.front() == QLatin1Char(' ')) text = text.mid(1);
+    while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
+    return text;
+}
+
+bool holdsValue(const QString& trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
+
+// One configuration's point table, read row by row into the point list.
+class PointTableCollector {
+public:
+    PointTableCollector(const DrawingTableConfig& config, const GridModel& grid, const DrawingTableSource& source,
+                        std::vector<PointRecord>& points)
+        : m_config(config), m_grid(grid), m_source(source), m_points(points) {
+        const double setting = ReadLeadingNumber(config.designation);
+        m_designationIsNumber = setting != 0.0 || config.designation.trimmed() == QLatin1String("0");
+        m_designationColumn = m_designationIsNumber ? static_cast<int>(setting) : 0;
+        m_headerDesignations = m_designationColumn == 0 || m_designationColumn == config.pointColumn;
+    }
+
+    void collect() {
+        const int lastRow = m_grid.rows() - 1;
+        m_points.reserve(m_points.size() + static_cast<std::size_t>(std::max(lastRow, 0)));
+        for (int r = 1; r <= lastRow; ++r) collectRow(r, lastRow);
+    }
+
+private:
+    QString cell(int r, int c) const { return m_grid.textMatrix(r, c); }
+
+    void updateDesignation(int r, const QString& xTrimmed, const QString& yTrimmed) {
+        const QString pointCell = cell(r, m_config.pointColumn);
+        if (m_headerDesignations && holdsValue(TrimBlanks(pointCell)) && xTrimmed.isEmpty() && yTrimmed.isEmpty()) {
+            m_designation = CleanCellText(pointCell, false);
+        } else if (!m_headerDesignations && m_designationIsNumber && m_designationColumn > 0) {
+            m_designation = CleanCellText(cell(r, m_designationColumn), false);
+        }
+        if (m_designation == QLatin1String("-")) m_designation.clear();
+        if (m_designation.isEmpty() && !m_designationIsNumber && !m_config.designation.isEmpty()) {
+            m_designation = m_source.fieldText(m_config.designation);
+            if (m_designation == QLatin1String("-")) m_designation.clear();
+        }
+    }
+
+    void collectRow(int r, int lastRow) {
+        const QString xTrimmed = TrimBlanks(cell(r, m_config.xColumn));
+        const QString yTrimmed = TrimBlanks(cell(r, m_config.yColumn));
+        if (!m_config.styled) updateDesignation(r, xTrimmed, yTrimmed);
+
+        if (!holdsValue(xTrimmed) || !holdsValue(yTrimmed)) {
+            if (r > 1 && !m_points.empty()) {
+                m_points.back().lineStyle = kNoLine;
+                m_contourOpen = false;
+            }
+            return;
+        }
+
+        PointRecord& point = m_points.emplace_back();
+        point.pointName = cell(r, m_config.pointColumn);
+        point.x = ReadLeadingNumberAcceptingComma(xTrimmed);
+        point.y = ReadLeadingNumberAcceptingComma(yTrimmed);
+        point.row = r;
+        point.tableKey = m_config.pointTable;
+        if (m_config.styled) {
+            const int y = m_config.yColumn;
+            point.symbol = cell(r, y + 1);
+            point.pointColor = cell(r, y + 2);
+            point.lineStyle = cell(r, y + 3);
+            if (point.lineStyle.isEmpty()) point.lineStyle = kNoLine;
+            point.lineColor = cell(r, y + 4);
+            point.italic = !TrimBlanks(cell(r, y + 5)).isEmpty();
+            point.underline = !TrimBlanks(cell(r, y + 6)).isEmpty();
+            point.parcelName = cell(r, 1);
+        } else {
+            point.symbol = QStringLiteral("окружн. зал.");
+            point.pointColor = QStringLiteral("черный");
+            point.lineStyle = QStringLiteral("сплошная");
+            point.lineColor = m_config.defaultLineColor == 1 ? QStringLiteral("красный") : QStringLiteral("черный");
+            point.parcelName = m_designation;
+        }
+        markContourEnd(r, lastRow);
+    }
+
+    // Contours end at a repeat of their first point or at the table's last
+    // row. The point that changes the designation ends the previous contour
+    // and opens the next one, so that contour's own repeated first point
+    // closes it.
+    void markContourEnd(int r, int lastRow) {
+        PointRecord& point = m_points.back();
+        if (!m_contourOpen) {
+            openContour(point);
+            return;
+        }
+        PointRecord& previous = m_points[m_points.size() - 2];
+        if (point.parcelName != previous.parcelName) {
+            previous.lineStyle = kNoLine;
+            openContour(point);
+            return;
+        }
+        if (r == lastRow || (point.x == m_referenceX && point.y == m_referenceY)) {
+            point.lineStyle = kNoLine;
+            m_contourOpen = false;
+        }
+    }
+
+    void openContour(const PointRecord& first) {
+        m_contourOpen = true;
+        m_referenceX = first.x;
+        m_referenceY = first.y;
+    }
+
+    const DrawingTableConfig& m_config;
+    const GridModel& m_grid;
+    const DrawingTableSource& m_source;
+    std::vector<PointRecord>& m_points;
+    bool m_designationIsNumber = false;
+    int m_designationColumn = 0;
+    bool m_headerDesignations = false;
+    QString m_designation;
+    bool m_contourOpen = false;
+    double m_referenceX = 0.0;
+    double m_referenceY = 0.0;
+};
+
+struct LineEnd {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// Resolves the point references of a line table against one point table.
+// The "designation | point" form looks the pair up in an index of the point
+// table built once, on the first such reference.
+class PointReferences {
+public:
+    PointReferences(const DrawingTableConfig& config, const GridModel& points) : m_config(config), m_points(points) {}
+
+    std::optional<LineEnd> resolve(const QString& reference) {
+        if (reference.contains(kRowWord, Qt::CaseInsensitive)) return byRow(reference);
+        const qsizetype bar = reference.indexOf(QLatin1Char('|'));
+        if (bar < 0) return std::nullopt;
+        const QStringView parcel = trimBlanks(QStringView(reference).left(bar));
+        QStringView point = QStringView(reference).mid(bar + 1);
+        point = trimBlanks(point.left(point.indexOf(QLatin1Char('|'))));  // up to a further "|", if any
+        const auto found = pairIndex().constFind(pairKey(parcel, point));
+        if (found == pairIndex().constEnd()) return std::nullopt;
+        return endAt(*found);
+    }
+
+private:
+    static QString pairKey(QStringView parcel, QStringView point) {
+        QString key;
+        key.reserve(parcel.size() + point.size() + 1);
+        key.append(parcel).append(QChar(0x1F)).append(point);
+        return key;
+    }
+
+    std::optional<LineEnd> byRow(QString reference) const {
+        reference.remove(kRowWord, Qt::CaseInsensitive);
+        const double number = std::nearbyint(ReadLeadingNumber(QLatin1String("0") + TrimBlanks(reference)));
+        if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
+        const int row = static_cast<int>(number);
+        const QString x = TrimBlanks(m_points.textMatrix(row, m_config.xColumn));
+        const QString y = TrimBlanks(m_points.textMatrix(row, m_config.yColumn));
+        if (!holdsValue(x) || !holdsValue(y)) return std::nullopt;
+        return endAt(row);
+    }
+
+    LineEnd endAt(int row) const {
+        return {ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.xColumn)),
+                ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.yColumn))};
+    }
+
+    const QHash<QString, int>& pairIndex() {
+        if (!m_indexBuilt) {
+            m_indexBuilt = true;
+            m_index.reserve(m_points.rows());
+            for (int r = 1; r < m_points.rows(); ++r) {
+                const QString parcel = m_points.textMatrix(r, 1);
+                const QString point = m_points.textMatrix(r, 2);
+                const QString key = pairKey(trimBlanks(parcel), trimBlanks(point));
+                if (!m_index.contains(key)) m_index.insert(key, r);  // the first row of a pair answers
+            }
+        }
+        return m_index;
+    }
+
+    const DrawingTableConfig& m_config;
+    const GridModel& m_points;
+    bool m_indexBuilt = false;
+    QHash<QString, int> m_index;
+};
+
+bool isUsableReference(const QString& trimmed) {
+    return !trimmed.isEmpty() &&
+           (trimmed.contains(QLatin1Char('|')) || trimmed.contains(kRowWord, Qt::CaseInsensitive));
+}
+
+void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, const GridModel& pointGrid,
+                  std::vector<LineRecord>& lines) {
+    PointReferences references(config, pointGrid);
+    lines.reserve(lines.size() + static_cast<std::size_t>(std::max(lineGrid.rows() - 1, 0)));
+    for (int r = 1; r < lineGrid.rows(); ++r) {
+        const QString start = TrimBlanks(lineGrid.textMatrix(r, 1));
+        const QString end = TrimBlanks(lineGrid.textMatrix(r, 2));
+        if (!isUsableReference(start) || !isUsableReference(end)) continue;
+        const std::optional<LineEnd> from = references.resolve(start);
+        if (!from) continue;
+        const std::optional<LineEnd> to = references.resolve(end);
+        if (!to) continue;
+        LineRecord& line = lines.emplace_back();
+        line.x1 = from->x;
+        line.y1 = from->y;
+        line.x2 = to->x;
+        line.y2 = to->y;
+        line.lineStyle = TrimBlanks(lineGrid.textMatrix(r, 3));
+        line.lineColor = TrimBlanks(lineGrid.textMatrix(r, 4));
+        line.showLength = !TrimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
+        if (line.showLength) line.length = ComputeLineLength(line);
+        line.row = r;
+        line.tableKey = config.lineTable;
+    }
+}
+
+}  // namespace
+
+const std::vector<DrawingTableConfig>& BuiltinDrawingTables() {
+    static const std::vector<DrawingTableConfig> tables = {
+        {QStringLiteral("ЧТочки"), QStringLiteral("1"), 2, 3, 4, 0, true, QStringLiteral("ЧЛинии")},
+    };
+    return tables;
+}
+
+DrawingCollection CollectDrawingFromTables(DrawingLists& lists, const SelectedSectionCopy& selected,
+                                           const DrawingTableSource& source,
+                                           const std::vector<DrawingTableConfig>& configs, const QString& filter) {
+    lists.erasePointsAndLines();
+    lists.lViewSection = selected.sectionIndex;
+    lists.lViewCopy = selected.copy > 0 ? selected.copy : 1;
+
+    DrawingCollection result;
+    for (const DrawingTableConfig& config : configs) {
+        if (!filter.isEmpty() && filter != config.pointTable) continue;
+        const std::optional<QString> kind = source.fieldSectionKind(config.pointTable);
+        if (!kind || *kind != selected.sectionKey) continue;
+        result.tablesFound = true;
+        const GridModel* pointGrid = source.table(config.pointTable);
+        if (!pointGrid) continue;
+        PointTableCollector(config, *pointGrid, source, lists.pointRecords).collect();
+        if (config.lineTable.isEmpty()) continue;
+        if (const GridModel* lineGrid = source.table(config.lineTable))
+            collectLines(config, *lineGrid, *pointGrid, lists.lineRecords);
+    }
+    result.pointsFound = !lists.pointRecords.empty();
+    return result;
+}
+
+}  // namespace veredan

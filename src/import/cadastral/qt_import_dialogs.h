@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "drawing/new_point_styles.h"
+#include "drawing/point_insertion_options.h"
+#include "import/cadastral/import_dialogs.h"
+
+class QWidget;
+
+namespace veredan {
+
+class PointInsertionOptionsPrompt;
+class Prompts;
+
+// What the Qt forms of the import work with: the window they are modal over,
+// the prompts, the insertion-options dialog with the kept options, the
+// window's remembered line width and the user manual.
+struct ImportDialogLinks {
+    QWidget* parent = nullptr;
+    Prompts& prompts;
+    PointInsertionOptionsPrompt& insertionOptions;
+    PointInsertionOptions& keptOptions;
+    QString& lineWidth;  // sTxtLineW
+    std::function<void()> openManual;
+};
+
+// The import's forms as Qt dialogs: "Параметры вставки", "Импорт сведений"
+// and "Параметры импорта". The forms of the later importers are not here and
+// answer as cancelled.
+class QtImportDialogs final : public ImportDialogs {
+public:
+    explicit QtImportDialogs(ImportDialogLinks links) : m_links(std::move(links)) {}
+
+    bool showInsertionOptions(const ImportState& state) override;
+    bool chooseDefaultStyles(QString& pointSymbol, QString& pointColor, QString& lineStyle,
+                             QString& lineColor) override;
+    bool chooseParcels(ImportState& state, const ImportHost& host) override;
+    bool chooseExchangeFileItems(ImportState&) override { return false; }
+    bool chooseCadastralPlanOptions(ImportState&) override { return false; }
+    bool chooseOne(const QString&, const std::vector<std::pair<QString, int>>&, int&) override { return false; }
+
+    // The insertion options of the current import's run, once confirmed.
+    const std::optional<PointInsertionOptions>& runOptions() const { return m_runOptions; }
+
+private:
+    ImportDialogLinks m_links;
+    std::optional<PointInsertionOptions> m_runOptions;
+};
+
+}  // namespace veredan

@@ -1,0 +1,66 @@
+#include "import/cadastral/selection_list.h"
+
+#include <cmath>
+
+#include "common/numbers.h"
+
+namespace veredan {
+
+namespace {
+const QString kCandidateIndexMark = QStringLiteral("--");
+}
+
+void AppendSelectionItem(QString& list, const QString& item) {
+    list += kSelectionSeparator;
+    list += item;
+}
+
+QStringList SelectionItems(const QString& list) {
+    if (list.isEmpty()) return {};
+    QStringList parts = list.split(kSelectionSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    parts.removeFirst();
+    return parts;
+}
+
+bool SelectionHasOneItem(const QString& list) {
+    QString bare = list;
+    bare.remove(kSelectionSeparator, Qt::CaseSensitive);
+    return list.size() - bare.size() < 4;
+}
+
+long long SelectionItemNumber(const QString& item) {
+    // "0" in front: a text that does not start with a number reads as 0.
+    const double value = ReadLeadingNumber(QStringLiteral("0") + item);
+    if (!std::isfinite(value) || std::fabs(value) > 9.0e15) return 0;
+    return static_cast<long long>(value);
+}
+
+std::vector<long long> SelectionNumbers(const QString& list) {
+    std::vector<long long> numbers;
+    const QStringList items = SelectionItems(list);
+    numbers.reserve(static_cast<std::size_t>(items.size()));
+    for (const QString& item : items) numbers.push_back(SelectionItemNumber(item));
+    return numbers;
+}
+
+long long SingleSelectionNumber(const QString& list) {
+    QString bare = list;
+    bare.remove(kSelectionSeparator, Qt::CaseSensitive);
+    return SelectionItemNumber(bare);
+}
+
+QString ParcelCandidateItem(const QString& label, long long index) {
+    return label + kCandidateIndexMark + QString::number(index);
+}
+
+QString ParcelCandidateLabel(const QString& item) {
+    const qsizetype mark = item.indexOf(kCandidateIndexMark);
+    return mark < 0 ? item : item.left(mark);
+}
+
+QString ParcelCandidateIndexText(const QString& item) {
+    const qsizetype mark = item.indexOf(kCandidateIndexMark);
+    return mark < 0 ? QString() : item.mid(mark + kCandidateIndexMark.size());
+}
+
+}  // namespace veredan

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace veredan {
+
+// The selection list: how importers hand candidates to their dialogs and get
+// the user's choice back. Every item is preceded by "/*/"; the empty text is
+// the empty list. Items never contain "/*/".
+inline const QString kSelectionSeparator = QStringLiteral("/*/");
+
+// Appends one item.
+void AppendSelectionItem(QString& list, const QString& item);
+
+// The items in order (without the empty text before the first separator).
+QStringList SelectionItems(const QString& list);
+
+// The list holds exactly one item: its length shrinks by less than 4 when
+// every separator is removed.
+bool SelectionHasOneItem(const QString& list);
+
+// The leading decimal whole number of an item; 0 when it does not start with one.
+long long SelectionItemNumber(const QString& item);
+
+// The leading numbers of every item, in order.
+std::vector<long long> SelectionNumbers(const QString& list);
+
+// The number of a one-item list: the list with every separator removed, read as a number.
+long long SingleSelectionNumber(const QString& list);
+
+// A parcel candidate: the label the user sees, "--", the parcel's index.
+QString ParcelCandidateItem(const QString& label, long long index);
+// The label of a candidate: its text before the first "--".
+QString ParcelCandidateLabel(const QString& item);
+// The index text of a candidate: its text after the first "--" ("" without one).
+QString ParcelCandidateIndexText(const QString& item);
+
+}  // namespace veredan

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include "drawing/drawing_collector.h"
+#include "drawing/point_table_fixture.h"
+#include "platform/grid_model.h"
+
+namespace veredan {
+namespace {
+
+using testing::pointTable;
+
+const QString kNo = QStringLiteral("нет");
+
+// The drawing section's two tables, standing alone.
+class DrawingTables final : public DrawingTableSource {
+public:
+    DrawingTables() : points(pointTable()), lines(std::make_unique<GridModel>(2, 7)) {}
+
+    std::optional<QString> fieldSectionKind(const QString& key) const override {
+        if (key == "ЧТочки" || key == "ЧЛинии") return QStringLiteral("Чертеж");
+        return std::nullopt;
+    }
+    const GridModel* table(const QString& key) const override {
+        if (key == "ЧТочки") return points.get();
+        if (key == "ЧЛинии") return lines.get();
+        return nullptr;
+    }
+    QString fieldText(const QString&) const override { return {}; }
+
+    // Rows of "designation|point|X|Y|symbol|point colour|line style|..." from row 1 on.
+    void setPoints(const QStringList& rows) { testing::fillRows(*points, rows); }
+    // Rows of "start;end;style;colour;length mark" (";" since references hold "|").
+    void setLines(const QStringList& rows) { testing::fillRows(*lines, rows, QLatin1Char(';')); }
+
+    std::unique_ptr<GridModel> points;
+    std::unique_ptr<GridModel> lines;
+};
+
+const SelectedSectionCopy kDrawingTab{QStringLiteral("Чертеж"), 2, 1};
+
+QStringList lineStylesOf(const DrawingLists& lists) {
+    QStringList styles;
+    for (const PointRecord& p : lists.pointRecords) styles << p.lineStyle;
+    return styles;
+}
+
+TEST(DrawingCollector, TheTitleTabHasNoCoordinateTables) {
+    DrawingTables tables;
+    tables.setPoints({"1|1|10|10|||сплошная"});
+    DrawingLists lists;
+    lists.pointRecords.resize(3);
+    lists.lineRecords.resize(2);
+    const DrawingCollection found = CollectDrawingFromTables(lists, {"Титульный", 0, 0}, tables);
+    EXPECT_FALSE(found.tablesFound);
+    EXPECT_FALSE(found.pointsFound);
+    EXPECT_TRUE(lists.pointRecords.empty());
+    EXPECT_TRUE(lists.lineRecords.empty());
+    EXPECT_EQ(lists.lViewSection, 0);
+    EXPECT_EQ(lists.lViewCopy, 1);  // copy 0 of a caption without digits is copy 1
+}
+
+TEST(DrawingCollector, PointRowsTakeTheirCellsAndNumbers) {
+    DrawingTables tables;
+    tables.setPoints({
+        "ЗУ1| 1 |12,5|7.25|крест| красный |сплошная|синий| + |  ",
+        "ЗУ1|2|-|5|||сплошная",    // X "-": no point, ends the contour
+        "ЗУ1|3| 1e2 |2|||",        // empty style cell: no line onwards
+    });
+    DrawingLists lists;
+    const DrawingCollection found = CollectDrawingFromTables(lists, kDrawingTab, tables);
+    EXPECT_TRUE(found.tablesFound);
+    EXPECT_TRUE(found.pointsFound);
+    ASSERT_EQ(lists.pointRecords.size(), 2u);
+    const PointRecord& p = lists.pointRecords[0];
+    EXPECT_EQ(p.tableKey, "ЧТочки");
+    EXPECT_EQ(p.row, 1);
+    EXPECT_DOUBLE_EQ(p.x, 12.5);
+    EXPECT_DOUBLE_EQ(p.y, 7.25);
+    EXPECT_EQ(p.pointName, " 1 ");  // untrimmed
+    EXPECT_EQ(p.parcelName, "ЗУ1");
+    EXPECT_EQ(p.symbol, "крест");
+    EXPECT_EQ(p.pointColor, " красный ");
+    EXPECT_EQ(p.lineColor, "синий");
+    EXPECT_TRUE(p.italic);
+    EXPECT_FALSE(p.underline);  // blanks only
+    EXPECT_EQ(p.lineStyle, kNo);  // the row after it holds no point
+    EXPECT_EQ(lists.pointRecords[1].row, 3);
+    EXPECT_DOUBLE_EQ(lists.pointRecords[1].x, 100.0);
+    EXPECT_EQ(lists.pointRecords[1].lineStyle, kNo);
+    EXPECT_EQ(lists.lViewSection, 2);
+    EXPECT_EQ(lists.lViewCopy, 1);
+}
+
+TEST(DrawingCollector, ContourEnds) {
+    const QString s = "сплошная";
+    struct Case {
+        const char* name;
+        QStringList rows;
+        QStringList styles;
+    };
+    const Case cases[] = {
+        {"A, B, C, A: the repeat closes",
+         {"1|A|0|0|||сплошная", "1|B|1|0|||сплошная", "1|C|1|1|||сплошная", "1|A|0|0|||сплошная",
+          "1|D|5|5|||сплошная", "1|E|6|6|||сплошная"},
+         {s, s, s, kNo, s, kNo}},
+        {"a change of designation opens the next contour at its own first point",
+         {"1|A|0|0|||сплошная", "1|B|1|0|||сплошная", "1|C|1|1|||сплошная", "2|D|5|5|||сплошная",
+          "2|E|6|5|||сплошная", "2|F|6|6|||сплошная", "2|D|5|5|||сплошная", "2|G|9|9|||сплошная"},
+         {s, s, kNo, s, s, s, kNo, s}},
+        {"the second point of a contour does not close it",
+         {"1|A|0|0|||сплошная", "2|D|5|5|||сплошная", "2|E|6|5|||сплошная", "2|F|6|6|||сплошная",
+          "2|E|6|5|||сплошная", "2|G|9|9|||сплошная"},
+         {kNo, s, s, s, s, kNo}},
+        {"an empty row ends the contour; an empty first row does nothing",
+         {"||||||", "1|A|0|0|||сплошная", "1|B|1|0|||сплошная", "||||||", "1|C|1|1|||сплошная",
+          "1|D|2|2|||сплошная"},
+         {s, kNo, s, kNo}},
+        {"the last row ends an open contour",
+         {"1|A|0|0|||сплошная", "1|B|1|0|||сплошная", "1|C|1|1|||сплошная"},
+         {s, s, kNo}},
+        {"unless it changes the designation",
+         {"1|A|0|0|||сплошная", "1|B|1|0|||сплошная", "2|C|1|1|||сплошная"},
+         {s, kNo, s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingTables tables;
+        tables.setPoints(c.rows);
+        DrawingLists lists;
+        CollectDrawingFromTables(lists, kDrawingTab, tables);
+        EXPECT_EQ(lineStylesOf(lists), c.styles);
+    }
+}
+
+TEST(DrawingCollector, AnEmptyTableGivesNoPoint) {
+    DrawingTables tables;
+    DrawingLists lists;
+    const DrawingCollection found = CollectDrawingFromTables(lists, kDrawingTab, tables);
+    EXPECT_TRUE(found.tablesFound);
+    EXPECT_FALSE(found.pointsFound);
+    EXPECT_TRUE(lists.pointRecords.empty());
+}
+
+TEST(DrawingCollector, LineReferencesResolveByRowOrByDesignations) {
+    DrawingTables tables;
+    tables.setPoints({
+        "1|4|10|20|||сплошная",
+        "1|5|30|40|||сплошная",
+        "2|7|50,5|60|||сплошная",
+        "2|8|||||",  // no coordinates
+    });
+    tables.setLines({
+        "Строка 3;1 | 5;пунктир; красный ;+",   // row 3 to the pair 1, 5; length labelled
+        "строка 3; 1|5 ;сплошная;черный;",      // small letters; no label
+        "3;1 | 5;сплошная;черный;",             // a bare number is no reference
+        ";;;;",                                 // empty after a resolved row
+        "Строка 99;Строка 1;сплошная;черный;",  // past the last row: no line to the origin
+        "Строка 4;Строка 1;сплошная;черный;",   // a row without coordinates
+        "Строка 0;Строка 1;сплошная;черный;",
+        "1 | 9;Строка 1;сплошная;черный;",      // unknown pair
+        "Строка 1;;сплошная;черный;",           // no end
+        "2 | 7;СТРОКА 2,6;сплошная;черный;+",   // 2,6 reads as 2 (a comma ends the number)
+    });
+    DrawingLists lists;
+    CollectDrawingFromTables(lists, kDrawingTab, tables);
+    ASSERT_EQ(lists.lineRecords.size(), 3u);
+    const LineRecord& first = lists.lineRecords[0];
+    EXPECT_EQ(first.tableKey, "ЧЛинии");
+    EXPECT_EQ(first.row, 1);
+    EXPECT_DOUBLE_EQ(first.x1, 50.5);
+    EXPECT_DOUBLE_EQ(first.y1, 60);
+    EXPECT_DOUBLE_EQ(first.x2, 30);
+    EXPECT_DOUBLE_EQ(first.y2, 40);
+    EXPECT_EQ(first.lineStyle, "пунктир");
+    EXPECT_EQ(first.lineColor, "красный");
+    EXPECT_TRUE(first.showLength);
+    EXPECT_DOUBLE_EQ(first.length, 28.64);
+    const LineRecord& second = lists.lineRecords[1];
+    EXPECT_EQ(second.row, 2);
+    EXPECT_DOUBLE_EQ(second.x1, 50.5);
+    EXPECT_DOUBLE_EQ(second.x2, 30);
+    EXPECT_FALSE(second.showLength);
+    EXPECT_DOUBLE_EQ(second.length, 0);
+    EXPECT_EQ(lists.lineRecords[2].row, 10);
+    EXPECT_DOUBLE_EQ(lists.lineRecords[2].x1, 50.5);
+    EXPECT_DOUBLE_EQ(lists.lineRecords[2].x2, 30);
+}
+
+TEST(DrawingCollector, ThePairIndexAnswersTheFirstRowOfAPair) {
+    DrawingTables tables;
+    tables.setPoints({"1|5|10|20|||", "1|5|30|40|||"});
+    tables.setLines({"1|5;Строка 2;;;"});
+    DrawingLists lists;
+    CollectDrawingFromTables(lists, kDrawingTab, tables);
+    ASSERT_EQ(lists.lineRecords.size(), 1u);
+    EXPECT_DOUBLE_EQ(lists.lineRecords[0].x1, 10);
+}
+
+TEST(DrawingCollector, TablesWithoutStyleColumnsTakeHeaderDesignations) {
+    DrawingTables tables;
+    tables.setPoints({
+        "|ЗУ7|||",
+        "|1|0|0|",
+        "|2|1|0|",
+        "|ЗУ8|||",
+        "|3|5|5|",
+    });
+    DrawingTableConfig config = BuiltinDrawingTables().front();
+    config.designation = "0";
+    config.styled = false;
+    config.defaultLineColor = 1;
+    config.lineTable.clear();
+    DrawingLists lists;
+    CollectDrawingFromTables(lists, kDrawingTab, tables, {config});
+    ASSERT_EQ(lists.pointRecords.size(), 3u);
+    EXPECT_EQ(lists.pointRecords[0].parcelName, "ЗУ7");
+    EXPECT_EQ(lists.pointRecords[0].symbol, "окружн. зал.");
+    EXPECT_EQ(lists.pointRecords[0].lineColor, "красный");
+    EXPECT_EQ(lists.pointRecords[1].lineStyle, kNo);  // the header row after it ends the contour
+    EXPECT_EQ(lists.pointRecords[2].parcelName, "ЗУ8");
+}
+
+}  // namespace
+}  // namespace veredan

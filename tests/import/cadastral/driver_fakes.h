@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+#include "import/cadastral/import_dialogs.h"
+#include "import/cadastral/import_host.h"
+#include "import/cadastral/import_state.h"
+#include "import/cadastral/parcel_choice_model.h"
+#include "import/cadastral/parcel_readers.h"
+#include "import/cadastral/schema_drivers.h"
+#include "import/cadastral/xml_selections.h"
+#include "platform/xml_document.h"
+#include "support/scripted_prompts.h"
+
+namespace veredan::testing {
+
+// Scripts one answer to a message. g++ 12 wrongly warns that the QString of
+// the variant reply may be used uninitialised where this is inlined into a test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::noinline]] inline void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
+#pragma GCC diagnostic pop
+
+// The import's forms answered from a script. The parcel choice goes through
+// the real ParcelChoiceModel: the script edits it, then OK or Отмена.
+class DriverDialogs final : public ImportDialogs {
+public:
+    bool showInsertionOptions(const ImportState&) override {
+        shown.append(QStringLiteral("insertion options"));
+        return insertionOptionsOk;
+    }
+    bool chooseDefaultStyles(QString& pointSymbol, QString&, QString&, QString&) override {
+        shown.append(QStringLiteral("default styles"));
+        if (stylesSymbol.isEmpty()) return false;
+        pointSymbol = stylesSymbol;
+        return true;
+    }
+    bool chooseParcels(ImportState& state, const ImportHost& host) override {
+        shown.append(QStringLiteral("parcels"));
+        candidatesShown = state.sChosenParcels;
+        ParcelChoiceModel model(state, host.tabCount(), host.isMultiCopyKind(host.selectedKind()));
+        if (editChoice && !editChoice(model)) return false;
+        return !model.confirm(state).has_value();
+    }
+    bool chooseExchangeFileItems(ImportState&) override { return false; }
+    bool chooseCadastralPlanOptions(ImportState&) override { return false; }
+    bool chooseOne(const QString&, const std::vector<std::pair<QString, int>>&, int&) override { return false; }
+
+    bool insertionOptionsOk = true;
+    QString stylesSymbol;
+    // Edits the model as the user would; false means Отмена. Unset: OK as loaded.
+    std::function<bool(ParcelChoiceModel&)> editChoice;
+    QString candidatesShown;
+    QStringList shown;
+};
+
+// Readers that record each call as "title <number> <current>", "geometry
+// <number> copy <c> single|several offspring|own", "parts <number>" and may
+// pretend to write.
+class RecordingReaders final : public ParcelReaders {
+public:
+    bool readParcelTitleFields(ImportSession&, const XmlNode& parcel, const XmlNode& current,
+                               const ImportTarget&) override {
+        calls.append(QStringLiteral("title %1 %2").arg(number(parcel), current ? number(current) : QStringLiteral("-")));
+        return writes;
+    }
+    bool importParcelGeometry(ImportSession& session, const XmlNode& parcel, const ImportTarget& target,
+                              bool single) override {
+        calls.append(QStringLiteral("geometry %1 copy %2 %3 %4")
+                         .arg(number(parcel))
+                         .arg(target.copy)
+                         .arg(single ? QStringLiteral("single") : QStringLiteral("several"),
+                              session.state.bOffspringParcel ? QStringLiteral("offspring") : QStringLiteral("own")));
+        if (writes) session.state.bParcelWritten = true;
+        return writes;
+    }
+    bool importPartsOnSeparateTabs(ImportSession&, const XmlNode& parcel, const ImportTarget&) override {
+        calls.append(QStringLiteral("parts ") + number(parcel));
+        return writes;
+    }
+
+    static QString number(const XmlNode& parcel) {
+        return parcel.attribute(QStringLiteral("CadastralNumber")).value_or(QStringLiteral("?"));
+    }
+
+    QStringList calls;
+    bool writes = true;
+};
+
+// A first-generation file: parcels "p<i>" of the given bodies, then
+// offspring parcels "o<k>".
+inline QByteArray FirstGenerationFile(const QStringList& parcels, const QStringList& offspring = {},
+                                      const QString& rootAttributes = {}) {
+    QString xml = QStringLiteral("<Region_Cadastr%1><eDocument Version=\"07\"/><Parcels>").arg(rootAttributes);
+    for (const QString& parcel : parcels) xml += parcel;
+    for (const QString& child : offspring) xml += child;
+    xml += QStringLiteral("</Parcels></Region_Cadastr>");
+    return xml.toUtf8();
+}
+
+}  // namespace veredan::testing
