@@ -120,6 +120,8 @@ private:
     // The enter-cell step that starts the contour sort when the whole first
     // column of a table is selected.
     void sortContoursOnColumnSelection(int element);
+    // The drawing command: collects the selected copy and opens the drawing window.
+    void showDrawing();
 
     MainWindow& m_window;
     // Stand-ins when the window's context has no prompts or settings.
