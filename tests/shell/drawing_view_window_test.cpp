@@ -106,9 +106,13 @@ TEST_F(DrawingViewWindow, F5OnTheDrawingTabShowsTheDrawingOverItsRaster) {
     QDir().mkpath(VEREDAN_ARTIFACTS_DIR);
     QString caption;
     bool saw = false;
-    QTimer::singleShot(0, [&] {
+    // The window is modal: a timer looks at it once it is up, then closes it.
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
         auto* view = dynamic_cast<frmView*>(QApplication::activeModalWidget());
-        if (!view) return;
+        if (!view || !view->isVisible()) return;
+        watcher.stop();
         saw = true;
         caption = view->windowTitle();
         view->resize(1000, 700);
@@ -119,6 +123,7 @@ TEST_F(DrawingViewWindow, F5OnTheDrawingTabShowsTheDrawingOverItsRaster) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(view, &escape);
     });
+    watcher.start();
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
     QApplication::sendEvent(editor.document->pages().tabStrip(), &f5);
     EXPECT_TRUE(saw) << "F5 opened the drawing window";
