@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev libzip-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n
+  qt6-pdf-dev qt6-image-formats-plugins
   fonts-dejavu-core locales
   libreoffice-writer-nogui libreoffice-calc-nogui
 )

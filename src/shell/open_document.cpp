@@ -13,6 +13,8 @@
 #include "editing/symbol_dialog.h"
 #include "editing/symbol_insertion.h"
 #include "drawing/contour_sort.h"
+#include "drawing/drawing_command.h"
+#include "drawing/drawing_view_window_launcher.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
@@ -20,6 +22,7 @@
 #include "platform/settings_store.h"
 #include "shell/coordinate_import_menu.h"
 #include "shell/files/document_file.h"
+#include "shell/files/document_file_format.h"
 #include "shell/files/remembered_values.h"
 #include "shell/files/table_settings_file.h"
 #include "shell/cadastral_import_menu.h"
@@ -161,6 +164,26 @@ void OpenDocument::connectToWindow() {
     connect(&m_window, &MainWindow::landUseItemChosen, this,
             [this](int element, int index) { appendPopupItem(*m_pages, element, landUseTexts(), index); });
 
+    // The drawing window: toolbar "keyView" and F5.
+    commands.connect(QStringLiteral("keyView"), [this] { showDrawing(); });
+    m_window.hotKeyCommands().showDrawing = [this] { showDrawing(); };
+}
+
+void OpenDocument::showDrawing() {
+    const auto markModified = [this] {
+        m_window.setModified(true);
+        refreshTitle();
+    };
+    DrawingViewServices services;
+    services.settings = &settings();
+    services.prompts = &prompts();
+    services.document = &m_state;
+    services.tabCaption = m_pages->tabStrip()->tabText(m_pages->tabStrip()->currentIndex());
+    const QString programFolder = m_window.context().programFolder;
+    services.resolveRasterPath = [programFolder](const QString& path) { return resolveRasterFile(path, programFolder); };
+    services.markModified = markModified;
+    DrawingViewWindowLauncher launcher(services, m_definition.bGraphicSectionKinds, &m_window);
+    ShowDrawing(*m_pages, m_drawing, prompts(), launcher, markModified);
 }
 
 Prompts& OpenDocument::prompts() {

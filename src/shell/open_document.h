@@ -121,6 +121,8 @@ private:
     int settingsElement(const QString& key) const;
     // Entering cell (1, 1) with the whole first data column selected: the drawing's contour sort.
     void sortContours(GridModel& grid, const QString& tableKey);
+    // The drawing command: collects the selected copy and opens the drawing window.
+    void showDrawing();
 
     MainWindow& m_window;
     // Stand-ins when the window's context has no prompts or settings.

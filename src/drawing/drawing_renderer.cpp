@@ -1,0 +1,513 @@
+#include "drawing/drawing_renderer.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+#include "common/numbers.h"
+#include "common/plane_geometry.h"
+#include "common/style_pictures.h"
+#include "common/style_tables.h"
+#include "common/text_helpers.h"
+
+namespace veredan {
+
+namespace {
+
+const QColor kSelectionColor(128, 128, 255);
+
+QColor colorOf(const QString& text) {
+    QString copy = text;
+    return toQColor(ColorFromName(copy));
+}
+
+Qt::PenStyle penStyleOf(LineStyleKind kind) {
+    switch (kind) {
+        case LineStyleKind::Dotted:
+        case LineStyleKind::WideDotted:
+        case LineStyleKind::DoubleDotted: return Qt::DotLine;
+        case LineStyleKind::Dashed: return Qt::DashLine;
+        case LineStyleKind::DashDot: return Qt::DashDotLine;
+        case LineStyleKind::DashDotDot: return Qt::DashDotDotLine;
+        default: return Qt::SolidLine;
+    }
+}
+
+QPen cosmeticPen(QColor color, int width = 1, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(color, width, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+// Texts looked up many times in one repaint: colours, symbols and line
+// styles. Neighbouring points mostly repeat their texts, so the last answer
+// is kept before the tables are asked.
+class StyleCache {
+public:
+    QColor color(const QString& text) {
+        if (m_hasLastColor && text == m_lastColorText) return m_lastColor;
+        auto it = m_colors.constFind(text);
+        if (it == m_colors.constEnd()) it = m_colors.insert(text, colorOf(text));
+        m_lastColorText = text;
+        m_lastColor = *it;
+        m_hasLastColor = true;
+        return m_lastColor;
+    }
+    PointSymbolDrawing symbol(const QString& text) {
+        if (m_hasLastSymbol && text == m_lastSymbolText) return m_lastSymbol;
+        auto it = m_symbols.constFind(text);
+        if (it == m_symbols.constEnd()) it = m_symbols.insert(text, PointSymbolOf(text));
+        m_lastSymbolText = text;
+        m_lastSymbol = *it;
+        m_hasLastSymbol = true;
+        return m_lastSymbol;
+    }
+    // A line's style, colour and pen, the pen solid or in the style's pattern.
+    struct Line {
+        LineStyle style;
+        QColor color;
+        QPen pen;
+    };
+    const Line& line(const QString& styleText, const QString& colorText) {
+        if (m_hasLastLine && styleText == m_lastStyleText && colorText == m_lastLineColorText) return m_lastLine;
+        auto it = m_styles.constFind(styleText);
+        if (it == m_styles.constEnd()) it = m_styles.insert(styleText, ParseLineStyle(styleText));
+        const QColor lineColor = color(colorText);
+        m_lastLine = {*it, lineColor, cosmeticPen(lineColor, it->widthPixels, penStyleOf(it->kind))};
+        m_lastStyleText = styleText;
+        m_lastLineColorText = colorText;
+        m_hasLastLine = true;
+        return m_lastLine;
+    }
+
+private:
+    QHash<QString, QColor> m_colors;
+    QHash<QString, PointSymbolDrawing> m_symbols;
+    QHash<QString, LineStyle> m_styles;
+    QString m_lastColorText;
+    QColor m_lastColor;
+    bool m_hasLastColor = false;
+    QString m_lastSymbolText;
+    PointSymbolDrawing m_lastSymbol;
+    bool m_hasLastSymbol = false;
+    QString m_lastStyleText;
+    QString m_lastLineColorText;
+    Line m_lastLine;
+    bool m_hasLastLine = false;
+};
+
+// Draws world segments in device pixels, clipped in double first, joining
+// consecutive segments of one pen into one polyline.
+class SegmentPainter {
+public:
+    SegmentPainter(QPainter& painter, const QTransform& transform, QSizeF pixels)
+        : m_painter(painter), m_transform(transform), m_clip(QRectF(QPointF(-8, -8), pixels + QSizeF(16, 16))) {}
+    ~SegmentPainter() { flush(); }
+
+    QPointF map(const WorldPoint& p) const { return m_transform.map(QPointF(p.y, p.x)); }
+
+    void segment(const WorldPoint& from, const WorldPoint& to, const QPen& pen) {
+        QPointF a = map(from);
+        QPointF b = map(to);
+        const bool whole = m_clip.contains(a) && m_clip.contains(b);
+        if (!whole && !ClipSegment(a, b, m_clip)) {
+            flush();
+            return;
+        }
+        if (m_run.isEmpty() || pen != m_pen || m_run.back() != a) {
+            flush();
+            m_pen = pen;
+            m_run.append(a);
+        }
+        m_run.append(b);
+        if (!whole) flush();
+    }
+
+    void flush() {
+        if (m_run.size() >= 2) {
+            m_painter.setPen(m_pen);
+            m_painter.drawPolyline(m_run);
+        }
+        m_run.clear();
+    }
+
+private:
+    QPainter& m_painter;
+    const QTransform& m_transform;
+    QRectF m_clip;
+    QPen m_pen;
+    QPolygonF m_run;
+};
+
+struct LabelGroup {
+    QString name;
+    bool hasPoints = false;
+    double maxX = -1e15, maxY = -1e15, minX = 1e15, minY = 1e15;
+    void add(const PointRecord& p) {
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+    }
+};
+
+// Text with its top-left corner at a device point; skipped when it cannot
+// reach the picture.
+void drawTextAt(QPainter& painter, QPointF topLeft, const QString& text, QSizeF pixels) {
+    if (text.isEmpty()) return;
+    const QFontMetricsF metrics(painter.font());
+    if (topLeft.x() > pixels.width() || topLeft.y() > pixels.height() || topLeft.y() + metrics.height() < 0) return;
+    if (topLeft.x() + metrics.horizontalAdvance(text) < 0) return;
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+}
+
+void drawSymbolShape(QPainter& painter, const PointSymbolDrawing& symbol, QColor color, QPointF c, double unit) {
+    const double h = symbol.sizeInUnits * unit;
+    painter.setPen(cosmeticPen(color));
+    painter.setBrush(Qt::NoBrush);
+    switch (symbol.shape) {
+        case SymbolShape::None: break;
+        case SymbolShape::Circle: painter.drawEllipse(c, h, h); break;
+        case SymbolShape::FilledCircle:
+            painter.setBrush(color);
+            painter.drawEllipse(c, h, h);
+            break;
+        case SymbolShape::Square: painter.drawRect(QRectF(c.x() - h, c.y() - h, 2 * h, 2 * h)); break;
+        case SymbolShape::FilledSquare: painter.fillRect(QRectF(c.x() - h, c.y() - h, 2 * h, 2 * h), color); break;
+        case SymbolShape::Station:
+            painter.drawLine(QPointF(c.x(), c.y() - 2 * unit), QPointF(c.x(), c.y() + 2 * unit));
+            painter.drawLine(QPointF(c.x() - 2 * unit, c.y()), QPointF(c.x() + 2 * unit, c.y()));
+            painter.drawEllipse(c, unit, unit);
+            break;
+        case SymbolShape::HalfSquare: {
+            painter.fillRect(QRectF(c.x() - h, c.y() - h, 2 * h, 2 * h), color);
+            const double k = 1.2 * unit;
+            painter.setPen(cosmeticPen(Qt::white));
+            // Device y grows downward: world X + k is c.y() - k.
+            painter.drawLine(QPointF(c.x() + k, c.y() - k), QPointF(c.x() + k, c.y() + k));
+            painter.drawLine(QPointF(c.x() - k, c.y() + k), QPointF(c.x() + k, c.y() + k));
+            painter.drawLine(QPointF(c.x() - k, c.y() + k), QPointF(c.x() + k, c.y() - k));
+            break;
+        }
+        case SymbolShape::TriangleUp: {
+            const QPointF corners[3] = {{c.x() - h, c.y() + h}, {c.x() + h, c.y() + h}, {c.x(), c.y() - h}};
+            painter.drawPolygon(corners, 3);
+            break;
+        }
+        case SymbolShape::TriangleDown: {
+            const QPointF corners[3] = {{c.x() - h, c.y() - h}, {c.x() + h, c.y() - h}, {c.x(), c.y() + h}};
+            painter.drawPolygon(corners, 3);
+            break;
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+// A circle of a device radius around a device centre, skipped when no part of
+// its outline can be seen (a radius of kilometres zoomed in).
+void drawCircleOutline(QPainter& painter, QPointF centre, double radius, QSizeF pixels) {
+    if (!(radius > 0) || !std::isfinite(radius)) return;
+    const double dx = std::max({0.0, -centre.x(), centre.x() - pixels.width()});
+    const double dy = std::max({0.0, -centre.y(), centre.y() - pixels.height()});
+    if (std::hypot(dx, dy) > radius) return;  // the picture lies wholly outside
+    const double fx = std::max(std::abs(centre.x()), std::abs(centre.x() - pixels.width()));
+    const double fy = std::max(std::abs(centre.y()), std::abs(centre.y() - pixels.height()));
+    if (std::hypot(fx, fy) < radius) return;  // the picture lies wholly inside
+    if (radius > 1e7) return;  // beyond what the painter's fixed point can hold
+    painter.drawEllipse(centre, radius, radius);
+}
+
+}  // namespace
+
+void AssignContourPartners(std::vector<PointRecord>& points) {
+    const std::size_t count = points.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool partner = i + 1 < count && points[i + 1].parcelName == points[i].parcelName;
+        points[i].linkIndex = partner ? static_cast<std::int32_t>(i + 1) : -1;
+    }
+}
+
+std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& points) {
+    std::vector<ParcelLabel> labels;
+    LabelGroup group;
+    const auto close = [&] {
+        if (group.hasPoints) {
+            labels.push_back({group.name, {(group.maxX + group.minX) / 2, (group.maxY + group.minY) / 2}});
+        }
+        group = LabelGroup();
+    };
+    for (const PointRecord& p : points) {
+        if (p.parcelName != group.name) close();
+        group.name = p.parcelName;
+        group.add(p);
+        group.hasPoints = true;
+    }
+    close();
+    return labels;
+}
+
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+    }
+    if (!std::isfinite(t0) || !std::isfinite(t1)) return false;
+    const QPointF start = a;
+    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    return true;
+}
+
+const QImage& DrawingRenderer::sprite(const PointSymbolDrawing& symbol, QColor color, double unitPixels) {
+    const SpriteKey key{static_cast<int>(symbol.shape), static_cast<int>(std::lround(symbol.sizeInUnits * 100)),
+                        color.rgba(), static_cast<int>(std::lround(unitPixels * 100))};
+    auto it = m_sprites.constFind(key);
+    if (it != m_sprites.constEnd()) return *it;
+    const int half = static_cast<int>(std::ceil(std::max(2.0, symbol.sizeInUnits) * unitPixels)) + 2;
+    QImage image(2 * half + 1, 2 * half + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        drawSymbolShape(painter, symbol, color, QPointF(half + 0.5, half + 0.5), unitPixels);
+    }
+    return *m_sprites.insert(key, image);
+}
+
+const QImage& DrawingRenderer::reducedRaster(const QImage& image, double targetScale, double& levelScale) {
+    levelScale = 1.0;
+    if (image.cacheKey() != m_rasterKey) {
+        m_reducedRasters.clear();
+        m_rasterKey = image.cacheKey();
+    }
+    if (targetScale >= 0.5) return image;
+    const int level = std::min(12, static_cast<int>(std::floor(std::log2(1.0 / targetScale))));
+    levelScale = 1.0 / static_cast<double>(1 << level);
+    auto it = m_reducedRasters.constFind(level);
+    if (it == m_reducedRasters.constEnd()) {
+        const QSize size(std::max(1, static_cast<int>(image.width() * levelScale)),
+                         std::max(1, static_cast<int>(image.height() * levelScale)));
+        it = m_reducedRasters.insert(level, image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    levelScale = static_cast<double>(it->width()) / image.width();
+    return *it;
+}
+
+DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, double logicalDpi,
+                                            const DrawingRenderInput& input) {
+    DrawingRenderResult result;
+    painter.fillRect(QRect(QPoint(0, 0), pixels), Qt::white);
+    std::vector<PointRecord> noPoints;
+    std::vector<PointRecord>& points = input.points ? *input.points : noPoints;
+    if (points.empty() && input.lines.empty() && !input.raster) return result;
+
+    StyleCache styles;
+    // The points' box widened by their radii, with each symbol text parsed
+    // once per repaint rather than once per point.
+    BoundingBox box;
+    for (const PointRecord& p : points) {
+        const double r = styles.symbol(p.symbol).radiusMetres;
+        box.minX = std::min(box.minX, p.x - r);
+        box.maxX = std::max(box.maxX, p.x + r);
+        box.minY = std::min(box.minY, p.y - r);
+        box.maxY = std::max(box.maxY, p.y + r);
+    }
+    const WorldExtent extent = DrawingExtent(box, input.raster);
+    result.window = ComputeViewWindow(extent, QSizeF(pixels), logicalDpi, input.position);
+    result.drawn = true;
+    const ViewWindow& view = result.window;
+    const QTransform& toPixel = view.worldToPixel;
+    const QSizeF size(pixels);
+    const double unit = view.symbolUnit;
+    const double unitPixels = unit * toPixel.m11();
+
+    // Raster: only its visible part, from a reduced copy when zoomed out.
+    if (input.raster && input.rasterImage && !input.rasterImage->isNull()) {
+        const RasterRecord& r = *input.raster;
+        const QRectF target = toPixel.mapRect(QRectF(QPointF(r.minY, r.minX), QPointF(r.maxY, r.maxX))).normalized();
+        const QRectF visible = target.intersected(QRectF(QPointF(0, 0), size));
+        if (!visible.isEmpty() && target.width() > 0 && target.height() > 0) {
+            const QImage& full = *input.rasterImage;
+            double levelScale = 1.0;
+            const QImage& source = reducedRaster(full, target.width() / full.width(), levelScale);
+            const double fx = source.width() / target.width();
+            const double fy = source.height() / target.height();
+            const QRectF sourceRect((visible.left() - target.left()) * fx, (visible.top() - target.top()) * fy,
+                                    visible.width() * fx, visible.height() * fy);
+            painter.drawImage(visible, source, sourceRect);
+        }
+    }
+
+    QFont baseFont = painter.font();
+    painter.setFont(baseFont);
+    const auto lengthLabel = [&](const WorldSegment& s, QColor color, SegmentPainter& segments) {
+        segments.flush();
+        const QPointF mid = segments.map({(s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2});
+        painter.setPen(cosmeticPen(color));
+        painter.drawPoint(mid);
+        drawTextAt(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size);
+    };
+
+    // One line in its style.
+    const auto styledLine = [&](const WorldSegment& s, const QString& styleText, const QString& colorText,
+                                bool showLength, SegmentPainter& segments) {
+        const StyleCache::Line resolved = styles.line(styleText, colorText);
+        const LineStyle& style = resolved.style;
+        const QColor& color = resolved.color;
+        switch (style.kind) {
+            case LineStyleKind::None: break;
+            case LineStyleKind::WideDotted: {
+                const QPen pen = cosmeticPen(color, 1, Qt::DotLine);
+                const double d = unit / 50.0;
+                segments.segment(s.start, s.end, pen);
+                segments.segment({s.start.x + d, s.start.y + d}, {s.end.x + d, s.end.y + d}, pen);
+                break;
+            }
+            case LineStyleKind::Double:
+            case LineStyleKind::DoubleDotted: {
+                const QPen pen = cosmeticPen(color, 1, penStyleOf(style.kind));
+                for (const WorldSegment& twin : ComputeDoubleLineOffsets(s, 0.7 * unit)) {
+                    segments.segment(twin.start, twin.end, pen);
+                    segments.flush();
+                }
+                break;
+            }
+            case LineStyleKind::ArrowAtStart:
+            case LineStyleKind::ArrowAtEnd: {
+                const QPen pen = cosmeticPen(color);
+                segments.segment(s.start, s.end, pen);
+                segments.flush();
+                const ArrowHead head = ComputeArrowHead(s, style.kind == LineStyleKind::ArrowAtStart);
+                if (head.p0 == head.tip) break;  // a zero-length line has no head
+                segments.segment(head.p0, head.tip, pen);
+                segments.segment(head.p2, head.p0, pen);
+                segments.segment(head.p2, head.tip, pen);
+                segments.flush();
+                break;
+            }
+            default:
+                segments.segment(s.start, s.end, resolved.pen);
+                break;
+        }
+        if (input.labels && showLength) lengthLabel(s, color, segments);
+    };
+
+    {
+        SegmentPainter segments(painter, toPixel, size);
+        for (const StyledLine& line : input.lines) {
+            styledLine(line.segment, line.style, line.color, line.showLength, segments);
+        }
+        segments.flush();
+
+        // Contour lines join consecutive points of one parcel designation,
+        // each in the style of the point where it starts; every run of a
+        // designation gets its label.
+        AssignContourPartners(points);
+        for (const PointRecord& p : points) {
+            if (p.linkIndex < 0) continue;
+            const PointRecord& next = points[static_cast<std::size_t>(p.linkIndex)];
+            styledLine({{p.x, p.y}, {next.x, next.y}}, p.lineStyle, p.lineColor, false, segments);
+        }
+        segments.flush();
+        painter.setPen(cosmeticPen(Qt::black));
+        for (ParcelLabel& label : CollectParcelLabels(points)) {
+            const QPointF at = toPixel.map(QPointF(label.anchor.y, label.anchor.x));
+            drawTextAt(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size);
+        }
+    }
+
+    // Points: dot, label, symbol from its sprite, radius circle.
+    const QRectF visibleArea(QPointF(-64, -64), size + QSizeF(128, 128));
+    QFont labelFont = baseFont;
+    const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
+    // The one-pixel dots first, one call per colour; symbols go over them.
+    QHash<QRgb, QPolygonF> dots;
+    for (const PointRecord& p : points) {
+        const QPointF at = toPixel.map(QPointF(p.y, p.x));
+        if (visibleArea.contains(at)) dots[styles.color(p.pointColor).rgba()].append(at);
+    }
+    for (auto it = dots.cbegin(); it != dots.cend(); ++it) {
+        painter.setPen(cosmeticPen(QColor::fromRgba(it.key())));
+        painter.drawPoints(it.value());
+    }
+    for (const PointRecord& p : points) {
+        const QPointF at = toPixel.map(QPointF(p.y, p.x));
+        const PointSymbolDrawing symbol = styles.symbol(p.symbol);
+        const QColor color = styles.color(p.pointColor);
+        if (symbol.radiusMetres > 0) {
+            painter.setPen(cosmeticPen(color));
+            drawCircleOutline(painter, at, symbol.radiusMetres * toPixel.m11(), size);
+        }
+        if (!visibleArea.contains(at)) continue;
+        if (input.labels && !p.pointName.isEmpty()) {
+            labelFont.setItalic(p.italic);
+            labelFont.setUnderline(p.underline);
+            painter.setFont(labelFont);
+            drawTextAt(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
+            painter.setFont(baseFont);
+        }
+        if (symbol.shape != SymbolShape::None) {
+            const QImage& image = sprite(symbol, color, unitPixels);
+            const int half = image.width() / 2;
+            painter.drawImage(QPointF(std::floor(at.x()) - half, std::floor(at.y()) - half), image);
+        }
+    }
+
+    // Selection marks in light blue.
+    const int n = static_cast<int>(points.size()) - 1;
+    if (input.selectedPoint >= 0 && input.selectedPoint <= n) {
+        const PointRecord& p = points[static_cast<std::size_t>(input.selectedPoint)];
+        const QPointF at = toPixel.map(QPointF(p.y, p.x));
+        const double u = unitPixels;
+        painter.setPen(cosmeticPen(kSelectionColor));
+        painter.drawEllipse(at, 1.5 * u, 1.5 * u);
+        painter.drawLine(QPointF(at.x() - 4 * u, at.y()), QPointF(at.x() + 4 * u, at.y()));
+        painter.drawLine(QPointF(at.x(), at.y() - 4 * u), QPointF(at.x(), at.y() + 4 * u));
+        result.selectionText = QStringLiteral("Точка №") + TrimBlanks(p.pointName) + QStringLiteral(": x = ") +
+                               NumberToText(p.x) + QStringLiteral("; y = ") + NumberToText(p.y);
+    }
+    if (input.selectedSegment >= 0) {
+        std::optional<WorldSegment> chosen;
+        if (input.selectedSegment > n) {
+            const std::size_t j = static_cast<std::size_t>(input.selectedSegment - n - 1);
+            if (j < input.lines.size()) chosen = input.lines[j].segment;
+        } else {
+            const PointRecord& p = points[static_cast<std::size_t>(input.selectedSegment)];
+            if (p.linkIndex >= 0) {
+                const PointRecord& q = points[static_cast<std::size_t>(p.linkIndex)];
+                chosen = WorldSegment{{p.x, p.y}, {q.x, q.y}};
+            }
+        }
+        if (chosen) {
+            SegmentPainter segments(painter, toPixel, size);
+            segments.segment(chosen->start, chosen->end, cosmeticPen(kSelectionColor, 2));
+            segments.flush();
+            painter.setPen(cosmeticPen(kSelectionColor, 2));
+            painter.drawEllipse(segments.map(chosen->start), unitPixels, unitPixels);
+            painter.drawEllipse(segments.map(chosen->end), unitPixels, unitPixels);
+            result.selectionText = QStringLiteral("Линия: x1 = ") + NumberToText(chosen->start.x) +
+                                   QStringLiteral("; y1 = ") + NumberToText(chosen->start.y) +
+                                   QStringLiteral("; x2 = ") + NumberToText(chosen->end.x) +
+                                   QStringLiteral("; y2 = ") + NumberToText(chosen->end.y);
+        }
+    }
+    return result;
+}
+
+}  // namespace veredan

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPolygonF>
+#include <QSize>
+#include <QString>
+
+#include <span>
+#include <vector>
+
+#include "common/drawing_records.h"
+#include "drawing/drawing_styles.h"
+#include "drawing/view_transform.h"
+
+class QPainter;
+
+namespace veredan {
+
+// A separate line of the drawing as the renderer draws it: its ends, its
+// style and colour texts and whether its length is labelled.
+struct StyledLine {
+    WorldSegment segment;
+    QString style;
+    QString color;
+    bool showLength = false;
+};
+
+struct DrawingRenderInput {
+    // Contour after contour; the renderer writes each point's partner index
+    // (linkIndex): the next point when a contour line starts there, else -1.
+    std::vector<PointRecord>* points = nullptr;
+    std::span<const StyledLine> lines;
+    // The copy's raster when it is registered and drawable, and its picture.
+    const RasterRecord* raster = nullptr;
+    const QImage* rasterImage = nullptr;
+    ViewPosition position;
+    bool labels = false;           // point names, parcel names and lengths
+    bool shortenParcelNames = false;
+    int selectedPoint = -1;
+    int selectedSegment = -1;      // a contour segment's start point, or points + line index
+};
+
+struct DrawingRenderResult {
+    bool drawn = false;            // false: nothing to draw, the picture stays blank
+    ViewWindow window;
+    QString selectionText;         // empty when nothing is selected
+};
+
+// Paints the drawing over a white picture on any paint device (the view's
+// picture widget, a QImage): the raster, the separate lines, the contour lines
+// with parcel labels, the points with symbols and labels, the selection.
+// Keeps sprites of the fixed-size symbols and reduced copies of the raster
+// between calls; one renderer serves one view.
+class DrawingRenderer {
+public:
+    DrawingRenderResult render(QPainter& painter, QSize pixels, double logicalDpi, const DrawingRenderInput& input);
+
+private:
+    struct SpriteKey {
+        int shape;
+        int sizeTimes100;
+        QRgb color;
+        int unitTimes100;
+        friend bool operator==(const SpriteKey&, const SpriteKey&) = default;
+        friend size_t qHash(const SpriteKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.shape, key.sizeTimes100, key.color, key.unitTimes100);
+        }
+    };
+    const QImage& sprite(const PointSymbolDrawing& symbol, QColor color, double unitPixels);
+    const QImage& reducedRaster(const QImage& image, double targetScale, double& levelScale);
+
+    QHash<SpriteKey, QImage> m_sprites;
+    qint64 m_rasterKey = 0;
+    QHash<int, QImage> m_reducedRasters;
+};
+
+// The partner of every point: the next point when it has the same parcel
+// designation (compared exactly), else -1. Written into linkIndex.
+void AssignContourPartners(std::vector<PointRecord>& points);
+
+// A parcel label: the designation of a run of consecutive points with the
+// same parcel designation, its top-left corner at the centre of the run's box.
+struct ParcelLabel {
+    QString name;
+    WorldPoint anchor;
+};
+std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& points);
+
+// Clips the segment a-b to the rectangle (Liang–Barsky, in double). False
+// when nothing of it lies inside.
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect);
+
+}  // namespace veredan

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "drawing/drawing_renderer.h"
+
+namespace veredan {
+namespace {
+
+constexpr double kDpi = 96.0;
+
+PointRecord point(const char* name, const char* parcel, double x, double y, const char* symbol = "",
+                  const char* color = "", const char* lineStyle = "сплошная", const char* lineColor = "") {
+    PointRecord p;
+    p.pointName = QString::fromUtf8(name);
+    p.parcelName = QString::fromUtf8(parcel);
+    p.x = x;
+    p.y = y;
+    p.symbol = QString::fromUtf8(symbol);
+    p.pointColor = QString::fromUtf8(color);
+    p.lineStyle = QString::fromUtf8(lineStyle);
+    p.lineColor = QString::fromUtf8(lineColor);
+    p.linkIndex = 77;  // stale value from an earlier drawing
+    return p;
+}
+
+struct Picture {
+    QImage image{200, 200, QImage::Format_ARGB32_Premultiplied};
+    DrawingRenderer renderer;
+    template <typename Fill>
+    DrawingRenderResult draw(Fill fill) {
+        DrawingRenderInput input;
+        fill(input);
+        QPainter painter(&image);
+        return renderer.render(painter, image.size(), kDpi, input);
+    }
+    QColor at(QPointF pixel) const { return image.pixelColor(pixel.toPoint()); }
+};
+
+TEST(ContourLines, ConsecutivePointsOfOneDesignationAreJoined) {
+    std::vector<PointRecord> points{point("A1", "A", 0, 0), point("A2", "A", 10, 0), point("A3", "A", 10, 10),
+                                    point("B1", "B", 30, 30), point("B2", "B", 40, 30)};
+    AssignContourPartners(points);
+    std::vector<int> partners;
+    for (const PointRecord& p : points) partners.push_back(p.linkIndex);
+    EXPECT_EQ(partners, (std::vector<int>{1, 2, -1, 4, -1})) << "no line A3-B1; stale partners cleared";
+
+    const auto labels = CollectParcelLabels(points);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].name, "A");
+    EXPECT_EQ(labels[0].anchor, (WorldPoint{5, 5}));
+    EXPECT_EQ(labels[1].name, "B");
+    EXPECT_EQ(labels[1].anchor, (WorldPoint{35, 30}));
+}
+
+TEST(ContourLines, ShortListsAndSecondRunsFollowTheSameRule) {
+    std::vector<PointRecord> two{point("1", "A", 0, 0), point("2", "A", 5, 5)};
+    AssignContourPartners(two);
+    EXPECT_EQ(two[0].linkIndex, 1);
+    EXPECT_EQ(CollectParcelLabels(two).size(), 1u);
+
+    std::vector<PointRecord> split{point("1", "A", 0, 0), point("2", "B", 1, 1), point("3", "A", 2, 2)};
+    EXPECT_EQ(CollectParcelLabels(split).size(), 3u) << "a designation in two runs gets two labels";
+}
+
+TEST(RenderDrawing, NothingToDrawLeavesTheBlankPicture) {
+    Picture picture;
+    std::vector<PointRecord> none;
+    const DrawingRenderResult result = picture.draw([&](DrawingRenderInput& in) { in.points = &none; });
+    EXPECT_FALSE(result.drawn);
+    EXPECT_EQ(picture.at({100, 100}), QColor(Qt::white));
+}
+
+TEST(RenderDrawing, ColoursLandOnTheirPixels) {
+    Picture picture;
+    // A red line due east along X = 0 and a light blue filled square at its west end.
+    std::vector<PointRecord> points{point("1", "A", 0, 0, "кв.зал. 3 мм", "голубой", "сплошная", "красный"),
+                                    point("2", "A", 0, 100, "", "", "нет")};
+    const DrawingRenderResult result = picture.draw([&](DrawingRenderInput& in) { in.points = &points; });
+    ASSERT_TRUE(result.drawn);
+    const QTransform& t = result.window.worldToPixel;
+    EXPECT_EQ(picture.at(t.map(QPointF(50, 0))), QColor(Qt::red));
+    EXPECT_EQ(picture.at(t.map(QPointF(0, 0))), QColor(0, 204, 255));
+    EXPECT_EQ(picture.at(t.map(QPointF(50, 20))), QColor(Qt::white));
+    EXPECT_EQ(points[1].linkIndex, -1);
+}
+
+TEST(RenderDrawing, WidthAndDoubleLineMeasuredInPixels) {
+    // Vertical lines (due north) so that a pixel row crosses them.
+    const auto countRow = [](const QImage& image, int row, int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x) n += image.pixelColor(x, row) != QColor(Qt::white);
+        return n;
+    };
+    {
+        Picture picture;
+        std::vector<PointRecord> points{point("", "A", 0, 0, "", "", "2", "красный"), point("", "A", 100, 0)};
+        const auto result = picture.draw([&](DrawingRenderInput& in) { in.points = &points; });
+        const QPointF mid = result.window.worldToPixel.map(QPointF(0, 50));
+        EXPECT_EQ(countRow(picture.image, static_cast<int>(mid.y()), 0, 200), 6);
+    }
+    {
+        Picture picture;
+        std::vector<PointRecord> points{point("", "A", 0, 0, "", "", "двойная", "красный"), point("", "A", 100, 0)};
+        const auto result = picture.draw([&](DrawingRenderInput& in) { in.points = &points; });
+        const QPointF mid = result.window.worldToPixel.map(QPointF(0, 50));
+        const int row = static_cast<int>(mid.y());
+        const double offset = 0.7 * result.window.symbolUnit * result.window.worldToPixel.m11();  // 2.33 px
+        EXPECT_EQ(picture.image.pixelColor(static_cast<int>(mid.x()), row), QColor(Qt::white)) << "line itself not drawn";
+        EXPECT_EQ(countRow(picture.image, row, static_cast<int>(mid.x() - offset - 1), static_cast<int>(mid.x())), 1);
+        EXPECT_EQ(countRow(picture.image, row, static_cast<int>(mid.x()) + 1, static_cast<int>(mid.x() + offset + 2)), 1);
+    }
+}
+
+TEST(RenderDrawing, RegisteredRasterUnderTheDrawing) {
+    Picture picture;
+    QImage raster(40, 20, QImage::Format_RGB32);
+    raster.fill(Qt::green);
+    raster.setPixelColor(0, 0, Qt::magenta);  // north-west corner
+    RasterRecord record;
+    record.registered = true;
+    record.minX = 1000;
+    record.maxX = 1020;
+    record.minY = 500;
+    record.maxY = 540;
+    std::vector<PointRecord> none;
+    const auto result = picture.draw([&](DrawingRenderInput& in) { in.points = &none; in.raster = &record; in.rasterImage = &raster; });
+    ASSERT_TRUE(result.drawn);
+    const QTransform& t = result.window.worldToPixel;
+    EXPECT_EQ(picture.at(t.map(QPointF(520, 1010))), QColor(Qt::green));
+    EXPECT_EQ(picture.at(t.map(QPointF(500.5, 1019.5))), QColor(Qt::magenta)) << "north up, east right";
+    EXPECT_EQ(picture.at(t.map(QPointF(520, 1025))), QColor(Qt::white));
+}
+
+TEST(RenderDrawing, ExtremeZoomAndOddLinesStayBounded) {
+    Picture picture;
+    std::vector<PointRecord> points{point("1", "A", 0, 0, "окружн. 100000", "", "длин.пунктир"),
+                                    point("2", "A", 100000, 100000, "станция", "", "стрелка вправо"),
+                                    point("3", "A", 100000, 100000, "", "", "стрелка влево"),
+                                    point("4", "A", 100000, 100000)};
+    std::vector<StyledLine> lines{{{{0, 0}, {0, 0}}, "стрелка влево", "", true}};
+    const auto result = picture.draw([&](DrawingRenderInput& in) {
+        in.points = &points;
+        in.lines = lines;
+        in.position = {1e-9, 0.3, -0.2};
+        in.labels = true;
+    });
+    EXPECT_TRUE(result.drawn);
+}
+
+TEST(RenderDrawing, SelectionTexts) {
+    Picture picture;
+    std::vector<PointRecord> points{point(" 7 ", "A", 1.5, 2, "", "", "сплошная"), point("8", "A", 3, 4)};
+    std::vector<StyledLine> lines{{{{10, 20}, {30, 40}}, "", "", false}};
+    EXPECT_EQ(picture.draw([&](DrawingRenderInput& in) { in.points = &points; in.lines = lines; in.selectedPoint = 0; }).selectionText,
+              "Точка №7: x = 1,5; y = 2");
+    EXPECT_EQ(picture.draw([&](DrawingRenderInput& in) { in.points = &points; in.lines = lines; in.selectedSegment = 2; }).selectionText,
+              "Линия: x1 = 10; y1 = 20; x2 = 30; y2 = 40");
+    EXPECT_EQ(picture.draw([&](DrawingRenderInput& in) { in.points = &points; in.lines = lines; in.selectedSegment = 0; }).selectionText,
+              "Линия: x1 = 1,5; y1 = 2; x2 = 3; y2 = 4");
+    EXPECT_EQ(picture.draw([&](DrawingRenderInput& in) { in.points = &points; in.lines = lines; in.selectedSegment = 9; }).selectionText, "");
+}
+
+}  // namespace
+}  // namespace veredan
