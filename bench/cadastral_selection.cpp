@@ -74,4 +74,3 @@ BENCHMARK(BM_FindLastAreaByPath)->Arg(1000)->Arg(10000);
 }  // namespace
 }  // namespace veredan
 
-BENCHMARK_MAIN();

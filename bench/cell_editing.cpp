@@ -16,27 +16,12 @@
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
+#include "support/fixed_prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 
 namespace veredan {
 namespace {
-
-// Answers nothing: entering a cell asks no question.
-class SilentPrompts final : public Prompts {
-public:
-    Answer message(const MessageRequest&) override { return Answer::Cancel; }
-    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<int> chooseColor(int) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-};
-
-class SilentStatus final : public StatusSink {
-public:
-    void showStatus(const QString&) override {}
-};
 
 struct DrawingPages {
     explicit DrawingPages(int points) {
@@ -67,8 +52,8 @@ struct DrawingPages {
 
     DocumentDefinition definition = DocumentDefinition::buildBuiltin();
     DocumentState state;
-    SilentPrompts prompts;
-    SilentStatus status;
+    bench::FixedAnswerPrompts prompts{Answer::Cancel};
+    bench::SilentStatus status;
     MemorySettingsStore settings;
     QString lineWidth;
     std::unique_ptr<DocumentPages> pages;
@@ -95,11 +80,3 @@ BENCHMARK(BM_EnterStartPointCell)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilli
 }  // namespace
 }  // namespace veredan
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -46,4 +46,3 @@ BENCHMARK(BM_EscapeCellText)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace veredan
 
-BENCHMARK_MAIN();

@@ -99,4 +99,3 @@ BENCHMARK(BM_ReadLeicaTc307File)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace veredan
 
-BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
 #include "platform/prompts.h"
+#include "support/fixed_prompts.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
 #include "shell/files/document_file.h"
@@ -44,21 +45,6 @@ void reportRowsAndMemory(benchmark::State& state) {
     state.counters["rows"] = double(state.range(0));
     state.counters["peak_kB"] = peakResidentKb();
 }
-
-class NoPrompts final : public Prompts {
-public:
-    Answer message(const MessageRequest&) override { return Answer::Ok; }
-    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<int> chooseColor(int) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-};
-
-class NoStatus final : public StatusSink {
-public:
-    void showStatus(const QString&) override {}
-};
 
 // Every copy has a page; grids have the columns of their table.
 class MemoryWindow final : public DocumentSink, public DocumentSource {
@@ -135,8 +121,8 @@ struct PlanOnDisk {
     const QString path;
     const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
     DocumentOpenSettings settings;
-    NoPrompts prompts;
-    NoStatus status;
+    bench::FixedAnswerPrompts prompts{Answer::Ok};
+    bench::SilentStatus status;
 };
 
 void BM_OpenDocument(benchmark::State& state) {
@@ -191,7 +177,7 @@ struct ShownWindow {
     QTemporaryDir folder;
     const QString path;
     MemorySettingsStore settings;
-    NoPrompts prompts;
+    bench::FixedAnswerPrompts prompts{Answer::Ok};
     MainWindow window;
     OpenDocument* document = nullptr;
 };
@@ -227,11 +213,3 @@ BENCHMARK(BM_SaveDocumentFromWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMi
 }  // namespace
 }  // namespace veredan
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

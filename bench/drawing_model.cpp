@@ -15,6 +15,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
+#include "support/fixed_prompts.h"
 
 namespace veredan {
 namespace {
@@ -105,16 +106,6 @@ void BM_CollectDrawing(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-class AlwaysYes final : public Prompts {
-public:
-    Answer message(const MessageRequest&) override { return Answer::Yes; }
-    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<int> chooseColor(int) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-};
-
 // Reads every cell of the table and writes it into a fresh table of the
 // same shape: the least any rewrite of the table costs.
 void BM_ReadAndWriteTable(benchmark::State& state) {
@@ -131,7 +122,7 @@ void BM_ReadAndWriteTable(benchmark::State& state) {
 }
 
 void BM_SortContours(benchmark::State& state) {
-    AlwaysYes prompts;
+    bench::FixedAnswerPrompts prompts{Answer::Yes};
     StyleImageLists pictures;
     GridUpdateFlag gridUpdating;
     DrawingLists lists;
@@ -157,11 +148,3 @@ BENCHMARK(BM_SortContours)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 }  // namespace
 }  // namespace veredan
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -118,11 +118,3 @@ BENCHMARK(render_all_styles_labels)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(render_zoom_x10)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(render_with_raster)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

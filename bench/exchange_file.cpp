@@ -72,10 +72,3 @@ BENCHMARK(BM_BarePointWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 }  // namespace
 }  // namespace veredan
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

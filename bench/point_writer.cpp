@@ -234,11 +234,3 @@ BENCHMARK(BM_OrderContours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 }  // namespace
 }  // namespace veredan
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,6 +12,7 @@
 #include "output/text_window/text_editor_window.h"
 #include "output/text_window/text_window_rules.h"
 #include "platform/prompts.h"
+#include "support/fixed_prompts.h"
 #include "platform/text_file.h"
 
 #include <QPlainTextEdit>
@@ -49,16 +50,6 @@ void BM_ProtocolEntries(benchmark::State& state) {
     state.counters["entries"] = double(state.range(0));
 }
 
-class NoPrompts final : public Prompts {
-public:
-    Answer message(const MessageRequest&) override { return Answer::Ok; }
-    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<int> chooseColor(int) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-};
-
 QString writeLargeText(const QTemporaryDir& dir, int lines) {
     QByteArray bytes;
     for (int i = 0; i < lines; ++i)
@@ -83,7 +74,7 @@ void BM_RawReadAndDecode(benchmark::State& state) {
 void BM_OpenInTextWindow(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = writeLargeText(dir, int(state.range(0)));
-    NoPrompts prompts;
+    bench::FixedAnswerPrompts prompts{Answer::Ok};
     TextEditorWindow window(prompts);
     window.sd = dir.path();
     window.sfl = QStringLiteral("large.xml");
@@ -104,11 +95,3 @@ BENCHMARK(BM_OpenInTextWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 }  // namespace
 }  // namespace veredan
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
