@@ -8,6 +8,7 @@
 
 #include "common/style_combos.h"
 #include "document/page_layout_apply.h"
+#include "platform/dialog_buttons.h"
 #include "platform/prompts.h"
 
 namespace veredan {
@@ -63,22 +64,14 @@ DefaultStylesDialog::DefaultStylesDialog(const NewPointStyles& styles, QString& 
     showValue(LineStyle, styles.sNewLineStyle);
     showValue(LineColor, styles.sNewLineColor);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
+    const auto [ok, cancel, help] = makeDialogButtons(this, QStringLiteral("Комманда2"), [this] {
+        if (m_openManual) m_openManual();
+    });
     ok->setGeometry(px(2520), px(1080), px(1215), px(375));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
     cancel->setGeometry(px(2520), px(1560), px(1215), px(375));
-    auto* help = new QPushButton(QStringLiteral("Помощь"), this);
-    help->setObjectName(QStringLiteral("Комманда2"));
-    help->setAutoDefault(false);
     help->setGeometry(px(2520), px(2040), px(1215), px(375));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] {
-        if (m_openManual) m_openManual();
-    });
     setTabOrder(m_combos[0], m_combos[1]);
     setTabOrder(m_combos[1], m_combos[2]);
     setTabOrder(m_combos[2], m_combos[3]);

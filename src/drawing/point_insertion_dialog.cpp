@@ -1,3 +1,4 @@
+#include "platform/dialog_buttons.h"
 #include "drawing/point_insertion_dialog.h"
 
 #include <QButtonGroup>
@@ -66,18 +67,11 @@ PointInsertionDialog::PointInsertionDialog(const PointInsertionForm& form, std::
         QStringLiteral("Не импортировать точки, совпадающие с вершинами фигур, использовать их обозначения"),
         QStringLiteral("Check3"), this);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    auto* help = new QPushButton(QStringLiteral("Помощь"), this);
-    help->setObjectName(QStringLiteral("HelpButton"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] {
+    const auto [ok, cancel, help] = makeDialogButtons(this, QStringLiteral("HelpButton"), [this] {
         if (m_openManual) m_openManual();
     });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "platform/dialog_buttons.h"
 #include "document/page_layout_apply.h"
 
 namespace veredan {
@@ -127,25 +128,17 @@ void ExchangeChoiceDialog::build() {
         });
     }
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
+    const auto [ok, cancel, help] = makeDialogButtons(this, QStringLiteral("Комманда2"), [this] {
+        if (m_openManual) m_openManual();
+    });
     ok->setGeometry(px(7320), px(4800), px(1215), px(375));
-    ok->setDefault(true);
+    cancel->setGeometry(px(8640), px(4800), px(1215), px(375));
+    help->setGeometry(px(9960), px(4800), px(1215), px(375));
     connect(ok, &QPushButton::clicked, this, [this] {
         m_model.confirm(m_state);
         accept();
     });
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(px(8640), px(4800), px(1215), px(375));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* help = new QPushButton(QStringLiteral("Помощь"), this);
-    help->setObjectName(QStringLiteral("Комманда2"));
-    help->setAutoDefault(false);
-    help->setGeometry(px(9960), px(4800), px(1215), px(375));
-    connect(help, &QPushButton::clicked, this, [this] {
-        if (m_openManual) m_openManual();
-    });
 
     m_importAll->setChecked(m_model.importAll());
     setFixedSize(px(11400), px(5700 - kCaptionTwips));

@@ -10,6 +10,7 @@
 
 #include "document/page_layout_apply.h"
 #include "import/cadastral/import_state.h"
+#include "platform/dialog_buttons.h"
 #include "platform/prompts.h"
 
 namespace veredan {
@@ -122,19 +123,14 @@ void ParcelChoiceDialog::build() {
     }
     connect(m_mainParcel, &QComboBox::activated, this, [this](int index) { m_model.setMainParcelEntry(index); });
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_help = new QPushButton(QStringLiteral("Помощь"), this);
-    m_help->setObjectName(QStringLiteral("Комманда2"));
-    m_help->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, &ParcelChoiceDialog::confirm);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_help, &QPushButton::clicked, this, [this] {
+    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("Комманда2"), [this] {
         if (m_openManual) m_openManual();
     });
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
+    m_help = buttons.help;
+    connect(m_ok, &QPushButton::clicked, this, &ParcelChoiceDialog::confirm);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Tab order: the list, OK, Отмена, Помощь, the arrows, the marking
     // buttons, the options, Check1, the main parcel, Check2.

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "platform/dialog_buttons.h"
 #include "platform/prompts.h"
 
 namespace veredan {
@@ -59,18 +60,9 @@ TextImportDialog::TextImportDialog(SettingsStore& settings, bool namesFromFile, 
         columnLayout->addWidget(m_columns[i], i, 1);
     }
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    auto* help = new QPushButton(QStringLiteral("Помощь"), this);
-    help->setObjectName(QStringLiteral("Комманда2"));
+    const auto [ok, cancel, help] = makeDialogButtons(this, QStringLiteral("Комманда2"), std::move(openManual));
     connect(ok, &QPushButton::clicked, this, &TextImportDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &TextImportDialog::reject);
-    connect(help, &QPushButton::clicked, this, [openManual = std::move(openManual)] {
-        if (openManual) openManual();
-    });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
