@@ -275,7 +275,8 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
     return true;
 }
 
-const QImage& DrawingRenderer::sprite(const PointSymbolDrawing& symbol, QColor color, double unitPixels) {
+const DrawingRenderer::Sprite& DrawingRenderer::sprite(const PointSymbolDrawing& symbol, QColor color,
+                                                       double unitPixels) {
     const SpriteKey key{static_cast<int>(symbol.shape), static_cast<int>(std::lround(symbol.sizeInUnits * 100)),
                         color.rgba(), static_cast<int>(std::lround(unitPixels * 100))};
     auto it = m_sprites.constFind(key);
@@ -287,7 +288,20 @@ const QImage& DrawingRenderer::sprite(const PointSymbolDrawing& symbol, QColor c
         QPainter painter(&image);
         drawSymbolShape(painter, symbol, color, QPointF(half + 0.5, half + 0.5), unitPixels);
     }
-    return *m_sprites.insert(key, image);
+    // The smallest rectangle holding every painted pixel.
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 0) painted |= QRect(x, y, 1, 1);
+        }
+    }
+    Sprite cut;
+    if (!painted.isEmpty()) {
+        cut.image = image.copy(painted);
+        cut.offset = painted.topLeft() - QPoint(half, half);
+    }
+    return *m_sprites.insert(key, cut);
 }
 
 const QImage& DrawingRenderer::reducedRaster(const QImage& image, double targetScale, double& levelScale) {
@@ -463,9 +477,11 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             painter.setFont(baseFont);
         }
         if (symbol.shape != SymbolShape::None) {
-            const QImage& image = sprite(symbol, color, unitPixels);
-            const int half = image.width() / 2;
-            painter.drawImage(QPointF(std::floor(at.x()) - half, std::floor(at.y()) - half), image);
+            const Sprite& cut = sprite(symbol, color, unitPixels);
+            if (!cut.image.isNull()) {
+                painter.drawImage(QPointF(std::floor(at.x()) + cut.offset.x(), std::floor(at.y()) + cut.offset.y()),
+                                  cut.image);
+            }
         }
     }
 
