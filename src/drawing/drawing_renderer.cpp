@@ -450,20 +450,36 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     const QRectF visibleArea(QPointF(-64, -64), size + QSizeF(128, 128));
     QFont labelFont = baseFont;
     const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
+    // Each point mapped and its texts resolved once.
+    struct PlacedPoint {
+        QPointF at;
+        PointSymbolDrawing symbol;
+        QColor color;
+    };
+    std::vector<PlacedPoint> placed;
+    placed.reserve(points.size());
+    for (const PointRecord& p : points) {
+        placed.push_back({toPixel.map(QPointF(p.y, p.x)), styles.symbol(p.symbol), styles.color(p.pointColor)});
+    }
     // The one-pixel dots first, one call per colour; symbols go over them.
     QHash<QRgb, QPolygonF> dots;
-    for (const PointRecord& p : points) {
-        const QPointF at = toPixel.map(QPointF(p.y, p.x));
-        if (visibleArea.contains(at)) dots[styles.color(p.pointColor).rgba()].append(at);
+    for (const PlacedPoint& p : placed) {
+        if (visibleArea.contains(p.at)) dots[p.color.rgba()].append(p.at);
     }
     for (auto it = dots.cbegin(); it != dots.cend(); ++it) {
         painter.setPen(cosmeticPen(QColor::fromRgba(it.key())));
         painter.drawPoints(it.value());
     }
-    for (const PointRecord& p : points) {
-        const QPointF at = toPixel.map(QPointF(p.y, p.x));
-        const PointSymbolDrawing symbol = styles.symbol(p.symbol);
-        const QColor color = styles.color(p.pointColor);
+    // The sprite of the previous point, reused while symbol and colour repeat.
+    const Sprite* lastSprite = nullptr;
+    PointSymbolDrawing lastSymbol;
+    QColor lastColor;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PointRecord& p = points[i];
+        const PlacedPoint& place = placed[i];
+        const QPointF at = place.at;
+        const PointSymbolDrawing& symbol = place.symbol;
+        const QColor& color = place.color;
         if (symbol.radiusMetres > 0) {
             painter.setPen(cosmeticPen(color));
             drawCircleOutline(painter, at, symbol.radiusMetres * toPixel.m11(), size);
@@ -477,7 +493,12 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             painter.setFont(baseFont);
         }
         if (symbol.shape != SymbolShape::None) {
-            const Sprite& cut = sprite(symbol, color, unitPixels);
+            if (!lastSprite || !(symbol == lastSymbol) || color != lastColor) {
+                lastSprite = &sprite(symbol, color, unitPixels);
+                lastSymbol = symbol;
+                lastColor = color;
+            }
+            const Sprite& cut = *lastSprite;
             if (!cut.image.isNull()) {
                 painter.drawImage(QPointF(std::floor(at.x()) + cut.offset.x(), std::floor(at.y()) + cut.offset.y()),
                                   cut.image);
