@@ -158,7 +158,8 @@ void drawTextAt(QPainter& painter, QPointF topLeft, const QString& text, QSizeF 
     if (text.isEmpty()) return;
     const QFontMetricsF metrics(painter.font());
     if (topLeft.x() > pixels.width() || topLeft.y() > pixels.height() || topLeft.y() + metrics.height() < 0) return;
-    if (topLeft.x() + metrics.horizontalAdvance(text) < 0) return;
+    // Measuring shapes the text: only worth it when it starts left of the picture.
+    if (topLeft.x() < 0 && topLeft.x() + metrics.horizontalAdvance(text) < 0) return;
     painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
 }
 
