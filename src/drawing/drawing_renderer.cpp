@@ -239,8 +239,10 @@ std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& poi
         group = LabelGroup();
     };
     for (const PointRecord& p : points) {
-        if (p.parcelName != group.name) close();
-        group.name = p.parcelName;
+        if (p.parcelName != group.name) {
+            close();
+            group.name = p.parcelName;
+        }
         group.add(p);
         group.hasPoints = true;
     }
