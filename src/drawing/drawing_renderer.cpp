@@ -158,7 +158,8 @@ void drawTextAt(QPainter& painter, QPointF topLeft, const QString& text, QSizeF 
     if (text.isEmpty()) return;
     const QFontMetricsF metrics(painter.font());
     if (topLeft.x() > pixels.width() || topLeft.y() > pixels.height() || topLeft.y() + metrics.height() < 0) return;
-    if (topLeft.x() + metrics.horizontalAdvance(text) < 0) return;
+    // Measuring shapes the text: only worth it when it starts left of the picture.
+    if (topLeft.x() < 0 && topLeft.x() + metrics.horizontalAdvance(text) < 0) return;
     painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
 }
 
@@ -238,8 +239,10 @@ std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& poi
         group = LabelGroup();
     };
     for (const PointRecord& p : points) {
-        if (p.parcelName != group.name) close();
-        group.name = p.parcelName;
+        if (p.parcelName != group.name) {
+            close();
+            group.name = p.parcelName;
+        }
         group.add(p);
         group.hasPoints = true;
     }
@@ -275,7 +278,8 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
     return true;
 }
 
-const QImage& DrawingRenderer::sprite(const PointSymbolDrawing& symbol, QColor color, double unitPixels) {
+const DrawingRenderer::Sprite& DrawingRenderer::sprite(const PointSymbolDrawing& symbol, QColor color,
+                                                       double unitPixels) {
     const SpriteKey key{static_cast<int>(symbol.shape), static_cast<int>(std::lround(symbol.sizeInUnits * 100)),
                         color.rgba(), static_cast<int>(std::lround(unitPixels * 100))};
     auto it = m_sprites.constFind(key);
@@ -287,7 +291,20 @@ const QImage& DrawingRenderer::sprite(const PointSymbolDrawing& symbol, QColor c
         QPainter painter(&image);
         drawSymbolShape(painter, symbol, color, QPointF(half + 0.5, half + 0.5), unitPixels);
     }
-    return *m_sprites.insert(key, image);
+    // The smallest rectangle holding every painted pixel.
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 0) painted |= QRect(x, y, 1, 1);
+        }
+    }
+    Sprite cut;
+    if (!painted.isEmpty()) {
+        cut.image = image.copy(painted);
+        cut.offset = painted.topLeft() - QPoint(half, half);
+    }
+    return *m_sprites.insert(key, cut);
 }
 
 const QImage& DrawingRenderer::reducedRaster(const QImage& image, double targetScale, double& levelScale) {
@@ -436,20 +453,36 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     const QRectF visibleArea(QPointF(-64, -64), size + QSizeF(128, 128));
     QFont labelFont = baseFont;
     const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
+    // Each point mapped and its texts resolved once.
+    struct PlacedPoint {
+        QPointF at;
+        PointSymbolDrawing symbol;
+        QColor color;
+    };
+    std::vector<PlacedPoint> placed;
+    placed.reserve(points.size());
+    for (const PointRecord& p : points) {
+        placed.push_back({toPixel.map(QPointF(p.y, p.x)), styles.symbol(p.symbol), styles.color(p.pointColor)});
+    }
     // The one-pixel dots first, one call per colour; symbols go over them.
     QHash<QRgb, QPolygonF> dots;
-    for (const PointRecord& p : points) {
-        const QPointF at = toPixel.map(QPointF(p.y, p.x));
-        if (visibleArea.contains(at)) dots[styles.color(p.pointColor).rgba()].append(at);
+    for (const PlacedPoint& p : placed) {
+        if (visibleArea.contains(p.at)) dots[p.color.rgba()].append(p.at);
     }
     for (auto it = dots.cbegin(); it != dots.cend(); ++it) {
         painter.setPen(cosmeticPen(QColor::fromRgba(it.key())));
         painter.drawPoints(it.value());
     }
-    for (const PointRecord& p : points) {
-        const QPointF at = toPixel.map(QPointF(p.y, p.x));
-        const PointSymbolDrawing symbol = styles.symbol(p.symbol);
-        const QColor color = styles.color(p.pointColor);
+    // The sprite of the previous point, reused while symbol and colour repeat.
+    const Sprite* lastSprite = nullptr;
+    PointSymbolDrawing lastSymbol;
+    QColor lastColor;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PointRecord& p = points[i];
+        const PlacedPoint& place = placed[i];
+        const QPointF at = place.at;
+        const PointSymbolDrawing& symbol = place.symbol;
+        const QColor& color = place.color;
         if (symbol.radiusMetres > 0) {
             painter.setPen(cosmeticPen(color));
             drawCircleOutline(painter, at, symbol.radiusMetres * toPixel.m11(), size);
@@ -463,9 +496,16 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             painter.setFont(baseFont);
         }
         if (symbol.shape != SymbolShape::None) {
-            const QImage& image = sprite(symbol, color, unitPixels);
-            const int half = image.width() / 2;
-            painter.drawImage(QPointF(std::floor(at.x()) - half, std::floor(at.y()) - half), image);
+            if (!lastSprite || !(symbol == lastSymbol) || color != lastColor) {
+                lastSprite = &sprite(symbol, color, unitPixels);
+                lastSymbol = symbol;
+                lastColor = color;
+            }
+            const Sprite& cut = *lastSprite;
+            if (!cut.image.isNull()) {
+                painter.drawImage(QPointF(std::floor(at.x()) + cut.offset.x(), std::floor(at.y()) + cut.offset.y()),
+                                  cut.image);
+            }
         }
     }
 

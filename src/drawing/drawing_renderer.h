@@ -68,10 +68,17 @@ private:
             return qHashMulti(seed, key.shape, key.sizeTimes100, key.color, key.unitTimes100);
         }
     };
-    const QImage& sprite(const PointSymbolDrawing& symbol, QColor color, double unitPixels);
+    // A symbol's picture cut to its painted pixels, with the offset of its
+    // top-left pixel from the point's pixel: blending the transparent margin
+    // cost more than the symbol itself.
+    struct Sprite {
+        QImage image;
+        QPoint offset;
+    };
+    const Sprite& sprite(const PointSymbolDrawing& symbol, QColor color, double unitPixels);
     const QImage& reducedRaster(const QImage& image, double targetScale, double& levelScale);
 
-    QHash<SpriteKey, QImage> m_sprites;
+    QHash<SpriteKey, Sprite> m_sprites;
     qint64 m_rasterKey = 0;
     QHash<int, QImage> m_reducedRasters;
 };
