@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -9,6 +10,12 @@ namespace veredan {
 namespace {
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Up to 15 decimal digits fit a double's 53-bit mantissa exactly, and so do
+// the powers of ten up to 10^15 that divide them.
+constexpr int kExactDigits = 15;
+constexpr double kExactPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // A finite non-zero double as at most 15 significant decimal digits:
 // value = ±0.d1d2…dn × 10^pointPosition, without trailing zeros.
@@ -62,6 +69,11 @@ double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
     std::string exponent;  // pending exponent, kept only when it has digits
     bool inExponent = false;
     bool exponentDigits = false;
+    // The mantissa as an integer and the count of its digits after the
+    // point, for the exact short-number path below.
+    std::uint64_t mantissa = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
 
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
@@ -78,6 +90,10 @@ double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
                 number += c;
                 mantissaDigits = true;
                 signAllowed = false;
+                if (++digitCount <= kExactDigits)
+                    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                if (pointSeen)
+                    ++fractionDigits;
             } else if (c == '.' && !pointSeen) {
                 number += c;
                 pointSeen = true;
@@ -101,6 +117,12 @@ double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
     }
     if (!mantissaDigits)
         return 0.0;
+    if (!exponentDigits && digitCount <= kExactDigits) {
+        // Mantissa and power of ten are both exact doubles, so one correctly
+        // rounded division gives the same double as the full conversion.
+        const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
+        return negative ? -value : value;
+    }
     if (exponentDigits)
         number += exponent;
     double value = 0.0;

@@ -27,12 +27,16 @@ QStringView trimBlanks(QStringView text) {
 
 bool holdsValue(const QString& trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
 
+// For each row of a point table, the index of the point made of it in the
+// point list, or -1 for a row that made none.
+using RowPoints = std::vector<int>;
+
 // One configuration's point table, read row by row into the point list.
 class PointTableCollector {
 public:
     PointTableCollector(const DrawingTableConfig& config, const GridModel& grid, const DrawingTableSource& source,
-                        std::vector<PointRecord>& points)
-        : m_config(config), m_grid(grid), m_source(source), m_points(points) {
+                        std::vector<PointRecord>& points, RowPoints& rowPoints)
+        : m_config(config), m_grid(grid), m_source(source), m_points(points), m_rowPoints(rowPoints) {
         const double setting = ReadLeadingNumber(config.designation);
         m_designationIsNumber = setting != 0.0 || config.designation.trimmed() == QLatin1String("0");
         m_designationColumn = m_designationIsNumber ? static_cast<int>(setting) : 0;
@@ -42,6 +46,7 @@ public:
     void collect() {
         const int lastRow = m_grid.rows() - 1;
         m_points.reserve(m_points.size() + static_cast<std::size_t>(std::max(lastRow, 0)));
+        m_rowPoints.assign(static_cast<std::size_t>(std::max(lastRow + 1, 0)), -1);
         for (int r = 1; r <= lastRow; ++r) collectRow(r, lastRow);
     }
 
@@ -75,6 +80,7 @@ private:
             return;
         }
 
+        m_rowPoints[static_cast<std::size_t>(r)] = static_cast<int>(m_points.size());
         PointRecord& point = m_points.emplace_back();
         point.pointName = cell(r, m_config.pointColumn);
         point.x = ReadLeadingNumberAcceptingComma(xTrimmed);
@@ -133,6 +139,7 @@ private:
     const GridModel& m_grid;
     const DrawingTableSource& m_source;
     std::vector<PointRecord>& m_points;
+    RowPoints& m_rowPoints;
     bool m_designationIsNumber = false;
     int m_designationColumn = 0;
     bool m_headerDesignations = false;
@@ -149,13 +156,17 @@ struct LineEnd {
 
 // Resolves the point references of a line table against one point table.
 // The "designation | point" form looks the pair up in an index of the point
-// table built once, on the first such reference.
+// table built once, on the first such reference. A row that made a point
+// answers with that point's coordinates, read once by the point collector.
 class PointReferences {
 public:
-    PointReferences(const DrawingTableConfig& config, const GridModel& points) : m_config(config), m_points(points) {}
+    PointReferences(const DrawingTableConfig& config, const GridModel& points,
+                    const std::vector<PointRecord>& records, const RowPoints& rowPoints)
+        : m_config(config), m_points(points), m_records(records), m_rowPoints(rowPoints) {}
 
-    std::optional<LineEnd> resolve(const QString& reference) {
-        if (reference.contains(kRowWord, Qt::CaseInsensitive)) return byRow(reference);
+    // `byRowWord`: the reference holds the word "Строка".
+    std::optional<LineEnd> resolve(const QString& reference, bool byRowWord) {
+        if (byRowWord) return byRow(reference);
         const qsizetype bar = reference.indexOf(QLatin1Char('|'));
         if (bar < 0) return std::nullopt;
         const QStringView parcel = trimBlanks(QStringView(reference).left(bar));
@@ -178,14 +189,15 @@ private:
         reference.remove(kRowWord, Qt::CaseInsensitive);
         const double number = std::nearbyint(ReadLeadingNumber(QLatin1String("0") + TrimBlanks(reference)));
         if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
-        const int row = static_cast<int>(number);
-        const QString x = TrimBlanks(m_points.textMatrix(row, m_config.xColumn));
-        const QString y = TrimBlanks(m_points.textMatrix(row, m_config.yColumn));
-        if (!holdsValue(x) || !holdsValue(y)) return std::nullopt;
-        return endAt(row);
+        // Rows holding both coordinates are exactly the rows that made a point.
+        const int point = m_rowPoints[static_cast<std::size_t>(number)];
+        if (point < 0) return std::nullopt;
+        return LineEnd{m_records[static_cast<std::size_t>(point)].x, m_records[static_cast<std::size_t>(point)].y};
     }
 
     LineEnd endAt(int row) const {
+        const int point = m_rowPoints[static_cast<std::size_t>(row)];
+        if (point >= 0) return {m_records[static_cast<std::size_t>(point)].x, m_records[static_cast<std::size_t>(point)].y};
         return {ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.xColumn)),
                 ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.yColumn))};
     }
@@ -206,26 +218,32 @@ private:
 
     const DrawingTableConfig& m_config;
     const GridModel& m_points;
+    const std::vector<PointRecord>& m_records;
+    const RowPoints& m_rowPoints;
     bool m_indexBuilt = false;
     QHash<QString, int> m_index;
 };
 
-bool isUsableReference(const QString& trimmed) {
-    return !trimmed.isEmpty() &&
-           (trimmed.contains(QLatin1Char('|')) || trimmed.contains(kRowWord, Qt::CaseInsensitive));
+bool holdsRowWord(const QString& trimmed) { return trimmed.contains(kRowWord, Qt::CaseInsensitive); }
+
+bool isUsableReference(const QString& trimmed, bool byRowWord) {
+    return !trimmed.isEmpty() && (byRowWord || trimmed.contains(QLatin1Char('|')));
 }
 
 void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, const GridModel& pointGrid,
-                  std::vector<LineRecord>& lines) {
-    PointReferences references(config, pointGrid);
+                  const std::vector<PointRecord>& points, const RowPoints& rowPoints, std::vector<LineRecord>& lines) {
+    PointReferences references(config, pointGrid, points, rowPoints);
     lines.reserve(lines.size() + static_cast<std::size_t>(std::max(lineGrid.rows() - 1, 0)));
     for (int r = 1; r < lineGrid.rows(); ++r) {
         const QString start = TrimBlanks(lineGrid.textMatrix(r, 1));
         const QString end = TrimBlanks(lineGrid.textMatrix(r, 2));
-        if (!isUsableReference(start) || !isUsableReference(end)) continue;
-        const std::optional<LineEnd> from = references.resolve(start);
+        const bool startByRow = holdsRowWord(start);
+        if (!isUsableReference(start, startByRow)) continue;
+        const bool endByRow = holdsRowWord(end);
+        if (!isUsableReference(end, endByRow)) continue;
+        const std::optional<LineEnd> from = references.resolve(start, startByRow);
         if (!from) continue;
-        const std::optional<LineEnd> to = references.resolve(end);
+        const std::optional<LineEnd> to = references.resolve(end, endByRow);
         if (!to) continue;
         LineRecord& line = lines.emplace_back();
         line.x1 = from->x;
@@ -258,6 +276,7 @@ DrawingCollection CollectDrawingFromTables(DrawingLists& lists, const SelectedSe
     lists.lViewCopy = selected.copy > 0 ? selected.copy : 1;
 
     DrawingCollection result;
+    RowPoints rowPoints;
     for (const DrawingTableConfig& config : configs) {
         if (!filter.isEmpty() && filter != config.pointTable) continue;
         const std::optional<QString> kind = source.fieldSectionKind(config.pointTable);
@@ -265,10 +284,10 @@ DrawingCollection CollectDrawingFromTables(DrawingLists& lists, const SelectedSe
         result.tablesFound = true;
         const GridModel* pointGrid = source.table(config.pointTable);
         if (!pointGrid) continue;
-        PointTableCollector(config, *pointGrid, source, lists.pointRecords).collect();
+        PointTableCollector(config, *pointGrid, source, lists.pointRecords, rowPoints).collect();
         if (config.lineTable.isEmpty()) continue;
         if (const GridModel* lineGrid = source.table(config.lineTable))
-            collectLines(config, *lineGrid, *pointGrid, lists.lineRecords);
+            collectLines(config, *lineGrid, *pointGrid, lists.pointRecords, rowPoints, lists.lineRecords);
     }
     result.pointsFound = !lists.pointRecords.empty();
     return result;
