@@ -24,19 +24,25 @@ QString DecodeCoordinateFileText(const QByteArray& bytes) {
     return decodeWindows1251(bytes);
 }
 
-QStringList SplitCoordinateFileLines(const QString& text) {
-    QStringList lines;
+QList<QStringView> SplitCoordinateFileLineViews(const QString& text) {
+    QList<QStringView> lines;
     const QChar* data = text.constData();
     const qsizetype size = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = data[i].unicode();
         if (c != u'\n' && c != u'\r') continue;
-        lines.append(QString(data + start, i - start));
+        lines.append(QStringView(data + start, i - start));
         if (c == u'\r' && i + 1 < size && data[i + 1].unicode() == u'\n') ++i;
         start = i + 1;
     }
-    if (start < size) lines.append(QString(data + start, size - start));
+    if (start < size) lines.append(QStringView(data + start, size - start));
+    return lines;
+}
+
+QStringList SplitCoordinateFileLines(const QString& text) {
+    QStringList lines;
+    for (const QStringView line : SplitCoordinateFileLineViews(text)) lines.append(line.toString());
     return lines;
 }
 

@@ -19,6 +19,10 @@ QString DecodeCoordinateFileText(const QByteArray& bytes);
 // line is added for a final line end.
 QStringList SplitCoordinateFileLines(const QString& text);
 
+// The same lines as views into the text (which must outlive them): the
+// readers walk them without a copy of each line.
+QList<QStringView> SplitCoordinateFileLineViews(const QString& text);
+
 // Both steps: the lines of a coordinate file's bytes.
 QStringList CoordinateFileLines(const QByteArray& bytes);
 

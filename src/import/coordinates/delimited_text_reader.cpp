@@ -55,15 +55,21 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
         return builder.take();
     }
     const qsizetype minimumFields = std::max({settings.nameColumn, settings.xColumn, settings.yColumn});
-    const QStringList lines = CoordinateFileLines(bytes);
+    const QString text = DecodeCoordinateFileText(bytes);
+    const QList<QStringView> lines = SplitCoordinateFileLineViews(text);
     builder.reserve(lines.size());
     qsizetype runningNumber = 0;
+    QString collapsed;  // a line with runs of blanks, copied only to collapse them
     for (qsizetype index = 0; index < lines.size(); ++index) {
-        QString line = lines[index];
-        if (settings.trimLeadingBlanks) line = WithoutLeadingBlanks(line).toString();
-        if (settings.collapseBlanks) CollapseDoubleSpaces(line);
+        QStringView line = lines[index];
+        if (settings.trimLeadingBlanks) line = WithoutLeadingBlanks(line);
+        if (settings.collapseBlanks && line.contains(QStringLiteral("  "))) {
+            collapsed = line.toString();
+            CollapseDoubleSpaces(collapsed);
+            line = collapsed;
+        }
         if (!HoldsMoreThanBlanks(line) || !line.contains(settings.delimiter)) continue;
-        const QList<QStringView> fields = QStringView(line).split(settings.delimiter);
+        const QList<QStringView> fields = line.split(settings.delimiter);
         if (fields.size() < minimumFields) continue;
         const std::optional<double> x = LeadingCoordinate(fields[settings.xColumn - 1], true);
         const std::optional<double> y = LeadingCoordinate(fields[settings.yColumn - 1], true);
@@ -91,12 +97,13 @@ CoordinateFileContent ReadCsvFile(const QByteArray& bytes, qsizetype maxPoints) 
         return builder.take();
     }
     const QChar separator = QLatin1Char(delimiter);
-    const QStringList lines = CoordinateFileLines(bytes);
+    const QString text = DecodeCoordinateFileText(bytes);
+    const QList<QStringView> lines = SplitCoordinateFileLineViews(text);
     builder.reserve(lines.size());
     for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QString& line = lines[index];
+        const QStringView line = lines[index];
         if (!HoldsMoreThanBlanks(line) || !line.contains(separator)) continue;
-        const QList<QStringView> fields = QStringView(line).split(separator);
+        const QList<QStringView> fields = line.split(separator);
         if (fields.size() < 2) continue;
         if (!AppendPointOfFields(builder, index + 1, QString(), fields[0], fields[1], true)) break;
     }

@@ -15,14 +15,17 @@ struct FieldLayout {
 
 CoordinateFileContent readTotalStationFile(const QByteArray& bytes, FieldLayout layout, qsizetype maxPoints) {
     PointListBuilder builder(maxPoints);
-    const QStringList lines = CoordinateFileLines(bytes);
+    const QString text = DecodeCoordinateFileText(bytes);
+    const QList<QStringView> lines = SplitCoordinateFileLineViews(text);
     builder.reserve(lines.size());
     const QChar blank = QLatin1Char(' ');
     for (qsizetype index = 0; index < lines.size(); ++index) {
-        QString line = WithoutSurroundingBlanks(lines[index]).toString();
+        const QStringView line = WithoutSurroundingBlanks(lines[index]);
         if (!line.contains(blank)) continue;
-        CollapseDoubleSpaces(line);
-        const QList<QStringView> fields = QStringView(line).split(blank);
+        // The line has no blank at either end, so skipping the empty parts
+        // between blanks gives the fields of the line with its runs of
+        // blanks collapsed to one.
+        const QList<QStringView> fields = line.split(blank, Qt::SkipEmptyParts);
         if (fields.size() < layout.fieldCount) continue;
         if (!AppendPointOfFields(builder, index + 1, fields[layout.nameField - 1].toString(), fields[layout.nameField],
                                  fields[layout.nameField + 1], true)) {
