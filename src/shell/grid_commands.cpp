@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 #include <memory>
@@ -94,6 +96,26 @@ struct GridCommands {
         window.status().showStatus(kCopyDone);
     }
 
+    // The table-height bar stands at 0 between moves: up (below 0) shows one
+    // row fewer in the table whose cell was entered last, down one more.
+    void changeTableHeight(QScrollBar* bar, int value) {
+        if (value == 0) return;
+        {
+            const QSignalBlocker blocker(bar);
+            bar->setValue(0);
+        }
+        DocumentPages& pages = document.pages();
+        const int element = pages.FGIndex();
+        const GridView* view = element > 0 ? pages.gridView(element) : nullptr;
+        if (!view || !view->isVisible()) return;
+        QStringList& sizes = pages.definition().sFieldSizes;
+        const int field = element % 1000;
+        if (field < 0 || field >= sizes.size()) return;
+        sizes[field] = QString::number(NextTableHeight(sizes[field].toInt(), value < 0 ? 0 : 2, 1));
+        int copy = document.state().lCurrentCopy;
+        pages.LayoutPage(document.state().sCurrentSectionKey, copy);
+    }
+
     void paste() {
         const QString text = clipboard->text();
         if (text.isEmpty()) {
@@ -145,6 +167,9 @@ void connectGridCommands(MainWindow& window, OpenDocument& document) {
     toolbar.connect(QStringLiteral("RowDel"), [commands] { commands->deleteRows(false); });
     toolbar.connect(QStringLiteral("Copy"), [commands] { commands->copy(); });
     toolbar.connect(QStringLiteral("Paste"), [commands] { commands->paste(); });
+    QScrollBar* bar = document.pages().tableHeightScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, &document,
+                     [commands, bar](int value) { commands->changeTableHeight(bar, value); });
     CommandDispatcher& menu = window.menuCommands();
     menu.connect(QStringLiteral("keyCopy"), [commands] { commands->copy(); });
     menu.connect(QStringLiteral("keyP"), [commands] { commands->paste(); });

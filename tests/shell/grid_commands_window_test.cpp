@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "editor_fixture.h"
 #include "platform/grid_view.h"
@@ -84,6 +85,17 @@ TEST_F(GridCommandsWindow, KeysInsertRowsAndPasteBlocksAndText) {
     QApplication::clipboard()->setText(QStringLiteral("5"));
     Editor::press(&text, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(text.text(), QStringLiteral("125"));
+
+    // The table-height bar: one row per move, 3 to 25 rows.
+    QScrollBar& bar = *pages.tableHeightScrollBar();
+    QString& size = editor.document->definition().sFieldSizes[editor.element(table) % 1000];
+    const int before = size.toInt();
+    bar.setValue(1);
+    EXPECT_EQ(size.toInt(), std::min(before + 1, 25));
+    for (int i = 0; i < 30; ++i) bar.setValue(-1);
+    EXPECT_EQ(size, QStringLiteral("3"));
+    for (int i = 0; i < 30; ++i) bar.setValue(1);
+    EXPECT_EQ(size, QStringLiteral("25"));
     editor.window->grab().save(artifactPath(QStringLiteral("grid_paste_window.png")));
 }
 
