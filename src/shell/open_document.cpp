@@ -26,6 +26,7 @@
 #include "shell/files/remembered_values.h"
 #include "shell/files/table_settings_file.h"
 #include "shell/cadastral_import_menu.h"
+#include "shell/grid_commands.h"
 #include "shell/document_commands.h"
 #include "shell/land_use_texts.h"
 #include "shell/main_window.h"
@@ -151,6 +152,7 @@ void OpenDocument::connectToWindow() {
     m_window.setDocumentHooks(std::move(hooks));
     m_window.setPageControls(m_pages->tabStrip(), m_pages->pageScrollBar());
     connectCadastralImport(m_window, *this);
+    connectGridCommands(m_window, *this);
 
     // The toolbar commands the pages carry out.
     CommandDispatcher& commands = m_window.commands();

@@ -1,0 +1,76 @@
+// Pasting a block of N rows × 11 columns into a points-table-sized grid:
+// against writing the same cells one by one with setTextMatrix.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "editing/clipboard/grid_clipboard.h"
+#include "platform/grid_model.h"
+#include "platform/grid_update.h"
+#include "platform/prompts.h"
+
+namespace veredan {
+namespace {
+
+constexpr int kDataCols = 11;
+
+// Says yes to every question (the enlarge question of a block paste).
+class YesPrompts final : public Prompts {
+public:
+    Answer message(const MessageRequest&) override { return Answer::Yes; }
+    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<int> chooseColor(int) override { return std::nullopt; }
+    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
+    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
+};
+
+QString blockText(int rows) {
+    QStringList lines;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < kDataCols; ++c) cells << QString::number(r * 100 + c);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void BM_WriteCells(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const QString text = blockText(rows);
+    for (auto _ : state) {
+        GridModel grid(2, kDataCols + 1);
+        grid.setRows(rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= kDataCols; ++c) grid.setTextMatrix(r, c, QString::number((r - 1) * 100 + c - 1));
+        benchmark::DoNotOptimize(grid.rows());
+    }
+}
+
+void BM_PasteBlock(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const QString text = blockText(rows);
+    YesPrompts prompts;
+    GridUpdateFlag flag;
+    for (auto _ : state) {
+        GridModel grid(2, kDataCols + 1);
+        grid.setCurrentCell(1, 1);
+        GridPasteContext context{prompts, flag, QString(), {}, {}};
+        benchmark::DoNotOptimize(PasteIntoGrid(grid, text, context));
+    }
+}
+
+BENCHMARK(BM_WriteCells)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteBlock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veredan
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,112 @@
+#include "editing/clipboard/clipboard_text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "platform/grid_model.h"
+#include "platform/prompts.h"
+
+namespace veredan {
+
+QString SystemClipboard::text() const { return QGuiApplication::clipboard()->text(); }
+
+void SystemClipboard::setText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+namespace {
+
+QString cellForClipboard(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& ch : text)
+        if (ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) ch = QLatin1Char(' ');
+    return text;
+}
+
+const QString kRowBreak = QStringLiteral("\r\n");
+
+}  // namespace
+
+QString BlockToClipboardText(const GridModel& grid, int r1, int c1, int r2, int c2) {
+    QString text;
+    for (int r = r1; r <= r2; ++r) {
+        if (r > r1) text += kRowBreak;
+        for (int c = c1; c <= c2; ++c) {
+            if (c > c1) text += QLatin1Char('\t');
+            text += cellForClipboard(grid.textMatrix(r, c));
+        }
+    }
+    return text;
+}
+
+std::vector<QStringList> SplitClipboardText(QString text, const QString& ownCopy) {
+    text.remove(QChar(30));
+    if (text.endsWith(kRowBreak) && text != ownCopy) text.chop(2);
+    std::vector<QStringList> rows;
+    for (const QString& row : text.split(kRowBreak)) {
+        QStringList cells = row.split(QLatin1Char('\t'));
+        for (QString& cell : cells) {
+            cell.remove(QLatin1Char('\r'));
+            cell.remove(QLatin1Char('\n'));
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+std::optional<PastePlan> PlanBlockPaste(int blockRows, int blockCols, int selRows, int selCols, int firstCol,
+                                        int gridCols, Prompts& prompts) {
+    PastePlan plan{blockRows, blockCols, 1, 1};
+    if (blockCols < selCols) plan.repeatCols = selCols / blockCols;
+    if (blockRows < selRows) plan.repeatRows = selRows / blockRows;
+    if (selCols >= blockCols && selRows >= blockRows) {
+        if (selCols == 1 && selRows == 1) return plan;
+        const Answer answer = prompts.message({QStringLiteral("Вставить данные в выделенную область?"),
+                                               MessageButtons::YesNo, MessageIcon::Question, 1});
+        if (answer != Answer::Yes) return std::nullopt;
+        return plan;
+    }
+    const Answer enlarge = prompts.message(
+        {QStringLiteral("Выделенная Вами область меньше вставляемой. Расширить выделенную область? \"Да\" - "
+                        "расширить, \"Нет\" - вставить только в выделенную область, \"Отмена\" - не вставлять."),
+         MessageButtons::YesNoCancel, MessageIcon::Question, 1});
+    if (enlarge == Answer::No) return PastePlan{selRows, selCols, 1, 1};
+    if (enlarge != Answer::Yes) return std::nullopt;
+    if (firstCol + blockCols - 1 > gridCols - 1) {
+        const Answer anyway = prompts.message({QStringLiteral("Не хватает столбцов для вставки. Все равно вставить?"),
+                                               MessageButtons::YesNo, MessageIcon::Question, 1});
+        if (anyway != Answer::Yes) return std::nullopt;
+        plan.cols = gridCols - firstCol;
+    }
+    return plan;
+}
+
+bool WriteBlock(GridModel& grid, const std::vector<QStringList>& block, const PastePlan& plan, int r1, int c1,
+                const std::function<void(int, int)>& repaint) {
+    if (plan.rows <= 0 || plan.cols <= 0) return false;
+    const long long lastRow = static_cast<long long>(r1) + static_cast<long long>(plan.rows) * plan.repeatRows - 1;
+    const long long rowsNeeded = std::max<long long>(grid.rows(), lastRow + 1);
+    if (rowsNeeded * grid.cols() > GridModel::kMaxCells) return false;
+    if (rowsNeeded > grid.rows() && !grid.setRows(static_cast<int>(rowsNeeded))) return false;
+    for (int rb = 0; rb < plan.repeatRows; ++rb)
+        for (int cb = 0; cb < plan.repeatCols; ++cb)
+            for (int k = 0; k < plan.rows && k < static_cast<int>(block.size()); ++k) {
+                const QStringList& cells = block[static_cast<size_t>(k)];
+                const int tr = r1 + rb * plan.rows + k;
+                for (int m = 0; m < plan.cols && m < cells.size(); ++m) {
+                    const int tc = c1 + cb * plan.cols + m;
+                    if (tc >= grid.cols()) break;
+                    grid.setTextMatrix(tr, tc, cells[m]);
+                    if (repaint) repaint(tr, tc);
+                }
+            }
+    return true;
+}
+
+QString SingleLinePasteText(const QString& text) {
+    QString line = text;
+    line.replace(kRowBreak, QStringLiteral(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+}  // namespace veredan
