@@ -1,4 +1,6 @@
 #include "shell/open_document.h"
+
+#include "shell/calculation_host.h"
 #include "shell/print_commands.h"
 
 #include <QApplication>
@@ -131,6 +133,13 @@ void OpenDocument::connectToWindow() {
     m_window.setDocumentOperations(this);
     connectPrintCommands(m_window, *this);
     connectCoordinateImport(m_window, *this);
+    const auto calculate = [this] {
+        PagesCalculationHost host(m_window, *this);
+        RunCalculation(host, prompts());
+    };
+    m_window.commands().connect(QStringLiteral("Calculate"), calculate);
+    m_window.menuCommands().connect(QStringLiteral("Calculate"), calculate);
+    m_window.hotKeyCommands().calculate = calculate;
 
     DocumentHooks hooks;
     hooks.buildDefinition = [this] { m_definition = BuildDocumentDefinition(m_window.context().programFolder); };

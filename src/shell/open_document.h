@@ -9,6 +9,7 @@
 #include "document/document_pages.h"
 #include "document/document_state.h"
 #include "editing/field_browse.h"
+#include "editing/calculation/plot_area.h"
 #include "editing/field_events.h"
 #include "drawing/drawing_lists.h"
 #include "platform/settings_store.h"
@@ -55,6 +56,8 @@ public:
     ListFileCache& listFiles() { return m_listFiles; }
     // The drawing's working lists (points, lines, contour starts).
     DrawingLists& drawingLists() { return m_drawing; }
+    // The figures of the last plot-area calculation; the point tools read them.
+    std::vector<PlotFigure>& plotFigures() { return m_plotFigures; }
 
     // --- DocumentOperations ---
     bool readDocumentFile(const QString& path) override;
@@ -143,6 +146,7 @@ private:
     std::optional<XmlOutputParameters> m_xmlParameters;
     ListFileCache m_listFiles;
     DrawingLists m_drawing;
+    std::vector<PlotFigure> m_plotFigures;
 };
 
 // Creates the open document of the window and connects it: the document

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace veredan {
+
+class GridModel;
+
+// Read access to the cells of a points table: row 0 holds the captions,
+// column 0 the row numbers. A cell outside the table reads as "".
+class CoordinateCells {
+public:
+    virtual ~CoordinateCells() = default;
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual QString cellText(int row, int column) const = 0;
+};
+
+// CoordinateCells over a grid of the pages.
+class GridCoordinateCells final : public CoordinateCells {
+public:
+    explicit GridCoordinateCells(const GridModel& grid) : m_grid(grid) {}
+    int rowCount() const override;
+    int columnCount() const override;
+    QString cellText(int row, int column) const override;
+
+private:
+    const GridModel& m_grid;
+};
+
+// One closed contour of a points table: its designation (column 1 of its end
+// row), its first and end rows and its signed area in square metres, rounded
+// to centimetres squared (negative for a hole).
+struct PlotFigure {
+    QString name;
+    int firstRow = 0;
+    int lastRow = 0;
+    double area = 0.0;
+};
+
+struct PlotAreaResult {
+    std::vector<PlotFigure> figures;
+    double totalSquareMetres = 0.0;  // rounded to 2 decimals
+    QString hectareText;             // "0.00" form, "." whatever the locale
+};
+
+// The figure list the last plot-area calculation left, kept with the open
+// document until the next calculation; the point tools read it.
+struct PlotFigureList {
+    std::vector<PlotFigure> figures;
+};
+
+// Splits the table into contours (a contour ends at the first later row whose
+// coordinates, as read, repeat its first row's), takes contours lying inside
+// an odd number of others as holes, leaves out contours whose designation
+// holds "/", and sums the rest in hectares.
+PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yColumn);
+
+}  // namespace veredan

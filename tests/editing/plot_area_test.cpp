@@ -1,0 +1,123 @@
+#include "editing/calculation/plot_area.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <vector>
+
+namespace veredan {
+namespace {
+
+// A points table laid out as the drawing's: column 1 the designation, column 2
+// the point number, columns 3 and 4 the X and Y.
+struct Row {
+    QString name;
+    QString x;
+    QString y;
+};
+
+class TableCells final : public CoordinateCells {
+public:
+    explicit TableCells(std::vector<Row> rows) : m_rows(std::move(rows)) {}
+    int rowCount() const override { return static_cast<int>(m_rows.size()) + 1; }
+    int columnCount() const override { return 5; }
+    QString cellText(int row, int column) const override {
+        if (row < 1 || row > static_cast<int>(m_rows.size())) return {};
+        const Row& r = m_rows[static_cast<std::size_t>(row - 1)];
+        switch (column) {
+            case 1: return r.name;
+            case 2: return r.x.isEmpty() || r.x == QLatin1String("-") ? QString() : QString::number(row);
+            case 3: return r.x;
+            case 4: return r.y;
+            default: return {};
+        }
+    }
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// A closed axis-aligned square with its south-west corner at (x, y).
+std::vector<Row> square(const QString& name, double x, double y, double side, bool closed = true) {
+    auto n = [](double v) { return QString::number(v, 'f', 2); };
+    std::vector<Row> rows{{name, n(x), n(y)},
+                          {name, n(x + side), n(y)},
+                          {name, n(x + side), n(y + side)},
+                          {name, n(x), n(y + side)}};
+    if (closed) rows.push_back({name, n(x), n(y)});
+    return rows;
+}
+
+std::vector<Row> join(std::initializer_list<std::vector<Row>> parts) {
+    std::vector<Row> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+struct AreaCase {
+    const char* what;
+    std::vector<Row> rows;
+    const char* hectares;
+    std::size_t figures;
+};
+
+TEST(PlotArea, HectaresFromTheTable) {
+    const std::vector<Row> lShape{{"1", "0", "0"},   {"1", "200", "0"}, {"1", "200", "100"},
+                                  {"1", "100", "100"}, {"1", "100", "200"}, {"1", "0", "200"}, {"1", "0", "0"}};
+    const std::vector<AreaCase> cases{
+        {"no coordinates", {{"1", "", ""}, {"", "-", "-"}}, "0.00", 0},
+        {"closed square", square("1", 0, 0, 100), "1.00", 1},
+        {"open square runs to the table's end", square("1", 0, 0, 100, false), "1.00", 1},
+        {"nested 100/60/20: hole and island", join({square("1", 0, 0, 100), square("1", 20, 20, 60), square("1", 40, 40, 20)}), "0.68", 3},
+        {"a '/' contour is listed, not counted", join({square("1", 0, 0, 100), square("1/чзу1", 200, 0, 50)}), "1.00", 2},
+        {"separate contours add", join({square("1(1)", 0, 0, 100), square("1(2)", 200, 0, 100)}), "2.00", 2},
+        {"a lone last point adds nothing", join({square("1", 0, 0, 100), {{"1", "500", "500"}}}), "1.00", 2},
+        {"decimal commas", {{"1", "0", "0"}, {"1", "100,0", "0"}, {"1", "100,0", "100,0"}, {"1", "0", "100,0"}, {"1", "0", "0"}}, "1.00", 1},
+        {"'-' rows are skipped", join({{{"", "-", "-"}}, square("1", 0, 0, 100), {{"", "-", "-"}}}), "1.00", 1},
+        {"12,5 closes 12.5 and later contours stay apart",
+         join({{{"1", "12.5", "0"}, {"1", "112.5", "0"}, {"1", "112.5", "100"}, {"1", "12.5", "100"}, {"1", "12,5 ", "0"}},
+               square("2", 300, 0, 100)}),
+         "2.00", 2},
+        {"squares sharing an edge both count", join({square("1", 0, 0, 100), square("2", 100, 0, 100)}), "2.00", 2},
+        {"squares sharing a corner both count", join({square("1", 0, 0, 100), square("2", 100, 100, 100)}), "2.00", 2},
+        {"a hole listed before its outer contour", join({square("1", 20, 20, 60), square("1", 0, 0, 100)}), "0.64", 2},
+        {"L-shape with a hole", join({lShape, square("1", 20, 20, 50)}), "2.75", 2},
+        {"a hole touching the outer boundary", join({square("1", 0, 0, 100), square("1", 0, 0, 50)}), "0.75", 2},
+    };
+    for (const AreaCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlotAreaResult result = ComputePlotArea(TableCells(c.rows), 3, 4);
+        EXPECT_EQ(result.hectareText, QString::fromLatin1(c.hectares));
+        EXPECT_EQ(result.figures.size(), c.figures);
+    }
+}
+
+TEST(PlotArea, FiguresKeepRowsNamesAndSignedAreas) {
+    const PlotAreaResult result =
+        ComputePlotArea(TableCells(join({square("1", 20, 20, 60), square("1", 0, 0, 100), square("1/чзу1", 0, 0, 10)})), 3, 4);
+    ASSERT_EQ(result.figures.size(), 3u);
+    EXPECT_EQ(result.figures[0].firstRow, 1);
+    EXPECT_EQ(result.figures[0].lastRow, 5);
+    EXPECT_DOUBLE_EQ(result.figures[0].area, -3600.0);
+    EXPECT_EQ(result.figures[1].firstRow, 6);
+    EXPECT_DOUBLE_EQ(result.figures[1].area, 10000.0);
+    // A "/" figure neither counts nor makes a hole of anything, and is never one.
+    EXPECT_EQ(result.figures[2].name, QStringLiteral("1/чзу1"));
+    EXPECT_DOUBLE_EQ(result.figures[2].area, 100.0);
+    EXPECT_DOUBLE_EQ(result.totalSquareMetres, 6400.0);
+}
+
+TEST(PlotArea, HectaresRoundHalfToEvenWithAPoint) {
+    // 0.125 ha and 0.135 ha: halves go to the even digit.
+    const std::vector<AreaCase> cases{
+        {"0.125", {{"1", "0", "0"}, {"1", "50", "0"}, {"1", "50", "25"}, {"1", "0", "25"}, {"1", "0", "0"}}, "0.12", 1},
+        {"0.135", {{"1", "0", "0"}, {"1", "54", "0"}, {"1", "54", "25"}, {"1", "0", "25"}, {"1", "0", "0"}}, "0.14", 1},
+    };
+    for (const AreaCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ComputePlotArea(TableCells(c.rows), 3, 4).hectareText, QString::fromLatin1(c.hectares));
+    }
+}
+
+}  // namespace
+}  // namespace veredan
