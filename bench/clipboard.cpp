@@ -2,28 +2,16 @@
 // against writing the same cells one by one with setTextMatrix.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "editing/clipboard/grid_clipboard.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
+#include "support/fixed_prompts.h"
 
 namespace veredan {
 namespace {
 
 constexpr int kDataCols = 11;
-
-// Says yes to every question (the enlarge question of a block paste).
-class YesPrompts final : public Prompts {
-public:
-    Answer message(const MessageRequest&) override { return Answer::Yes; }
-    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<int> chooseColor(int) override { return std::nullopt; }
-    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-};
 
 QString blockText(int rows) {
     QStringList lines;
@@ -50,7 +38,8 @@ void BM_WriteCells(benchmark::State& state) {
 void BM_PasteBlock(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const QString text = blockText(rows);
-    YesPrompts prompts;
+    // Says yes to the enlarge question of a block paste.
+    bench::FixedAnswerPrompts prompts{Answer::Yes};
     GridUpdateFlag flag;
     for (auto _ : state) {
         GridModel grid(2, kDataCols + 1);
@@ -65,12 +54,3 @@ BENCHMARK(BM_PasteBlock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veredan
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
