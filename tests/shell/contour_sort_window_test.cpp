@@ -17,41 +17,13 @@
 #include "platform/grid_view.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
+#include "editor_fixture.h"
 #include "shell/open_document.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
 namespace {
-
-// One run of the editor, loaded, shown and activated (the first activation
-// opens "План 1" when it exists).
-struct Editor {
-    explicit Editor(const AppContext& context) : window(std::make_unique<MainWindow>(context)) {
-        document = attachOpenDocument(*window);
-        window->load();
-        window->resize(1100, 800);
-        window->show();
-        QEvent activation(QEvent::WindowActivate);
-        QApplication::sendEvent(window.get(), &activation);
-    }
-
-    int element(const QString& key) const { return elementNumber(1, document->definition().НомерЗакладки(key)); }
-    GridModel* grid(const QString& key) const { return document->pages().grid(element(key)); }
-    GridView* view(const QString& key) const { return document->pages().gridView(element(key)); }
-    void selectTab(const QString& sectionKey) const {
-        DocumentPages& pages = document->pages();
-        for (int i = 0; i < pages.tabStrip()->count(); ++i)
-            if (pages.tabKey(i) == sectionKey) pages.selectTab(i);
-    }
-    void save() const {
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
-        QApplication::sendEvent(document->pages().tabStrip(), &down);
-    }
-
-    std::unique_ptr<MainWindow> window;
-    OpenDocument* document = nullptr;
-};
 
 class ContourSortWindow : public ::testing::Test {
 protected:
@@ -69,6 +41,7 @@ TEST_F(ContourSortWindow, AClickOnTheDesignationCaptionSortsTheContours) {
     const QStringList sorted = {"1|c|30.5|30", "1|d|40|40", "|||", "2|a|10|10", "2|b|20|20"};
     {
         Editor editor(context());
+        editor.activate();
         editor.selectTab(QStringLiteral("Чертеж"));
         GridModel* points = editor.grid(QStringLiteral("ЧТочки"));
         GridView* view = editor.view(QStringLiteral("ЧТочки"));
@@ -92,11 +65,12 @@ TEST_F(ContourSortWindow, AClickOnTheDesignationCaptionSortsTheContours) {
         view->scrollTo(points->indexOfCell(1, 1));
         EXPECT_TRUE(editor.window->grab().save(artifactPath(QStringLiteral("contours_sorted.png"))));
 
-        editor.save();
+        editor.hotKey(Qt::Key_S);
         EXPECT_FALSE(editor.window->isModified());
         EXPECT_TRUE(editor.window->close());
     }
     Editor again(context());
+    again.activate();
     const GridModel* saved = again.grid(QStringLiteral("ЧТочки"));
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(rowsOf(*saved, {1, 2, 3, 4}), sorted);

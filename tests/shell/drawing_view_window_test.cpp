@@ -22,33 +22,13 @@
 #include "platform/grid_model.h"
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
+#include "editor_fixture.h"
 #include "shell/open_document.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
 namespace {
-
-struct Editor {
-    explicit Editor(const AppContext& context) : window(std::make_unique<MainWindow>(context)) {
-        document = attachOpenDocument(*window);
-        window->load();
-        window->resize(1100, 800);
-        window->show();
-        QEvent activation(QEvent::WindowActivate);
-        QApplication::sendEvent(window.get(), &activation);
-    }
-    GridModel* grid(const QString& key) const {
-        return document->pages().grid(elementNumber(1, document->definition().НомерЗакладки(key)));
-    }
-    void selectTab(const QString& sectionKey) const {
-        DocumentPages& pages = document->pages();
-        for (int i = 0; i < pages.tabStrip()->count(); ++i)
-            if (pages.tabKey(i) == sectionKey) pages.selectTab(i);
-    }
-    std::unique_ptr<MainWindow> window;
-    OpenDocument* document = nullptr;
-};
 
 // Rows of two parcels: parcel|name|x|y|symbol|colour|style|line colour|italic|underline.
 QStringList twoParcelRows() {
@@ -84,6 +64,7 @@ protected:
 
 TEST_F(DrawingViewWindow, F5OnTheDrawingTabShowsTheDrawingOverItsRaster) {
     Editor editor(context());
+    editor.activate();
     editor.selectTab(QStringLiteral("Чертеж"));
     GridModel* points = editor.grid(QStringLiteral("ЧТочки"));
     ASSERT_NE(points, nullptr);

@@ -10,6 +10,7 @@
 
 #include "document/element_numbers.h"
 #include "platform/grid_model.h"
+#include "platform/grid_view.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
 
@@ -35,6 +36,13 @@ struct Editor {
     }
     QWidget* control(const QString& key) const { return document->pages().control(element(key), kElementMain); }
     GridModel* grid(const QString& key) const { return document->pages().grid(element(key)); }
+    GridView* view(const QString& key) const { return document->pages().gridView(element(key)); }
+    // Shows the tab of a section (its first copy).
+    void selectTab(const QString& sectionKey) const {
+        DocumentPages& pages = document->pages();
+        for (int i = 0; i < pages.tabStrip()->count(); ++i)
+            if (pages.tabKey(i) == sectionKey) pages.selectTab(i);
+    }
     int column(const QString& table, const QString& columnKey) const {
         return document->definition().НомерГрафы(table, columnKey);
     }
