@@ -13,38 +13,46 @@ double HitTolerance(double pictureWorldWidth, double picturePixelWidth, double s
     return std::abs(pictureWorldWidth) * screenPixelWidth / (picturePixelWidth * 280.0);
 }
 
+namespace {
+
+// Whether the click lies within t of the box of a-b along both axes: when it
+// does not, no point of the segment is nearer than t.
+bool nearBox(double ax, double ay, double bx, double by, const PointRecord& click, double t) {
+    return click.x > std::min(ax, bx) - t && click.x < std::max(ax, bx) + t && click.y > std::min(ay, by) - t &&
+           click.y < std::max(ay, by) + t;
+}
+
+}  // namespace
+
 ViewSelection HitTestDrawing(const std::vector<PointRecord>& points, std::span<const StyledLine> lines, double x,
                              double y, double t) {
-    ViewSelection hit;
-    const int count = static_cast<int>(points.size());
-    for (int i = 0; i < count; ++i) {
-        const PointRecord& p = points[static_cast<std::size_t>(i)];
-        if (std::abs(x - p.y) < t && std::abs(y - p.x) < t) {
-            hit.point = i;
-            return hit;
-        }
-    }
     PointRecord click;
     click.x = y;
     click.y = x;
+    // One walk over the points: the first point hit wins outright; the first
+    // contour segment hit is kept for when neither a point nor a separate
+    // line is hit.
+    const int count = static_cast<int>(points.size());
+    int segment = -1;
+    for (int i = 0; i < count; ++i) {
+        const PointRecord& a = points[static_cast<std::size_t>(i)];
+        if (std::abs(x - a.y) < t && std::abs(y - a.x) < t) return {i, -1};
+        if (segment >= 0) continue;
+        const int partner = a.linkIndex;
+        if (partner < 0 || partner >= count) continue;
+        const PointRecord& b = points[static_cast<std::size_t>(partner)];
+        if (nearBox(a.x, a.y, b.x, b.y, click, t) && ComputePointToSegmentDistance(a.x, a.y, b.x, b.y, click) < t) {
+            segment = i;
+        }
+    }
     for (std::size_t j = 0; j < lines.size(); ++j) {
         const WorldSegment& s = lines[j].segment;
-        if (ComputePointToSegmentDistance(s.start.x, s.start.y, s.end.x, s.end.y, click) < t) {
-            hit.segment = count + static_cast<int>(j);
-            return hit;
+        if (nearBox(s.start.x, s.start.y, s.end.x, s.end.y, click, t) &&
+            ComputePointToSegmentDistance(s.start.x, s.start.y, s.end.x, s.end.y, click) < t) {
+            return {-1, count + static_cast<int>(j)};
         }
     }
-    for (int i = 0; i < count; ++i) {
-        const int partner = points[static_cast<std::size_t>(i)].linkIndex;
-        if (partner < 0 || partner >= count) continue;
-        const PointRecord& a = points[static_cast<std::size_t>(i)];
-        const PointRecord& b = points[static_cast<std::size_t>(partner)];
-        if (ComputePointToSegmentDistance(a.x, a.y, b.x, b.y, click) < t) {
-            hit.segment = i;
-            return hit;
-        }
-    }
-    return hit;
+    return {-1, segment};
 }
 
 int PanBarValue(int value, int minimum, int maximum, double from, double to, double span, bool horizontal) {
