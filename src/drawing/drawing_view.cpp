@@ -363,6 +363,7 @@ void frmView::paintPicture(QPainter& painter, QSize size) {
     const DrawingRenderResult result = m_renderer.render(painter, size, logicalDpiX(), input);
     m_lastWindow = result.window;
     m_hasWindow = result.drawn;
+    if (!bRasterMode) m_hitPoints = HitPointsOf(pointRecords);
     if (bRasterMode) drawRegistrationCrosses(painter);
     if (!result.selectionText.isEmpty()) setStatus(result.selectionText);
 }

@@ -165,6 +165,7 @@ private:
     QPointF m_down;
     QPointF m_downPixels;
     ViewWindow m_lastWindow;
+    std::vector<HitPoint> m_hitPoints;  // the points as the last drawing placed and joined them
     bool m_hasWindow = false;
     bool m_updatingControls = false;
     DrawingRenderer m_renderer;

@@ -60,7 +60,7 @@ void frmView::Pic1_MouseDown(QMouseEvent* event) {
     const QScreen* screen = picture()->screen();
     const double screenWidth = screen ? screen->size().width() : picture()->width();
     const double t = HitTolerance(m_lastWindow.right - m_lastWindow.left, picture()->width(), screenWidth);
-    const ViewSelection hit = HitTestDrawing(pointRecords, lineRecords, at->x(), at->y(), t);
+    const ViewSelection hit = HitTestDrawing(m_hitPoints, lineRecords, at->x(), at->y(), t);
     setSelection(hit);
 }
 

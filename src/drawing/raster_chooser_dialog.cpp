@@ -10,6 +10,7 @@
 
 #include "document/document_state.h"
 #include "drawing/raster_picture.h"
+#include "platform/dialog_buttons.h"
 #include "platform/prompts.h"
 
 namespace veredan {
@@ -57,12 +58,7 @@ frmImPic::frmImPic(const DocumentState& source, QStringList kindCaptions, Prompt
     Pic1->setAlignment(Qt::AlignCenter);
     Pic1->setFrameShape(QFrame::StyledPanel);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    auto* help = new QPushButton(QStringLiteral("Помощь"), this);
-    help->setObjectName(QStringLiteral("Комманда2"));
+    const auto [ok, cancel, help] = makeDialogButtons(this, QStringLiteral("Комманда2"), std::move(openManual));
     connect(ok, &QPushButton::clicked, this, [this] {
         m_chosen.reset();
         if (Cm1->currentIndex() >= 0) {
@@ -74,9 +70,6 @@ frmImPic::frmImPic(const DocumentState& source, QStringList kindCaptions, Prompt
     connect(cancel, &QPushButton::clicked, this, [this] {
         m_chosen.reset();
         reject();
-    });
-    connect(help, &QPushButton::clicked, this, [openManual] {
-        if (openManual) openManual();
     });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

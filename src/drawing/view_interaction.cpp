@@ -24,8 +24,15 @@ bool nearBox(double ax, double ay, double bx, double by, const PointRecord& clic
 
 }  // namespace
 
-ViewSelection HitTestDrawing(const std::vector<PointRecord>& points, std::span<const StyledLine> lines, double x,
-                             double y, double t) {
+std::vector<HitPoint> HitPointsOf(const std::vector<PointRecord>& points) {
+    std::vector<HitPoint> hits;
+    hits.reserve(points.size());
+    for (const PointRecord& p : points) hits.push_back({p.x, p.y, p.linkIndex});
+    return hits;
+}
+
+ViewSelection HitTestDrawing(std::span<const HitPoint> points, std::span<const StyledLine> lines, double x, double y,
+                             double t) {
     PointRecord click;
     click.x = y;
     click.y = x;
@@ -35,12 +42,12 @@ ViewSelection HitTestDrawing(const std::vector<PointRecord>& points, std::span<c
     const int count = static_cast<int>(points.size());
     int segment = -1;
     for (int i = 0; i < count; ++i) {
-        const PointRecord& a = points[static_cast<std::size_t>(i)];
+        const HitPoint& a = points[static_cast<std::size_t>(i)];
         if (std::abs(x - a.y) < t && std::abs(y - a.x) < t) return {i, -1};
         if (segment >= 0) continue;
-        const int partner = a.linkIndex;
+        const int partner = a.partner;
         if (partner < 0 || partner >= count) continue;
-        const PointRecord& b = points[static_cast<std::size_t>(partner)];
+        const HitPoint& b = points[static_cast<std::size_t>(partner)];
         if (nearBox(a.x, a.y, b.x, b.y, click, t) && ComputePointToSegmentDistance(a.x, a.y, b.x, b.y, click) < t) {
             segment = i;
         }

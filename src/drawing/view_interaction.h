@@ -27,14 +27,24 @@ struct ViewSelection {
 // come to a point or a line to pick it.
 double HitTolerance(double pictureWorldWidth, double picturePixelWidth, double screenPixelWidth);
 
+// A point as the hit test reads it: its place and its partner as the last
+// drawing left it. Kept apart from the records so a click walks a small
+// array rather than every record's texts.
+struct HitPoint {
+    double x = 0.0;  // north
+    double y = 0.0;  // east
+    int partner = -1;
+};
+std::vector<HitPoint> HitPointsOf(const std::vector<PointRecord>& points);
+
 // The point, separate line or contour segment under a click at (x, y), closer
 // than t (strictly). Points come before separate lines, separate lines before
 // contour segments, lower indexes before higher ones. Segments are taken from
 // each point to its partner (linkIndex) as the last drawing left it; a point
 // without a partner (-1) has no segment, so nothing undrawn is picked. A line
 // counts only where the foot of the perpendicular lies on it.
-ViewSelection HitTestDrawing(const std::vector<PointRecord>& points, std::span<const StyledLine> lines, double x,
-                             double y, double t);
+ViewSelection HitTestDrawing(std::span<const HitPoint> points, std::span<const StyledLine> lines, double x, double y,
+                             double t);
 
 // The scroll-bar value after a drag from `from` to `to` along one axis: the
 // picture follows the pointer, so the world place grabbed at the press stays

@@ -55,7 +55,7 @@ TEST(HitTestDrawing, PointsBeforeLinesBeforeSegmentsLowerIndexFirst) {
     for (const Case& c : cases) {
         const std::span<const StyledLine> separate =
             c.points.size() == 3 ? std::span<const StyledLine>(lines) : std::span<const StyledLine>();
-        EXPECT_EQ(HitTestDrawing(c.points, separate, c.x, c.y, t), c.expected) << c.what;
+        EXPECT_EQ(HitTestDrawing(HitPointsOf(c.points), separate, c.x, c.y, t), c.expected) << c.what;
     }
 }
 
