@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -444,7 +445,9 @@ bool frmView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (handleKey(key->key(), key->text())) return true;
+        // Characters typed into a style combo's text are the user's value ("0,5"), not zoom keys.
+        const bool typing = qobject_cast<QLineEdit*>(watched) && !key->text().isEmpty() && key->key() != Qt::Key_Escape;
+        if (!typing && handleKey(key->key(), key->text())) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

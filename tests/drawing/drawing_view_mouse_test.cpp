@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -371,6 +373,22 @@ TEST(DrawingViewStyles, TypedTextsAndToolbarFlags) {
     choose(view->styleCombo(0), last(view->styleCombo(0)));
     EXPECT_EQ(f.prompts.asked().last(), "Введите радиус окружности в метрах:");
     EXPECT_EQ(f.points[1].symbol, "2,5");
+}
+
+TEST(DrawingViewStyles, ALineWidthTypedIntoTheComboIsText) {
+    ViewFixture f = drawingFixture();
+    auto view = f.open();
+    ASSERT_TRUE(view->load());
+    view->setSelection({-1, 4});
+    QLineEdit* text = view->styleCombo(2)->lineEdit();
+    text->clear();
+    for (const QString& typed : {QString("1"), QString("+"), QString("-"), QString("5")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(text, &press);
+    }
+    EXPECT_EQ(text->text(), "1+-5");
+    EXPECT_FLOAT_EQ(view->zoom(), 1.0f) << "no zoom key was taken from the typing";
+    EXPECT_EQ(view->lines()[0].style, "1+-5");
 }
 
 TEST(DrawingViewStyles, ASectionWithoutADrawingKeepsTheCombosDisabled) {
