@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "drawing/drawing_view_window_launcher.h"
 #include "view_fixture.h"
 
 namespace veredan {
@@ -389,6 +390,27 @@ TEST(DrawingViewStyles, ALineWidthTypedIntoTheComboIsText) {
     EXPECT_EQ(text->text(), "1+-5");
     EXPECT_FLOAT_EQ(view->zoom(), 1.0f) << "no zoom key was taken from the typing";
     EXPECT_EQ(view->lines()[0].style, "1+-5");
+}
+
+TEST(DrawingViewStyles, ChangedSeparateLinesGoBackIntoTheirRecords) {
+    ViewFixture f = drawingFixture();
+    f.lines.push_back({{{0, 0}, {30, 40}}, QStringLiteral("сплошная"), QStringLiteral("черный"), false});
+    std::vector<LineRecord> records(2);
+    records[0].lineStyle = QStringLiteral("пунктирная");
+    records[1] = {QStringLiteral("ЧЛинии"), 2, false, 0, 0, 30, 40, {}, QStringLiteral("сплошная"),
+                  QStringLiteral("черный"), false, 0, 0, 0, 0};
+    auto view = f.open();
+    ASSERT_TRUE(view->load());
+    view->setSelection({-1, 5});
+    view->styleCombo(2)->setEditText("0,8");
+    view->toolbarAction("keyMetr")->trigger();
+    TakeChangedLines(*view, records);
+    EXPECT_FALSE(records[0].changed) << "an untouched line stays as it was";
+    EXPECT_EQ(records[0].lineStyle, "пунктирная");
+    EXPECT_TRUE(records[1].changed);
+    EXPECT_EQ(records[1].lineStyle, "0,8");
+    EXPECT_TRUE(records[1].showLength);
+    EXPECT_DOUBLE_EQ(records[1].length, 50.0);
 }
 
 TEST(DrawingViewStyles, ASectionWithoutADrawingKeepsTheCombosDisabled) {
