@@ -69,6 +69,7 @@ frmAddLine::frmAddLine(ConnectionsContext context, QWidget* parent) : QDialog(pa
         made[i] = new QPushButton(QString::fromUtf8(buttons[i].text), endFrame);
         made[i]->setObjectName(QString::fromUtf8(buttons[i].name));
         made[i]->setToolTip(QString::fromUtf8(buttons[i].tip));
+        made[i]->setAutoDefault(false);
         pageButtons->addWidget(made[i]);
     }
     Cmd1[0] = made[0];
@@ -109,6 +110,7 @@ frmAddLine::frmAddLine(ConnectionsContext context, QWidget* parent) : QDialog(pa
 
     auto* ok = new QPushButton(QStringLiteral("Добавить"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);  // Enter adds the connections; it never pages or ticks
     auto* cancel = new QPushButton(QStringLiteral("Закрыть"), this);
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(ok, &QPushButton::clicked, this, [this] { addConnections(); });
