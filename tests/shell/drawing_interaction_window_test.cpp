@@ -204,6 +204,8 @@ TEST_F(DrawingInteractionWindow, F9OnTheLinesTableAddsConnections) {
     ModalWatcher<QDialog> watcher([&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Добавить дополнительные соединения");
         dialog.findChild<QPushButton*>(QStringLiteral("Отметить_1"))->click();
+        QDir().mkpath(VEREDAN_ARTIFACTS_DIR);
+        dialog.grab().save(QStringLiteral(VEREDAN_ARTIFACTS_DIR "/connections.png"));
         dialog.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
         dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
     });
