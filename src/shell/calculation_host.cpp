@@ -6,6 +6,7 @@
 
 #include "document/document_pages.h"
 #include "document/element_registry.h"
+#include "drawing/connections_dialog.h"
 #include "platform/special_folders.h"
 #include "platform/status_sink.h"
 #include "shell/main_window.h"
@@ -51,6 +52,30 @@ bool PagesCalculationHost::modified() const { return m_window.isModified(); }
 void PagesCalculationHost::markModified() { m_window.setModified(true); }
 void PagesCalculationHost::refreshTitle() { m_document.refreshTitle(); }
 void PagesCalculationHost::hideCellEditors() { m_pages.УбратьКомбо(); }
+
+bool PagesCalculationHost::openLineDialog(int element) {
+    GridModel* lines = m_pages.grid(element);
+    const int points = elementOf(PointsTableOfLinesTable(fieldKey(element)), element - element % 1000);
+    if (!lines || points < 0 || !m_window.context().prompts) return false;
+    ConnectionsContext context;
+    context.points = m_pages.grid(points);
+    context.lines = lines;
+    context.prompts = m_window.context().prompts;
+    context.pictures = &m_pages.styleImages();
+    context.gridUpdating = &m_pages.state().bGridUpdating;
+    context.defaultLineStyle = m_window.newPointStyles().sNewLineStyle;
+    context.defaultLineColor = m_window.newPointStyles().sNewLineColor;
+    context.remembered = &m_window.rememberedFolders();
+    context.clearLines = [this, lines] { m_pages.ОчиститьТаблицу(lines); };
+    context.afterAdding = [this] {
+        m_window.update();
+        m_pages.УбратьКомбо();
+        markModified();
+        refreshTitle();
+    };
+    OpenConnectionsDialog(std::move(context), &m_window);
+    return true;
+}
 void PagesCalculationHost::showLandUseMenu(int element) { m_window.showLandUseMenu(element, QCursor::pos()); }
 void PagesCalculationHost::keepPlotFigures(std::vector<PlotFigure> figures) { m_document.plotFigures() = std::move(figures); }
 QString PagesCalculationHost::programFilesFolder() const { return qEnvironmentVariable("ProgramFiles"); }

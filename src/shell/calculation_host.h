@@ -30,6 +30,7 @@ public:
     void markModified() override;
     void refreshTitle() override;
     void hideCellEditors() override;
+    bool openLineDialog(int element) override;
     void showLandUseMenu(int element) override;
     void keepPlotFigures(std::vector<PlotFigure> figures) override;
     QString programFilesFolder() const override;

@@ -1,6 +1,7 @@
 #include "shell/open_document.h"
 
 #include "shell/calculation_host.h"
+#include "shell/raster_menu.h"
 #include "shell/print_commands.h"
 
 #include <QApplication>
@@ -178,13 +179,10 @@ void OpenDocument::connectToWindow() {
     // The drawing window: toolbar "keyView" and F5.
     commands.connect(QStringLiteral("keyView"), [this] { showDrawing(); });
     m_window.hotKeyCommands().showDrawing = [this] { showDrawing(); };
+    connectRasterCommands(m_window, *this);
 }
 
-void OpenDocument::showDrawing() {
-    const auto markModified = [this] {
-        m_window.setModified(true);
-        refreshTitle();
-    };
+DrawingViewServices OpenDocument::drawingViewServices() {
     DrawingViewServices services;
     services.settings = &settings();
     services.prompts = &prompts();
@@ -192,9 +190,18 @@ void OpenDocument::showDrawing() {
     services.tabCaption = m_pages->tabStrip()->tabText(m_pages->tabStrip()->currentIndex());
     const QString programFolder = m_window.context().programFolder;
     services.resolveRasterPath = [programFolder](const QString& path) { return resolveRasterFile(path, programFolder); };
-    services.markModified = markModified;
+    services.markModified = [this] {
+        m_window.setModified(true);
+        refreshTitle();
+    };
+    services.remembered = &m_window.rememberedFolders();
+    return services;
+}
+
+void OpenDocument::showDrawing() {
+    const DrawingViewServices services = drawingViewServices();
     DrawingViewWindowLauncher launcher(services, m_definition.bGraphicSectionKinds, &m_window);
-    ShowDrawing(*m_pages, m_drawing, prompts(), launcher, markModified);
+    ShowDrawing(*m_pages, m_drawing, prompts(), launcher, services.markModified);
 }
 
 Prompts& OpenDocument::prompts() {
