@@ -9,6 +9,7 @@ class CoordinateImportHost;
 class Prompts;
 class SettingsStore;
 class StatusSink;
+struct MifColumnChoice;
 struct NewPointStyles;
 struct PointInsertionOptions;
 
@@ -27,6 +28,7 @@ struct CoordinateImportContext {
     QString programFolder;
     PointInsertionOptions& insertionOptions;  // kept between runs
     NewPointStyles& newPointStyles;           // kept between runs
+    MifColumnChoice& mifColumns;              // kept between runs
 };
 
 // "Импорт координат...": checks that the focus is in a coordinate table of a
