@@ -531,7 +531,12 @@ bool readPointObjects(const MifTexts& texts, const MidAttributes& attributes, co
         for (const std::int32_t index : coinciding) {
             PointRecord& vertex = points.point(index);
             if (settings.skipVertexPoints && !values.note.isEmpty()) {
-                vertex.note = vertex.note.isEmpty() ? values.note : vertex.note + QStringLiteral("; ") + values.note;
+                if (vertex.note.isEmpty()) {
+                    vertex.note = values.note;
+                } else {
+                    vertex.note += QStringLiteral("; ");  // in place: a long note grows without copies
+                    vertex.note += values.note;
+                }
             }
             if (!values.pointName.isEmpty()) {
                 QString name = values.pointName;
