@@ -14,13 +14,69 @@ PlaceKey placeOf(double x, double y) { return {withoutNegativeZero(x), withoutNe
 
 }  // namespace
 
+static std::uint64_t mixBits(std::uint64_t h) {
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBULL;
+    return h ^ (h >> 31);
+}
+
 std::size_t PlaceKeyHash::operator()(const PlaceKey& key) const noexcept {
     const std::uint64_t x = std::bit_cast<std::uint64_t>(withoutNegativeZero(key.x));
     const std::uint64_t y = std::bit_cast<std::uint64_t>(withoutNegativeZero(key.y));
-    std::uint64_t h = x * 0x9E3779B97F4A7C15ULL;
-    h ^= (y + 0x7F4A7C159E3779B9ULL + (h << 6) + (h >> 2));
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ULL);
+    return static_cast<std::size_t>(mixBits(x ^ mixBits(y)));
+}
+
+std::size_t FigurePointList::PlaceIndex::slotOf(const std::vector<PointRecord>& points, double x, double y) const {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = PlaceKeyHash{}(PlaceKey{x, y}) & mask;
+    while (m_slots[slot].first >= 0) {
+        const PointRecord& held = points[static_cast<std::size_t>(m_slots[slot].first)];
+        if (held.x == x && held.y == y) break;
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+const FigurePointList::Chain* FigurePointList::PlaceIndex::find(const std::vector<PointRecord>& points, double x,
+                                                                 double y) const {
+    if (m_slots.empty()) return nullptr;
+    const Chain& chain = m_slots[slotOf(points, x, y)];
+    return chain.first >= 0 ? &chain : nullptr;
+}
+
+void FigurePointList::PlaceIndex::grow(const std::vector<PointRecord>& points) {
+    std::vector<Chain> old = std::move(m_slots);
+    m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Chain{});
+    for (const Chain& chain : old) {
+        if (chain.first < 0) continue;
+        const PointRecord& held = points[static_cast<std::size_t>(chain.first)];
+        m_slots[slotOf(points, held.x, held.y)] = chain;
+    }
+}
+
+void FigurePointList::PlaceIndex::insert(const std::vector<PointRecord>& points, std::int32_t index,
+                                         std::vector<std::int32_t>& next) {
+    if ((m_used + 1) * 2 > m_slots.size()) grow(points);
+    const PointRecord& point = points[static_cast<std::size_t>(index)];
+    Chain& chain = m_slots[slotOf(points, point.x, point.y)];
+    if (chain.first < 0) {
+        chain.first = index;
+        ++m_used;
+    } else {
+        next[static_cast<std::size_t>(chain.last)] = index;
+    }
+    chain.last = index;
+}
+
+void FigurePointList::indexPlaces() {
+    const std::vector<PointRecord>& points = m_builder.content().points;
+    m_nextAtPlace.assign(points.size(), -1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        m_places.insert(points, static_cast<std::int32_t>(i), m_nextAtPlace);
+    }
+    m_placesIndexed = true;
 }
 
 FigurePointList::FigurePointList(FigurePointSettings settings)
@@ -98,24 +154,20 @@ bool FigurePointList::add(const FigurePoint& figurePoint, qsizetype line) {
     const QString pointName = record.pointName;
     if (!m_builder.append(line, std::move(record))) return false;
 
-    const auto index = static_cast<std::int32_t>(content.points.size() - 1);
-    m_nextAtPlace.push_back(-1);
-    Chain& chain = m_placeChains[placeOf(figurePoint.north, figurePoint.east)];
-    if (chain.first < 0) {
-        chain.first = index;
-    } else {
-        m_nextAtPlace[static_cast<std::size_t>(chain.last)] = index;
+    if (m_placesIndexed) {
+        m_nextAtPlace.push_back(-1);
+        m_places.insert(content.points, static_cast<std::int32_t>(content.points.size() - 1), m_nextAtPlace);
     }
-    chain.last = index;
     if (m_settings.oneNumberForSamePoints) addTablePoint(figurePoint.north, figurePoint.east, pointName);
     return true;
 }
 
-std::vector<std::int32_t> FigurePointList::pointsAt(double x, double y) const {
+std::vector<std::int32_t> FigurePointList::pointsAt(double x, double y) {
+    if (!m_placesIndexed) indexPlaces();
     std::vector<std::int32_t> indexes;
-    const auto chain = m_placeChains.find(placeOf(x, y));
-    if (chain == m_placeChains.end()) return indexes;
-    for (std::int32_t i = chain->second.first; i >= 0; i = m_nextAtPlace[static_cast<std::size_t>(i)]) {
+    const Chain* chain = m_places.find(m_builder.content().points, x, y);
+    if (!chain) return indexes;
+    for (std::int32_t i = chain->first; i >= 0; i = m_nextAtPlace[static_cast<std::size_t>(i)]) {
         indexes.push_back(i);
     }
     return indexes;

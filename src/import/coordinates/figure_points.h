@@ -65,8 +65,9 @@ public:
     // Clears the exclude flag of every point from the current contour's first on.
     void clearExcludeOfCurrentContour();
 
-    // Indexes of the points lying exactly at the place, in list order.
-    std::vector<std::int32_t> pointsAt(double x, double y) const;
+    // Indexes of the points lying exactly at the place, in list order. The
+    // first call indexes the list by place; later appends keep the index.
+    std::vector<std::int32_t> pointsAt(double x, double y);
     PointRecord& point(std::int32_t index) { return m_builder.content().points[static_cast<std::size_t>(index)]; }
     // The first designation not empty that a table point at exactly the place has.
     QString designatedTablePointAt(double x, double y) const;
@@ -83,11 +84,28 @@ private:
         std::int32_t first = -1;
         std::int32_t last = -1;
     };
+    // An open-addressing table of the places of the list: each slot holds
+    // the first and last point at one place (the key is the first point's).
+    class PlaceIndex {
+    public:
+        void insert(const std::vector<PointRecord>& points, std::int32_t index, std::vector<std::int32_t>& next);
+        const Chain* find(const std::vector<PointRecord>& points, double x, double y) const;
+
+    private:
+        std::size_t slotOf(const std::vector<PointRecord>& points, double x, double y) const;
+        void grow(const std::vector<PointRecord>& points);
+
+        std::vector<Chain> m_slots;
+        std::size_t m_used = 0;
+    };
+    void indexPlaces();
 
     FigurePointSettings m_settings;
     PointListBuilder m_builder;
-    // Points of the list by exact place, chained in list order through m_nextAtPlace.
-    std::unordered_map<PlaceKey, Chain, PlaceKeyHash> m_placeChains;
+    // Points of the list by exact place, chained in list order through
+    // m_nextAtPlace; built when first asked for (the DXF reader never asks).
+    bool m_placesIndexed = false;
+    PlaceIndex m_places;
     std::vector<std::int32_t> m_nextAtPlace;
     // Table points (those of the drawing tables, then every appended point)
     // by exact place: the first one's designation, and the first one not empty.
