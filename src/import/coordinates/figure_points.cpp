@@ -28,53 +28,55 @@ std::size_t PlaceKeyHash::operator()(const PlaceKey& key) const noexcept {
     return static_cast<std::size_t>(mixBits(x ^ mixBits(y)));
 }
 
-std::size_t FigurePointList::PlaceIndex::slotOf(const std::vector<PointRecord>& points, double x, double y) const {
+std::size_t FigurePointList::PlaceIndex::slotOf(double x, double y) const {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = PlaceKeyHash{}(PlaceKey{x, y}) & mask;
-    while (m_slots[slot].first >= 0) {
-        const PointRecord& held = points[static_cast<std::size_t>(m_slots[slot].first)];
-        if (held.x == x && held.y == y) break;
+    while (m_slots[slot].chain.first >= 0 && !(m_slots[slot].x == x && m_slots[slot].y == y)) {
         slot = (slot + 1) & mask;
     }
     return slot;
 }
 
-const FigurePointList::Chain* FigurePointList::PlaceIndex::find(const std::vector<PointRecord>& points, double x,
-                                                                 double y) const {
+const FigurePointList::Chain* FigurePointList::PlaceIndex::find(double x, double y) const {
     if (m_slots.empty()) return nullptr;
-    const Chain& chain = m_slots[slotOf(points, x, y)];
-    return chain.first >= 0 ? &chain : nullptr;
+    const Slot& slot = m_slots[slotOf(x, y)];
+    return slot.chain.first >= 0 ? &slot.chain : nullptr;
 }
 
-void FigurePointList::PlaceIndex::grow(const std::vector<PointRecord>& points) {
-    std::vector<Chain> old = std::move(m_slots);
-    m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Chain{});
-    for (const Chain& chain : old) {
-        if (chain.first < 0) continue;
-        const PointRecord& held = points[static_cast<std::size_t>(chain.first)];
-        m_slots[slotOf(points, held.x, held.y)] = chain;
+void FigurePointList::PlaceIndex::rehash(std::size_t slotCount) {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(slotCount, Slot{});
+    for (const Slot& slot : old) {
+        if (slot.chain.first >= 0) m_slots[slotOf(slot.x, slot.y)] = slot;
     }
 }
 
-void FigurePointList::PlaceIndex::insert(const std::vector<PointRecord>& points, std::int32_t index,
-                                         std::vector<std::int32_t>& next) {
-    if ((m_used + 1) * 2 > m_slots.size()) grow(points);
-    const PointRecord& point = points[static_cast<std::size_t>(index)];
-    Chain& chain = m_slots[slotOf(points, point.x, point.y)];
-    if (chain.first < 0) {
-        chain.first = index;
+void FigurePointList::PlaceIndex::reserve(std::size_t places) {
+    std::size_t slotCount = 64;
+    while (slotCount < places * 2) slotCount *= 2;
+    if (slotCount > m_slots.size()) rehash(slotCount);
+}
+
+void FigurePointList::PlaceIndex::insert(double x, double y, std::int32_t index, std::vector<std::int32_t>& next) {
+    if ((m_used + 1) * 2 > m_slots.size()) rehash(std::max<std::size_t>(64, m_slots.size() * 2));
+    Slot& slot = m_slots[slotOf(x, y)];
+    if (slot.chain.first < 0) {
+        slot.x = x;
+        slot.y = y;
+        slot.chain.first = index;
         ++m_used;
     } else {
-        next[static_cast<std::size_t>(chain.last)] = index;
+        next[static_cast<std::size_t>(slot.chain.last)] = index;
     }
-    chain.last = index;
+    slot.chain.last = index;
 }
 
 void FigurePointList::indexPlaces() {
     const std::vector<PointRecord>& points = m_builder.content().points;
     m_nextAtPlace.assign(points.size(), -1);
+    m_places.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        m_places.insert(points, static_cast<std::int32_t>(i), m_nextAtPlace);
+        m_places.insert(points[i].x, points[i].y, static_cast<std::int32_t>(i), m_nextAtPlace);
     }
     m_placesIndexed = true;
 }
@@ -156,7 +158,8 @@ bool FigurePointList::add(const FigurePoint& figurePoint, qsizetype line) {
 
     if (m_placesIndexed) {
         m_nextAtPlace.push_back(-1);
-        m_places.insert(content.points, static_cast<std::int32_t>(content.points.size() - 1), m_nextAtPlace);
+        m_places.insert(figurePoint.north, figurePoint.east, static_cast<std::int32_t>(content.points.size() - 1),
+                        m_nextAtPlace);
     }
     if (m_settings.oneNumberForSamePoints) addTablePoint(figurePoint.north, figurePoint.east, pointName);
     return true;
@@ -165,7 +168,7 @@ bool FigurePointList::add(const FigurePoint& figurePoint, qsizetype line) {
 std::vector<std::int32_t> FigurePointList::pointsAt(double x, double y) {
     if (!m_placesIndexed) indexPlaces();
     std::vector<std::int32_t> indexes;
-    const Chain* chain = m_places.find(m_builder.content().points, x, y);
+    const Chain* chain = m_places.find(x, y);
     if (!chain) return indexes;
     for (std::int32_t i = chain->first; i >= 0; i = m_nextAtPlace[static_cast<std::size_t>(i)]) {
         indexes.push_back(i);

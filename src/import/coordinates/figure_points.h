@@ -85,17 +85,24 @@ private:
         std::int32_t last = -1;
     };
     // An open-addressing table of the places of the list: each slot holds
-    // the first and last point at one place (the key is the first point's).
+    // a place and the first and last point at it.
     class PlaceIndex {
     public:
-        void insert(const std::vector<PointRecord>& points, std::int32_t index, std::vector<std::int32_t>& next);
-        const Chain* find(const std::vector<PointRecord>& points, double x, double y) const;
+        // Room for this many places without growing.
+        void reserve(std::size_t places);
+        void insert(double x, double y, std::int32_t index, std::vector<std::int32_t>& next);
+        const Chain* find(double x, double y) const;
 
     private:
-        std::size_t slotOf(const std::vector<PointRecord>& points, double x, double y) const;
-        void grow(const std::vector<PointRecord>& points);
+        struct Slot {
+            double x = 0.0;
+            double y = 0.0;
+            Chain chain;
+        };
+        std::size_t slotOf(double x, double y) const;
+        void rehash(std::size_t slotCount);
 
-        std::vector<Chain> m_slots;
+        std::vector<Slot> m_slots;
         std::size_t m_used = 0;
     };
     void indexPlaces();
