@@ -169,6 +169,7 @@ CoordinateFileContent ReadDxfFile(const QByteArray& bytes, const FigurePointSett
     const QString text = DecodeCoordinateFileText(bytes);
     const QList<QStringView> lines = SplitCoordinateFileLineViews(text);
     const qsizetype count = lines.size();
+    points.reserve(count / 4);  // a vertex takes two groups at least
     qsizetype entitiesLine = 0;
     for (qsizetype i = 0; i + 1 < count && !reader.ended(); i += 2) {
         bool ok = false;

@@ -50,6 +50,9 @@ class FigurePointList {
 public:
     explicit FigurePointList(FigurePointSettings settings);
 
+    // Room for the points of this many file lines (at most the limit), so
+    // the list is not moved while it grows.
+    void reserve(qsizetype lines) { m_builder.reserve(lines); }
     // The next appended point begins a new contour.
     void startContour();
     // Appends a point unless it repeats the place of the point before it in

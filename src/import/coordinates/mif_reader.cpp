@@ -592,6 +592,7 @@ CoordinateFileContent ReadMifFile(const QByteArray& mifBytes, const QByteArray& 
     FigurePointList points(settings.figures);
     if (texts.header.dataLine < 0) return points.take();
     const MidAttributes attributes(texts, columns);
+    points.reserve(texts.mifLines.size() - texts.header.dataLine);
     MifFigureReader figures(texts, attributes, points);
     if (figures.readFigures()) readPointObjects(texts, attributes, settings, points);
     return points.take();
