@@ -48,18 +48,13 @@ MifColumnDialog::MifColumnDialog(const MifColumnRequest& request, std::function<
         m_lists[1]->setEnabled(state.contourEnabled);
     });
 
-    const auto [ok, cancel, help] = makeDialogButtons(this, QStringLiteral("Комманда2"), std::move(openManual));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
+    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("Комманда2"), std::move(openManual));
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtonRow(buttons));
 }
 
 MifColumnForm MifColumnDialog::form() const {

@@ -8,6 +8,7 @@
 #include "import/coordinates/mif_column_dialog.h"
 #include <QApplication>
 
+#include "support/named_child.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
@@ -15,9 +16,7 @@ namespace {
 
 template <typename T>
 T* child(QWidget& dialog, const char* name) {
-    T* widget = dialog.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return namedChild<T>(dialog, name);
 }
 
 MifColumnRequest request(bool positions) {
