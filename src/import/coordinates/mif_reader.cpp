@@ -61,6 +61,7 @@ MifObject objectOf(QStringView line) {
         {QLatin1StringView("COLLECTION"), MifObject::Collection},
         {QLatin1StringView("NONE"), MifObject::None},
     }};
+    if (line.isEmpty() || !line.front().isLetter()) return MifObject::NotObject;  // point and count lines
     for (const auto& [word, object] : keywords) {
         if (startsWithWord(line, word)) return object;
     }
