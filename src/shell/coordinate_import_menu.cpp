@@ -95,7 +95,8 @@ void runCoordinateImport(MainWindow& window, OpenDocument& document) {
                                           folders.sImpPath,
                                           context.programFolder,
                                           window.insertionOptions(),
-                                          window.newPointStyles()};
+                                          window.newPointStyles(),
+                                          window.mifColumns()};
     ImportCoordinatesFromFile(importContext);
 }
 

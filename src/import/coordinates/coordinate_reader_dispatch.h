@@ -4,7 +4,7 @@
 
 namespace veredan {
 
-enum class CoordinateReaderKind { None, DelimitedText, Csv, LeicaTc307, TwoTA5 };
+enum class CoordinateReaderKind { None, DelimitedText, Csv, LeicaTc307, TwoTA5, Mif, Dxf };
 
 // The reader of a chosen file: by the last four characters of its name in
 // lower case, ".txt" by the filter it was chosen under (the 2ТА5 filter or
