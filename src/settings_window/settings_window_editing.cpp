@@ -82,6 +82,19 @@ private:
     QString m_programFolder;
 };
 
+// The pages' requests this window answers: the double-click on a structured
+// cell's text box runs a toolbar command.
+class SettingsWindowEditing::PageHooks final : public DocumentPagesHooks {
+public:
+    explicit PageHooks(SettingsWindowEditing& editing) : m_editing(editing) {}
+    void pressToolbarButton(const QString& key) override {
+        if (key == QLatin1String("keyRed")) m_editing.runEditCommand();
+    }
+
+private:
+    SettingsWindowEditing& m_editing;
+};
+
 SettingsWindowEditing::SettingsWindowEditing(SettingsWindow& window, QString& lineWidth, TextClipboard* clipboard,
                                              SymbolChooser* symbols)
     : QObject(&window), m_window(window), m_commands(*this) {
@@ -104,11 +117,14 @@ SettingsWindowEditing::SettingsWindowEditing(SettingsWindow& window, QString& li
                                     this);
     m_cellEditing->setKeepLineWidthOnCancel(true);
     m_cellEditing->setGridRowsChanged([this](GridModel& grid, int element) { gridRowsChanged(grid, element); });
+    m_cellEditing->setTextEditorKeyHook([this](QKeyEvent& event) { structuredCellKey(event); });
+    m_pageHooks = std::make_unique<PageHooks>(*this);
+    pages.setHooks(m_pageHooks.get());
     QScrollBar* bar = pages.tableHeightScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_commands.changeTableHeight(bar, value); });
 }
 
-SettingsWindowEditing::~SettingsWindowEditing() = default;
+SettingsWindowEditing::~SettingsWindowEditing() { m_window.pages().setHooks(nullptr); }
 
 void SettingsWindowEditing::watchPages() {
     m_fieldEvents->watchControls();
@@ -186,9 +202,42 @@ bool SettingsWindowEditing::textKeyPressed(int element, QKeyEvent& event) {
         return true;
     }
     if (opensNoEditCommand(event)) return false;
+    runEditCommand();
+    return true;
+}
+
+void SettingsWindowEditing::runEditCommand() {
     if (m_editCommand) m_editCommand();
     else m_window.Toolbar1_ButtonClick(QStringLiteral("keyRed"));
-    return true;
+}
+
+bool SettingsWindowEditing::isStructuredColumn(int columnRow) const {
+    const SettingsTemplate& t = m_window.settingsTemplate();
+    return t.definition.sColumnKinds.value(columnRow) == QLatin1String("20") ||
+           t.idCSTM.value(columnRow).contains(QLatin1String("NotXML_"));
+}
+
+void SettingsWindowEditing::structuredCellKey(QKeyEvent& event) {
+    DocumentPages& pages = m_window.pages();
+    GridModel* grid = pages.grid(pages.FGIndex());
+    const int field = fieldIndexOfElement(pages.FGIndex());
+    const DocumentDefinition& d = m_window.settingsTemplate().definition;
+    const int first = d.lFieldFirstColumns.value(field, -1);
+    if (!grid || first < 0 || grid->row() < 1 || !isStructuredColumn(first + grid->col() - 1)) return;
+    const int key = event.key();
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        if (prompts().message({QStringLiteral("Очистить сведения для печатного и электронного документа в данной строке?"),
+                               MessageButtons::YesNo, MessageIcon::Question, 1}) != Answer::Yes)
+            return;
+        const QString table = d.sFieldKeys.value(field);
+        for (int row = first; row < d.sColumnTables.size() && d.sColumnTables[row] == table; ++row)
+            if (isStructuredColumn(row)) grid->setTextMatrix(grid->row(), row - first + 1, QString());
+        pages.УбратьКомбо();
+        return;
+    }
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow || opensNoEditCommand(event)) return;
+    runEditCommand();
 }
 
 void MarkStructuredCells(GridModel& grid, const SettingsTemplate& t, int field) {

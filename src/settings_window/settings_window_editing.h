@@ -54,6 +54,12 @@ public:
     // window's "keyRed" unless replaced.
     void setEditCommand(std::function<void()> command) { m_editCommand = std::move(command); }
 
+    // A key in the text box over a cell of a structured column (kind 20, or a
+    // classifier naming "NotXML_"): Delete and Backspace offer to empty the
+    // row's structured cells, other keys (not arrows, Esc, Ctrl alone, F1 to
+    // F12, Caps Lock) run the edit command.
+    void structuredCellKey(QKeyEvent& event);
+
     // SwitchKindPersonalFields: by the state of the KindPersonal box.
     void SwitchKindPersonalFields();
 
@@ -82,6 +88,10 @@ public:
 
 private:
     bool isDialogFilledField(int field) const;
+    bool isStructuredColumn(int columnRow) const;
+    void runEditCommand();
+    class PageHooks;
+    std::unique_ptr<PageHooks> m_pageHooks;
     class FilePickerHost;
 
     SettingsWindow& m_window;

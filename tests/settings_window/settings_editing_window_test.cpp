@@ -57,6 +57,8 @@ TEST(SettingsEditingWindow, AColourPickerOpensOverItsCellAndItsChoiceColoursTheC
     EditingWindow w(t.texts, {700, 480});
     GridModel& grid = *w.grid("Цвета");
     grid.setRows(3);
+    // Widths from the window's table settings are not applied here: give the columns room to read.
+    for (int col = 1; col <= 3; ++col) grid.setColWidth(col, 2400);
     grid.setTextMatrix(1, 1, "Граница");
     grid.setTextMatrix(1, 2, "красный");
     w.enterCell("Цвета", 1, 2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "common/style_pictures.h"
@@ -174,6 +175,59 @@ TEST(SettingsGridEditing, ACancelledOrBlankLineWidthKeepsTheWidthTypedLast) {
         w.enterCell("Т", 2, Text);
         EXPECT_EQ(w.grid("Т")->textMatrix(1, Line), QString(c.cellAfter));
     }
+}
+
+TEST(SettingsGridEditing, KeysInAStructuredColumnClearTheRowsStructuredCellsOrRunTheEditCommand) {
+    EditingWindow w(gridTemplate());
+    int edits = 0;
+    w.editing().setEditCommand([&edits] { ++edits; });
+    GridModel& grid = *w.grid("Т");
+    grid.setRows(3);
+    for (int row = 1; row <= 2; ++row)
+        for (int col = Text; col <= Other; ++col) grid.setTextMatrix(row, col, QString("%1.%2").arg(row).arg(col));
+
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int edits;
+    };
+    const Case keys[] = {{Qt::Key_A, Qt::NoModifier, 1},      {Qt::Key_Home, Qt::NoModifier, 1},
+                         {Qt::Key_End, Qt::ShiftModifier, 1}, {Qt::Key_C, Qt::ControlModifier, 0},
+                         {Qt::Key_F2, Qt::NoModifier, 0},     {Qt::Key_CapsLock, Qt::NoModifier, 0}};
+    for (const Case& c : keys) {
+        SCOPED_TRACE(c.key);
+        w.enterCell("Т", 1, FreeStructured);
+        const int before = edits;
+        EditingWindow::press(c.key, c.modifiers);
+        EXPECT_EQ(edits - before, c.edits);
+    }
+    w.enterCell("Т", 1, Text);
+    EditingWindow::press(Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_EQ(edits, 3) << "an ordinary column takes the letter";
+
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        w.f.prompts.asked.clear();
+        w.f.prompts.answer = answer;
+        w.enterCell("Т", 1, Classified);
+        EditingWindow::press(Qt::Key_Delete);
+        EXPECT_EQ(w.f.prompts.asked,
+                  QStringList{"Очистить сведения для печатного и электронного документа в данной строке?"});
+        const bool cleared = answer == Answer::Yes;
+        EXPECT_EQ(grid.textMatrix(1, Classified).isEmpty(), cleared);
+        EXPECT_EQ(grid.textMatrix(1, FreeStructured).isEmpty(), cleared);
+        EXPECT_EQ(grid.textMatrix(1, Colour), "1.4");
+        EXPECT_EQ(grid.textMatrix(2, Classified), "2.6") << "other rows keep theirs";
+        EXPECT_EQ(shownEditor(w.pages()), cleared ? "none" : "txtEdit");
+    }
+
+    // The marked table's structured cells carry the colour; a double click on their text box edits them.
+    w.enterCell("Т", 2, FreeStructured);
+    ASSERT_EQ(grid.cellBackColor(2, FreeStructured), toQColor(kStructuredCellColour));
+    const int before = edits;
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w.pages().overlayTextEditor(), &click);
+    EXPECT_EQ(edits - before, 1);
 }
 
 TEST(SettingsGridEditing, ReferenceListsComeFromTheTablesOfTheSameCopy) {

@@ -84,6 +84,9 @@ public:
     void setGridRowsChanged(std::function<void(GridModel& grid, int element)> hook) {
         m_gridRowsChanged = std::move(hook);
     }
+    // A key the text box txtEdit got and did not walk with (the window's own
+    // rules for some columns); the key still reaches the text box.
+    void setTextEditorKeyHook(std::function<void(QKeyEvent& event)> hook) { m_textEditorKey = std::move(hook); }
     // With keep, a cancelled or blank line-width question leaves the width
     // typed last as it was; without, every answer is kept, an empty one too.
     void setKeepLineWidthOnCancel(bool keep) { m_keepLineWidthOnCancel = keep; }
@@ -123,6 +126,7 @@ private:
     CellEditingHooks m_hooks;
     std::function<void(GridModel&, int)> m_gridRowsChanged;
     bool m_keepLineWidthOnCancel = false;
+    std::function<void(QKeyEvent&)> m_textEditorKey;
     QStringListModel* m_pointReferences = nullptr;
     QString m_cellTextAtEntry;
     bool m_selectingCell = false;

@@ -116,7 +116,9 @@ bool CellEditing::txtEdit_KeyDown(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Right && caret == text->text().size()) ||
         (event->key() == Qt::Key_Left && caret == 0 && !text->hasSelectedText()))
         text->setMaxLength(kCellEditorMaxLength);
-    return walkByKey(event, caret, int(text->text().size()), text->hasSelectedText());
+    if (walkByKey(event, caret, int(text->text().size()), text->hasSelectedText())) return true;
+    if (m_textEditorKey) m_textEditorKey(*event);
+    return false;
 }
 
 bool CellEditing::CmT_KeyDown(int columnRow, QKeyEvent* event) {
