@@ -4,12 +4,14 @@
 #include <QStatusBar>
 
 #include "common/style_pictures.h"
+#include "editing/symbol_dialog.h"
 #include "settings_editing_fixture.h"
 
 namespace veredan {
 namespace {
 
 using testing::EditingWindow;
+using testing::SettingsWindowFixture;
 using testing::TemplateTexts;
 
 // "Б": four text columns; "Один": one column; "М": a marked table with a structured column.
@@ -206,6 +208,46 @@ TEST(SettingsClipboard, FieldsTakeTheTextAtTheCaretOnceAndOthersSayNothingWasIns
     w.clipboard.setText("");
     w.window->Toolbar1_ButtonClick("Paste");
     EXPECT_EQ(w.window->statusBar()->currentMessage(), "Буфер обмена пуст. Вставка не выполнена.");
+}
+
+// Always answers one symbol of the list.
+class FixedSymbol final : public SymbolChooser {
+public:
+    std::optional<int> chooseSymbol(int) override { return 3; }  // "<2>"
+};
+
+TEST(SettingsSymbols, ASymbolGoesAtTheCaretOfAFieldOrIntoTheSelectedCellsAfterYes) {
+    FixedSymbol symbols;
+    SettingsTemplateTexts texts = commandTemplate();
+    SettingsWindowFixture f;
+    SettingsWindowServices services = f.services(texts);
+    services.symbols = &symbols;
+    SettingsWindow window(SettingsWindowOpening::forSettings("План", false, false), services);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* login = qobject_cast<QLineEdit*>(window.pages().control(window.elementOfKey("Логин"), kElementMain));
+    login->setText("м2");
+    login->setFocus();
+    login->setSelection(1, 1);
+    window.Toolbar1_ButtonClick("keySim");
+    EXPECT_EQ(login->text(), "м<2>");
+    EXPECT_EQ(login->cursorPosition(), 4);
+    EXPECT_EQ(window.windowTitle(), "Настройки *");
+
+    // The text box over a cell while a block of cells is selected: the block after Yes.
+    GridModel& grid = *window.pages().grid(window.elementOfKey("Б"));
+    grid.setRows(3);
+    window.pages().gridView(window.elementOfKey("Б"))->setFocus();
+    window.editing()->cellEditing().FG_Click(window.elementOfKey("Б"));
+    ASSERT_EQ(QApplication::focusWidget(), window.pages().overlayTextEditor());
+    grid.setSelectionBlock(1, 1, 2, 2);
+    f.prompts.answer = Answer::Yes;
+    window.Toolbar1_ButtonClick("keySim");
+    EXPECT_EQ(contents(grid), (QList<QStringList>{{"<2>", "<2>", "", ""}, {"<2>", "<2>", "", ""}}));
+
+    window.pages().control(window.elementOfKey("Флаг"), kElementMain)->setFocus();
+    window.Toolbar1_ButtonClick("keySim");  // a check box takes no symbol
+    EXPECT_EQ(login->text(), "м<2>");
 }
 
 TEST(SettingsClipboard, UndoTakesBackTheLastEditOfTheFocusedBox) {
