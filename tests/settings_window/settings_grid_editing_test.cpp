@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -228,6 +229,35 @@ TEST(SettingsGridEditing, KeysInAStructuredColumnClearTheRowsStructuredCellsOrRu
                       Qt::NoModifier);
     QApplication::sendEvent(w.pages().overlayTextEditor(), &click);
     EXPECT_EQ(edits - before, 1);
+}
+
+TEST(SettingsGridEditing, AClassifierListsSearchEntryKeepsTheCellAndItsFileEntryChoosesAFile) {
+    EditingWindow w(gridTemplate());
+    const int listRow = List - 1;  // the table's columns start at row 0
+    QComboBox* list = w.pages().valueListCombo(listRow);
+    ASSERT_NE(list, nullptr);
+    list->addItems({"Найти...", "Выбрать файл", "обычный"});
+    GridModel& grid = *w.grid("Т");
+    grid.setTextMatrix(1, List, "было");
+    const QString picture = w.f.home.file("снимок.png");
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    w.f.prompts.fileAnswers = {FileDialogResult{true, {picture}, 1}};
+
+    struct Case {
+        const char* entry;
+        QString cell;
+    };
+    const Case cases[] = {{"Найти...", "было"}, {"Выбрать файл", picture}, {"обычный", "обычный"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        w.enterCell("Т", 1, List);
+        ASSERT_TRUE(list->isVisible());
+        list->setCurrentIndex(list->findText(c.entry));
+        w.editing().cellEditing().CmT_Click(listRow);
+        EXPECT_EQ(grid.textMatrix(1, List), c.cell);
+    }
 }
 
 TEST(SettingsGridEditing, ReferenceListsComeFromTheTablesOfTheSameCopy) {

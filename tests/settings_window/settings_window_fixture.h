@@ -58,7 +58,10 @@ public:
     }
     std::optional<int> chooseColor(int) override { return colour; }
     std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
+    QList<FileDialogResult> fileAnswers;
+    FileDialogResult chooseFiles(const FileDialogRequest&) override {
+        return fileAnswers.isEmpty() ? FileDialogResult{} : fileAnswers.takeFirst();
+    }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
 };
 
