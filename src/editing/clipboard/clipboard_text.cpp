@@ -39,6 +39,9 @@ QString BlockToClipboardText(const GridModel& grid, int r1, int c1, int r2, int 
 
 std::vector<QStringList> SplitClipboardText(QString text, const QString& ownCopy) {
     text.remove(QChar(30));
+    // Programs of this system end their lines with LF alone: such a line
+    // break is a row break too.
+    if (text.contains(QLatin1Char('\n')) && !text.contains(kRowBreak)) text.replace(QLatin1Char('\n'), kRowBreak);
     if (text.endsWith(kRowBreak) && text != ownCopy) text.chop(2);
     std::vector<QStringList> rows;
     for (const QString& row : text.split(kRowBreak)) {

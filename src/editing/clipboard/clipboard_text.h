@@ -42,6 +42,7 @@ private:
 QString BlockToClipboardText(const GridModel& grid, int r1, int c1, int r2, int c2);
 
 // Clipboard text split into rows of cells. Characters of code 30 are dropped.
+// A text without any CR LF breaks its rows at every LF (as programs here write it).
 // One final CR LF (as spreadsheets end their blocks) is dropped too, unless the
 // text is exactly ownCopy, the last text this program put on the clipboard.
 std::vector<QStringList> SplitClipboardText(QString text, const QString& ownCopy = QString());
