@@ -9,8 +9,10 @@
 
 #include <memory>
 
+#include "document/element_registry.h"
 #include "document/style_cell_painting.h"
 #include "editing/clipboard/clipboard_text.h"
+#include "editing/clipboard/coordinate_tables.h"
 #include "editing/clipboard/grid_clipboard.h"
 #include "editing/row_commands/row_commands.h"
 #include "platform/grid_model.h"
@@ -81,6 +83,17 @@ struct GridCommands {
         return true;
     }
 
+    // Shift+Delete on a grid: one selected cell offers to delete its row or
+    // the cell itself; a block offers to clear its cells first, as Delete does.
+    bool shiftDelete() {
+        GridModel* grid = focusedGrid(document);
+        if (!grid) return false;
+        document.pages().УбратьКомбо();
+        auto context = rowContext();
+        DeleteGridRowsOrCells(*grid, context, !grid->isSingleCellSelected());
+        return true;
+    }
+
     void copy() {
         QWidget* focus = QApplication::focusWidget();
         if (GridModel* grid = focusedGrid(document)) {
@@ -116,6 +129,15 @@ struct GridCommands {
         pages.LayoutPage(document.state().sCurrentSectionKey, copy);
     }
 
+    // The field key of the grid a paste goes into.
+    QString tableKeyOf(const GridModel& grid) const {
+        const DocumentPages& pages = document.pages();
+        int element = ЭлементНомер(QApplication::focusWidget());
+        if (pages.grid(element) != &grid) element = pages.FGIndex();
+        if (element < 0 || pages.grid(element) != &grid) return QString();
+        return pages.definition().sFieldKeys.value(element % 1000);
+    }
+
     void paste() {
         const QString text = clipboard->text();
         if (text.isEmpty()) {
@@ -130,7 +152,7 @@ struct GridCommands {
         if (grid && (qobject_cast<GridView*>(focus) || isBlock || !qobject_cast<QLineEdit*>(focus))) {
             document.pages().УбратьКомбо();
             GridPasteContext context{*window.context().prompts, document.state().bGridUpdating, ownCopy, repaint(),
-                                     [this] { markModified(); }};
+                                     [this] { markModified(); }, tableKeyOf(*grid), &ProgramCoordinateTables()};
             window.status().showStatus(PasteIntoGrid(*grid, text, context));
             return;
         }
@@ -160,6 +182,7 @@ void connectGridCommands(MainWindow& window, OpenDocument& document) {
     HotKeyCommands& keys = window.hotKeyCommands();
     keys.insertGridRows = [commands] { commands->insertRows(); };
     keys.deleteGridRows = [commands] { return commands->deleteRows(true); };
+    keys.shiftDeleteGridRows = [commands] { return commands->shiftDelete(); };
     keys.copySelection = [commands] { commands->copy(); };
     keys.paste = [commands](bool) { commands->paste(); };
     CommandDispatcher& toolbar = window.commands();
