@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QStatusBar>
 
 #include "editor_fixture.h"
@@ -22,18 +21,6 @@
 
 namespace veredan::testing {
 namespace {
-
-QString artifactPath(const QString& name) { return QStringLiteral(VEREDAN_ARTIFACTS_DIR "/") + name; }
-
-void click(GridView& view, int row, int col) {
-    const QPoint at = view.viewport()->mapFrom(&view, view.cellRect(row, col).center());
-    QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &release);
-}
 
 class CalculationWindow : public ::testing::Test {
 protected:
@@ -79,15 +66,15 @@ TEST_F(CalculationWindow, F9FillsAreasScaleAndLandUseThatSurviveSaving) {
         // Enter in the last cell of the last row adds a row.
         const int lastCol = view.gridModel()->cols() - 1;
         for (int r = 1; r < 7; ++r) {
-            click(view, r, lastCol);
+            Editor::clickCell(view, r, lastCol);
             Editor::press(&box, Qt::Key_Return, Qt::NoModifier);
         }
         ASSERT_EQ(view.gridModel()->rows(), 8);
-        click(view, 1, 1);
+        Editor::clickCell(view, 1, 1);
         Editor::type(&box, QStringLiteral("ЗУ1"));
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 3; ++c) {
-                click(view, r + 1, c + 2);
+                Editor::clickCell(view, r + 1, c + 2);
                 ASSERT_TRUE(box.isVisible()) << r << "," << c;
                 Editor::type(&box, QString::fromUtf8(corners[r][c]));
             }
@@ -128,9 +115,7 @@ TEST_F(CalculationWindow, F9FillsAreasScaleAndLandUseThatSurviveSaving) {
         EXPECT_EQ(text(editor, QStringLiteral("ОснПлощадьЗемУчВГа")), QStringLiteral("3.00"));
         EXPECT_TRUE(prompts.allAnswered());
 
-        Editor::press(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(editor.window->isModified());
-        EXPECT_TRUE(editor.window->close());
+        EXPECT_TRUE(editor.saveAndClose());
     }
 
     Editor again(context());

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -22,21 +21,9 @@
 namespace veredan::testing {
 namespace {
 
-QString artifactPath(const QString& name) { return QStringLiteral(VEREDAN_ARTIFACTS_DIR "/") + name; }
-
 class GridCommandsWindow : public ::testing::Test {
 protected:
     AppContext context() { return AppContext{home.path(), &settings, &prompts}; }
-
-    static void click(GridView& view, int row, int col) {
-        const QPoint at = view.viewport()->mapFrom(&view, view.cellRect(row, col).center());
-        QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &release);
-    }
 
     TempHome home;
     MemorySettingsStore settings;
@@ -80,7 +67,7 @@ TEST_F(GridCommandsWindow, KeysInsertRowsAndPasteBlocksAndText) {
 
     // Shift+Insert of "5" into the cell's text box holding "12".
     QLineEdit& text = *pages.overlayTextEditor();
-    click(*view, 2, name);
+    Editor::clickCell(*view, 2, name);
     ASSERT_TRUE(text.isVisible());
     text.setFocus(Qt::OtherFocusReason);
     text.setText(QStringLiteral("12"));
@@ -176,9 +163,7 @@ TEST_F(GridCommandsWindow, ACopiedPointsBlockPastedLowerDownIsSavedAndReadBack) 
         EXPECT_TRUE(prompts.messages().back().text.startsWith(QStringLiteral("Удалить одну строку")));
         EXPECT_TRUE(prompts.allAnswered());
 
-        Editor::press(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(editor.window->isModified());
-        EXPECT_TRUE(editor.window->close());
+        EXPECT_TRUE(editor.saveAndClose());
     }
 
     Editor again(context());
