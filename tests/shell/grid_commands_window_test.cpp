@@ -153,8 +153,14 @@ TEST_F(GridCommandsWindow, ACopiedPointsBlockPastedLowerDownIsSavedAndReadBack) 
         grid.setSelectionBlock(8, 1, 8, 1);  // the colours show without the selection over them
         editor.window->grab().save(artifactPath(QStringLiteral("grid_repeated_paste.png")));
 
-        // Shift+Delete on one cell of the last row, the grid focused: "Да"
-        // deletes the row.
+        // Shift+Delete over a block offers to clear it ("Нет" keeps it); on
+        // one cell of the last row, the grid focused, "Да" deletes the row.
+        grid.setSelectionBlock(5, 1, 6, 2);
+        view.setFocus(Qt::OtherFocusReason);
+        prompts.then(Answer::No);
+        Editor::press(&view, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(prompts.messages().back().text, QStringLiteral("Очистить выделенные ячейки?"));
+        EXPECT_EQ(rowText(grid, 5, colour), first);
         grid.setCurrentCell(8, 2);
         view.setFocus(Qt::OtherFocusReason);
         prompts.then(Answer::Yes);
