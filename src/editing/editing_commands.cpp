@@ -15,6 +15,7 @@
 #include "document/element_registry.h"
 #include "document/style_cell_painting.h"
 #include "editing/clipboard/clipboard_text.h"
+#include "editing/clipboard/coordinate_tables.h"
 #include "editing/clipboard/grid_clipboard.h"
 #include "editing/editing_host.h"
 #include "editing/row_commands/row_commands.h"
@@ -76,16 +77,25 @@ void EditingCommands::insertRows() {
     if (InsertGridRowsOrCells(*grid, context)) m_host.gridRowsChanged(*grid, element);
 }
 
+bool EditingCommands::shiftDelete() {
+    GridModel* grid = focusedGrid();
+    return grid && deleteRowsOf(*grid, !grid->isSingleCellSelected());
+}
+
 bool EditingCommands::deleteRows(bool clearFirst) {
     GridModel* grid = focusedGrid();
     if (!grid) return false;
     if (clearFirst && grid->isSingleCellSelected()) return false;
+    return deleteRowsOf(*grid, clearFirst);
+}
+
+bool EditingCommands::deleteRowsOf(GridModel& grid, bool clearFirst) {
     const int element = focusedGridElement();
     DocumentPages& pages = m_host.pages();
     pages.УбратьКомбо();
     RowCommandContext context{m_host.prompts(), pages.state().bGridUpdating, styleRepaint(pages),
                               [this] { m_host.markModified(); }};
-    if (DeleteGridRowsOrCells(*grid, context, clearFirst)) m_host.gridRowsChanged(*grid, element);
+    if (DeleteGridRowsOrCells(grid, context, clearFirst)) m_host.gridRowsChanged(grid, element);
     return true;
 }
 
@@ -126,8 +136,11 @@ void EditingCommands::paste() {
     if (grid && (qobject_cast<GridView*>(focus) || isBlock || !qobject_cast<QLineEdit*>(focus))) {
         const int element = focusedGridElement();
         pages.УбратьКомбо();
+        // The table's key tells a coordinate table, whose spare title rows a
+        // paste offers to fill.
+        const QString tableKey = element >= 0 ? pages.definition().sFieldKeys.value(element % 1000) : QString();
         GridPasteContext context{m_host.prompts(), pages.state().bGridUpdating, m_ownCopy, styleRepaint(pages),
-                                 [this] { m_host.markModified(); }};
+                                 [this] { m_host.markModified(); }, tableKey, &ProgramCoordinateTables()};
         const QString result = PasteIntoGrid(*grid, text, context);
         if (result != kPasteFailed) m_host.gridRowsChanged(*grid, element);
         status.showStatus(result);

@@ -27,6 +27,9 @@ public:
     // Delete (clearFirst), "RowDel": answers whether the key was used; plain
     // Delete over one cell stays with the editor that has the focus.
     bool deleteRows(bool clearFirst);
+    // Shift+Delete on a grid: one selected cell offers to delete its row or
+    // the cell itself; a block offers to clear its cells first, as Delete does.
+    bool shiftDelete();
     // Copy keys and buttons: the grid's block or cell, else the selected text
     // of a field. A password field gives nothing to the clipboard.
     void copy();
@@ -45,6 +48,7 @@ public:
 
 private:
     int focusedGridElement() const;
+    bool deleteRowsOf(GridModel& grid, bool clearFirst);
 
     EditingHost& m_host;
     QString m_ownCopy;

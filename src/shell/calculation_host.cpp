@@ -7,8 +7,10 @@
 #include "document/document_pages.h"
 #include "document/element_registry.h"
 #include "drawing/connections_dialog.h"
+#include "platform/office/office_converter.h"
 #include "platform/special_folders.h"
 #include "platform/status_sink.h"
+#include "shell/drawing_scale_service.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
 
@@ -16,6 +18,17 @@ namespace veredan {
 
 PagesCalculationHost::PagesCalculationHost(MainWindow& window, OpenDocument& document)
     : m_window(window), m_document(document), m_pages(document.pages()) {}
+
+PagesCalculationHost::~PagesCalculationHost() = default;
+
+DrawingScaleService* PagesCalculationHost::drawingScale() {
+    if (!m_scale) {
+        m_converter = std::make_unique<LibreOfficeConverter>();
+        m_scale = std::make_unique<PagesDrawingScale>(m_pages, m_document.drawingLists(), *m_window.context().prompts,
+                                                      m_window.context().programFolder, *m_converter);
+    }
+    return m_scale.get();
+}
 
 int PagesCalculationHost::currentElement() const {
     const QWidget* focus = QApplication::focusWidget();

@@ -50,6 +50,7 @@ void connectGridCommands(MainWindow& window, OpenDocument& document) {
     HotKeyCommands& keys = window.hotKeyCommands();
     keys.insertGridRows = [grid, commands] { commands->insertRows(); };
     keys.deleteGridRows = [grid, commands] { return commands->deleteRows(true); };
+    keys.shiftDeleteGridRows = [grid, commands] { return commands->shiftDelete(); };
     keys.copySelection = [grid, commands] { commands->copy(); };
     keys.paste = [grid, commands](bool) { commands->paste(); };
     CommandDispatcher& toolbar = window.commands();

@@ -12,6 +12,7 @@
 #include "document/element_numbers.h"
 #include "document/style_cell_painting.h"
 #include "editing/cell_editing/cell_editing.h"
+#include "editing/row_commands/row_commands.h"
 #include "editing/popup_lists.h"
 #include "editing/symbol_dialog.h"
 #include "editing/symbol_insertion.h"
@@ -468,13 +469,7 @@ void OpenDocument::layoutAllPages() {
 }
 
 void OpenDocument::finishOpening() {
-    for (int field = 0; field < m_definition.fieldCount(); ++field) {
-        if (m_definition.sFieldControlKinds.value(field) != kTableKind) continue;
-        const int kind = m_definition.НомерРаздела(m_definition.sFieldSectionKinds.value(field));
-        for (int copy = 1; copy <= std::max(m_state.copyCount(kind), 1); ++copy) {
-            if (GridModel* grid = m_pages->grid(elementNumber(copy, field))) RenumberGridRows(*grid, 2);
-        }
-    }
+    RenumberAllGrids(*m_pages);
     m_pages->selectTab(0);
     ShowBuiltinColumnWidthsUnlessKept(*m_pages, m_definition, m_state);
     rememberSettingsValues();

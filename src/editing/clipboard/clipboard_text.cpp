@@ -83,7 +83,7 @@ std::optional<PastePlan> PlanBlockPaste(int blockRows, int blockCols, int selRow
 }
 
 bool WriteBlock(GridModel& grid, const std::vector<QStringList>& block, const PastePlan& plan, int r1, int c1,
-                const std::function<void(int, int)>& repaint) {
+                const std::function<void(int, int)>& repaint, const std::function<bool(int)>& writesRow) {
     if (plan.rows <= 0 || plan.cols <= 0) return false;
     const long long lastRow = static_cast<long long>(r1) + static_cast<long long>(plan.rows) * plan.repeatRows - 1;
     const long long rowsNeeded = std::max<long long>(grid.rows(), lastRow + 1);
@@ -94,10 +94,11 @@ bool WriteBlock(GridModel& grid, const std::vector<QStringList>& block, const Pa
             for (int k = 0; k < plan.rows && k < static_cast<int>(block.size()); ++k) {
                 const QStringList& cells = block[static_cast<size_t>(k)];
                 const int tr = r1 + rb * plan.rows + k;
+                const bool written = !writesRow || writesRow(tr);
                 for (int m = 0; m < plan.cols && m < cells.size(); ++m) {
                     const int tc = c1 + cb * plan.cols + m;
                     if (tc >= grid.cols()) break;
-                    grid.setTextMatrix(tr, tc, cells[m]);
+                    grid.setTextMatrix(tr, tc, written ? cells[m] : QString());
                     if (repaint) repaint(tr, tc);
                 }
             }
