@@ -29,9 +29,12 @@ public:
     Answer message(const MessageRequest& request) override {
         asked << request.text;
         switch (request.buttons) {
-            case MessageButtons::Ok: return Answer::Ok;
-            case MessageButtons::YesNo: return Answer::No;
-            default: return Answer::Cancel;
+            case MessageButtons::Ok:
+                return Answer::Ok;
+            case MessageButtons::YesNo:
+                return Answer::No;
+            default:
+                return Answer::Cancel;
         }
     }
     std::optional<QString> inputText(const QString& prompt, const QString&) override {
@@ -116,11 +119,11 @@ TEST(LegacyCadastralImport, NoButtonMenuItemOrHotKeyReachesIt) {
         reached << action->text();
     }
     const std::pair<int, Qt::KeyboardModifiers> keys[] = {
-        {Qt::Key_F1, Qt::NoModifier},      {Qt::Key_F5, Qt::NoModifier},       {Qt::Key_F9, Qt::NoModifier},
-        {Qt::Key_F12, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier},   {Qt::Key_Insert, Qt::ControlModifier},
-        {Qt::Key_V, Qt::ControlModifier},  {Qt::Key_Insert, Qt::ShiftModifier}, {Qt::Key_P, Qt::ControlModifier},
-        {Qt::Key_N, Qt::ControlModifier},  {Qt::Key_O, Qt::ControlModifier},   {Qt::Key_S, Qt::ControlModifier},
-        {Qt::Key_F12, Qt::ShiftModifier},  {Qt::Key_Delete, Qt::NoModifier},   {Qt::Key_Insert, Qt::NoModifier},
+        {Qt::Key_F1, Qt::NoModifier},       {Qt::Key_F5, Qt::NoModifier},        {Qt::Key_F9, Qt::NoModifier},
+        {Qt::Key_F12, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier},    {Qt::Key_Insert, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},   {Qt::Key_Insert, Qt::ShiftModifier}, {Qt::Key_P, Qt::ControlModifier},
+        {Qt::Key_N, Qt::ControlModifier},   {Qt::Key_O, Qt::ControlModifier},    {Qt::Key_S, Qt::ControlModifier},
+        {Qt::Key_F12, Qt::ShiftModifier},   {Qt::Key_Delete, Qt::NoModifier},    {Qt::Key_Insert, Qt::NoModifier},
     };
     for (const auto& [key, modifiers] : keys) {
         prepare();
@@ -134,8 +137,8 @@ TEST(LegacyCadastralImport, NoButtonMenuItemOrHotKeyReachesIt) {
     EXPECT_GT(prompts.fileDialogs, 3);
     // Nothing of the older import showed.
     EXPECT_FALSE(closer.names.contains(QStringLiteral("frmInput"))) << closer.names.join(u',').toStdString();
-    for (const QString& text : {kLegacyFilledSectionQuestion, kLegacyNotExtractMessage, kLegacyPlanInsteadOfExtractMessage,
-                                kLegacyExtractInsteadOfPlanMessage}) {
+    for (const QString& text : {kLegacyFilledSectionQuestion, kLegacyNotExtractMessage,
+                                kLegacyPlanInsteadOfExtractMessage, kLegacyExtractInsteadOfPlanMessage}) {
         EXPECT_FALSE(prompts.asked.contains(text)) << text.toStdString();
     }
 }

@@ -84,7 +84,9 @@ void ReadBordersByRules(ImportState& state, const XmlNode& bordersNode, int elem
         record.sPoint2 = second->pointName;
         record.iRing = rules.ringAsWritten ? *spatial : ring;
         record.lElement = elementNumber;
-        if (const XmlNode edge = segment.firstChild(); edge && edge.isElement()) readEdge(edge, record, rules.edgeNames);
+        if (const XmlNode edge = segment.firstChild(); edge && edge.isElement()) {
+            readEdge(edge, record, rules.edgeNames);
+        }
         state.borderRecords.push_back(std::move(record));
     }
     recordCount = int(state.borderRecords.size());

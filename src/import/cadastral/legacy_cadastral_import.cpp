@@ -81,10 +81,9 @@ std::optional<ParcelChoice> chooseParcel(LegacyImportEnvironment& environment, X
 }
 
 FilledSection askAboutFilledSection(LegacyImportEnvironment& environment) {
-    if (!LegacySectionHasData(environment.host, environment.host.selectedTabCaption())) {
-        return FilledSection::Untouched;
-    }
-    const Answer answer = environment.prompts.message(
+    ImportHost& host = environment.file.host;
+    if (!LegacySectionHasData(host, host.selectedTabCaption())) return FilledSection::Untouched;
+    const Answer answer = environment.file.prompts.message(
         {kLegacyFilledSectionQuestion, MessageButtons::YesNoCancel, MessageIcon::Question, 1});
     if (answer == Answer::Yes) return FilledSection::Clear;
     if (answer == Answer::No) return FilledSection::NewCopy;
@@ -150,20 +149,19 @@ QString LegacyRootRefusal(const QString& rootName, bool extractMode) {
 }
 
 void ImportLegacyCadastralXml(LegacyImportEnvironment& environment, LegacyImportTarget& target) {
-    ImportHost& host = environment.host;
+    ImportHost& host = environment.file.host;
+    Prompts& prompts = environment.file.prompts;
     const QString sectionKey = host.selectedTabKey();
     const FilledSection filled = askAboutFilledSection(environment);
     const auto notDone = [&host] { host.showStatus(kImportNotDoneStatus); };
 
     XmlDocument document;
-    if (!ChooseAndLoadImportFile({host, environment.prompts, environment.settings, environment.importFolder,
-                                  environment.programFolder, false},
-                                 document)) {
-        return;
-    }
+    ImportFileChoice file = environment.file;
+    file.lowerGridUpdatingOnCancel = false;
+    if (!ChooseAndLoadImportFile(file, document)) return;
     if (const QString refusal = LegacyRootRefusal(document.rootElement().name(), target.extractMode);
         !refusal.isEmpty()) {
-        environment.prompts.warn(refusal);
+        prompts.warn(refusal);
         return notDone();
     }
 
@@ -178,7 +176,8 @@ void ImportLegacyCadastralXml(LegacyImportEnvironment& environment, LegacyImport
     legacy.lLegacyPointCount = 0;
     state.pointRecords.clear();
     if (choice->every) {
-        for (const XmlSelectedItem& parcel : selections.select(kParcels)) ReadLegacyParcel(state, legacy, parcel.element);
+        for (const XmlSelectedItem& parcel : selections.select(kParcels))
+            ReadLegacyParcel(state, legacy, parcel.element);
     } else if (choice->parcel) {
         ReadLegacyParcel(state, legacy, choice->parcel);
     }
@@ -192,14 +191,15 @@ void ImportLegacyCadastralXml(LegacyImportEnvironment& environment, LegacyImport
     applyFilledSection(host, filled, sectionKey, target);
     const bool changed = filled == FilledSection::Clear || filled == FilledSection::NewCopy;
     GridModel* grid = host.grid(elementNumber(target.copy, field));
-    const PointWriteResult written = grid ? writeLegacyRows(host, *grid, state.pointRecords, target) : PointWriteResult{};
+    const PointWriteResult written =
+        grid ? writeLegacyRows(host, *grid, state.pointRecords, target) : PointWriteResult{};
     if (changed || written.pointsWritten > 0) {
         host.setModified(true);
         host.refreshTitle();
         host.rememberRecentFile();
     }
     if (!grid || !written.complete()) {
-        if (grid) environment.prompts.warn(PointShortfallMessage(written));
+        if (grid) prompts.warn(PointShortfallMessage(written));
         return notDone();
     }
     host.showStatus(kImportDoneStatus);

@@ -2,36 +2,32 @@
 
 #include <QString>
 
+#include "import/cadastral/import_file_choice.h"
+
 namespace veredan {
 
 class ImportDialogs;
 class ImportHost;
-class Prompts;
-class SettingsStore;
 struct ImportState;
 struct LegacyImportState;
 
-// What the main window's older cadastral import works with: the open
-// document, its forms and prompts, the settings (the remembered filter), the
-// remembered import folder (updated), the program folder, and the import and
-// legacy states, which keep the points of the last import.
+// What the main window's older cadastral import works with: the choice of
+// the file (the open document, the prompts, the settings, the remembered
+// import folder), the forms, and the import and legacy states, which keep
+// the points of the last import.
 struct LegacyImportEnvironment {
-    ImportHost& host;
+    ImportFileChoice file;
     ImportDialogs& dialogs;
-    Prompts& prompts;
-    SettingsStore& settings;
-    QString& importFolder;
-    QString programFolder;
     ImportState& state;
     LegacyImportState& legacy;
 };
 
 // Where the points go: a table of a section copy and four of its columns.
 struct LegacyImportTarget {
-    int copy = 1;         // replaced by the new copy when the user asks for one
-    QString tableKey;     // field key of the table, such as "ЧТочки"
+    int copy = 1;      // replaced by the new copy when the user asks for one
+    QString tableKey;  // field key of the table, such as "ЧТочки"
     int pointNameColumn = 0;
-    double xColumn = 0;   // the nearest whole number is used
+    double xColumn = 0;  // the nearest whole number is used
     double yColumn = 0;
     int contourColumn = 0;
     bool extractMode = true;  // an extract is expected (else a territory plan); true once a parcel is chosen
@@ -40,8 +36,8 @@ struct LegacyImportTarget {
 inline const QString kLegacyFilledSectionQuestion = QStringLiteral(
     "В этом разделе данные уже заполнены. Очистить все имеющиеся данные - нажмите \"Да\", создать новый раздел - "
     "\"Нет\", дописать данные - \"Отмена\".");
-inline const QString kLegacyNotExtractMessage = QStringLiteral(
-    "Обнаружены ошибки в формате файла. Файл не является выпиской из ГКН. Выберите другой файл.");
+inline const QString kLegacyNotExtractMessage =
+    QStringLiteral("Обнаружены ошибки в формате файла. Файл не является выпиской из ГКН. Выберите другой файл.");
 inline const QString kLegacyPlanInsteadOfExtractMessage = QStringLiteral(
     "Файл не является выпиской из ГКН, а является выпиской из КПТ. Воспользуйтесь функцией \"Импорт из КПТ\".");
 inline const QString kLegacyExtractInsteadOfPlanMessage = QStringLiteral(

@@ -133,8 +133,7 @@ PointWriteResult ReadLegacyContourPoints(ImportState& state, LegacyImportState& 
     ListContourStarts(state.pointRecords, state.lContourStarts);
     NormalizeContours(state.pointRecords, state.lContourStarts, {options.bStartNorthWest, options.bClockwise},
                       state.bContoursReversed);
-    NumberImportedPoints(state.pointRecords, state.lContourStarts, options, links.pointNumbers,
-                         host.selectedTabKey());
+    NumberImportedPoints(state.pointRecords, state.lContourStarts, options, links.pointNumbers, host.selectedTabKey());
 
     GridModel* grid = host.grid(gridElement);
     if (!grid) return result;

@@ -50,9 +50,9 @@ private:
     QGroupBox* m_listFrame = nullptr;
     QComboBox* m_parcels = nullptr;  // Cm1
     QGroupBox* m_valueFrame = nullptr;
-    QComboBox* m_values = nullptr;  // Est
-    QPushButton* m_ok = nullptr;     // bPrint
-    QPushButton* m_cancel = nullptr; // bCancel
+    QComboBox* m_values = nullptr;    // Est
+    QPushButton* m_ok = nullptr;      // bPrint
+    QPushButton* m_cancel = nullptr;  // bCancel
     QPushButton* m_helpButton = nullptr;
     int m_itemTag = 0;
     int m_chosenTag = 0;

@@ -30,7 +30,11 @@ QString ring(int firstNumber, const QStringList& places) {
 }
 
 QString segment(int ring, int from, int to, const QString& edge = QStringLiteral("<Edge><Length>5</Length></Edge>")) {
-    return QStringLiteral("<Border Spatial=\"%1\" Point1=\"%2\" Point2=\"%3\">%4</Border>").arg(ring).arg(from).arg(to).arg(edge);
+    return QStringLiteral("<Border Spatial=\"%1\" Point1=\"%2\" Point2=\"%3\">%4</Border>")
+        .arg(ring)
+        .arg(from)
+        .arg(to)
+        .arg(edge);
 }
 
 // The segments (1,2), (2,3) ... (n,1) of a ring of n points.
@@ -51,20 +55,23 @@ QString contour(const QString& numberAttribute, int firstNumber, const QStringLi
 }
 
 QString file(const QString& parcelBody) {
-    return QStringLiteral("<Region_Cadastr><Parcels><Parcel CadastralNumber=\"P\">%1</Parcel></Parcels></Region_Cadastr>")
+    return QStringLiteral(
+               "<Region_Cadastr><Parcels><Parcel CadastralNumber=\"P\">%1</Parcel></Parcels></Region_Cadastr>")
         .arg(parcelBody);
 }
 
 struct LegacyBordersTest : ::testing::Test {
-    explicit LegacyBordersTest(DocumentDefinition definition = DocumentDefinition::buildBuiltin()) : host(std::move(definition)) {}
+    explicit LegacyBordersTest(DocumentDefinition definition = DocumentDefinition::buildBuiltin())
+        : host(std::move(definition)) {}
 
     // Reads the points and then the segments of the parcel.
-    void import(const QString& parcelBody, const QString& pointPaths, const QString& borderPaths, bool numbers = false) {
+    void import(const QString& parcelBody, const QString& pointPaths, const QString& borderPaths,
+                bool numbers = false) {
         document = ParseXml(file(parcelBody));
         ASSERT_TRUE(document);
         const XmlNode parcel = document->rootElement().firstChild().firstChild();
-        ReadLegacyContourPoints(f.state, f.legacy, host, f.links, parcel, pointPaths, host.element(QStringLiteral("ЧТочки")),
-                                {3, 4, 2, 0, 0});
+        ReadLegacyContourPoints(f.state, f.legacy, host, f.links, parcel, pointPaths,
+                                host.element(QStringLiteral("ЧТочки")), {3, 4, 2, 0, 0});
         ImportLegacyBorders(f.state, f.legacy, host, parcel, borderPaths, host.element(QStringLiteral("ЧТочки"), 2), 1,
                             numbers);
     }
@@ -84,7 +91,7 @@ struct LegacyBordersTest : ::testing::Test {
         return out;
     }
 
-    GridHost host;
+    FakeImportHost host;
     GridModel& points = host.addGrid(QStringLiteral("ЧТочки"));
     GridModel& boundary = host.addGrid(QStringLiteral("ЧТочки"), 12, 2);
     LegacyWriteFixture f;
@@ -121,8 +128,9 @@ TEST_F(LegacyBordersTest, EdgeTextsGoIntoTheirColumns) {
     const QString edge = QStringLiteral(
         "<Edge><Length>12.5</Length><Definition>забор</Definition><Direction_Angle><k:Degree xmlns:k=\"urn:k\">90"
         "</k:Degree><Minute>15</Minute></Direction_Angle><Neighbours><N>A</N><N>B</N><N>C</N></Neighbours></Edge>");
-    const QString prefixed = QStringLiteral("<Edge xmlns:k=\"urn:k\"><k:Length>7</k:Length><k:Neighbours><N>X</N>"
-                                            "</k:Neighbours></Edge>");
+    const QString prefixed = QStringLiteral(
+        "<Edge xmlns:k=\"urn:k\"><k:Length>7</k:Length><k:Neighbours><N>X</N>"
+        "</k:Neighbours></Edge>");
     import(QStringLiteral("<Entity_Spatial>%1<Borders>%2%3%4%5</Borders></Entity_Spatial>")
                .arg(ring(1, kClockwise), segment(1, 1, 2, edge), segment(1, 2, 3, prefixed), segment(1, 3, 4),
                     segment(1, 4, 1, QStringLiteral("<Edge><Neighbours/></Edge>"))),
@@ -176,17 +184,18 @@ TEST_F(LegacyBordersTest, OrderFollowsTheNormalisedPoints) {
 
 TEST_F(LegacyBordersTest, EndsAreLookedForInTheSegmentsOwnContour) {
     // Both contours number their points 1 to 4.
-    import(QStringLiteral("<Contours>%1%2</Contours>")
-               .arg(contour(" Number_PP=\"1\"", 11), contour(" Number_PP=\"2\"", 21, {"30|0", "30|10", "20|10", "20|0"})),
-           kContourPoints, kContourBorders);
+    import(
+        QStringLiteral("<Contours>%1%2</Contours>")
+            .arg(contour(" Number_PP=\"1\"", 11), contour(" Number_PP=\"2\"", 21, {"30|0", "30|10", "20|10", "20|0"})),
+        kContourPoints, kContourBorders);
     EXPECT_EQ(rows(), (QStringList{"(1)", "н11-н12", "н12-н13", "н13-н14", "н14-н11", "(2)", "н21-н22", "н22-н23",
                                    "н23-н24", "н24-н21"}));
     EXPECT_EQ(f.legacy.sLegacyContourNumbers, (QStringList{"1", "2"}));
 }
 
 TEST_F(LegacyBordersTest, TheLastRowIsWrittenOnlyWhenItsFirstColumnIsEmpty) {
-    const QString body =
-        QStringLiteral("<Entity_Spatial>%1<Borders>%2</Borders></Entity_Spatial>").arg(ring(1, kClockwise), segment(1, 1, 2));
+    const QString body = QStringLiteral("<Entity_Spatial>%1<Borders>%2</Borders></Entity_Spatial>")
+                             .arg(ring(1, kClockwise), segment(1, 1, 2));
     boundary.setTextMatrix(1, 3, QStringLiteral("kept"));
     import(body, kOwnPoints, kOwnBorders);
     EXPECT_EQ(rows(), (QStringList{"н1-н2"}));
@@ -208,8 +217,8 @@ TEST_F(LegacyBordersTest, NothingMatchedOrNothingReadLeavesTheGridAlone) {
 
 TEST_F(LegacyBordersTest, TheBuiltInDefinitionHasNoTableOfContourNumbers) {
     GridModel& lines = host.addGrid(QStringLiteral("ЧЛинии"));
-    import(QStringLiteral("<Contours>%1</Contours>").arg(contour(" Number_PP=\"4\"", 11)), kContourPoints, kContourBorders,
-           true);
+    import(QStringLiteral("<Contours>%1</Contours>").arg(contour(" Number_PP=\"4\"", 11)), kContourPoints,
+           kContourBorders, true);
     EXPECT_EQ(f.legacy.sLegacyContourNumbers, QStringList{"4"});
     EXPECT_EQ(rows(), (QStringList{"(4)", "н11-н12", "н12-н13", "н13-н14", "н14-н11"}));
     EXPECT_EQ(GridColumn(lines, 1), QStringList{QString()});

@@ -47,19 +47,10 @@ public:
     QStringList offered;
 };
 
-QString ring(const QStringList& points) {
-    QString xml = QStringLiteral("<Entity_Spatial><Spatial_Element>");
-    for (const QString& p : points) {
-        const QStringList f = p.split(u'|');
-        xml += QStringLiteral("<U><Ordinate Ord_Nmb=\"%1\" X=\"%2\" Y=\"%3\"/></U>").arg(f.value(0), f.value(1), f.value(2));
-    }
-    return xml + QStringLiteral("</Spatial_Element></Entity_Spatial>");
-}
-
 // A parcel "n" of one triangle of points n1, n2, n3 (an offspring parcel with element "OffspringParcel").
 QString parcel(const QString& number, const QString& element = QStringLiteral("Parcel")) {
     return QStringLiteral("<%1 CadastralNumber=\"%2\">%3</%1>")
-        .arg(element, number, ring({number + "1|10,5|1", number + "2|20|2", number + "3|30|3"}));
+        .arg(element, number, EntitySpatial(OrdinateRing({number + "1|10,5|1", number + "2|20|2", number + "3|30|3"})));
 }
 
 QByteArray extract(const QStringList& parcels, const QString& root = QStringLiteral("Region_Cadastr_Vidimus_KV")) {
@@ -84,8 +75,8 @@ struct LegacyImportTest : ::testing::Test {
         run();
     }
     void run() {
-        LegacyImportEnvironment environment{host,  dialogs, fixture.prompts, fixture.settings, importFolder,
-                                            home.path(), state, legacy};
+        LegacyImportEnvironment environment{
+            {host, fixture.prompts, fixture.settings, importFolder, home.path()}, dialogs, state, legacy};
         ImportLegacyCadastralXml(environment, target);
     }
 
@@ -194,12 +185,22 @@ TEST_F(LegacyImportTest, WhenTheDialogIsShown) {
         int rows;
     };
     const Case cases[] = {
-        {"one parcel and one offspring: every parcel is A", {parcel("A"), parcel("C", "OffspringParcel")}, true,
-         kImportDoneStatus, 4},
-        {"two offspring parcels", {parcel("C", "OffspringParcel"), parcel("D", "OffspringParcel")}, true,
-         kImportNotDoneStatus, 1},
+        {"one parcel and one offspring: every parcel is A",
+         {parcel("A"), parcel("C", "OffspringParcel")},
+         true,
+         kImportDoneStatus,
+         4},
+        {"two offspring parcels",
+         {parcel("C", "OffspringParcel"), parcel("D", "OffspringParcel")},
+         true,
+         kImportNotDoneStatus,
+         1},
         {"one offspring parcel alone: nothing read", {parcel("C", "OffspringParcel")}, false, kImportNotDoneStatus, 1},
-        {"a parcel without a number is not listed", {parcel("A"), QStringLiteral("<Parcel/>")}, true, kImportDoneStatus, 4},
+        {"a parcel without a number is not listed",
+         {parcel("A"), QStringLiteral("<Parcel/>")},
+         true,
+         kImportDoneStatus,
+         4},
     };
     for (const Case& c : cases) {
         fixture.pages->ОчиститьТаблицу(&points());
@@ -267,7 +268,7 @@ TEST_F(LegacyImportTest, FilledSectionAnswers) {
 
 TEST_F(LegacyImportTest, TheLastRowIsFilledOnlyWhenItsFourColumnsAreEmpty) {
     fillLastRow(5, QStringLiteral("квадрат"));  // another column does not count
-    answer(fixture.prompts, Answer::Cancel);     // the filled section: add to it
+    answer(fixture.prompts, Answer::Cancel);    // the filled section: add to it
     run(extract({parcel("A")}));
     EXPECT_EQ(points().rows(), 5);
     EXPECT_EQ(points().textMatrix(1, 2), QStringLiteral("A1"));
@@ -305,12 +306,13 @@ TEST_F(LegacyImportTest, NothingWrittenIsNoSuccess) {
 }
 
 TEST_F(LegacyImportTest, EachRingsClosingPointHasARowOfItsOwn) {
-    run(extract({QStringLiteral("<Parcel CadastralNumber=\"P\"><Contours><Contour Number_PP=\"1\"><Entity_Spatial>"
-                                "<Spatial_Element><U><Ordinate Ord_Nmb=\"1\" X=\"0\" Y=\"0\"/></U><U><Ordinate Ord_Nmb=\"2\" "
-                                "X=\"0\" Y=\"9\"/></U><U><Ordinate Ord_Nmb=\"3\" X=\"9\" Y=\"9\"/></U></Spatial_Element>"
-                                "<Spatial_Element><U><Ordinate Ord_Nmb=\"4\" X=\"1\" Y=\"1\"/></U><U><Ordinate Ord_Nmb=\"5\" "
-                                "X=\"1\" Y=\"2\"/></U><U><Ordinate Ord_Nmb=\"6\" X=\"2\" Y=\"2\"/></U></Spatial_Element>"
-                                "</Entity_Spatial></Contour></Contours></Parcel>")}));
+    run(extract(
+        {QStringLiteral("<Parcel CadastralNumber=\"P\"><Contours><Contour Number_PP=\"1\"><Entity_Spatial>"
+                        "<Spatial_Element><U><Ordinate Ord_Nmb=\"1\" X=\"0\" Y=\"0\"/></U><U><Ordinate Ord_Nmb=\"2\" "
+                        "X=\"0\" Y=\"9\"/></U><U><Ordinate Ord_Nmb=\"3\" X=\"9\" Y=\"9\"/></U></Spatial_Element>"
+                        "<Spatial_Element><U><Ordinate Ord_Nmb=\"4\" X=\"1\" Y=\"1\"/></U><U><Ordinate Ord_Nmb=\"5\" "
+                        "X=\"1\" Y=\"2\"/></U><U><Ordinate Ord_Nmb=\"6\" X=\"2\" Y=\"2\"/></U></Spatial_Element>"
+                        "</Entity_Spatial></Contour></Contours></Parcel>")}));
     EXPECT_EQ(rowsOf(2), (QStringList{"1", "2", "3", "1", "4", "5", "6", "4"}));
     EXPECT_EQ(rowsOf(1), QStringList(8, QStringLiteral("P(1)")));
 }
@@ -328,8 +330,8 @@ TEST_F(LegacyImportTest, ThePointsGoIntoTheTargetCopy) {
     PagesImportHost multiHost{*multi.pages, multi.status, {}};
     answer(multi.prompts, Answer::No);
     multi.prompts.thenFiles({writeFile(extract({parcel("A")}))});
-    LegacyImportEnvironment environment{multiHost, dialogs, multi.prompts, multi.settings, importFolder,
-                                        home.path(), state, legacy};
+    LegacyImportEnvironment environment{
+        {multiHost, multi.prompts, multi.settings, importFolder, home.path()}, dialogs, state, legacy};
     ImportLegacyCadastralXml(environment, target);
     EXPECT_EQ(target.copy, 2);
     EXPECT_EQ(multi.tabCount(), 7);

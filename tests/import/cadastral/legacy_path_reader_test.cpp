@@ -1,8 +1,9 @@
 // The main window's path-steered reader of contour points.
 
+#include "import/cadastral/legacy_path_reader.h"
+
 #include <gtest/gtest.h>
 
-#include "import/cadastral/legacy_path_reader.h"
 #include "legacy_fakes.h"
 
 namespace veredan::testing {
@@ -13,8 +14,9 @@ const QString kContoursPath =
     QStringLiteral("Region_Cadastr/Parcels/Parcel/Contours/Contour/Entity_Spatial/Spatial_Element");
 
 QString file(const QString& parcelBody) {
-    return QStringLiteral("<Region_Cadastr><Parcels><Parcel CadastralNumber=\"50:1\">%1</Parcel></Parcels>"
-                          "</Region_Cadastr>")
+    return QStringLiteral(
+               "<Region_Cadastr><Parcels><Parcel CadastralNumber=\"50:1\">%1</Parcel></Parcels>"
+               "</Region_Cadastr>")
         .arg(parcelBody);
 }
 
@@ -33,14 +35,12 @@ QStringList summary(const std::vector<PointRecord>& points) {
     return out;
 }
 
-XmlNode parcelOf(const XmlDocument& document) {
-    return document.rootElement().firstChild().firstChild();
-}
+XmlNode parcelOf(const XmlDocument& document) { return document.rootElement().firstChild().firstChild(); }
 
 TEST(LegacyPathPlace, APathAppliesWhenItRunsThroughTheParcelsParent) {
     const auto document = ParseXml(file(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial><Contours><Contour>"
                                                        "<Entity_Spatial>%1</Entity_Spatial></Contour></Contours>")
-                                            .arg(PathRing({"1|0|0"}))));
+                                            .arg(OrdinateRing({"1|0|0"}, QStringLiteral("н")))));
     ASSERT_TRUE(document);
     const XmlNode parcel = parcelOf(*document);
     struct Case {
@@ -69,7 +69,8 @@ TEST(LegacyPathPlace, APathAppliesWhenItRunsThroughTheParcelsParent) {
 }
 
 TEST(LegacyPathPlace, AContoursPathDoesNotApplyToAParcelWithoutContours) {
-    const auto document = ParseXml(file(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>").arg(PathRing({"1|0|0"}))));
+    const auto document = ParseXml(
+        file(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>").arg(OrdinateRing({"1|0|0"}, QStringLiteral("н")))));
     ASSERT_TRUE(document);
     EXPECT_FALSE(LocateParcelOnPath(parcelOf(*document), kContoursPath).applies);
 }
@@ -81,20 +82,28 @@ TEST(LegacyPathReader, RingsOfOneDescription) {
         bool inContour;
         QStringList expected;
     };
-    const QString outer = PathRing({"1|0|0", "2|0|10", "3|10|10", "4|10|0"});
-    const QString hole = PathRing({"5|2|2", "6|2|4", "7|4|4"});
+    const QString outer = OrdinateRing({"1|0|0", "2|0|10", "3|10|10", "4|10|0"}, QStringLiteral("н"));
+    const QString hole = OrdinateRing({"5|2|2", "6|2|4", "7|4|4"}, QStringLiteral("н"));
     const Case cases[] = {
-        {"outer ring and hole, each closed by a copy of its first point", outer + hole, false,
+        {"outer ring and hole, each closed by a copy of its first point",
+         outer + hole,
+         false,
          {"н1 0 0 1 0 0", "н2 0 0 2 0 10", "н3 0 0 3 10 10", "н4 0 0 4 10 0", "н1 0 0 1 0 0", "н5 1 0 5 2 2",
           "н6 1 0 6 2 4", "н7 1 0 7 4 4", "н5 1 0 5 2 2"}},
-        {"an empty ring still counts", PathRing({"1|0|0", "2|0|1", "3|1|1"}) +
-                                           QStringLiteral("<Spatial_Element/>") + PathRing({"4|5|5", "5|5|6"}),
-         false, {"н1 0 0 1 0 0", "н2 0 0 2 0 1", "н3 0 0 3 1 1", "н1 0 0 1 0 0", "н4 2 0 4 5 5", "н5 2 0 5 5 6",
-                 "н4 2 0 4 5 5"}},
-        {"a ring closed in the file gets no second closing point", PathRing({"1|0|0", "2|0|1", "3|1|1", "9|0|0"}),
-         false, {"н1 0 0 1 0 0", "н2 0 0 2 0 1", "н3 0 0 3 1 1", "н9 0 0 9 0 0"}},
-        {"one point is no ring to close", PathRing({"1|3|4"}), false, {"н1 0 0 1 3 4"}},
-        {"points of a contour carry its counter", PathRing({"1|0|0", "2|0|1", "3|1|1"}), true,
+        {"an empty ring still counts",
+         OrdinateRing({"1|0|0", "2|0|1", "3|1|1"}, QStringLiteral("н")) + QStringLiteral("<Spatial_Element/>") +
+             OrdinateRing({"4|5|5", "5|5|6"}, QStringLiteral("н")),
+         false,
+         {"н1 0 0 1 0 0", "н2 0 0 2 0 1", "н3 0 0 3 1 1", "н1 0 0 1 0 0", "н4 2 0 4 5 5", "н5 2 0 5 5 6",
+          "н4 2 0 4 5 5"}},
+        {"a ring closed in the file gets no second closing point",
+         OrdinateRing({"1|0|0", "2|0|1", "3|1|1", "9|0|0"}, QStringLiteral("н")),
+         false,
+         {"н1 0 0 1 0 0", "н2 0 0 2 0 1", "н3 0 0 3 1 1", "н9 0 0 9 0 0"}},
+        {"one point is no ring to close", OrdinateRing({"1|3|4"}, QStringLiteral("н")), false, {"н1 0 0 1 3 4"}},
+        {"points of a contour carry its counter",
+         OrdinateRing({"1|0|0", "2|0|1", "3|1|1"}, QStringLiteral("н")),
+         true,
          {"н1 0 3 1 0 0", "н2 0 3 2 0 1", "н3 0 3 3 1 1", "н1 0 3 1 0 0"}},
     };
     for (const Case& c : cases) {
@@ -164,28 +173,29 @@ struct ContourPointsTest : ::testing::Test {
         f.options.iNumberingMode = 0;
     }
     GridModel& grid() { return *host.grid(host.element(QStringLiteral("ЧТочки"))); }
-    PointWriteResult read(const QString& parcelBody, const QString& paths, LegacyPointColumns columns = {3, 4, 2, 9, 10}) {
+    PointWriteResult read(const QString& parcelBody, const QString& paths,
+                          LegacyPointColumns columns = {3, 4, 2, 9, 10}) {
         document = ParseXml(file(parcelBody));
         EXPECT_TRUE(document);
         return ReadLegacyContourPoints(f.state, f.legacy, host, f.links, parcelOf(*document), paths,
                                        host.element(QStringLiteral("ЧТочки")), columns);
     }
 
-    GridHost host;
+    FakeImportHost host;
     GridModel& points = host.addGrid(QStringLiteral("ЧТочки"));
     LegacyWriteFixture f;
     std::unique_ptr<XmlDocument> document;
 };
 
 TEST_F(ContourPointsTest, ContoursAreCountedAndWrittenWithTheirValues) {
-    const QString contour =
-        QStringLiteral("<Contour><Entity_Spatial><Spatial_Element><U><P Point_Pref=\"н\" Num_Geopoint=\"%1\" X=\"%2\" "
-                       "Y=\"0\" Delta_Geopoint=\"0.1\" Geopoint_Zacrep=\"штырь\"/></U><U><P X=\"%2\" Y=\"5\" "
-                       "Num_Geopoint=\"b\"/></U><U><P X=\"%3\" Y=\"5\" Num_Geopoint=\"c\"/></U></Spatial_Element>"
-                       "</Entity_Spatial><Other/></Contour>");
-    const PointWriteResult written =
-        read(QStringLiteral("<Contours>%1<Note/>%2</Contours>").arg(contour.arg(1).arg(0).arg(5), contour.arg(2).arg(20).arg(25)),
-             kContoursPath);
+    const QString contour = QStringLiteral(
+        "<Contour><Entity_Spatial><Spatial_Element><U><P Point_Pref=\"н\" Num_Geopoint=\"%1\" X=\"%2\" "
+        "Y=\"0\" Delta_Geopoint=\"0.1\" Geopoint_Zacrep=\"штырь\"/></U><U><P X=\"%2\" Y=\"5\" "
+        "Num_Geopoint=\"b\"/></U><U><P X=\"%3\" Y=\"5\" Num_Geopoint=\"c\"/></U></Spatial_Element>"
+        "</Entity_Spatial><Other/></Contour>");
+    const PointWriteResult written = read(QStringLiteral("<Contours>%1<Note/>%2</Contours>")
+                                              .arg(contour.arg(1).arg(0).arg(5), contour.arg(2).arg(20).arg(25)),
+                                          kContoursPath);
     EXPECT_EQ(written.pointsWritten, 8);
     QStringList elements;
     for (const PointRecord& p : f.state.pointRecords) elements << QString::number(p.spatialElement);
@@ -201,14 +211,16 @@ TEST_F(ContourPointsTest, ContoursAreCountedAndWrittenWithTheirValues) {
 }
 
 TEST_F(ContourPointsTest, PathListsChooseWhatIsRead) {
-    const QString own = QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>").arg(PathRing({"1|0|0", "2|0|1", "3|1|1"}));
+    const QString own = QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>")
+                            .arg(OrdinateRing({"1|0|0", "2|0|1", "3|1|1"}, QStringLiteral("н")));
     struct Case {
         const char* name;
         QString paths;
         int points;
     };
     const Case cases[] = {
-        {"a contours path the parcel lacks, then its own description", kContoursPath + QLatin1Char(' ') + kParcelPath, 4},
+        {"a contours path the parcel lacks, then its own description", kContoursPath + QLatin1Char(' ') + kParcelPath,
+         4},
         {"blanks around and between", QStringLiteral("  ") + kParcelPath + QStringLiteral("   "), 4},
         {"a path that misses the parcel's parent",
          QStringLiteral("Region_Cadastr/Other/Parcel/Entity_Spatial/Spatial_Element"), 0},
@@ -234,9 +246,10 @@ TEST_F(ContourPointsTest, NothingReadLeavesTheGridAsItWas) {
 }
 
 TEST_F(ContourPointsTest, ColumnsGivenAsZeroAreNotWritten) {
-    const QString own = QStringLiteral("<Entity_Spatial><Spatial_Element><U><P Point_Pref=\"н\" Num_Geopoint=\"1\" "
-                                       "X=\"1\" Y=\"2\" Delta_Geopoint=\"0.5\" Geopoint_Zacrep=\"m\"/></U>"
-                                       "</Spatial_Element></Entity_Spatial>");
+    const QString own = QStringLiteral(
+        "<Entity_Spatial><Spatial_Element><U><P Point_Pref=\"н\" Num_Geopoint=\"1\" "
+        "X=\"1\" Y=\"2\" Delta_Geopoint=\"0.5\" Geopoint_Zacrep=\"m\"/></U>"
+        "</Spatial_Element></Entity_Spatial>");
     read(own, kParcelPath, {3, 4, 0, 0, 0});
     EXPECT_EQ(grid().textMatrix(1, 3), QStringLiteral("1"));
     for (const int col : {2, 9, 10}) EXPECT_TRUE(grid().textMatrix(1, col).isEmpty()) << col;
@@ -248,7 +261,7 @@ TEST_F(ContourPointsTest, TheRunsOptionsSwapAndNormalise) {
     f.options.bClockwise = true;
     // Listed counter-clockwise from the south-east corner.
     read(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>")
-             .arg(PathRing({"1|10|0", "2|10|10", "3|0|10", "4|0|0"})),
+             .arg(OrdinateRing({"1|10|0", "2|10|10", "3|0|10", "4|0|0"}, QStringLiteral("н"))),
          kParcelPath);
     // Swapped: X is the old Y. North-west start and clockwise.
     EXPECT_EQ(GridColumn(grid(), 2), (QStringList{"н3", "н2", "н1", "н4", "н3"}));

@@ -1,8 +1,9 @@
 // The note on the scheme of a territory's cadastral plan.
 
+#include "import/cadastral/scheme_note.h"
+
 #include <gtest/gtest.h>
 
-#include "import/cadastral/scheme_note.h"
 #include "legacy_fakes.h"
 
 namespace veredan::testing {
@@ -24,8 +25,8 @@ TEST(SchemeNote, NameAndAuthors) {
         {"nothing at all", "", {}, ""},
     };
     for (const Case& c : cases) {
-        GridHost host(DefinitionWithKeys({{QStringLiteral("ТЛНомер"), QStringLiteral("СхКПТНаимXML")},
-                                          {QStringLiteral("ЧЛинии"), QStringLiteral("СхемаКПТАвтор")}}));
+        FakeImportHost host(DefinitionWithKeys({{QStringLiteral("ТЛНомер"), QStringLiteral("СхКПТНаимXML")},
+                                                {QStringLiteral("ЧЛинии"), QStringLiteral("СхемаКПТАвтор")}}));
         const int copy = 2;
         host.texts.insert(host.element(QStringLiteral("СхКПТНаимXML"), copy), c.field);
         GridModel& grid = host.addGrid(QStringLiteral("СхемаКПТАвтор"), 3, copy);
@@ -38,7 +39,7 @@ TEST(SchemeNote, NameAndAuthors) {
 }
 
 TEST(SchemeNote, TheBuiltInDefinitionGivesNothing) {
-    GridHost host;
+    FakeImportHost host;
     host.texts.insert(host.element(QStringLiteral("ТЛНомер")), QStringLiteral("A"));
     host.addGrid(QStringLiteral("ЧЛинии")).setTextMatrix(1, 1, QStringLiteral("B"));
     EXPECT_EQ(СхКПТНаимФункция(host, 0), QString());

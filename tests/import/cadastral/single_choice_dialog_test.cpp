@@ -1,5 +1,7 @@
 // The single-choice dialog "frmInput".
 
+#include "import/cadastral/single_choice_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +14,6 @@
 #include "drawing/point_insertion_prompt.h"
 #include "driver_fakes.h"
 #include "import/cadastral/qt_import_dialogs.h"
-#include "import/cadastral/single_choice_dialog.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
