@@ -6,6 +6,8 @@
 #include <QDir>
 
 #include "document/pages_fixture.h"
+#include "document/table_limits.h"
+#include "drawing/point_writer.h"
 #include "driver_fakes.h"
 #include "import/cadastral/import_command.h"
 #include "import/cadastral/legacy_cadastral_import.h"
@@ -339,6 +341,27 @@ TEST_F(LegacyImportTest, ThePointsGoIntoTheTargetCopy) {
     EXPECT_EQ(GridColumn(*multi.pages->grid(elementNumber(2, multi.field(QStringLiteral("ЧТочки")))), 2),
               (QStringList{"A1", "A2", "A3", "A1"}));
     EXPECT_TRUE(multi.prompts.allAnswered());
+}
+
+}  // namespace
+}  // namespace veredan::testing
+
+namespace veredan::testing {
+namespace {
+
+// Points beyond what a table keeps are not dropped silently.
+TEST_F(LegacyImportTest, PointsPastTheTableLimitAreReported) {
+    QStringList places;
+    for (int i = 0; i < kMaxTableRows; ++i) places << QStringLiteral("%1|%1|0").arg(i + 1);
+    offerFile(extract({QStringLiteral("<Parcel CadastralNumber=\"A\">%1</Parcel>").arg(EntitySpatial(OrdinateRing(places)))}));
+    answer(fixture.prompts, Answer::Ok);
+    run();
+    EXPECT_EQ(points().rows() - 1, kMaxTableRows);
+    EXPECT_EQ(points().textMatrix(kMaxTableRows, 2), QString::number(kMaxTableRows));
+    EXPECT_EQ(fixture.prompts.messages().back().text,
+              PointShortfallMessage({kMaxTableRows, kMaxTableRows + 1}));  // the closing point did not fit
+    EXPECT_EQ(status(), kImportNotDoneStatus);
+    EXPECT_TRUE(fixture.state.flags.bModified);
 }
 
 }  // namespace

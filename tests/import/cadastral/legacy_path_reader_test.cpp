@@ -270,3 +270,33 @@ TEST_F(ContourPointsTest, TheRunsOptionsSwapAndNormalise) {
 
 }  // namespace
 }  // namespace veredan::testing
+
+namespace veredan::testing {
+namespace {
+
+// Deep and wide files go through one walk each, without recursion.
+TEST(LegacyPathReader, DeepAndWideFiles) {
+    constexpr int kDepth = 100000;
+    QString deep = QStringLiteral("<Entity_Spatial>") + QStringLiteral("<D>").repeated(kDepth) +
+                   QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>").arg(OrdinateRing({"1|0|0", "2|0|1", "3|1|1"})) +
+                   QStringLiteral("</D>").repeated(kDepth) + QStringLiteral("</Entity_Spatial>");
+    auto document = ParseXml(file(deep));
+    ASSERT_TRUE(document);
+    LegacyWriteFixture f;
+    const XmlNode parcel = parcelOf(*document);
+    EXPECT_TRUE(LocateParcelOnPath(parcel, kParcelPath).applies);
+    ReadLegacyRings(f.state, f.legacy, parcel.firstChild(), kParcelPath, false);
+    EXPECT_EQ(f.state.pointRecords.size(), 4u);
+
+    constexpr int kRings = 20000;
+    QString wide;
+    for (int i = 0; i < kRings; ++i) wide += OrdinateRing({"1|0|0", "2|0|1", "3|1|1"});
+    document = ParseXml(file(EntitySpatial(wide)));
+    ASSERT_TRUE(document);
+    ReadLegacyRings(f.state, f.legacy, parcelOf(*document).firstChild(), kParcelPath, false);
+    EXPECT_EQ(f.state.pointRecords.size(), 4u * kRings + 4u);
+    EXPECT_EQ(f.state.pointRecords.back().ringIndex, kRings - 1);
+}
+
+}  // namespace
+}  // namespace veredan::testing
