@@ -110,11 +110,17 @@ PointWriteResult writeLegacyRows(ImportHost& host, GridModel& grid, const std::v
                                  const LegacyImportTarget& target) {
     const int columns[] = {target.pointNameColumn, columnOf(target.xColumn), columnOf(target.yColumn),
                            target.contourColumn};
+    // Column 0 holds the row numbers: a column below 1 is not written.
+    const auto set = [&grid](int row, int column, const QString& text) {
+        if (column >= 1) grid.setTextMatrix(row, column, text);
+    };
     PointWriteResult result;
     result.pointCount = std::int32_t(points.size());
     const int last = grid.rows() - 1;
     bool lastRowUsed = last < 1;  // the caption row is never written over
-    for (const int column : columns) lastRowUsed = lastRowUsed || !grid.textMatrix(last, column).isEmpty();
+    for (const int column : columns) {
+        lastRowUsed = lastRowUsed || (column >= 1 && !grid.textMatrix(last, column).isEmpty());
+    }
     const int first = std::max(1, lastRowUsed ? last + 1 : last);
     const long long wanted = std::min<long long>(first + (long long)points.size(), kMaxTableRows + 1LL);
     host.setGridUpdating(true);
@@ -123,10 +129,10 @@ PointWriteResult writeLegacyRows(ImportHost& host, GridModel& grid, const std::v
     for (int i = 0; i < rows; ++i) {
         const PointRecord& point = points[std::size_t(i)];
         const int row = first + i;
-        grid.setTextMatrix(row, columns[0], point.pointName);
-        grid.setTextMatrix(row, columns[1], NumberToText(point.x));
-        grid.setTextMatrix(row, columns[2], NumberToText(point.y));
-        grid.setTextMatrix(row, columns[3], point.parcelName);
+        set(row, columns[0], point.pointName);
+        set(row, columns[1], NumberToText(point.x));
+        set(row, columns[2], NumberToText(point.y));
+        set(row, columns[3], point.parcelName);
     }
     RenumberGridRows(grid, 2);
     host.setGridUpdating(false);
@@ -188,8 +194,9 @@ void ImportLegacyCadastralXml(LegacyImportEnvironment& environment, LegacyImport
     if (state.pointRecords.empty() || !table) return notDone();
     if (filled != FilledSection::NewCopy && !host.grid(elementNumber(target.copy, field))) return notDone();
 
+    const int tabsBefore = host.tabCount();
     applyFilledSection(host, filled, sectionKey, target);
-    const bool changed = filled == FilledSection::Clear || filled == FilledSection::NewCopy;
+    const bool changed = filled == FilledSection::Clear || host.tabCount() != tabsBefore;
     GridModel* grid = host.grid(elementNumber(target.copy, field));
     const PointWriteResult written =
         grid ? writeLegacyRows(host, *grid, state.pointRecords, target) : PointWriteResult{};

@@ -307,6 +307,17 @@ TEST_F(LegacyImportTest, NothingWrittenIsNoSuccess) {
     }
 }
 
+TEST_F(LegacyImportTest, ColumnsBelowOneAreLeftOut) {
+    fillLastRow(0, QStringLiteral("row number"));
+    target.contourColumn = 0;
+    target.xColumn = -1;
+    run(extract({parcel("A")}));
+    EXPECT_EQ(rowsOf(2), (QStringList{"A1", "A2", "A3", "A1"}));  // the first point in the empty row
+    EXPECT_EQ(rowsOf(0), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(rowsOf(1), QStringList(4, QString()));
+    EXPECT_EQ(rowsOf(3), QStringList(4, QString()));
+}
+
 TEST_F(LegacyImportTest, EachRingsClosingPointHasARowOfItsOwn) {
     run(extract(
         {QStringLiteral("<Parcel CadastralNumber=\"P\"><Contours><Contour Number_PP=\"1\"><Entity_Spatial>"
