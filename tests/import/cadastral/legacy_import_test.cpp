@@ -144,7 +144,7 @@ TEST_F(LegacyImportTest, OneParcelIsImportedWithoutAChoice) {
     EXPECT_EQ(rowsOf(1), QStringList(4, QStringLiteral("A")));
     EXPECT_EQ(rowsOf(0), (QStringList{"1", "2", "3", "4"}));
     EXPECT_TRUE(target.extractMode);
-    EXPECT_EQ(status(), kImportDoneStatus);
+    EXPECT_EQ(fixture.status.texts(), (QStringList{"Выберите файл для импорта.", kImportRunningStatus, kImportDoneStatus}));
     EXPECT_TRUE(fixture.state.flags.bModified);
     EXPECT_EQ(recentFiles, 1);
     EXPECT_EQ(legacy.lLegacyPointCount, 4);
@@ -231,8 +231,10 @@ TEST_F(LegacyImportTest, CancelledFormsLeaveTheDocument) {
 
     answer(fixture.prompts, Answer::Yes);
     fixture.prompts.then(ScriptedPrompts::Cancelled{});  // the file dialog
+    fixture.state.bGridUpdating.set(true);
     run();
     EXPECT_EQ(status(), kImportNotDoneStatus);
+    EXPECT_TRUE(fixture.state.bGridUpdating.isRaised());  // unlike the import command, a cancel leaves the flag
 
     EXPECT_EQ(rowsOf(2), QStringList{QStringLiteral("old")});
     EXPECT_FALSE(fixture.state.flags.bModified);
