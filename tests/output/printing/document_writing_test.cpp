@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -167,6 +168,8 @@ TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhe
     EXPECT_TRUE(sheet.contains("<c r=\"B12\" t=\"inlineStr\"><is><t xml:space=\"preserve\">500</t>"));
     EXPECT_TRUE(testing::partText(bytes, "[Content_Types].xml").contains("spreadsheetml.sheet.main+xml"));
     EXPECT_EQ(opened, written);
+    QFile artifact(testing::artifactPath("drawing_workbook.xlsx"));
+    EXPECT_TRUE(artifact.open(QIODevice::WriteOnly) && artifact.write(bytes) == bytes.size());
 
     ASSERT_FALSE(converter.calls.empty());
     EXPECT_EQ(converter.calls.back().format, "pdf");
