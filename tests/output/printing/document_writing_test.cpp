@@ -319,7 +319,7 @@ TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
             EXPECT_TRUE(xml.contains("style:name=\"j1_VeredanDrawingPicture\""));
             EXPECT_TRUE(xml.contains("xlink:href=\"Pictures/j1_veredan_drawing.png\""));
             EXPECT_FALSE(testing::partText(bytes, "Pictures/j1_veredan_drawing.png").isEmpty());
-            EXPECT_TRUE(testing::partText(bytes, "META-INF/manifest.xml").contains("Pictures/j1_veredan_drawing.png"));
+            EXPECT_TRUE(testing::partText(bytes, "META-INF/manifest.xml").contains("manifest:full-path=\"Pictures/j1_veredan_drawing.png\" manifest:media-type=\"image/png\""));
         } else {
             EXPECT_TRUE(xml.contains("<w:br w:type=\"page\"/>"));
             EXPECT_TRUE(xml.contains("r:embed=\"j1_rIdVeredanDrawing\""));
