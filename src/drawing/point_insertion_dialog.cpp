@@ -72,11 +72,7 @@ PointInsertionDialog::PointInsertionDialog(const PointInsertionForm& form, std::
     });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
+    QHBoxLayout* buttons = dialogButtonRow({ok, cancel, help});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);

@@ -71,11 +71,7 @@ frmImPic::frmImPic(const DocumentState& source, QStringList kindCaptions, Prompt
         m_chosen.reset();
         reject();
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
+    QHBoxLayout* buttons = dialogButtonRow({ok, cancel, help});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addWidget(Pic1, 0, Qt::AlignCenter);

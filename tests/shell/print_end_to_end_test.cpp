@@ -18,82 +18,66 @@
 namespace veredan::testing {
 namespace {
 
-TEST(PrintEndToEnd, CtrlPWritesTheTitleSheetIntoTheDocumentsFolder) {
-    TempHome home;
-    ASSERT_GE(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 12);
-    // No LibreOffice for this test: the PDF step says so once.
-    qputenv("VEREDAN_SOFFICE", QFile::encodeName(home.file("no-soffice")));
-    MemorySettingsStore settings;
-    ScriptedPrompts prompts;
-    QStringList opened;
-    AppContext context{home.path(), &settings, &prompts, [&opened](const QUrl& url) {
-                           opened << url.toLocalFile();
-                           return true;
-                       }};
-    {
-        Editor editor(context);
-        editor.activate();
-        QWidget* field = editor.control(QStringLiteral("ТЛНомер"));
-        ASSERT_NE(field, nullptr);
-        Editor::type(field, QStringLiteral("RU77-01-2026"));
-
-        prompts.then(Answer::Yes).then(Answer::Ok);
-        Editor::press(field, Qt::Key_P, Qt::ControlModifier);
-        EXPECT_EQ(prompts.messages().at(0).text, QStringLiteral("Печатать текущий раздел?"));
-        EXPECT_EQ(prompts.messages().at(1).text, missingLibreOfficeMessage(OfficeSuiteProgram::Writer));
-        EXPECT_TRUE(prompts.allAnswered());
-
-        const QString document = home.file(QStringLiteral("Документы ВРД/План 1 Титульный.doc"));
-        ASSERT_EQ(opened, QStringList{document});
+// A seeded program folder, no LibreOffice (the PDF step says so once), and
+// the documents the program opens recorded instead of shown.
+class PrintEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 12);
+        qputenv("VEREDAN_SOFFICE", QFile::encodeName(home.file("no-soffice")));
+    }
+    void TearDown() override { qunsetenv("VEREDAN_SOFFICE"); }
+    // The text of a part of a written document.
+    static QString partOf(const QString& document, const QString& part) {
         OfficePackage package;
         QString error;
-        ASSERT_TRUE(package.openFile(document, &error)) << error.toStdString();
-        const QString xml = QString::fromUtf8(package.readPart("word/document.xml", &error).value_or(QByteArray()));
-        EXPECT_TRUE(xml.contains(QStringLiteral("<w:t xml:space=\"preserve\">RU77-01-2026</w:t>")));
-        EXPECT_TRUE(editor.window->grab().save(artifactPath(QStringLiteral("print_main_window.png"))));
+        EXPECT_TRUE(package.openFile(document, &error)) << error.toStdString();
+        return QString::fromUtf8(package.readPart(part, &error).value_or(QByteArray()));
     }
-    qunsetenv("VEREDAN_SOFFICE");
-}
 
-TEST(PrintEndToEnd, ExcelEntryWritesTheDrawingWorkbookFromTheDrawingTab) {
-    TempHome home;
-    ASSERT_GE(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 12);
-    qputenv("VEREDAN_SOFFICE", QFile::encodeName(home.file("no-soffice")));
-    MemorySettingsStore settings;
-    ScriptedPrompts prompts;
-    QStringList opened;
-    AppContext context{home.path(), &settings, &prompts, [&opened](const QUrl& url) {
-                           opened << url.toLocalFile();
-                           return true;
-                       }};
-    {
-        Editor editor(context);
-        editor.activate();
-        editor.selectTab(QStringLiteral("Чертеж"));
-        prompts.then(Answer::Yes).then(Answer::Ok);
-        editor.window->menuCommands().dispatch(QStringLiteral("PrintOneEx"));
-        ASSERT_EQ(prompts.messages().size(), 2u);
-        EXPECT_EQ(prompts.messages().at(0).text, QStringLiteral("Печатать текущий раздел в Excel?"));
-        EXPECT_EQ(prompts.messages().at(1).text, missingLibreOfficeMessage(OfficeSuiteProgram::Calc));
-        const QString workbook = home.file(QStringLiteral("Документы ВРД/План 1 Чертеж.xlsx"));
-        ASSERT_EQ(opened, QStringList{workbook});
-        OfficePackage package;
-        QString error;
-        ASSERT_TRUE(package.openFile(workbook, &error)) << error.toStdString();
-        EXPECT_TRUE(package.hasPart(QStringLiteral("xl/worksheets/sheet1.xml")));
-    }
-    qunsetenv("VEREDAN_SOFFICE");
-}
-
-TEST(PrintEndToEnd, OpenTemplateOpensTheChosenFileAndRemembersTheFilter) {
     TempHome home;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
     QStringList opened;
-    AppContext context{home.path(), &settings, &prompts, [&opened](const QUrl& url) {
+    AppContext context{home.path(), &settings, &prompts, [this](const QUrl& url) {
                            opened << url.toLocalFile();
                            return true;
                        }};
+};
+
+TEST_F(PrintEndToEnd, CtrlPWritesTheTitleSheetIntoTheDocumentsFolder) {
+    Editor editor(context);
+    editor.activate();
+    QWidget* field = editor.control(QStringLiteral("ТЛНомер"));
+    ASSERT_NE(field, nullptr);
+    Editor::type(field, QStringLiteral("RU77-01-2026"));
+
+    prompts.then(Answer::Yes).then(Answer::Ok);
+    Editor::press(field, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(prompts.messages().at(0).text, QStringLiteral("Печатать текущий раздел?"));
+    EXPECT_EQ(prompts.messages().at(1).text, missingLibreOfficeMessage(OfficeSuiteProgram::Writer));
+    EXPECT_TRUE(prompts.allAnswered());
+    const QString document = home.file(QStringLiteral("Документы ВРД/План 1 Титульный.doc"));
+    ASSERT_EQ(opened, QStringList{document});
+    EXPECT_TRUE(partOf(document, "word/document.xml").contains(QStringLiteral("<w:t xml:space=\"preserve\">RU77-01-2026</w:t>")));
+    EXPECT_TRUE(editor.window->grab().save(artifactPath(QStringLiteral("print_main_window.png"))));
+}
+
+TEST_F(PrintEndToEnd, ExcelEntryWritesTheDrawingWorkbookFromTheDrawingTab) {
+    Editor editor(context);
+    editor.activate();
+    editor.selectTab(QStringLiteral("Чертеж"));
+    prompts.then(Answer::Yes).then(Answer::Ok);
+    editor.window->menuCommands().dispatch(QStringLiteral("PrintOneEx"));
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    EXPECT_EQ(prompts.messages().at(0).text, QStringLiteral("Печатать текущий раздел в Excel?"));
+    EXPECT_EQ(prompts.messages().at(1).text, missingLibreOfficeMessage(OfficeSuiteProgram::Calc));
+    const QString workbook = home.file(QStringLiteral("Документы ВРД/План 1 Чертеж.xlsx"));
+    ASSERT_EQ(opened, QStringList{workbook});
+    EXPECT_TRUE(partOf(workbook, "xl/worksheets/sheet1.xml").contains(QStringLiteral("Масштаб 1:")));
+}
+
+TEST_F(PrintEndToEnd, OpenTemplateOpensTheChosenFileAndRemembersTheFilter) {
     Editor editor(context);
     editor.activate();
     prompts.thenFiles({home.file("Шаблоны ВРД/Чертеж.ott")}, 3);

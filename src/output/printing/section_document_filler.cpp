@@ -258,6 +258,17 @@ FrameRect fitPictureIntoFrame(const FrameRect& frame, double pictureWidth, doubl
     return fitted;
 }
 
+FilledDocument packedDocument(const OfficePackageWriter& writer, FilledDocument out) {
+    QString error;
+    auto bytes = writer.toBytes(&error);
+    if (!bytes) {
+        out.error = error;
+        return out;
+    }
+    out.bytes = *bytes;
+    return out;
+}
+
 FrameRect fitPictureInPoints(const FrameRect& emuFrame, double pictureWidth, double pictureHeight) {
     const FrameRect points = fitPictureIntoFrame(
         {float(emuFrame.left / kEmuPerPoint), float(emuFrame.top / kEmuPerPoint), float(emuFrame.width / kEmuPerPoint),
@@ -349,14 +360,7 @@ FilledDocument fillSectionDocument(const OfficePackage& templatePackage, const S
                                                   QStringLiteral("media/%1.%2").arg(QLatin1String(kPictureName), picture->extension)));
         }
     }
-    QString error;
-    auto bytes = writer.toBytes(&error);
-    if (!bytes) {
-        out.error = error;
-        return out;
-    }
-    out.bytes = *bytes;
-    return out;
+    return packedDocument(writer, std::move(out));
 }
 
 }  // namespace veredan

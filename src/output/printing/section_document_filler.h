@@ -10,6 +10,7 @@
 namespace veredan {
 
 class OfficePackage;
+class OfficePackageWriter;
 
 // A picture to place into the template's "Чертеж" frame.
 struct FramePicture {
@@ -43,6 +44,10 @@ struct FilledDocument {
     // Why the picture was not placed (no "Чертеж" frame, a frame without size).
     QString pictureProblem;
 };
+
+// The written package as the document's bytes, or the reason it could not be
+// written.
+FilledDocument packedDocument(const OfficePackageWriter& writer, FilledDocument out);
 
 // Fills a Writer (ODF text) or Word (WordprocessingML) template: each value
 // mark gets its field's text (line breaks as line-break elements), each table

@@ -388,14 +388,7 @@ FilledDocument fillSectionWorkbook(const OfficePackage& templatePackage, const S
                                               QStringLiteral("../media/%1.%2").arg(QLatin1String(kPictureName),
                                                                                   picture->extension)));
     }
-    QString error;
-    auto bytes = writer.toBytes(&error);
-    if (!bytes) {
-        out.error = error;
-        return out;
-    }
-    out.bytes = *bytes;
-    return out;
+    return packedDocument(writer, std::move(out));
 }
 
 }  // namespace veredan
