@@ -276,8 +276,13 @@ void DriverRun::importSeveralParcels() {
             if (m_state.bParcelsOnSeparateTabs) {
                 m_wrote |= m_readers.readParcelTitleFields(m_session, parcel.element, XmlNode(), target);
             } else {
-                const XmlNode main = ParcelByIndex(m_session.selections, m_state.lMainParcelIndex).element;
-                m_wrote |= m_readers.readParcelTitleFields(m_session, main, parcel.element, target);
+                // The main parcel is taken by the same index rule, so an
+                // offspring parcel may be the main one; the offspring flag
+                // follows it while its fields are read.
+                const ParcelAtIndex main = ParcelByIndex(m_session.selections, m_state.lMainParcelIndex);
+                m_state.bOffspringParcel = main.offspring;
+                m_wrote |= m_readers.readParcelTitleFields(m_session, main.element, parcel.element, target);
+                m_state.bOffspringParcel = parcel.offspring;
             }
         }
         m_wrote |= m_readers.importParcelGeometry(m_session, parcel.element, target, false);

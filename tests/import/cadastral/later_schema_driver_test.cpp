@@ -402,6 +402,22 @@ TEST_F(LaterSchemaDriverTest, SecondGenerationTitleFieldsAndACancelledPartsChoic
               QStringLiteral("1200,5 кв.м \u00B1 12 кв.м в т.ч.:\r\n(1) 700 кв.м \u00B1 0 кв.м\r\n\r\n"));
     EXPECT_EQ(fixture.status.last(), QStringLiteral("Импорт успешно завершен."));
 
+    // Several parcels into one copy, an offspring parcel chosen as the main
+    // one: its own fields, read by its own paths.
+    fixture.newDocument();
+    selectTab(QStringLiteral("Титульный"));
+    dialogs.editChoice = [](ParcelChoiceModel& model) {
+        model.setMainParcelEntry(2);
+        return true;
+    };
+    run(ImportGeneration::Second,
+        secondGenerationFile(0, QStringLiteral("<Parcel CadastralNumber=\"A\"/><Parcel CadastralNumber=\"B\"/>"
+                                               "<OffspringParcel CadastralNumber=\"O\"><Area><Area>5</Area></Area>"
+                                               "</OffspringParcel>")));
+    EXPECT_EQ(state.lMainParcelIndex, 2);
+    EXPECT_EQ(field(QStringLiteral("ОснНомерЗемУч")), QStringLiteral("O"));
+    EXPECT_EQ(field(QStringLiteral("ОснПлощадьЗемУч")), QStringLiteral("5  \u00B1 0 "));
+
     // Choose mode, cancelled: nothing of the parcel reaches the table.
     fixture.newDocument();
     selectTab(QStringLiteral("Чертеж"));

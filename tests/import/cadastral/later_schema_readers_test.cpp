@@ -5,6 +5,7 @@
 #include "import/cadastral/composite_parcel.h"
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/neighbour_tables.h"
+#include "import/cadastral/single_land_use.h"
 #include "import/cadastral/spatial_element_reader.h"
 #include "platform/grid_model.h"
 #include "platform/xml_document.h"
@@ -70,6 +71,23 @@ TEST(LaterSchemaAreaText, NewestAndSecondGenerationAreaElements) {
     }
     EXPECT_EQ(FormatAreaText2015(XmlNode(), true, false), QString());
     EXPECT_EQ(FormatAreaTextNew(XmlNode(), true, false), QString());
+}
+
+TEST(SingleLandUse, TheAttributeDecidesAloneElseTheFirstNameChild) {
+    const std::vector<std::pair<const char*, bool>> cases{
+        {"<Parcel Name=\"02\"/>", true},
+        {"<Parcel Name=\"2\"/>", false},
+        {"<Parcel Name=\"01\"><Name>02</Name></Parcel>", false},
+        {"<Parcel><Area/><Name>02</Name></Parcel>", true},
+        {"<Parcel><Name>01</Name><Name>02</Name></Parcel>", false},
+        {"<Parcel xmlns:p=\"urn:p\"><p:Name>02</p:Name></Parcel>", true},
+        {"<Parcel><Names>02</Names></Parcel>", false},
+        {"<Parcel/>", false},
+    };
+    for (const auto& [xml, expected] : cases) {
+        const auto doc = parsed(QString::fromUtf8(xml));
+        EXPECT_EQ(IsSingleLandUseParcel(doc->rootElement()), expected) << xml;
+    }
 }
 
 TEST(LaterSchemaSpatialReader, CircleCentresAndRingsClosedUnderAnotherNumberKeepEveryContourApart) {
