@@ -1,5 +1,6 @@
 #include "import/cadastral/composite_parcel.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 
@@ -66,6 +67,7 @@ const std::vector<EntryFieldRow>& BuiltInEntryFields() {
 
 std::vector<NeighbourGroup> EntryNeighbourGroups(const XmlNode& entry) {
     std::vector<NeighbourGroup> groups;
+    QHash<QString, std::size_t> groupOf;  // neighbours text -> its group, so that many borders stay linear
     for (XmlNode spatial = entry.firstChild(); spatial; spatial = spatial.nextSibling()) {
         if (!spatial.isElement() || spatial.localName() != kEntitySpatial) continue;
         for (XmlNode borders = spatial.firstChild(); borders; borders = borders.nextSibling()) {
@@ -78,12 +80,15 @@ std::vector<NeighbourGroup> EntryNeighbourGroups(const XmlNode& entry) {
                 const QString first = border.attribute(QStringLiteral("Point1")).value_or(QString());
                 const QString second = border.attribute(QStringLiteral("Point2")).value_or(QString());
                 const QString segment = first.isEmpty() ? second : first + QLatin1Char('-') + second;
-                auto group = std::find_if(groups.begin(), groups.end(),
-                                          [&](const NeighbourGroup& g) { return g.neighbours == neighbours; });
-                if (group == groups.end()) {
+                const auto found = groupOf.constFind(neighbours);
+                if (found == groupOf.constEnd()) {
+                    groupOf.insert(neighbours, groups.size());
                     groups.push_back({neighbours, segment});
-                } else if (group->segments != segment) {
-                    group->segments = group->segments.isEmpty() ? segment : group->segments + QLatin1Char(',') + segment;
+                    continue;
+                }
+                NeighbourGroup& group = groups[*found];
+                if (group.segments != segment) {
+                    group.segments = group.segments.isEmpty() ? segment : group.segments + QLatin1Char(',') + segment;
                 }
             }
         }

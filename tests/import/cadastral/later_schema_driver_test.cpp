@@ -7,6 +7,7 @@
 #include "import/cadastral/import_command.h"
 #include "import/cadastral/import_driver.h"
 #include "import/cadastral/later_schema_readers.h"
+#include "import/cadastral/neighbour_tables.h"
 #include "import/cadastral/pages_import_host.h"
 #include "drawing/new_point_styles.h"
 #include "import/cadastral/parcel_geometry.h"
@@ -345,6 +346,49 @@ TEST_F(LaterSchemaDriverTest, CompositeEntriesOfASingleLandUseEachGoToTheirCopy)
     EXPECT_EQ(column(3).mid(5), (QStringList{"500", "500", "490", "490", "500"}));
     EXPECT_FALSE(state.bChoosingCompositeEntries);
     EXPECT_TRUE(fixture.prompts.allAnswered());
+}
+
+// The entry-field and neighbour-table lists are empty in the built-in
+// definition; rows of our own naming fields and tables of "Чертеж" show what
+// they do.
+TEST_F(LaterSchemaDriverTest, EntryFieldAndNeighbourTableRowsOfOurOwn) {
+    selectTab(QStringLiteral("Чертеж"));
+    GridModel& borders = points();
+    borders.setRows(3);
+    borders.setTextMatrix(1, 1, QStringLiteral("1"));
+    borders.setTextMatrix(1, 2, QStringLiteral("2"));
+    borders.setTextMatrix(1, 5, QStringLiteral("N, M"));
+    borders.setTextMatrix(2, 1, QStringLiteral("2"));
+    borders.setTextMatrix(2, 2, QStringLiteral("3"));
+    borders.setTextMatrix(2, 5, QStringLiteral("N"));
+    const std::vector<NeighbourTableEntry> entries{{QStringLiteral("Участок"), QStringLiteral("ЧЛинии"), QStringLiteral("ЧТочки")},
+                                                   {QStringLiteral("Чертеж"), QStringLiteral("ЧЛинии"), QStringLiteral("ЧТочки")}};
+    UpdateParcelNeighbourTables(host, entries, QStringLiteral("Чертеж"), 1);
+    GridModel& lines = *fixture.pages->grid(fixture.field(QStringLiteral("ЧЛинии")));
+    ASSERT_EQ(lines.rows(), 2);
+    EXPECT_EQ(lines.textMatrix(1, 1), QStringLiteral("1-2,2-3"));
+    EXPECT_EQ(lines.textMatrix(1, 2), QStringLiteral("N, M"));
+    UpdateParcelNeighbourTables(host, BuiltInNeighbourTables(), QStringLiteral("Чертеж"), 1);
+    EXPECT_EQ(lines.rows(), 2);
+
+    load(QStringLiteral("<Entry CadastralNumber=\"77:01:0001:15\"><Area><Area>5</Area><Unit>055</Unit></Area>"
+                        "<EntitySpatial><Borders><Border Point1=\"4\" Point2=\"5\"><Edge><Neighbours><N>K</N>"
+                        "</Neighbours></Edge></Border></Borders></EntitySpatial></Entry>"));
+    using Source = EntryFieldRow::Source;
+    const std::vector<EntryFieldRow> rows{{QStringLiteral("Чертеж"), Source::BlockNumber, QStringLiteral("ПКВЧертеж")},
+                                          {QStringLiteral("Чертеж"), Source::Designation, QStringLiteral("ЧНаимОрг")},
+                                          {QStringLiteral("Чертеж"), Source::Area, QStringLiteral("ОснПлощадьЗемУчВГа")},
+                                          {QStringLiteral("Чертеж"), Source::Neighbours, QStringLiteral("ЧЛинии")},
+                                          {QStringLiteral("Титульный"), Source::Designation, QStringLiteral("ОснНомерЗемУч")}};
+    WriteEntryTitleFields(host, rows, 1, QStringLiteral("77:01:0001:15"), document->rootElement());
+    EXPECT_EQ(field(QStringLiteral("ПКВЧертеж")), QStringLiteral("77:01:0001"));
+    EXPECT_EQ(field(QStringLiteral("ЧНаимОрг")), QStringLiteral("77:01:0001:15"));
+    EXPECT_EQ(field(QStringLiteral("ОснПлощадьЗемУчВГа")), QStringLiteral("5 кв.м"));
+    EXPECT_EQ(field(QStringLiteral("ОснНомерЗемУч")), QString());
+    ASSERT_EQ(lines.rows(), 3);
+    EXPECT_EQ(lines.textMatrix(2, 1), QStringLiteral("4-5"));
+    EXPECT_EQ(lines.textMatrix(2, 2), QStringLiteral("K"));
+    EXPECT_EQ(lines.textMatrix(2, 0), QStringLiteral("2"));
 }
 
 TEST_F(LaterSchemaDriverTest, SecondGenerationContoursPartsAndRingsWithItsOwnNames) {

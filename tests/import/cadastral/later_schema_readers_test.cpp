@@ -208,6 +208,16 @@ TEST(CompositeParcel, NeighbourGroupsAndBlockNumbers) {
     WriteNeighbourGroups(table, groups);
     EXPECT_EQ(rowsOf(table, 0, 2), (QStringList{"1|1-2,2-3,1-2|N", "2|3,3-3|M,K"}));
 
+    // Many borders with distinct neighbours are grouped in one pass.
+    QString many = QStringLiteral("<Entry><EntitySpatial><Borders>");
+    for (int i = 0; i < 100000; ++i) {
+        many += QStringLiteral("<Border Point1=\"%1\" Point2=\"%2\"><Edge><Neighbours><N>n%1</N></Neighbours></Edge>"
+                               "</Border>").arg(i).arg(i + 1);
+    }
+    many += QStringLiteral("</Borders></EntitySpatial></Entry>");
+    const auto large = parsed(many);
+    EXPECT_EQ(EntryNeighbourGroups(large->rootElement()).size(), 100000u);
+
     const std::vector<std::pair<const char*, const char*>> blocks{
         {"77:01:0001:15", "77:01:0001"}, {"77:01:0001", "77:01:0001"}, {"ЗУ1", "ЗУ1"}, {"   ", ""}, {" 1:2 ", "1:2"}};
     for (const auto& [designation, block] : blocks) {
