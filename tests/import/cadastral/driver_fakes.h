@@ -82,6 +82,7 @@ public:
                          .arg(single ? QStringLiteral("single") : QStringLiteral("several"),
                               session.state.bOffspringParcel ? QStringLiteral("offspring") : QStringLiteral("own")));
         lateSchemaSeen |= session.state.bLateSchemaImport;
+        singleLandUseInGeometry = session.state.bSingleLandUseParcel;
         if (writes) session.state.bParcelWritten = true;
         return writes;
     }
@@ -97,6 +98,7 @@ public:
     QStringList calls;
     bool writes = true;
     bool lateSchemaSeen = false;  // bLateSchemaImport was raised during a geometry call
+    bool singleLandUseInGeometry = false;  // bSingleLandUseParcel during the last geometry call
 };
 
 // A ring in the older name form from "number:x:y" items, as listed (the

@@ -36,6 +36,8 @@ QStringList openSquare(double north, double east = 0) {
 }
 
 struct LaterSchemaDriverTest : ::testing::Test {
+    explicit LaterSchemaDriverTest(DocumentDefinition definition = DocumentDefinition::buildBuiltin())
+        : fixture(std::move(definition)) {}
     void SetUp() override { fixture.state.flags.bModified = false; }
 
     void selectTab(const QString& key) { ASSERT_TRUE(fixture.selectSection(key)) << key.toStdString(); }
@@ -478,6 +480,56 @@ TEST_F(LaterSchemaDriverTest, SecondGenerationTitleFieldsAndACancelledPartsChoic
                                     .arg(OldFormRing({"1:1:1", "2:1:2", "3:2:2"}), OldFormRing({"1:5:5", "2:5:6", "3:6:6"}))));
     EXPECT_EQ(choices, 2);
     EXPECT_EQ(column(3), QStringList{QString()});
+}
+
+DocumentDefinition withSeveralParcelCopies() {
+    DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    definition.bMultiCopySectionKinds[definition.НомерРаздела(QStringLiteral("Участок"))] = true;
+    return definition;
+}
+
+struct SeveralCopiesLaterDriverTest : LaterSchemaDriverTest {
+    SeveralCopiesLaterDriverTest() : LaterSchemaDriverTest(withSeveralParcelCopies()) {}
+};
+
+// One chosen single land use on separate tabs: after its own geometry the
+// newest generation reads its composite entries, the second its parts; the
+// newest reads the geometry as that of an ordinary parcel. Without separate
+// tabs neither follows.
+TEST_F(SeveralCopiesLaterDriverTest, ASingleLandUseOnSeparateTabsBringsItsEntriesOrParts) {
+    struct Case {
+        ImportGeneration generation;
+        QString file;
+        bool separateTabs;
+        QStringList calls;
+        bool singleLandUseInGeometry;
+    };
+    const QString newest = QStringLiteral("<KPZU><Parcel CadastralNumber=\"E\"><Name>02</Name>%1</Parcel></KPZU>")
+                               .arg(newestRing(openSquare(100)));
+    const QString second = secondGenerationFile(
+        1, QStringLiteral("<Parcel CadastralNumber=\"E\" Name=\"02\">%1</Parcel>").arg(newestRing(openSquare(100))));
+    const std::vector<Case> cases{
+        {ImportGeneration::Newest, newest, true, {"title E -", "geometry E copy 1 single own", "parts E"}, false},
+        {ImportGeneration::Newest, newest, false, {"title E -", "geometry E copy 1 single own"}, false},
+        {ImportGeneration::Second, second, true, {"title E -", "geometry E copy 1 single own", "parts E"}, true},
+        {ImportGeneration::Second, second, false, {"title E -", "geometry E copy 1 single own"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calls.join(u',').toStdString() + (c.generation == ImportGeneration::Newest ? " newest" : " second"));
+        fixture.newDocument();
+        selectTab(QStringLiteral("Участок"));
+        recording.calls.clear();
+        dialogs.editChoice = [&c](ParcelChoiceModel& model) {
+            model.clickItem(0);  // a single land use is offered unticked
+            model.setSeparateTabs(c.separateTabs);
+            return true;
+        };
+        runRecorded(c.generation, c.file, c.generation == ImportGeneration::Newest ? 0 : 1);
+        EXPECT_EQ(recording.calls, c.calls);
+        EXPECT_EQ(recording.singleLandUseInGeometry, c.singleLandUseInGeometry);
+        EXPECT_TRUE(state.bSingleLandUseParcel);
+        EXPECT_FALSE(state.bLateSchemaImport);
+    }
 }
 
 }  // namespace
