@@ -3,6 +3,7 @@
 #include "document/pages_fixture.h"
 #include "drawing/document_point_numbers.h"
 #include "driver_fakes.h"
+#include "import/cadastral/cadastral_plan_import.h"
 #include "import/cadastral/composite_parcel.h"
 #include "import/cadastral/import_command.h"
 #include "import/cadastral/import_driver.h"
@@ -480,6 +481,76 @@ TEST_F(LaterSchemaDriverTest, SecondGenerationTitleFieldsAndACancelledPartsChoic
                                     .arg(OldFormRing({"1:1:1", "2:1:2", "3:2:2"}), OldFormRing({"1:5:5", "2:5:6", "3:6:6"}))));
     EXPECT_EQ(choices, 2);
     EXPECT_EQ(column(3), QStringList{QString()});
+}
+
+// The plan's own objects answered from a script; records "after" or "alone".
+class ScriptedPlanImport final : public CadastralPlanImport {
+public:
+    PlanImportOutcome importPlanObjects(ImportSession& session, ImportTarget&, bool afterParcels) override {
+        calls << (afterParcels ? QStringLiteral("after") : QStringLiteral("alone"));
+        if (outcome == PlanImportOutcome::Cancelled) session.state.bImportFailed = true;
+        return outcome;
+    }
+    PlanImportOutcome outcome = PlanImportOutcome::Imported;
+    QStringList calls;
+};
+
+// The plan's own objects after the parcels or instead of them, by generation,
+// file kind and target.
+TEST_F(LaterSchemaDriverTest, PlanObjectsComeAfterTheParcelsOrInsteadOfThem) {
+    struct Case {
+        const char* what;
+        ImportGeneration generation;
+        int kindCode;
+        const char* tab;
+        bool chooseParcel;
+        PlanImportOutcome outcome;
+        QStringList planCalls;
+        bool failed;
+        const char* status;
+    };
+    using O = PlanImportOutcome;
+    const std::vector<Case> cases{
+        {"newest, no parcel: the plan alone", ImportGeneration::Newest, 0, "Чертеж", false, O::Imported, {"alone"}, false,
+         "Импорт успешно завершен."},
+        {"newest, no parcel, no plan objects", ImportGeneration::Newest, 0, "Чертеж", false, O::NothingFound, {"alone"},
+         true, "Импорт невыполнен."},
+        {"newest, no parcel, plan cancelled", ImportGeneration::Newest, 0, "Чертеж", false, O::Cancelled, {"alone"}, true,
+         "Импорт невыполнен."},
+        {"newest, parcels, plan cancelled: the parcels stay", ImportGeneration::Newest, 0, "Чертеж", true, O::Cancelled,
+         {"after"}, true, "Импорт успешно завершен."},
+        {"newest, text target: no plan", ImportGeneration::Newest, 0, "Титульный", false, O::Imported, {}, true,
+         "Импорт невыполнен."},
+        {"second, plan of a territory, no parcel", ImportGeneration::Second, 0, "Чертеж", false, O::Imported, {"alone"},
+         false, "Импорт успешно завершен."},
+        {"second, plan cancelled after parcels", ImportGeneration::Second, 0, "Чертеж", true, O::Cancelled, {"after"},
+         true, "Импорт не выполнен."},
+        {"second, extract: no plan", ImportGeneration::Second, 1, "Чертеж", false, O::Imported, {}, true,
+         "Импорт не выполнен."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture.newDocument();
+        fixture.state.flags.bModified = false;
+        selectTab(QString::fromUtf8(c.tab));
+        dialogs = DriverDialogs{};
+        dialogs.stylesSymbol = QStringLiteral("квадрат");
+        if (!c.chooseParcel) dialogs.editChoice = [](ParcelChoiceModel&) { return false; };
+        recording.calls.clear();
+        ScriptedPlanImport plan;
+        plan.outcome = c.outcome;
+        const QString parcel = QStringLiteral("<Parcel CadastralNumber=\"a\">") + newestRing(openSquare(100)) +
+                               QStringLiteral("</Parcel>");
+        load(c.generation == ImportGeneration::Newest ? QStringLiteral("<KPT>") + parcel + QStringLiteral("</KPT>")
+                                                      : secondGenerationFile(c.kindCode, parcel));
+        ImportSession s = session();
+        LaterSchemaDriver(c.generation, {recording, styles, &plan}).run(s, c.kindCode);
+        EXPECT_EQ(plan.calls, c.planCalls);
+        EXPECT_EQ(recording.calls.size(), c.chooseParcel ? 1 : 0);
+        EXPECT_EQ(state.bImportFailed, c.failed);
+        EXPECT_FALSE(state.bLateSchemaImport);
+        EXPECT_EQ(fixture.status.last(), QString::fromUtf8(c.status));
+    }
 }
 
 DocumentDefinition withSeveralParcelCopies() {
