@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace veredan {
 
 struct ImportSession;
@@ -18,10 +20,19 @@ enum class PlanImportOutcome {
 // afterParcels: parcels were imported in this run, so a filled copy is not
 // written over (the plan goes to a new copy when the main window gives one).
 // The target's copy follows the copy the plan was written into.
+//
+// settleTarget carries out what the user answered about data already in the
+// target (clear the table or the copy, add a copy): the import calls it once
+// its own options are confirmed and before it writes anything, so that a
+// cancel leaves the document as it was. It answers false when the target
+// could not be settled (a copy refused); the import then writes nothing and
+// answers NothingFound. After parcels the target is settled already and it
+// answers true.
 class CadastralPlanImport {
 public:
     virtual ~CadastralPlanImport() = default;
-    virtual PlanImportOutcome importPlanObjects(ImportSession& session, ImportTarget& target, bool afterParcels) = 0;
+    virtual PlanImportOutcome importPlanObjects(ImportSession& session, ImportTarget& target, bool afterParcels,
+                                                const std::function<bool()>& settleTarget) = 0;
 };
 
 }  // namespace veredan

@@ -1,5 +1,7 @@
 #include "import/cadastral/import_driver.h"
 
+#include <functional>
+
 #include "drawing/new_point_styles.h"
 #include "import/cadastral/cadastral_plan_import.h"
 #include "import/cadastral/first_generation_driver.h"
@@ -137,7 +139,8 @@ bool DriverRun::importPlan(int kindCode, bool afterParcels) {
     if (!planTarget || !m_plan) return afterParcels;
     if (newest()) m_copy = selectedCopy();
     ImportTarget target{m_targets, m_kindIndex, m_copy};
-    const PlanImportOutcome outcome = m_plan->importPlanObjects(m_session, target, afterParcels);
+    const std::function<bool()> settleTarget = [this, afterParcels] { return afterParcels || commitSettledData(); };
+    const PlanImportOutcome outcome = m_plan->importPlanObjects(m_session, target, afterParcels, settleTarget);
     m_copy = target.copy;
     if (outcome == PlanImportOutcome::Cancelled) {
         m_state.bImportFailed = true;
@@ -312,11 +315,13 @@ void DriverRun::run(int kindCode) {
     const bool parcels = m_state.iCandidateKind != 2 &&
                          (m_state.iCandidateKind == 0 || !m_state.sChosenParcels.isEmpty());
     if (!parcels && (!m_plan || m_generation == ImportGeneration::First)) return fail();
-    if (!commitSettledData()) return fail();
-    if (parcels && m_state.iCandidateKind == 0) {
-        importOneParcel();
-    } else if (parcels) {
-        importSeveralParcels();
+    if (parcels) {
+        if (!commitSettledData()) return fail();
+        if (m_state.iCandidateKind == 0) {
+            importOneParcel();
+        } else {
+            importSeveralParcels();
+        }
     }
     if (!importPlan(kindCode, parcels)) {
         if (m_wrote || m_state.bParcelWritten) m_host.setModified(true);

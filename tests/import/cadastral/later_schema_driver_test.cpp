@@ -486,10 +486,12 @@ TEST_F(LaterSchemaDriverTest, SecondGenerationTitleFieldsAndACancelledPartsChoic
 // The plan's own objects answered from a script; records "after" or "alone".
 class ScriptedPlanImport final : public CadastralPlanImport {
 public:
-    PlanImportOutcome importPlanObjects(ImportSession& session, ImportTarget&, bool afterParcels) override {
+    PlanImportOutcome importPlanObjects(ImportSession& session, ImportTarget&, bool afterParcels,
+                                        const std::function<bool()>& settleTarget) override {
         calls << (afterParcels ? QStringLiteral("after") : QStringLiteral("alone"));
         if (outcome == PlanImportOutcome::Cancelled) session.state.bImportFailed = true;
-        return outcome;
+        if (outcome != PlanImportOutcome::Imported) return outcome;
+        return settleTarget() ? outcome : PlanImportOutcome::NothingFound;
     }
     PlanImportOutcome outcome = PlanImportOutcome::Imported;
     QStringList calls;
@@ -533,6 +535,12 @@ TEST_F(LaterSchemaDriverTest, PlanObjectsComeAfterTheParcelsOrInsteadOfThem) {
         fixture.newDocument();
         fixture.state.flags.bModified = false;
         selectTab(QString::fromUtf8(c.tab));
+        // A filled drawing table, answered "Да": cleared only once the plan's
+        // options are confirmed.
+        if (QString::fromUtf8(c.tab) == QStringLiteral("Чертеж")) {
+            points().setTextMatrix(1, 2, QStringLiteral("old"));
+            answer(fixture.prompts, Answer::Yes);
+        }
         dialogs = DriverDialogs{};
         dialogs.stylesSymbol = QStringLiteral("квадрат");
         if (!c.chooseParcel) dialogs.editChoice = [](ParcelChoiceModel&) { return false; };
@@ -550,6 +558,10 @@ TEST_F(LaterSchemaDriverTest, PlanObjectsComeAfterTheParcelsOrInsteadOfThem) {
         EXPECT_EQ(state.bImportFailed, c.failed);
         EXPECT_FALSE(state.bLateSchemaImport);
         EXPECT_EQ(fixture.status.last(), QString::fromUtf8(c.status));
+        if (QString::fromUtf8(c.tab) == QStringLiteral("Чертеж")) {
+            const bool cleared = c.chooseParcel || (c.outcome == PlanImportOutcome::Imported && !c.planCalls.isEmpty());
+            EXPECT_EQ(points().textMatrix(1, 2), cleared ? QString() : QStringLiteral("old"));
+        }
     }
 }
 
