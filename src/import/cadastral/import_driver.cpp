@@ -1,26 +1,24 @@
 #include "import/cadastral/import_driver.h"
 
-#include <functional>
-
-#include "drawing/new_point_styles.h"
-#include "import/cadastral/cadastral_plan_import.h"
-#include "import/cadastral/first_generation_driver.h"
-#include "import/cadastral/neighbour_tables.h"
-#include "import/cadastral/single_land_use.h"
-
 #include <algorithm>
+#include <functional>
 
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
 #include "document/table_numbers.h"
+#include "drawing/new_point_styles.h"
+#include "import/cadastral/cadastral_plan_import.h"
+#include "import/cadastral/first_generation_driver.h"
 #include "import/cadastral/import_command.h"
 #include "import/cadastral/import_dialogs.h"
 #include "import/cadastral/import_host.h"
 #include "import/cadastral/import_lookups.h"
 #include "import/cadastral/import_state.h"
+#include "import/cadastral/neighbour_tables.h"
 #include "import/cadastral/parcel_candidates.h"
 #include "import/cadastral/parcel_readers.h"
 #include "import/cadastral/selection_list.h"
+#include "import/cadastral/single_land_use.h"
 #include "import/cadastral/spatial_element_reader.h"
 #include "import/cadastral/target_section.h"
 #include "platform/grid_checks.h"
