@@ -97,8 +97,9 @@ void TitleFieldRun::area(int element, const QString& key, const QString& lookupP
     } else {
         const XmlNode areas = FindImportElementByPath(m_parcel, lookupPath, 0);
         main = areaText(areas, valueOnly);
-        const XmlNode container =
-            FindImportElementByPath(m_parcel, rootName + fieldPath.left(fieldPath.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("Contours"), 0);
+        // The parcel's contours: the area path with its last step replaced.
+        const QString parcelPath = fieldPath.left(fieldPath.lastIndexOf(QLatin1Char('/')) + 1);
+        const XmlNode container = FindImportElementByPath(m_parcel, rootName + parcelPath + QStringLiteral("Contours"), 0);
         for (XmlNode contour = container.firstChild(); contour; contour = contour.nextSibling()) {
             if (!contour.isElement() || contour.localName() != QLatin1String("Contour")) continue;
             for (XmlNode child = contour.firstChild(); child; child = child.nextSibling()) {
