@@ -6,6 +6,8 @@
 #include "import/cadastral/first_generation_driver.h"
 #include "import/cadastral/first_generation_readers.h"
 #include "import/cadastral/import_command.h"
+#include "import/cadastral/import_driver.h"
+#include "import/cadastral/later_schema_readers.h"
 #include "import/cadastral/pages_import_host.h"
 #include "import/cadastral/parcel_readers.h"
 #include "import/cadastral/qt_import_dialogs.h"
@@ -42,16 +44,21 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
     RememberedFolders& folders = window.rememberedFolders();
     QtImportDialogs dialogs({&window, prompts, insertionOptions, window.insertionOptions(), folders.sTxtLineW,
                              openManual});
-    FirstGenerationReaders readers({[&dialogs, &window] { return dialogs.runOptions().value_or(window.insertionOptions()); },
-                                    window.newPointStyles(), pointNumbers, document.pages().styleImages(),
-                                    document.pages().state().bGridUpdating});
+    const FirstGenerationReaderLinks readerLinks{
+        [&dialogs, &window] { return dialogs.runOptions().value_or(window.insertionOptions()); },
+        window.newPointStyles(), pointNumbers, document.pages().styleImages(), document.pages().state().bGridUpdating};
+    FirstGenerationReaders readers(readerLinks);
     FirstGenerationDriver firstGeneration(readers, window.newPointStyles());
+    LaterSchemaReaders secondReaders(ImportGeneration::Second, readerLinks);
+    LaterSchemaDriver secondGeneration(ImportGeneration::Second, {secondReaders, window.newPointStyles(), nullptr});
+    LaterSchemaReaders newestReaders(ImportGeneration::Newest, readerLinks);
+    LaterSchemaDriver newest(ImportGeneration::Newest, {newestReaders, window.newPointStyles(), nullptr});
     ExchangeFileDriver exchangeFile({[&dialogs, &window] { return dialogs.runOptions().value_or(window.insertionOptions()); },
                                      pointNumbers, document.pages().styleImages(), document.pages().state().bGridUpdating},
                                     window.newPointStyles());
     CadastralImportEnvironment environment{host,     dialogs,          prompts,
                                            settings, folders.sImpPath, context.programFolder,
-                                           {&firstGeneration, nullptr, nullptr, &exchangeFile}};
+                                           {&firstGeneration, &secondGeneration, &newest, &exchangeFile}};
     ImportCadastralXml(environment);
 }
 

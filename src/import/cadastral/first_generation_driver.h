@@ -30,7 +30,6 @@ public:
 private:
     ParcelReaders& m_readers;
     NewPointStyles& m_styles;
-    ImportTargets m_targets;
 };
 
 }  // namespace veredan

@@ -30,14 +30,23 @@ namespace {
 
 const QString kSubParcels = QStringLiteral("SubParcels");
 const QString kContours = QStringLiteral("Contours");
-const QString kEntitySpatial = QStringLiteral("Entity_Spatial");
-const QString kEntitySpatialNew = QStringLiteral("EntitySpatial");
 
-XmlNode spatialOf(const XmlNode& node) { return FirstChildNamed(node, kEntitySpatial, kEntitySpatialNew); }
+XmlNode spatialOf(const XmlNode& node, const ParcelSchemaNames& names) {
+    return FirstChildNamed(node, names.spatial, names.otherSpatial);
+}
 
-QString contourDesignation(const XmlNode& contour, const QString& parcelNumber) {
-    auto number = contour.attribute(QStringLiteral("Number_PP"));
-    if (!number) number = contour.attribute(QStringLiteral("NumberRecord"));
+bool isSpatial(const QString& localName, const ParcelSchemaNames& names) {
+    return localName == names.spatial || (!names.otherSpatial.isEmpty() && localName == names.otherSpatial);
+}
+
+std::optional<QString> recordNumber(const XmlNode& node, const ParcelSchemaNames& names) {
+    auto number = node.attribute(names.recordNumber);
+    if (!number && !names.otherRecordNumber.isEmpty()) number = node.attribute(names.otherRecordNumber);
+    return number;
+}
+
+QString contourDesignation(const XmlNode& contour, const QString& parcelNumber, const ParcelSchemaNames& names) {
+    const auto number = recordNumber(contour, names);
     return number ? parcelNumber + QLatin1Char('(') + *number + QLatin1Char(')') : parcelNumber;
 }
 
@@ -57,7 +66,8 @@ struct ChosenPart {
 // position names the listed part at that position. Nothing when the user
 // cancelled; an empty list when no part was listed or ticked.
 std::optional<std::vector<ChosenPart>> chooseParts(ImportSession& session, const XmlNode& container,
-                                                   const QString& parcelNumber, bool entryRule) {
+                                                   const QString& parcelNumber, bool entryRule,
+                                                   const ParcelSchemaNames& names) {
     ImportState& state = session.state;
     state.sChosenParts.clear();
     std::vector<XmlNode> listed;
@@ -67,7 +77,8 @@ std::optional<std::vector<ChosenPart>> chooseParts(ImportSession& session, const
         listed.push_back(part);
         const long long m = static_cast<long long>(listed.size());
         const auto entry = entryRule ? entryPlotNumber(part) : std::nullopt;
-        const QString label = entry && entry->isEmpty() ? parcelNumber : PartDesignation(part, parcelNumber, m, entryRule);
+        const QString label =
+            entry && entry->isEmpty() ? parcelNumber : PartDesignation(part, parcelNumber, m, entryRule, names);
         AppendSelectionItem(state.sChosenParts, QString::number(m) + QStringLiteral(" (") + label + QLatin1Char(')'));
     }
     std::vector<ChosenPart> chosen;
@@ -84,8 +95,10 @@ std::optional<std::vector<ChosenPart>> chooseParts(ImportSession& session, const
 
 class GeometryWalk {
 public:
-    GeometryWalk(ImportSession& session, const ImportTarget& target, bool singleParcel, ParcelWriteLinks& links)
-        : m_session(session), m_state(session.state), m_target(target), m_single(singleParcel), m_links(links) {}
+    GeometryWalk(ImportSession& session, const ImportTarget& target, bool singleParcel, ParcelWriteLinks& links,
+                 const ParcelSchemaNames& names)
+        : m_session(session), m_state(session.state), m_target(target), m_single(singleParcel), m_links(links),
+          m_names(names) {}
 
     bool run(const XmlNode& parcel);
 
@@ -101,6 +114,7 @@ private:
     const ImportTarget& m_target;
     bool m_single;
     ParcelWriteLinks& m_links;
+    const ParcelSchemaNames& m_names;
     QString m_parcelNumber;
 };
 
@@ -116,8 +130,8 @@ void GeometryWalk::readContours(const XmlNode& container) {
     if (!m_state.bImportParcelCoordinates) return;
     for (XmlNode contour = container.firstChild(); contour; contour = contour.nextSibling()) {
         if (!contour.isElement()) continue;
-        m_state.sContourName = contourDesignation(contour, m_parcelNumber);
-        if (const XmlNode spatial = spatialOf(contour)) ReadSpatialElements(m_state, spatial, m_state.sContourName);
+        m_state.sContourName = contourDesignation(contour, m_parcelNumber, m_names);
+        if (const XmlNode spatial = spatialOf(contour, m_names)) ReadSpatialElements(m_state, spatial, m_state.sContourName);
     }
 }
 
@@ -131,7 +145,7 @@ void GeometryWalk::readOwnSpatial(const XmlNode& spatial) {
 
 void GeometryWalk::importPart(const XmlNode& part, long long n, bool onlyPart, bool chosenMode) {
     const bool entryRule = m_state.bSingleLandUseParcel && !m_state.bLateSchemaImport;
-    m_state.sContourName = PartDesignation(part, m_parcelNumber, n, entryRule);
+    m_state.sContourName = PartDesignation(part, m_parcelNumber, n, entryRule, m_names);
     const QString sectionKey = m_session.host.selectedTabKey();
     if (chosenMode && !m_state.bPartNumberWritten) {
         const QString fieldKey = PartNumberFieldKey(sectionKey);
@@ -140,7 +154,7 @@ void GeometryWalk::importPart(const XmlNode& part, long long n, bool onlyPart, b
             m_state.bPartNumberWritten = true;
         }
     }
-    const XmlNode spatial = spatialOf(part);
+    const XmlNode spatial = spatialOf(part, m_names);
     if (!spatial) return;
     if (sectionKey == QStringLiteral("ОбразуемыеУчастки") || sectionKey == QStringLiteral("УточняемыеУчастки")) {
         m_state.bReadChildNodes = !entryRule;
@@ -166,7 +180,8 @@ bool GeometryWalk::readParts(const XmlNode& container) {
     // Chosen parts: the listed parts, in list order; a returned position names
     // the listed part at that position.
     const bool entryRule = m_state.bSingleLandUseParcel && !m_state.bLateSchemaImport;
-    const std::optional<std::vector<ChosenPart>> chosen = chooseParts(m_session, container, m_parcelNumber, entryRule);
+    const std::optional<std::vector<ChosenPart>> chosen =
+        chooseParts(m_session, container, m_parcelNumber, entryRule, m_names);
     if (!chosen) return false;
     for (const ChosenPart& part : *chosen) importPart(part.element, part.number, chosen->size() == 1, true);
     return true;
@@ -183,7 +198,7 @@ bool GeometryWalk::run(const XmlNode& parcel) {
             m_state.bReadChildNodes = false;
         } else if (name == kContours) {
             readContours(child);
-        } else if (IsEntitySpatialName(name)) {
+        } else if (isSpatial(name, m_names)) {
             readOwnSpatial(child);
         }
     }
@@ -206,21 +221,27 @@ QString PartNumberFieldKey(const QString& sectionKey) {
     return QString();
 }
 
-QString PartDesignation(const XmlNode& part, const QString& parcelNumber, long long n, bool singleLandUse) {
+const ParcelSchemaNames& FirstGenerationParcelNames() {
+    static const ParcelSchemaNames kNames{QStringLiteral("Entity_Spatial"), QStringLiteral("EntitySpatial"),
+                                          QStringLiteral("Number_PP"), QStringLiteral("NumberRecord"), nullptr};
+    return kNames;
+}
+
+QString PartDesignation(const XmlNode& part, const QString& parcelNumber, long long n, bool singleLandUse,
+                        const ParcelSchemaNames& names) {
     const QString fallback = parcelNumber + QStringLiteral("/чзу") + QString::number(n);
     if (singleLandUse) {
         if (const auto entry = entryPlotNumber(part)) return entry->isEmpty() ? fallback : *entry;
     }
-    auto number = part.attribute(QStringLiteral("Number_PP"));
-    if (!number) number = part.attribute(QStringLiteral("NumberRecord"));
+    const auto number = recordNumber(part, names);
     if (!number || number->isEmpty()) return fallback;
     return parcelNumber + QLatin1Char('/') + *number;
 }
 
 bool ImportParcelGeometry(ImportSession& session, const XmlNode& parcel, const ImportTarget& target, bool singleParcel,
-                          ParcelWriteLinks& links) {
+                          ParcelWriteLinks& links, const ParcelSchemaNames& names) {
     if (parcel.isNull() || target.kindIndex < 0 || target.kindIndex >= ImportTargets::kCount) return false;
-    return GeometryWalk(session, target, singleParcel, links).run(parcel);
+    return GeometryWalk(session, target, singleParcel, links, names).run(parcel);
 }
 
 namespace {
@@ -309,7 +330,7 @@ bool WriteBoundaryTables(ImportSession& session, const ImportTarget& target, Par
 }
 
 bool ImportPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, const ImportTarget& target,
-                               ParcelWriteLinks& links) {
+                               ParcelWriteLinks& links, const ParcelSchemaNames& names) {
     ImportState& state = session.state;
     ImportHost& host = session.host;
     if (parcel.isNull() || state.iPartsImportMode == 2) return false;
@@ -326,7 +347,7 @@ bool ImportPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, co
         host.ДобавитьРаздел(key, true);
         if (host.tabCount() == tabsBefore) {
             session.prompts.warn(QStringLiteral("Не удалось добавить раздел для части ") +
-                                 PartDesignation(part, parcelNumber, n, true) +
+                                 PartDesignation(part, parcelNumber, n, true, names) +
                                  QStringLiteral(". Импорт остальных частей остановлен."));
             state.bImportFailed = true;
             return false;
@@ -335,9 +356,9 @@ bool ImportPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, co
         const ImportTarget copyTarget{target.targets, target.kindIndex, std::max(1, host.selectedTabCopy())};
         if (!state.bImportToGraphic) {
             wrote |= ReadParcelTitleFields(host, state, session.document.rootElement(), parcel,
-                                  PartDesignation(part, parcelNumber, n, true), part);
+                                           PartDesignation(part, parcelNumber, n, true, names), part, names.titleLayout);
         }
-        const XmlNode spatial = spatialOf(part);
+        const XmlNode spatial = spatialOf(part, names);
         if (!spatial) return true;
         state.pointRecords.clear();
         state.lImportedPointCount = 0;
@@ -358,7 +379,7 @@ bool ImportPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, co
             }
             continue;
         }
-        const std::optional<std::vector<ChosenPart>> chosen = chooseParts(session, container, parcelNumber, true);
+        const std::optional<std::vector<ChosenPart>> chosen = chooseParts(session, container, parcelNumber, true, names);
         if (!chosen) return wrote;
         for (const ChosenPart& part : *chosen) {
             if (!importPart(part.element, part.number)) return wrote;

@@ -13,6 +13,22 @@ struct ImportTarget;
 struct NewPointStyles;
 struct PointInsertionOptions;
 struct StyleImageLists;
+struct TitleFieldLayout;
+
+// The names a schema generation gives a parcel's spatial descriptions and the
+// record numbers of its contours and parts, and the layout its title fields
+// are read by for a part on a copy of its own.
+struct ParcelSchemaNames {
+    QString spatial;               // "Entity_Spatial"
+    QString otherSpatial;          // "EntitySpatial" where the generation also reads it; "" otherwise
+    QString recordNumber;          // attribute of a contour's or part's number
+    QString otherRecordNumber;     // read when the first is missing; "" for none
+    const TitleFieldLayout* titleLayout = nullptr;  // none: the first generation's
+};
+
+// First generation (and the newest files' parcels): both spatial names,
+// "Number_PP" or else "NumberRecord".
+const ParcelSchemaNames& FirstGenerationParcelNames();
 
 // What the writing stage needs beyond the session: the run's insertion
 // options (the numbering advances their start number), the default styles,
@@ -31,7 +47,8 @@ struct ParcelWriteLinks {
 QString PartNumberFieldKey(const QString& sectionKey);
 
 // Designation of a part with fallback number n (see ImportParcelGeometry).
-QString PartDesignation(const XmlNode& part, const QString& parcelNumber, long long n, bool singleLandUse);
+QString PartDesignation(const XmlNode& part, const QString& parcelNumber, long long n, bool singleLandUse,
+                        const ParcelSchemaNames& names = FirstGenerationParcelNames());
 
 // Collects the points of one parcel: its own description, its contours
 // ("P(n)") and its parts ("P/n", "P/чзу n", an entry plot's own number), all
@@ -39,7 +56,7 @@ QString PartDesignation(const XmlNode& part, const QString& parcelNumber, long l
 // them with WriteParcelGeometry. A cancelled parts choice writes nothing of
 // the parcel. Answers whether something went into the document.
 bool ImportParcelGeometry(ImportSession& session, const XmlNode& parcel, const ImportTarget& target, bool singleParcel,
-                          ParcelWriteLinks& links);
+                          ParcelWriteLinks& links, const ParcelSchemaNames& names = FirstGenerationParcelNames());
 
 // Prepares the collected points (axis swap, contour starts, north-west start
 // and direction, numbering), gives a graphic target the default styles and
@@ -59,6 +76,6 @@ bool WriteBoundaryTables(ImportSession& session, const ImportTarget& target, Par
 // with a message and nothing more is written. Answers whether something was
 // written.
 bool ImportPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, const ImportTarget& target,
-                               ParcelWriteLinks& links);
+                               ParcelWriteLinks& links, const ParcelSchemaNames& names = FirstGenerationParcelNames());
 
 }  // namespace veredan

@@ -10,16 +10,17 @@
 #include "import/cadastral/import_lookups.h"
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/spatial_element_reader.h"
+#include "import/cadastral/title_field_rules.h"
 
 namespace veredan {
 
 namespace {
 
 const QString kTitleKind = QStringLiteral("Титульный");
-const QString kRegions = QStringLiteral("dRegionsRF");
 const QString kCadastralBlock = QStringLiteral(
     "/Package/Federal/Cadastral_Regions/Cadastral_Region/Cadastral_Districts/Cadastral_District/Cadastral_Blocks/"
     "Cadastral_Block");
+const QString kSecondGenerationParcels = QStringLiteral("/Package/Cadastral_Blocks/Cadastral_Block/Parcels/Parcel/");
 
 bool isAreaKey(const QString& key) {
     static const QStringList keys{QStringLiteral("ОснПлощадьЗемУч"), QStringLiteral("ИРПлощадьОбъек"),
@@ -34,19 +35,11 @@ bool isAddressKey(const QString& key) {
     return keys.contains(key);
 }
 
-// "Name Type" of an address child; nothing when either is missing.
-std::optional<QString> nameAndType(const XmlNode& node, const char* first = "Name") {
-    const auto name = node.attribute(QLatin1String(first));
-    const auto type = node.attribute(QStringLiteral("Type"));
-    if (!name || !type) return std::nullopt;
-    return *name + QLatin1Char(' ') + *type;
-}
-
 class TitleFieldRun {
 public:
     TitleFieldRun(ImportHost& host, ImportState& state, const XmlNode& parcel, const QString& partLabel,
-                  const XmlNode& part)
-        : m_host(host), m_state(state), m_parcel(parcel), m_partLabel(partLabel), m_part(part) {}
+                  const XmlNode& part, const TitleFieldLayout& layout)
+        : m_host(host), m_state(state), m_parcel(parcel), m_partLabel(partLabel), m_part(part), m_layout(layout) {}
 
     bool run(const QString& rootName);
 
@@ -56,6 +49,7 @@ private:
     void region(const XmlNode& address);
     void area(int element, const QString& key, const QString& lookupPath, const QString& rootName,
               const QString& fieldPath);
+    QString areaText(const XmlNode& node, bool valueOnly) const;
     void address(int element, const XmlNode& address);
     void value(int element, const XmlNode& found, const QString& lookupPath, const QString& fieldPath);
 
@@ -64,6 +58,7 @@ private:
     const XmlNode& m_parcel;
     const QString& m_partLabel;
     const XmlNode& m_part;
+    const TitleFieldLayout& m_layout;
     int m_copy = 1;
     bool m_wrote = false;
 };
@@ -74,23 +69,14 @@ void TitleFieldRun::setTitleField(const char* key, const QString& text) {
 }
 
 void TitleFieldRun::region(const XmlNode& address) {
-    QString municipal;
-    for (XmlNode child = address.firstChild(); child; child = child.nextSibling()) {
-        if (!child.isElement()) continue;
-        const QString name = child.localName();
-        if (name == QLatin1String("Region")) {
-            const QString regionName = LookupDictionaryText(m_host.definition(), child.text(), kRegions);
-            if (!regionName.isEmpty()) setTitleField("ТЛСубРФ", regionName);
-        } else if (name == QLatin1String("City") || name == QLatin1String("Urban_District")) {
-            if (const auto text = nameAndType(child)) {
-                if (!municipal.isEmpty()) municipal += name == QLatin1String("City") ? QStringLiteral(" ") : QStringLiteral(", ");
-                municipal += *text;
-            }
-        } else if (name == QLatin1String("Locality")) {
-            if (const auto text = nameAndType(child)) setTitleField("ТЛПосел", *text);
-        }
-    }
-    if (!municipal.isEmpty()) setTitleField("ТЛМунРн", municipal);
+    const RegionTexts texts = ReadRegionTexts(m_host.definition(), address, false);
+    if (texts.region) setTitleField("ТЛСубРФ", *texts.region);
+    if (texts.settlement) setTitleField("ТЛПосел", *texts.settlement);
+    if (texts.municipality) setTitleField("ТЛМунРн", *texts.municipality);
+}
+
+QString TitleFieldRun::areaText(const XmlNode& node, bool valueOnly) const {
+    return m_layout.areaElements ? FormatAreaTextNew(node, true, valueOnly) : FormatAreaText(node, true, valueOnly);
 }
 
 void TitleFieldRun::area(int element, const QString& key, const QString& lookupPath, const QString& rootName,
@@ -104,20 +90,22 @@ void TitleFieldRun::area(int element, const QString& key, const QString& lookupP
     QString main;
     QStringList contours;
     if (!m_partLabel.isEmpty()) {
-        const XmlNode areas = m_part ? FirstChildNamed(m_part, QStringLiteral("Areas")) : XmlNode();
+        const QString areaName = m_layout.areaElements ? QStringLiteral("Area") : QStringLiteral("Areas");
+        const XmlNode areas = m_part ? FirstChildNamed(m_part, areaName) : XmlNode();
         if (!areas) return;
-        main = FormatAreaText(areas, true, false);
+        main = areaText(areas, false);
     } else {
         const XmlNode areas = FindImportElementByPath(m_parcel, lookupPath, 0);
-        main = FormatAreaText(areas, true, valueOnly);
-        const XmlNode container =
-            FindImportElementByPath(m_parcel, rootName + fieldPath.left(fieldPath.size() - 5) + QStringLiteral("Contours"), 0);
+        main = areaText(areas, valueOnly);
+        // The parcel's contours: the area path with its last step replaced.
+        const QString parcelPath = fieldPath.left(fieldPath.lastIndexOf(QLatin1Char('/')) + 1);
+        const XmlNode container = FindImportElementByPath(m_parcel, rootName + parcelPath + QStringLiteral("Contours"), 0);
         for (XmlNode contour = container.firstChild(); contour; contour = contour.nextSibling()) {
             if (!contour.isElement() || contour.localName() != QLatin1String("Contour")) continue;
             for (XmlNode child = contour.firstChild(); child; child = child.nextSibling()) {
                 if (!child.isElement() || child.localName() != QLatin1String("Areas")) continue;
                 contours << QLatin1Char('(') + contour.attribute(QStringLiteral("Number_PP")).value_or(QString()) +
-                                QStringLiteral(") ") + FormatAreaText(child, true, valueOnly);
+                                QStringLiteral(") ") + areaText(child, valueOnly);
             }
         }
     }
@@ -134,31 +122,13 @@ void TitleFieldRun::area(int element, const QString& key, const QString& lookupP
 }
 
 void TitleFieldRun::address(int element, const XmlNode& addressNode) {
-    QStringList values;
-    for (XmlNode child = addressNode.firstChild(); child; child = child.nextSibling()) {
-        if (!child.isElement()) continue;
-        const QString name = child.localName();
-        QString value;
-        if (name == QLatin1String("Postal_Code") || name == QLatin1String("Other") || name == QLatin1String("Note")) {
-            value = child.text();
-        } else if (name == QLatin1String("Region")) {
-            value = LookupDictionaryText(m_host.definition(), child.text(), kRegions);
-        } else if (name == QLatin1String("District") || name == QLatin1String("City") ||
-                   name == QLatin1String("Urban_District") || name == QLatin1String("Soviet_Village") ||
-                   name == QLatin1String("Locality") || name == QLatin1String("Street")) {
-            value = nameAndType(child).value_or(QString());
-        } else if (name == QLatin1String("Level1") || name == QLatin1String("Level2") ||
-                   name == QLatin1String("Level3") || name == QLatin1String("Apartment")) {
-            value = nameAndType(child, "Value").value_or(QString());
-        }
-        if (!value.isEmpty()) values << value;
-    }
-    if (!values.isEmpty()) setText(element, values.join(QLatin1Char(',')));
+    const QString text = JoinAddressParts(m_host.definition(), addressNode,
+                                          m_layout.addressNames ? *m_layout.addressNames : FirstGenerationAddressNames());
+    if (!text.isEmpty()) setText(element, text);
 }
 
 void TitleFieldRun::value(int element, const XmlNode& found, const QString& lookupPath, const QString& fieldPath) {
-    if (!m_partLabel.isEmpty() && (fieldPath == kCadastralBlock + QStringLiteral("/Parcels/Parcel/@CadastralNumber") ||
-                                   fieldPath == kCadastralBlock + QStringLiteral("/Parcels/OffspringParcel/@CadastralNumber"))) {
+    if (!m_partLabel.isEmpty() && m_layout.partNumberPaths.contains(fieldPath)) {
         setText(element, m_partLabel);
         return;
     }
@@ -176,9 +146,9 @@ bool TitleFieldRun::run(const QString& rootName) {
     const QString targetKind = m_host.selectedTabKey();
     m_copy = std::max(1, m_host.selectedTabCopy());
     m_state.bParcelWritten = true;
-    const int count = std::min<int>(int(definition.sFieldXmlPaths.size()), int(definition.sFieldKeys.size()));
+    const int count = std::min<int>(int(m_layout.paths.size()), int(definition.sFieldKeys.size()));
     for (int i = 0; i < count && i < int(definition.sFieldSectionKinds.size()); ++i) {
-        const QString& path = definition.sFieldXmlPaths[i];
+        const QString& path = m_layout.paths[i];
         const QString& kind = definition.sFieldSectionKinds[i];
         if (path.isEmpty() || (kind != targetKind && kind != kTitleKind)) continue;
         const int element = kind == kTitleKind ? i : elementNumber(m_copy, i);
@@ -204,9 +174,42 @@ bool TitleFieldRun::run(const QString& rootName) {
 
 }  // namespace
 
+TitleFieldLayout FirstGenerationTitleLayout(const DocumentDefinition& definition) {
+    return {definition.sFieldXmlPaths,
+            {kCadastralBlock + QStringLiteral("/Parcels/Parcel/@CadastralNumber"),
+             kCadastralBlock + QStringLiteral("/Parcels/OffspringParcel/@CadastralNumber")},
+            false,
+            &FirstGenerationAddressNames()};
+}
+
+TitleFieldLayout SecondGenerationTitleLayout(const DocumentDefinition& definition) {
+    static const std::pair<const char*, const char*> kFieldPaths[] = {
+        {"ТЛСубРФ", "Location/Address"},
+        {"ОснНомерЗемУч", "@CadastralNumber"},
+        {"ОснОписМестоположГраницЗемУч", "Location/Address"},
+        {"ОснПлощадьЗемУч", "Area"},
+        {"ИНФОснВидыРазрИспЗУ", "Utilization"},
+    };
+    TitleFieldLayout layout;
+    for (int i = 0; i < int(definition.sFieldKeys.size()); ++i) layout.paths << QString();
+    for (const auto& [key, path] : kFieldPaths) {
+        const int field = definition.НомерЗакладки(QString::fromUtf8(key));
+        if (isFieldIndex(field) && field < int(layout.paths.size())) {
+            layout.paths[field] = kSecondGenerationParcels + QString::fromUtf8(path);
+        }
+    }
+    layout.partNumberPaths = {kSecondGenerationParcels + QStringLiteral("@CadastralNumber"),
+                              QStringLiteral("/Package/Cadastral_Blocks/Cadastral_Block/OffspringParcel/@CadastralNumber")};
+    layout.areaElements = true;
+    layout.addressNames = &SecondGenerationAddressNames();
+    return layout;
+}
+
 bool ReadParcelTitleFields(ImportHost& host, ImportState& state, const XmlNode& root, const XmlNode& parcel,
-                           const QString& partLabel, const XmlNode& part) {
-    return TitleFieldRun(host, state, parcel, partLabel, part).run(root.isNull() ? QString() : root.localName());
+                           const QString& partLabel, const XmlNode& part, const TitleFieldLayout* layout) {
+    const TitleFieldLayout firstGeneration = layout ? TitleFieldLayout{} : FirstGenerationTitleLayout(host.definition());
+    return TitleFieldRun(host, state, parcel, partLabel, part, layout ? *layout : firstGeneration)
+        .run(root.isNull() ? QString() : root.localName());
 }
 
 }  // namespace veredan

@@ -43,12 +43,18 @@ std::int32_t pointOrdinal(const XmlNode& unit, const XmlNode& ordinate) {
     return ReadWholeNumberText(*text).value_or(0);
 }
 
+// Closes a ring on its first point. A last point at the first one's place
+// closes it as read (under the first designation); any other ring, a ring of
+// one point (a circle's centre) included, gets a copy of its first point, so
+// that the contour finder sees every ring closed and later rings never join it.
 void closeRing(std::vector<PointRecord>& points, std::size_t first, const QString& contourName) {
     const PointRecord& f = points[first];
     PointRecord& last = points.back();
-    const bool sameSpot = last.x == f.x && last.y == f.y;
-    if (sameSpot && last.pointName != f.pointName) last.pointName = f.pointName;
-    if (sameSpot && last.pointName == f.pointName) return;
+    const bool sameSpot = points.size() - first > 1 && last.x == f.x && last.y == f.y;
+    if (sameSpot) {
+        last.pointName = f.pointName;
+        return;
+    }
     PointRecord copy;
     copy.x = f.x;
     copy.y = f.y;
@@ -84,6 +90,7 @@ XmlNode FirstChildNamed(const XmlNode& node, const QString& name, const QString&
 void ReadSpatialElements(ImportState& state, const XmlNode& spatialNode, const QString& contourName) {
     std::vector<PointRecord>& points = state.spatialPointRecords;
     points.clear();
+    if (!spatialNode) return;  // no spatial description adds nothing
     std::int32_t ringIndex = -1;
     for (XmlNode ring = spatialNode.firstChild(); ring; ring = ring.nextSibling()) {
         ++ringIndex;

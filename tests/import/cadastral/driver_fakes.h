@@ -81,6 +81,8 @@ public:
                          .arg(target.copy)
                          .arg(single ? QStringLiteral("single") : QStringLiteral("several"),
                               session.state.bOffspringParcel ? QStringLiteral("offspring") : QStringLiteral("own")));
+        lateSchemaSeen |= session.state.bLateSchemaImport;
+        singleLandUseInGeometry = session.state.bSingleLandUseParcel;
         if (writes) session.state.bParcelWritten = true;
         return writes;
     }
@@ -95,6 +97,8 @@ public:
 
     QStringList calls;
     bool writes = true;
+    bool lateSchemaSeen = false;  // bLateSchemaImport was raised during a geometry call
+    bool singleLandUseInGeometry = false;  // bSingleLandUseParcel during the last geometry call
 };
 
 // A ring in the older name form from "number:x:y" items, as listed (the

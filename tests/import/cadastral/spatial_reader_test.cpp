@@ -57,7 +57,7 @@ TEST(SpatialElementReader, RingsAreClosedByTheRulesOfTheFile) {
         {"last bears the first designation elsewhere: the copy is still added",
          {"1:10:10", "2:10:20", "1:0:20"},
          {"1@10,10#1", "2@10,20#2", "1@0,20#1", "1@10,10#0"}},
-        {"one point: closed as read", {"5:1:1"}, {"5@1,1#5"}},
+        {"one point (a circle's centre): a closing copy, so later rings stay apart", {"5:1:1"}, {"5@1,1#5", "5@1,1#0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,7 +100,7 @@ TEST(SpatialElementReader, DesignationsComeFromEitherNameFormWithPrefixesAndPref
             ImportState state;
             state.bImportToGraphic = true;
             ReadSpatialElements(state, doc->rootElement(), QString());
-            ASSERT_EQ(state.pointRecords.size(), 1u);
+            ASSERT_EQ(state.pointRecords.size(), 2u);  // the point and its closing copy
             EXPECT_EQ(state.pointRecords[0].pointName, c.expected);
             EXPECT_EQ(state.pointRecords[0].ordinal, c.ordinal);
         }
