@@ -9,7 +9,7 @@
 #include "platform/settings_store.h"
 #include "shell/files/remembered_values.h"
 #include "shell/recent_files.h"
-#include "shell/window_placement.h"
+#include "platform/window_placement.h"
 #include "shell/working_folders.h"
 
 namespace veredan::fuzz {
