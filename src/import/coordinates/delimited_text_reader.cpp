@@ -60,6 +60,7 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
     builder.reserve(lines.size());
     qsizetype runningNumber = 0;
     QString collapsed;  // a line with runs of blanks, copied only to collapse them
+    QList<QStringView> fields;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         QStringView line = lines[index];
         if (settings.trimLeadingBlanks) line = WithoutLeadingBlanks(line);
@@ -69,7 +70,7 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
             line = collapsed;
         }
         if (!HoldsMoreThanBlanks(line) || !line.contains(settings.delimiter)) continue;
-        const QList<QStringView> fields = line.split(settings.delimiter);
+        SplitLineFields(line, settings.delimiter, fields);
         if (fields.size() < minimumFields) continue;
         const std::optional<double> x = LeadingCoordinate(fields[settings.xColumn - 1], true);
         const std::optional<double> y = LeadingCoordinate(fields[settings.yColumn - 1], true);
@@ -102,10 +103,16 @@ CoordinateFileContent ReadCsvFile(const QByteArray& bytes, qsizetype maxPoints) 
     builder.reserve(lines.size());
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QStringView line = lines[index];
-        if (!HoldsMoreThanBlanks(line) || !line.contains(separator)) continue;
-        const QList<QStringView> fields = line.split(separator);
-        if (fields.size() < 2) continue;
-        if (!AppendPointOfFields(builder, index + 1, QString(), fields[0], fields[1], true)) break;
+        // A line with the separator holds more than blanks: the separator is
+        // not a blank. X is the first field, Y the second.
+        const qsizetype first = line.indexOf(separator);
+        if (first < 0) continue;
+        const QStringView rest = line.mid(first + 1);
+        const qsizetype second = rest.indexOf(separator);
+        if (!AppendPointOfFields(builder, index + 1, QString(), line.left(first),
+                                 second < 0 ? rest : rest.left(second), true)) {
+            break;
+        }
     }
     return builder.take();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/large_buffers.h"
 #include "common/numbers.h"
 
 namespace veredan {
@@ -29,6 +30,7 @@ std::optional<double> LeadingCoordinate(QStringView field, bool acceptComma) {
 
 void PointListBuilder::reserve(qsizetype lines) {
     m_content.points.reserve(static_cast<std::size_t>(std::min(lines, m_maxPoints)));
+    AdviseLargePages(m_content.points);
 }
 
 bool PointListBuilder::append(qsizetype line, QString pointName, double x, double y) {
@@ -38,11 +40,12 @@ bool PointListBuilder::append(qsizetype line, QString pointName, double x, doubl
         m_content.refusal = CoordinateFileContent::Refusal::TooManyPoints;
         return false;
     }
-    PointRecord point;
+    // Made in place: a record is large, and a moved temporary would be
+    // written and destroyed once more for every point.
+    PointRecord& point = m_content.points.emplace_back();
     point.pointName = std::move(pointName);
     point.x = x;
     point.y = y;
-    m_content.points.push_back(std::move(point));
     return true;
 }
 
