@@ -10,6 +10,7 @@
 #include "common/style_pictures.h"
 #include "common/style_tables.h"
 #include "common/text_helpers.h"
+#include "drawing/direct_pixels.h"
 
 namespace veredan {
 
@@ -97,20 +98,48 @@ private:
     bool m_hasLastLine = false;
 };
 
+// World points to device pixels. The view's transformation only scales and
+// shifts, so the map is done in place with the same arithmetic as
+// QTransform::map (which is called for anything else): once per point and
+// segment end, the call itself cost more than the sums.
+class PixelMap {
+public:
+    explicit PixelMap(const QTransform& transform)
+        : m_transform(transform), m_simple(transform.type() <= QTransform::TxScale) {}
+    QPointF operator()(double worldX, double worldY) const {
+        if (!m_simple) return m_transform.map(QPointF(worldY, worldX));
+        return QPointF(m_transform.m11() * worldY + m_transform.dx(), m_transform.m22() * worldX + m_transform.dy());
+    }
+    QPointF operator()(const WorldPoint& p) const { return (*this)(p.x, p.y); }
+
+private:
+    const QTransform& m_transform;
+    bool m_simple;
+};
+
+// QRectF::contains for a rectangle of positive size, without the call: the
+// edges belong to it and so (as there) does a point that is not a number.
+struct PixelArea {
+    double left, top, right, bottom;
+    explicit PixelArea(const QRectF& r) : left(r.left()), top(r.top()), right(r.right()), bottom(r.bottom()) {}
+    bool contains(QPointF p) const { return !(p.x() < left || p.x() > right || p.y() < top || p.y() > bottom); }
+};
+
 // Draws world segments in device pixels, clipped in double first, joining
 // consecutive segments of one pen into one polyline.
 class SegmentPainter {
 public:
     SegmentPainter(QPainter& painter, const QTransform& transform, QSizeF pixels)
-        : m_painter(painter), m_transform(transform), m_clip(QRectF(QPointF(-8, -8), pixels + QSizeF(16, 16))) {}
+        : m_painter(painter), m_map(transform), m_clip(QRectF(QPointF(-8, -8), pixels + QSizeF(16, 16))),
+          m_area(m_clip) {}
     ~SegmentPainter() { flush(); }
 
-    QPointF map(const WorldPoint& p) const { return m_transform.map(QPointF(p.y, p.x)); }
+    QPointF map(const WorldPoint& p) const { return m_map(p); }
 
     void segment(const WorldPoint& from, const WorldPoint& to, const QPen& pen) {
         QPointF a = map(from);
         QPointF b = map(to);
-        const bool whole = m_clip.contains(a) && m_clip.contains(b);
+        const bool whole = m_area.contains(a) && m_area.contains(b);
         if (!whole && !ClipSegment(a, b, m_clip)) {
             flush();
             return;
@@ -134,8 +163,9 @@ public:
 
 private:
     QPainter& m_painter;
-    const QTransform& m_transform;
+    PixelMap m_map;
     QRectF m_clip;
+    PixelArea m_area;
     QPen m_pen;
     QPolygonF m_run;
 };
@@ -303,6 +333,7 @@ const DrawingRenderer::Sprite& DrawingRenderer::sprite(const PointSymbolDrawing&
     if (!painted.isEmpty()) {
         cut.image = image.copy(painted);
         cut.offset = painted.topLeft() - QPoint(half, half);
+        cut.opaque = OpaquePixelRuns(cut.image);
     }
     return *m_sprites.insert(key, cut);
 }
@@ -450,7 +481,8 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     }
 
     // Points: dot, label, symbol from its sprite, radius circle.
-    const QRectF visibleArea(QPointF(-64, -64), size + QSizeF(128, 128));
+    const PixelArea visibleArea(QRectF(QPointF(-64, -64), size + QSizeF(128, 128)));
+    const PixelMap toPixels(toPixel);
     QFont labelFont = baseFont;
     const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
     // Each point mapped and its texts resolved once.
@@ -462,17 +494,26 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     std::vector<PlacedPoint> placed;
     placed.reserve(points.size());
     for (const PointRecord& p : points) {
-        placed.push_back({toPixel.map(QPointF(p.y, p.x)), styles.symbol(p.symbol), styles.color(p.pointColor)});
+        placed.push_back({toPixels(p.x, p.y), styles.symbol(p.symbol), styles.color(p.pointColor)});
     }
     // The one-pixel dots first, one call per colour; symbols go over them.
     QHash<QRgb, QPolygonF> dots;
+    QPolygonF* lastDots = nullptr;
+    QColor lastDotColor;
     for (const PlacedPoint& p : placed) {
-        if (visibleArea.contains(p.at)) dots[p.color.rgba()].append(p.at);
+        if (!visibleArea.contains(p.at)) continue;
+        if (!lastDots || p.color != lastDotColor) {
+            lastDots = &dots[p.color.rgba()];
+            lastDotColor = p.color;
+        }
+        lastDots->append(p.at);
     }
     for (auto it = dots.cbegin(); it != dots.cend(); ++it) {
         painter.setPen(cosmeticPen(QColor::fromRgba(it.key())));
         painter.drawPoints(it.value());
     }
+    // Opaque sprites go straight into the picture where the painter allows it.
+    DirectPixelWriter directPixels(painter);
     // The sprite of the previous point, reused while symbol and colour repeat.
     const Sprite* lastSprite = nullptr;
     PointSymbolDrawing lastSymbol;
@@ -502,9 +543,15 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
                 lastColor = color;
             }
             const Sprite& cut = *lastSprite;
-            if (!cut.image.isNull()) {
-                painter.drawImage(QPointF(std::floor(at.x()) + cut.offset.x(), std::floor(at.y()) + cut.offset.y()),
-                                  cut.image);
+            // (A point that is not a number passes the area test and draws no symbol.)
+            if (!cut.image.isNull() && std::isfinite(at.x()) && std::isfinite(at.y())) {
+                const QPoint corner(static_cast<int>(std::floor(at.x())) + cut.offset.x(),
+                                    static_cast<int>(std::floor(at.y())) + cut.offset.y());
+                if (directPixels.available() && cut.opaque.usable()) {
+                    directPixels.put(cut.opaque, corner.x(), corner.y());
+                } else {
+                    painter.drawImage(corner, cut.image);
+                }
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/drawing_records.h"
+#include "drawing/direct_pixels.h"
 #include "drawing/drawing_styles.h"
 #include "drawing/view_transform.h"
 
@@ -74,6 +75,9 @@ private:
     struct Sprite {
         QImage image;
         QPoint offset;
+        // The same pixels for writing straight into the picture; unusable
+        // when the symbol has blended (partly transparent) pixels.
+        OpaquePixelRuns opaque;
     };
     const Sprite& sprite(const PointSymbolDrawing& symbol, QColor color, double unitPixels);
     const QImage& reducedRaster(const QImage& image, double targetScale, double& levelScale);

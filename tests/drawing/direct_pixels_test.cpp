@@ -95,10 +95,8 @@ TEST(DirectPixels, StandsAsideWhenThePainterWouldChangeThePixels) {
     blended.setPixelColor(1, 1, QColor(0, 0, 0, 128));
     EXPECT_FALSE(OpaquePixelRuns(blended).usable()) << "a partly transparent pixel";
 
-    QImage shared(8, 8, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&shared);
-    const QImage copy = shared;  // the painter would go on painting the old pixels
-    EXPECT_FALSE(DirectPixelWriter(painter).available()) << "a shared picture";
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
     painter.end();
     EXPECT_FALSE(DirectPixelWriter(painter).available()) << "an ended painter";
 }

@@ -41,6 +41,15 @@ QString designationOf(const QList<QStringView>& fields, const TextImportSettings
     return generatedDesignation(runningNumber, naming.prefixMode);
 }
 
+// True when two blanks follow each other somewhere in the line (a plain scan:
+// the general substring search costs more than the rest of the line's work).
+bool holdsDoubleBlank(QStringView line) {
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if (line[i] == QLatin1Char(' ') && line[i - 1] == QLatin1Char(' ')) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextImportSettings& settings,
@@ -64,7 +73,7 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
     for (qsizetype index = 0; index < lines.size(); ++index) {
         QStringView line = lines[index];
         if (settings.trimLeadingBlanks) line = WithoutLeadingBlanks(line);
-        if (settings.collapseBlanks && line.contains(QStringLiteral("  "))) {
+        if (settings.collapseBlanks && holdsDoubleBlank(line)) {
             collapsed = line.toString();
             CollapseDoubleSpaces(collapsed);
             line = collapsed;
