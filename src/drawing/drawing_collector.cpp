@@ -25,7 +25,7 @@ QStringView trimBlanks(QStringView text) {
     return text;
 }
 
-bool holdsValue(const QString& trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
+bool holdsValue(QStringView trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
 
 // For each row of a point table, the index of the point made of it in the
 // point list, or -1 for a row that made none.
@@ -53,7 +53,7 @@ public:
 private:
     QString cell(int r, int c) const { return m_grid.textMatrix(r, c); }
 
-    void updateDesignation(int r, const QString& xTrimmed, const QString& yTrimmed) {
+    void updateDesignation(int r, QStringView xTrimmed, QStringView yTrimmed) {
         const QString pointCell = cell(r, m_config.pointColumn);
         if (m_headerDesignations && holdsValue(TrimBlanks(pointCell)) && xTrimmed.isEmpty() && yTrimmed.isEmpty()) {
             m_designation = CleanCellText(pointCell, false);
@@ -68,8 +68,10 @@ private:
     }
 
     void collectRow(int r, int lastRow) {
-        const QString xTrimmed = TrimBlanks(cell(r, m_config.xColumn));
-        const QString yTrimmed = TrimBlanks(cell(r, m_config.yColumn));
+        const QString xCell = cell(r, m_config.xColumn);
+        const QString yCell = cell(r, m_config.yColumn);
+        const QStringView xTrimmed = trimBlanks(xCell);
+        const QStringView yTrimmed = trimBlanks(yCell);
         if (!m_config.styled) updateDesignation(r, xTrimmed, yTrimmed);
 
         if (!holdsValue(xTrimmed) || !holdsValue(yTrimmed)) {
@@ -83,8 +85,8 @@ private:
         m_rowPoints[static_cast<std::size_t>(r)] = static_cast<int>(m_points.size());
         PointRecord& point = m_points.emplace_back();
         point.pointName = cell(r, m_config.pointColumn);
-        point.x = ReadLeadingNumberAcceptingComma(xTrimmed);
-        point.y = ReadLeadingNumberAcceptingComma(yTrimmed);
+        point.x = ReadLeadingNumberIn(xTrimmed, true);
+        point.y = ReadLeadingNumberIn(yTrimmed, true);
         point.row = r;
         point.tableKey = m_config.pointTable;
         if (m_config.styled) {
@@ -94,8 +96,8 @@ private:
             point.lineStyle = cell(r, y + 3);
             if (point.lineStyle.isEmpty()) point.lineStyle = kNoLine;
             point.lineColor = cell(r, y + 4);
-            point.italic = !TrimBlanks(cell(r, y + 5)).isEmpty();
-            point.underline = !TrimBlanks(cell(r, y + 6)).isEmpty();
+            point.italic = !trimBlanks(cell(r, y + 5)).isEmpty();
+            point.underline = !trimBlanks(cell(r, y + 6)).isEmpty();
             point.parcelName = cell(r, 1);
         } else {
             point.symbol = QStringLiteral("окружн. зал.");
@@ -149,6 +151,78 @@ private:
     double m_referenceY = 0.0;
 };
 
+// The "designation | point" pairs of a point table (columns 1 and 2, blanks
+// around each trimmed): the first row of each pair. An open-addressing table
+// of the pairs' hashes, built without a copy of any text; a hash match is
+// confirmed by comparing the two texts themselves.
+class PairIndex {
+public:
+    explicit PairIndex(const GridModel& points) : m_points(points) {
+        std::size_t size = 16;
+        while (size < 2 * static_cast<std::size_t>(std::max(points.rows(), 1))) size *= 2;
+        m_slots.assign(size, Slot{});
+        m_mask = size - 1;
+        for (int r = 1; r < points.rows(); ++r) {
+            const QString parcel = points.textMatrix(r, 1);
+            const QString point = points.textMatrix(r, 2);
+            const std::size_t hash = hashOf(trimBlanks(parcel), trimBlanks(point));
+            // Rows are put in row order, so along a probe sequence an earlier
+            // row of a pair always comes before a later one.
+            std::size_t i = hash & m_mask;
+            while (m_slots[i].row != 0) i = (i + 1) & m_mask;
+            m_slots[i] = {hash, r};
+        }
+    }
+
+    // The first row holding the pair, or 0.
+    int find(QStringView parcel, QStringView point) const {
+        const std::size_t hash = hashOf(parcel, point);
+        for (std::size_t i = hash & m_mask; m_slots[i].row != 0; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.hash != hash) continue;
+            const QString rowParcel = m_points.textMatrix(slot.row, 1);
+            const QString rowPoint = m_points.textMatrix(slot.row, 2);
+            if (trimBlanks(rowParcel) == parcel && trimBlanks(rowPoint) == point) return slot.row;
+        }
+        return 0;
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        int row = 0;  // 0: free
+    };
+    static std::size_t hashOf(QStringView parcel, QStringView point) { return qHashMulti(0, parcel, point); }
+
+    const GridModel& m_points;
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+};
+
+// The row number of a reference by row: the reference with every "Строка"
+// (any letter case) taken out and its blanks trimmed, read as a number after
+// a "0" (so a sign before the digits reads as 0), rounded.
+double rowNumberOf(const QString& reference) {
+    // The usual form, the word first and only once, is read in place.
+    if (reference.startsWith(kRowWord, Qt::CaseInsensitive)) {
+        const QStringView rest = QStringView(reference).mid(kRowWord.size());
+        if (!rest.contains(kRowWord, Qt::CaseInsensitive)) {
+            const QStringView digits = trimBlanks(rest);
+            // After the "0" a sign ends the number; the reader skips blanks,
+            // tabs and line feeds before it.
+            for (const QChar c : digits) {
+                if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) continue;
+                if (c == QLatin1Char('+') || c == QLatin1Char('-')) return 0.0;
+                break;
+            }
+            return std::nearbyint(ReadLeadingNumberIn(digits, false));
+        }
+    }
+    QString text = reference;
+    text.remove(kRowWord, Qt::CaseInsensitive);
+    return std::nearbyint(ReadLeadingNumber(QLatin1String("0") + TrimBlanks(text)));
+}
+
 struct LineEnd {
     double x = 0.0;
     double y = 0.0;
@@ -172,22 +246,15 @@ public:
         const QStringView parcel = trimBlanks(QStringView(reference).left(bar));
         QStringView point = QStringView(reference).mid(bar + 1);
         point = trimBlanks(point.left(point.indexOf(QLatin1Char('|'))));  // up to a further "|", if any
-        const auto found = pairIndex().constFind(pairKey(parcel, point));
-        if (found == pairIndex().constEnd()) return std::nullopt;
-        return endAt(*found);
+        if (!m_index) m_index.emplace(m_points);
+        const int row = m_index->find(parcel, point);
+        if (row == 0) return std::nullopt;
+        return endAt(row);
     }
 
 private:
-    static QString pairKey(QStringView parcel, QStringView point) {
-        QString key;
-        key.reserve(parcel.size() + point.size() + 1);
-        key.append(parcel).append(QChar(0x1F)).append(point);
-        return key;
-    }
-
-    std::optional<LineEnd> byRow(QString reference) const {
-        reference.remove(kRowWord, Qt::CaseInsensitive);
-        const double number = std::nearbyint(ReadLeadingNumber(QLatin1String("0") + TrimBlanks(reference)));
+    std::optional<LineEnd> byRow(const QString& reference) const {
+        const double number = rowNumberOf(reference);
         if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
         // Rows holding both coordinates are exactly the rows that made a point.
         const int point = m_rowPoints[static_cast<std::size_t>(number)];
@@ -202,29 +269,16 @@ private:
                 ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.yColumn))};
     }
 
-    const QHash<QString, int>& pairIndex() {
-        if (!m_indexBuilt) {
-            m_indexBuilt = true;
-            m_index.reserve(m_points.rows());
-            for (int r = 1; r < m_points.rows(); ++r) {
-                const QString parcel = m_points.textMatrix(r, 1);
-                const QString point = m_points.textMatrix(r, 2);
-                const QString key = pairKey(trimBlanks(parcel), trimBlanks(point));
-                if (!m_index.contains(key)) m_index.insert(key, r);  // the first row of a pair answers
-            }
-        }
-        return m_index;
-    }
-
     const DrawingTableConfig& m_config;
     const GridModel& m_points;
     const std::vector<PointRecord>& m_records;
     const RowPoints& m_rowPoints;
-    bool m_indexBuilt = false;
-    QHash<QString, int> m_index;
+    std::optional<PairIndex> m_index;
 };
 
-bool holdsRowWord(const QString& trimmed) { return trimmed.contains(kRowWord, Qt::CaseInsensitive); }
+bool holdsRowWord(const QString& trimmed) {
+    return trimmed.startsWith(kRowWord, Qt::CaseInsensitive) || trimmed.contains(kRowWord, Qt::CaseInsensitive);
+}
 
 bool isUsableReference(const QString& trimmed, bool byRowWord) {
     return !trimmed.isEmpty() && (byRowWord || trimmed.contains(QLatin1Char('|')));
