@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
@@ -154,18 +155,23 @@ private:
 // The "designation | point" pairs of a point table (columns 1 and 2, blanks
 // around each trimmed): the first row of each pair. An open-addressing table
 // of the pairs' hashes, built without a copy of any text; a hash match is
-// confirmed by comparing the two texts themselves.
+// confirmed by comparing the two texts themselves. A row that made a point
+// of a styled table holds both texts in its record already (designation from
+// column 1, point from column 2), so only the other rows are read again.
 class PairIndex {
 public:
-    explicit PairIndex(const GridModel& points) : m_points(points) {
+    PairIndex(const DrawingTableConfig& config, const GridModel& points, const std::vector<PointRecord>& records,
+              const RowPoints& rowPoints)
+        : m_points(points), m_records(records), m_rowPoints(rowPoints),
+          m_recordsHoldTexts(config.styled && config.pointColumn == 2) {
         std::size_t size = 16;
         while (size < 2 * static_cast<std::size_t>(std::max(points.rows(), 1))) size *= 2;
         m_slots.assign(size, Slot{});
         m_mask = size - 1;
         for (int r = 1; r < points.rows(); ++r) {
-            const QString parcel = points.textMatrix(r, 1);
-            const QString point = points.textMatrix(r, 2);
-            const std::size_t hash = hashOf(trimBlanks(parcel), trimBlanks(point));
+            const std::size_t hash = withTexts(r, [](QStringView parcel, QStringView point) {
+                return hashOf(parcel, point);
+            });
             // Rows are put in row order, so along a probe sequence an earlier
             // row of a pair always comes before a later one.
             std::size_t i = hash & m_mask;
@@ -180,9 +186,10 @@ public:
         for (std::size_t i = hash & m_mask; m_slots[i].row != 0; i = (i + 1) & m_mask) {
             const Slot& slot = m_slots[i];
             if (slot.hash != hash) continue;
-            const QString rowParcel = m_points.textMatrix(slot.row, 1);
-            const QString rowPoint = m_points.textMatrix(slot.row, 2);
-            if (trimBlanks(rowParcel) == parcel && trimBlanks(rowPoint) == point) return slot.row;
+            const bool same = withTexts(slot.row, [&](QStringView rowParcel, QStringView rowPoint) {
+                return rowParcel == parcel && rowPoint == point;
+            });
+            if (same) return slot.row;
         }
         return 0;
     }
@@ -194,7 +201,23 @@ private:
     };
     static std::size_t hashOf(QStringView parcel, QStringView point) { return qHashMulti(0, parcel, point); }
 
+    // Calls `use` with the trimmed designation and point texts of a row.
+    template <typename Use>
+    std::invoke_result_t<Use, QStringView, QStringView> withTexts(int row, Use use) const {
+        const int point = m_rowPoints[static_cast<std::size_t>(row)];
+        if (m_recordsHoldTexts && point >= 0) {
+            const PointRecord& record = m_records[static_cast<std::size_t>(point)];
+            return use(trimBlanks(record.parcelName), trimBlanks(record.pointName));
+        }
+        const QString parcel = m_points.textMatrix(row, 1);
+        const QString pointName = m_points.textMatrix(row, 2);
+        return use(trimBlanks(parcel), trimBlanks(pointName));
+    }
+
     const GridModel& m_points;
+    const std::vector<PointRecord>& m_records;
+    const RowPoints& m_rowPoints;
+    bool m_recordsHoldTexts;
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
 };
@@ -202,10 +225,10 @@ private:
 // The row number of a reference by row: the reference with every "Строка"
 // (any letter case) taken out and its blanks trimmed, read as a number after
 // a "0" (so a sign before the digits reads as 0), rounded.
-double rowNumberOf(const QString& reference) {
+double rowNumberOf(QStringView reference) {
     // The usual form, the word first and only once, is read in place.
     if (reference.startsWith(kRowWord, Qt::CaseInsensitive)) {
-        const QStringView rest = QStringView(reference).mid(kRowWord.size());
+        const QStringView rest = reference.mid(kRowWord.size());
         if (!rest.contains(kRowWord, Qt::CaseInsensitive)) {
             const QStringView digits = trimBlanks(rest);
             // After the "0" a sign ends the number; the reader skips blanks,
@@ -218,7 +241,7 @@ double rowNumberOf(const QString& reference) {
             return std::nearbyint(ReadLeadingNumberIn(digits, false));
         }
     }
-    QString text = reference;
+    QString text = reference.toString();
     text.remove(kRowWord, Qt::CaseInsensitive);
     return std::nearbyint(ReadLeadingNumber(QLatin1String("0") + TrimBlanks(text)));
 }
@@ -239,21 +262,21 @@ public:
         : m_config(config), m_points(points), m_records(records), m_rowPoints(rowPoints) {}
 
     // `byRowWord`: the reference holds the word "Строка".
-    std::optional<LineEnd> resolve(const QString& reference, bool byRowWord) {
+    std::optional<LineEnd> resolve(QStringView reference, bool byRowWord) {
         if (byRowWord) return byRow(reference);
         const qsizetype bar = reference.indexOf(QLatin1Char('|'));
         if (bar < 0) return std::nullopt;
-        const QStringView parcel = trimBlanks(QStringView(reference).left(bar));
-        QStringView point = QStringView(reference).mid(bar + 1);
+        const QStringView parcel = trimBlanks(reference.left(bar));
+        QStringView point = reference.mid(bar + 1);
         point = trimBlanks(point.left(point.indexOf(QLatin1Char('|'))));  // up to a further "|", if any
-        if (!m_index) m_index.emplace(m_points);
+        if (!m_index) m_index.emplace(m_config, m_points, m_records, m_rowPoints);
         const int row = m_index->find(parcel, point);
         if (row == 0) return std::nullopt;
         return endAt(row);
     }
 
 private:
-    std::optional<LineEnd> byRow(const QString& reference) const {
+    std::optional<LineEnd> byRow(QStringView reference) const {
         const double number = rowNumberOf(reference);
         if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
         // Rows holding both coordinates are exactly the rows that made a point.
@@ -276,11 +299,15 @@ private:
     std::optional<PairIndex> m_index;
 };
 
-bool holdsRowWord(const QString& trimmed) {
-    return trimmed.startsWith(kRowWord, Qt::CaseInsensitive) || trimmed.contains(kRowWord, Qt::CaseInsensitive);
+bool holdsRowWord(QStringView trimmed) {
+    if (trimmed.startsWith(kRowWord, Qt::CaseInsensitive)) return true;
+    // Only "С" and "с" fold to the word's first letter: without either the
+    // slower case-insensitive search cannot succeed.
+    if (!trimmed.contains(QChar(0x0421)) && !trimmed.contains(QChar(0x0441))) return false;
+    return trimmed.contains(kRowWord, Qt::CaseInsensitive);
 }
 
-bool isUsableReference(const QString& trimmed, bool byRowWord) {
+bool isUsableReference(QStringView trimmed, bool byRowWord) {
     return !trimmed.isEmpty() && (byRowWord || trimmed.contains(QLatin1Char('|')));
 }
 
@@ -289,8 +316,10 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
     PointReferences references(config, pointGrid, points, rowPoints);
     lines.reserve(lines.size() + static_cast<std::size_t>(std::max(lineGrid.rows() - 1, 0)));
     for (int r = 1; r < lineGrid.rows(); ++r) {
-        const QString start = TrimBlanks(lineGrid.textMatrix(r, 1));
-        const QString end = TrimBlanks(lineGrid.textMatrix(r, 2));
+        const QString startCell = lineGrid.textMatrix(r, 1);
+        const QString endCell = lineGrid.textMatrix(r, 2);
+        const QStringView start = trimBlanks(startCell);
+        const QStringView end = trimBlanks(endCell);
         const bool startByRow = holdsRowWord(start);
         if (!isUsableReference(start, startByRow)) continue;
         const bool endByRow = holdsRowWord(end);
@@ -306,7 +335,7 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
         line.y2 = to->y;
         line.lineStyle = TrimBlanks(lineGrid.textMatrix(r, 3));
         line.lineColor = TrimBlanks(lineGrid.textMatrix(r, 4));
-        line.showLength = !TrimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
+        line.showLength = !trimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
         if (line.showLength) line.length = ComputeLineLength(line);
         line.row = r;
         line.tableKey = config.lineTable;
