@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "common/numbers.h"
@@ -164,26 +165,29 @@ public:
               const RowPoints& rowPoints)
         : m_points(points), m_records(records), m_rowPoints(rowPoints),
           m_recordsHoldTexts(config.styled && config.pointColumn == 2) {
-        std::size_t size = 16;
-        while (size < 2 * static_cast<std::size_t>(std::max(points.rows(), 1))) size *= 2;
-        m_slots.assign(size, Slot{});
-        m_mask = size - 1;
+        // A small table (at least a third free) stays in the cache.
+        int bits = 4;
+        while ((std::size_t{1} << bits) * 2 < 3 * static_cast<std::size_t>(std::max(points.rows(), 1))) ++bits;
+        m_shift = 64 - bits;
+        m_mask = (std::size_t{1} << bits) - 1;
+        m_slots.assign(m_mask + 1, Slot{});
         for (int r = 1; r < points.rows(); ++r) {
             const std::size_t hash = withTexts(r, [](QStringView parcel, QStringView point) {
                 return hashOf(parcel, point);
             });
             // Rows are put in row order, so along a probe sequence an earlier
             // row of a pair always comes before a later one.
-            std::size_t i = hash & m_mask;
+            std::size_t i = home(hash);
             while (m_slots[i].row != 0) i = (i + 1) & m_mask;
-            m_slots[i] = {hash, r};
+            m_slots[i] = {static_cast<std::uint32_t>(hash), r};
         }
     }
 
     // The first row holding the pair, or 0.
     int find(QStringView parcel, QStringView point) const {
-        const std::size_t hash = hashOf(parcel, point);
-        for (std::size_t i = hash & m_mask; m_slots[i].row != 0; i = (i + 1) & m_mask) {
+        const std::size_t fullHash = hashOf(parcel, point);
+        const auto hash = static_cast<std::uint32_t>(fullHash);
+        for (std::size_t i = home(fullHash); m_slots[i].row != 0; i = (i + 1) & m_mask) {
             const Slot& slot = m_slots[i];
             if (slot.hash != hash) continue;
             const bool same = withTexts(slot.row, [&](QStringView rowParcel, QStringView rowPoint) {
@@ -196,10 +200,14 @@ public:
 
 private:
     struct Slot {
-        std::size_t hash = 0;
-        int row = 0;  // 0: free
+        std::uint32_t hash = 0;  // the hash's low half, to skip most rows without their texts
+        int row = 0;             // 0: free
     };
     static std::size_t hashOf(QStringView parcel, QStringView point) { return qHashMulti(0, parcel, point); }
+    // The slot a hash starts from: its bits mixed (Fibonacci hashing), the top ones taken.
+    std::size_t home(std::size_t hash) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    }
 
     // Calls `use` with the trimmed designation and point texts of a row.
     template <typename Use>
@@ -220,6 +228,7 @@ private:
     bool m_recordsHoldTexts;
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
+    int m_shift = 60;
 };
 
 // The row number of a reference by row: the reference with every "Строка"
