@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace veredan {
 
@@ -97,7 +96,8 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
         if (from >= to) continue;
         auto* target = reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + from;
         const QRgb* source = runs.m_pixels.data() + run.firstPixel + (from - left - run.x);
-        std::memcpy(target, source, static_cast<std::size_t>(to - from) * sizeof(QRgb));
+        // Runs are a few pixels long: a plain loop beats a call to memcpy.
+        for (int i = 0; i < to - from; ++i) target[i] = source[i];
     }
 }
 

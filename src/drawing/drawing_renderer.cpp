@@ -366,11 +366,22 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     if (points.empty() && input.lines.empty() && !input.raster) return result;
 
     StyleCache styles;
-    // The points' box widened by their radii, with each symbol text parsed
-    // once per repaint rather than once per point.
+    // Each point's symbol and colour resolved once per repaint, kept with its
+    // coordinates in a small list the later passes walk instead of the records.
+    struct PlacedPoint {
+        double x, y;
+        PointSymbolDrawing symbol;
+        QColor color;
+        QPointF at;  // in device pixels, once the window is known
+    };
+    std::vector<PlacedPoint> placed;
+    placed.reserve(points.size());
+    // The points' box widened by their radii.
     BoundingBox box;
     for (const PointRecord& p : points) {
-        const double r = styles.symbol(p.symbol).radiusMetres;
+        const PlacedPoint& place =
+            placed.emplace_back(PlacedPoint{p.x, p.y, styles.symbol(p.symbol), styles.color(p.pointColor), {}});
+        const double r = place.symbol.radiusMetres;
         box.minX = std::min(box.minX, p.x - r);
         box.maxX = std::max(box.maxX, p.x + r);
         box.minY = std::min(box.minY, p.y - r);
@@ -485,17 +496,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     const PixelMap toPixels(toPixel);
     QFont labelFont = baseFont;
     const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
-    // Each point mapped and its texts resolved once.
-    struct PlacedPoint {
-        QPointF at;
-        PointSymbolDrawing symbol;
-        QColor color;
-    };
-    std::vector<PlacedPoint> placed;
-    placed.reserve(points.size());
-    for (const PointRecord& p : points) {
-        placed.push_back({toPixels(p.x, p.y), styles.symbol(p.symbol), styles.color(p.pointColor)});
-    }
+    for (PlacedPoint& p : placed) p.at = toPixels(p.x, p.y);
     // The one-pixel dots first, one call per colour; symbols go over them.
     QHash<QRgb, QPolygonF> dots;
     QPolygonF* lastDots = nullptr;
