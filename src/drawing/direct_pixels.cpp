@@ -32,6 +32,7 @@ OpaquePixelRuns::OpaquePixelRuns(const QImage& picture) {
             m_pixels.insert(m_pixels.end(), row + start, row + x);
         }
     }
+    m_size = image.size();
     m_usable = true;
 }
 
@@ -88,6 +89,15 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
     if (!m_bits || !runs.m_usable) return;
     const int left = x + m_shift.x();
     const int top = y + m_shift.y();
+    if (m_clip.contains(QRect(QPoint(left, top), runs.m_size))) {
+        // Wholly inside, the usual case: no run needs cutting.
+        for (const OpaquePixelRuns::Run& run : runs.m_runs) {
+            auto* target = reinterpret_cast<QRgb*>(m_bits + (top + run.y) * m_bytesPerLine) + left + run.x;
+            const QRgb* source = runs.m_pixels.data() + run.firstPixel;
+            for (int i = 0; i < run.length; ++i) target[i] = source[i];
+        }
+        return;
+    }
     for (const OpaquePixelRuns::Run& run : runs.m_runs) {
         const int row = top + run.y;
         if (row < m_clip.top() || row > m_clip.bottom()) continue;

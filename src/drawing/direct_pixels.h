@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <vector>
 
@@ -32,6 +33,7 @@ private:
     };
     std::vector<Run> m_runs;
     std::vector<QRgb> m_pixels;
+    QSize m_size;
     bool m_usable = false;
 };
 

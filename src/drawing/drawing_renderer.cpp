@@ -11,6 +11,7 @@
 #include "common/style_tables.h"
 #include "common/text_helpers.h"
 #include "drawing/direct_pixels.h"
+#include "drawing/label_texts.h"
 
 namespace veredan {
 
@@ -182,17 +183,6 @@ struct LabelGroup {
     }
 };
 
-// Text with its top-left corner at a device point; skipped when it cannot
-// reach the picture.
-void drawTextAt(QPainter& painter, QPointF topLeft, const QString& text, QSizeF pixels) {
-    if (text.isEmpty()) return;
-    const QFontMetricsF metrics(painter.font());
-    if (topLeft.x() > pixels.width() || topLeft.y() > pixels.height() || topLeft.y() + metrics.height() < 0) return;
-    // Measuring shapes the text: only worth it when it starts left of the picture.
-    if (topLeft.x() < 0 && topLeft.x() + metrics.horizontalAdvance(text) < 0) return;
-    painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
-}
-
 void drawSymbolShape(QPainter& painter, const PointSymbolDrawing& symbol, QColor color, QPointF c, double unit) {
     const double h = symbol.sizeInUnits * unit;
     painter.setPen(cosmeticPen(color));
@@ -259,7 +249,12 @@ void AssignContourPartners(std::vector<PointRecord>& points) {
     }
 }
 
-std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& points) {
+namespace {
+
+// The labels of the runs of points; `continuesRun(i)` tells whether point i
+// belongs to the run of point i - 1.
+template <typename ContinuesRun>
+std::vector<ParcelLabel> labelsOfRuns(const std::vector<PointRecord>& points, ContinuesRun continuesRun) {
     std::vector<ParcelLabel> labels;
     LabelGroup group;
     const auto close = [&] {
@@ -268,8 +263,9 @@ std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& poi
         }
         group = LabelGroup();
     };
-    for (const PointRecord& p : points) {
-        if (p.parcelName != group.name) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PointRecord& p = points[i];
+        if (group.hasPoints ? !continuesRun(i) : p.parcelName != group.name) {
             close();
             group.name = p.parcelName;
         }
@@ -278,6 +274,21 @@ std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& poi
     }
     close();
     return labels;
+}
+
+// The same labels from the partners AssignContourPartners wrote: a point
+// continues the run of the point before it exactly when it is that point's
+// partner, so the designations need not be compared again.
+std::vector<ParcelLabel> parcelLabelsOfPartners(const std::vector<PointRecord>& points) {
+    return labelsOfRuns(points, [&](std::size_t i) {
+        return points[i - 1].linkIndex == static_cast<std::int32_t>(i);
+    });
+}
+
+}  // namespace
+
+std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& points) {
+    return labelsOfRuns(points, [&](std::size_t i) { return points[i].parcelName == points[i - 1].parcelName; });
 }
 
 bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
@@ -420,7 +431,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         const QPointF mid = segments.map({(s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2});
         painter.setPen(cosmeticPen(color));
         painter.drawPoint(mid);
-        drawTextAt(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size);
+        m_labelTexts.draw(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size);
     };
 
     // One line in its style.
@@ -485,9 +496,9 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         }
         segments.flush();
         painter.setPen(cosmeticPen(Qt::black));
-        for (ParcelLabel& label : CollectParcelLabels(points)) {
+        for (ParcelLabel& label : parcelLabelsOfPartners(points)) {
             const QPointF at = toPixel.map(QPointF(label.anchor.y, label.anchor.x));
-            drawTextAt(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size);
+            m_labelTexts.draw(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size);
         }
     }
 
@@ -534,7 +545,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             labelFont.setItalic(p.italic);
             labelFont.setUnderline(p.underline);
             painter.setFont(labelFont);
-            drawTextAt(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
+            m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
             painter.setFont(baseFont);
         }
         if (symbol.shape != SymbolShape::None) {

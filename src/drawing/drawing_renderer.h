@@ -12,6 +12,7 @@
 
 #include "common/drawing_records.h"
 #include "drawing/direct_pixels.h"
+#include "drawing/label_texts.h"
 #include "drawing/drawing_styles.h"
 #include "drawing/view_transform.h"
 
@@ -83,6 +84,7 @@ private:
     const QImage& reducedRaster(const QImage& image, double targetScale, double& levelScale);
 
     QHash<SpriteKey, Sprite> m_sprites;
+    PreparedLabelTexts m_labelTexts;
     qint64 m_rasterKey = 0;
     QHash<int, QImage> m_reducedRasters;
 };
