@@ -241,54 +241,54 @@ void drawCircleOutline(QPainter& painter, QPointF centre, double radius, QSizeF 
 
 }  // namespace
 
-void AssignContourPartners(std::vector<PointRecord>& points) {
-    const std::size_t count = points.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool partner = i + 1 < count && points[i + 1].parcelName == points[i].parcelName;
-        points[i].linkIndex = partner ? static_cast<std::int32_t>(i + 1) : -1;
-    }
-}
-
 namespace {
 
-// The labels of the runs of points; `continuesRun(i)` tells whether point i
-// belongs to the run of point i - 1.
-template <typename ContinuesRun>
-std::vector<ParcelLabel> labelsOfRuns(const std::vector<PointRecord>& points, ContinuesRun continuesRun) {
-    std::vector<ParcelLabel> labels;
-    LabelGroup group;
-    const auto close = [&] {
-        if (group.hasPoints) {
-            labels.push_back({group.name, {(group.maxX + group.minX) / 2, (group.maxY + group.minY) / 2}});
-        }
-        group = LabelGroup();
-    };
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const PointRecord& p = points[i];
-        if (group.hasPoints ? !continuesRun(i) : p.parcelName != group.name) {
-            close();
-            group.name = p.parcelName;
-        }
-        group.add(p);
-        group.hasPoints = true;
-    }
-    close();
-    return labels;
+// Point i and the next point have the same parcel designation (compared
+// exactly): a contour line joins them.
+bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
+    return i + 1 < points.size() && points[i + 1].parcelName == points[i].parcelName;
 }
 
-// The same labels from the partners AssignContourPartners wrote: a point
-// continues the run of the point before it exactly when it is that point's
-// partner, so the designations need not be compared again.
-std::vector<ParcelLabel> parcelLabelsOfPartners(const std::vector<PointRecord>& points) {
-    return labelsOfRuns(points, [&](std::size_t i) {
-        return points[i - 1].linkIndex == static_cast<std::int32_t>(i);
-    });
-}
+// Gathers the labels of the runs of points, point after point.
+class ParcelLabelRuns {
+public:
+    // `continuesRun`: the point belongs to the run of the point before it.
+    void add(const PointRecord& p, bool continuesRun) {
+        if (m_group.hasPoints ? !continuesRun : p.parcelName != m_group.name) {
+            close();
+            m_group.name = p.parcelName;
+        }
+        m_group.add(p);
+        m_group.hasPoints = true;
+    }
+    std::vector<ParcelLabel> finish() {
+        close();
+        return std::move(m_labels);
+    }
+
+private:
+    void close() {
+        if (m_group.hasPoints) {
+            m_labels.push_back({m_group.name, {(m_group.maxX + m_group.minX) / 2, (m_group.maxY + m_group.minY) / 2}});
+        }
+        m_group = LabelGroup();
+    }
+    LabelGroup m_group;
+    std::vector<ParcelLabel> m_labels;
+};
 
 }  // namespace
 
+void AssignContourPartners(std::vector<PointRecord>& points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i].linkIndex = sameParcelAsNext(points, i) ? static_cast<std::int32_t>(i + 1) : -1;
+    }
+}
+
 std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& points) {
-    return labelsOfRuns(points, [&](std::size_t i) { return points[i].parcelName == points[i - 1].parcelName; });
+    ParcelLabelRuns runs;
+    for (std::size_t i = 0; i < points.size(); ++i) runs.add(points[i], i > 0 && sameParcelAsNext(points, i - 1));
+    return runs.finish();
 }
 
 bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
@@ -488,15 +488,23 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         // Contour lines join consecutive points of one parcel designation,
         // each in the style of the point where it starts; every run of a
         // designation gets its label.
-        AssignContourPartners(points);
-        for (const PointRecord& p : points) {
-            if (p.linkIndex < 0) continue;
-            const PointRecord& next = points[static_cast<std::size_t>(p.linkIndex)];
-            styledLine({{p.x, p.y}, {next.x, next.y}}, p.lineStyle, p.lineColor, false, segments);
+        // One pass over the records does all three (as AssignContourPartners
+        // and CollectParcelLabels would one after the other).
+        ParcelLabelRuns labelRuns;
+        bool continuesRun = false;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            PointRecord& p = points[i];
+            labelRuns.add(p, continuesRun);
+            continuesRun = sameParcelAsNext(points, i);
+            p.linkIndex = continuesRun ? static_cast<std::int32_t>(i + 1) : -1;
+            if (!continuesRun) continue;
+            const PlacedPoint& from = placed[i];
+            const PlacedPoint& to = placed[i + 1];
+            styledLine({{from.x, from.y}, {to.x, to.y}}, p.lineStyle, p.lineColor, false, segments);
         }
         segments.flush();
         painter.setPen(cosmeticPen(Qt::black));
-        for (ParcelLabel& label : parcelLabelsOfPartners(points)) {
+        for (ParcelLabel& label : labelRuns.finish()) {
             const QPointF at = toPixel.map(QPointF(label.anchor.y, label.anchor.x));
             m_labelTexts.draw(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size);
         }
