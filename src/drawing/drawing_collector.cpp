@@ -231,12 +231,23 @@ private:
     int m_shift = 60;
 };
 
+// Whether the text starts with "Строка" in any letter case, as
+// startsWith(kRowWord, Qt::CaseInsensitive) answers, letter by letter: the
+// general comparison costs more than the rest of a reference's reading.
+bool startsWithRowWord(QStringView text) {
+    if (text.size() < kRowWord.size()) return false;
+    for (qsizetype i = 0; i < kRowWord.size(); ++i) {
+        if (text[i].toCaseFolded() != kRowWord[i].toCaseFolded()) return false;
+    }
+    return true;
+}
+
 // The row number of a reference by row: the reference with every "Строка"
 // (any letter case) taken out and its blanks trimmed, read as a number after
 // a "0" (so a sign before the digits reads as 0), rounded.
 double rowNumberOf(QStringView reference) {
     // The usual form, the word first and only once, is read in place.
-    if (reference.startsWith(kRowWord, Qt::CaseInsensitive)) {
+    if (startsWithRowWord(reference)) {
         const QStringView rest = reference.mid(kRowWord.size());
         if (!rest.contains(kRowWord, Qt::CaseInsensitive)) {
             const QStringView digits = trimBlanks(rest);
@@ -309,7 +320,7 @@ private:
 };
 
 bool holdsRowWord(QStringView trimmed) {
-    if (trimmed.startsWith(kRowWord, Qt::CaseInsensitive)) return true;
+    if (startsWithRowWord(trimmed)) return true;
     // Only "С" and "с" fold to the word's first letter: without either the
     // slower case-insensitive search cannot succeed.
     if (!trimmed.contains(QChar(0x0421)) && !trimmed.contains(QChar(0x0441))) return false;
