@@ -60,8 +60,10 @@ void incrementDigits(std::string& digits) {
 
 double ReadLeadingNumber(const QString& text) { return ReadLeadingNumberIn(text, false); }
 
-// The whole reading, with the text of the number gathered for from_chars:
-// numbers with an exponent or more than 15 digits come here.
+// The whole reading, with the text of the number gathered for from_chars
+// (correctly rounded, so a short number gives the same double as the exact
+// path of ReadLeadingNumberIn): numbers with an exponent or more than 15
+// digits come here.
 static double readLeadingNumberInFull(QStringView text, bool commaIsPoint) {
     std::string number;
     bool negative = false;
@@ -71,11 +73,6 @@ static double readLeadingNumberInFull(QStringView text, bool commaIsPoint) {
     std::string exponent;  // pending exponent, kept only when it has digits
     bool inExponent = false;
     bool exponentDigits = false;
-    // The mantissa as an integer and the count of its digits after the
-    // point, for the exact short-number path below.
-    std::uint64_t mantissa = 0;
-    int digitCount = 0;
-    int fractionDigits = 0;
 
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
@@ -92,10 +89,6 @@ static double readLeadingNumberInFull(QStringView text, bool commaIsPoint) {
                 number += c;
                 mantissaDigits = true;
                 signAllowed = false;
-                if (++digitCount <= kExactDigits)
-                    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-                if (pointSeen)
-                    ++fractionDigits;
             } else if (c == '.' && !pointSeen) {
                 number += c;
                 pointSeen = true;
@@ -119,12 +112,6 @@ static double readLeadingNumberInFull(QStringView text, bool commaIsPoint) {
     }
     if (!mantissaDigits)
         return 0.0;
-    if (!exponentDigits && digitCount <= kExactDigits) {
-        // Mantissa and power of ten are both exact doubles, so one correctly
-        // rounded division gives the same double as the full conversion.
-        const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
-        return negative ? -value : value;
-    }
     if (exponentDigits)
         number += exponent;
     double value = 0.0;

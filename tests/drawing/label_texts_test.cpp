@@ -24,6 +24,13 @@ struct Label {
     bool underline = false;
 };
 
+void setLabelFont(QPainter& painter, const Label& label) {
+    QFont font = painter.font();
+    font.setItalic(label.italic);
+    font.setUnderline(label.underline);
+    painter.setFont(font);
+}
+
 // The labels drawn by drawText at their baselines and by the prepared texts,
 // twice (the second time from what was kept), on the same painter set-up.
 void expectSamePictures(const char* what, const std::vector<Label>& labels,
@@ -34,11 +41,9 @@ void expectSamePictures(const char* what, const std::vector<Label>& labels,
         QPainter painter(&expected);
         setUp(painter);
         for (const Label& label : labels) {
-            QFont font = painter.font();
-            font.setItalic(label.italic);
-            font.setUnderline(label.underline);
-            painter.setFont(font);
-            painter.drawText(QPointF(label.topLeft.x(), label.topLeft.y() + QFontMetricsF(font).ascent()), label.text);
+            setLabelFont(painter, label);
+            const double ascent = QFontMetricsF(painter.font()).ascent();
+            painter.drawText(QPointF(label.topLeft.x(), label.topLeft.y() + ascent), label.text);
         }
     }
     PreparedLabelTexts prepared;
@@ -48,10 +53,7 @@ void expectSamePictures(const char* what, const std::vector<Label>& labels,
         QPainter painter(&drawn);
         setUp(painter);
         for (const Label& label : labels) {
-            QFont font = painter.font();
-            font.setItalic(label.italic);
-            font.setUnderline(label.underline);
-            painter.setFont(font);
+            setLabelFont(painter, label);
             prepared.draw(painter, label.topLeft, label.text, QSizeF(drawn.size()));
         }
         painter.end();
