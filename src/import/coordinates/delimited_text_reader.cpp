@@ -78,9 +78,9 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
             CollapseDoubleSpaces(collapsed);
             line = collapsed;
         }
-        if (!HoldsMoreThanBlanks(line) || !line.contains(settings.delimiter)) continue;
+        if (!HoldsMoreThanBlanks(line)) continue;
         SplitLineFields(line, settings.delimiter, fields);
-        if (fields.size() < minimumFields) continue;
+        if (fields.size() < 2 || fields.size() < minimumFields) continue;  // one field: no delimiter
         const std::optional<double> x = LeadingCoordinate(fields[settings.xColumn - 1], true);
         const std::optional<double> y = LeadingCoordinate(fields[settings.yColumn - 1], true);
         if (!x || !y) {
