@@ -83,6 +83,20 @@ DirectPixelWriter::DirectPixelWriter(QPainter& painter) {
     m_clip = clip;
     m_bytesPerLine = image->bytesPerLine();
     m_bits = image->bits();
+    m_aliased = !painter.testRenderHint(QPainter::Antialiasing);
+}
+
+void DirectPixelWriter::putPoint(QPointF at, QRgb color) {
+    if (!pointsAvailable()) return;
+    const double x = at.x() + m_shift.x();
+    const double y = at.y() + m_shift.y();
+    // Far outside (or not a number): nothing to round.
+    if (!(x > m_clip.left() - 1.0 && x < m_clip.right() + 1.0 && y > m_clip.top() - 1.0 && y < m_clip.bottom() + 1.0))
+        return;
+    const int column = qRound(x);
+    const int row = qRound(y);
+    if (!m_clip.contains(column, row)) return;
+    reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine)[column] = color;
 }
 
 void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {

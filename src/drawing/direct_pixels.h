@@ -53,11 +53,18 @@ public:
     // coordinates; pixels outside the picture or its clip are left out.
     void put(const OpaquePixelRuns& runs, int x, int y);
 
+    // Points too: available and the painter draws without antialiasing.
+    bool pointsAvailable() const { return available() && m_aliased; }
+    // One pixel where drawPoints with a cosmetic one-pixel pen of this
+    // (opaque) colour puts it: the device point rounded half away from zero.
+    void putPoint(QPointF at, QRgb color);
+
 private:
     uchar* m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;
     QPoint m_shift;
     QRect m_clip;  // in the picture's pixels
+    bool m_aliased = false;
 };
 
 }  // namespace veredan

@@ -528,12 +528,16 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         }
         lastDots->append(p.at);
     }
+    // Opaque dots and sprites go straight into the picture where the painter allows it.
+    DirectPixelWriter directPixels(painter);
     for (auto it = dots.cbegin(); it != dots.cend(); ++it) {
+        if (directPixels.pointsAvailable() && qAlpha(it.key()) == 255) {
+            for (const QPointF& at : it.value()) directPixels.putPoint(at, it.key());
+            continue;
+        }
         painter.setPen(cosmeticPen(QColor::fromRgba(it.key())));
         painter.drawPoints(it.value());
     }
-    // Opaque sprites go straight into the picture where the painter allows it.
-    DirectPixelWriter directPixels(painter);
     // The sprite of the previous point, reused while symbol and colour repeat.
     const Sprite* lastSprite = nullptr;
     PointSymbolDrawing lastSymbol;

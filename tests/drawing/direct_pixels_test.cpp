@@ -75,6 +75,37 @@ TEST(DirectPixels, WritesTheSamePixelsAsThePainterWhereverTheMarkFalls) {
     }
 }
 
+TEST(DirectPixels, PointsLandOnThePixelsOfACosmeticPen) {
+    // Fractions all round a pixel, halves included, and the picture's edges.
+    QList<QPointF> spots;
+    for (const double x : {-1.2, -0.5, -0.49, 0.0, 0.5, 0.51, 3.25, 3.5, 3.75, 22.49, 23.4, 23.5, 24.0})
+        for (const double y : {-0.51, -0.5, 0.0, 0.4999, 0.5, 7.5, 19.49, 19.5})
+            spots.append(QPointF(x, y));
+    spots.append(QPointF(qQNaN(), 3));
+    spots.append(QPointF(1e300, -1e300));
+    const QColor colour(200, 30, 60);
+    for (const QPointF shift : {QPointF(0, 0), QPointF(3, -2)}) {
+        SCOPED_TRACE(shift.x());
+        QImage expected = background(QSize(24, 20), QImage::Format_ARGB32_Premultiplied);
+        QImage written = expected.copy();
+        {
+            QPainter painter(&expected);
+            painter.translate(shift);
+            QPen pen(colour, 1);
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            painter.drawPoints(QPolygonF(spots));
+        }
+        QPainter painter(&written);
+        painter.translate(shift);
+        DirectPixelWriter writer(painter);
+        ASSERT_TRUE(writer.available());
+        for (const QPointF spot : spots) writer.putPoint(spot, colour.rgba());
+        painter.end();
+        EXPECT_EQ(written, expected);
+    }
+}
+
 TEST(DirectPixels, StandsAsideWhenThePainterWouldChangeThePixels) {
     const struct {
         const char* name;
@@ -90,6 +121,12 @@ TEST(DirectPixels, StandsAsideWhenThePainterWouldChangeThePixels) {
         EXPECT_FALSE(paintBoth(QImage::Format_ARGB32_Premultiplied, c.setUp, {{3, 4}}).available) << c.name;
     }
     EXPECT_FALSE(paintBoth(QImage::Format_RGB16, [](QPainter&) {}, {{3, 4}}).available) << "16-bit picture";
+    {
+        QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EXPECT_FALSE(DirectPixelWriter(painter).pointsAvailable()) << "antialiased points";
+    }
 
     QImage blended = opaqueMark();
     blended.setPixelColor(1, 1, QColor(0, 0, 0, 128));
