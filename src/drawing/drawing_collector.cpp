@@ -172,14 +172,18 @@ public:
         m_mask = (std::size_t{1} << bits) - 1;
         m_slots.assign(m_mask + 1, Slot{});
         for (int r = 1; r < points.rows(); ++r) {
-            const std::size_t hash = withTexts(r, [](QStringView parcel, QStringView point) {
-                return hashOf(parcel, point);
+            withTexts(r, [&](QStringView parcel, QStringView point) {
+                const std::size_t hash = hashOf(parcel, point);
+                // Only the first row of a pair goes in: the later ones would
+                // never answer, and a table of one pair repeated would make
+                // every probe walk all of them.
+                std::size_t i = home(hash);
+                for (; m_slots[i].row != 0; i = (i + 1) & m_mask) {
+                    if (m_slots[i].hash == static_cast<std::uint32_t>(hash) && holdsPair(m_slots[i].row, parcel, point))
+                        return;
+                }
+                m_slots[i] = {static_cast<std::uint32_t>(hash), r};
             });
-            // Rows are put in row order, so along a probe sequence an earlier
-            // row of a pair always comes before a later one.
-            std::size_t i = home(hash);
-            while (m_slots[i].row != 0) i = (i + 1) & m_mask;
-            m_slots[i] = {static_cast<std::uint32_t>(hash), r};
         }
     }
 
@@ -189,11 +193,7 @@ public:
         const auto hash = static_cast<std::uint32_t>(fullHash);
         for (std::size_t i = home(fullHash); m_slots[i].row != 0; i = (i + 1) & m_mask) {
             const Slot& slot = m_slots[i];
-            if (slot.hash != hash) continue;
-            const bool same = withTexts(slot.row, [&](QStringView rowParcel, QStringView rowPoint) {
-                return rowParcel == parcel && rowPoint == point;
-            });
-            if (same) return slot.row;
+            if (slot.hash == hash && holdsPair(slot.row, parcel, point)) return slot.row;
         }
         return 0;
     }
@@ -203,7 +203,15 @@ private:
         std::uint32_t hash = 0;  // the hash's low half, to skip most rows without their texts
         int row = 0;             // 0: free
     };
-    static std::size_t hashOf(QStringView parcel, QStringView point) { return qHashMulti(0, parcel, point); }
+    // Seeded per process, as QHash is, so no table can be made to collide on purpose.
+    static std::size_t hashOf(QStringView parcel, QStringView point) {
+        return qHashMulti(QHashSeed::globalSeed(), parcel, point);
+    }
+    bool holdsPair(int row, QStringView parcel, QStringView point) const {
+        return withTexts(row, [&](QStringView rowParcel, QStringView rowPoint) {
+            return rowParcel == parcel && rowPoint == point;
+        });
+    }
     // The slot a hash starts from: its bits mixed (Fibonacci hashing), the top ones taken.
     std::size_t home(std::size_t hash) const {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ULL) >> m_shift);

@@ -228,6 +228,20 @@ TEST(DrawingCollector, APairMatchesOnlyItsOwnTwoTexts) {
     EXPECT_DOUBLE_EQ(lists.lineRecords[1].x1, 10);
 }
 
+TEST(DrawingCollector, ATableOfOnePairRepeatedIsIndexedOnce) {
+    // A hostile table: every row the same pair. Indexing must not walk all
+    // the earlier rows for each row (that would take hours at this size).
+    DrawingTables tables;
+    QStringList rows;
+    for (int r = 0; r < 100000; ++r) rows << QStringLiteral("1|5|%1|20|||").arg(r + 1);
+    tables.setPoints(rows);
+    tables.setLines({"1|5;Строка 2;;;", "1|6;Строка 2;;;"});
+    DrawingLists lists;
+    CollectDrawingFromTables(lists, kDrawingTab, tables);
+    ASSERT_EQ(lists.lineRecords.size(), 1u);
+    EXPECT_DOUBLE_EQ(lists.lineRecords[0].x1, 1);
+}
+
 TEST(DrawingCollector, ThePairIndexAnswersTheFirstRowOfAPair) {
     DrawingTables tables;
     tables.setPoints({"1|5|10|20|||", "1|5|30|40|||"});
