@@ -60,7 +60,11 @@ void incrementDigits(std::string& digits) {
 
 double ReadLeadingNumber(const QString& text) { return ReadLeadingNumberIn(text, false); }
 
-double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
+// The whole reading, with the text of the number gathered for from_chars
+// (correctly rounded, so a short number gives the same double as the exact
+// path of ReadLeadingNumberIn): numbers with an exponent or more than 15
+// digits come here.
+static double readLeadingNumberInFull(QStringView text, bool commaIsPoint) {
     std::string number;
     bool negative = false;
     bool signAllowed = true;
@@ -69,11 +73,6 @@ double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
     std::string exponent;  // pending exponent, kept only when it has digits
     bool inExponent = false;
     bool exponentDigits = false;
-    // The mantissa as an integer and the count of its digits after the
-    // point, for the exact short-number path below.
-    std::uint64_t mantissa = 0;
-    int digitCount = 0;
-    int fractionDigits = 0;
 
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
@@ -90,10 +89,6 @@ double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
                 number += c;
                 mantissaDigits = true;
                 signAllowed = false;
-                if (++digitCount <= kExactDigits)
-                    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-                if (pointSeen)
-                    ++fractionDigits;
             } else if (c == '.' && !pointSeen) {
                 number += c;
                 pointSeen = true;
@@ -117,12 +112,6 @@ double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
     }
     if (!mantissaDigits)
         return 0.0;
-    if (!exponentDigits && digitCount <= kExactDigits) {
-        // Mantissa and power of ten are both exact doubles, so one correctly
-        // rounded division gives the same double as the full conversion.
-        const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
-        return negative ? -value : value;
-    }
     if (exponentDigits)
         number += exponent;
     double value = 0.0;
@@ -130,6 +119,47 @@ double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
                                         std::chars_format::general);
     if (result.ec != std::errc() || !std::isfinite(value))
         return 0.0;
+    return negative ? -value : value;
+}
+
+double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
+    // The common short number (a sign, at most 15 digits, a point) is read as
+    // an integer mantissa and a count of decimals, without gathering its text;
+    // anything that may hold an exponent or more digits goes the full way.
+    bool negative = false;
+    bool signAllowed = true;
+    bool pointSeen = false;
+    std::uint64_t mantissa = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u' ' || u == u'\t' || u == u'\n')
+            continue;
+        if (u >= u'0' && u <= u'9') {
+            if (++digitCount > kExactDigits)
+                return readLeadingNumberInFull(text, commaIsPoint);
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(u - u'0');
+            signAllowed = false;
+            if (pointSeen)
+                ++fractionDigits;
+        } else if ((u == u'.' || (commaIsPoint && u == u',')) && !pointSeen) {
+            pointSeen = true;
+            signAllowed = false;
+        } else if (signAllowed && (u == u'+' || u == u'-')) {
+            negative = u == u'-';
+            signAllowed = false;
+        } else if (u == u'e' || u == u'E' || u == u'd' || u == u'D') {
+            if (digitCount == 0)
+                break;
+            return readLeadingNumberInFull(text, commaIsPoint);
+        } else {
+            break;
+        }
+    }
+    if (digitCount == 0)
+        return 0.0;
+    const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
     return negative ? -value : value;
 }
 

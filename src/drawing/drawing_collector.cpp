@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
@@ -25,7 +27,7 @@ QStringView trimBlanks(QStringView text) {
     return text;
 }
 
-bool holdsValue(const QString& trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
+bool holdsValue(QStringView trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
 
 // For each row of a point table, the index of the point made of it in the
 // point list, or -1 for a row that made none.
@@ -53,7 +55,7 @@ public:
 private:
     QString cell(int r, int c) const { return m_grid.textMatrix(r, c); }
 
-    void updateDesignation(int r, const QString& xTrimmed, const QString& yTrimmed) {
+    void updateDesignation(int r, QStringView xTrimmed, QStringView yTrimmed) {
         const QString pointCell = cell(r, m_config.pointColumn);
         if (m_headerDesignations && holdsValue(TrimBlanks(pointCell)) && xTrimmed.isEmpty() && yTrimmed.isEmpty()) {
             m_designation = CleanCellText(pointCell, false);
@@ -68,8 +70,10 @@ private:
     }
 
     void collectRow(int r, int lastRow) {
-        const QString xTrimmed = TrimBlanks(cell(r, m_config.xColumn));
-        const QString yTrimmed = TrimBlanks(cell(r, m_config.yColumn));
+        const QString xCell = cell(r, m_config.xColumn);
+        const QString yCell = cell(r, m_config.yColumn);
+        const QStringView xTrimmed = trimBlanks(xCell);
+        const QStringView yTrimmed = trimBlanks(yCell);
         if (!m_config.styled) updateDesignation(r, xTrimmed, yTrimmed);
 
         if (!holdsValue(xTrimmed) || !holdsValue(yTrimmed)) {
@@ -83,8 +87,8 @@ private:
         m_rowPoints[static_cast<std::size_t>(r)] = static_cast<int>(m_points.size());
         PointRecord& point = m_points.emplace_back();
         point.pointName = cell(r, m_config.pointColumn);
-        point.x = ReadLeadingNumberAcceptingComma(xTrimmed);
-        point.y = ReadLeadingNumberAcceptingComma(yTrimmed);
+        point.x = ReadLeadingNumberIn(xTrimmed, true);
+        point.y = ReadLeadingNumberIn(yTrimmed, true);
         point.row = r;
         point.tableKey = m_config.pointTable;
         if (m_config.styled) {
@@ -94,8 +98,8 @@ private:
             point.lineStyle = cell(r, y + 3);
             if (point.lineStyle.isEmpty()) point.lineStyle = kNoLine;
             point.lineColor = cell(r, y + 4);
-            point.italic = !TrimBlanks(cell(r, y + 5)).isEmpty();
-            point.underline = !TrimBlanks(cell(r, y + 6)).isEmpty();
+            point.italic = !trimBlanks(cell(r, y + 5)).isEmpty();
+            point.underline = !trimBlanks(cell(r, y + 6)).isEmpty();
             point.parcelName = cell(r, 1);
         } else {
             point.symbol = QStringLiteral("окружн. зал.");
@@ -149,6 +153,127 @@ private:
     double m_referenceY = 0.0;
 };
 
+// The "designation | point" pairs of a point table (columns 1 and 2, blanks
+// around each trimmed): the first row of each pair. An open-addressing table
+// of the pairs' hashes, built without a copy of any text; a hash match is
+// confirmed by comparing the two texts themselves. A row that made a point
+// of a styled table holds both texts in its record already (designation from
+// column 1, point from column 2), so only the other rows are read again.
+class PairIndex {
+public:
+    PairIndex(const DrawingTableConfig& config, const GridModel& points, const std::vector<PointRecord>& records,
+              const RowPoints& rowPoints)
+        : m_points(points), m_records(records), m_rowPoints(rowPoints),
+          m_recordsHoldTexts(config.styled && config.pointColumn == 2) {
+        // A small table (at least a third free) stays in the cache.
+        int bits = 4;
+        while ((std::size_t{1} << bits) * 2 < 3 * static_cast<std::size_t>(std::max(points.rows(), 1))) ++bits;
+        m_shift = 64 - bits;
+        m_mask = (std::size_t{1} << bits) - 1;
+        m_slots.assign(m_mask + 1, Slot{});
+        for (int r = 1; r < points.rows(); ++r) {
+            withTexts(r, [&](QStringView parcel, QStringView point) {
+                const std::size_t hash = hashOf(parcel, point);
+                // Only the first row of a pair goes in: the later ones would
+                // never answer, and a table of one pair repeated would make
+                // every probe walk all of them.
+                std::size_t i = home(hash);
+                for (; m_slots[i].row != 0; i = (i + 1) & m_mask) {
+                    if (m_slots[i].hash == static_cast<std::uint32_t>(hash) && holdsPair(m_slots[i].row, parcel, point))
+                        return;
+                }
+                m_slots[i] = {static_cast<std::uint32_t>(hash), r};
+            });
+        }
+    }
+
+    // The first row holding the pair, or 0.
+    int find(QStringView parcel, QStringView point) const {
+        const std::size_t fullHash = hashOf(parcel, point);
+        const auto hash = static_cast<std::uint32_t>(fullHash);
+        for (std::size_t i = home(fullHash); m_slots[i].row != 0; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.hash == hash && holdsPair(slot.row, parcel, point)) return slot.row;
+        }
+        return 0;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;  // the hash's low half, to skip most rows without their texts
+        int row = 0;             // 0: free
+    };
+    // Seeded per process, as QHash is, so no table can be made to collide on purpose.
+    static std::size_t hashOf(QStringView parcel, QStringView point) {
+        return qHashMulti(QHashSeed::globalSeed(), parcel, point);
+    }
+    bool holdsPair(int row, QStringView parcel, QStringView point) const {
+        return withTexts(row, [&](QStringView rowParcel, QStringView rowPoint) {
+            return rowParcel == parcel && rowPoint == point;
+        });
+    }
+    // The slot a hash starts from: its bits mixed (Fibonacci hashing), the top ones taken.
+    std::size_t home(std::size_t hash) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    }
+
+    // Calls `use` with the trimmed designation and point texts of a row.
+    template <typename Use>
+    std::invoke_result_t<Use, QStringView, QStringView> withTexts(int row, Use use) const {
+        const int point = m_rowPoints[static_cast<std::size_t>(row)];
+        if (m_recordsHoldTexts && point >= 0) {
+            const PointRecord& record = m_records[static_cast<std::size_t>(point)];
+            return use(trimBlanks(record.parcelName), trimBlanks(record.pointName));
+        }
+        const QString parcel = m_points.textMatrix(row, 1);
+        const QString pointName = m_points.textMatrix(row, 2);
+        return use(trimBlanks(parcel), trimBlanks(pointName));
+    }
+
+    const GridModel& m_points;
+    const std::vector<PointRecord>& m_records;
+    const RowPoints& m_rowPoints;
+    bool m_recordsHoldTexts;
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    int m_shift = 60;
+};
+
+// Whether the text starts with "Строка" in any letter case, as
+// startsWith(kRowWord, Qt::CaseInsensitive) answers, letter by letter: the
+// general comparison costs more than the rest of a reference's reading.
+bool startsWithRowWord(QStringView text) {
+    if (text.size() < kRowWord.size()) return false;
+    for (qsizetype i = 0; i < kRowWord.size(); ++i) {
+        if (text[i].toCaseFolded() != kRowWord[i].toCaseFolded()) return false;
+    }
+    return true;
+}
+
+// The row number of a reference by row: the reference with every "Строка"
+// (any letter case) taken out and its blanks trimmed, read as a number after
+// a "0" (so a sign before the digits reads as 0), rounded.
+double rowNumberOf(QStringView reference) {
+    // The usual form, the word first and only once, is read in place.
+    if (startsWithRowWord(reference)) {
+        const QStringView rest = reference.mid(kRowWord.size());
+        if (!rest.contains(kRowWord, Qt::CaseInsensitive)) {
+            const QStringView digits = trimBlanks(rest);
+            // After the "0" a sign ends the number; the reader skips blanks,
+            // tabs and line feeds before it.
+            for (const QChar c : digits) {
+                if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) continue;
+                if (c == QLatin1Char('+') || c == QLatin1Char('-')) return 0.0;
+                break;
+            }
+            return std::nearbyint(ReadLeadingNumberIn(digits, false));
+        }
+    }
+    QString text = reference.toString();
+    text.remove(kRowWord, Qt::CaseInsensitive);
+    return std::nearbyint(ReadLeadingNumber(QLatin1String("0") + TrimBlanks(text)));
+}
+
 struct LineEnd {
     double x = 0.0;
     double y = 0.0;
@@ -165,29 +290,22 @@ public:
         : m_config(config), m_points(points), m_records(records), m_rowPoints(rowPoints) {}
 
     // `byRowWord`: the reference holds the word "Строка".
-    std::optional<LineEnd> resolve(const QString& reference, bool byRowWord) {
+    std::optional<LineEnd> resolve(QStringView reference, bool byRowWord) {
         if (byRowWord) return byRow(reference);
         const qsizetype bar = reference.indexOf(QLatin1Char('|'));
         if (bar < 0) return std::nullopt;
-        const QStringView parcel = trimBlanks(QStringView(reference).left(bar));
-        QStringView point = QStringView(reference).mid(bar + 1);
+        const QStringView parcel = trimBlanks(reference.left(bar));
+        QStringView point = reference.mid(bar + 1);
         point = trimBlanks(point.left(point.indexOf(QLatin1Char('|'))));  // up to a further "|", if any
-        const auto found = pairIndex().constFind(pairKey(parcel, point));
-        if (found == pairIndex().constEnd()) return std::nullopt;
-        return endAt(*found);
+        if (!m_index) m_index.emplace(m_config, m_points, m_records, m_rowPoints);
+        const int row = m_index->find(parcel, point);
+        if (row == 0) return std::nullopt;
+        return endAt(row);
     }
 
 private:
-    static QString pairKey(QStringView parcel, QStringView point) {
-        QString key;
-        key.reserve(parcel.size() + point.size() + 1);
-        key.append(parcel).append(QChar(0x1F)).append(point);
-        return key;
-    }
-
-    std::optional<LineEnd> byRow(QString reference) const {
-        reference.remove(kRowWord, Qt::CaseInsensitive);
-        const double number = std::nearbyint(ReadLeadingNumber(QLatin1String("0") + TrimBlanks(reference)));
+    std::optional<LineEnd> byRow(QStringView reference) const {
+        const double number = rowNumberOf(reference);
         if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
         // Rows holding both coordinates are exactly the rows that made a point.
         const int point = m_rowPoints[static_cast<std::size_t>(number)];
@@ -202,31 +320,22 @@ private:
                 ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.yColumn))};
     }
 
-    const QHash<QString, int>& pairIndex() {
-        if (!m_indexBuilt) {
-            m_indexBuilt = true;
-            m_index.reserve(m_points.rows());
-            for (int r = 1; r < m_points.rows(); ++r) {
-                const QString parcel = m_points.textMatrix(r, 1);
-                const QString point = m_points.textMatrix(r, 2);
-                const QString key = pairKey(trimBlanks(parcel), trimBlanks(point));
-                if (!m_index.contains(key)) m_index.insert(key, r);  // the first row of a pair answers
-            }
-        }
-        return m_index;
-    }
-
     const DrawingTableConfig& m_config;
     const GridModel& m_points;
     const std::vector<PointRecord>& m_records;
     const RowPoints& m_rowPoints;
-    bool m_indexBuilt = false;
-    QHash<QString, int> m_index;
+    std::optional<PairIndex> m_index;
 };
 
-bool holdsRowWord(const QString& trimmed) { return trimmed.contains(kRowWord, Qt::CaseInsensitive); }
+bool holdsRowWord(QStringView trimmed) {
+    if (startsWithRowWord(trimmed)) return true;
+    // Only "С" and "с" fold to the word's first letter: without either the
+    // slower case-insensitive search cannot succeed.
+    if (!trimmed.contains(QChar(0x0421)) && !trimmed.contains(QChar(0x0441))) return false;
+    return trimmed.contains(kRowWord, Qt::CaseInsensitive);
+}
 
-bool isUsableReference(const QString& trimmed, bool byRowWord) {
+bool isUsableReference(QStringView trimmed, bool byRowWord) {
     return !trimmed.isEmpty() && (byRowWord || trimmed.contains(QLatin1Char('|')));
 }
 
@@ -235,8 +344,10 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
     PointReferences references(config, pointGrid, points, rowPoints);
     lines.reserve(lines.size() + static_cast<std::size_t>(std::max(lineGrid.rows() - 1, 0)));
     for (int r = 1; r < lineGrid.rows(); ++r) {
-        const QString start = TrimBlanks(lineGrid.textMatrix(r, 1));
-        const QString end = TrimBlanks(lineGrid.textMatrix(r, 2));
+        const QString startCell = lineGrid.textMatrix(r, 1);
+        const QString endCell = lineGrid.textMatrix(r, 2);
+        const QStringView start = trimBlanks(startCell);
+        const QStringView end = trimBlanks(endCell);
         const bool startByRow = holdsRowWord(start);
         if (!isUsableReference(start, startByRow)) continue;
         const bool endByRow = holdsRowWord(end);
@@ -252,7 +363,7 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
         line.y2 = to->y;
         line.lineStyle = TrimBlanks(lineGrid.textMatrix(r, 3));
         line.lineColor = TrimBlanks(lineGrid.textMatrix(r, 4));
-        line.showLength = !TrimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
+        line.showLength = !trimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
         if (line.showLength) line.length = ComputeLineLength(line);
         line.row = r;
         line.tableKey = config.lineTable;

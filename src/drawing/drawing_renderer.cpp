@@ -10,6 +10,8 @@
 #include "common/style_pictures.h"
 #include "common/style_tables.h"
 #include "common/text_helpers.h"
+#include "drawing/direct_pixels.h"
+#include "drawing/label_texts.h"
 
 namespace veredan {
 
@@ -97,20 +99,48 @@ private:
     bool m_hasLastLine = false;
 };
 
+// World points to device pixels. The view's transformation only scales and
+// shifts, so the map is done in place with the same arithmetic as
+// QTransform::map (which is called for anything else): once per point and
+// segment end, the call itself cost more than the sums.
+class PixelMap {
+public:
+    explicit PixelMap(const QTransform& transform)
+        : m_transform(transform), m_simple(transform.type() <= QTransform::TxScale) {}
+    QPointF operator()(double worldX, double worldY) const {
+        if (!m_simple) return m_transform.map(QPointF(worldY, worldX));
+        return QPointF(m_transform.m11() * worldY + m_transform.dx(), m_transform.m22() * worldX + m_transform.dy());
+    }
+    QPointF operator()(const WorldPoint& p) const { return (*this)(p.x, p.y); }
+
+private:
+    const QTransform& m_transform;
+    bool m_simple;
+};
+
+// QRectF::contains for a rectangle of positive size, without the call: the
+// edges belong to it and so (as there) does a point that is not a number.
+struct PixelArea {
+    double left, top, right, bottom;
+    explicit PixelArea(const QRectF& r) : left(r.left()), top(r.top()), right(r.right()), bottom(r.bottom()) {}
+    bool contains(QPointF p) const { return !(p.x() < left || p.x() > right || p.y() < top || p.y() > bottom); }
+};
+
 // Draws world segments in device pixels, clipped in double first, joining
 // consecutive segments of one pen into one polyline.
 class SegmentPainter {
 public:
     SegmentPainter(QPainter& painter, const QTransform& transform, QSizeF pixels)
-        : m_painter(painter), m_transform(transform), m_clip(QRectF(QPointF(-8, -8), pixels + QSizeF(16, 16))) {}
+        : m_painter(painter), m_map(transform), m_clip(QRectF(QPointF(-8, -8), pixels + QSizeF(16, 16))),
+          m_area(m_clip) {}
     ~SegmentPainter() { flush(); }
 
-    QPointF map(const WorldPoint& p) const { return m_transform.map(QPointF(p.y, p.x)); }
+    QPointF map(const WorldPoint& p) const { return m_map(p); }
 
     void segment(const WorldPoint& from, const WorldPoint& to, const QPen& pen) {
         QPointF a = map(from);
         QPointF b = map(to);
-        const bool whole = m_clip.contains(a) && m_clip.contains(b);
+        const bool whole = m_area.contains(a) && m_area.contains(b);
         if (!whole && !ClipSegment(a, b, m_clip)) {
             flush();
             return;
@@ -134,8 +164,9 @@ public:
 
 private:
     QPainter& m_painter;
-    const QTransform& m_transform;
+    PixelMap m_map;
     QRectF m_clip;
+    PixelArea m_area;
     QPen m_pen;
     QPolygonF m_run;
 };
@@ -151,17 +182,6 @@ struct LabelGroup {
         minY = std::min(minY, p.y);
     }
 };
-
-// Text with its top-left corner at a device point; skipped when it cannot
-// reach the picture.
-void drawTextAt(QPainter& painter, QPointF topLeft, const QString& text, QSizeF pixels) {
-    if (text.isEmpty()) return;
-    const QFontMetricsF metrics(painter.font());
-    if (topLeft.x() > pixels.width() || topLeft.y() > pixels.height() || topLeft.y() + metrics.height() < 0) return;
-    // Measuring shapes the text: only worth it when it starts left of the picture.
-    if (topLeft.x() < 0 && topLeft.x() + metrics.horizontalAdvance(text) < 0) return;
-    painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
-}
 
 void drawSymbolShape(QPainter& painter, const PointSymbolDrawing& symbol, QColor color, QPointF c, double unit) {
     const double h = symbol.sizeInUnits * unit;
@@ -221,33 +241,54 @@ void drawCircleOutline(QPainter& painter, QPointF centre, double radius, QSizeF 
 
 }  // namespace
 
+namespace {
+
+// Point i and the next point have the same parcel designation (compared
+// exactly): a contour line joins them.
+bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
+    return i + 1 < points.size() && points[i + 1].parcelName == points[i].parcelName;
+}
+
+// Gathers the labels of the runs of points, point after point.
+class ParcelLabelRuns {
+public:
+    // `continuesRun`: the point belongs to the run of the point before it.
+    void add(const PointRecord& p, bool continuesRun) {
+        if (m_group.hasPoints ? !continuesRun : p.parcelName != m_group.name) {
+            close();
+            m_group.name = p.parcelName;
+        }
+        m_group.add(p);
+        m_group.hasPoints = true;
+    }
+    std::vector<ParcelLabel> finish() {
+        close();
+        return std::move(m_labels);
+    }
+
+private:
+    void close() {
+        if (m_group.hasPoints) {
+            m_labels.push_back({m_group.name, {(m_group.maxX + m_group.minX) / 2, (m_group.maxY + m_group.minY) / 2}});
+        }
+        m_group = LabelGroup();
+    }
+    LabelGroup m_group;
+    std::vector<ParcelLabel> m_labels;
+};
+
+}  // namespace
+
 void AssignContourPartners(std::vector<PointRecord>& points) {
-    const std::size_t count = points.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool partner = i + 1 < count && points[i + 1].parcelName == points[i].parcelName;
-        points[i].linkIndex = partner ? static_cast<std::int32_t>(i + 1) : -1;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i].linkIndex = sameParcelAsNext(points, i) ? static_cast<std::int32_t>(i + 1) : -1;
     }
 }
 
 std::vector<ParcelLabel> CollectParcelLabels(const std::vector<PointRecord>& points) {
-    std::vector<ParcelLabel> labels;
-    LabelGroup group;
-    const auto close = [&] {
-        if (group.hasPoints) {
-            labels.push_back({group.name, {(group.maxX + group.minX) / 2, (group.maxY + group.minY) / 2}});
-        }
-        group = LabelGroup();
-    };
-    for (const PointRecord& p : points) {
-        if (p.parcelName != group.name) {
-            close();
-            group.name = p.parcelName;
-        }
-        group.add(p);
-        group.hasPoints = true;
-    }
-    close();
-    return labels;
+    ParcelLabelRuns runs;
+    for (std::size_t i = 0; i < points.size(); ++i) runs.add(points[i], i > 0 && sameParcelAsNext(points, i - 1));
+    return runs.finish();
 }
 
 bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
@@ -303,6 +344,7 @@ const DrawingRenderer::Sprite& DrawingRenderer::sprite(const PointSymbolDrawing&
     if (!painted.isEmpty()) {
         cut.image = image.copy(painted);
         cut.offset = painted.topLeft() - QPoint(half, half);
+        cut.opaque = OpaquePixelRuns(cut.image);
     }
     return *m_sprites.insert(key, cut);
 }
@@ -335,11 +377,22 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     if (points.empty() && input.lines.empty() && !input.raster) return result;
 
     StyleCache styles;
-    // The points' box widened by their radii, with each symbol text parsed
-    // once per repaint rather than once per point.
+    // Each point's symbol and colour resolved once per repaint, kept with its
+    // coordinates in a small list the later passes walk instead of the records.
+    struct PlacedPoint {
+        double x, y;
+        PointSymbolDrawing symbol;
+        QColor color;
+        QPointF at;  // in device pixels, once the window is known
+    };
+    std::vector<PlacedPoint> placed;
+    placed.reserve(points.size());
+    // The points' box widened by their radii.
     BoundingBox box;
     for (const PointRecord& p : points) {
-        const double r = styles.symbol(p.symbol).radiusMetres;
+        const PlacedPoint& place =
+            placed.emplace_back(PlacedPoint{p.x, p.y, styles.symbol(p.symbol), styles.color(p.pointColor), {}});
+        const double r = place.symbol.radiusMetres;
         box.minX = std::min(box.minX, p.x - r);
         box.maxX = std::max(box.maxX, p.x + r);
         box.minY = std::min(box.minY, p.y - r);
@@ -378,7 +431,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         const QPointF mid = segments.map({(s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2});
         painter.setPen(cosmeticPen(color));
         painter.drawPoint(mid);
-        drawTextAt(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size);
+        m_labelTexts.draw(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size);
     };
 
     // One line in its style.
@@ -435,41 +488,53 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         // Contour lines join consecutive points of one parcel designation,
         // each in the style of the point where it starts; every run of a
         // designation gets its label.
-        AssignContourPartners(points);
-        for (const PointRecord& p : points) {
-            if (p.linkIndex < 0) continue;
-            const PointRecord& next = points[static_cast<std::size_t>(p.linkIndex)];
-            styledLine({{p.x, p.y}, {next.x, next.y}}, p.lineStyle, p.lineColor, false, segments);
+        // One pass over the records does all three (as AssignContourPartners
+        // and CollectParcelLabels would one after the other).
+        ParcelLabelRuns labelRuns;
+        bool continuesRun = false;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            PointRecord& p = points[i];
+            labelRuns.add(p, continuesRun);
+            continuesRun = sameParcelAsNext(points, i);
+            p.linkIndex = continuesRun ? static_cast<std::int32_t>(i + 1) : -1;
+            if (!continuesRun) continue;
+            const PlacedPoint& from = placed[i];
+            const PlacedPoint& to = placed[i + 1];
+            styledLine({{from.x, from.y}, {to.x, to.y}}, p.lineStyle, p.lineColor, false, segments);
         }
         segments.flush();
         painter.setPen(cosmeticPen(Qt::black));
-        for (ParcelLabel& label : CollectParcelLabels(points)) {
+        for (ParcelLabel& label : labelRuns.finish()) {
             const QPointF at = toPixel.map(QPointF(label.anchor.y, label.anchor.x));
-            drawTextAt(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size);
+            m_labelTexts.draw(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size);
         }
     }
 
     // Points: dot, label, symbol from its sprite, radius circle.
-    const QRectF visibleArea(QPointF(-64, -64), size + QSizeF(128, 128));
+    const PixelArea visibleArea(QRectF(QPointF(-64, -64), size + QSizeF(128, 128)));
+    const PixelMap toPixels(toPixel);
     QFont labelFont = baseFont;
     const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
-    // Each point mapped and its texts resolved once.
-    struct PlacedPoint {
-        QPointF at;
-        PointSymbolDrawing symbol;
-        QColor color;
-    };
-    std::vector<PlacedPoint> placed;
-    placed.reserve(points.size());
-    for (const PointRecord& p : points) {
-        placed.push_back({toPixel.map(QPointF(p.y, p.x)), styles.symbol(p.symbol), styles.color(p.pointColor)});
-    }
+    for (PlacedPoint& p : placed) p.at = toPixels(p.x, p.y);
     // The one-pixel dots first, one call per colour; symbols go over them.
     QHash<QRgb, QPolygonF> dots;
+    QPolygonF* lastDots = nullptr;
+    QColor lastDotColor;
     for (const PlacedPoint& p : placed) {
-        if (visibleArea.contains(p.at)) dots[p.color.rgba()].append(p.at);
+        if (!visibleArea.contains(p.at)) continue;
+        if (!lastDots || p.color != lastDotColor) {
+            lastDots = &dots[p.color.rgba()];
+            lastDotColor = p.color;
+        }
+        lastDots->append(p.at);
     }
+    // Opaque dots and sprites go straight into the picture where the painter allows it.
+    DirectPixelWriter directPixels(painter);
     for (auto it = dots.cbegin(); it != dots.cend(); ++it) {
+        if (directPixels.pointsAvailable() && qAlpha(it.key()) == 255) {
+            for (const QPointF& at : it.value()) directPixels.putPoint(at, it.key());
+            continue;
+        }
         painter.setPen(cosmeticPen(QColor::fromRgba(it.key())));
         painter.drawPoints(it.value());
     }
@@ -492,7 +557,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             labelFont.setItalic(p.italic);
             labelFont.setUnderline(p.underline);
             painter.setFont(labelFont);
-            drawTextAt(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
+            m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
             painter.setFont(baseFont);
         }
         if (symbol.shape != SymbolShape::None) {
@@ -502,9 +567,15 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
                 lastColor = color;
             }
             const Sprite& cut = *lastSprite;
-            if (!cut.image.isNull()) {
-                painter.drawImage(QPointF(std::floor(at.x()) + cut.offset.x(), std::floor(at.y()) + cut.offset.y()),
-                                  cut.image);
+            // (A point that is not a number passes the area test and draws no symbol.)
+            if (!cut.image.isNull() && std::isfinite(at.x()) && std::isfinite(at.y())) {
+                const QPoint corner(static_cast<int>(std::floor(at.x())) + cut.offset.x(),
+                                    static_cast<int>(std::floor(at.y())) + cut.offset.y());
+                if (directPixels.available() && cut.opaque.usable()) {
+                    directPixels.put(cut.opaque, corner.x(), corner.y());
+                } else {
+                    painter.drawImage(corner, cut.image);
+                }
             }
         }
     }

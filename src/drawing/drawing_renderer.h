@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/drawing_records.h"
+#include "drawing/direct_pixels.h"
+#include "drawing/label_texts.h"
 #include "drawing/drawing_styles.h"
 #include "drawing/view_transform.h"
 
@@ -74,11 +76,15 @@ private:
     struct Sprite {
         QImage image;
         QPoint offset;
+        // The same pixels for writing straight into the picture; unusable
+        // when the symbol has blended (partly transparent) pixels.
+        OpaquePixelRuns opaque;
     };
     const Sprite& sprite(const PointSymbolDrawing& symbol, QColor color, double unitPixels);
     const QImage& reducedRaster(const QImage& image, double targetScale, double& levelScale);
 
     QHash<SpriteKey, Sprite> m_sprites;
+    PreparedLabelTexts m_labelTexts;
     qint64 m_rasterKey = 0;
     QHash<int, QImage> m_reducedRasters;
 };

@@ -188,6 +188,60 @@ TEST(DrawingCollector, LineReferencesResolveByRowOrByDesignations) {
     EXPECT_DOUBLE_EQ(lists.lineRecords[2].x2, 30);
 }
 
+TEST(DrawingCollector, RowReferencesInEveryWritingOfTheWord) {
+    // Each start reference against the end "Строка 1"; the start's X, or no line.
+    const struct {
+        const char* start;
+        std::optional<double> x1;
+    } cases[] = {
+        {"Строка 2", 30},          {"СТРОКА2", 30},         {"строка  2 ", 30},     {"Строка 2,9", 30},
+        {"Строка 2.6", 50},        {"Строка 1 2", std::nullopt},  // "12" is past the last row
+        {"Строка\t2", 30},         {"2 строка", 30},        {"Строка строка 2", 30},
+        {"Строка +2", std::nullopt}, {"Строка -2", std::nullopt}, {"Строка", std::nullopt},
+        {"Строка x", std::nullopt}, {"Строка 0002", 30},     {"Строка 3e0", 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        DrawingTables tables;
+        tables.setPoints({"1|1|10|20|||", "1|2|30|40|||", "1|3|50|60|||"});
+        tables.setLines({QString::fromUtf8(c.start) + QStringLiteral(";Строка 1;;;")});
+        DrawingLists lists;
+        CollectDrawingFromTables(lists, kDrawingTab, tables);
+        ASSERT_EQ(lists.lineRecords.size(), c.x1 ? 1u : 0u);
+        if (c.x1) {
+            EXPECT_DOUBLE_EQ(lists.lineRecords[0].x1, *c.x1);
+        }
+    }
+}
+
+TEST(DrawingCollector, APairMatchesOnlyItsOwnTwoTexts) {
+    // A control character inside a designation must not let the two texts of
+    // one row run together into another pair.
+    DrawingTables tables;
+    tables.setPoints({QStringLiteral("a\u001Fb|c|10|20|||"), QStringLiteral("a|b\u001Fc|30|40|||"),
+                      QStringLiteral("a|b\u001Fc|50|60|||")});
+    tables.setLines({QStringLiteral("a | b\u001Fc;Строка 1;;;"), QStringLiteral("a\u001Fb | c;Строка 1;;;")});
+    DrawingLists lists;
+    CollectDrawingFromTables(lists, kDrawingTab, tables);
+    ASSERT_EQ(lists.lineRecords.size(), 2u);
+    EXPECT_DOUBLE_EQ(lists.lineRecords[0].x1, 30);
+    EXPECT_DOUBLE_EQ(lists.lineRecords[1].x1, 10);
+}
+
+TEST(DrawingCollector, ATableOfOnePairRepeatedIsIndexedOnce) {
+    // A hostile table: every row the same pair. Indexing must not walk all
+    // the earlier rows for each row (that would take hours at this size).
+    DrawingTables tables;
+    QStringList rows;
+    for (int r = 0; r < 100000; ++r) rows << QStringLiteral("1|5|%1|20|||").arg(r + 1);
+    tables.setPoints(rows);
+    tables.setLines({"1|5;Строка 2;;;", "1|6;Строка 2;;;"});
+    DrawingLists lists;
+    CollectDrawingFromTables(lists, kDrawingTab, tables);
+    ASSERT_EQ(lists.lineRecords.size(), 1u);
+    EXPECT_DOUBLE_EQ(lists.lineRecords[0].x1, 1);
+}
+
 TEST(DrawingCollector, ThePairIndexAnswersTheFirstRowOfAPair) {
     DrawingTables tables;
     tables.setPoints({"1|5|10|20|||", "1|5|30|40|||"});

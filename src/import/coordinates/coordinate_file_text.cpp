@@ -40,6 +40,19 @@ QList<QStringView> SplitCoordinateFileLineViews(const QString& text) {
     return lines;
 }
 
+void SplitLineFields(QStringView line, QChar delimiter, QList<QStringView>& fields, Qt::SplitBehavior behavior) {
+    fields.clear();
+    const bool keepEmpty = !(behavior & Qt::SkipEmptyParts);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = line.indexOf(delimiter, start);
+        const QStringView field = line.mid(start, (end < 0 ? line.size() : end) - start);
+        if (keepEmpty || !field.isEmpty()) fields.append(field);
+        if (end < 0) return;
+        start = end + 1;
+    }
+}
+
 QStringList SplitCoordinateFileLines(const QString& text) {
     QStringList lines;
     for (const QStringView line : SplitCoordinateFileLineViews(text)) lines.append(line.toString());

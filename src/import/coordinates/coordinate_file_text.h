@@ -23,6 +23,12 @@ QStringList SplitCoordinateFileLines(const QString& text);
 // readers walk them without a copy of each line.
 QList<QStringView> SplitCoordinateFileLineViews(const QString& text);
 
+// The fields of a line between its delimiters, as QStringView::split gives
+// them, put into `fields` (emptied first): a reader keeps one list for all
+// its lines instead of a new one per line.
+void SplitLineFields(QStringView line, QChar delimiter, QList<QStringView>& fields,
+                     Qt::SplitBehavior behavior = Qt::KeepEmptyParts);
+
 // Both steps: the lines of a coordinate file's bytes.
 QStringList CoordinateFileLines(const QByteArray& bytes);
 

@@ -41,6 +41,15 @@ QString designationOf(const QList<QStringView>& fields, const TextImportSettings
     return generatedDesignation(runningNumber, naming.prefixMode);
 }
 
+// True when two blanks follow each other somewhere in the line (a plain scan:
+// the general substring search costs more than the rest of the line's work).
+bool holdsDoubleBlank(QStringView line) {
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if (line[i] == QLatin1Char(' ') && line[i - 1] == QLatin1Char(' ')) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextImportSettings& settings,
@@ -60,17 +69,18 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
     builder.reserve(lines.size());
     qsizetype runningNumber = 0;
     QString collapsed;  // a line with runs of blanks, copied only to collapse them
+    QList<QStringView> fields;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         QStringView line = lines[index];
         if (settings.trimLeadingBlanks) line = WithoutLeadingBlanks(line);
-        if (settings.collapseBlanks && line.contains(QStringLiteral("  "))) {
+        if (settings.collapseBlanks && holdsDoubleBlank(line)) {
             collapsed = line.toString();
             CollapseDoubleSpaces(collapsed);
             line = collapsed;
         }
-        if (!HoldsMoreThanBlanks(line) || !line.contains(settings.delimiter)) continue;
-        const QList<QStringView> fields = line.split(settings.delimiter);
-        if (fields.size() < minimumFields) continue;
+        if (!HoldsMoreThanBlanks(line)) continue;
+        SplitLineFields(line, settings.delimiter, fields);
+        if (fields.size() < 2 || fields.size() < minimumFields) continue;  // one field: no delimiter
         const std::optional<double> x = LeadingCoordinate(fields[settings.xColumn - 1], true);
         const std::optional<double> y = LeadingCoordinate(fields[settings.yColumn - 1], true);
         if (!x || !y) {
@@ -102,10 +112,16 @@ CoordinateFileContent ReadCsvFile(const QByteArray& bytes, qsizetype maxPoints) 
     builder.reserve(lines.size());
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QStringView line = lines[index];
-        if (!HoldsMoreThanBlanks(line) || !line.contains(separator)) continue;
-        const QList<QStringView> fields = line.split(separator);
-        if (fields.size() < 2) continue;
-        if (!AppendPointOfFields(builder, index + 1, QString(), fields[0], fields[1], true)) break;
+        // A line with the separator holds more than blanks: the separator is
+        // not a blank. X is the first field, Y the second.
+        const qsizetype first = line.indexOf(separator);
+        if (first < 0) continue;
+        const QStringView rest = line.mid(first + 1);
+        const qsizetype second = rest.indexOf(separator);
+        if (!AppendPointOfFields(builder, index + 1, QString(), line.left(first),
+                                 second < 0 ? rest : rest.left(second), true)) {
+            break;
+        }
     }
     return builder.take();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/large_buffers.h"
 #include "common/numbers.h"
 
 namespace veredan {
@@ -29,24 +30,33 @@ std::optional<double> LeadingCoordinate(QStringView field, bool acceptComma) {
 
 void PointListBuilder::reserve(qsizetype lines) {
     m_content.points.reserve(static_cast<std::size_t>(std::min(lines, m_maxPoints)));
+    AdviseLargePages(m_content.points);
 }
 
 bool PointListBuilder::append(qsizetype line, QString pointName, double x, double y) {
-    PointRecord point;
+    if (!roomFor(line)) return false;
+    // Made in place: a record is large, and a moved temporary would be
+    // written and destroyed once more for every point.
+    PointRecord& point = m_content.points.emplace_back();
     point.pointName = std::move(pointName);
     point.x = x;
     point.y = y;
-    return append(line, std::move(point));
+    return true;
 }
 
 bool PointListBuilder::append(qsizetype line, PointRecord point) {
+    if (!roomFor(line)) return false;
+    m_content.points.push_back(std::move(point));
+    return true;
+}
+
+bool PointListBuilder::roomFor(qsizetype line) {
     if (refused()) return false;
     if (static_cast<qsizetype>(m_content.points.size()) >= m_maxPoints) {
         refuse(QStringLiteral("точек в файле больше, чем вмещает таблица (%1)").arg(m_maxPoints), line);
         m_content.refusal = CoordinateFileContent::Refusal::TooManyPoints;
         return false;
     }
-    m_content.points.push_back(std::move(point));
     return true;
 }
 

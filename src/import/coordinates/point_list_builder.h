@@ -41,6 +41,8 @@ public:
     CoordinateFileContent take() { return std::move(m_content); }
 
 private:
+    // False, after refusing the file, when the list is full or refused.
+    bool roomFor(qsizetype line);
     qsizetype m_maxPoints;
     CoordinateFileContent m_content;
 };

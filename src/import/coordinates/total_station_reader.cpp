@@ -19,13 +19,14 @@ CoordinateFileContent readTotalStationFile(const QByteArray& bytes, FieldLayout 
     const QList<QStringView> lines = SplitCoordinateFileLineViews(text);
     builder.reserve(lines.size());
     const QChar blank = QLatin1Char(' ');
+    QList<QStringView> fields;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QStringView line = WithoutSurroundingBlanks(lines[index]);
         if (!line.contains(blank)) continue;
         // The line has no blank at either end, so skipping the empty parts
         // between blanks gives the fields of the line with its runs of
         // blanks collapsed to one.
-        const QList<QStringView> fields = line.split(blank, Qt::SkipEmptyParts);
+        SplitLineFields(line, blank, fields, Qt::SkipEmptyParts);
         if (fields.size() < layout.fieldCount) continue;
         if (!AppendPointOfFields(builder, index + 1, fields[layout.nameField - 1].toString(), fields[layout.nameField],
                                  fields[layout.nameField + 1], true)) {

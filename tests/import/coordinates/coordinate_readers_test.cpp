@@ -43,6 +43,21 @@ TEST(CoordinateFileText, LinesEndAtCrLfLfAndALoneCr) {
     EXPECT_TRUE(SplitCoordinateFileLines(QString()).isEmpty());
 }
 
+TEST(CoordinateFileText, LineFieldsAreTheFieldsOfSplit) {
+    const QStringList lines = {"",       ";",          "a",         "a;b",       ";a;;b;",
+                               "  1  2 ", "1;2;3;4;5", ";;;",       "x;",        "\t;"};
+    QList<QStringView> fields{u"left over"};
+    for (const QString& line : lines) {
+        for (const QChar delimiter : {QLatin1Char(';'), QLatin1Char(' ')}) {
+            for (const Qt::SplitBehavior behavior : {Qt::KeepEmptyParts, Qt::SkipEmptyParts}) {
+                SCOPED_TRACE((line + QStringLiteral("|") + delimiter).toStdString());
+                SplitLineFields(line, delimiter, fields, behavior);
+                EXPECT_EQ(fields, QStringView(line).split(delimiter, behavior));
+            }
+        }
+    }
+}
+
 TEST(CoordinateFileText, Windows1251UnlessTheBytesAreUtf8) {
     const QString name = QStringLiteral("н5 Ёлка");
     EXPECT_EQ(DecodeCoordinateFileText(cp1251(name)), name);

@@ -1,0 +1,39 @@
+#include "common/large_buffers.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace veredan {
+
+namespace {
+
+// Below this the page faults cost little and the advice is not worth a call.
+constexpr std::size_t kLargeBuffer = std::size_t{4} << 20;
+
+}  // namespace
+
+void AdviseLargePages(const void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (!data || bytes < kLargeBuffer) return;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return;
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    // Only whole pages inside the buffer: the advice must not reach memory
+    // the buffer does not own.
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last = (begin + bytes) / page * page;
+    if (last <= first) return;
+    // A refusal (no large pages configured) leaves the buffer as it was.
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+}  // namespace veredan

@@ -1,0 +1,128 @@
+#include "drawing/direct_pixels.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veredan {
+
+OpaquePixelRuns::OpaquePixelRuns(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width()) {
+            const int alpha = qAlpha(row[x]);
+            if (alpha != 0 && alpha != 255) {
+                m_runs.clear();
+                m_pixels.clear();
+                return;
+            }
+            if (alpha == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && qAlpha(row[x]) == 255) ++x;
+            m_runs.push_back({start, y, x - start, static_cast<int>(m_pixels.size())});
+            m_pixels.insert(m_pixels.end(), row + start, row + x);
+        }
+    }
+    m_size = image.size();
+    m_usable = true;
+}
+
+namespace {
+
+// The picture a raster engine paints on, when it is an image of 32-bit
+// pixels whose opaque pixels need no conversion.
+QImage* rasterTarget(QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    switch (image->format()) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied: break;
+        default: return nullptr;
+    }
+    // A shared image would be copied by bits(), and the engine would go on
+    // painting into the old copy.
+    if (!image->isDetached()) return nullptr;
+    return image;
+}
+
+}  // namespace
+
+DirectPixelWriter::DirectPixelWriter(QPainter& painter) {
+    if (!painter.isActive() || painter.hasClipping() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return;
+    }
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate) return;
+    const double dx = transform.dx();
+    const double dy = transform.dy();
+    if (dx != std::floor(dx) || dy != std::floor(dy) || std::abs(dx) > 1e6 || std::abs(dy) > 1e6) return;
+    QImage* image = rasterTarget(painter);
+    if (!image) return;
+    QRect clip = image->rect();
+    // A widget's paint event paints only its update region.
+    const QRegion systemClip = painter.paintEngine()->systemClip();
+    if (!systemClip.isEmpty()) {
+        if (systemClip.rectCount() != 1) return;
+        clip &= systemClip.boundingRect();
+    }
+    m_shift = QPoint(static_cast<int>(dx), static_cast<int>(dy));
+    m_clip = clip;
+    m_bytesPerLine = image->bytesPerLine();
+    m_bits = image->bits();
+    m_aliased = !painter.testRenderHint(QPainter::Antialiasing);
+}
+
+void DirectPixelWriter::putPoint(QPointF at, QRgb color) {
+    if (!pointsAvailable()) return;
+    const double x = at.x() + m_shift.x();
+    const double y = at.y() + m_shift.y();
+    // Far outside (or not a number): nothing to round.
+    if (!(x > m_clip.left() - 1.0 && x < m_clip.right() + 1.0 && y > m_clip.top() - 1.0 && y < m_clip.bottom() + 1.0))
+        return;
+    const int column = qRound(x);
+    const int row = qRound(y);
+    if (!m_clip.contains(column, row)) return;
+    reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine)[column] = color;
+}
+
+void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
+    if (!m_bits || !runs.m_usable) return;
+    const int left = x + m_shift.x();
+    const int top = y + m_shift.y();
+    if (m_clip.contains(QRect(QPoint(left, top), runs.m_size))) {
+        // Wholly inside, the usual case: no run needs cutting.
+        for (const OpaquePixelRuns::Run& run : runs.m_runs) {
+            auto* target = reinterpret_cast<QRgb*>(m_bits + (top + run.y) * m_bytesPerLine) + left + run.x;
+            const QRgb* source = runs.m_pixels.data() + run.firstPixel;
+            for (int i = 0; i < run.length; ++i) target[i] = source[i];
+        }
+        return;
+    }
+    for (const OpaquePixelRuns::Run& run : runs.m_runs) {
+        const int row = top + run.y;
+        if (row < m_clip.top() || row > m_clip.bottom()) continue;
+        const int from = std::max(left + run.x, m_clip.left());
+        const int to = std::min(left + run.x + run.length, m_clip.right() + 1);
+        if (from >= to) continue;
+        auto* target = reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + from;
+        const QRgb* source = runs.m_pixels.data() + run.firstPixel + (from - left - run.x);
+        // Runs are a few pixels long: a plain loop beats a call to memcpy.
+        for (int i = 0; i < to - from; ++i) target[i] = source[i];
+    }
+}
+
+}  // namespace veredan

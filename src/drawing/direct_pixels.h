@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+class QPainter;
+
+namespace veredan {
+
+// The fully opaque pixels of a small picture as runs along its rows. Painting
+// such a picture over anything gives exactly these pixels and leaves every
+// other one as it was, so the runs can be copied instead of blended.
+class OpaquePixelRuns {
+public:
+    OpaquePixelRuns() = default;
+    // Empty (and not usable) when a pixel of the picture is partly
+    // transparent: only the painter blends those right.
+    explicit OpaquePixelRuns(const QImage& picture);
+
+    bool usable() const { return m_usable; }
+
+private:
+    friend class DirectPixelWriter;
+    struct Run {
+        int x;
+        int y;
+        int length;
+        int firstPixel;  // index into m_pixels
+    };
+    std::vector<Run> m_runs;
+    std::vector<QRgb> m_pixels;
+    QSize m_size;
+    bool m_usable = false;
+};
+
+// Writes opaque pixels straight into the picture a painter paints on, when
+// the painter would put them there unchanged: a raster engine drawing into an
+// image of 32-bit pixels, no transformation but a whole-pixel shift, no clip
+// beyond one rectangle, source-over composition at full opacity. Otherwise
+// the writer is unavailable and the caller paints through the painter.
+// Writes go to the picture at once, in order with what the painter draws.
+class DirectPixelWriter {
+public:
+    explicit DirectPixelWriter(QPainter& painter);
+
+    bool available() const { return m_bits != nullptr; }
+
+    // The runs with the picture's top-left pixel at (x, y) in the painter's
+    // coordinates; pixels outside the picture or its clip are left out.
+    void put(const OpaquePixelRuns& runs, int x, int y);
+
+    // Points too: available and the painter draws without antialiasing.
+    bool pointsAvailable() const { return available() && m_aliased; }
+    // One pixel where drawPoints with a cosmetic one-pixel pen of this
+    // (opaque) colour puts it: the device point rounded half away from zero.
+    void putPoint(QPointF at, QRgb color);
+
+private:
+    uchar* m_bits = nullptr;
+    qsizetype m_bytesPerLine = 0;
+    QPoint m_shift;
+    QRect m_clip;  // in the picture's pixels
+    bool m_aliased = false;
+};
+
+}  // namespace veredan

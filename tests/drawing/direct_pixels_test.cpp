@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <functional>
+
+#include "drawing/direct_pixels.h"
+
+namespace veredan {
+namespace {
+
+// A small mark of opaque pixels in two colours with transparent holes, as
+// the symbol sprites are.
+QImage opaqueMark() {
+    QImage mark(5, 4, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    for (int x = 0; x < 5; ++x) mark.setPixelColor(x, 0, Qt::red);
+    mark.setPixelColor(0, 2, Qt::blue);
+    mark.setPixelColor(4, 2, Qt::blue);
+    mark.setPixelColor(2, 3, Qt::red);
+    return mark;
+}
+
+QImage background(QSize size, QImage::Format format) {
+    QImage image(size, format);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) image.setPixelColor(x, y, QColor(x * 9 % 256, y * 7 % 256, 90));
+    return image;
+}
+
+// Paints the mark at each spot once through the painter and once through the
+// writer (when it is available), with the same painter set-up.
+struct Painted {
+    QImage throughPainter;
+    QImage written;
+    bool available = false;
+};
+
+Painted paintBoth(QImage::Format format, const std::function<void(QPainter&)>& setUp, const QList<QPoint>& spots,
+                  const QImage& mark = opaqueMark()) {
+    Painted result;
+    result.throughPainter = background(QSize(24, 20), format);
+    result.written = result.throughPainter.copy();
+    {
+        QPainter painter(&result.throughPainter);
+        setUp(painter);
+        for (const QPoint spot : spots) painter.drawImage(spot, mark);
+    }
+    const OpaquePixelRuns runs(mark);
+    QPainter painter(&result.written);
+    setUp(painter);
+    DirectPixelWriter writer(painter);
+    result.available = writer.available() && runs.usable();
+    if (!result.available) return result;
+    for (const QPoint spot : spots) writer.put(runs, spot.x(), spot.y());
+    return result;
+}
+
+TEST(DirectPixels, WritesTheSamePixelsAsThePainterWhereverTheMarkFalls) {
+    const QList<QPoint> spots = {{3, 4}, {-2, 1}, {21, 6}, {8, -2}, {10, 18}, {-7, -7}, {30, 5}, {4, 4}};
+    const struct {
+        const char* name;
+        QImage::Format format;
+        std::function<void(QPainter&)> setUp;
+    } cases[] = {
+        {"plain premultiplied", QImage::Format_ARGB32_Premultiplied, [](QPainter&) {}},
+        {"plain RGB32", QImage::Format_RGB32, [](QPainter&) {}},
+        {"plain ARGB32", QImage::Format_ARGB32, [](QPainter&) {}},
+        {"whole-pixel shift", QImage::Format_ARGB32_Premultiplied, [](QPainter& p) { p.translate(5, -3); }},
+    };
+    for (const auto& c : cases) {
+        const Painted painted = paintBoth(c.format, c.setUp, spots);
+        EXPECT_TRUE(painted.available) << c.name;
+        EXPECT_EQ(painted.written, painted.throughPainter) << c.name;
+    }
+}
+
+TEST(DirectPixels, PointsLandOnThePixelsOfACosmeticPen) {
+    // Fractions all round a pixel, halves included, and the picture's edges.
+    QList<QPointF> spots;
+    for (const double x : {-1.2, -0.5, -0.49, 0.0, 0.5, 0.51, 3.25, 3.5, 3.75, 22.49, 23.4, 23.5, 24.0})
+        for (const double y : {-0.51, -0.5, 0.0, 0.4999, 0.5, 7.5, 19.49, 19.5})
+            spots.append(QPointF(x, y));
+    spots.append(QPointF(qQNaN(), 3));
+    spots.append(QPointF(1e300, -1e300));
+    const QColor colour(200, 30, 60);
+    for (const QPointF shift : {QPointF(0, 0), QPointF(3, -2)}) {
+        SCOPED_TRACE(shift.x());
+        QImage expected = background(QSize(24, 20), QImage::Format_ARGB32_Premultiplied);
+        QImage written = expected.copy();
+        {
+            QPainter painter(&expected);
+            painter.translate(shift);
+            QPen pen(colour, 1);
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            painter.drawPoints(QPolygonF(spots));
+        }
+        QPainter painter(&written);
+        painter.translate(shift);
+        DirectPixelWriter writer(painter);
+        ASSERT_TRUE(writer.available());
+        for (const QPointF spot : spots) writer.putPoint(spot, colour.rgba());
+        painter.end();
+        EXPECT_EQ(written, expected);
+    }
+}
+
+TEST(DirectPixels, StandsAsideWhenThePainterWouldChangeThePixels) {
+    const struct {
+        const char* name;
+        std::function<void(QPainter&)> setUp;
+    } cases[] = {
+        {"half-pixel shift", [](QPainter& p) { p.translate(0.5, 0); }},
+        {"scaling", [](QPainter& p) { p.scale(2, 2); }},
+        {"clip", [](QPainter& p) { p.setClipRect(2, 2, 10, 10); }},
+        {"opacity", [](QPainter& p) { p.setOpacity(0.5); }},
+        {"composition", [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(paintBoth(QImage::Format_ARGB32_Premultiplied, c.setUp, {{3, 4}}).available) << c.name;
+    }
+    EXPECT_FALSE(paintBoth(QImage::Format_RGB16, [](QPainter&) {}, {{3, 4}}).available) << "16-bit picture";
+    {
+        QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EXPECT_FALSE(DirectPixelWriter(painter).pointsAvailable()) << "antialiased points";
+    }
+
+    QImage blended = opaqueMark();
+    blended.setPixelColor(1, 1, QColor(0, 0, 0, 128));
+    EXPECT_FALSE(OpaquePixelRuns(blended).usable()) << "a partly transparent pixel";
+
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.end();
+    EXPECT_FALSE(DirectPixelWriter(painter).available()) << "an ended painter";
+}
+
+}  // namespace
+}  // namespace veredan
