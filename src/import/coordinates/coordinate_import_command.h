@@ -11,6 +11,7 @@ class SettingsStore;
 class StatusSink;
 struct NewPointStyles;
 struct PointInsertionOptions;
+struct TableImportEnvironment;
 
 // The file-dialog filter of the coordinate import, 1-based entries.
 QString CoordinateImportFilter();
@@ -27,6 +28,7 @@ struct CoordinateImportContext {
     QString programFolder;
     PointInsertionOptions& insertionOptions;  // kept between runs
     NewPointStyles& newPointStyles;           // kept between runs
+    TableImportEnvironment* tables = nullptr;  // object files and office tables; none: not read
 };
 
 // "Импорт координат...": checks that the focus is in a coordinate table of a

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <vector>
+
+#include "platform/xml_document.h"
+
+namespace veredan {
+
+class OfficePackage;
+
+// Most rows of a sheet the program reads, and most columns ("ZZ").
+inline constexpr int kMaxOfficeSheetRows = 65536;
+inline constexpr int kMaxOfficeSheetColumns = 702;
+
+// A run of equal table rows (or cells) that a package writes once with a
+// repeat count: ODF repeats are counted, never expanded.
+struct OfficeRowRun {
+    int first = 0;  // 1-based number of the first row (or cell) of the run
+    int count = 0;
+    pugi::xml_node node;
+};
+
+// The first table of a word-processor document's main text (OOXML
+// "word/document.xml" or ODF "content.xml"), read as the word processor's own
+// object model shows it: the table's own rows (never those of a table nested in
+// a cell), cell (r, c) the c-th cell of row r (a cell merged across columns
+// counts once), the column count from the table's column grid, and a cell's
+// text with its paragraphs each ended by CR, the last one by CR BEL, a line
+// break as character 11.
+class OfficeTextTable {
+public:
+    struct Read {
+        std::unique_ptr<OfficeTextTable> table;  // none when the document has no table
+        QString error;                           // the package could not be read
+    };
+    static Read firstTableOf(const OfficePackage& package);
+
+    int rowCount() const { return m_rowCount; }
+    int columnCount() const { return m_columnCount; }
+    // 1-based; nothing when the cell does not exist or cannot be read (a
+    // cell covered by a merge from the row above).
+    std::optional<QString> cellText(int row, int column) const;
+
+private:
+    struct CellRun {
+        int first = 0;
+        int count = 0;
+        pugi::xml_node node;  // null for a covered cell
+    };
+    const std::vector<CellRun>& cellsOf(pugi::xml_node row) const;
+
+    bool m_odf = false;
+    XmlDocument m_document;
+    std::vector<OfficeRowRun> m_rows;
+    int m_rowCount = 0;
+    int m_columnCount = 0;
+    mutable pugi::xml_node m_cachedRow;
+    mutable std::vector<CellRun> m_cachedCells;
+};
+
+// The value of a spreadsheet cell as the spreadsheet program hands it over.
+struct OfficeCellValue {
+    enum class Kind { Empty, Text, Number, Boolean, Unreadable };
+    Kind kind = Kind::Empty;
+    QString text;       // Text
+    double number = 0;  // Number
+    bool boolean = false;
+};
+
+// The active sheet of a workbook (OOXML "workbookView@activeTab", ODF
+// "ActiveTable"; the first sheet when the one named is missing). Cells are
+// addressed by column number (A = 1, at most "ZZ") and 1-based row, at most
+// kMaxOfficeSheetRows; shared and inline strings, numbers, Booleans and
+// errors (unreadable) are told apart.
+class OfficeSheet {
+public:
+    struct Read {
+        std::unique_ptr<OfficeSheet> sheet;  // none when the workbook has no sheet
+        QString error;
+    };
+    static Read activeSheetOf(const OfficePackage& package);
+
+    OfficeCellValue cell(int column, int row) const;
+
+private:
+    struct CellAt {
+        int column = 0;
+        int count = 0;
+        pugi::xml_node node;
+    };
+    const std::vector<CellAt>& cellsOf(pugi::xml_node row) const;
+    OfficeCellValue ooxmlValue(pugi::xml_node cell) const;
+    static OfficeCellValue odfValue(pugi::xml_node cell);
+
+    bool m_odf = false;
+    XmlDocument m_sheet;
+    XmlDocument m_strings;
+    std::vector<pugi::xml_node> m_sharedStrings;
+    std::vector<pugi::xml_node> m_rowsByNumber;  // index = row number, up to kMaxOfficeSheetRows
+    mutable pugi::xml_node m_cachedRow;
+    mutable std::vector<CellAt> m_cachedCells;
+};
+
+// The column number of spreadsheet letters ("A" = 1, "AA" = 27, "ZZ" = 702);
+// nothing for an empty text, other characters or more than two letters.
+std::optional<int> SheetColumnNumber(const QString& letters);
+
+}  // namespace veredan
