@@ -1,5 +1,6 @@
 #include "import/coordinates/kmb_object_file.h"
 
+#include <QVarLengthArray>
 #include <cmath>
 
 #include "common/numbers.h"
@@ -13,31 +14,44 @@ namespace {
 const QString kParcelTag = QStringLiteral("\"УЧ\"");
 const QString kPointTag = QStringLiteral("\"ТЧ\"");
 
-// The fields of a line: cut at commas outside double quotes, quotes removed.
-// Up to `wanted` fields are cut; the rest of the line is not looked at.
-QStringList fieldsOf(QStringView line, int wanted) {
-    QStringList fields;
-    QString field;
+// The fields of a line, cut at commas outside double quotes, as views with
+// their quotes still in place. Up to `wanted` fields are cut; the rest of the
+// line is not looked at.
+QVarLengthArray<QStringView, 8> fieldsOf(QStringView line, int wanted) {
+    QVarLengthArray<QStringView, 8> fields;
+    qsizetype start = 0;
     bool quoted = false;
-    for (const QChar c : line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
         if (c == QLatin1Char('"')) {
             quoted = !quoted;
         } else if (c == QLatin1Char(',') && !quoted) {
-            fields.append(field);
-            field.clear();
+            fields.append(line.mid(start, i - start));
+            start = i + 1;
             if (fields.size() == wanted) return fields;
-        } else {
-            field += c;
         }
     }
-    fields.append(field);
+    fields.append(line.mid(start));
     return fields;
+}
+
+// A field without its double quotes: a view when the quotes only enclose it,
+// else a copy (in scratch) with every quote removed.
+QStringView unquoted(QStringView field, QString& scratch) {
+    if (!field.contains(QLatin1Char('"'))) return field;
+    const QStringView inner = field.size() >= 2 ? field.mid(1, field.size() - 2) : QStringView();
+    if (field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')) && !inner.contains(QLatin1Char('"'))) {
+        return inner;
+    }
+    scratch = field.toString();
+    scratch.remove(QLatin1Char('"'));
+    return scratch;
 }
 
 // A parcel number: the field read as a number, to the nearest whole (a half
 // to the even one); 0 when it is no 32-bit number.
-std::int32_t parcelNumberOf(const QString& field) {
-    const double value = RoundHalfEven(ReadLeadingNumber(field), 0);
+std::int32_t parcelNumberOf(QStringView field) {
+    const double value = RoundHalfEven(ReadLeadingNumberIn(field, false), 0);
     if (!std::isfinite(value) || value < INT32_MIN || value > INT32_MAX) return 0;
     return std::int32_t(value);
 }
@@ -59,9 +73,10 @@ KmbObjectFile::KmbObjectFile(const QByteArray& bytes)
     }
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         if (!m_lines[i].startsWith(kParcelTag)) continue;
-        const QStringList fields = fieldsOf(m_lines[i], 2);
+        const auto fields = fieldsOf(m_lines[i], 2);
+        QString scratch;
         KmbParcel parcel;
-        parcel.number = fields.size() > 1 ? parcelNumberOf(fields[1]) : 0;
+        parcel.number = fields.size() > 1 ? parcelNumberOf(unquoted(fields[1], scratch)) : 0;
         if (i + 1 < m_lines.size()) parcel.caption = m_lines[i + 1].toString();
         m_parcels.push_back(parcel);
     }
@@ -76,13 +91,16 @@ CoordinateFileContent KmbObjectFile::points(std::int32_t parcelNumber, qsizetype
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const QStringView line = m_lines[i];
         if (!line.startsWith(kPointTag)) continue;
-        const QStringList fields = fieldsOf(line, 7);
-        if (fields.size() < 2 || ReadLeadingNumber(fields[1]) != double(parcelNumber)) continue;
-        const auto field = [&fields](int index) { return index < fields.size() ? fields[index] : QString(); };
+        const auto fields = fieldsOf(line, 7);
+        QString scratch;
+        const auto field = [&fields, &scratch](int index) {
+            return index < fields.size() ? unquoted(fields[index], scratch) : QStringView();
+        };
+        if (fields.size() < 2 || ReadLeadingNumberIn(field(1), false) != double(parcelNumber)) continue;
         // A comma left inside a field stood inside quotes: a decimal comma.
         const double x = ReadLeadingNumberIn(field(3), true);
         const double y = ReadLeadingNumberIn(field(4), true);
-        if (!builder.append(i + 1, field(6), x, y)) break;
+        if (!builder.append(i + 1, field(6).toString(), x, y)) break;
     }
     return builder.take();
 }

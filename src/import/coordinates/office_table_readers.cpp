@@ -71,6 +71,7 @@ CoordinateFileContent ReadWordTable(const OfficeTextTable* table, TableImportSet
         const std::optional<QString> name = nameColumn > 0 ? table->cellText(row, nameColumn) : std::nullopt;
         if (holdsNothing(x.value_or(QString())) && holdsNothing(y.value_or(QString())) &&
             holdsNothing(name.value_or(QString()))) {
+            row = std::min(table->lastRowOfRun(row), last);  // its repeats are empty too
             continue;  // an empty row is no point at the origin
         }
         if (!builder.append(row, wordDesignation(name), wordCoordinate(x), wordCoordinate(y))) break;

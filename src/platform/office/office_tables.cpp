@@ -226,6 +226,13 @@ const std::vector<OfficeTextTable::CellRun>& OfficeTextTable::cellsOf(pugi::xml_
     return m_cachedCells;
 }
 
+int OfficeTextTable::lastRowOfRun(int row) const {
+    const auto run = std::upper_bound(m_rows.begin(), m_rows.end(), row,
+                                      [](int wanted, const OfficeRowRun& r) { return wanted < r.first; });
+    if (run == m_rows.begin()) return row;
+    return std::max(row, std::prev(run)->first + std::prev(run)->count - 1);
+}
+
 std::optional<QString> OfficeTextTable::cellText(int row, int column) const {
     if (row < 1 || row > m_rowCount || column < 1) return std::nullopt;
     const auto run = std::upper_bound(m_rows.begin(), m_rows.end(), row,
@@ -321,7 +328,7 @@ OfficeSheet::Read OfficeSheet::activeSheetOf(const OfficePackage& package) {
         long long index = 0;
         for (pugi::xml_node entry : childOf(root, "sheets").children()) {
             if (!is(entry, "sheet")) continue;
-            const QString id = QString::fromUtf8(entry.attribute("r:id").value());
+            const QString id = QString::fromUtf8(attributeOf(entry, "id"));
             if (first.isEmpty()) first = id;
             if (index++ == activeTab) {
                 chosen = id;

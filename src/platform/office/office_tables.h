@@ -44,6 +44,9 @@ public:
     // 1-based; nothing when the cell does not exist or cannot be read (a
     // cell covered by a merge from the row above).
     std::optional<QString> cellText(int row, int column) const;
+    // The last row of the run of repeated rows the row belongs to (ODF writes
+    // equal rows once with a count): its cells are those of the row.
+    int lastRowOfRun(int row) const;
 
 private:
     struct CellRun {

@@ -2,6 +2,7 @@
 
 #include "common/cyrillic_codepages.h"
 #include "import/coordinates/kmb_object_file.h"
+#include "office_table_fixtures.h"
 
 namespace veredan {
 namespace {
@@ -29,13 +30,6 @@ const QStringList kThreeParcels = {
     "\"ТЧ\",70000,,7,8,,н7",
 };
 
-QStringList pointsOf(const CoordinateFileContent& content) {
-    QStringList points;
-    for (const PointRecord& p : content.points) {
-        points << QStringLiteral("%1 %2 %3").arg(p.pointName).arg(p.x, 0, 'g', 12).arg(p.y, 0, 'g', 12);
-    }
-    return points;
-}
 
 TEST(KmbObjectFile, ParcelsAndTheirPoints) {
     const KmbObjectFile file(kmb(kThreeParcels));
@@ -57,7 +51,7 @@ TEST(KmbObjectFile, ParcelsAndTheirPoints) {
         {70000, {"н7 7 8"}},
         {3, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(pointsOf(file.points(c.parcel)), c.points) << c.parcel;
+    for (const Case& c : cases) EXPECT_EQ(testing::pointTexts(file.points(c.parcel)), c.points) << c.parcel;
 }
 
 TEST(KmbObjectFile, LineEndsAndHeadersOfTheSiblingProgram) {

@@ -6,11 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "import/coordinates/coordinate_file_content.h"
 #include "platform/office/office_package.h"
 
 namespace veredan::testing {
 
 // Small office packages zipped in the test from literal XML.
+
+// The points read, one "designation X Y" text each.
+inline QStringList pointTexts(const CoordinateFileContent& content) {
+    QStringList points;
+    for (const PointRecord& p : content.points) {
+        points << QStringLiteral("%1 %2 %3").arg(p.pointName).arg(p.x, 0, 'g', 12).arg(p.y, 0, 'g', 12);
+    }
+    return points;
+}
 
 inline QByteArray zipParts(const std::vector<std::pair<QString, QByteArray>>& parts) {
     OfficePackageWriter writer;
@@ -27,7 +37,7 @@ inline QString wordCell(const QString& text) {
 
 // A table of plain one-paragraph cells; rows given as their cells' texts.
 inline QString wordTable(const std::vector<QStringList>& rows, int gridColumns) {
-    QString xml = QStringLiteral("<w:tbl><w:tblGrid>");
+    QString xml = QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>");
     for (int i = 0; i < gridColumns; ++i) xml += QStringLiteral("<w:gridCol w:w=\"1000\"/>");
     xml += QStringLiteral("</w:tblGrid>");
     for (const QStringList& row : rows) {
@@ -42,8 +52,13 @@ inline QByteArray docxWithBody(const QString& body) {
     const QString document = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>%1"
-        "</w:body></w:document>").arg(body);
-    return zipParts({{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        "<w:p/></w:body></w:document>").arg(body);
+    return zipParts({{"[Content_Types].xml",
+                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                      "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
                      {"_rels/.rels",
                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -86,7 +101,25 @@ inline QByteArray xlsxWith(const QStringList& sheetData, int activeTab, const QS
                            "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
     QString strings;
     for (const QString& s : sharedStrings) strings += QStringLiteral("<si><t xml:space=\"preserve\">%1</t></si>").arg(xmlEscaped(s));
-    parts.emplace_back("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+    QString overrides;
+    for (int i = 0; i < sheetData.size(); ++i) {
+        overrides += QStringLiteral("<Override PartName=\"/xl/worksheets/sheet%1.xml\" ContentType=\"application/"
+                                    "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>").arg(i + 1);
+    }
+    parts.emplace_back("[Content_Types].xml",
+                       QStringLiteral("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                                      "<Default Extension=\"rels\" ContentType=\"application/"
+                                      "vnd.openxmlformats-package.relationships+xml\"/>"
+                                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                                      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                                      "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                                      "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                                      "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>%1</Types>")
+                           .arg(overrides).toUtf8());
+    parts.emplace_back("_rels/.rels",
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                       "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
     parts.emplace_back("xl/workbook.xml",
                        QStringLiteral("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                                       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"

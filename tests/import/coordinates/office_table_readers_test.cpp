@@ -24,13 +24,6 @@ OfficePackage opened(const QByteArray& bytes) {
     return package;
 }
 
-QStringList pointsOf(const CoordinateFileContent& content) {
-    QStringList points;
-    for (const PointRecord& p : content.points) {
-        points << QStringLiteral("%1 %2 %3").arg(p.pointName).arg(p.x, 0, 'g', 12).arg(p.y, 0, 'g', 12);
-    }
-    return points;
-}
 
 TableImportSettings wordSettings(int first, int last, bool toEnd, std::array<int, 3> columns = {2, 3, 1}) {
     TableImportSettings settings;
@@ -80,7 +73,7 @@ TEST(WordTableReader, RowsOfTheRangeBecomePointsAndEmptyRowsNone) {
         TableImportSettings settings = c.settings;
         const CoordinateFileContent content = readWord(docx, settings);
         EXPECT_FALSE(content.refused()) << c.what;
-        EXPECT_EQ(pointsOf(content), c.points) << c.what;
+        EXPECT_EQ(testing::pointTexts(content), c.points) << c.what;
         EXPECT_EQ(settings.lImportRows[1], c.lastRowAfter) << c.what;
     }
 }
@@ -104,7 +97,7 @@ TEST(WordTableReader, CellTextsAsTheWordProcessorGivesThem) {
     EXPECT_EQ(read.table->cellText(1, 4), std::nullopt);
 
     TableImportSettings settings = wordSettings(1, 2, false);
-    EXPECT_EQ(pointsOf(ReadWordTable(read.table.get(), settings)),
+    EXPECT_EQ(testing::pointTexts(ReadWordTable(read.table.get(), settings)),
               QStringList({"н5 512.25 51225", QStringLiteral("a\u000Bb 7.5 -3")}));
 }
 
@@ -130,7 +123,7 @@ TEST(WordTableReader, MergedCellsAndNestedTablesAsTheWordProcessorCountsThem) {
     EXPECT_EQ(read.table->cellText(2, 1), std::nullopt);
     EXPECT_EQ(read.table->cellText(2, 3), QStringLiteral("вложенная\rтаблица\r\r\a"));
     TableImportSettings settings = wordSettings(1, 2, false);
-    EXPECT_EQ(pointsOf(ReadWordTable(read.table.get(), settings)), QStringList({"1 100 200", " 101 0"}));
+    EXPECT_EQ(testing::pointTexts(ReadWordTable(read.table.get(), settings)), QStringList({"1 100 200", " 101 0"}));
 }
 
 TEST(WordTableReader, OdfTablesCountRepeatsAndSpansWithoutExpandingThem) {
@@ -161,7 +154,7 @@ TEST(WordTableReader, OdfTablesCountRepeatsAndSpansWithoutExpandingThem) {
     QElapsedTimer timer;
     timer.start();
     TableImportSettings settings = wordSettings(2, 100, true);
-    EXPECT_EQ(pointsOf(ReadWordTable(read.table.get(), settings)), QStringList({"н1 512.25 318", "н2а 1 2"}));
+    EXPECT_EQ(testing::pointTexts(ReadWordTable(read.table.get(), settings)), QStringList({"н1 512.25 318", "н2а 1 2"}));
     EXPECT_LT(timer.elapsed(), 20000);
 }
 
@@ -231,7 +224,7 @@ TEST(SpreadsheetReader, RowsToTheFirstEmptyRowOrToTheLastRow) {
         {"designation letter left empty", sheetSettings(26, 26, false, {"B", "C", ""}), 1, " 260 1"},
     };
     for (const Case& c : cases) {
-        const QStringList points = pointsOf(readSheet(xlsx, c.settings));
+        const QStringList points = testing::pointTexts(readSheet(xlsx, c.settings));
         EXPECT_EQ(points.size(), c.count) << c.what;
         EXPECT_EQ(points.value(points.size() - 1), c.lastPoint) << c.what;
     }
@@ -245,7 +238,7 @@ TEST(SpreadsheetReader, CellTypesBecomeTextAsTheProgramWritesThem) {
         "<row><c t=\"inlineStr\"><is><r><t>н</t></r><r><t>4</t></r></is></c><c><v>-4</v></c><c t=\"str\">"
         "<v>512 25</v></c></row>");
     const QByteArray xlsx = xlsxWith({row}, 0, {"н1", "512,25"});
-    EXPECT_EQ(pointsOf(readSheet(xlsx, sheetSettings(1, 4, false))),
+    EXPECT_EQ(testing::pointTexts(readSheet(xlsx, sheetSettings(1, 4, false))),
               QStringList({"н1 512.25 318.5", "12,5 7.25 0.001", "True 0 0", "н4 -4 51225"}));
 }
 
@@ -253,7 +246,7 @@ TEST(SpreadsheetReader, AFractionReadsTheSameUnderARussianLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const QByteArray xlsx = xlsxWith({xlsxRows({{1, "н1", "512.25", "0.5"}})}, 0);
-    const QStringList points = pointsOf(readSheet(xlsx, sheetSettings(1, 1, false)));
+    const QStringList points = testing::pointTexts(readSheet(xlsx, sheetSettings(1, 1, false)));
     QLocale::setDefault(before);
     EXPECT_EQ(points, QStringList({"н1 512.25 0.5"}));
 }
@@ -288,7 +281,7 @@ TEST(SpreadsheetReader, TheActiveSheetIsRead) {
         {"ods without settings", testing::odfPackage("application/vnd.oasis.opendocument.spreadsheet", ods), "первый"},
     };
     for (const Case& c : cases) {
-        const QStringList points = pointsOf(readSheet(c.package, sheetSettings(1, 1, false)));
+        const QStringList points = testing::pointTexts(readSheet(c.package, sheetSettings(1, 1, false)));
         ASSERT_EQ(points.size(), 1) << c.what;
         EXPECT_TRUE(points[0].startsWith(c.name)) << c.what << " " << points[0].toStdString();
     }
@@ -312,8 +305,8 @@ TEST(SpreadsheetReader, OdfRepeatsAreCountedNeverExpanded) {
     const QByteArray package = testing::odfPackage("application/vnd.oasis.opendocument.spreadsheet", ods);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(pointsOf(readSheet(package, sheetSettings(1, 100, true))), QStringList({"н 0 3.25", "н 0 3.25"}));
-    EXPECT_EQ(pointsOf(readSheet(package, sheetSettings(1, 65536, false, {"C", "D", "A"}))),
+    EXPECT_EQ(testing::pointTexts(readSheet(package, sheetSettings(1, 100, true))), QStringList({"н 0 3.25", "н 0 3.25"}));
+    EXPECT_EQ(testing::pointTexts(readSheet(package, sheetSettings(1, 65536, false, {"C", "D", "A"}))),
               QStringList({"н 3.25 3.25", "н 3.25 3.25"}));
     EXPECT_LT(timer.elapsed(), 20000);
 }
