@@ -3,7 +3,8 @@
 // parcel's points) against decoding it and cutting it into lines and fields
 // (BM_KmbDecodeAndSplit). A 65 536-row workbook: reading its active sheet
 // through the table import against unzipping and parsing that sheet part
-// (BM_XlsxUnzipAndParse). Each reader should stay within twice its baseline.
+// (BM_XlsxUnzipAndParse). Each reader should stay within twice its baseline;
+// BM_*PointListAlone shows how much of a reader's time is its output alone.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -20,6 +21,27 @@ namespace {
 
 constexpr int kKmbLines = 100000;
 constexpr int kSheetRows = 65536;
+
+// Making and freeing the readers' output alone: a list of points, each with
+// a designation and two numbers. No reader can hand over less.
+void pointListAlone(benchmark::State& state, int count) {
+    for (auto _ : state) {
+        std::vector<PointRecord> points;
+        points.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            PointRecord point;
+            point.pointName = QString::number(i % 50 + 1);
+            point.x = i;
+            point.y = i;
+            points.push_back(std::move(point));
+        }
+        benchmark::DoNotOptimize(points.data());
+    }
+}
+void BM_KmbPointListAlone(benchmark::State& state) { pointListAlone(state, kKmbLines - 4); }
+BENCHMARK(BM_KmbPointListAlone)->Unit(benchmark::kMillisecond);
+void BM_XlsxPointListAlone(benchmark::State& state) { pointListAlone(state, kSheetRows); }
+BENCHMARK(BM_XlsxPointListAlone)->Unit(benchmark::kMillisecond);
 
 const QByteArray& kmbFile() {
     static const QByteArray bytes = [] {

@@ -60,9 +60,11 @@ TEST(OfficeCoordinateImportWindow, AParcelOfAnObjectFileAndAWorkbookAreSavedWith
         auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
         if (!ok) return;
         forms.append(modal->windowTitle());
-        if (auto* parcels = modal->findChild<QComboBox*>(QStringLiteral("Cm1"))) parcels->setCurrentIndex(1);
+        auto* parcels = modal->findChild<QComboBox*>(QStringLiteral("Cm1"));
+        if (parcels) parcels->setCurrentIndex(1);
         if (modal->objectName() == QStringLiteral("frmEx")) {
-            modal->grab().save(artifactPath(QStringLiteral("office_import_%1.png").arg(forms.size())));
+            modal->grab().save(artifactPath(parcels ? QStringLiteral("office_import_parcel.png")
+                                                    : QStringLiteral("office_import_table.png")));
         }
         ok->click();
     });

@@ -88,6 +88,7 @@ KmbObjectFile::KmbObjectFile(const QByteArray& bytes)
 
 CoordinateFileContent KmbObjectFile::points(std::int32_t parcelNumber, qsizetype maxPoints) const {
     PointListBuilder builder(maxPoints);
+    builder.reserve(m_lines.size());
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const QStringView line = m_lines[i];
         if (!line.startsWith(kPointTag)) continue;

@@ -44,6 +44,18 @@ QString sheetText(const OfficeCellValue& value) {
     return QString();
 }
 
+// Whether the value turned into text would be empty.
+bool holdsNoText(const OfficeCellValue& value) {
+    switch (value.kind) {
+    case OfficeCellValue::Kind::Text: return value.text.isEmpty();
+    case OfficeCellValue::Kind::Number:
+    case OfficeCellValue::Kind::Boolean: return false;
+    case OfficeCellValue::Kind::Empty:
+    case OfficeCellValue::Kind::Unreadable: break;
+    }
+    return true;
+}
+
 }  // namespace
 
 CoordinateFileContent ReadWordTable(const OfficeTextTable* table, TableImportSettings& settings, qsizetype maxPoints) {
@@ -85,20 +97,27 @@ CoordinateFileContent ReadExcelTable(const OfficeSheet& sheet, const TableImport
     const std::optional<int> xColumn = SheetColumnNumber(settings.sImportColumnLetters[0].trimmed());
     const std::optional<int> yColumn = SheetColumnNumber(settings.sImportColumnLetters[1].trimmed());
     const std::optional<int> nameColumn = SheetColumnNumber(settings.sImportColumnLetters[2].trimmed());
-    const auto text = [&sheet](const std::optional<int>& column, int row) {
-        return column ? sheetText(sheet.cell(*column, row)) : QString();
+    const auto cell = [&sheet](const std::optional<int>& column, int row) {
+        return column ? sheet.cell(*column, row) : OfficeCellValue();
     };
-    const int last = settings.bImportToEmptyRow ? kMaxOfficeSheetRows
-                                                : std::min(settings.lImportRows[1], kMaxOfficeSheetRows);
-    for (int row = std::max(settings.lImportRows[0], 1); row <= last; ++row) {
-        const QString y = text(yColumn, row);
-        const QString name = text(nameColumn, row);
-        if (y.isEmpty() && name.isEmpty()) {
+    // A number cell is taken as it is: its text would only be read back.
+    const auto coordinate = [](const OfficeCellValue& value) {
+        if (value.kind == OfficeCellValue::Kind::Number) return value.number;
+        return ReadLeadingNumberIn(sheetText(value), true);
+    };
+    // Rows past the sheet's last one are empty: to the empty row they end the
+    // reading, to a last row they would all be passed over.
+    const int first = std::max(settings.lImportRows[0], 1);
+    const int last = settings.bImportToEmptyRow ? sheet.lastRow() : std::min(settings.lImportRows[1], sheet.lastRow());
+    builder.reserve(qsizetype(last) - first + 1);
+    for (int row = first; row <= last; ++row) {
+        const OfficeCellValue y = cell(yColumn, row);
+        QString name = sheetText(cell(nameColumn, row));
+        if (holdsNoText(y) && name.isEmpty()) {
             if (settings.bImportToEmptyRow) break;
             continue;
         }
-        const QString x = text(xColumn, row);
-        if (!builder.append(row, name, ReadLeadingNumberIn(x, true), ReadLeadingNumberIn(y, true))) break;
+        if (!builder.append(row, std::move(name), coordinate(cell(xColumn, row)), coordinate(y))) break;
     }
     return builder.take();
 }

@@ -1,6 +1,8 @@
 #include "platform/office/office_tables.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/office/office_package.h"
@@ -36,6 +38,19 @@ int countOf(pugi::xml_node node, const char* local) {
     if (!*text) return 1;
     const long long value = std::strtoll(text, nullptr, 10);
     return value < 1 ? 1 : int(std::min<long long>(value, kMaxCount));
+}
+
+// A number written in a package (XML Schema form: "." as the point, an
+// optional exponent), whole text, blanks around it allowed; never locale-bound.
+std::optional<double> numberOf(const char* text) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+    const char* end = text + std::strlen(text);
+    while (end > text && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) --end;
+    if (text < end && *text == '+') ++text;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || text == end || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 int saturatingAdd(int a, int b) { return int(std::min<long long>(static_cast<long long>(a) + b, kMaxCount)); }
@@ -362,6 +377,9 @@ OfficeSheet::Read OfficeSheet::activeSheetOf(const OfficePackage& package) {
             }
         }
     }
+    for (int r = kMaxOfficeSheetRows; r >= 1 && !sheet->m_lastRow; --r) {
+        if (sheet->m_rowsByNumber[r]) sheet->m_lastRow = r;
+    }
     read.sheet = std::move(sheet);
     return read;
 }
@@ -408,33 +426,32 @@ OfficeCellValue OfficeSheet::cell(int column, int row) const {
 
 OfficeCellValue OfficeSheet::ooxmlValue(pugi::xml_node cell) const {
     OfficeCellValue value;
-    const QString type = QString::fromUtf8(cell.attribute("t").value());
+    const char* type = cell.attribute("t").value();
     const pugi::xml_node v = childOf(cell, "v");
-    const QString raw = QString::fromUtf8(v.child_value());
-    if (type == QLatin1String("inlineStr")) {
+    const char* raw = v.child_value();
+    if (std::strcmp(type, "inlineStr") == 0) {
         value.kind = OfficeCellValue::Kind::Text;
         value.text = paragraphText(childOf(cell, "is"), false);
     } else if (!v) {
         return value;
-    } else if (type == QLatin1String("s")) {
-        bool ok = false;
-        const qulonglong index = raw.trimmed().toULongLong(&ok);
-        if (!ok || index >= m_sharedStrings.size()) {
+    } else if (std::strcmp(type, "s") == 0) {
+        const std::optional<double> index = numberOf(raw);
+        if (!index || *index < 0 || *index >= double(m_sharedStrings.size()) || *index != std::floor(*index)) {
             value.kind = OfficeCellValue::Kind::Unreadable;
             return value;
         }
         value.kind = OfficeCellValue::Kind::Text;
-        value.text = paragraphText(m_sharedStrings[index], false);
-    } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+        value.text = paragraphText(m_sharedStrings[std::size_t(*index)], false);
+    } else if (std::strcmp(type, "str") == 0 || std::strcmp(type, "d") == 0) {
         value.kind = OfficeCellValue::Kind::Text;
-        value.text = raw;
-    } else if (type == QLatin1String("b")) {
+        value.text = QString::fromUtf8(raw);
+    } else if (std::strcmp(type, "b") == 0) {
         value.kind = OfficeCellValue::Kind::Boolean;
-        value.boolean = raw.trimmed() == QLatin1String("1") || raw.trimmed() == QLatin1String("true");
-    } else if (type.isEmpty() || type == QLatin1String("n")) {
-        bool ok = false;
-        value.number = raw.trimmed().toDouble(&ok);
-        value.kind = ok ? OfficeCellValue::Kind::Number : OfficeCellValue::Kind::Unreadable;
+        value.boolean = numberOf(raw).value_or(0) != 0 || std::strcmp(raw, "true") == 0;
+    } else if (!*type || std::strcmp(type, "n") == 0) {
+        const std::optional<double> number = numberOf(raw);
+        value.kind = number ? OfficeCellValue::Kind::Number : OfficeCellValue::Kind::Unreadable;
+        value.number = number.value_or(0);
     } else {
         value.kind = OfficeCellValue::Kind::Unreadable;  // "e" and types this reader does not know
     }
@@ -445,9 +462,9 @@ OfficeCellValue OfficeSheet::odfValue(pugi::xml_node cell) {
     OfficeCellValue value;
     const QString type = QString::fromUtf8(attributeOf(cell, "value-type"));
     if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency")) {
-        bool ok = false;
-        value.number = QString::fromUtf8(attributeOf(cell, "value")).trimmed().toDouble(&ok);
-        value.kind = ok ? OfficeCellValue::Kind::Number : OfficeCellValue::Kind::Unreadable;
+        const std::optional<double> number = numberOf(attributeOf(cell, "value"));
+        value.kind = number ? OfficeCellValue::Kind::Number : OfficeCellValue::Kind::Unreadable;
+        value.number = number.value_or(0);
     } else if (type == QLatin1String("boolean")) {
         value.kind = OfficeCellValue::Kind::Boolean;
         value.boolean = std::strcmp(attributeOf(cell, "boolean-value"), "true") == 0;

@@ -88,6 +88,9 @@ public:
     static Read activeSheetOf(const OfficePackage& package);
 
     OfficeCellValue cell(int column, int row) const;
+    // The last row (at most kMaxOfficeSheetRows) that the sheet writes; the
+    // rows after it are empty.
+    int lastRow() const { return m_lastRow; }
 
 private:
     struct CellAt {
@@ -104,6 +107,7 @@ private:
     XmlDocument m_strings;
     std::vector<pugi::xml_node> m_sharedStrings;
     std::vector<pugi::xml_node> m_rowsByNumber;  // index = row number, up to kMaxOfficeSheetRows
+    int m_lastRow = 0;
     mutable pugi::xml_node m_cachedRow;
     mutable std::vector<CellAt> m_cachedCells;
 };
