@@ -125,6 +125,8 @@ void TableImportDialog::buildButtons(std::function<void()> openManual, QWidget* 
         buttons->addWidget(button);
     }
     buttons->addStretch();
+    // The window keeps its size: nothing in it grows.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TableImportForm TableImportDialog::form() const {
