@@ -22,7 +22,11 @@ const char* localOf(const char* name) {
 }
 
 bool is(pugi::xml_node node, const char* local) {
-    return node.type() == pugi::node_element && std::strcmp(localOf(node.name()), local) == 0;
+    if (node.type() != pugi::node_element) return false;
+    const char* name = node.name();
+    if (std::strcmp(name, local) == 0) return true;  // unprefixed, as spreadsheet parts mostly are
+    const char* colon = std::strchr(name, ':');
+    return colon && std::strcmp(colon + 1, local) == 0;
 }
 
 // The value of the attribute with that local name ("" when absent).
