@@ -4,6 +4,7 @@
 #include "coordinate_import_fakes.h"
 #include "office_table_fixtures.h"
 #include "platform/office/office_converter.h"
+#include "support/temp_home.h"
 
 namespace veredan::testing {
 namespace {
@@ -218,6 +219,44 @@ TEST(TableCoordinateImport, LegacyFilesGoThroughTheConverterOnlyAfterTheDialog) 
                 EXPECT_EQ(t.run.prompts.messages()[0].text, c.message);
             }
         }
+    }
+}
+
+// The real converter over stand-ins for soffice: none at all, one that ends
+// without writing the converted file, one that hangs past the time-out.
+TEST(TableCoordinateImport, TheRealConverterOverStandInPrograms) {
+    struct Case {
+        const char* what;
+        QByteArray script;  // empty: VEREDAN_SOFFICE names a program that is not there
+        QString text;
+        MessageIcon icon;
+    };
+    const std::vector<Case> cases = {
+        {"absent", "", "Для этой операции нужен LibreOffice. Установите пакет libreoffice-calc-nogui",
+         MessageIcon::Exclamation},
+        {"no output", "echo 'Error: no export filter' >&2\nexit 0\n", "(код завершения 0): Error: no export filter",
+         MessageIcon::Information},
+        {"a hang", "sleep 30\n", "остановлен", MessageIcon::Information},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir programs;
+        const QString program = programs.filePath("soffice");
+        if (!c.script.isEmpty()) {
+            writeBytes(program, "#!/bin/sh\n" + c.script);
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("VEREDAN_SOFFICE", program.toLocal8Bit());
+        TableRun t;
+        LibreOfficeConverter converter(500);
+        TableImportEnvironment environment{t.settings, t.dialogs, converter};
+        t.run.tables = &environment;
+        t.importFile(QStringLiteral("Книга.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), 2, 1);
+        qunsetenv("VEREDAN_SOFFICE");
+        EXPECT_EQ(t.run.status.last(), kNotDone);
+        ASSERT_EQ(t.run.prompts.messages().size(), 1u);
+        EXPECT_EQ(t.run.prompts.messages()[0].icon, c.icon);
+        EXPECT_TRUE(t.run.prompts.messages()[0].text.contains(c.text)) << t.run.prompts.messages()[0].text.toStdString();
     }
 }
 
