@@ -13,8 +13,10 @@ namespace {
 // Largest repeat count or cell/column count taken from a file; larger ones are
 // cut here so that sums cannot overflow.
 constexpr int kMaxCount = 1 << 24;
-// Most blanks one ODF space mark stands for.
+// Most blanks one ODF space mark stands for, and most characters of a cell's
+// text: space marks could otherwise make a small part stand for gigabytes.
 constexpr int kMaxSpaceRun = 1024;
+constexpr qsizetype kMaxCellText = 1 << 20;
 
 const char* localOf(const char* name) {
     const char* colon = std::strchr(name, ':');
@@ -102,10 +104,10 @@ bool isHiddenText(pugi::xml_node node) {
 // The text of one paragraph (or of a shared-string item): OOXML text lives in
 // w:t (t), ODF text anywhere below the paragraph; tab, line break and ODF
 // space marks stand for their characters.
-QString paragraphText(pugi::xml_node paragraph, bool odf) {
+QString paragraphText(pugi::xml_node paragraph, bool odf, qsizetype budget = kMaxCellText) {
     QString text;
     pugi::xml_node node = paragraph.first_child();
-    while (node) {
+    while (node && text.size() < budget) {
         bool skip = false;
         if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
             if (odf || is(node.parent(), "t")) text += QString::fromUtf8(node.value());
@@ -118,18 +120,21 @@ QString paragraphText(pugi::xml_node paragraph, bool odf) {
         }
         node = nextNode(node, paragraph, skip);
     }
+    if (text.size() > budget) text.truncate(budget);
     return text;
 }
 
 // The paragraphs below a cell (OOXML w:p, ODF text:p and text:h), in order.
 QStringList paragraphsOf(pugi::xml_node cell, bool odf) {
     QStringList paragraphs;
+    qsizetype length = 0;
     pugi::xml_node node = cell.first_child();
-    while (node) {
+    while (node && length < kMaxCellText) {
         bool skip = false;
         if (node.type() == pugi::node_element) {
             if (is(node, "p") || (odf && is(node, "h"))) {
-                paragraphs.append(paragraphText(node, odf));
+                paragraphs.append(paragraphText(node, odf, kMaxCellText - length));
+                length += paragraphs.constLast().size() + 1;
                 skip = true;
             } else {
                 skip = isHiddenText(node);

@@ -158,6 +158,21 @@ TEST(WordTableReader, OdfTablesCountRepeatsAndSpansWithoutExpandingThem) {
     EXPECT_LT(timer.elapsed(), 20000);
 }
 
+TEST(WordTableReader, SpaceMarksCannotBlowACellUp) {
+    // Each mark asks for a million blanks; the cell's text stays bounded.
+    QString marks;
+    for (int i = 0; i < 3000; ++i) marks += QStringLiteral("<text:s text:c=\"1000000\"/>");
+    const OfficePackage package = opened(odtWithText(
+        QStringLiteral("<table:table><table:table-row><table:table-cell><text:p>1%1</text:p><text:p>2</text:p>"
+                       "</table:table-cell></table:table-row></table:table>").arg(marks)));
+    const OfficeTextTable::Read read = OfficeTextTable::firstTableOf(package);
+    ASSERT_TRUE(read.table);
+    const QString text = read.table->cellText(1, 1).value_or(QString());
+    EXPECT_GT(text.size(), 1000);
+    EXPECT_LE(text.size(), 1100000);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("1   ")));
+}
+
 TEST(WordTableReader, RefusalsNameWhatIsPastTheTable) {
     const QByteArray docx = docxWithBody(wordTable({{"1", "2", "3"}, {"4", "5", "6"}}, 3));
     struct Case {
