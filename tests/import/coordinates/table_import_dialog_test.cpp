@@ -9,12 +9,17 @@
 
 #include "import/coordinates/table_import_dialog.h"
 #include "platform/status_sink.h"
-#include "support/dialog_children.h"
+#include "support/named_child.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
 namespace {
+
+template <typename T>
+T* child(QWidget& dialog, const char* name) {
+    return namedChild<T>(dialog, name);
+}
 
 void type(QWidget* target, const QString& text) {
     for (const QChar c : text) {

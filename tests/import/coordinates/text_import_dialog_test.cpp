@@ -8,12 +8,18 @@
 
 #include "import/coordinates/text_import_dialog.h"
 #include "platform/settings_store.h"
-#include "support/dialog_children.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
 namespace {
+
+template <typename T>
+T* child(QWidget& dialog, const char* name) {
+    T* widget = dialog.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
