@@ -10,7 +10,8 @@
 #include "import/coordinates/kmb_object_file.h"
 #include "import/coordinates/office_table_readers.h"
 #include "platform/office/office_package.h"
-#include "platform/office/office_tables.h"
+#include "platform/office/office_sheet.h"
+#include "platform/office/office_text_table.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include "common/numbers.h"
 #include "import/coordinates/point_list_builder.h"
-#include "platform/office/office_tables.h"
+#include "platform/office/office_sheet.h"
+#include "platform/office/office_text_table.h"
 
 namespace veredan {
 

@@ -6,7 +6,8 @@
 #include "import/coordinates/kmb_object_file.h"
 #include "import/coordinates/office_table_readers.h"
 #include "platform/office/office_document_opening.h"
-#include "platform/office/office_tables.h"
+#include "platform/office/office_sheet.h"
+#include "platform/office/office_text_table.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 

@@ -5,7 +5,8 @@
 
 #include "import/coordinates/office_table_readers.h"
 #include "office_table_fixtures.h"
-#include "platform/office/office_tables.h"
+#include "platform/office/office_sheet.h"
+#include "platform/office/office_text_table.h"
 
 namespace veredan {
 namespace {
