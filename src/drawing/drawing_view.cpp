@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -120,6 +121,11 @@ frmView::frmView(std::vector<PointRecord>& points, std::vector<StyledLine> lines
     connect(toolbarAction(QStringLiteral("keySmall")), &QAction::triggered, this, [this] { Уменьшить(); });
     connect(toolbarAction(QStringLiteral("keyABC")), &QAction::toggled, this, [this] { ОбновитьЧертеж(); });
     connect(toolbarAction(QStringLiteral("keyClose")), &QAction::triggered, this, [this] { deleteRaster(); });
+    for (const char* key : {"keyItalic", "keyUnder", "keyMetr"}) {
+        const QString name = QString::fromLatin1(key);
+        connect(toolbarAction(name), &QAction::triggered, this,
+                [this, name](bool pressed) { toolbarFlagClicked(name, pressed); });
+    }
 
     // Frame1 sits on the toolbar row right of the buttons.
     Frame1 = new QFrame(this);
@@ -132,13 +138,19 @@ frmView::frmView(std::vector<PointRecord>& points, std::vector<StyledLine> lines
     for (int i = 0; i < 3; ++i) {
         ICm1[i] = new QComboBox(Frame1);
         ICm1[i]->setObjectName(QStringLiteral("ICm1_%1").arg(i));
+        // Editable: a value not in the list (a width, a colour number) shows as the text.
+        ICm1[i]->setEditable(true);
+        ICm1[i]->setInsertPolicy(QComboBox::NoInsert);
         frameLayout->addWidget(ICm1[i]);
+        connect(ICm1[i], &QComboBox::activated, this, [this, i] { ICm1_Click(i); });
+        connect(ICm1[i], &QComboBox::editTextChanged, this, [this, i] { ICm1_Change(i); });
     }
     frameLayout->addStretch();
     Toolbar1->addWidget(Frame1);
     connect(Combo1, &QComboBox::activated, this, [this] { SelectSheet(false); });
 
     Pic1 = new DrawingPicture(*this);
+    Pic1->setMouseTracking(true);
     HS1 = new QScrollBar(Qt::Horizontal, this);
     HS1->setObjectName(QStringLiteral("HS1"));
     VS1 = new QScrollBar(Qt::Vertical, this);
@@ -180,6 +192,8 @@ frmView::frmView(std::vector<PointRecord>& points, std::vector<StyledLine> lines
 
 frmView::~frmView() = default;
 
+QWidget* frmView::picture() const { return Pic1; }
+
 QAction* frmView::toolbarAction(const QString& key) const { return Toolbar1->findChild<QAction*>(key); }
 
 QString frmView::statusText(int panel) const {
@@ -203,6 +217,10 @@ bool frmView::load() {
     bWholeDrawing = true;
     savedPointRecords = pointRecords;
     savedLineRecords = lineRecords;
+    m_lineChanged.assign(lineRecords.size(), 0);
+    m_regPoints.clear();
+    m_rasterRegistered = false;
+    bMouseDown = bDragged = false;
     bViewReady = false;
     lSheetRows = lSheetColumns = 1;
     Combo1->setVisible(lSheetRows * lSheetColumns > 1);
@@ -219,19 +237,24 @@ bool frmView::load() {
     FillPointSymbolCombo(ICm1[0], m_pictures.pointSymbols);
     FillColorCombo(ICm1[1], m_pictures.colors);
     FillLineStyleCombo(ICm1[2], m_pictures.lineStyles);
-    for (QComboBox* combo : ICm1) {
-        combo->setCurrentIndex(0);
-        combo->setEnabled(m_services.graphicSection);
-    }
+    m_updatingControls = true;
+    for (QComboBox* combo : ICm1) combo->setCurrentIndex(0);
+    m_updatingControls = false;
 
     RasterRecord* record = raster();
     if (bRasterMode) {
         for (const char* key : {"keyItalic", "keyUnder", "keyMetr", "keyABC"}) {
             toolbarAction(QString::fromLatin1(key))->setEnabled(false);
         }
-        const RasterPicture picture = LoadRasterPicture(
-            record && m_services.resolveRasterPath ? m_services.resolveRasterPath(record->filePath)
-                                                   : (record ? record->filePath : QString()));
+        // The picture is registered into a record of its own: the copy's
+        // record changes only when the registration succeeds.
+        m_pendingRaster = RasterRecord{};
+        m_pendingRaster.filePath = !m_services.registrationPath.isEmpty() ? m_services.registrationPath
+                                   : record                             ? record->filePath
+                                                                        : QString();
+        const RasterPicture picture = LoadRasterPicture(m_services.resolveRasterPath
+                                                            ? m_services.resolveRasterPath(m_pendingRaster.filePath)
+                                                            : m_pendingRaster.filePath);
         if (!picture.ok()) {
             m_services.prompts->warn(
                 QStringLiteral("Произошла ошибка при вставке растра. Возможно файл растра не соответствует формату. Ошибка: ") +
@@ -239,15 +262,13 @@ bool frmView::load() {
             return false;
         }
         Pic0 = picture.image;
-        if (record) {
-            record->pictureHeight = picture.pixelSize.height() > 0 ? picture.pixelSize.height() : 1;
-            record->pictureWidth = picture.pixelSize.width() > 0 ? picture.pixelSize.width() : 1;
-            m_registrationRaster.minX = 0;
-            m_registrationRaster.maxX = record->pictureHeight;
-            m_registrationRaster.minY = 0;
-            m_registrationRaster.maxY = record->pictureWidth;
-            m_registrationRaster.registered = true;
-        }
+        m_pendingRaster.pictureHeight = picture.pixelSize.height() > 0 ? picture.pixelSize.height() : 1;
+        m_pendingRaster.pictureWidth = picture.pixelSize.width() > 0 ? picture.pixelSize.width() : 1;
+        m_registrationRaster.minX = 0;
+        m_registrationRaster.maxX = m_pendingRaster.pictureHeight;
+        m_registrationRaster.minY = 0;
+        m_registrationRaster.maxY = m_pendingRaster.pictureWidth;
+        m_registrationRaster.registered = true;
         setStatus(QStringLiteral("Выделите 2 точки на растре и укажите их координаты."));
     } else {
         const bool registered = record && record->registered;
@@ -265,6 +286,7 @@ bool frmView::load() {
         setStatus(QStringLiteral("Готово."));
     }
     bViewReady = true;
+    UpdateStyleControls();
     ОбновитьЧертеж();
     return true;
 }
@@ -340,6 +362,10 @@ void frmView::paintPicture(QPainter& painter, QSize size) {
     input.selectedPoint = lSelectedPoint;
     input.selectedSegment = lSelectedSegment;
     const DrawingRenderResult result = m_renderer.render(painter, size, logicalDpiX(), input);
+    m_lastWindow = result.window;
+    m_hasWindow = result.drawn;
+    if (!bRasterMode) m_hitPoints = HitPointsOf(pointRecords);
+    if (bRasterMode) drawRegistrationCrosses(painter);
     if (!result.selectionText.isEmpty()) setStatus(result.selectionText);
 }
 
@@ -405,9 +431,23 @@ bool frmView::handleKey(int key, const QString& text) {
 }
 
 bool frmView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Pic1) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: Pic1_MouseDown(static_cast<QMouseEvent*>(event)); return true;
+            case QEvent::MouseMove: Pic1_MouseMove(static_cast<QMouseEvent*>(event)); return true;
+            case QEvent::MouseButtonRelease: Pic1_MouseUp(static_cast<QMouseEvent*>(event)); return true;
+            default: break;
+        }
+    }
+    if (watched == SB2[2] && event->type() == QEvent::MouseButtonPress) {
+        SB2_PanelClick(3);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (handleKey(key->key(), key->text())) return true;
+        // Characters typed into a style combo's text are the user's value ("0,5"), not zoom keys.
+        const bool typing = qobject_cast<QLineEdit*>(watched) && !key->text().isEmpty() && key->key() != Qt::Key_Escape;
+        if (!typing && handleKey(key->key(), key->text())) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

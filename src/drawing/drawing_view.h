@@ -4,16 +4,20 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/drawing_records.h"
 #include "common/style_pictures.h"
 #include "drawing/drawing_renderer.h"
+#include "drawing/raster_registration.h"
+#include "drawing/view_interaction.h"
 
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMouseEvent;
 class QScrollBar;
 class QToolBar;
 
@@ -22,6 +26,7 @@ namespace veredan {
 class DocumentState;
 class Prompts;
 class SettingsStore;
+struct RememberedFolders;
 
 // What the drawing window needs of the program around it.
 struct DrawingViewServices {
@@ -36,6 +41,11 @@ struct DrawingViewServices {
     std::function<QString(const QString&)> resolveRasterPath;
     // Marks the document modified and refreshes the main window's caption.
     std::function<void()> markModified;
+    // Keeps the last line width typed (sTxtLineW); none: not remembered.
+    RememberedFolders* remembered = nullptr;
+    // Registration mode: the picture to register. The copy's raster record is
+    // replaced only when the registration succeeds. Empty: the record's own path.
+    QString registrationPath;
 };
 
 class DrawingPicture;
@@ -69,8 +79,30 @@ public:
 
     void done(int result) override;
 
+    // The selection and the style controls that change it.
+    ViewSelection selection() const { return {lSelectedPoint, lSelectedSegment}; }
+    void setSelection(ViewSelection selection);
+    QComboBox* styleCombo(int index) const { return ICm1[index]; }
+    void UpdateStyleControls();
+    void ICm1_Click(int index);
+    void ICm1_Change(int index);
+    void SB2_PanelClick(int panel);
+    // The separate lines with their present styles, and which ones changed.
+    const std::vector<StyledLine>& lines() const { return lineRecords; }
+    bool lineChanged(std::size_t index) const { return index < m_lineChanged.size() && m_lineChanged[index]; }
+    // A raster was registered in this window.
+    bool rasterRegistered() const { return m_rasterRegistered; }
+    int registrationPointCount() const { return static_cast<int>(m_regPoints.size()); }
+    // The picture widget and where a picture coordinate (x east or pixel
+    // column, y north or pixel row) lies on it, as the last drawing placed it.
+    QWidget* picture() const;
+    QPointF widgetPositionOf(double x, double y) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void Pic1_MouseDown(QMouseEvent* event);
+    void Pic1_MouseMove(QMouseEvent* event);
+    void Pic1_MouseUp(QMouseEvent* event);
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -88,6 +120,19 @@ private:
     void setStatus(const QString& text);
     // The world window at the present zoom, as the next drawing will show it.
     ViewWindow currentWindow() const;
+    // The picture coordinates of a widget position under the last drawing.
+    std::optional<QPointF> pictureCoordinates(QPointF widgetPosition) const;
+    void panTo(QPointF picturePosition);
+    void takeRegistrationPoint(QPointF picturePosition);
+    void finishRegistration();
+    void drawRegistrationCrosses(QPainter& painter) const;
+    void viewChange();
+    void setStyleComboText(int index, const QString& text);
+    void selectStyleEntry(int index, const QString& value, bool numberAbove0);
+    void toolbarFlagClicked(const QString& key, bool pressed);
+    QString* selectedColor();
+    QString* selectedStyle();
+    void flagSelectedChanged(bool point);
 
     std::vector<PointRecord>& pointRecords;
     std::vector<StyledLine> lineRecords;
@@ -110,6 +155,19 @@ private:
     bool m_unloaded = false;
     QImage Pic0;
     RasterRecord m_registrationRaster;  // the picture in its own pixels, registration mode
+    RasterRecord m_pendingRaster;       // the record a successful registration stores
+    std::vector<RegistrationPoint> m_regPoints;
+    bool m_rasterRegistered = false;
+    std::vector<char> m_lineChanged;
+    // Mouse state of the picture: the press in picture units and in pixels.
+    bool bMouseDown = false;
+    bool bDragged = false;
+    QPointF m_down;
+    QPointF m_downPixels;
+    ViewWindow m_lastWindow;
+    std::vector<HitPoint> m_hitPoints;  // the points as the last drawing placed and joined them
+    bool m_hasWindow = false;
+    bool m_updatingControls = false;
     DrawingRenderer m_renderer;
     StyleImageLists m_pictures;
 

@@ -52,9 +52,17 @@ double pointNumberOf(const QString& designation) {
 }  // namespace
 
 std::vector<KnownPoint> TabPointNumbers::tablePointRecords(const QString& currentTabName) const {
+    return GridPointNumbers(drawingTables(m_pages)).tablePointRecords(currentTabName);
+}
+
+std::int32_t TabPointNumbers::nextFreePointNumber() const {
+    return GridPointNumbers(drawingTables(m_pages)).nextFreePointNumber();
+}
+
+std::vector<KnownPoint> GridPointNumbers::tablePointRecords(const QString& currentTabName) const {
     std::vector<KnownPoint> points;
     const bool numbersAlone = currentTabName == kDrawingSection;
-    for (const GridModel* grid : drawingTables(m_pages)) {
+    for (const GridModel* grid : m_tables) {
         for (int r = 1; r < grid->rows(); ++r) {
             const QString name = CleanCellText(grid->textMatrix(r, kPointNameColumn), false);
             const QString x = CleanCellText(grid->textMatrix(r, kXColumn), false);
@@ -67,9 +75,9 @@ std::vector<KnownPoint> TabPointNumbers::tablePointRecords(const QString& curren
     return points;
 }
 
-std::int32_t TabPointNumbers::nextFreePointNumber() const {
+std::int32_t GridPointNumbers::nextFreePointNumber() const {
     double largest = 0.0;
-    for (const GridModel* grid : drawingTables(m_pages)) {
+    for (const GridModel* grid : m_tables) {
         for (int r = 1; r < grid->rows(); ++r) {
             const QString designation = grid->textMatrix(r, kPointNameColumn);
             if (designation.isEmpty()) continue;

@@ -24,6 +24,7 @@ namespace {
 
 constexpr char kWatchedProperty[] = "fieldEventsWatched";
 const QString kBrowseKind = QStringLiteral("Обзор");
+const QString kPasswordKind = QStringLiteral("Пароль");
 const QString kColumnWidthKey = QStringLiteral("МПШиринаГраф");
 const QString kSingleFolderKey = QStringLiteral("МПВсеФайлыОдинПуть");
 
@@ -141,6 +142,7 @@ void FieldEvents::checkBoxClicked(int element) {
     }
     markModified(true);
     if (clicked < 0) return;
+    m_host.checkBoxClickedByUser(clicked);
     if (key == kColumnWidthKey) {
         m_host.columnWidthSettingClicked(m_pages.fieldChecked(clicked).value_or(false));
     } else if (key == kSingleFolderKey) {
@@ -150,9 +152,10 @@ void FieldEvents::checkBoxClicked(int element) {
 
 void FieldEvents::fieldLeft(int element) {
     const QWidget* control = m_pages.control(element, kElementMain);
-    if (qobject_cast<const QLineEdit*>(control) &&
-        m_pages.definition().sFieldControlKinds.value(fieldIndexOfElement(element)) == kBrowseKind)
-        return;
+    const QString kind = m_pages.definition().sFieldControlKinds.value(fieldIndexOfElement(element));
+    // A browse field keeps its text as chosen, a password as typed.
+    if (qobject_cast<const QLineEdit*>(control) && (kind == kBrowseKind || kind == kPasswordKind)) return;
+    if (m_host.keepsTextOnLeaving(element)) return;
     const std::optional<QString> text = m_pages.fieldText(element);
     if (!text) return;
     const QString cleaned = CleanCellText(*text, false);
@@ -181,9 +184,12 @@ bool FieldEvents::eventFilter(QObject* watched, QEvent* event) {
     const int element = elementOfWatched(watched);
     if (element < 0) return QObject::eventFilter(watched, event);
 
-    if (isEnterKey(event) && receivesKeyFirst(watched, m_pages.control(element, kElementMain))) {
+    QWidget* control = m_pages.control(element, kElementMain);
+    if (isEnterKey(event) && receivesKeyFirst(watched, control)) {
         // The key is not taken: the control sees Enter as well.
         enterPressed(element);
+    } else if (type == QEvent::KeyPress && watched == control && qobject_cast<QLineEdit*>(control)) {
+        if (m_host.textKeyPressed(element, *static_cast<QKeyEvent*>(event))) return true;
     } else if (leavesField(event) && ЭлементНомер(watched) == element) {
         fieldLeft(element);
     } else if (type == QEvent::ContextMenu) {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPoint>
 
+class QKeyEvent;
+
 namespace veredan {
 
 class DocumentPages;
@@ -26,6 +28,14 @@ public:
     virtual void applySingleFolderOption(bool /*fill*/) {}
     // Opens the permitted land-use list for the field at a screen position.
     virtual void showLandUseMenu(int /*element*/, const QPoint& /*globalPosition*/) {}
+    // A field whose text is kept as it stands when the focus leaves it
+    // (besides browse and password fields, which always keep theirs).
+    virtual bool keepsTextOnLeaving(int /*element*/) const { return false; }
+    // The user clicked the check box of this element (after the mark was set).
+    virtual void checkBoxClickedByUser(int /*element*/) {}
+    // A key reached the one-line text box of this element (Enter excepted);
+    // true when the window used it and the box must not see it.
+    virtual bool textKeyPressed(int /*element*/, QKeyEvent& /*event*/) { return false; }
 };
 
 // The editing rules every field of the pages obeys, keyed by element number:

@@ -1,6 +1,7 @@
 #include "platform/dialog_buttons.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace veredan {
@@ -19,6 +20,15 @@ DialogButtons makeDialogButtons(QDialog* dialog, const QString& helpObjectName, 
         if (openManual) openManual();
     });
     return buttons;
+}
+
+QHBoxLayout* dialogButtonRow(const DialogButtons& buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(buttons.ok);
+    row->addWidget(buttons.cancel);
+    row->addWidget(buttons.help);
+    return row;
 }
 
 }  // namespace veredan

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QDialog;
+class QHBoxLayout;
 class QPushButton;
 class QString;
 
@@ -19,5 +20,8 @@ struct DialogButtons {
 };
 
 DialogButtons makeDialogButtons(QDialog* dialog, const QString& helpObjectName, std::function<void()> openManual);
+
+// The three buttons in a row at the right, OK first.
+QHBoxLayout* dialogButtonRow(const DialogButtons& buttons);
 
 }  // namespace veredan

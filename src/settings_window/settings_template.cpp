@@ -115,6 +115,7 @@ SettingsTemplate BuildSettingsTemplate(const SettingsTemplateTexts& texts, const
         d.sColumnFormats << r[6];
         t.kolSimvTM << r[7];
         t.idCSTM << r[8];
+        d.sColumnDictionaries << r[8];  // the shared cell editing reads the column's classifier here
         t.sXMLOTM << r[9];
         t.sFCadNTM << r[10];
     }

@@ -38,7 +38,7 @@ inline constexpr char kSettingsTableSettingsFileName[] = "iniMvrd.txt";
 // flag, or a browse mode), 8 sFieldXmlPaths, 12 sFieldDictionaries.
 // Grid-column column → list: 0 sColumnSections, 1 sColumnTables, 2
 // sColumnKeys, 3 sColumnCaptions, 4 sColumnWidths and sColumnDefaultWidths,
-// 5 sColumnKinds, 6 sColumnFormats. Dictionary: sDictionaryNames, Codes,
+// 5 sColumnKinds, 6 sColumnFormats, 8 sColumnDictionaries (also idCSTM). Dictionary: sDictionaryNames, Codes,
 // Texts, Flags.
 struct SettingsTemplate {
     DocumentDefinition definition;

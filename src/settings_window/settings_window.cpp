@@ -19,6 +19,7 @@
 #include "platform/window_placement.h"
 #include "settings_window/settings_editing_commands.h"
 #include "settings_window/settings_toolbar.h"
+#include "settings_window/settings_window_editing.h"
 #include "settings_window/settings_window_storage.h"
 
 namespace veredan {
@@ -40,8 +41,6 @@ SettingsWindow::SettingsWindow(const SettingsWindowOpening& opening, const Setti
     : QDialog(parent), m_opening(opening), m_services(services) {
     setObjectName(QStringLiteral("frmMDMulti"));
     setModal(true);
-    m_noEditing = std::make_unique<SettingsEditingCommands>();
-    m_editing = services.editing ? services.editing : m_noEditing.get();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,6 +53,12 @@ SettingsWindow::SettingsWindow(const SettingsWindowOpening& opening, const Setti
     layout->addWidget(m_toolbar);
     layout->addWidget(m_pages, 1);
     layout->addWidget(m_statusBar);
+    if (services.editing) {
+        m_editing = services.editing;
+    } else {
+        m_ownEditing = new SettingsWindowEditing(*this, m_sTxtLineW, services.clipboard, services.symbols);
+        m_editing = m_ownEditing;
+    }
 
     auto makeButton = [this](const QString& name, const QString& text, PageRegion region) {
         auto* button = new QPushButton(text, m_pages);
@@ -68,9 +73,7 @@ SettingsWindow::SettingsWindow(const SettingsWindowOpening& opening, const Setti
     m_helpButton = makeButton(QStringLiteral("Комманда2"), QStringLiteral("Помощь"), PageRegion::HelpButton);
     connect(m_okButton, &QPushButton::clicked, this, [this] { SaveSettingsCommand(true); });
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_helpButton, &QPushButton::clicked, this, [this] {
-        if (m_services.openUserManual) m_services.openUserManual();
-    });
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { openUserManual(); });
     connect(m_toolbar, &SettingsToolbar::buttonClicked, this, &SettingsWindow::Toolbar1_ButtonClick);
     connect(m_toolbar, &SettingsToolbar::menuEntryClicked, this, &SettingsWindow::Toolbar1_ButtonMenuClick);
 
@@ -78,7 +81,12 @@ SettingsWindow::SettingsWindow(const SettingsWindowOpening& opening, const Setti
     load();
 }
 
-SettingsWindow::~SettingsWindow() { qApp->removeEventFilter(this); }
+SettingsWindow::~SettingsWindow() {
+    qApp->removeEventFilter(this);
+    // The editing goes before the pages it watches.
+    m_editing = nullptr;
+    delete m_ownEditing;
+}
 
 bool SettingsWindow::openModal(const SettingsWindowOpening& opening, const SettingsWindowServices& services,
                                QWidget* parent) {
@@ -109,6 +117,7 @@ void SettingsWindow::load() {
     m_pages->setWindowOptions(options);
     resetPageSet();
     m_pages->BuildSectionPages(false, 0);
+    if (m_ownEditing) m_ownEditing->watchPages();
 
     if (m_services.storage) m_services.storage->loadValues(m_template, m_opening, *m_pages);
     // A window opened on a copy starts marked as changed.
@@ -133,6 +142,10 @@ void SettingsWindow::resetPageSet() {
         m_state.setCopyPresent(k, 1, required);
         m_state.setCopyCount(k, required ? 1 : 0);
     }
+}
+
+void SettingsWindow::openUserManual() const {
+    if (m_services.openUserManual) m_services.openUserManual();
 }
 
 void SettingsWindow::setModified(bool modified) {
@@ -230,7 +243,7 @@ bool SettingsWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     case SettingsKeyAction::Close: reject(); break;
     case SettingsKeyAction::Calculate: m_editing->calculate(); break;
     case SettingsKeyAction::Help:
-        if (m_services.openUserManual) m_services.openUserManual();
+        openUserManual();
         break;
     case SettingsKeyAction::CertificateRule: certificateRule(); break;
     case SettingsKeyAction::DeleteRows: {
@@ -292,7 +305,7 @@ void SettingsWindow::Toolbar1_ButtonClick(const QString& key) {
         m_pages->Form_Resize();
     } else if (key == QLatin1String("keyRed")) editCommand();
     else if (key == QLatin1String("Help")) {
-        if (m_services.openUserManual) m_services.openUserManual();
+        openUserManual();
     } else if (key == QLatin1String("RAdd")) m_editing->addSection();
     else if (key == QLatin1String("RDel")) m_editing->deleteSection();
     else if (key == QLatin1String("Calculate")) m_editing->calculate();

@@ -21,15 +21,20 @@ class Prompts;
 class SettingsEditingCommands;
 class SettingsStore;
 class SettingsToolbar;
+class SettingsWindowEditing;
 class SettingsWindowStorage;
 class StatusSink;
+class SymbolChooser;
+class TextClipboard;
 
 // What the settings window works with; the opener keeps these alive while the window is open.
 struct SettingsWindowServices {
     Prompts* prompts = nullptr;
     SettingsStore* settings = nullptr;       // the per-user settings: placement, "sTxtLineW"
     SettingsWindowStorage* storage = nullptr;
-    SettingsEditingCommands* editing = nullptr;  // nullptr: the editing commands do nothing
+    SettingsEditingCommands* editing = nullptr;  // nullptr: the window's own field and grid editing
+    TextClipboard* clipboard = nullptr;          // nullptr: the system clipboard
+    SymbolChooser* symbols = nullptr;            // nullptr: the symbol dialog
     QString programFolder;                   // iniMvrd.txt is read from here
     SettingsTemplateTexts texts = SettingsTemplateTexts::builtin();
     std::function<void()> openUserManual;    // F1, "Помощь", "Help"
@@ -61,6 +66,12 @@ public:
     QPushButton* cancelButton() const { return m_cancelButton; }
     QPushButton* helpButton() const { return m_helpButton; }
     const QString& lineWidthText() const { return m_sTxtLineW; }
+    Prompts& prompts() const { return *m_services.prompts; }
+    const QString& programFolder() const { return m_services.programFolder; }
+    // The window's own field and grid editing; nullptr when the opener gave its own commands.
+    SettingsWindowEditing* editing() const { return m_ownEditing; }
+    // F1, "Помощь", "Help".
+    void openUserManual() const;
 
     // NoSaveM: the values changed since they were loaded or saved.
     bool modified() const { return m_state.flags.bModified; }
@@ -101,7 +112,7 @@ private:
     SettingsTemplate m_template;
     DocumentState m_state;
     std::unique_ptr<StatusSink> m_status;
-    std::unique_ptr<SettingsEditingCommands> m_noEditing;
+    SettingsWindowEditing* m_ownEditing = nullptr;  // a child of this window
     SettingsEditingCommands* m_editing = nullptr;
     SettingsToolbar* m_toolbar = nullptr;
     QStatusBar* m_statusBar = nullptr;

@@ -6,8 +6,11 @@
 
 #include "document/document_pages.h"
 #include "document/element_registry.h"
+#include "drawing/connections_dialog.h"
+#include "platform/office/office_converter.h"
 #include "platform/special_folders.h"
 #include "platform/status_sink.h"
+#include "shell/drawing_scale_service.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
 
@@ -15,6 +18,17 @@ namespace veredan {
 
 PagesCalculationHost::PagesCalculationHost(MainWindow& window, OpenDocument& document)
     : m_window(window), m_document(document), m_pages(document.pages()) {}
+
+PagesCalculationHost::~PagesCalculationHost() = default;
+
+DrawingScaleService* PagesCalculationHost::drawingScale() {
+    if (!m_scale) {
+        m_converter = std::make_unique<LibreOfficeConverter>();
+        m_scale = std::make_unique<PagesDrawingScale>(m_pages, m_document.drawingLists(), *m_window.context().prompts,
+                                                      m_window.context().programFolder, *m_converter);
+    }
+    return m_scale.get();
+}
 
 int PagesCalculationHost::currentElement() const {
     const QWidget* focus = QApplication::focusWidget();
@@ -51,6 +65,30 @@ bool PagesCalculationHost::modified() const { return m_window.isModified(); }
 void PagesCalculationHost::markModified() { m_window.setModified(true); }
 void PagesCalculationHost::refreshTitle() { m_document.refreshTitle(); }
 void PagesCalculationHost::hideCellEditors() { m_pages.УбратьКомбо(); }
+
+bool PagesCalculationHost::openLineDialog(int element) {
+    GridModel* lines = m_pages.grid(element);
+    const int points = elementOf(PointsTableOfLinesTable(fieldKey(element)), element - element % 1000);
+    if (!lines || points < 0 || !m_window.context().prompts) return false;
+    ConnectionsContext context;
+    context.points = m_pages.grid(points);
+    context.lines = lines;
+    context.prompts = m_window.context().prompts;
+    context.pictures = &m_pages.styleImages();
+    context.gridUpdating = &m_pages.state().bGridUpdating;
+    context.defaultLineStyle = m_window.newPointStyles().sNewLineStyle;
+    context.defaultLineColor = m_window.newPointStyles().sNewLineColor;
+    context.remembered = &m_window.rememberedFolders();
+    context.clearLines = [this, lines] { m_pages.ОчиститьТаблицу(lines); };
+    context.afterAdding = [this] {
+        m_window.update();
+        m_pages.УбратьКомбо();
+        markModified();
+        refreshTitle();
+    };
+    OpenConnectionsDialog(std::move(context), &m_window);
+    return true;
+}
 void PagesCalculationHost::showLandUseMenu(int element) { m_window.showLandUseMenu(element, QCursor::pos()); }
 void PagesCalculationHost::keepPlotFigures(std::vector<PlotFigure> figures) { m_document.plotFigures() = std::move(figures); }
 QString PagesCalculationHost::programFilesFolder() const { return qEnvironmentVariable("ProgramFiles"); }

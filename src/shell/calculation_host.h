@@ -9,7 +9,9 @@ namespace veredan {
 
 class MainWindow;
 class DocumentPages;
+class OfficeConverter;
 class OpenDocument;
+class PagesDrawingScale;
 
 // The calculation command over the pages of the open document: the focused
 // control's field (or the table last entered when a cell editor or nothing
@@ -17,6 +19,7 @@ class OpenDocument;
 class PagesCalculationHost final : public CalculationHost {
 public:
     PagesCalculationHost(MainWindow& window, OpenDocument& document);
+    ~PagesCalculationHost() override;
 
     int currentElement() const override;
     QString fieldKey(int element) const override;
@@ -30,7 +33,9 @@ public:
     void markModified() override;
     void refreshTitle() override;
     void hideCellEditors() override;
+    bool openLineDialog(int element) override;
     void showLandUseMenu(int element) override;
+    DrawingScaleService* drawingScale() override;
     void keepPlotFigures(std::vector<PlotFigure> figures) override;
     QString programFilesFolder() const override;
     QString documentsFolder() const override;
@@ -40,6 +45,8 @@ private:
     MainWindow& m_window;
     OpenDocument& m_document;
     DocumentPages& m_pages;
+    std::unique_ptr<OfficeConverter> m_converter;
+    std::unique_ptr<PagesDrawingScale> m_scale;
 };
 
 }  // namespace veredan

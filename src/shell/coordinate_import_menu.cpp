@@ -97,7 +97,8 @@ void runCoordinateImport(MainWindow& window, OpenDocument& document) {
                                           folders.sImpPath,
                                           context.programFolder,
                                           window.insertionOptions(),
-                                          window.newPointStyles()};
+                                          window.newPointStyles(),
+                                          window.mifColumns()};
     LibreOfficeConverter converter;
     QtTableImportDialogs tableDialogs(&window, prompts, window.status(), openManual);
     TableImportEnvironment tables{window.tableImportSettings(), tableDialogs, converter};

@@ -38,6 +38,8 @@ HotKey hotKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& active
     if (held == Qt::ShiftModifier) {
         if (key == Qt::Key_Insert) return HotKey::Paste;
         if (key == Qt::Key_F12) return HotKey::SaveDocument;
+        if (key == Qt::Key_Delete && activeControlName.startsWith(QLatin1String("FG")))
+            return HotKey::ShiftDeleteGridRows;
     }
     return HotKey::None;
 }
@@ -62,6 +64,7 @@ bool HotKeyCommands::run(HotKey key) const {
     case HotKey::ShowDrawing: return runIfSet(showDrawing);
     case HotKey::DeleteGridRows: return deleteGridRows && deleteGridRows();
     case HotKey::InsertGridRows: return runIfSet(insertGridRows);
+    case HotKey::ShiftDeleteGridRows: return shiftDeleteGridRows && shiftDeleteGridRows();
     case HotKey::ResetWindowPositions: return runIfSet(resetWindowPositions);
     case HotKey::CopySelection: return runIfSet(copySelection);
     case HotKey::PasteKeepLines: return runIfSet(paste, false);

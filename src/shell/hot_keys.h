@@ -19,6 +19,7 @@ enum class HotKey {
     ShowDrawing,            // F5
     DeleteGridRows,         // Delete, in a grid or grid editor
     InsertGridRows,         // Insert, in a grid or grid editor
+    ShiftDeleteGridRows,    // Shift+Delete, in a grid
     ResetWindowPositions,   // Ctrl+F12
     CopySelection,          // Ctrl+Insert, Ctrl+C
     PasteKeepLines,         // Ctrl+V: paste with mode false
@@ -31,16 +32,19 @@ enum class HotKey {
 
 // The hot key of a key press with exactly these modifiers (none, Ctrl or
 // Shift; Alt or two modifiers give none). Delete and Insert without
-// modifiers are hot keys only in a grid-editing control.
+// modifiers are hot keys only in a grid-editing control, Shift+Delete only
+// in a grid itself (in a text box it stays the box's cut).
 HotKey hotKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& activeControlName);
 
 // The commands the hot keys start. An unset command leaves its key to the
-// focused control. deleteGridRows answers whether the key is consumed.
+// focused control. deleteGridRows and shiftDeleteGridRows answer whether the
+// key is consumed.
 struct HotKeyCommands {
     std::function<void()> calculate;
     std::function<void()> userManual;
     std::function<void()> showDrawing;
     std::function<bool()> deleteGridRows;
+    std::function<bool()> shiftDeleteGridRows;
     std::function<void()> insertGridRows;
     std::function<void()> resetWindowPositions;
     std::function<void()> copySelection;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "document/document_state.h"
+#include "import/coordinates/mif_column_choice.h"
 #include "shell/app_context.h"
 #include "shell/command_dispatcher.h"
 #include "shell/hot_keys.h"
@@ -109,6 +110,8 @@ public:
     TableImportSettings& tableImportSettings() { return m_tableImportSettings; }
     NewPointStyles& newPointStyles() { return m_newPointStyles; }
     RememberedFolders& rememberedFolders() { return m_folders; }
+    // The MapInfo column choice: kept for the run, shared by both MapInfo imports.
+    MifColumnChoice& mifColumns() { return m_mifColumns; }
     const WindowPlacement& restoredPlacement() const { return m_restoredPlacement; }
 
     // Raised while a document is being created or read: change events of its
@@ -166,6 +169,7 @@ private:
     TableImportSettings m_tableImportSettings;
     NewPointStyles m_newPointStyles;
     RememberedFolders m_folders;
+    MifColumnChoice m_mifColumns;
     WindowPlacement m_restoredPlacement;
     int m_landUseElement = -1;
     bool m_formLoaded = false;

@@ -1,6 +1,7 @@
 #include "shell/open_document.h"
 
 #include "shell/calculation_host.h"
+#include "shell/raster_menu.h"
 #include "shell/print_commands.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "document/element_numbers.h"
 #include "document/style_cell_painting.h"
 #include "editing/cell_editing/cell_editing.h"
+#include "editing/row_commands/row_commands.h"
 #include "editing/popup_lists.h"
 #include "editing/symbol_dialog.h"
 #include "editing/symbol_insertion.h"
@@ -178,13 +180,10 @@ void OpenDocument::connectToWindow() {
     // The drawing window: toolbar "keyView" and F5.
     commands.connect(QStringLiteral("keyView"), [this] { showDrawing(); });
     m_window.hotKeyCommands().showDrawing = [this] { showDrawing(); };
+    connectRasterCommands(m_window, *this);
 }
 
-void OpenDocument::showDrawing() {
-    const auto markModified = [this] {
-        m_window.setModified(true);
-        refreshTitle();
-    };
+DrawingViewServices OpenDocument::drawingViewServices() {
     DrawingViewServices services;
     services.settings = &settings();
     services.prompts = &prompts();
@@ -192,9 +191,18 @@ void OpenDocument::showDrawing() {
     services.tabCaption = m_pages->tabStrip()->tabText(m_pages->tabStrip()->currentIndex());
     const QString programFolder = m_window.context().programFolder;
     services.resolveRasterPath = [programFolder](const QString& path) { return resolveRasterFile(path, programFolder); };
-    services.markModified = markModified;
+    services.markModified = [this] {
+        m_window.setModified(true);
+        refreshTitle();
+    };
+    services.remembered = &m_window.rememberedFolders();
+    return services;
+}
+
+void OpenDocument::showDrawing() {
+    const DrawingViewServices services = drawingViewServices();
     DrawingViewWindowLauncher launcher(services, m_definition.bGraphicSectionKinds, &m_window);
-    ShowDrawing(*m_pages, m_drawing, prompts(), launcher, markModified);
+    ShowDrawing(*m_pages, m_drawing, prompts(), launcher, services.markModified);
 }
 
 Prompts& OpenDocument::prompts() {
@@ -461,13 +469,7 @@ void OpenDocument::layoutAllPages() {
 }
 
 void OpenDocument::finishOpening() {
-    for (int field = 0; field < m_definition.fieldCount(); ++field) {
-        if (m_definition.sFieldControlKinds.value(field) != kTableKind) continue;
-        const int kind = m_definition.НомерРаздела(m_definition.sFieldSectionKinds.value(field));
-        for (int copy = 1; copy <= std::max(m_state.copyCount(kind), 1); ++copy) {
-            if (GridModel* grid = m_pages->grid(elementNumber(copy, field))) RenumberGridRows(*grid, 2);
-        }
-    }
+    RenumberAllGrids(*m_pages);
     m_pages->selectTab(0);
     ShowBuiltinColumnWidthsUnlessKept(*m_pages, m_definition, m_state);
     rememberSettingsValues();

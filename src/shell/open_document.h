@@ -12,6 +12,7 @@
 #include "editing/calculation/plot_area.h"
 #include "editing/field_events.h"
 #include "drawing/drawing_lists.h"
+#include "drawing/drawing_view.h"
 #include "platform/settings_store.h"
 #include "shell/document_operations.h"
 #include "shell/files/document_interfaces.h"
@@ -58,6 +59,8 @@ public:
     DrawingLists& drawingLists() { return m_drawing; }
     // The figures of the last plot-area calculation; the point tools read them.
     std::vector<PlotFigure>& plotFigures() { return m_plotFigures; }
+    // What the drawing window needs of the open document and the main window.
+    DrawingViewServices drawingViewServices();
 
     // --- DocumentOperations ---
     bool readDocumentFile(const QString& path) override;

@@ -15,59 +15,15 @@
 #include "drawing/drawing_view.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
+#include "view_fixture.h"
 
 namespace veredan {
 namespace {
 
-PointRecord point(double x, double y, const char* symbol = "окружн.", const char* parcel = "A") {
-    PointRecord p;
-    p.x = x;
-    p.y = y;
-    p.symbol = QString::fromUtf8(symbol);
-    p.parcelName = QString::fromUtf8(parcel);
-    p.pointName = QString::number(x);
-    p.lineStyle = QStringLiteral("сплошная");
-    return p;
-}
+using testing::point;
+using testing::ViewFixture;
+using testing::writePng;
 
-struct ViewFixture {
-    testing::ScriptedPrompts prompts;
-    MemorySettingsStore settings;
-    DocumentState document;
-    std::vector<PointRecord> points;
-    int modifiedMarks = 0;
-    static constexpr int kSection = 4;
-    static constexpr int kCopy = 2;
-
-    std::unique_ptr<frmView> open(bool rasterMode = false) {
-        DrawingViewServices services;
-        services.settings = &settings;
-        services.prompts = &prompts;
-        services.document = &document;
-        services.tabCaption = QStringLiteral("Чертеж");
-        services.markModified = [this] { ++modifiedMarks; };
-        auto view = std::make_unique<frmView>(points, std::vector<StyledLine>{}, kSection, kCopy, rasterMode, services);
-        view->resize(640, 480);
-        return view;
-    }
-    RasterRecord& raster() { return *document.raster(kSection, kCopy); }
-    void registerRaster(const QString& path) {
-        raster().filePath = path;
-        raster().registered = true;
-        raster().minX = 0;
-        raster().maxX = 50;
-        raster().minY = 0;
-        raster().maxY = 100;
-    }
-};
-
-QString writePng(const QTemporaryDir& dir, QSize size, QColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    const QString path = dir.filePath(QStringLiteral("raster.png"));
-    image.save(path, "PNG");
-    return path;
-}
 
 void press(QWidget* target, Qt::Key key, const QString& text = {}) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -223,8 +179,10 @@ TEST(DrawingView, RasterModeReadsThePictureSizeOrRefuses) {
         auto view = f.open(true);
         ASSERT_TRUE(view->load());
         EXPECT_EQ(view->windowTitle(), "Чертеж - Вставка растра");
-        EXPECT_EQ(f.raster().pictureWidth, 30);
-        EXPECT_EQ(f.raster().pictureHeight, 20);
+        // The copy's record changes only when the registration succeeds.
+        EXPECT_EQ(f.raster().pictureWidth, 0);
+        EXPECT_EQ(f.raster().pictureHeight, 0);
+        EXPECT_EQ(view->statusText(3), "Выделите 2 точки на растре и укажите их координаты.");
         EXPECT_FALSE(view->toolbarAction("keyABC")->isEnabled());
     }
     {

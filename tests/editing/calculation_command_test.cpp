@@ -190,8 +190,12 @@ TEST(CalculationCommand, CapitalObjectRowTakesNumberAndArea) {
 
 class FakeScale final : public DrawingScaleService {
 public:
-    void computeDrawingScale(int element) override { asked = element; }
+    std::optional<QString> computeDrawingScale(int element) override {
+        asked = element;
+        return answer;
+    }
     int asked = -1;
+    std::optional<QString> answer;
 };
 
 TEST(CalculationCommand, OtherFieldsReachTheirTools) {
@@ -206,8 +210,16 @@ TEST(CalculationCommand, OtherFieldsReachTheirTools) {
     EXPECT_EQ(host.status, QStringLiteral("Масштаб не был рассчитан."));
     FakeScale scale;
     host.scale = &scale;
+    host.texts[host.current] = QStringLiteral("500");
     RunCalculation(host, prompts);
     EXPECT_EQ(scale.asked, host.current);
+    EXPECT_EQ(host.texts[host.current], QStringLiteral("500")) << "a failed scale leaves the field";
+    EXPECT_FALSE(host.isModified);
+    scale.answer = QStringLiteral("1800");
+    RunCalculation(host, prompts);
+    EXPECT_EQ(host.texts[host.current], QStringLiteral("1800"));
+    EXPECT_TRUE(host.isModified);
+    EXPECT_GE(host.titleRefreshes, 1);
 
     prompts.then(Answer::Ok);
     host.current = host.element("КСАкт");

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editing/clipboard/clipboard_text.h"
+#include "editing/clipboard/coordinate_tables.h"
 #include "editing/clipboard/grid_clipboard.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
@@ -151,6 +152,92 @@ TEST(GridPaste, ABlockBeyondTheCellLimitWritesNothing) {
     EXPECT_EQ(f.paste(text), kPasteFailed);
     EXPECT_EQ(f.grid.rows(), 2);
     EXPECT_EQ(f.marks, 0);
+}
+
+// A points table laid out as the drawing's: designation, point, X, Y, style.
+// Rows 1 and 4 name contours (no coordinates); row 3 has X only. Column 6
+// lies outside the table's range.
+struct CoordinatePaste : PasteFixture {
+    CoordinatePaste() : PasteFixture(6, 7) {
+        const std::vector<QStringList> rows = {
+            {"ЗУ1", "", "", "", "s"}, {"", "1", "10", "20", "s"}, {"", "2", "11", " - ", "s"},
+            {"ЗУ2", "", "", "", "s"}, {"", "3", "12", "22", "s"}};
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) grid.setTextMatrix(r + 1, c + 1, rows[size_t(r)][c]);
+    }
+    QString pasteInto(const QString& text, const QString& key = QStringLiteral("Точки")) {
+        GridPasteContext context{prompts, flag, {}, {}, [this] { ++marks; }, key, &tables};
+        return PasteIntoGrid(grid, text, context);
+    }
+    std::vector<CoordinateTableEntry> tables{{QStringLiteral("Точки"), 2, 5, 3, 4, 1, 1}};
+};
+
+TEST(GridPaste, CoordinateTablesAskWhetherTitleRowsAreSpared) {
+    struct Case {
+        const char* name;
+        QString text;
+        int r1, c1, r2, c2;
+        int filledRule;
+        std::vector<Answer> answers;  // the first answers the title-rows question when asked
+        bool asked;
+        QString status;
+        QString column5;  // the style column afterwards, rows 1..5
+    } cases[] = {
+        {"Yes writes every row", "x", 1, 5, 5, 5, 1, {Answer::Yes}, true, kPasteDone, "x/x/x/x/x"},
+        {"No spares title rows, empties them", "x", 1, 5, 5, 5, 1, {Answer::No}, true, kPasteDone, "/x///x"},
+        {"No with at-least-one rule takes the X-only row", "x", 1, 5, 5, 5, 0, {Answer::No}, true, kPasteDone,
+         "/x/x//x"},
+        {"Cancel", "x", 1, 5, 5, 5, 1, {Answer::Cancel}, true, kPasteFailed, "s/s/s/s/s"},
+        {"only filled rows selected: no question", "x", 2, 5, 3, 5, 1, {Answer::Yes}, false, kPasteTextDone,
+         "s/x/x/s/s"},
+        {"selection outside the table's columns", "x", 1, 5, 5, 6, 1, {Answer::Yes}, false, kPasteTextDone,
+         "x/x/x/x/x"},
+        {"two rows of text are a plain block paste", "x\r\ny", 1, 5, 5, 5, 1, {Answer::Yes}, false, kPasteDone,
+         "x/y/x/y/s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoordinatePaste f;
+        f.tables.front().filledRule = c.filledRule;
+        f.grid.setSelectionBlock(c.r1, c.c1, c.r2, c.c2);
+        for (Answer a : c.answers) f.prompts.then(a);
+        EXPECT_EQ(f.pasteInto(c.text), c.status);
+        ASSERT_FALSE(f.prompts.messages().empty());
+        const MessageRequest& first = f.prompts.messages().front();
+        EXPECT_EQ(first.text.startsWith(QStringLiteral("Вставить во все строки")), c.asked) << first.text.toStdString();
+        if (c.asked) {
+            EXPECT_EQ(first.buttons, MessageButtons::YesNoCancel);
+            EXPECT_EQ(first.defaultButton, 2) << "No is the default";
+        }
+        QStringList column;
+        for (int r = 1; r <= 5; ++r) column << f.grid.textMatrix(r, 5);
+        EXPECT_EQ(column.join(QLatin1Char('/')), c.column5);
+        EXPECT_EQ(f.grid.textMatrix(1, 1), "ЗУ1") << "designations are never touched";
+    }
+}
+
+TEST(GridPaste, CoordinateTableQuestionNamesPointsOrBoundaries) {
+    CoordinatePaste f;
+    f.tables.front().questionKind = 2;
+    f.grid.setSelectionBlock(1, 3, 5, 4);
+    f.prompts.then(Answer::No);
+    EXPECT_EQ(f.pasteInto(QStringLiteral("7\t8")), kPasteDone);
+    ASSERT_EQ(f.prompts.messages().size(), 1u);
+    EXPECT_EQ(f.prompts.messages().front().text,
+              "Вставить во все строки - \"Да\", вставить только в строки с заполненными границами, т.е. не "
+              "вставлять в строки с названиями контуров, частей и участков - \"Нет\", не вставлять - \"Отмена\".");
+    EXPECT_EQ(rowsOf(f.grid).section(QLatin1Char('/'), 0, 4), "ЗУ1,,,,s,/,1,7,8,s,/,2,,,s,/ЗУ2,,,,s,/,3,7,8,s,");
+    EXPECT_EQ(f.marks, 1);
+
+    // Another table, or none of the program's own: no question at all.
+    for (const QString& key : {QStringLiteral("Другая"), QString()}) {
+        CoordinatePaste g;
+        g.grid.setSelectionBlock(1, 3, 5, 4);
+        g.prompts.then(Answer::Yes);
+        EXPECT_EQ(g.pasteInto(QStringLiteral("7\t8"), key), kPasteDone);
+        EXPECT_FALSE(g.prompts.messages().front().text.startsWith(QStringLiteral("Вставить во все строки")));
+    }
+    EXPECT_TRUE(ProgramCoordinateTables().empty());
 }
 
 TEST(GridClipboard, CopyRoundTripKeepsALineBreakInOneCell) {

@@ -107,6 +107,33 @@ TEST(PlotArea, FiguresKeepRowsNamesAndSignedAreas) {
     EXPECT_DOUBLE_EQ(result.totalSquareMetres, 6400.0);
 }
 
+TEST(PlotArea, EveryContourFindsItsContainersAmongMany) {
+    // 49 squares of 100 m, each with a 50 m hole in its south-west corner
+    // (every other hole listed before its square), all inside one enclosing
+    // contour listed last: the squares become holes and their holes islands.
+    std::vector<Row> rows;
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j) {
+            const QString name = QStringLiteral("%1-%2").arg(i).arg(j);
+            const auto outer = square(name, 150 * i, 150 * j, 100), hole = square(name, 150 * i, 150 * j, 50);
+            const bool holeFirst = (i + j) % 2 == 0;
+            rows.insert(rows.end(), (holeFirst ? hole : outer).begin(), (holeFirst ? hole : outer).end());
+            rows.insert(rows.end(), (holeFirst ? outer : hole).begin(), (holeFirst ? outer : hole).end());
+        }
+    const auto enclosing = square(QStringLiteral("all"), -50, -50, 1100);
+    rows.insert(rows.end(), enclosing.begin(), enclosing.end());
+    const PlotAreaResult result = ComputePlotArea(TableCells(rows), 3, 4);
+    ASSERT_EQ(result.figures.size(), 99u);
+    EXPECT_DOUBLE_EQ(result.totalSquareMetres, 1100.0 * 1100 - 49 * 10000.0 + 49 * 2500.0);
+    EXPECT_EQ(result.hectareText, QStringLiteral("84.25"));
+
+    // Coordinates at the ends of the number range neither crash nor hang.
+    const std::vector<Row> extreme{{"1", "-1e308", "0"}, {"1", "1e308", "0"}, {"1", "1e308", "1e308"},
+                                   {"1", "-1e308", "0"},  {"2", "0", "0"},     {"2", "nan", "5"},
+                                   {"2", "1", "1"},       {"2", "0", "0"}};
+    EXPECT_EQ(ComputePlotArea(TableCells(extreme), 3, 4).figures.size(), 2u);
+}
+
 TEST(PlotArea, HectaresRoundHalfToEvenWithAPoint) {
     // 0.125 ha and 0.135 ha: halves go to the even digit.
     const std::vector<AreaCase> cases{

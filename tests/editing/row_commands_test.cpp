@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "document/element_numbers.h"
+#include "document/pages_fixture.h"
 #include "editing/row_commands/row_commands.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
@@ -134,6 +136,25 @@ TEST(RowCommands, RenumbersAGridWithAnyWrongNumber) {
     t.grid.setTextMatrix(2, 0, QStringLiteral("7"));
     RenumberGridIfWrong(t.grid);
     EXPECT_EQ(t.numbers(), "1|2|3");
+}
+
+TEST(RowCommands, RenumbersEveryTableOfEverySectionWhoseNumbersAreWrong) {
+    PagesFixture f;
+    std::vector<GridModel*> grids;
+    for (int field = 0; field < f.definition.fieldCount(); ++field)
+        if (GridModel* grid = f.pages->grid(elementNumber(1, field))) grids.push_back(grid);
+    ASSERT_GE(grids.size(), 3u);
+    // A wrong middle number (last right), a wrong last number, and a table left right.
+    GridModel& middle = *grids.front();
+    GridModel& last = *grids[1];
+    middle.setRows(4);
+    RenumberGridRows(middle, 2);
+    middle.setTextMatrix(2, 0, QStringLiteral("7"));
+    last.setRows(3);
+    last.setTextMatrix(2, 0, QStringLiteral("9"));
+    RenumberAllGrids(*f.pages);
+    for (const GridModel* grid : {&middle, &last, grids.back()})
+        for (int r = 1; r < grid->rows(); ++r) EXPECT_EQ(grid->textMatrix(r, 0), QString::number(r));
 }
 
 TEST(RowCommands, ColumnHelpers) {

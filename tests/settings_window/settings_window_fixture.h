@@ -39,19 +39,29 @@ public:
     bool saveSucceeds = true;
 };
 
-// Answers every message with one button and records the texts asked.
+// Answers the messages with the queued answers, then with one button, and
+// records the texts asked; input boxes take the queued inputs (then Cancel).
 class AnsweringPrompts final : public Prompts {
 public:
     Answer answer = Answer::Ok;
+    QList<Answer> answers;
+    QList<std::optional<QString>> inputs;
+    std::optional<int> colour;
     QStringList asked;
     Answer message(const MessageRequest& request) override {
         asked << request.text;
-        return answer;
+        return answers.isEmpty() ? answer : answers.takeFirst();
     }
-    std::optional<QString> inputText(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<int> chooseColor(int) override { return std::nullopt; }
+    std::optional<QString> inputText(const QString& prompt, const QString& defaultText) override {
+        asked << prompt + " [" + defaultText + "]";
+        return inputs.isEmpty() ? std::nullopt : inputs.takeFirst();
+    }
+    std::optional<int> chooseColor(int) override { return colour; }
     std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    FileDialogResult chooseFiles(const FileDialogRequest&) override { return {}; }
+    QList<FileDialogResult> fileAnswers;
+    FileDialogResult chooseFiles(const FileDialogRequest&) override {
+        return fileAnswers.isEmpty() ? FileDialogResult{} : fileAnswers.takeFirst();
+    }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
 };
 

@@ -28,15 +28,8 @@ protected:
     AppContext context() { return AppContext{home.path(), &settings, &prompts}; }
 
     static void click(GridView& view, int row, int col) {
-        const QPoint centre = view.cellRect(row, col).center();
         ASSERT_FALSE(view.cellRect(row, col).isEmpty());
-        const QPoint at = view.viewport()->mapFrom(&view, centre);
-        QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &release);
+        Editor::clickCell(view, row, col);
     }
     static void choose(QComboBox& picker, const QString& entry) {
         const int index = picker.findText(entry);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabBar>
 
 #include <memory>
@@ -71,6 +72,22 @@ struct Editor {
         box->click();
     }
     void hotKey(int key) { press(document->pages().tabStrip(), key, Qt::ControlModifier); }
+    // A left click on a grid cell, pressed and released on the grid's viewport.
+    static void clickCell(GridView& view, int row, int col) {
+        const QPoint at = view.viewport()->mapFrom(&view, view.cellRect(row, col).center());
+        QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &release);
+    }
+    // Ctrl+S where the focus is, then closing the window: true when the plan
+    // was saved and the window closed without a question.
+    bool saveAndClose() {
+        press(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        return !window->isModified() && window->close();
+    }
 
     QString title() const { return window->windowTitle(); }
     QString planName() const { return window->fileNameBox()->text(); }

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 
+#include "common/style_pictures.h"
+#include "common/style_tables.h"
 #include "editor_fixture.h"
 #include "platform/grid_view.h"
 #include "platform/settings_store.h"
@@ -19,21 +21,9 @@
 namespace veredan::testing {
 namespace {
 
-QString artifactPath(const QString& name) { return QStringLiteral(VEREDAN_ARTIFACTS_DIR "/") + name; }
-
 class GridCommandsWindow : public ::testing::Test {
 protected:
     AppContext context() { return AppContext{home.path(), &settings, &prompts}; }
-
-    static void click(GridView& view, int row, int col) {
-        const QPoint at = view.viewport()->mapFrom(&view, view.cellRect(row, col).center());
-        QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view.viewport(), &release);
-    }
 
     TempHome home;
     MemorySettingsStore settings;
@@ -77,7 +67,7 @@ TEST_F(GridCommandsWindow, KeysInsertRowsAndPasteBlocksAndText) {
 
     // Shift+Insert of "5" into the cell's text box holding "12".
     QLineEdit& text = *pages.overlayTextEditor();
-    click(*view, 2, name);
+    Editor::clickCell(*view, 2, name);
     ASSERT_TRUE(text.isVisible());
     text.setFocus(Qt::OtherFocusReason);
     text.setText(QStringLiteral("12"));
@@ -97,6 +87,101 @@ TEST_F(GridCommandsWindow, KeysInsertRowsAndPasteBlocksAndText) {
     for (int i = 0; i < 30; ++i) bar.setValue(1);
     EXPECT_EQ(size, QStringLiteral("25"));
     editor.window->grab().save(artifactPath(QStringLiteral("grid_paste_window.png")));
+}
+
+QColor colourNamed(QString name) { return toQColor(ColorFromName(name)); }
+
+// The cells of a row from column 1 to lastCol, joined by "|".
+QString rowText(const GridModel& grid, int row, int lastCol) {
+    QStringList cells;
+    for (int c = 1; c <= lastCol; ++c) cells << grid.textMatrix(row, c);
+    return cells.join(QLatin1Char('|'));
+}
+
+TEST_F(GridCommandsWindow, ACopiedPointsBlockPastedLowerDownIsSavedAndReadBack) {
+    const QString table = QStringLiteral("ЧТочки");
+    const QString red = QStringLiteral("красный"), blue = QStringLiteral("голубой");
+    const QString first = QStringLiteral("ЗУ1|н1|100.5|200.25||") + red;
+    const QString second = QStringLiteral("|н2|110|210||") + blue;
+    int colour = 0;
+    {
+        Editor editor(context());
+        editor.activate();
+        QApplication::setActiveWindow(editor.window.get());
+        editor.selectTab(QStringLiteral("Чертеж"));
+        GridView& view = *editor.view(table);
+        GridModel& grid = *view.gridModel();
+        colour = editor.column(table, QStringLiteral("ППЦветТочки"));
+        grid.setRows(4);
+        const QStringList typed[] = {first.split(QLatin1Char('|')), second.split(QLatin1Char('|'))};
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= colour; ++c) grid.setTextMatrix(r, c, typed[r - 1][c - 1]);
+
+        // Ctrl+C over the two rows, the whole block.
+        view.setFocus(Qt::OtherFocusReason);
+        grid.setSelectionBlock(1, 1, 2, colour);
+        prompts.then(Answer::Yes);
+        Editor::press(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().count(QLatin1Char('\t')), 2 * (colour - 1));
+
+        // Ctrl+V on the empty row below: the block is enlarged from one cell.
+        grid.setCurrentCell(3, 1);
+        prompts.then(Answer::Yes);
+        Editor::press(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(grid.rows(), 5);
+        EXPECT_EQ(rowText(grid, 3, colour), first);
+        EXPECT_EQ(rowText(grid, 4, colour), second);
+        EXPECT_EQ(grid.cellBackColor(3, colour), colourNamed(red)) << "pasted colours are painted";
+        EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Вставка выполнена."));
+
+        // Four rows painted green first, then the block repeated over them.
+        grid.setRows(9);
+        grid.setSelectionBlock(5, colour, 8, colour);
+        QApplication::clipboard()->setText(QStringLiteral("зеленый"));
+        prompts.then(Answer::Yes);  // the text into every selected cell
+        Editor::press(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(grid.cellBackColor(8, colour), colourNamed(QStringLiteral("зеленый")));
+        editor.window->grab().save(artifactPath(QStringLiteral("grid_before_repeated_paste.png")));
+        grid.setSelectionBlock(5, 1, 8, colour);
+        QApplication::clipboard()->setText(first.split(QLatin1Char('|')).join(QLatin1Char('\t')) + "\r\n" +
+                                           second.split(QLatin1Char('|')).join(QLatin1Char('\t')) + "\r\n");
+        prompts.then(Answer::Yes);  // into the larger selection: repeated twice down
+        Editor::press(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        for (int r = 5; r <= 8; ++r) EXPECT_EQ(rowText(grid, r, colour), r % 2 ? first : second) << r;
+        EXPECT_EQ(grid.cellBackColor(6, colour), colourNamed(blue));
+        EXPECT_EQ(grid.rows(), 9) << "nothing written past the selection";
+        grid.setSelectionBlock(8, 1, 8, 1);  // the colours show without the selection over them
+        editor.window->grab().save(artifactPath(QStringLiteral("grid_repeated_paste.png")));
+
+        // Shift+Delete over a block offers to clear it ("Нет" keeps it); on
+        // one cell of the last row, the grid focused, "Да" deletes the row.
+        grid.setSelectionBlock(5, 1, 6, 2);
+        view.setFocus(Qt::OtherFocusReason);
+        prompts.then(Answer::No);
+        Editor::press(&view, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(prompts.messages().back().text, QStringLiteral("Очистить выделенные ячейки?"));
+        EXPECT_EQ(rowText(grid, 5, colour), first);
+        grid.setCurrentCell(8, 2);
+        view.setFocus(Qt::OtherFocusReason);
+        prompts.then(Answer::Yes);
+        Editor::press(&view, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(grid.rows(), 8);
+        EXPECT_TRUE(prompts.messages().back().text.startsWith(QStringLiteral("Удалить одну строку")));
+        EXPECT_TRUE(prompts.allAnswered());
+
+        EXPECT_TRUE(editor.saveAndClose());
+    }
+
+    Editor again(context());
+    again.activate();
+    const GridModel& grid = *again.grid(table);
+    ASSERT_EQ(grid.rows(), 8);
+    const QString expected[] = {first, second, first, second, first, second, first};
+    for (int r = 1; r <= 7; ++r) {
+        EXPECT_EQ(rowText(grid, r, colour), expected[r - 1]) << r;
+        EXPECT_EQ(grid.textMatrix(r, 0), QString::number(r));
+    }
+    EXPECT_EQ(grid.cellBackColor(7, colour), colourNamed(red));
 }
 
 }  // namespace

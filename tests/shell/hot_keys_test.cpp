@@ -47,7 +47,8 @@ TEST(HotKeys, KeysAndModifiersSelectTheirCommands) {
         {Qt::Key_F9, Qt::AltModifier, "", HotKey::None},
         {Qt::Key_S, none, "", HotKey::None},
         {Qt::Key_F9, ctrl, "", HotKey::None},
-        {Qt::Key_Delete, shift, "FG1", HotKey::None},
+        {Qt::Key_Delete, shift, "FG1", HotKey::ShiftDeleteGridRows},
+        {Qt::Key_Delete, shift, "txtEdit", HotKey::None},  // the text box's own cut
         {Qt::Key_F12, none, "", HotKey::None},
     };
     for (const auto& c : cases) {

@@ -55,6 +55,36 @@ TEST(PrintEndToEnd, CtrlPWritesTheTitleSheetIntoTheDocumentsFolder) {
     qunsetenv("VEREDAN_SOFFICE");
 }
 
+TEST(PrintEndToEnd, ExcelEntryWritesTheDrawingWorkbookFromTheDrawingTab) {
+    TempHome home;
+    ASSERT_GE(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 12);
+    qputenv("VEREDAN_SOFFICE", QFile::encodeName(home.file("no-soffice")));
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    QStringList opened;
+    AppContext context{home.path(), &settings, &prompts, [&opened](const QUrl& url) {
+                           opened << url.toLocalFile();
+                           return true;
+                       }};
+    {
+        Editor editor(context);
+        editor.activate();
+        editor.selectTab(QStringLiteral("Чертеж"));
+        prompts.then(Answer::Yes).then(Answer::Ok);
+        editor.window->menuCommands().dispatch(QStringLiteral("PrintOneEx"));
+        ASSERT_EQ(prompts.messages().size(), 2u);
+        EXPECT_EQ(prompts.messages().at(0).text, QStringLiteral("Печатать текущий раздел в Excel?"));
+        EXPECT_EQ(prompts.messages().at(1).text, missingLibreOfficeMessage(OfficeSuiteProgram::Calc));
+        const QString workbook = home.file(QStringLiteral("Документы ВРД/План 1 Чертеж.xlsx"));
+        ASSERT_EQ(opened, QStringList{workbook});
+        OfficePackage package;
+        QString error;
+        ASSERT_TRUE(package.openFile(workbook, &error)) << error.toStdString();
+        EXPECT_TRUE(package.hasPart(QStringLiteral("xl/worksheets/sheet1.xml")));
+    }
+    qunsetenv("VEREDAN_SOFFICE");
+}
+
 TEST(PrintEndToEnd, OpenTemplateOpensTheChosenFileAndRemembersTheFilter) {
     TempHome home;
     MemorySettingsStore settings;

@@ -182,7 +182,10 @@ void RunCalculation(CalculationHost& host, Prompts& prompts) {
         }
         case CalculationKind::DrawingScale:
             if (DrawingScaleService* service = host.drawingScale()) {
-                service->computeDrawingScale(element);
+                if (const std::optional<QString> scale = service->computeDrawingScale(element)) {
+                    host.setFieldText(element, *scale);
+                    host.markModified();
+                }
             } else {
                 host.setStatus(QStringLiteral("Масштаб не был рассчитан."));
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "editing/calculation/plot_area.h"
@@ -10,11 +11,13 @@ namespace veredan {
 class GridModel;
 class Prompts;
 
-// Fills the drawing-scale field; reports in the status bar itself.
+// Computes the scale of the drawing-scale field's element. It shows its own
+// messages and status texts; the answer is the scale for the field, nothing
+// when it failed (the field then keeps its value).
 class DrawingScaleService {
 public:
     virtual ~DrawingScaleService() = default;
-    virtual void computeDrawingScale(int element) = 0;
+    virtual std::optional<QString> computeDrawingScale(int element) = 0;
 };
 
 // What the calculation command needs of the window that shows the document.

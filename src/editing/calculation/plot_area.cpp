@@ -1,6 +1,7 @@
 #include "editing/calculation/plot_area.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "common/numbers.h"
@@ -15,12 +16,16 @@ QString GridCoordinateCells::cellText(int row, int column) const { return m_grid
 
 namespace {
 
-// A coordinate as the user meant it: blanks around it dropped, a decimal
-// comma taken as a point, so "12,5 " and "12.5" are the same coordinate.
-QString coordinateAsRead(const QString& text) {
-    QString read = text.trimmed();
-    read.replace(QLatin1Char(','), QLatin1Char('.'));
-    return read;
+// Whether two cell texts hold the same coordinate as the user meant it:
+// blanks around them dropped, a decimal comma taken as a point, so "12,5 "
+// and "12.5" are the same coordinate.
+bool sameCoordinate(const QString& a, const QString& b) {
+    const QStringView left = QStringView(a).trimmed(), right = QStringView(b).trimmed();
+    if (left.size() != right.size()) return false;
+    const auto asRead = [](QChar c) { return c == QLatin1Char(',') ? QLatin1Char('.') : c; };
+    for (qsizetype i = 0; i < left.size(); ++i)
+        if (asRead(left[i]) != asRead(right[i])) return false;
+    return true;
 }
 
 bool isNoValue(const QString& trimmed) { return trimmed.isEmpty() || trimmed == QLatin1String("-"); }
@@ -33,12 +38,11 @@ bool rowEmptyFromColumnTwo(const CoordinateCells& cells, int row) {
 }
 
 int findContourEnd(const CoordinateCells& cells, int xColumn, int yColumn, int startRow) {
-    const QString startX = coordinateAsRead(cells.cellText(startRow, xColumn));
-    const QString startY = coordinateAsRead(cells.cellText(startRow, yColumn));
+    const QString startX = cells.cellText(startRow, xColumn);
+    const QString startY = cells.cellText(startRow, yColumn);
     const int lastRow = cells.rowCount() - 1;
     for (int row = startRow + 1; row <= lastRow; ++row) {
-        if (coordinateAsRead(cells.cellText(row, xColumn)) == startX &&
-            coordinateAsRead(cells.cellText(row, yColumn)) == startY)
+        if (sameCoordinate(cells.cellText(row, xColumn), startX) && sameCoordinate(cells.cellText(row, yColumn), startY))
             return row;
     }
     return lastRow;
@@ -46,6 +50,7 @@ int findContourEnd(const CoordinateCells& cells, int xColumn, int yColumn, int s
 
 std::vector<PointRecord> readPoints(const CoordinateCells& cells, int xColumn, int yColumn, int first, int last) {
     std::vector<PointRecord> points;
+    points.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0)));
     for (int row = first; row <= last; ++row) {
         const QString x = cells.cellText(row, xColumn).trimmed();
         const QString y = cells.cellText(row, yColumn).trimmed();
@@ -108,6 +113,78 @@ bool liesInside(const Contour& inner, const Contour& outer) {
     return strictlyInside;
 }
 
+// The counting contours filed by the cells of a uniform grid laid over their
+// boxes, about one cell per contour: a contour that holds another has a box
+// holding the other's box, so it is filed in the cell of the other's lower
+// corner. Each contour is then tested only against the few contours filed
+// there instead of against every other.
+class ContainerIndex {
+public:
+    explicit ContainerIndex(const std::vector<Contour>& contours) {
+        std::vector<std::size_t> counted;
+        for (std::size_t i = 0; i < contours.size(); ++i)
+            if (contours[i].counts) counted.push_back(i);
+        if (counted.empty()) return;
+        double maxX = contours[counted.front()].maxX, maxY = contours[counted.front()].maxY;
+        m_minX = contours[counted.front()].minX;
+        m_minY = contours[counted.front()].minY;
+        for (std::size_t i : counted) {
+            m_minX = std::min(m_minX, contours[i].minX);
+            m_minY = std::min(m_minY, contours[i].minY);
+            maxX = std::max(maxX, contours[i].maxX);
+            maxY = std::max(maxY, contours[i].maxY);
+        }
+        m_side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(counted.size()))));
+        m_cellWidth = (maxX - m_minX) / m_side;
+        m_cellHeight = (maxY - m_minY) / m_side;
+
+        // Two passes: count the contours of each cell, then file them.
+        m_start.assign(static_cast<std::size_t>(m_side) * static_cast<std::size_t>(m_side) + 1, 0);
+        forCellsOf(contours, counted, [&](std::size_t cell, std::size_t) { ++m_start[cell + 1]; });
+        for (std::size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
+        m_members.resize(m_start.back());
+        std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
+        forCellsOf(contours, counted, [&](std::size_t cell, std::size_t contour) { m_members[next[cell]++] = contour; });
+    }
+
+    // Calls visit with every contour that may hold the inner one.
+    template <typename Visit>
+    void forCandidates(const Contour& inner, Visit visit) const {
+        if (m_start.empty()) return;
+        const std::size_t cell = cellOf(column(inner.minX), row(inner.minY));
+        for (std::size_t k = m_start[cell]; k < m_start[cell + 1]; ++k) visit(m_members[k]);
+    }
+
+private:
+    // The cell index of a coordinate, kept within the grid whatever the
+    // numbers (an empty extent, a huge or a not-a-number coordinate).
+    static int cellIndex(double offset, double cellSize, int side) {
+        double index = cellSize > 0.0 ? offset / cellSize : 0.0;
+        if (!(index >= 0.0)) index = 0.0;
+        if (index > side - 1) index = side - 1;
+        return static_cast<int>(index);
+    }
+    int column(double x) const { return cellIndex(x - m_minX, m_cellWidth, m_side); }
+    int row(double y) const { return cellIndex(y - m_minY, m_cellHeight, m_side); }
+    std::size_t cellOf(int col, int rowIndex) const {
+        return static_cast<std::size_t>(rowIndex) * static_cast<std::size_t>(m_side) + static_cast<std::size_t>(col);
+    }
+
+    template <typename File>
+    void forCellsOf(const std::vector<Contour>& contours, const std::vector<std::size_t>& counted, File file) const {
+        for (std::size_t i : counted) {
+            const Contour& contour = contours[i];
+            for (int r = row(contour.minY); r <= row(contour.maxY); ++r)
+                for (int c = column(contour.minX); c <= column(contour.maxX); ++c) file(cellOf(c, r), i);
+        }
+    }
+
+    double m_minX = 0.0, m_minY = 0.0, m_cellWidth = 0.0, m_cellHeight = 0.0;
+    int m_side = 1;
+    std::vector<std::size_t> m_start;    // per cell: where its contours begin in m_members
+    std::vector<std::size_t> m_members;  // contour indices, cell after cell
+};
+
 }  // namespace
 
 PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yColumn) {
@@ -137,12 +214,12 @@ PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yC
 
     // Each containing figure flips the sign once, whatever the order of the
     // figures in the table: inside an odd number of others is a hole.
+    const ContainerIndex containers(contours);
     for (std::size_t i = 0; i < contours.size(); ++i) {
         if (!contours[i].counts) continue;
-        for (std::size_t j = 0; j < contours.size(); ++j) {
-            if (j != i && contours[j].counts && liesInside(contours[i], contours[j]))
-                result.figures[i].area = -result.figures[i].area;
-        }
+        containers.forCandidates(contours[i], [&](std::size_t j) {
+            if (j != i && liesInside(contours[i], contours[j])) result.figures[i].area = -result.figures[i].area;
+        });
     }
 
     double total = 0.0;

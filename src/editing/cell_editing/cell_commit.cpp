@@ -67,6 +67,7 @@ void CellEditing::CommitCellEditor(int element) {
 
     const GridUpdateGuard guard(m_pages.state().bGridUpdating);
     NormalizeTableNumbers(grid, definition, fieldIndexOfElement(element));
+    rowsChanged(*grid, m_pages.FGIndex());
 }
 
 void CellEditing::commitPickers(GridModel& grid) {

@@ -139,6 +139,10 @@ void CellEditing::focusGrid() {
 
 bool CellEditing::fillingDocument() const { return m_hooks.fillingDocument && m_hooks.fillingDocument(); }
 
+void CellEditing::rowsChanged(GridModel& grid, int element) {
+    if (m_gridRowsChanged) m_gridRowsChanged(grid, element);
+}
+
 void CellEditing::markByUser() {
     if (fillingDocument() || !m_hooks.markModified) return;
     m_hooks.markModified();

@@ -78,6 +78,19 @@ public:
     // Moves on one cell after a choice (Tab or Enter); answers whether it did.
     bool AdvanceAfterCellPick(int key);
 
+    // The rows of the grid of this element were numbered again (after a
+    // commit, an added row or chosen files): a window that colours cells by
+    // column does it here.
+    void setGridRowsChanged(std::function<void(GridModel& grid, int element)> hook) {
+        m_gridRowsChanged = std::move(hook);
+    }
+    // A key the text box txtEdit got and did not walk with (the window's own
+    // rules for some columns); the key still reaches the text box.
+    void setTextEditorKeyHook(std::function<void(QKeyEvent& event)> hook) { m_textEditorKey = std::move(hook); }
+    // With keep, a cancelled or blank line-width question leaves the width
+    // typed last as it was; without, every answer is kept, an empty one too.
+    void setKeepLineWidthOnCancel(bool keep) { m_keepLineWidthOnCancel = keep; }
+
     // sCellTextAtEntry: the cell's text when its editor was placed.
     const QString& cellTextAtEntry() const { return m_cellTextAtEntry; }
     // bSelectingCell: the program is moving a current cell through Cells.
@@ -94,6 +107,8 @@ private:
     void placeEditor(QWidget* editor, GridView& view, bool wholeCell);
     void selectPickerEntry(QComboBox& picker, int kind, const QString& cellText);
     void fillPointReferences(int element, const QString& cellText);
+    void fillPartDesignations(int element, const QString& cellText);
+    void rowsChanged(GridModel& grid, int element);
     void commitPickers(GridModel& grid);
     void commitPointReference(GridModel& grid);
     // The arrow and Enter walk of the text box and the value lists.
@@ -109,6 +124,9 @@ private:
     Prompts& m_prompts;
     QString& m_lineWidth;
     CellEditingHooks m_hooks;
+    std::function<void(GridModel&, int)> m_gridRowsChanged;
+    bool m_keepLineWidthOnCancel = false;
+    std::function<void(QKeyEvent&)> m_textEditorKey;
     QStringListModel* m_pointReferences = nullptr;
     QString m_cellTextAtEntry;
     bool m_selectingCell = false;

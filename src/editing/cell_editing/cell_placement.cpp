@@ -22,6 +22,12 @@ struct PointTablePair {
 };
 constexpr PointTablePair kPointTablePairs[] = {{"ЧЛинии", "ЧТочки"}};
 
+// The parts table takes its designations from the parcel number and the
+// boundaries table of the same section copy.
+const QString kPartsTable = QStringLiteral("ОУСведенияОЧастях");
+const QString kParcelNumberField = QStringLiteral("ОУНомерЗемУч");
+const QString kBoundariesTable = QStringLiteral("ОУГраницыЗемУч");
+
 // Editors are laid a little inside the cell so that its grid lines stay visible.
 constexpr int kEditorInsetTwips = 8;
 
@@ -68,6 +74,8 @@ void CellEditing::FG_EnterCell(int element) {
             auto* list = qobject_cast<QComboBox*>(editor);
             if (kind == 4) {
                 fillPointReferences(element, cellText);
+            } else if (kind == 5) {
+                fillPartDesignations(element, cellText);
             } else if (kind == 10 && list) {
                 list->setEditText(cellText);
                 if (!cellText.isEmpty()) {
@@ -123,6 +131,23 @@ void CellEditing::fillPointReferences(int element, const QString& cellText) {
     }
     list->setCurrentIndex(-1);
     list->setEditText(cellText);
+}
+
+void CellEditing::fillPartDesignations(int element, const QString& cellText) {
+    const DocumentDefinition& definition = m_pages.definition();
+    if (definition.sFieldKeys.value(fieldIndexOfElement(element)) != kPartsTable) return;
+    const int copyStart = element / kFieldsPerCopy * kFieldsPerCopy;
+    const int boundariesField = definition.НомерЗакладки(kBoundariesTable);
+    const GridModel* boundaries = boundariesField < 0 ? nullptr : m_pages.grid(copyStart + boundariesField);
+    // Without a boundary row the list keeps what it showed last.
+    if (!boundaries || boundaries->rows() <= 1) return;
+    const int numberField = definition.НомерЗакладки(kParcelNumberField);
+    const QString parcel = numberField < 0 ? QString() : m_pages.fieldText(copyStart + numberField).value_or(QString());
+    m_pointReferences->setStringList(PartDesignationEntries(parcel, *boundaries));
+    QComboBox* list = m_pages.pointReferenceCombo();
+    const int index = FindPointReference(m_pointReferences->stringList(), cellText);
+    list->setCurrentIndex(index);
+    if (index < 0) list->setEditText(cellText);
 }
 
 }  // namespace veredan

@@ -21,6 +21,7 @@ bool CellEditing::FG_KeyDown(int element, QKeyEvent* event) {
     const int lastCol = grid->cols() - 1;
     if (grid->col() == lastCol && grid->row() == grid->rows() - 1) {
         AppendGridRow(*grid);
+        rowsChanged(*grid, element);
     } else if (grid->col() == lastCol) {
         moveTo(*grid, grid->row() + 1, 1);
     } else {

@@ -61,4 +61,14 @@ int FindPointReference(const QStringList& entries, const QString& cellText) {
     return -1;
 }
 
+QStringList PartDesignationEntries(const QString& parcelNumber, const GridModel& boundaries) {
+    int contours = 0;
+    for (int row = 1; row < boundaries.rows(); ++row)
+        if (boundaries.textMatrix(row, 3).trimmed().startsWith(QStringLiteral("Контур"))) ++contours;
+    QStringList entries;
+    for (int k = 1; k <= std::max(contours, 1); ++k)
+        entries.append((parcelNumber + QStringLiteral("/чзу") + QString::number(k)).trimmed());
+    return entries;
+}
+
 }  // namespace veredan

@@ -30,4 +30,9 @@ QStringList PointReferenceEntries(const GridModel& points);
 // The first entry equal to the text, trimmed, ignoring case; -1 when none.
 int FindPointReference(const QStringList& entries, const QString& cellText);
 
+// The part designations of a parcel: its number p followed by "/чзу" and k for
+// each contour k of the boundaries grid (data rows whose column 3, trimmed,
+// begins with "Контур"); "/чзу1" alone when it has no contour row.
+QStringList PartDesignationEntries(const QString& parcelNumber, const GridModel& boundaries);
+
 }  // namespace veredan

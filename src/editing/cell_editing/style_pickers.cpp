@@ -25,8 +25,9 @@ void CellEditing::ICm1_Click(int member) {
     } else if (member == 2) {
         const std::optional<QString> answer =
             m_prompts.inputText(QStringLiteral("Введите толщину линии в миллиметрах:"), m_lineWidth);
-        m_lineWidth = answer.value_or(QString());
-        if (answer && !answer->trimmed().isEmpty()) value = answer;
+        const bool blank = !answer || answer->trimmed().isEmpty();
+        if (!blank || !m_keepLineWidthOnCancel) m_lineWidth = answer.value_or(QString());
+        if (!blank) value = answer;
     } else {
         const std::optional<QString> answer =
             m_prompts.inputText(QStringLiteral("Введите радиус окружности в метрах:"), QString());

@@ -17,6 +17,8 @@ namespace {
 
 const QString kFileChoiceList = QStringLiteral("dVibrat");
 const QString kXmlChoiceList = QStringLiteral("dFXMLVibrat");
+// The first entry of a list filled from a classifier.
+const QString kClassifierSearchEntry = QStringLiteral("Найти...");
 
 // The current cell of a grid as the file picker's target; further files go
 // into new rows at the end, in the same column.
@@ -59,6 +61,11 @@ void CellEditing::CmT_Click(int columnRow) {
     QComboBox* list = m_pages.valueListCombo(columnRow);
     if (!grid || !list || grid->row() < 1 || grid->col() < 1) return;
     const DocumentDefinition& definition = m_pages.definition();
+    if (list->currentText() == kClassifierSearchEntry && !definition.sColumnDictionaries.value(columnRow).isEmpty()) {
+        // The search entry of a classifier list is no value: the cell keeps its text.
+        grid->setTextMatrix(grid->row(), grid->col(), m_cellTextAtEntry);
+        return;
+    }
     if (НайтиВКлассификаторе(definition, list->currentText(), kFileChoiceList) == QStringLiteral("1")) {
         if (definition.sColumnDictionaries.value(columnRow) == kFileChoiceList) chooseFilesForCell(*grid, columnRow);
         return;
@@ -99,6 +106,7 @@ void CellEditing::chooseFilesForCell(GridModel& grid, int columnRow) {
         target.setText(m_cellTextAtEntry);
     }
     RenumberGridRows(grid, 2);
+    rowsChanged(grid, m_pages.FGIndex());
     m_pages.УбратьКомбо();
 }
 
@@ -108,7 +116,9 @@ bool CellEditing::txtEdit_KeyDown(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Right && caret == text->text().size()) ||
         (event->key() == Qt::Key_Left && caret == 0 && !text->hasSelectedText()))
         text->setMaxLength(kCellEditorMaxLength);
-    return walkByKey(event, caret, int(text->text().size()), text->hasSelectedText());
+    if (walkByKey(event, caret, int(text->text().size()), text->hasSelectedText())) return true;
+    if (m_textEditorKey) m_textEditorKey(*event);
+    return false;
 }
 
 bool CellEditing::CmT_KeyDown(int columnRow, QKeyEvent* event) {
@@ -134,6 +144,7 @@ bool CellEditing::walkByKey(QKeyEvent* event, int caret, int textLength, bool te
         focusGrid();
         if (atLastCell) {
             AppendGridRow(*grid);
+            rowsChanged(*grid, m_pages.FGIndex());
         } else if (col == lastCol) {
             moveTo(*grid, row + 1, 1);
         } else {

@@ -39,6 +39,9 @@ QString BlockToClipboardText(const GridModel& grid, int r1, int c1, int r2, int 
 
 std::vector<QStringList> SplitClipboardText(QString text, const QString& ownCopy) {
     text.remove(QChar(30));
+    // Programs of this system end their lines with LF alone: such a line
+    // break is a row break too.
+    if (text.contains(QLatin1Char('\n')) && !text.contains(kRowBreak)) text.replace(QLatin1Char('\n'), kRowBreak);
     if (text.endsWith(kRowBreak) && text != ownCopy) text.chop(2);
     std::vector<QStringList> rows;
     for (const QString& row : text.split(kRowBreak)) {
@@ -80,7 +83,7 @@ std::optional<PastePlan> PlanBlockPaste(int blockRows, int blockCols, int selRow
 }
 
 bool WriteBlock(GridModel& grid, const std::vector<QStringList>& block, const PastePlan& plan, int r1, int c1,
-                const std::function<void(int, int)>& repaint) {
+                const std::function<void(int, int)>& repaint, const std::function<bool(int)>& writesRow) {
     if (plan.rows <= 0 || plan.cols <= 0) return false;
     const long long lastRow = static_cast<long long>(r1) + static_cast<long long>(plan.rows) * plan.repeatRows - 1;
     const long long rowsNeeded = std::max<long long>(grid.rows(), lastRow + 1);
@@ -91,10 +94,11 @@ bool WriteBlock(GridModel& grid, const std::vector<QStringList>& block, const Pa
             for (int k = 0; k < plan.rows && k < static_cast<int>(block.size()); ++k) {
                 const QStringList& cells = block[static_cast<size_t>(k)];
                 const int tr = r1 + rb * plan.rows + k;
+                const bool written = !writesRow || writesRow(tr);
                 for (int m = 0; m < plan.cols && m < cells.size(); ++m) {
                     const int tc = c1 + cb * plan.cols + m;
                     if (tc >= grid.cols()) break;
-                    grid.setTextMatrix(tr, tc, cells[m]);
+                    grid.setTextMatrix(tr, tc, written ? cells[m] : QString());
                     if (repaint) repaint(tr, tc);
                 }
             }

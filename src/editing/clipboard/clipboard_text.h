@@ -42,6 +42,7 @@ private:
 QString BlockToClipboardText(const GridModel& grid, int r1, int c1, int r2, int c2);
 
 // Clipboard text split into rows of cells. Characters of code 30 are dropped.
+// A text without any CR LF breaks its rows at every LF (as programs here write it).
 // One final CR LF (as spreadsheets end their blocks) is dropped too, unless the
 // text is exactly ownCopy, the last text this program put on the clipboard.
 std::vector<QStringList> SplitClipboardText(QString text, const QString& ownCopy = QString());
@@ -62,10 +63,12 @@ std::optional<PastePlan> PlanBlockPaste(int blockRows, int blockCols, int selRow
                                         int gridCols, Prompts& prompts);
 
 // Writes the block by the plan from (r1, c1), adding rows at the end as needed
-// and calling repaint for every written cell. Writes nothing and answers false
-// when the grid would outgrow its cell limit.
+// and calling repaint for every written cell. With writesRow given, a target
+// row it refuses gets the empty text instead of the block's. Writes nothing
+// and answers false when the grid would outgrow its cell limit.
 bool WriteBlock(GridModel& grid, const std::vector<QStringList>& block, const PastePlan& plan, int r1, int c1,
-                const std::function<void(int row, int col)>& repaint);
+                const std::function<void(int row, int col)>& repaint,
+                const std::function<bool(int row)>& writesRow = {});
 
 // A pasted text made one line: every CR LF (and a lone CR or LF) becomes one blank.
 QString SingleLinePasteText(const QString& text);

@@ -41,6 +41,38 @@ private:
     bool m_previous;
 };
 
+// The coordinate-table entry that makes this paste ask about title rows:
+// the grid is that table, the selection lies within its columns, the text is
+// one row no wider than the selection, and the selected rows mix filled and
+// title rows. Null otherwise.
+const CoordinateTableEntry* coordinateTableOf(const GridPasteContext& context, const std::vector<QStringList>& block,
+                                              int r1, int c1, int r2, int c2, const GridModel& grid) {
+    if (!context.coordinateTables) return nullptr;
+    const CoordinateTableEntry* table = FindCoordinateTable(*context.coordinateTables, context.tableKey);
+    if (!table) return nullptr;
+    if (c1 < table->firstColumn || c2 > table->lastColumn) return nullptr;
+    if (block.size() != 1 || block.front().size() > c2 - c1 + 1) return nullptr;
+    return MixesFilledAndTitleRows(grid, r1, r2, *table) ? table : nullptr;
+}
+
+QString writeBlockPaste(GridModel& grid, const std::vector<QStringList>& block, const PastePlan& plan, int r1, int c1,
+                        GridPasteContext& context, const std::function<bool(int)>& writesRow) {
+    {
+        RedrawOff redrawOff(grid);
+        GridUpdateGuard guard(context.gridUpdating);
+        const auto repaint = [&](int row, int col) {
+            if (context.repaintCell) context.repaintCell(grid, row, col);
+        };
+        if (!WriteBlock(grid, block, plan, r1, c1, repaint, writesRow)) return kPasteFailed;
+        RenumberGridRows(grid, 2);
+        const int endRow = std::min(grid.rows() - 1, r1 + plan.rows * plan.repeatRows - 1);
+        const int endCol = std::min(grid.cols() - 1, c1 + plan.cols * plan.repeatCols - 1);
+        grid.setSelectionBlock(r1, c1, endRow, endCol);
+    }
+    if (context.markModified) context.markModified();
+    return kPasteDone;
+}
+
 }  // namespace
 
 QString PasteIntoGrid(GridModel& grid, const QString& text, GridPasteContext& context) {
@@ -55,6 +87,20 @@ QString PasteIntoGrid(GridModel& grid, const QString& text, GridPasteContext& co
         if (context.repaintCell) context.repaintCell(grid, row, col);
     };
     const std::vector<QStringList> block = SplitClipboardText(text, context.ownCopy);
+
+    if (const CoordinateTableEntry* table = coordinateTableOf(context, block, r1, c1, r2, c2, grid)) {
+        const Answer answer = context.prompts.message(
+            {FilledRowsQuestion(table->questionKind), MessageButtons::YesNoCancel, MessageIcon::Question, 2});
+        if (answer != Answer::Yes && answer != Answer::No) return kPasteFailed;
+        const int blockCols = static_cast<int>(block.front().size());
+        const PastePlan plan{1, blockCols, selRows, blockCols < selCols ? selCols / blockCols : 1};
+        // Which rows are filled is decided before anything is written.
+        std::vector<char> filled(static_cast<size_t>(selRows));
+        for (int r = r1; r <= r2; ++r) filled[static_cast<size_t>(r - r1)] = IsFilledCoordinateRow(grid, r, *table);
+        std::function<bool(int)> writesRow;
+        if (answer == Answer::No) writesRow = [&](int row) { return filled[static_cast<size_t>(row - r1)] != 0; };
+        return writeBlockPaste(grid, block, plan, r1, c1, context, writesRow);
+    }
 
     if (block.size() == 1 && block.front().size() == 1) {
         // A plain text: into every selected cell, replacing what they held.
@@ -81,17 +127,7 @@ QString PasteIntoGrid(GridModel& grid, const QString& text, GridPasteContext& co
     const std::optional<PastePlan> plan = PlanBlockPaste(static_cast<int>(block.size()), blockCols, selRows, selCols,
                                                          c1, grid.cols(), context.prompts);
     if (!plan) return kPasteFailed;
-    {
-        RedrawOff redrawOff(grid);
-        GridUpdateGuard guard(context.gridUpdating);
-        if (!WriteBlock(grid, block, *plan, r1, c1, repaint)) return kPasteFailed;
-        RenumberGridRows(grid, 2);
-        const int endRow = std::min(grid.rows() - 1, r1 + plan->rows * plan->repeatRows - 1);
-        const int endCol = std::min(grid.cols() - 1, c1 + plan->cols * plan->repeatCols - 1);
-        grid.setSelectionBlock(r1, c1, endRow, endCol);
-    }
-    if (context.markModified) context.markModified();
-    return kPasteDone;
+    return writeBlockPaste(grid, block, *plan, r1, c1, context, {});
 }
 
 }  // namespace veredan

@@ -3,6 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
+
+#include "editing/clipboard/coordinate_tables.h"
 
 namespace veredan {
 
@@ -31,11 +34,17 @@ struct GridPasteContext {
     QString ownCopy;
     std::function<void(GridModel&, int row, int col)> repaintCell;
     std::function<void()> markModified;
+    // The key of the grid's table field, and the tables that may spare their
+    // title rows (ProgramCoordinateTables() in the window).
+    QString tableKey{};
+    const std::vector<CoordinateTableEntry>* coordinateTables = nullptr;
 };
 
 // Pastes clipboard text into the grid's selection: a plain text into the
 // selected cells, a block fitted, enlarged or repeated over the selection.
-// The grid does not redraw until the paste ends. Answers the status text.
+// One row of cells pasted over both filled and title rows of a coordinate
+// table first asks whether the title rows are spared. The grid does not
+// redraw until the paste ends. Answers the status text.
 QString PasteIntoGrid(GridModel& grid, const QString& text, GridPasteContext& context);
 
 }  // namespace veredan

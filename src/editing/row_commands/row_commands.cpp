@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QPixmap>
 
+#include "document/document_pages.h"
+#include "document/element_registry.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_update.h"
+#include "platform/grid_view.h"
 #include "platform/prompts.h"
 
 namespace veredan {
@@ -169,6 +172,11 @@ void RenumberGridIfWrong(GridModel& grid) {
             RenumberGridRows(grid, 2);
             return;
         }
+}
+
+void RenumberAllGrids(const DocumentPages& pages) {
+    for (GridView* view : pages.findChildren<GridView*>())
+        if (ЭлементНомер(view) >= 0 && view->gridModel()) RenumberGridIfWrong(*view->gridModel());
 }
 
 bool FirstRowEqualsLast(const GridModel& grid, int count) {

@@ -6,6 +6,7 @@
 
 namespace veredan {
 
+class DocumentPages;
 class GridModel;
 class GridUpdateFlag;
 class Prompts;
@@ -33,6 +34,10 @@ bool DeleteGridRowsOrCells(GridModel& grid, RowCommandContext& context, bool cle
 
 // Numbers the data rows again when any row number is wrong.
 void RenumberGridIfWrong(GridModel& grid);
+
+// Numbers again every table grid of the pages (all sections and copies)
+// whose row numbers are wrong; the others are left untouched.
+void RenumberAllGrids(const DocumentPages& pages);
 
 // True when the first and the last data row hold the same texts in columns
 // 1..count (exact). False for a grid without data rows.

@@ -20,10 +20,10 @@ QString firstChildText(const XmlNode& node) {
     return child ? child.text() : QString();
 }
 
-void readEdge(const XmlNode& edge, BorderRecord& record) {
+void readEdge(const XmlNode& edge, BorderRecord& record, XmlNameMatch names) {
     for (XmlNode child = edge.firstChild(); child; child = child.nextSibling()) {
         if (!child.isElement()) continue;
-        const QString name = child.localName();
+        const QString name = names == XmlNameMatch::Local ? child.localName() : child.name();
         if (name == QLatin1String("Neighbours")) {
             QStringList texts;
             for (XmlNode n = child.firstChild(); n; n = n.nextSibling()) texts << n.text();
@@ -50,17 +50,27 @@ std::optional<std::int32_t> wholeAttribute(const XmlNode& node, const char* name
 }  // namespace
 
 void ReadBorders(ImportState& state, const XmlNode& bordersNode, int elementNumber, const QString& contourName) {
+    BorderReadRules rules;
+    rules.contourName = contourName;
+    ReadBordersByRules(state, bordersNode, elementNumber, state.lBorderCount, rules);
+}
+
+void ReadBordersByRules(ImportState& state, const XmlNode& bordersNode, int elementNumber, int& recordCount,
+                        const BorderReadRules& rules) {
     // The first point of the contour for each (ordinal, ring index).
     std::map<std::pair<std::int32_t, std::int32_t>, const PointRecord*> ends;
     for (const PointRecord& point : state.pointRecords) {
-        if (point.parcelName == contourName) ends.try_emplace({point.ordinal, point.ringIndex}, &point);
+        if ((!rules.contourName || point.parcelName == *rules.contourName) &&
+            (!rules.pointElement || point.spatialElement == *rules.pointElement)) {
+            ends.try_emplace({point.ordinal, point.ringIndex}, &point);
+        }
     }
     const auto find = [&ends](std::optional<std::int32_t> ordinal, std::int32_t ring) -> const PointRecord* {
         if (!ordinal) return nullptr;
         const auto it = ends.find({*ordinal, ring});
         return it == ends.end() ? nullptr : it->second;
     };
-    state.borderRecords.resize(std::size_t(std::max(0, std::min(state.lBorderCount, int(state.borderRecords.size())))));
+    state.borderRecords.resize(std::size_t(std::max(0, std::min(recordCount, int(state.borderRecords.size())))));
     for (XmlNode segment = bordersNode.firstChild(); segment; segment = segment.nextSibling()) {
         if (!segment.isElement() || ends.empty()) continue;
         const auto spatial = wholeAttribute(segment, "Spatial");
@@ -72,23 +82,29 @@ void ReadBorders(ImportState& state, const XmlNode& bordersNode, int elementNumb
         BorderRecord record;
         record.sPoint1 = first->pointName;
         record.sPoint2 = second->pointName;
-        record.iRing = ring;
+        record.iRing = rules.ringAsWritten ? *spatial : ring;
         record.lElement = elementNumber;
-        if (const XmlNode edge = segment.firstChild(); edge && edge.isElement()) readEdge(edge, record);
+        if (const XmlNode edge = segment.firstChild(); edge && edge.isElement()) {
+            readEdge(edge, record, rules.edgeNames);
+        }
         state.borderRecords.push_back(std::move(record));
     }
-    state.lBorderCount = int(state.borderRecords.size());
+    recordCount = int(state.borderRecords.size());
 }
 
-void OrderBordersByPoints(ImportState& state) {
-    state.sMarkedPointNames.clear();
+void OrderBordersByPoints(ImportState& state, BorderOrdering ordering) {
+    const bool byRings = ordering == BorderOrdering::ByRings;
+    if (!byRings) state.sMarkedPointNames.clear();
     const std::vector<PointRecord>& points = state.pointRecords;
     std::vector<BorderRecord>& records = state.borderRecords;
     if (points.empty()) return;
 
     // The segments of each ring, in reading order.
+    const std::int32_t ringBase = byRings ? 1 : 0;
     std::map<RingKey, std::vector<std::size_t>> rings;
-    for (std::size_t i = 0; i < records.size(); ++i) rings[{records[i].lElement, records[i].iRing}].push_back(i);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        rings[{records[i].lElement, records[i].iRing - ringBase}].push_back(i);
+    }
 
     // The normaliser's flag of each ring: that of the contour holding its first point.
     std::map<RingKey, bool> reversed;
@@ -107,18 +123,26 @@ void OrderBordersByPoints(ImportState& state) {
     std::int64_t r = 1;
     std::int64_t e = 1;
     QString previous = QStringLiteral(" ");
+    std::pair<std::int64_t, std::int64_t> lastPair{0, 0};
     bool processed = false;
     for (const PointRecord& point : points) {
         const std::int64_t R = std::int64_t(point.ringIndex) + 1;
         const std::int64_t E = std::int64_t(point.spatialElement) + 1;
-        if (E > e) r = 1;
-        if (R != r && E != e) continue;
-        processed = true;
-        if (point.parcelName != previous || E != e) {
-            state.sMarkedPointNames << point.parcelName;
+        if (byRings) {
+            if (std::pair{R, E} == lastPair) continue;
+            lastPair = {R, E};
             r = R;
             e = E;
+        } else {
+            if (E > e) r = 1;
+            if (R != r && E != e) continue;
+            if (point.parcelName != previous || E != e) {
+                state.sMarkedPointNames << point.parcelName;
+                r = R;
+                e = E;
+            }
         }
+        processed = true;
         const RingKey key{std::int32_t(e - 1), std::int32_t(r - 1)};
         const auto ring = rings.find(key);
         const auto flag = reversed.find(key);
@@ -142,6 +166,10 @@ void OrderBordersByPoints(ImportState& state) {
                 for (std::size_t step = 0; step < count; ++step) {
                     const std::size_t k = turned ? (*found + count - step) % count : (*found + step) % count;
                     ordered.push_back(records[members[k]]);
+                    if (byRings) {
+                        ordered.back().iRing = std::int32_t(r);
+                        ordered.back().lElement = std::int32_t(e);
+                    }
                 }
                 emitted[key] = true;
                 ++r;

@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "import/cadastral/import_records.h"
 #include "platform/xml_document.h"
+#include "platform/xml_path.h"
 
 namespace veredan {
 
@@ -20,6 +22,23 @@ struct ImportState;
 // neighbours joined with ",". Ordinals read "," or "." and round half to even.
 void ReadBorders(ImportState& state, const XmlNode& bordersNode, int elementNumber, const QString& contourName);
 
+// Where another reader of segments differs from ReadBorders.
+struct BorderReadRules {
+    // Only points of this designation are ends; every point when unset.
+    std::optional<QString> contourName;
+    // Only points read from this spatial element are ends; any element when unset.
+    std::optional<std::int32_t> pointElement;
+    // The record's ring is "Spatial" as written (from 1), not the ring index.
+    bool ringAsWritten = false;
+    // How the edge's children are named; "Degree" and "Minute" always by local name.
+    XmlNameMatch edgeNames = XmlNameMatch::Local;
+};
+
+// ReadBorders by those rules; recordCount is the index of the next record
+// (the records before it stay) and ends as the number of records.
+void ReadBordersByRules(ImportState& state, const XmlNode& bordersNode, int elementNumber, int& recordCount,
+                        const BorderReadRules& rules);
+
 // Rewrites borderRecords so that each ring's segments follow the ring's
 // points as the normaliser left them: from the segment leaving the ring's
 // first point, turned round (ends exchanged, order reversed) for a ring the
@@ -28,7 +47,13 @@ void ReadBorders(ImportState& state, const XmlNode& bordersNode, int elementNumb
 // holes after their outer ring; segments of rings never reached are dropped
 // and blank records keep the list's length. sMarkedPointNames gets the
 // designation of every contour opened. Linear in points and segments.
-void OrderBordersByPoints(ImportState& state);
+//
+// ByRings orders the segments of the older path-driven import instead: their
+// ring numbers are as written (from 1); each point whose (ring, element) pair
+// differs from the point before opens that ring; the designations are not
+// tracked; and the records come out with ring and element counted from 1.
+enum class BorderOrdering { ByDesignations, ByRings };
+void OrderBordersByPoints(ImportState& state, BorderOrdering ordering = BorderOrdering::ByDesignations);
 
 // Writes boundary segments as rows of a boundary table of other document
 // kinds: a heading row with the contour designation before each element's

@@ -40,7 +40,9 @@ public:
     bool chooseParcels(ImportState& state, const ImportHost& host) override;
     bool chooseExchangeFileItems(ImportState& state) override;
     bool chooseCadastralPlanOptions(ImportState&) override { return false; }
-    bool chooseOne(const QString&, const std::vector<std::pair<QString, int>>&, int&) override { return false; }
+    // frmInput in its parcel mode (single_choice_dialog.cpp).
+    bool chooseOne(const QString& caption, const std::vector<std::pair<QString, int>>& entries,
+                   int& chosenTag) override;
 
     // The insertion options of the current import's run, once confirmed.
     const std::optional<PointInsertionOptions>& runOptions() const { return m_runOptions; }

@@ -33,6 +33,14 @@ struct CoordinateFileContent {
     std::vector<qsizetype> skippedLines;
     qsizetype skippedLineCount = 0;
 
+    // How the import arranges the contours: derived from repeated first
+    // points, the reader's ordered by their designations, or the reader's as
+    // they stand. With numberContours every contour's points get the
+    // designation "(1)", "(2)", ... (none when there is one contour).
+    enum class Contours { FromPoints, OrderedByDesignation, AsRead };
+    Contours contours = Contours::FromPoints;
+    bool numberContours = false;
+
     bool refused() const { return refusal != Refusal::None; }
 };
 

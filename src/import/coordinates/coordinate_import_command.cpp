@@ -15,7 +15,9 @@
 #include "import/coordinates/coordinate_import_target.h"
 #include "import/coordinates/coordinate_reader_dispatch.h"
 #include "import/coordinates/table_coordinate_import.h"
+#include "import/coordinates/imported_contours.h"
 #include "import/coordinates/total_station_reader.h"
+#include "import/coordinates/vector_file_import.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/prompts.h"
@@ -53,8 +55,8 @@ struct ReadOutcome {
     CoordinateFileContent content;
 };
 
-ReadOutcome readFile(CoordinateImportContext& context, CoordinateReaderKind kind, const QString& path,
-                     const PointInsertionOptions& options) {
+ReadOutcome readFile(CoordinateImportContext& context, const CoordinateImportTarget& target, CoordinateReaderKind kind,
+                     const QString& path, const PointInsertionOptions& options) {
     ReadOutcome outcome;
     if (kind == CoordinateReaderKind::Kmb || kind == CoordinateReaderKind::WordTable ||
         kind == CoordinateReaderKind::SpreadsheetTable) {
@@ -85,7 +87,17 @@ ReadOutcome readFile(CoordinateImportContext& context, CoordinateReaderKind kind
     case CoordinateReaderKind::Csv: outcome.content = ReadCsvFile(read.bytes); break;
     case CoordinateReaderKind::LeicaTc307: outcome.content = ReadLeicaTc307File(read.bytes); break;
     case CoordinateReaderKind::TwoTA5: outcome.content = Read2TA5File(read.bytes); break;
-    default: break;
+    case CoordinateReaderKind::Mif:
+    case CoordinateReaderKind::Dxf: {
+        std::optional<CoordinateFileContent> figures = ReadVectorFile(context, target, kind, path, read.bytes, options);
+        outcome.ended = !figures;
+        if (figures) outcome.content = std::move(*figures);
+        break;
+    }
+    case CoordinateReaderKind::None:
+    case CoordinateReaderKind::Kmb:
+    case CoordinateReaderKind::WordTable:
+    case CoordinateReaderKind::SpreadsheetTable: break;
     }
     return outcome;
 }
@@ -95,7 +107,7 @@ void writePoints(CoordinateImportContext& context, const CoordinateImportTarget&
     std::vector<PointRecord>& points = content.points;
     const qsizetype count = static_cast<qsizetype>(points.size());
     if (options.bSwapXY) SwapPointsXY(points);
-    ListContourStarts(points, content.contourStarts);
+    ArrangeImportedContours(content);
     std::vector<bool> reversed;
     NormalizeContours(points, content.contourStarts, ContourOptions{options.bStartNorthWest, options.bClockwise},
                       reversed);
@@ -202,7 +214,7 @@ void ImportCoordinatesFromFile(CoordinateImportContext& context) {
         context.status.showStatus(QStringLiteral("Импорт не был выполнен."));
         return;
     }
-    ReadOutcome read = readFile(context, kind, path, *options);
+    ReadOutcome read = readFile(context, target, kind, path, *options);
     if (read.ended) return;
     CoordinateFileContent& content = read.content;
     if (content.refusal == CoordinateFileContent::Refusal::TooManyPoints) {

@@ -9,6 +9,7 @@ class CoordinateImportHost;
 class Prompts;
 class SettingsStore;
 class StatusSink;
+struct MifColumnChoice;
 struct NewPointStyles;
 struct PointInsertionOptions;
 struct TableImportEnvironment;
@@ -28,15 +29,17 @@ struct CoordinateImportContext {
     QString programFolder;
     PointInsertionOptions& insertionOptions;  // kept between runs
     NewPointStyles& newPointStyles;           // kept between runs
+    MifColumnChoice& mifColumns;              // kept between runs
     TableImportEnvironment* tables = nullptr;  // object files and office tables; none: not read
 };
 
 // "Импорт координат...": checks that the focus is in a coordinate table of a
 // present section copy, asks for the file, the insertion options and the
 // styles of new points, reads the file by its extension (".txt" under the
-// 2ТА5 filter as 2ТА5 text, otherwise as delimited text; ".csv"; ".tob"),
-// then splits the points into contours at repeated first points, normalises
-// and numbers them and writes them into the table. Every refusal leaves the
+// 2ТА5 filter as 2ТА5 text, otherwise as delimited text; ".csv"; ".tob";
+// ".mif" with its data file; ".dxf"), then splits the points into contours
+// at repeated first points (the figures of ".mif" and ".dxf" files are their
+// contours), normalises and numbers them and writes them into the table. Every refusal leaves the
 // plan as it was; nothing is written until the file has been read whole.
 void ImportCoordinatesFromFile(CoordinateImportContext& context);
 

@@ -5,6 +5,7 @@
 #include "drawing/new_point_styles.h"
 #include "drawing/point_insertion_options.h"
 #include "import/coordinates/delimited_text_reader.h"
+#include "import/coordinates/mif_column_form.h"
 
 namespace veredan {
 
@@ -23,6 +24,8 @@ public:
     // the numbering modes that never take designations from the file.
     // nullopt when cancelled.
     virtual std::optional<TextImportSettings> textImportSettings(bool namesFromFile) = 0;
+    // "Параметры импорта из MapInfo": nullopt when cancelled.
+    virtual std::optional<MifColumnChoice> mifColumns(const MifColumnRequest& request) = 0;
 };
 
 }  // namespace veredan

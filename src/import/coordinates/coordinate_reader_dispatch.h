@@ -4,7 +4,7 @@
 
 namespace veredan {
 
-enum class CoordinateReaderKind { None, DelimitedText, Csv, LeicaTc307, TwoTA5,
+enum class CoordinateReaderKind { None, DelimitedText, Csv, LeicaTc307, TwoTA5, Mif, Dxf,
     Kmb, WordTable, SpreadsheetTable };
 
 // The reader of a chosen file: by the last four characters of its name in

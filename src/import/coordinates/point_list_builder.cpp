@@ -32,16 +32,20 @@ void PointListBuilder::reserve(qsizetype lines) {
 }
 
 bool PointListBuilder::append(qsizetype line, QString pointName, double x, double y) {
+    PointRecord point;
+    point.pointName = std::move(pointName);
+    point.x = x;
+    point.y = y;
+    return append(line, std::move(point));
+}
+
+bool PointListBuilder::append(qsizetype line, PointRecord point) {
     if (refused()) return false;
     if (static_cast<qsizetype>(m_content.points.size()) >= m_maxPoints) {
         refuse(QStringLiteral("точек в файле больше, чем вмещает таблица (%1)").arg(m_maxPoints), line);
         m_content.refusal = CoordinateFileContent::Refusal::TooManyPoints;
         return false;
     }
-    PointRecord point;
-    point.pointName = std::move(pointName);
-    point.x = x;
-    point.y = y;
     m_content.points.push_back(std::move(point));
     return true;
 }

@@ -27,11 +27,17 @@ public:
     // Appends a point read from the 1-based line. False when the list is full:
     // the content is then a refusal and the reader stops.
     bool append(qsizetype line, QString pointName, double x, double y);
+    // The same for a point whose other fields the reader has set.
+    bool append(qsizetype line, PointRecord point);
     // A line with a point's fields but no number where X or Y should be.
     void skipLine(qsizetype line);
     void refuse(QString message, qsizetype line = 0);
 
     bool refused() const { return m_content.refused(); }
+    // The content so far, for readers that amend points already appended
+    // and keep their own contour starts.
+    CoordinateFileContent& content() { return m_content; }
+    const CoordinateFileContent& content() const { return m_content; }
     CoordinateFileContent take() { return std::move(m_content); }
 
 private:

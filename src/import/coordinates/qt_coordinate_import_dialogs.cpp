@@ -2,6 +2,7 @@
 
 #include "drawing/default_styles_dialog.h"
 #include "drawing/point_insertion_prompt.h"
+#include "import/coordinates/mif_column_dialog.h"
 #include "import/coordinates/text_import_dialog.h"
 
 namespace veredan {
@@ -25,6 +26,10 @@ std::optional<TextImportSettings> QtCoordinateImportDialogs::textImportSettings(
     TextImportDialog dialog(m_settings, namesFromFile, m_prompts, m_openManual, m_parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.confirmed();
+}
+
+std::optional<MifColumnChoice> QtCoordinateImportDialogs::mifColumns(const MifColumnRequest& request) {
+    return AskMifColumns(request, m_openManual, m_parent);
 }
 
 }  // namespace veredan

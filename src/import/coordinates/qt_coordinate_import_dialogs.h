@@ -21,6 +21,7 @@ public:
     std::optional<PointInsertionOptions> insertionOptions(PointInsertionOptions& kept) override;
     bool chooseStyles(NewPointStyles& styles) override;
     std::optional<TextImportSettings> textImportSettings(bool namesFromFile) override;
+    std::optional<MifColumnChoice> mifColumns(const MifColumnRequest& request) override;
 
 private:
     QWidget* m_parent;

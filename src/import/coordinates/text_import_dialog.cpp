@@ -60,21 +60,16 @@ TextImportDialog::TextImportDialog(SettingsStore& settings, bool namesFromFile, 
         columnLayout->addWidget(m_columns[i], i, 1);
     }
 
-    const auto [ok, cancel, help] = makeDialogButtons(this, QStringLiteral("Комманда2"), std::move(openManual));
-    connect(ok, &QPushButton::clicked, this, &TextImportDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &TextImportDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
+    const DialogButtons buttons = makeDialogButtons(this, QStringLiteral("Комманда2"), std::move(openManual));
+    connect(buttons.ok, &QPushButton::clicked, this, &TextImportDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &TextImportDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
     groups->addWidget(delimiterGroup);
     groups->addWidget(columnGroup);
     layout->addLayout(groups);
-    layout->addLayout(buttons);
+    layout->addLayout(dialogButtonRow(buttons));
 
     m_delimiters[m_loaded.delimiter]->setChecked(true);
     m_trimLeading->setChecked(m_loaded.trimLeadingBlanks);

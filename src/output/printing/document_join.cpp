@@ -20,6 +20,19 @@
 namespace veredan {
 namespace {
 
+// The media type of each part an ODF package's manifest lists.
+std::map<QString, QString> manifestMediaTypes(const OfficePackage& package) {
+    std::map<QString, QString> types;
+    XmlDocument manifest;
+    QString error;
+    if (!package.readXml(QStringLiteral("META-INF/manifest.xml"), manifest, &error)) return types;
+    for (pugi::xml_node entry : manifest.rootElement().raw().children("manifest:file-entry")) {
+        types[xmlTextFromUtf8(entry.attribute("manifest:full-path").value())] =
+            xmlTextFromUtf8(entry.attribute("manifest:media-type").value());
+    }
+    return types;
+}
+
 const QString kSettingsKey = QStringLiteral("Настройки");
 constexpr qint64 kMaxDocumentBytes = 512LL * 1024 * 1024;
 
@@ -222,10 +235,14 @@ JoinedDocument joinDocuments(const QStringList& paths, bool writer, OfficeConver
         std::map<QString, QString> parts;  // new name -> source part (Word); old -> new (ODF)
         if (writer) {
             appendOdf(root, content.rootElement().raw(), prefix, parts);
+            const std::map<QString, QString> mediaTypes = manifestMediaTypes(source);
             for (const auto& [old, renamed] : parts) {
                 if (auto bytes = source.readPart(old, &error)) {
                     extraParts.emplace_back(renamed, *bytes);
-                    extraManifest << QStringLiteral("<manifest:file-entry manifest:full-path=\"%1\" manifest:media-type=\"\"/>").arg(renamed);
+                    const auto type = mediaTypes.find(old);
+                    extraManifest << QStringLiteral("<manifest:file-entry manifest:full-path=\"%1\" manifest:media-type=\"%2\"/>")
+                                         .arg(renamed.toHtmlEscaped(),
+                                              type == mediaTypes.end() ? QString() : type->second.toHtmlEscaped());
                 }
             }
         } else {

@@ -4,6 +4,7 @@
 #include "document/document_definition.h"
 #include "document/document_state.h"
 #include "output/printing/printed_document_paths.h"
+#include "output/printing/section_workbook_filler.h"
 #include "output/protocol/protocol.h"
 #include "output/protocol/protocol_format.h"
 #include "output/templates/drawing_scale.h"
@@ -25,11 +26,35 @@ const QString kSettingsKey = QStringLiteral("Настройки");
 constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
 
 QString extensionOf(PrintApplication application) {
-    return application == PrintApplication::Writer ? QStringLiteral("odt") : QStringLiteral("doc");
+    switch (application) {
+    case PrintApplication::Writer: return QStringLiteral("odt");
+    case PrintApplication::Excel: return QStringLiteral("xlsx");
+    case PrintApplication::Word: break;
+    }
+    return QStringLiteral("doc");
 }
 
 QString templateExtensionOf(PrintApplication application) {
-    return application == PrintApplication::Writer ? QStringLiteral("ott") : QStringLiteral("dot");
+    switch (application) {
+    case PrintApplication::Writer: return QStringLiteral("ott");
+    case PrintApplication::Excel: return QStringLiteral("xlt");
+    case PrintApplication::Word: break;
+    }
+    return QStringLiteral("dot");
+}
+
+// The open format a legacy binary template is converted into first.
+QString openFormatOf(PrintApplication application) {
+    switch (application) {
+    case PrintApplication::Writer: return QStringLiteral("odt");
+    case PrintApplication::Excel: return QStringLiteral("xlsx");
+    case PrintApplication::Word: break;
+    }
+    return QStringLiteral("docx");
+}
+
+OfficeSuiteProgram suiteProgramOf(PrintApplication application) {
+    return application == PrintApplication::Excel ? OfficeSuiteProgram::Calc : OfficeSuiteProgram::Writer;
 }
 
 }  // namespace
@@ -85,10 +110,10 @@ bool OfficeSectionPrinter::settingChecked(const QString& key, bool fallback) con
     return *text == QStringLiteral("Да");
 }
 
-void OfficeSectionPrinter::reportMissingConverter() {
+void OfficeSectionPrinter::reportMissingConverter(OfficeSuiteProgram program) {
     if (m_converterMissingReported) return;
     m_converterMissingReported = true;
-    m_services.prompts.warn(missingLibreOfficeMessage(OfficeSuiteProgram::Writer));
+    m_services.prompts.warn(missingLibreOfficeMessage(program));
 }
 
 DocumentFolder OfficeSectionPrinter::documentsFolder() const {
@@ -106,26 +131,31 @@ int OfficeSectionPrinter::convertDocumentsToPdf(const QStringList& documents) {
     m_pdfFailures = 0;
     int converted = 0;
     for (const QString& document : documents) {
-        if (convertToPdf(document)) ++converted;
+        if (convertToPdf(document, OfficeSuiteProgram::Writer)) ++converted;
     }
-    if (m_pdfFailures > 0 && m_services.showProtocol) {
-        m_services.showProtocol(Protocol(m_services.programFolder).filePath(kPdfProtocolMode));
-    }
+    reportConversionFailures();
     return converted;
 }
 
 void OfficeSectionPrinter::printSections(PrintApplication application, int currentKind, int currentCopy) {
-    (void)currentKind;
-    (void)currentCopy;
     m_written.clear();
     m_converterMissingReported = false;
     m_pdfFailures = 0;
-    if (application == PrintApplication::Excel) return;  // the drawing's sheet is not generated yet
     const DocumentFolder folder = documentsFolder();
     if (!folder.status.isEmpty()) m_services.status.showStatus(folder.status);
     QDir().mkpath(folder.path);
 
     const DocumentDefinition& definition = m_services.definition;
+    if (application == PrintApplication::Excel) {
+        // Excel prints the drawing on screen, one sheet.
+        if (currentKind >= 0 && currentKind < definition.sectionKindCount() &&
+            m_services.state.copyPresent(currentKind, currentCopy)) {
+            printCopy(application, currentKind, currentCopy, folder.path);
+        }
+        reportConversionFailures();
+        return;
+    }
+
     for (int kind = 0; kind < definition.sectionKindCount(); ++kind) {
         if (definition.sSectionKindKeys[kind] == kSettingsKey) continue;
         for (int copy = 1; copy <= m_services.state.copyCount(kind); ++copy) {
@@ -134,6 +164,10 @@ void OfficeSectionPrinter::printSections(PrintApplication application, int curre
             }
         }
     }
+    reportConversionFailures();
+}
+
+void OfficeSectionPrinter::reportConversionFailures() {
     if (m_pdfFailures > 0 && m_services.showProtocol) {
         m_services.showProtocol(Protocol(m_services.programFolder).filePath(kPdfProtocolMode));
     }
@@ -153,7 +187,9 @@ void OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int
             templateName = reading->text.trimmed();
         }
     }
-    if (templateName.isEmpty()) templateName = kindKey;
+    if (templateName.isEmpty()) {
+        templateName = application == PrintApplication::Excel ? QStringLiteral("ЧертежА2") : kindKey;
+    }
     const QString fileName = templateName.section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
     if (QFileInfo(fileName).suffix().isEmpty()) templateName += QLatin1Char('.') + templateExtensionOf(application);
     const QString templatePath = locateTemplateFile(templateName, m_services.programFolder);
@@ -171,12 +207,11 @@ void OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int
     }
     QByteArray bytes = templateBytes.bytes;
     if (detectOfficeFormat(bytes) == OfficeFormat::LegacyBinary) {
-        const OfficeConversion converted = m_services.converter.convert(
-            templatePath, application == PrintApplication::Writer ? QStringLiteral("odt") : QStringLiteral("docx"),
-            OfficeSuiteProgram::Writer);
+        const OfficeConversion converted =
+            m_services.converter.convert(templatePath, openFormatOf(application), suiteProgramOf(application));
         if (!converted.bytes) {
             if (converted.converterMissing) {
-                reportMissingConverter();
+                reportMissingConverter(suiteProgramOf(application));
             } else {
                 m_services.prompts.warn(QStringLiteral("Не удается прочитать файл шаблона %1: %2").arg(templatePath, converted.error));
             }
@@ -204,7 +239,9 @@ void OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int
         picture = load.picture;
     }
 
-    const FilledDocument filled = fillSectionDocument(package, content, picture);
+    const FilledDocument filled = application == PrintApplication::Excel
+                                      ? fillSectionWorkbook(package, content, picture)
+                                      : fillSectionDocument(package, content, picture);
     if (!filled.error.isEmpty()) {
         m_services.prompts.warn(QStringLiteral("Не удается заполнить документ по шаблону %1: %2").arg(templatePath, filled.error));
         return;
@@ -221,14 +258,15 @@ void OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int
     }
     m_written << target;
     if (m_services.openUrl) m_services.openUrl(QUrl::fromLocalFile(target));
-    if (settingChecked(QStringLiteral("МПДокументыPDF"), true)) convertToPdf(target);
+    if (settingChecked(QStringLiteral("МПДокументыPDF"), true)) convertToPdf(target, suiteProgramOf(application));
+    if (settingChecked(QStringLiteral("МПАвтоПечать"), false)) printOnPrinter(target, suiteProgramOf(application));
 }
 
-bool OfficeSectionPrinter::convertToPdf(const QString& document) {
+bool OfficeSectionPrinter::convertToPdf(const QString& document, OfficeSuiteProgram program) {
     if (m_converterMissingReported) return false;
-    const OfficeConversion pdf = m_services.converter.convert(document, QStringLiteral("pdf"), OfficeSuiteProgram::Writer);
+    const OfficeConversion pdf = m_services.converter.convert(document, QStringLiteral("pdf"), program);
     if (pdf.converterMissing) {
-        reportMissingConverter();
+        reportMissingConverter(program);
         return false;
     }
     const QFileInfo info(document);
@@ -239,12 +277,24 @@ bool OfficeSectionPrinter::convertToPdf(const QString& document) {
         if (written.ok) return true;
         problem = written.error;
     }
+    recordConversionFailure(QStringLiteral("Документ %1 не преобразован в формат pdf: %2").arg(document, problem));
+    return false;
+}
+
+void OfficeSectionPrinter::printOnPrinter(const QString& document, OfficeSuiteProgram program) {
+    if (m_converterMissingReported) return;
+    const OfficePrinting printed = m_services.converter.printOnDefaultPrinter(document, program);
+    if (printed.converterMissing) {
+        reportMissingConverter(program);
+    } else if (!printed.error.isEmpty()) {
+        recordConversionFailure(QStringLiteral("Документ %1 не напечатан: %2").arg(document, printed.error));
+    }
+}
+
+void OfficeSectionPrinter::recordConversionFailure(const QString& text) {
     Protocol protocol(m_services.programFolder);
     if (m_pdfFailures++ == 0) protocol.WriteProtocol(ProtocolCall::start(kPdfProtocolMode, m_services.planName));
-    protocol.WriteProtocol(ProtocolCall::freeText(
-        kPdfProtocolMode, QStringLiteral("Документ %1 не преобразован в формат pdf: %2").arg(document, problem),
-        kErrorSeverity));
-    return false;
+    protocol.WriteProtocol(ProtocolCall::freeText(kPdfProtocolMode, text, kErrorSeverity));
 }
 
 }  // namespace veredan

@@ -11,12 +11,12 @@
 #include "output/printing/printed_document_paths.h"
 #include "output/printing/section_content.h"
 #include "output/printing/section_document_filler.h"
+#include "platform/office/office_converter.h"
 
 namespace veredan {
 
 class DocumentDefinition;
 class DocumentState;
-class OfficeConverter;
 class Prompts;
 class StatusSink;
 
@@ -48,8 +48,9 @@ struct PictureLoad {
 PictureLoad loadFramePicture(const QString& fieldText, const QString& programFolder);
 
 // Fills the ticked section copies into documents from their templates (Word
-// or Writer), writes them where the plan's settings say, opens them, and
-// converts them to PDF when asked.
+// or Writer; Excel: the drawing on screen into a workbook), writes them where
+// the plan's settings say, opens them, and converts them to PDF and prints
+// them when asked.
 class OfficeSectionPrinter final : public SectionPrinter {
 public:
     explicit OfficeSectionPrinter(SectionPrinterServices services) : m_services(std::move(services)) {}
@@ -72,8 +73,13 @@ private:
     void printCopy(PrintApplication application, int kind, int copy, const QString& folder);
     std::optional<QString> settingText(const QString& key) const;
     bool settingChecked(const QString& key, bool fallback) const;
-    void reportMissingConverter();
-    bool convertToPdf(const QString& document);
+    void reportMissingConverter(OfficeSuiteProgram program);
+    bool convertToPdf(const QString& document, OfficeSuiteProgram program);
+    void printOnPrinter(const QString& document, OfficeSuiteProgram program);
+    // A failed conversion or print goes into the PDF protocol, shown at the
+    // end of the command.
+    void recordConversionFailure(const QString& text);
+    void reportConversionFailures();
 
     SectionPrinterServices m_services;
     QStringList m_written;

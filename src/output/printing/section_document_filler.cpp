@@ -1,5 +1,6 @@
 #include "output/printing/section_document_filler.h"
 
+#include "output/printing/office_parts.h"
 #include "output/templates/template_frames.h"
 #include "platform/office/office_package.h"
 #include "platform/xml_document.h"
@@ -44,10 +45,6 @@ QString textOf(pugi::xml_node top) {
         if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += xmlTextFromUtf8(node.value());
     }
     return text;
-}
-
-bool isDrawingFrameText(const QString& text) {
-    return text.trimmed().toUpper().startsWith(QStringLiteral("ЧЕРТЕЖ"));
 }
 
 QString number(double value) { return QString::number(value, 'f', 0); }
@@ -197,12 +194,7 @@ bool placeWordPicture(pugi::xml_node root, const FramePicture& picture, const QS
         problem = QStringLiteral("Размеры рамки должны быть больше 0.");
         return false;
     }
-    // Word fits in points, single precision.
-    const FrameRect points = fitPictureIntoFrame(
-        {float(box.left / kEmuPerPoint), float(box.top / kEmuPerPoint), float(box.width / kEmuPerPoint),
-         float(box.height / kEmuPerPoint)},
-        float(picture.width), float(picture.height));
-    const auto emu = [](double pt) { return number(pt * kEmuPerPoint); };
+    const FrameRect fitted = fitPictureInPoints(box, picture.width, picture.height);
     const QString fromH = xmlTextFromUtf8(anchor.child("wp:positionH").attribute("relativeFrom").value());
     const QString fromV = xmlTextFromUtf8(anchor.child("wp:positionV").attribute("relativeFrom").value());
     const QString xml = QStringLiteral(
@@ -221,8 +213,8 @@ bool placeWordPicture(pugi::xml_node root, const FramePicture& picture, const QS
         "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
         "</wp:anchor></w:drawing></w:r>")
                             .arg(fromH.isEmpty() ? QStringLiteral("page") : fromH,
-                                 fromV.isEmpty() ? QStringLiteral("page") : fromV, emu(points.left), emu(points.top),
-                                 emu(points.width), emu(points.height),
+                                 fromV.isEmpty() ? QStringLiteral("page") : fromV, number(fitted.left), number(fitted.top),
+                                 number(fitted.width), number(fitted.height),
                                  QStringLiteral("%1.%2").arg(QLatin1String(kPictureName), picture.extension),
                                  relationshipId);
     // The frame's run (with its alternate content) is replaced by the picture's.
@@ -240,21 +232,6 @@ bool placeWordPicture(pugi::xml_node root, const FramePicture& picture, const QS
 }
 
 // ---- Package parts ---------------------------------------------------------
-
-QByteArray documentContentType(QByteArray bytes) {
-    bytes.replace("opendocument.text-template", "opendocument.text");
-    bytes.replace("wordprocessingml.template.main+xml", "wordprocessingml.document.main+xml");
-    bytes.replace("spreadsheetml.template.main+xml", "spreadsheetml.sheet.main+xml");
-    return bytes;
-}
-
-QString imageMediaType(const QString& extension) {
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg")) return QStringLiteral("image/jpeg");
-    if (extension == QLatin1String("bmp")) return QStringLiteral("image/bmp");
-    if (extension == QLatin1String("gif")) return QStringLiteral("image/gif");
-    if (extension == QLatin1String("tif") || extension == QLatin1String("tiff")) return QStringLiteral("image/tiff");
-    return QStringLiteral("image/png");
-}
 
 bool loadPart(const OfficePackage& package, const QString& name, XmlDocument& document, FilledDocument& out) {
     QString error;
@@ -279,6 +256,15 @@ FrameRect fitPictureIntoFrame(const FrameRect& frame, double pictureWidth, doubl
         fitted.top = frame.top + (frame.height - fitted.height) / 2;
     }
     return fitted;
+}
+
+FrameRect fitPictureInPoints(const FrameRect& emuFrame, double pictureWidth, double pictureHeight) {
+    const FrameRect points = fitPictureIntoFrame(
+        {float(emuFrame.left / kEmuPerPoint), float(emuFrame.top / kEmuPerPoint), float(emuFrame.width / kEmuPerPoint),
+         float(emuFrame.height / kEmuPerPoint)},
+        float(pictureWidth), float(pictureHeight));
+    return {points.left * kEmuPerPoint, points.top * kEmuPerPoint, points.width * kEmuPerPoint,
+            points.height * kEmuPerPoint};
 }
 
 FilledDocument fillSectionDocument(const OfficePackage& templatePackage, const SectionContent& content,
@@ -350,31 +336,17 @@ FilledDocument fillSectionDocument(const OfficePackage& templatePackage, const S
                                          .toUtf8();
             bytes->replace("</manifest:manifest>", entry + "</manifest:manifest>");
         }
-        if (placed && name == QLatin1String("[Content_Types].xml") &&
-            !bytes->contains(QStringLiteral("Extension=\"%1\"").arg(picture->extension).toUtf8())) {
-            const QByteArray entry = QStringLiteral("<Default Extension=\"%1\" ContentType=\"%2\"/>")
-                                         .arg(picture->extension, imageMediaType(picture->extension))
-                                         .toUtf8();
-            bytes->replace("</Types>", entry + "</Types>");
+        if (placed && name == QLatin1String("[Content_Types].xml")) {
+            *bytes = withImageContentType(*bytes, picture->extension);
         }
         writer.addPart(name, *bytes);
     }
     if (placed) {
         writer.addPart(picturePart, picture->bytes);
         if (!odf) {
-            const QString relsPart = relationshipsPartOf(mainPart);
-            XmlDocument rels;
-            QString error;
-            if (!templatePackage.hasPart(relsPart) || !templatePackage.readXml(relsPart, rels, &error)) {
-                rels.loadBytes("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>");
-            }
-            pugi::xml_node relationship = rels.rootElement().raw().append_child("Relationship");
-            relationship.append_attribute("Id") = relationshipId.toUtf8().constData();
-            relationship.append_attribute("Type") =
-                "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-            relationship.append_attribute("Target") =
-                QStringLiteral("media/%1.%2").arg(QLatin1String(kPictureName), picture->extension).toUtf8().constData();
-            writer.addPart(relsPart, printedXmlBytes(rels.documentNode(), pugi::format_raw));
+            writer.addPart(relationshipsPartOf(mainPart),
+                           relationshipsWithImage(templatePackage, mainPart, relationshipId,
+                                                  QStringLiteral("media/%1.%2").arg(QLatin1String(kPictureName), picture->extension)));
         }
     }
     QString error;

@@ -33,6 +33,10 @@ struct FrameRect {
 // other its width.
 FrameRect fitPictureIntoFrame(const FrameRect& frame, double pictureWidth, double pictureHeight);
 
+// The fit as the office applications that work in points make it: a frame
+// in EMU fitted in single-precision points, the result back in EMU.
+FrameRect fitPictureInPoints(const FrameRect& emuFrame, double pictureWidth, double pictureHeight);
+
 struct FilledDocument {
     QByteArray bytes;
     QString error;  // empty on success

@@ -198,11 +198,11 @@ TemplateFrameList listWordTextFrames(const OfficePackage& package) {
     return list;
 }
 
-TemplateFrameList listExcelTextFrames(const OfficePackage& package) {
-    const QString workbookPart = mainPartOf(package, QStringLiteral("xl/workbook.xml"));
+ExcelSheetParts findActiveExcelSheet(const OfficePackage& package) {
+    ExcelSheetParts parts;
+    parts.workbook = mainPartOf(package, QStringLiteral("xl/workbook.xml"));
     XmlDocument workbook;
-    QString error;
-    if (!package.readXml(workbookPart, workbook, &error)) return failure(error);
+    if (!package.readXml(parts.workbook, workbook, &parts.error)) return parts;
     const pugi::xml_node root = workbook.rootElement().raw();
     const int activeTab = root.child("bookViews").child("workbookView").attribute("activeTab").as_int(0);
     int index = 0;
@@ -213,27 +213,41 @@ TemplateFrameList listExcelTextFrames(const OfficePackage& package) {
             break;
         }
     }
-    TemplateFrameList list;
-    if (sheetId.isEmpty()) return list;  // no such sheet: no frames
-    const auto sheetPart = findRelationshipTarget(package, workbookPart, sheetId);
-    if (!sheetPart) return list;
+    if (sheetId.isEmpty()) return parts;  // no such sheet
+    parts.sheet = findRelationshipTarget(package, parts.workbook, sheetId).value_or(QString());
+    if (parts.sheet.isEmpty()) return parts;
     XmlDocument sheet;
-    if (!package.readXml(*sheetPart, sheet, &error)) return failure(error);
+    if (!package.readXml(parts.sheet, sheet, &parts.error)) return parts;
     const QString drawingId = attributeText(sheet.rootElement().raw().child("drawing"), "r:id");
-    if (drawingId.isEmpty()) return list;
-    const auto drawingPart = findRelationshipTarget(package, *sheetPart, drawingId);
-    if (!drawingPart) return list;
+    if (!drawingId.isEmpty()) parts.drawing = findRelationshipTarget(package, parts.sheet, drawingId).value_or(QString());
+    return parts;
+}
+
+std::optional<QString> excelTextBoxText(pugi::xml_node anchor) {
+    const pugi::xml_node shape = anchor.child("xdr:sp");
+    if (!shape) return std::nullopt;
+    const pugi::xml_node textBody = shape.child("xdr:txBody");
+    const bool textBox = shape.child("xdr:nvSpPr").child("xdr:cNvSpPr").attribute("txBox").as_bool();
+    if (!textBox && !textBody) return std::nullopt;
+    QString text = paragraphsText(textBody, "p", QStringLiteral("\n"));
+    if (text.trimmed().isEmpty()) text = attributeText(shape.child("xdr:nvSpPr").child("xdr:cNvPr"), "descr");
+    return text;
+}
+
+TemplateFrameList listExcelTextFrames(const OfficePackage& package) {
+    const ExcelSheetParts parts = findActiveExcelSheet(package);
+    if (!parts.error.isEmpty()) return failure(parts.error);
+    TemplateFrameList list;
+    if (parts.drawing.isEmpty()) return list;  // no sheet or no drawing: no frames
     XmlDocument drawing;
-    if (!package.readXml(*drawingPart, drawing, &error)) return failure(error);
+    QString error;
+    if (!package.readXml(parts.drawing, drawing, &error)) return failure(error);
     for (pugi::xml_node anchor : drawing.rootElement().raw().children()) {
-        const pugi::xml_node shape = anchor.child("xdr:sp");
-        if (!shape) continue;
-        const pugi::xml_node textBody = shape.child("xdr:txBody");
-        const bool textBox = shape.child("xdr:nvSpPr").child("xdr:cNvSpPr").attribute("txBox").as_bool();
-        if (!textBox && !textBody) continue;
+        const auto text = excelTextBoxText(anchor);
+        if (!text) continue;
         TemplateFrame found;
-        found.text = paragraphsText(textBody, "p", QStringLiteral("\n"));
-        if (found.text.trimmed().isEmpty()) found.text = attributeText(shape.child("xdr:nvSpPr").child("xdr:cNvPr"), "descr");
+        found.text = *text;
+        const pugi::xml_node shape = anchor.child("xdr:sp");
         const pugi::xml_node extent = shape.child("xdr:spPr").child("a:xfrm").child("a:ext");
         const pugi::xml_node size = extent ? extent : anchor.child("xdr:ext");
         found.widthEmu = size.attribute("cx").as_double();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <pugixml.hpp>
 #include <vector>
 
 #include "output/templates/print_templates.h"
@@ -36,6 +38,22 @@ struct TemplateFrameList {
 TemplateFrameList listOdfTextFrames(const OfficePackage& package);
 TemplateFrameList listWordTextFrames(const OfficePackage& package);
 TemplateFrameList listExcelTextFrames(const OfficePackage& package);
+
+// The parts of a workbook's active sheet, where the drawing frame is looked
+// for: the sheet is empty when the workbook has no such sheet, the drawing
+// when the sheet has none; error says why a part could not be read.
+struct ExcelSheetParts {
+    QString workbook;
+    QString sheet;
+    QString drawing;
+    QString error;
+};
+ExcelSheetParts findActiveExcelSheet(const OfficePackage& package);
+
+// The text of an anchor of a sheet drawing that holds a text box: its
+// paragraphs, or its alternative text (descr) when it shows none. Nothing for
+// any other anchor.
+std::optional<QString> excelTextBoxText(pugi::xml_node anchor);
 
 // Reads a template file of that kind: the file's content picks the reader
 // (an ODF or OOXML package is read directly, a legacy binary is converted to

@@ -75,58 +75,96 @@ QString LibreOfficeConverter::findSoffice() {
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-OfficeConversion LibreOfficeConverter::convert(const QString& sourcePath, const QString& targetFormat,
-                                               OfficeSuiteProgram program) {
-    const QString soffice = findSoffice();
-    if (soffice.isEmpty()) return failed(missingLibreOfficeMessage(program), true);
-    const QFileInfo source(sourcePath);
-    if (!source.isFile()) return failed(QStringLiteral("Файл не найден: %1").arg(QDir::toNativeSeparators(sourcePath)));
+namespace {
 
-    QTemporaryDir work;
-    if (!work.isValid()) return failed(QStringLiteral("Не удается создать временную папку для преобразования."));
+// One run of soffice on a copy of the source: the copy, a throw-away profile
+// and an output folder live in `work`.
+struct SofficeRun {
+    static SofficeRun failure(const QString& why) {
+        SofficeRun run;
+        run.error = why;
+        return run;
+    }
+    QString error;       // soffice could not run to its end; empty when it did
+    bool ended = false;  // it ended by itself with exit code 0
+    int exitCode = 0;
+    QString reason;      // the last line it wrote to its error output
+};
+
+SofficeRun runSoffice(const QString& soffice, const QString& sourcePath, const QTemporaryDir& work,
+                      const QStringList& command, int timeoutMs, QString* copyPath) {
     const QString copy = work.filePath(QStringLiteral("source.") + asciiSuffix(sourcePath));
+    *copyPath = copy;
     if (!QFile::copy(sourcePath, copy)) {
-        return failed(QStringLiteral("Не удается прочитать файл %1").arg(QDir::toNativeSeparators(sourcePath)));
+        return SofficeRun::failure(QStringLiteral("Не удается прочитать файл %1").arg(QDir::toNativeSeparators(sourcePath)));
     }
     const QString profile = work.filePath(QStringLiteral("profile"));
     QDir().mkpath(profile + QStringLiteral("/user"));
     QFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
     if (!settings.open(QIODevice::WriteOnly) || settings.write(kNoMacrosProfile) < 0) {
-        return failed(QStringLiteral("Не удается подготовить профиль LibreOffice."));
+        return SofficeRun::failure(QStringLiteral("Не удается подготовить профиль LibreOffice."));
     }
     settings.close();
-    const QString outDir = work.filePath(QStringLiteral("out"));
-    QDir().mkpath(outDir);
 
     QProcess process;
     process.setProgram(soffice);
-    process.setArguments({QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
-                          QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
-                          QStringLiteral("--convert-to"), targetFormat, QStringLiteral("--outdir"), outDir, copy});
+    process.setArguments(QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                     QStringLiteral("--nolockcheck"),
+                                     QStringLiteral("-env:UserInstallation=") +
+                                         QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded)}
+                         << command << copy);
     process.setWorkingDirectory(work.path());
     process.setStandardInputFile(QProcess::nullDevice());
     // Its own process group, so a time-out kills whatever soffice started.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start();
     if (!process.waitForStarted()) {
-        return failed(QStringLiteral("Не удается запустить LibreOffice (%1): %2").arg(soffice, process.errorString()));
+        return SofficeRun::failure(QStringLiteral("Не удается запустить LibreOffice (%1): %2").arg(soffice, process.errorString()));
     }
     const qint64 pid = process.processId();
-    const bool finished = process.waitForFinished(m_timeoutMs);
+    const bool finished = process.waitForFinished(timeoutMs);
     killGroup(pid);
     if (!finished) {
         process.waitForFinished(5000);
-        return failed(QStringLiteral("LibreOffice не закончил преобразование за %1 с и был остановлен.")
-                          .arg(m_timeoutMs / 1000.0, 0, 'g', 3));
+        return SofficeRun::failure(QStringLiteral("LibreOffice не закончил работу за %1 с и был остановлен.").arg(timeoutMs / 1000.0, 0, 'g', 3));
     }
+    SofficeRun run;
+    run.exitCode = process.exitCode();
+    run.ended = process.exitStatus() == QProcess::NormalExit && run.exitCode == 0;
+    run.reason = lastLine(process.readAllStandardError());
+    return run;
+}
+
+// "(код завершения N)" with soffice's last complaint.
+QString exitText(const SofficeRun& run) {
+    return QStringLiteral("(код завершения %1)%2")
+        .arg(run.exitCode)
+        .arg(run.reason.isEmpty() ? QString() : QStringLiteral(": ") + run.reason);
+}
+
+}  // namespace
+
+OfficeConversion LibreOfficeConverter::convert(const QString& sourcePath, const QString& targetFormat,
+                                               OfficeSuiteProgram program) {
+    const QString soffice = findSoffice();
+    if (soffice.isEmpty()) return failed(missingLibreOfficeMessage(program), true);
+    if (!QFileInfo(sourcePath).isFile()) {
+        return failed(QStringLiteral("Файл не найден: %1").arg(QDir::toNativeSeparators(sourcePath)));
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) return failed(QStringLiteral("Не удается создать временную папку для преобразования."));
+    const QString outDir = work.filePath(QStringLiteral("out"));
+    QDir().mkpath(outDir);
+    QString copy;
+    const SofficeRun run = runSoffice(soffice, sourcePath, work,
+                                      {QStringLiteral("--convert-to"), targetFormat, QStringLiteral("--outdir"), outDir},
+                                      m_timeoutMs, &copy);
     const QString format = targetFormat.section(QLatin1Char(':'), 0, 0);
     QFile output(outDir + QStringLiteral("/source.") + format);
-    const QString reason = lastLine(process.readAllStandardError());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !output.exists()) {
-        return failed(QStringLiteral("LibreOffice не смог преобразовать файл %1 (код завершения %2)%3")
-                          .arg(QDir::toNativeSeparators(sourcePath))
-                          .arg(process.exitCode())
-                          .arg(reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+    if (!run.error.isEmpty()) return failed(run.error);
+    if (!run.ended || !output.exists()) {
+        return failed(QStringLiteral("LibreOffice не смог преобразовать файл %1 %2")
+                          .arg(QDir::toNativeSeparators(sourcePath), exitText(run)));
     }
     if (output.size() > kMaxConvertedBytes || !output.open(QIODevice::ReadOnly)) {
         return failed(QStringLiteral("Не удается прочитать результат преобразования файла %1")
@@ -134,6 +172,34 @@ OfficeConversion LibreOfficeConverter::convert(const QString& sourcePath, const 
     }
     OfficeConversion result;
     result.bytes = output.readAll();
+    return result;
+}
+
+OfficePrinting LibreOfficeConverter::printOnDefaultPrinter(const QString& documentPath, OfficeSuiteProgram program) {
+    OfficePrinting result;
+    const QString soffice = findSoffice();
+    if (soffice.isEmpty()) {
+        result.error = missingLibreOfficeMessage(program);
+        result.converterMissing = true;
+        return result;
+    }
+    if (!QFileInfo(documentPath).isFile()) {
+        result.error = QStringLiteral("Файл не найден: %1").arg(QDir::toNativeSeparators(documentPath));
+        return result;
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        result.error = QStringLiteral("Не удается создать временную папку для печати.");
+        return result;
+    }
+    QString copy;
+    const SofficeRun run = runSoffice(soffice, documentPath, work, {QStringLiteral("-p")}, m_timeoutMs, &copy);
+    if (!run.error.isEmpty()) {
+        result.error = run.error;
+    } else if (!run.ended) {
+        result.error = QStringLiteral("LibreOffice не смог напечатать файл %1 %2")
+                           .arg(QDir::toNativeSeparators(documentPath), exitText(run));
+    }
     return result;
 }
 

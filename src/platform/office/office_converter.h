@@ -16,14 +16,22 @@ struct OfficeConversion {
     bool converterMissing = false;    // no LibreOffice on this computer
 };
 
+struct OfficePrinting {
+    QString error;                  // for the user; empty when the document went to the printer
+    bool converterMissing = false;  // no LibreOffice on this computer
+};
+
 // Converts an office file into another format (a legacy binary into its
-// open format, a document into PDF). The source file is never changed.
+// open format, a document into PDF) and prints documents. The source file is
+// never changed.
 class OfficeConverter {
 public:
     virtual ~OfficeConverter() = default;
     // targetFormat is a LibreOffice --convert-to name ("docx", "xlsx", "odt", "pdf").
     virtual OfficeConversion convert(const QString& sourcePath, const QString& targetFormat,
                                      OfficeSuiteProgram program) = 0;
+    // Prints the document on the system's default printer.
+    virtual OfficePrinting printOnDefaultPrinter(const QString& documentPath, OfficeSuiteProgram program) = 0;
 };
 
 // "Для этой операции нужен LibreOffice. Установите пакет ..." with the package
@@ -41,6 +49,7 @@ public:
     explicit LibreOfficeConverter(int timeoutMs = 120000) : m_timeoutMs(timeoutMs) {}
     OfficeConversion convert(const QString& sourcePath, const QString& targetFormat,
                              OfficeSuiteProgram program) override;
+    OfficePrinting printOnDefaultPrinter(const QString& documentPath, OfficeSuiteProgram program) override;
 
     // The soffice program to run; empty when there is none.
     static QString findSoffice();

@@ -3,20 +3,37 @@
 #include <QMap>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "document/document_definition.h"
+#include "document/element_numbers.h"
 #include "import/cadastral/import_dialogs.h"
 #include "import/cadastral/import_host.h"
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/schema_drivers.h"
+#include "platform/grid_model.h"
 #include "platform/xml_document.h"
 
 namespace veredan::testing {
 
-// An open document in memory: the built-in definition, one selected tab and
-// field texts by element. Records every status text and every write.
+// An open document in memory: a definition (the built-in one unless given),
+// one selected tab, field texts and bare tables by element. Records every
+// status text and every write.
 class FakeImportHost final : public ImportHost {
 public:
+    explicit FakeImportHost(DocumentDefinition definition = DocumentDefinition::buildBuiltin())
+        : m_definition(std::move(definition)) {}
+
+    // A table of the field with that key in a copy: a caption row and one empty row.
+    GridModel& addGrid(const QString& key, int columns = 12, int copy = 1) {
+        auto grid = std::make_unique<GridModel>(2, columns);
+        GridModel& added = *grid;
+        grids[element(key, copy)] = std::move(grid);
+        return added;
+    }
+    int element(const QString& key, int copy = 1) const { return elementNumber(copy, m_definition.НомерЗакладки(key)); }
+
     const DocumentDefinition& definition() const override { return m_definition; }
     int tabCount() const override { return 6; }
     QString selectedTabKey() const override { return QStringLiteral("Чертеж"); }
@@ -37,7 +54,10 @@ public:
     }
     std::optional<QDate> fieldDate(int) const override { return std::nullopt; }
     std::optional<bool> fieldChecked(int) const override { return std::nullopt; }
-    GridModel* grid(int) const override { return nullptr; }
+    GridModel* grid(int element) const override {
+        const auto it = grids.find(element);
+        return it == grids.end() ? nullptr : it->second.get();
+    }
     void setGridUpdating(bool raised) override { gridUpdating = raised; }
     bool modified() const override { return isModified; }
     void setModified(bool value) override {
@@ -51,13 +71,14 @@ public:
     QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.constLast(); }
 
     QMap<int, QString> texts;
+    std::map<int, std::unique_ptr<GridModel>> grids;
     QStringList statuses;
     QStringList writes;
     bool gridUpdating = true;
     bool isModified = false;
 
 private:
-    DocumentDefinition m_definition = DocumentDefinition::buildBuiltin();
+    DocumentDefinition m_definition;
 };
 
 // Dialogs that are never expected during the command itself: each call is recorded and cancelled.

@@ -73,6 +73,18 @@ public:
         styles = *chosenStyles;
         return true;
     }
+    std::optional<MifColumnChoice> mifColumns(const MifColumnRequest& request) override {
+        shown << QStringLiteral("mif");
+        MifColumnForm form = LoadMifColumnForm(request);
+        mifForms.push_back(form);
+        if (mifReplies.empty() || !mifReplies.front()) {
+            if (!mifReplies.empty()) mifReplies.pop_front();
+            return std::nullopt;
+        }
+        (*mifReplies.front())(form);
+        mifReplies.pop_front();
+        return ConfirmMifColumnForm(form);
+    }
     std::optional<TextImportSettings> textImportSettings(bool namesFromFile) override {
         shown << QStringLiteral("text");
         TextImportForm form = LoadTextImportForm(m_settings, namesFromFile);
@@ -92,6 +104,9 @@ public:
     std::optional<NewPointStyles> chosenStyles;
     std::deque<std::optional<TextEdit>> textReplies;
     std::vector<TextImportForm> textForms;
+    // Each reply edits the loaded column form before OK; nullopt cancels.
+    std::deque<std::optional<std::function<void(MifColumnForm&)>>> mifReplies;
+    std::vector<MifColumnForm> mifForms;
     QStringList shown;
 
 private:
@@ -108,6 +123,7 @@ struct CoordinateImportRun {
     QString importFolder;
     PointInsertionOptions kept;
     NewPointStyles styles;
+    MifColumnChoice mifColumns;
     TableImportEnvironment* tables = nullptr;
     QTemporaryDir folder;
 
@@ -120,7 +136,7 @@ struct CoordinateImportRun {
     }
     void run() {
         CoordinateImportContext context{host,     dialogs,       prompts,          status, settings,
-                                        importFolder, folder.path(), kept, styles};
+                                        importFolder, folder.path(), kept, styles, mifColumns};
         context.tables = tables;
         ImportCoordinatesFromFile(context);
     }

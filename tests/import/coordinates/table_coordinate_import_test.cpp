@@ -4,6 +4,7 @@
 #include "coordinate_import_fakes.h"
 #include "office_table_fixtures.h"
 #include "platform/office/office_converter.h"
+#include "support/fake_office_converter.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
@@ -36,33 +37,23 @@ public:
     std::vector<QStringList> shownParcels;
 };
 
-// Answers conversions from a script and records them.
-class FakeConverter final : public OfficeConverter {
-public:
-    OfficeConversion convert(const QString& sourcePath, const QString& targetFormat,
-                             OfficeSuiteProgram program) override {
-        calls << QStringLiteral("%1 -> %2 (%3)")
-                     .arg(QFileInfo(sourcePath).fileName(), targetFormat)
-                     .arg(program == OfficeSuiteProgram::Calc ? "calc" : "writer");
-        if (missing) {
-            OfficeConversion missingOne;
-            missingOne.error = missingLibreOfficeMessage(program);
-            missingOne.converterMissing = true;
-            return missingOne;
-        }
-        return reply;
-    }
-    bool missing = false;
-    OfficeConversion reply;
+// The conversions asked for, as "a.doc -> docx (writer)".
+QStringList callsOf(const FakeOfficeConverter& converter) {
     QStringList calls;
-};
+    for (const FakeOfficeConverter::Call& call : converter.calls) {
+        calls << QStringLiteral("%1 -> %2 (%3)")
+                     .arg(QFileInfo(call.source).fileName(), call.format)
+                     .arg(call.program == OfficeSuiteProgram::Calc ? "calc" : "writer");
+    }
+    return calls;
+}
 
 // A command run with the table import in place.
 struct TableRun {
     CoordinateImportRun run;
     TableImportSettings settings;
     ScriptedTableDialogs dialogs;
-    FakeConverter converter;
+    FakeOfficeConverter converter;
     TableImportEnvironment environment{settings, dialogs, converter};
 
     TableRun() { run.tables = &environment; }
@@ -151,7 +142,7 @@ TEST(TableCoordinateImport, OfficeTablesKeepTheirSettingsForTheNextRun) {
     EXPECT_EQ(t.run.status.last(), QStringLiteral("Импортировано точек: 3"));
     EXPECT_EQ(t.dialogs.shownForms.at(0).layout, TableImportLayout::WordTable);
     EXPECT_EQ(t.settings.lImportRows, (std::array<int, 2>{2, 4}));  // lowered to the row count
-    EXPECT_TRUE(t.converter.calls.isEmpty());
+    EXPECT_TRUE(t.converter.calls.empty());
 
     // The same settings are offered again; a spreadsheet is read by letters.
     TableRun next;
@@ -186,17 +177,17 @@ TEST(TableCoordinateImport, LegacyFilesGoThroughTheConverterOnlyAfterTheDialog) 
     OfficeConversion notAPackage;
     notAPackage.bytes = QByteArray("not a zip");
     const std::vector<Case> cases = {
-        {"no LibreOffice for a .doc", "a.doc", ole2, 3, [](TableRun& t) { t.converter.missing = true; }, kNotDone,
+        {"no LibreOffice for a .doc", "a.doc", ole2, 3, [](TableRun& t) { t.converter.beMissing(OfficeSuiteProgram::Writer); }, kNotDone,
          "Для этой операции нужен LibreOffice. Установите пакет libreoffice-writer-nogui", MessageIcon::Exclamation,
          {"a.doc -> docx (writer)"}},
-        {"no LibreOffice for an .xls", "a.xls", ole2, 2, [](TableRun& t) { t.converter.missing = true; }, kNotDone,
+        {"no LibreOffice for an .xls", "a.xls", ole2, 2, [](TableRun& t) { t.converter.beMissing(OfficeSuiteProgram::Calc); }, kNotDone,
          "Для этой операции нужен LibreOffice. Установите пакет libreoffice-calc-nogui", MessageIcon::Exclamation,
          {"a.xls -> xlsx (calc)"}},
-        {"a failed conversion", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.reply = failed; }, kNotDone,
+        {"a failed conversion", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = failed; }, kNotDone,
          failed.error, MessageIcon::Information, {"a.xls -> xlsx (calc)"}},
-        {"a converted workbook is read", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.reply = converted; },
+        {"a converted workbook is read", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = converted; },
          "Импортировано точек: 1", "", MessageIcon::None, {"a.xls -> xlsx (calc)"}},
-        {"a conversion that gives no package", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.reply = notAPackage; },
+        {"a conversion that gives no package", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = notAPackage; },
          kNotDone, "", MessageIcon::Exclamation, {"a.xls -> xlsx (calc)"}},
         {"an .xls that is a package is read as it is", "a.xls", xlsx, 2, [](TableRun&) {}, "Импортировано точек: 1",
          "", MessageIcon::None, {}},
@@ -209,7 +200,7 @@ TEST(TableCoordinateImport, LegacyFilesGoThroughTheConverterOnlyAfterTheDialog) 
         c.arrange(t);
         t.importFile(c.name, c.bytes, c.filter, c.icon == MessageIcon::None ? 0 : 1);
         EXPECT_EQ(t.run.status.last(), c.status);
-        EXPECT_EQ(t.converter.calls, c.calls);
+        EXPECT_EQ(callsOf(t.converter), c.calls);
         if (c.icon == MessageIcon::None) {
             EXPECT_TRUE(t.run.prompts.messages().empty());
         } else {

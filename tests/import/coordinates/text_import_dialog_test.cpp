@@ -9,6 +9,7 @@
 #include "import/coordinates/text_import_dialog.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
+#include "support/named_child.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
@@ -16,9 +17,7 @@ namespace {
 
 template <typename T>
 T* child(QWidget& dialog, const char* name) {
-    T* widget = dialog.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return namedChild<T>(dialog, name);
 }
 
 #pragma GCC diagnostic push

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
+#include "common/cyrillic_codepages.h"
 #include "common/program_names.h"
 #include "output/printing/document_join.h"
 #include "output/printing/join_selection_dialog.h"
@@ -13,6 +15,7 @@
 #include "output/printing/printed_document_paths.h"
 #include "output/templates/print_templates.h"
 #include "platform/office/office_converter.h"
+#include "support/fake_office_converter.h"
 #include "platform/program_folder.h"
 #include "platform/status_sink.h"
 #include "support/scripted_prompts.h"
@@ -38,22 +41,11 @@ TEST(PictureFitting, KeepsProportionsAndCentres) {
     for (const Case& c : cases) EXPECT_EQ(fitPictureIntoFrame(frame, c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
-// A converter that is absent, or that records its calls and answers bytes.
-class FakeConverter final : public OfficeConverter {
-public:
-    bool missing = false;
-    QStringList calls;
-    OfficeConversion convert(const QString& source, const QString& format, OfficeSuiteProgram) override {
-        calls << QFileInfo(source).fileName() + " -> " + format;
-        if (missing) return {std::nullopt, missingLibreOfficeMessage(OfficeSuiteProgram::Writer), true};
-        return {QByteArray("%PDF-1.4 fake"), {}, false};
-    }
-};
-
 class DocumentWriting : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GE(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 12);
+        converter.answer = {QByteArray("%PDF-1.4 fake"), {}, false};
         setCheck("МПАвтоСохранение", true);
         setCheck("МПСохранятьКопии", true);
         setCheck("МПДокументыPDF", false);
@@ -72,14 +64,14 @@ protected:
         }
         state.setCopyPrinted(kind(key), copy, true);
     }
-    QStringList print(PrintApplication application) {
+    QStringList print(PrintApplication application, const QString& currentKind = "Титульный") {
         OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
                                       converter, [this](const QUrl& url) {
                                           opened << url.toLocalFile();
                                           return true;
                                       },
                                       [this](const QString& path) { shownProtocols << path; }});
-        printer.printSections(application, kind("Титульный"), 1);
+        printer.printSections(application, kind(currentKind), 1);
         return printer.writtenDocuments();
     }
     // gcc 12 gives a false maybe-uninitialized warning on the reply variant here.
@@ -95,7 +87,7 @@ protected:
     FakeFieldReader reader;
     ScriptedPrompts prompts;
     RecordingStatusSink status;
-    FakeConverter converter;
+    testing::FakeOfficeConverter converter;
     QStringList opened;
     QStringList shownProtocols;
 };
@@ -151,6 +143,44 @@ TEST_F(DocumentWriting, PointRowsAreRepeatedWithDashesInEmptyCells) {
         EXPECT_EQ(xml.count(cell.arg("ЗУ1")), 2);
         EXPECT_FALSE(xml.contains(odf ? "text:name=\"ЧТочки\"" : "w:name=\"ЧТочки\""));
     }
+}
+
+TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhenAsked) {
+    reader.grids[field("ЧТочки")] = {
+        {"№", "Участок", "Точка", "X", "Y"},
+        {"1", "ЗУ1", "н1", "100.00", "200.00"},
+        {"2", "ЗУ1", "н2", "101.00", "201.00"},
+    };
+    setText("ЧМасштаб", "500");
+    tick("Титульный");  // the selection does not matter: Excel takes the drawing on screen
+    setCheck("МПДокументыPDF", true);
+    setCheck("МПАвтоПечать", true);
+    converter.printAnswer = {"принтер не найден", false};
+
+    const QStringList written = print(PrintApplication::Excel, "Чертеж");
+    ASSERT_EQ(written, QStringList{documents() + "/План 1 Чертеж.xlsx"});
+    const QByteArray bytes = testing::readBytes(written.first());
+    const QString sheet = testing::partText(bytes, "xl/worksheets/sheet1.xml");
+    // Point rows from the mark's row A5 on; the lines' header moved down one row.
+    EXPECT_TRUE(sheet.contains("<c r=\"B5\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t>")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"B6\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н2</t>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"A9\" t=\"inlineStr\"><is><t>Начальная точка</t>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"B12\" t=\"inlineStr\"><is><t xml:space=\"preserve\">500</t>"));
+    EXPECT_TRUE(testing::partText(bytes, "[Content_Types].xml").contains("spreadsheetml.sheet.main+xml"));
+    EXPECT_EQ(opened, written);
+    QFile artifact(testing::artifactPath("drawing_workbook.xlsx"));
+    EXPECT_TRUE(artifact.open(QIODevice::WriteOnly) && artifact.write(bytes) == bytes.size());
+
+    ASSERT_FALSE(converter.calls.empty());
+    EXPECT_EQ(converter.calls.back().format, "pdf");
+    EXPECT_EQ(converter.calls.back().program, OfficeSuiteProgram::Calc);
+    EXPECT_EQ(converter.printed, std::vector<QString>{written.first()});
+    // The failed print is in the PDF protocol, which is shown.
+    ASSERT_EQ(shownProtocols.size(), 1);
+    EXPECT_TRUE(decodeWindows1251(testing::readBytes(shownProtocols.first())).contains("не напечатан"));
+
+    // Not the drawing's section on screen: the Excel route leaves nothing.
+    EXPECT_TRUE(print(PrintApplication::Excel, "Нет такого").isEmpty());
 }
 
 TEST_F(DocumentWriting, DrawingPictureReplacesTheFrameFittedInIt) {
@@ -239,15 +269,17 @@ TEST_F(DocumentWriting, PdfIsAskedOncePerCommandWithoutLibreOffice) {
     setCheck("МПДокументыPDF", true);
     state.setCopyPrinted(kind("Титульный"), 1, true);
     state.setCopyPrinted(kind("Участок"), 1, true);
-    converter.missing = true;
+    converter.beMissing(OfficeSuiteProgram::Writer);
     answerOk();
     EXPECT_EQ(print(PrintApplication::Writer).size(), 2);  // still written
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(prompts.messages()[0].text, missingLibreOfficeMessage(OfficeSuiteProgram::Writer));
 
-    converter.missing = false;
+    converter.answer = {QByteArray("%PDF-1.4 fake"), {}, false};
+    converter.printAnswer = {};
     const QStringList written = print(PrintApplication::Writer);
-    EXPECT_EQ(converter.calls.last(), "План 1 Участок (1).odt -> pdf");
+    EXPECT_EQ(QFileInfo(converter.calls.back().source).fileName(), "План 1 Участок (1).odt");
+    EXPECT_EQ(converter.calls.back().format, "pdf");
     EXPECT_TRUE(QFileInfo::exists(documents() + "/План 1 Участок (1).pdf"));
     EXPECT_TRUE(shownProtocols.isEmpty());
 }
@@ -287,7 +319,7 @@ TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
             EXPECT_TRUE(xml.contains("style:name=\"j1_VeredanDrawingPicture\""));
             EXPECT_TRUE(xml.contains("xlink:href=\"Pictures/j1_veredan_drawing.png\""));
             EXPECT_FALSE(testing::partText(bytes, "Pictures/j1_veredan_drawing.png").isEmpty());
-            EXPECT_TRUE(testing::partText(bytes, "META-INF/manifest.xml").contains("Pictures/j1_veredan_drawing.png"));
+            EXPECT_TRUE(testing::partText(bytes, "META-INF/manifest.xml").contains("manifest:full-path=\"Pictures/j1_veredan_drawing.png\" manifest:media-type=\"image/png\""));
         } else {
             EXPECT_TRUE(xml.contains("<w:br w:type=\"page\"/>"));
             EXPECT_TRUE(xml.contains("r:embed=\"j1_rIdVeredanDrawing\""));

@@ -10,6 +10,7 @@
 
 #include "common/drawing_records.h"
 #include "platform/office/office_converter.h"
+#include "support/fake_office_converter.h"
 #include "platform/office/office_package.h"
 
 namespace veredan::testing {
@@ -123,22 +124,7 @@ inline QByteArray excelPackage(const QStringList& sheetDrawings, int activeTab) 
     return zipParts(parts);
 }
 
-// A converter that answers from the test and records what it was asked.
-class FakeConverter final : public OfficeConverter {
-public:
-    OfficeConversion answer;
-    struct Call {
-        QString source;
-        QString format;
-        OfficeSuiteProgram program;
-    };
-    std::vector<Call> calls;
-
-    OfficeConversion convert(const QString& source, const QString& format, OfficeSuiteProgram program) override {
-        calls.push_back({source, format, program});
-        return answer;
-    }
-};
+using FakeConverter = FakeOfficeConverter;
 
 // A drawing point at north x, east y, with an optional point-symbol text.
 inline PointRecord pointAt(double x, double y, const QString& symbol = QString()) {

@@ -1,0 +1,76 @@
+#include "drawing/point_tools/unnamed_point_numbering.h"
+
+#include "common/exact_place_index.h"
+#include "common/numbers.h"
+#include "drawing/document_point_numbers.h"
+#include "platform/grid_model.h"
+#include "platform/prompts.h"
+
+#include <algorithm>
+
+namespace veredan {
+namespace {
+
+// The tables this numbering knows: designation, X and Y columns.
+struct NumberedTableColumns {
+    const char16_t* tableKey;
+    int nameColumn;
+    int xColumn;
+    int yColumn;
+};
+constexpr NumberedTableColumns kNumberedTables[] = {{u"ЧТочки", 2, 3, 4}};
+
+bool hasValue(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && trimmed != QLatin1String("-");
+}
+
+}  // namespace
+
+int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, int lastRow, Prompts& prompts,
+                        const DocumentPointNumbers& points, const QString& currentTabName) {
+    if (prompts.message({QStringLiteral("Пронумеровать точки? (отмена будет невозможна)"), MessageButtons::YesNo,
+                         MessageIcon::Question, 1}) != Answer::Yes) {
+        return 0;
+    }
+    const auto columns = std::find_if(std::begin(kNumberedTables), std::end(kNumberedTables),
+                                      [&](const NumberedTableColumns& c) { return tableKey == QStringView(c.tableKey); });
+    if (columns == std::end(kNumberedTables)) return 0;
+
+    const QString firstName = grid.textMatrix(firstRow, columns->nameColumn).trimmed();
+    const QString prefix =
+        firstName.isEmpty() || firstName.toUpper().startsWith(QStringLiteral("Н")) ? QStringLiteral("н") : QString();
+    std::int64_t nextNumber = points.nextFreePointNumber();
+
+    // Designations by place; the first point at a place has precedence.
+    std::vector<KnownPoint> records = points.tablePointRecords(currentTabName);
+    const int first = std::max(1, firstRow);
+    const int last = std::min(lastRow, grid.rows() - 1);
+    ExactPlaceIndex known(records.size() + std::size_t(std::max(0, last - first + 1)));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        known.insertIfAbsent(records[i].x, records[i].y, std::int32_t(i));
+    }
+
+    int numbered = 0;
+    for (int row = first; row <= last; ++row) {
+        if (!grid.textMatrix(row, columns->nameColumn).isEmpty()) continue;
+        const QString xText = grid.textMatrix(row, columns->xColumn);
+        const QString yText = grid.textMatrix(row, columns->yColumn);
+        if (!hasValue(xText) || !hasValue(yText)) continue;  // a separator row
+        const double x = ReadLeadingNumberIn(xText, true);
+        const double y = ReadLeadingNumberIn(yText, true);
+        const auto match = known.find(x, y);
+        QString name = match ? records[std::size_t(*match)].pointName : QString();
+        if (name.isEmpty()) {
+            // Later rows at this place take the same designation.
+            name = prefix + QString::number(nextNumber++);
+            known.assign(x, y, std::int32_t(records.size()));
+            records.push_back({x, y, name});
+        }
+        grid.setTextMatrix(row, columns->nameColumn, name);
+        ++numbered;
+    }
+    return numbered;
+}
+
+}  // namespace veredan

@@ -1,0 +1,199 @@
+#include "editing/editing_commands.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextEdit>
+
+#include "document/document_definition.h"
+#include "document/document_pages.h"
+#include "document/document_state.h"
+#include "document/element_numbers.h"
+#include "document/element_registry.h"
+#include "document/style_cell_painting.h"
+#include "editing/clipboard/clipboard_text.h"
+#include "editing/clipboard/coordinate_tables.h"
+#include "editing/clipboard/grid_clipboard.h"
+#include "editing/editing_host.h"
+#include "editing/row_commands/row_commands.h"
+#include "platform/grid_model.h"
+#include "platform/grid_view.h"
+#include "platform/status_sink.h"
+
+namespace veredan {
+
+namespace {
+
+bool isOverlayEditor(const QWidget* widget) {
+    if (!widget) return false;
+    const QString name = widget->objectName();
+    return name == QLatin1String("txtEdit") || name == QLatin1String("ICm1") || name == QLatin1String("CmU2") ||
+           name == QLatin1String("CmT");
+}
+
+// The overlay editor a focus widget belongs to (a list's line edit belongs to its list).
+bool isInOverlayEditor(const QWidget* focus) {
+    return isOverlayEditor(focus) || (focus && isOverlayEditor(focus->parentWidget()));
+}
+
+}  // namespace
+
+int EditingCommands::focusedGridElement() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (const auto* view = qobject_cast<GridView*>(focus)) {
+        const int element = ЭлементНомер(view);
+        return element >= 0 ? element : kNoElement;
+    }
+    DocumentPages& pages = m_host.pages();
+    if (isInOverlayEditor(focus) && pages.FGIndex() >= 0 && pages.grid(pages.FGIndex())) return pages.FGIndex();
+    return kNoElement;
+}
+
+GridModel* EditingCommands::focusedGrid() const {
+    if (const auto* view = qobject_cast<GridView*>(QApplication::focusWidget())) return view->gridModel();
+    const int element = focusedGridElement();
+    return element >= 0 ? m_host.pages().grid(element) : nullptr;
+}
+
+namespace {
+
+std::function<void(GridModel&, int, int)> styleRepaint(DocumentPages& pages) {
+    return [&pages](GridModel& grid, int row, int col) { DecorateStyleCell(&grid, row, col, pages.styleImages()); };
+}
+
+}  // namespace
+
+void EditingCommands::insertRows() {
+    GridModel* grid = focusedGrid();
+    if (!grid) return;
+    const int element = focusedGridElement();
+    DocumentPages& pages = m_host.pages();
+    pages.УбратьКомбо();
+    RowCommandContext context{m_host.prompts(), pages.state().bGridUpdating, styleRepaint(pages),
+                              [this] { m_host.markModified(); }};
+    if (InsertGridRowsOrCells(*grid, context)) m_host.gridRowsChanged(*grid, element);
+}
+
+bool EditingCommands::shiftDelete() {
+    GridModel* grid = focusedGrid();
+    return grid && deleteRowsOf(*grid, !grid->isSingleCellSelected());
+}
+
+bool EditingCommands::deleteRows(bool clearFirst) {
+    GridModel* grid = focusedGrid();
+    if (!grid) return false;
+    if (clearFirst && grid->isSingleCellSelected()) return false;
+    return deleteRowsOf(*grid, clearFirst);
+}
+
+bool EditingCommands::deleteRowsOf(GridModel& grid, bool clearFirst) {
+    const int element = focusedGridElement();
+    DocumentPages& pages = m_host.pages();
+    pages.УбратьКомбо();
+    RowCommandContext context{m_host.prompts(), pages.state().bGridUpdating, styleRepaint(pages),
+                              [this] { m_host.markModified(); }};
+    if (DeleteGridRowsOrCells(grid, context, clearFirst)) m_host.gridRowsChanged(grid, element);
+    return true;
+}
+
+void EditingCommands::copy() {
+    QWidget* focus = QApplication::focusWidget();
+    StatusSink& status = m_host.status();
+    if (GridModel* grid = focusedGrid()) {
+        m_ownCopy = CopyGridSelection(*grid, m_host.prompts(), m_host.clipboard());
+    } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        // A password never leaves its box.
+        if (line->echoMode() != QLineEdit::Normal || !line->hasSelectedText()) {
+            status.showStatus(kCopyFailed);
+            return;
+        }
+        m_host.clipboard().setText(line->selectedText());
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain && plain->textCursor().hasSelection()) {
+        m_host.clipboard().setText(plain->textCursor().selectedText().replace(QChar(0x2029), QStringLiteral("\r\n")));
+    } else {
+        status.showStatus(kCopyFailed);
+        return;
+    }
+    status.showStatus(kCopyDone);
+}
+
+void EditingCommands::paste() {
+    StatusSink& status = m_host.status();
+    const QString text = m_host.clipboard().text();
+    if (text.isEmpty()) {
+        status.showStatus(kPasteEmpty);
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    DocumentPages& pages = m_host.pages();
+    GridModel* grid = focusedGrid();
+    const bool isBlock = SplitClipboardText(text, m_ownCopy).size() > 1 || text.contains(QLatin1Char('\t'));
+    // A grid, or a block from one of its cell editors, is pasted into the
+    // selected cells; a plain text from the cell's text box goes in at its caret.
+    if (grid && (qobject_cast<GridView*>(focus) || isBlock || !qobject_cast<QLineEdit*>(focus))) {
+        const int element = focusedGridElement();
+        pages.УбратьКомбо();
+        // The table's key tells a coordinate table, whose spare title rows a
+        // paste offers to fill.
+        const QString tableKey = element >= 0 ? pages.definition().sFieldKeys.value(element % 1000) : QString();
+        GridPasteContext context{m_host.prompts(), pages.state().bGridUpdating, m_ownCopy, styleRepaint(pages),
+                                 [this] { m_host.markModified(); }, tableKey, &ProgramCoordinateTables()};
+        const QString result = PasteIntoGrid(*grid, text, context);
+        if (result != kPasteFailed) m_host.gridRowsChanged(*grid, element);
+        status.showStatus(result);
+        return;
+    }
+    QString clean = text;
+    clean.remove(QChar(30));
+    // Text boxes get the text at the caret, replacing the selection; the
+    // clipboard itself stays as it was. A locked box takes nothing.
+    auto* line = qobject_cast<QLineEdit*>(focus);
+    auto* plain = qobject_cast<QPlainTextEdit*>(focus);
+    auto* rich = qobject_cast<QTextEdit*>(focus);
+    if (line && !line->isReadOnly()) {
+        line->insert(SingleLinePasteText(clean));
+    } else if (plain && !plain->isReadOnly()) {
+        plain->insertPlainText(clean);
+    } else if (rich && !rich->isReadOnly()) {
+        rich->insertPlainText(clean);
+    } else {
+        status.showStatus(kPasteFailed);
+        return;
+    }
+    status.showStatus(kPasteTextDone);
+}
+
+void EditingCommands::undo() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        line->undo();
+    } else if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit()) {
+        combo->lineEdit()->undo();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        plain->undo();
+    }
+}
+
+void EditingCommands::changeTableHeight(QScrollBar* bar, int value) {
+    if (value == 0) return;
+    {
+        const QSignalBlocker blocker(bar);
+        bar->setValue(0);
+    }
+    DocumentPages& pages = m_host.pages();
+    const int element = pages.FGIndex();
+    const GridView* view = element >= 0 ? pages.gridView(element) : nullptr;
+    if (!view || !view->isVisible()) return;
+    QStringList& sizes = pages.definition().sFieldSizes;
+    const int field = fieldIndexOfElement(element);
+    if (field < 0 || field >= sizes.size()) return;
+    sizes[field] = QString::number(NextTableHeight(sizes[field].toInt(), value < 0 ? 0 : 2, 1));
+    DocumentState& state = pages.state();
+    int copy = state.lCurrentCopy;
+    pages.LayoutPage(state.sCurrentSectionKey, copy);
+}
+
+}  // namespace veredan

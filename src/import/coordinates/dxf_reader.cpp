@@ -1,0 +1,194 @@
+#include "import/coordinates/dxf_reader.h"
+
+#include "common/numbers.h"
+#include "import/coordinates/coordinate_file_text.h"
+
+namespace veredan {
+
+namespace {
+
+enum class Entity { Other, Polyline, Vertex, LwPolyline, Line, Point, Circle };
+
+Entity entityNamed(QStringView name) {
+    if (name == u"POLYLINE") return Entity::Polyline;
+    if (name == u"VERTEX") return Entity::Vertex;
+    if (name == u"LWPOLYLINE") return Entity::LwPolyline;
+    if (name == u"LINE") return Entity::Line;
+    if (name == u"POINT") return Entity::Point;
+    if (name == u"CIRCLE") return Entity::Circle;
+    return Entity::Other;
+}
+
+bool isSingleFigure(Entity entity) {
+    return entity == Entity::Line || entity == Entity::Point || entity == Entity::Circle;
+}
+
+// Bit 1 of a polyline's flags: the polyline is closed.
+bool closedFlag(QStringView value) {
+    bool ok = false;
+    const int flags = value.toInt(&ok);
+    return ok && (flags & 1) != 0;
+}
+
+class DxfEntityReader {
+public:
+    explicit DxfEntityReader(const FigurePointSettings& settings) : m_points(settings) {}
+
+    // One group: code and value. False when the reader must stop.
+    bool read(int code, QStringView value, qsizetype line) {
+        m_line = line;
+        if (code == 0) return entityBegins(value);
+        if (m_sectionNameNext) {
+            m_sectionNameNext = false;
+            if (code == 2) m_inEntities = value == u"ENTITIES";
+            return true;
+        }
+        if (!m_inEntities) return true;
+        switch (code) {
+        case 70:
+            if (m_entity == Entity::LwPolyline) {
+                m_exclude = !closedFlag(value);
+                if (m_points.currentContourHasPoints()) m_points.currentContourFirst().excludeFromNormalizing = m_exclude;
+            } else if (m_entity == Entity::Polyline) {
+                m_polylineClosed = closedFlag(value);
+            }
+            return true;
+        case 10:
+            if (m_entity == Entity::LwPolyline && !addPending()) return false;
+            m_x = ReadLeadingNumberIn(value, false);
+            m_pending = true;
+            return true;
+        case 11:
+            if (isSingleFigure(m_entity) && !addPending()) return false;
+            m_x = ReadLeadingNumberIn(value, false);
+            m_pending = true;
+            return true;
+        case 20:
+        case 21: m_y = ReadLeadingNumberIn(value, false); return true;
+        default: return true;
+        }
+    }
+
+    bool inEntities() const { return m_inEntities; }
+    bool ended() const { return m_ended; }
+    FigurePointList& points() { return m_points; }
+
+private:
+    bool addPending() {
+        if (!m_pending) return true;
+        m_pending = false;
+        FigurePoint point;
+        point.north = m_y;
+        point.east = m_x;
+        point.exclude = m_exclude;
+        return m_points.add(point, m_line);
+    }
+
+    bool entityBegins(QStringView name) {
+        m_sectionNameNext = false;
+        if (name == u"EOF") {
+            m_ended = true;
+            return true;
+        }
+        if (name == u"SECTION") {
+            if (m_inEntities && !finishEntity()) return false;
+            m_inEntities = false;
+            m_sectionNameNext = true;
+            return true;
+        }
+        if (!m_inEntities) return true;
+        if (!finishEntity()) return false;
+        const Entity entity = entityNamed(name);
+        if (m_polylineOpen && entity != Entity::Vertex) {
+            m_polylineOpen = false;
+            m_vertexSeen = false;
+        }
+        switch (entity) {
+        case Entity::Polyline:
+            m_polylineOpen = true;
+            m_polylineClosed = false;
+            m_vertexSeen = false;
+            break;
+        case Entity::Vertex:
+            if (m_polylineOpen && !m_vertexSeen) {
+                m_vertexSeen = true;
+                m_points.startContour();
+                m_exclude = !m_polylineClosed;
+            }
+            break;
+        case Entity::LwPolyline:
+        case Entity::Line:
+        case Entity::Point:
+        case Entity::Circle:
+            // A light-weight polyline stays open until its flags say otherwise.
+            m_points.startContour();
+            m_exclude = true;
+            break;
+        case Entity::Other: break;
+        }
+        if (name == u"ENDSEC") m_inEntities = false;
+        m_entity = entity;
+        return true;
+    }
+
+    // The entity before a new one has ended: its last point is added.
+    bool finishEntity() {
+        const bool takesPoint = isSingleFigure(m_entity) || m_entity == Entity::LwPolyline ||
+                                (m_entity == Entity::Vertex && m_polylineOpen && m_vertexSeen);
+        if (takesPoint) return addPending();
+        m_pending = false;
+        return true;
+    }
+
+    FigurePointList m_points;
+    qsizetype m_line = 0;
+    bool m_sectionNameNext = false;
+    bool m_inEntities = false;
+    bool m_ended = false;
+    Entity m_entity = Entity::Other;
+    bool m_polylineOpen = false;
+    bool m_polylineClosed = false;
+    bool m_vertexSeen = false;
+    bool m_exclude = false;
+    bool m_pending = false;
+    double m_x = 0.0;
+    double m_y = 0.0;
+};
+
+bool isBinaryDxf(const QByteArray& bytes) { return bytes.startsWith("AutoCAD Binary DXF"); }
+
+}  // namespace
+
+CoordinateFileContent ReadDxfFile(const QByteArray& bytes, const FigurePointSettings& settings) {
+    DxfEntityReader reader(settings);
+    FigurePointList& points = reader.points();
+    if (isBinaryDxf(bytes)) {
+        points.refuse(QStringLiteral("файл DXF записан в двоичной форме, читается только текстовая"), 0);
+        return points.take();
+    }
+    const QString text = DecodeCoordinateFileText(bytes);
+    const QList<QStringView> lines = SplitCoordinateFileLineViews(text);
+    const qsizetype count = lines.size();
+    points.reserve(count / 4);  // a vertex takes two groups at least
+    qsizetype entitiesLine = 0;
+    for (qsizetype i = 0; i + 1 < count && !reader.ended(); i += 2) {
+        bool ok = false;
+        const int code = lines[i].trimmed().toInt(&ok);
+        if (!ok) {
+            points.refuse(QStringLiteral("код группы \"%1\" не является целым числом")
+                              .arg(lines[i].left(40).toString()),
+                          i + 1);
+            return points.take();
+        }
+        const bool wasInEntities = reader.inEntities();
+        if (!reader.read(code, lines[i + 1].trimmed(), i + 1)) return points.take();
+        if (!wasInEntities && reader.inEntities()) entitiesLine = i + 2;
+    }
+    if (reader.inEntities()) {
+        points.refuse(QStringLiteral("файл обрывается внутри раздела ENTITIES, начатого в строке %1").arg(entitiesLine),
+                      count);
+    }
+    return points.take();
+}
+
+}  // namespace veredan

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace veredan {
+
+class OfficePackage;
+
+// Small edits of the package parts that every filled office document needs.
+
+// A template's content type made a document's: ODF text template -> text,
+// Word template -> document, spreadsheet template -> workbook. Applied to
+// "mimetype", the ODF manifest and "[Content_Types].xml".
+QByteArray documentContentType(QByteArray bytes);
+
+// A frame whose text begins with the word "Чертеж" (any case, leading
+// blanks ignored) is where the drawing's picture goes.
+bool isDrawingFrameText(const QString& text);
+
+// The media type of a picture by its extension (lower case, no dot).
+QString imageMediaType(const QString& extension);
+
+// "[Content_Types].xml" with a Default entry for the picture's extension,
+// unless it has one already.
+QByteArray withImageContentType(QByteArray contentTypes, const QString& extension);
+
+// The relationships part of ownerPart (as the package has it, or a new one)
+// with an image relationship id -> target added.
+QByteArray relationshipsWithImage(const OfficePackage& package, const QString& ownerPart, const QString& id,
+                                  const QString& target);
+
+}  // namespace veredan
