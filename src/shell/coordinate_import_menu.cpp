@@ -10,6 +10,8 @@
 #include "import/coordinates/coordinate_import_command.h"
 #include "import/coordinates/coordinate_import_host.h"
 #include "import/coordinates/qt_coordinate_import_dialogs.h"
+#include "import/coordinates/qt_table_import_dialogs.h"
+#include "platform/office/office_converter.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "shell/main_window.h"
@@ -97,6 +99,10 @@ void runCoordinateImport(MainWindow& window, OpenDocument& document) {
                                           window.insertionOptions(),
                                           window.newPointStyles(),
                                           window.mifColumns()};
+    LibreOfficeConverter converter;
+    QtTableImportDialogs tableDialogs(&window, prompts, window.status(), openManual);
+    TableImportEnvironment tables{window.tableImportSettings(), tableDialogs, converter};
+    importContext.tables = &tables;
     ImportCoordinatesFromFile(importContext);
 }
 

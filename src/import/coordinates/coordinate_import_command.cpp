@@ -14,6 +14,7 @@
 #include "import/coordinates/coordinate_import_host.h"
 #include "import/coordinates/coordinate_import_target.h"
 #include "import/coordinates/coordinate_reader_dispatch.h"
+#include "import/coordinates/table_coordinate_import.h"
 #include "import/coordinates/imported_contours.h"
 #include "import/coordinates/total_station_reader.h"
 #include "import/coordinates/vector_file_import.h"
@@ -57,6 +58,11 @@ struct ReadOutcome {
 ReadOutcome readFile(CoordinateImportContext& context, const CoordinateImportTarget& target, CoordinateReaderKind kind,
                      const QString& path, const PointInsertionOptions& options) {
     ReadOutcome outcome;
+    if (kind == CoordinateReaderKind::Kmb || kind == CoordinateReaderKind::WordTable ||
+        kind == CoordinateReaderKind::SpreadsheetTable) {
+        TableReadOutcome table = ReadTableCoordinateFile(kind, path, *context.tables, context.prompts, context.status);
+        return {table.ended, std::move(table.content)};
+    }
     std::optional<TextImportSettings> layout;
     if (kind == CoordinateReaderKind::DelimitedText) {
         const bool namesFromFile = options.iNumberingMode == PointInsertionOptions::kNumberUndesignated;
@@ -88,7 +94,10 @@ ReadOutcome readFile(CoordinateImportContext& context, const CoordinateImportTar
         if (figures) outcome.content = std::move(*figures);
         break;
     }
-    case CoordinateReaderKind::None: break;
+    case CoordinateReaderKind::None:
+    case CoordinateReaderKind::Kmb:
+    case CoordinateReaderKind::WordTable:
+    case CoordinateReaderKind::SpreadsheetTable: break;
     }
     return outcome;
 }
@@ -141,8 +150,8 @@ void writePoints(CoordinateImportContext& context, const CoordinateImportTarget&
 QString CoordinateImportFilter() {
     return QStringLiteral(
         "Файлы объектов Вередан (*.kmb)|*.kmb|"
-        "Файлы Microsoft Excel (*.xls)|*.xls|"
-        "Файлы Microsoft Word (*.doc)|*.doc|"
+        "Файлы Microsoft Excel (*.xls)|*.xls;*.xlsx|"
+        "Файлы Microsoft Word (*.doc)|*.doc;*.docx|"
         "Текстовые файлы (*.txt)|*.txt|"
         "Файлы с разделителями: Tab или ; (*.csv)|*.csv|"
         "Файлы обмена чертежами AutoCAD (*.dxf)|*.dxf|"
@@ -195,7 +204,11 @@ void ImportCoordinatesFromFile(CoordinateImportContext& context) {
     const bool stylesChosen = graphic && context.dialogs.chooseStyles(context.newPointStyles);
     context.status.showStatus(QStringLiteral("Идет импорт координат..."));
 
-    const CoordinateReaderKind kind = CoordinateReaderFor(path, chosen.filterIndex);
+    CoordinateReaderKind kind = CoordinateReaderFor(path, chosen.filterIndex);
+    if (!context.tables && (kind == CoordinateReaderKind::Kmb || kind == CoordinateReaderKind::WordTable ||
+                            kind == CoordinateReaderKind::SpreadsheetTable)) {
+        kind = CoordinateReaderKind::None;
+    }
     if (kind == CoordinateReaderKind::None) {
         context.prompts.warn(QStringLiteral("Импорт из файла такого формата не предусмотрен."));
         context.status.showStatus(QStringLiteral("Импорт не был выполнен."));

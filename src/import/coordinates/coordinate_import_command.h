@@ -12,6 +12,7 @@ class StatusSink;
 struct MifColumnChoice;
 struct NewPointStyles;
 struct PointInsertionOptions;
+struct TableImportEnvironment;
 
 // The file-dialog filter of the coordinate import, 1-based entries.
 QString CoordinateImportFilter();
@@ -29,6 +30,7 @@ struct CoordinateImportContext {
     PointInsertionOptions& insertionOptions;  // kept between runs
     NewPointStyles& newPointStyles;           // kept between runs
     MifColumnChoice& mifColumns;              // kept between runs
+    TableImportEnvironment* tables = nullptr;  // object files and office tables; none: not read
 };
 
 // "Импорт координат...": checks that the focus is in a coordinate table of a

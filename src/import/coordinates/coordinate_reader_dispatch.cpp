@@ -13,6 +13,16 @@ CoordinateReaderKind CoordinateReaderFor(const QString& fileName, int filterInde
         return filterIndex == k2TA5FilterIndex ? CoordinateReaderKind::TwoTA5 : CoordinateReaderKind::DelimitedText;
     }
     if (extension == QStringLiteral(".csv")) return CoordinateReaderKind::Csv;
+    if (extension == QStringLiteral(".kmb")) return CoordinateReaderKind::Kmb;
+    const QString officeExtension = fileName.right(5).toLower();
+    if (extension == QStringLiteral(".doc") || extension == QStringLiteral(".odt") ||
+        officeExtension == QStringLiteral(".docx")) {
+        return CoordinateReaderKind::WordTable;
+    }
+    if (extension == QStringLiteral(".xls") || extension == QStringLiteral(".ods") ||
+        officeExtension == QStringLiteral(".xlsx")) {
+        return CoordinateReaderKind::SpreadsheetTable;
+    }
     return CoordinateReaderKind::None;
 }
 

@@ -70,7 +70,7 @@ TEST(CoordinateImportCommand, EveryRefusalLeavesThePlanAsItWas) {
          kNotDone, QString()},
         {"format without a reader",
          [&](CoordinateImportRun& r) {
-             r.prompts.thenFiles({r.file(QStringLiteral("a.ods"), csv)}, 10);
+             r.prompts.thenFiles({r.file(QStringLiteral("a.dat"), csv)}, 11);
              r.dialogs.options.thenConfirm();
          },
          QStringLiteral("Импорт не был выполнен."), QStringLiteral("Импорт из файла такого формата не предусмотрен.")},
@@ -218,8 +218,14 @@ TEST(CoordinateReaderDispatch, ByExtensionInAnyCaseAndByFilter) {
     EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.txt"), 9), CoordinateReaderKind::TwoTA5);
     EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.Tob"), 9), CoordinateReaderKind::LeicaTc307);
     EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.csv"), 1), CoordinateReaderKind::Csv);
-    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.xlsx"), 2), CoordinateReaderKind::None);
-    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.ods"), 10), CoordinateReaderKind::None);
+    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.dat"), 11), CoordinateReaderKind::None);
+    EXPECT_EQ(CoordinateReaderFor(QStringLiteral("/a/p.KMB"), 1), CoordinateReaderKind::Kmb);
+    for (const char* name : {"/a/p.doc", "/a/p.DOCX", "/a/p.odt"}) {
+        EXPECT_EQ(CoordinateReaderFor(QString::fromUtf8(name), 3), CoordinateReaderKind::WordTable) << name;
+    }
+    for (const char* name : {"/a/p.xls", "/a/p.xlsx", "/a/p.Ods"}) {
+        EXPECT_EQ(CoordinateReaderFor(QString::fromUtf8(name), 2), CoordinateReaderKind::SpreadsheetTable) << name;
+    }
 }
 
 TEST(TextImportForm, ConfirmRefusesAMissingCoordinateColumnAndStoresNothing) {

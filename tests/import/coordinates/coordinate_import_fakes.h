@@ -12,6 +12,7 @@
 #include "import/coordinates/coordinate_import_command.h"
 #include "import/coordinates/coordinate_import_dialogs.h"
 #include "import/coordinates/coordinate_import_host.h"
+#include "import/coordinates/table_coordinate_import.h"
 #include "import/coordinates/text_import_form.h"
 #include "platform/grid_update.h"
 #include "platform/settings_store.h"
@@ -123,6 +124,7 @@ struct CoordinateImportRun {
     PointInsertionOptions kept;
     NewPointStyles styles;
     MifColumnChoice mifColumns;
+    TableImportEnvironment* tables = nullptr;
     QTemporaryDir folder;
 
     QString file(const QString& name, const QByteArray& bytes) {
@@ -135,6 +137,7 @@ struct CoordinateImportRun {
     void run() {
         CoordinateImportContext context{host,     dialogs,       prompts,          status, settings,
                                         importFolder, folder.path(), kept, styles, mifColumns};
+        context.tables = tables;
         ImportCoordinatesFromFile(context);
     }
     QStringList rows() const {

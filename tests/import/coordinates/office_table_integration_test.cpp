@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "import/coordinates/table_coordinate_import.h"
+#include "office_table_fixtures.h"
+#include "platform/office/office_converter.h"
+#include "platform/status_sink.h"
+#include "support/scripted_prompts.h"
+
+namespace veredan::testing {
+namespace {
+
+class DefaultTableDialogs final : public TableImportDialogs {
+public:
+    std::optional<TableImportSettings> tableLayout(TableImportLayout, const TableImportSettings& kept) override {
+        return kept;
+    }
+    std::optional<int> chooseParcel(const QStringList&) override { return 0; }
+};
+
+// The one test that runs the real LibreOffice: a Word 97 document and an
+// Excel 97 workbook that LibreOffice saves from our own packages are read
+// back through the conversion.
+TEST(OfficeIntegration, LegacyDocAndXlsMadeByLibreOfficeAreReadThroughTheConversion) {
+    if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
+    LibreOfficeConverter converter;
+    QTemporaryDir dir;
+    const auto legacy = [&](const QString& name, const QByteArray& package, const QString& format,
+                            OfficeSuiteProgram program) {
+        const QString source = dir.filePath(name);
+        QFile file(source);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(package);
+        file.close();
+        const OfficeConversion made = converter.convert(source, format, program);
+        EXPECT_TRUE(made.bytes) << made.error.toStdString();
+        const QString target = dir.filePath(QFileInfo(name).completeBaseName() + (program == OfficeSuiteProgram::Calc ? ".xls" : ".doc"));
+        QFile out(target);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(made.bytes.value_or(QByteArray()));
+        return target;
+    };
+    const QString doc = legacy("Таблица.docx",
+                               docxWithBody(wordTable({{"№", "X", "Y"}, {"", "", ""}, {"", "", ""},
+                                                       {"н1", "512,25", "318.5"}, {"н2", "600", "400"}}, 3)),
+                               "doc:MS Word 97", OfficeSuiteProgram::Writer);
+    const QString xls = legacy("Книга.xlsx", xlsxWith({xlsxRows({{4, "к1", "1000.5", "2000"}, {5, "к2", "1001", "2001.75"}})}, 0),
+                               "xls:MS Excel 97", OfficeSuiteProgram::Calc);
+
+    struct Case {
+        CoordinateReaderKind kind;
+        QString path;
+        QStringList points;
+    };
+    const std::vector<Case> cases = {
+        {CoordinateReaderKind::WordTable, doc, {"н1 512.25 318.5", "н2 600 400"}},
+        {CoordinateReaderKind::SpreadsheetTable, xls, {"к1 1000.5 2000", "к2 1001 2001.75"}},
+    };
+    for (const Case& c : cases) {
+        const QByteArray before = [&] {
+            QFile f(c.path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TableImportSettings settings;
+        DefaultTableDialogs dialogs;
+        TableImportEnvironment environment{settings, dialogs, converter};
+        ScriptedPrompts prompts;
+        RecordingStatusSink status;
+        const TableReadOutcome read = ReadTableCoordinateFile(c.kind, c.path, environment, prompts, status);
+        EXPECT_FALSE(read.ended) << c.path.toStdString();
+        EXPECT_EQ(pointTexts(read.content), c.points) << c.path.toStdString();
+        QFile after(c.path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);  // the file itself is only read
+    }
+}
+
+}  // namespace
+}  // namespace veredan::testing
