@@ -4,6 +4,8 @@
 // (compare the times of the same file kind).
 #include <benchmark/benchmark.h>
 
+#include "support/point_list_alone.h"
+
 #include <QByteArray>
 
 #include "import/coordinates/coordinate_file_text.h"
@@ -51,23 +53,7 @@ void decodeAndSplit(benchmark::State& state, const QByteArray& bytes, QChar deli
     }
 }
 
-// The list every reader hands over, alone: one point record per line with a
-// designation and two numbers (the record is the program's, with all its
-// fields; making and freeing 100 000 of them is part of any reader's cost).
-void BM_PointListAlone(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<PointRecord> points;
-        points.reserve(kLines);
-        for (int i = 0; i < kLines; ++i) {
-            PointRecord point;
-            point.pointName = QString::number(i % 50 + 1);
-            point.x = i;
-            point.y = i;
-            points.push_back(std::move(point));
-        }
-        benchmark::DoNotOptimize(points.data());
-    }
-}
+void BM_PointListAlone(benchmark::State& state) { bench::MakeAndFreePointList(state, kLines); }
 BENCHMARK(BM_PointListAlone)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndSplitCsv(benchmark::State& state) { decodeAndSplit(state, csvFile(), QLatin1Char(';')); }

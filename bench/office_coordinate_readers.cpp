@@ -7,6 +7,8 @@
 // BM_*PointListAlone shows how much of a reader's time is its output alone.
 #include <benchmark/benchmark.h>
 
+#include "support/point_list_alone.h"
+
 #include <QByteArray>
 
 #include "common/cyrillic_codepages.h"
@@ -23,25 +25,9 @@ namespace {
 constexpr int kKmbLines = 100000;
 constexpr int kSheetRows = 65536;
 
-// Making and freeing the readers' output alone: a list of points, each with
-// a designation and two numbers. No reader can hand over less.
-void pointListAlone(benchmark::State& state, int count) {
-    for (auto _ : state) {
-        std::vector<PointRecord> points;
-        points.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            PointRecord point;
-            point.pointName = QString::number(i % 50 + 1);
-            point.x = i;
-            point.y = i;
-            points.push_back(std::move(point));
-        }
-        benchmark::DoNotOptimize(points.data());
-    }
-}
-void BM_KmbPointListAlone(benchmark::State& state) { pointListAlone(state, kKmbLines - 4); }
+void BM_KmbPointListAlone(benchmark::State& state) { bench::MakeAndFreePointList(state, kKmbLines - 4); }
 BENCHMARK(BM_KmbPointListAlone)->Unit(benchmark::kMillisecond);
-void BM_XlsxPointListAlone(benchmark::State& state) { pointListAlone(state, kSheetRows); }
+void BM_XlsxPointListAlone(benchmark::State& state) { bench::MakeAndFreePointList(state, kSheetRows); }
 BENCHMARK(BM_XlsxPointListAlone)->Unit(benchmark::kMillisecond);
 
 const QByteArray& kmbFile() {

@@ -18,11 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!document.loadBytes(fuzz::bytesOf(data, size)).ok()) return 0;
     ImportState state;
     state.bImportToGraphic = true;
-    int visited = 0;
-    for (pugi::xml_node node = document.documentNode().raw(); node && visited < 20000;
-         node = nextXmlNodeInSubtree(node, document.documentNode().raw()), ++visited) {
-        const XmlNode element(node);
-        if (!element.isElement()) continue;
+    fuzz::forEachElement(document, 20000, [&](const XmlNode& element) {
         const QString name = element.localName();
         if (IsEntitySpatialName(name)) {
             ReadSpatialElements(state, element, QStringLiteral("N"));
@@ -33,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)IsSingleLandUseParcel(element);
         }
         (void)EntryNeighbourGroups(element);
-    }
+    });
     ListContourStarts(state.pointRecords, state.lContourStarts);
     NormalizeContours(state.pointRecords, state.lContourStarts, {true, true}, state.bContoursReversed);
     return 0;

@@ -20,11 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ImportState graphic;
     graphic.bImportToGraphic = true;
     ImportState text;
-    int visited = 0;
-    for (pugi::xml_node node = document.documentNode().raw(); node && visited < 20000;
-         node = nextXmlNodeInSubtree(node, document.documentNode().raw()), ++visited) {
-        const XmlNode element(node);
-        if (!element.isElement()) continue;
+    fuzz::forEachElement(document, 20000, [&](const XmlNode& element) {
         const QString name = element.localName();
         if (IsEntitySpatialName(name)) {
             ReadSpatialElements(graphic, element, QStringLiteral("P"));
@@ -32,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (name == QLatin1String("Areas")) {
             (void)FormatAreaText(element, true, false);
         }
-    }
+    });
     ListContourStarts(text.pointRecords, text.lContourStarts);
     NormalizeContours(text.pointRecords, text.lContourStarts, {true, true}, text.bContoursReversed);
     OrderBordersByPoints(text);

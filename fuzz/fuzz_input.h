@@ -15,6 +15,7 @@
 #include "common/cyrillic_codepages.h"
 #include "platform/prompts.h"
 #include "platform/text_file.h"
+#include "platform/xml_document.h"
 
 namespace veredan::fuzz {
 
@@ -39,6 +40,18 @@ inline QList<QByteArray> partsOf(const QByteArray& bytes, int parts) {
     pieces.append(bytes.mid(from));
     while (pieces.size() < parts) pieces.append(QByteArray());
     return pieces;
+}
+
+// Visits the elements among the first `limit` nodes of the document, in
+// document order, without recursion.
+template <typename Visit>
+void forEachElement(const XmlDocument& document, int limit, Visit visit) {
+    const pugi::xml_node top = document.documentNode().raw();
+    int visited = 0;
+    for (pugi::xml_node node = top; node && visited < limit; node = nextXmlNodeInSubtree(node, top), ++visited) {
+        const XmlNode element(node);
+        if (element.isElement()) visit(element);
+    }
 }
 
 // Every question is declined, every dialog cancelled.

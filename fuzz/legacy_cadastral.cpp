@@ -25,11 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LegacyImportState legacy;
     GridModel grid(2, 3);
     grid.setTextMatrix(1, 1, QStringLiteral("н1"));
-    int visited = 0;
-    for (pugi::xml_node node = document.documentNode().raw(); node && visited < 20000;
-         node = nextXmlNodeInSubtree(node, document.documentNode().raw()), ++visited) {
-        const XmlNode element(node);
-        if (!element.isElement()) continue;
+    fuzz::forEachElement(document, 20000, [&](const XmlNode& element) {
         (void)проверкаТаЖеТочка(grid, 1, element);
         const QString name = element.localName();
         if (name == QLatin1String("Parcel") || name == QLatin1String("OffspringParcel")) {
@@ -41,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (name == QLatin1String("Borders")) {
             ReadLegacyBorders(state, legacy, element, 0);
         }
-    }
+    });
     ListContourStarts(state.pointRecords, state.lContourStarts);
     NormalizeContours(state.pointRecords, state.lContourStarts, {true, true}, state.bContoursReversed);
     OrderLegacyBorders(state);

@@ -7,12 +7,7 @@
 
 #include <QStatusBar>
 
-#include "editor_fixture.h"
-#include "modal_forms.h"
-#include "platform/grid_model.h"
-#include "platform/settings_store.h"
-#include "support/scripted_prompts.h"
-#include "support/temp_home.h"
+#include "cadastral_window_fixture.h"
 
 namespace veredan::testing {
 namespace {
@@ -64,50 +59,15 @@ struct Generation {
 };
 const Generation kGenerations[] = {{"newest", newestFile}, {"second", secondGenerationFile}};
 
-// g++ 12 wrongly warns that the variant reply may be used uninitialised in scripted answers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-void answerFile(ScriptedPrompts& prompts, const QString& path) { prompts.thenFiles({path}); }
-#pragma GCC diagnostic pop
-
-class CadastralLaterImport : public ::testing::Test {
+class CadastralLaterImport : public CadastralWindowImport {
 protected:
-    AppContext context() { return AppContext{home.path(), &settings, &prompts}; }
-
-    // Runs the menu item with the generation's file, confirming every form;
-    // answers the forms' titles.
     QStringList import(Editor& editor, const Generation& generation, const QString& sectionKey, const QString& shot) {
-        const QString path = home.file(QString::fromLatin1(generation.name) + QStringLiteral(".xml"));
-        writeBytes(path, generation.file());
-        editor.document->pages().selectTab(editor.tabOf(sectionKey));
-        answerFile(prompts, path);
-        ModalFormConfirmer confirmer;
-        editor.window->menuCommands().dispatch(QStringLiteral("ImpXML"));
-        editor.window->grab().save(artifactPath(shot));
-        return confirmer.forms;
-    }
-
-    static QStringList column(const GridModel& grid, int col) {
-        QStringList out;
-        for (int r = 1; r < grid.rows(); ++r) out << grid.textMatrix(r, col);
-        return out;
-    }
-
-    void expectRing(const GridModel& points) {
-        EXPECT_EQ(column(points, 0), (QStringList{"1", "2", "3", "4", "5"}));
-        EXPECT_EQ(column(points, 1), QStringList(5, QStringLiteral("02:55:010101:7")));
-        EXPECT_EQ(column(points, 2), (QStringList{"3", "2", "1", "4", "3"}));
-        EXPECT_EQ(column(points, 3), (QStringList{"410333.47", "410333.47", "410323.47", "410323.47", "410333.47"}));
-        EXPECT_EQ(column(points, 4), (QStringList{"1300000", "1300010", "1300010", "1300000", "1300000"}));
-        EXPECT_EQ(column(points, 5), QStringList(5, QStringLiteral("окружн.")));
+        return importFile(editor, QString::fromLatin1(generation.name) + QStringLiteral(".xml"), generation.file(),
+                          sectionKey, shot);
     }
 
     void importSaveAndReopen(const Generation& generation);
     void importTitle(const Generation& generation);
-
-    TempHome home;
-    MemorySettingsStore settings;
-    ScriptedPrompts prompts;
 };
 
 // Imports into the drawing, saves, opens the plan again.

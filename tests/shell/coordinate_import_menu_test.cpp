@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 
 #include "common/program_names.h"
 #include "editor_fixture.h"
+#include "modal_forms.h"
 #include "platform/grid_model.h"
 #include "platform/settings_store.h"
 #include "platform/text_file.h"
@@ -42,20 +42,11 @@ TEST(CoordinateImportMenu, ACsvWithDecimalCommasThroughTheRealFormsIsSavedWithTh
     ASSERT_EQ(editor.window->focusWidget(), table);
 
     prompts.thenFiles({csv}, 5);
-    QStringList forms;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&forms] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        if (!ok) return;
-        forms.append(modal->windowTitle());
-        modal->grab().save(artifactPath(QStringLiteral("coordinate_import_%1.png").arg(forms.size())));
-        ok->click();
+    ModalFormConfirmer confirmer([](QWidget* modal, int form) {
+        modal->grab().save(artifactPath(QStringLiteral("coordinate_import_%1.png").arg(form)));
     });
-    timer.start(20);
     editor.window->menuCommands().dispatch(QStringLiteral("ImpToch"));
-    timer.stop();
+    const QStringList forms = confirmer.forms;
 
     EXPECT_EQ(forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений")}));
     EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импортировано точек: 4"));
@@ -78,10 +69,9 @@ TEST(CoordinateImportMenu, ACsvWithDecimalCommasThroughTheRealFormsIsSavedWithTh
     EXPECT_TRUE(lines.filter(QStringLiteral("ЧТочки")).join('\n').contains(QStringLiteral("1234572.25")));
 
     // A second import is numbered on from the points the table already holds.
+    // The confirmer still answers the forms.
     prompts.thenFiles({csv}, 5);
-    timer.start(20);
     editor.window->menuCommands().dispatch(QStringLiteral("ImpToch"));
-    timer.stop();
     EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импортировано точек: 4"));
     QStringList names;
     for (int r = 1; r < grid->rows(); ++r) names << grid->textMatrix(r, 2);

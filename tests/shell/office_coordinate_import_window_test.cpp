@@ -9,11 +9,11 @@
 #include <QFile>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 
 #include "common/cyrillic_codepages.h"
 #include "common/program_names.h"
 #include "editor_fixture.h"
+#include "modal_forms.h"
 #include "import/coordinates/office_table_fixtures.h"
 #include "platform/grid_model.h"
 #include "platform/settings_store.h"
@@ -53,34 +53,26 @@ TEST(OfficeCoordinateImportWindow, AParcelOfAnObjectFileAndAWorkbookAreSavedWith
     QApplication::setActiveWindow(editor.window.get());
 
     QStringList forms;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&forms] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton"));
-        if (!ok) return;
-        forms.append(modal->windowTitle());
+    const auto onForm = [](QWidget* modal, int) {
         auto* parcels = modal->findChild<QComboBox*>(QStringLiteral("Cm1"));
         if (parcels) parcels->setCurrentIndex(1);
         if (modal->objectName() == QStringLiteral("frmEx")) {
             modal->grab().save(artifactPath(parcels ? QStringLiteral("office_import_parcel.png")
                                                     : QStringLiteral("office_import_table.png")));
         }
-        ok->click();
-    });
+    };
     const auto import = [&](const QString& path, int filter) {
         table->setFocus(Qt::MouseFocusReason);
         ASSERT_EQ(editor.window->focusWidget(), table);
         prompts.thenFiles({path}, filter);
-        timer.start(20);
+        ModalFormConfirmer confirmer(onForm);
         editor.window->menuCommands().dispatch(QStringLiteral("ImpToch"));
-        timer.stop();
+        forms = confirmer.forms;
     };
 
     import(kmb, 1);
     EXPECT_EQ(forms, (QStringList{"Параметры вставки", "Импорт сведений", "Импорт из \"Вередан\""}));
     EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импортировано точек: 3"));
-    forms.clear();
     import(xlsx, 2);
     EXPECT_EQ(forms, (QStringList{"Параметры вставки", "Импорт сведений", "Импорт из Microsoft Excel"}));
     EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импортировано точек: 2"));
