@@ -85,15 +85,9 @@ void CadastralLaterImport::importSaveAndReopen(const Generation& generation) {
         EXPECT_TRUE(editor.title().contains(QStringLiteral("* - ")));
         EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импорт успешно завершен."));
         EXPECT_TRUE(prompts.allAnswered());
-        Editor::press(editor.document->pages().tabStrip(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(editor.window->isModified());
-        EXPECT_TRUE(editor.window->close());
+        EXPECT_TRUE(editor.saveAndClose());
     }
-    Editor again(context());
-    again.activate();
-    const GridModel* points = again.grid(QStringLiteral("ЧТочки"));
-    ASSERT_NE(points, nullptr);
-    expectRing(*points);
+    expectRing(reopenedPoints());
 }
 
 // The title fields of "Титульный" from the generation's file.

@@ -57,15 +57,9 @@ TEST_F(CadastralParcelImport, RingLandsInTheDrawingTableAndSurvivesSaving) {
         expectRing(*points);
         EXPECT_TRUE(editor.title().contains(QStringLiteral("* - ")));
         EXPECT_TRUE(prompts.allAnswered());
-        Editor::press(editor.document->pages().tabStrip(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(editor.window->isModified());
-        EXPECT_TRUE(editor.window->close());
+        EXPECT_TRUE(editor.saveAndClose());
     }
-    Editor again(context());
-    again.activate();
-    const GridModel* points = again.grid(QStringLiteral("ЧТочки"));
-    ASSERT_NE(points, nullptr);
-    expectRing(*points);
+    expectRing(reopenedPoints());
 }
 
 TEST_F(CadastralParcelImport, DefaultNamespaceTwinImportsTheSameRing) {

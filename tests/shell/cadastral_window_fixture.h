@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 #include "editor_fixture.h"
 #include "modal_forms.h"
 #include "platform/grid_model.h"
@@ -34,6 +36,16 @@ protected:
         return confirmer.forms;
     }
 
+    // The drawing table of the plan opened again in a new window (kept
+    // until the next call).
+    const GridModel& reopenedPoints() {
+        m_reopened = std::make_unique<Editor>(context());
+        m_reopened->activate();
+        const GridModel* points = m_reopened->grid(QStringLiteral("ЧТочки"));
+        EXPECT_NE(points, nullptr);
+        return points ? *points : m_noPoints;
+    }
+
     static QStringList column(const GridModel& grid, int col) {
         QStringList out;
         for (int r = 1; r < grid.rows(); ++r) out << grid.textMatrix(r, col);
@@ -56,6 +68,8 @@ protected:
     ScriptedPrompts prompts;
 
 private:
+    std::unique_ptr<Editor> m_reopened;
+    GridModel m_noPoints;
     // g++ 12 wrongly warns that the variant reply may be used uninitialised in scripted answers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

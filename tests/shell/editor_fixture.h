@@ -85,7 +85,8 @@ struct Editor {
     // Ctrl+S where the focus is, then closing the window: true when the plan
     // was saved and the window closed without a question.
     bool saveAndClose() {
-        press(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QWidget* focus = QApplication::focusWidget();
+        press(focus ? focus : document->pages().tabStrip(), Qt::Key_S, Qt::ControlModifier);
         return !window->isModified() && window->close();
     }
 
