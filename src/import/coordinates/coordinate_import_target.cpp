@@ -34,16 +34,26 @@ const std::vector<AcceptedCoordinateTable>& AcceptedCoordinateTables() {
     return tables;
 }
 
+SelectedSectionCopy SelectedSection(const CoordinateImportHost& host) {
+    SelectedSectionCopy selected;
+    selected.kind = host.definition().НомерРаздела(host.selectedTabKey());
+    selected.copy = std::max(1, static_cast<int>(DigitsToNumber(host.selectedTabCaption())));
+    selected.present = host.copyPresent(selected.kind, selected.copy);
+    return selected;
+}
+
+QString SectionNotAddedMessage() {
+    return QStringLiteral("Этот раздел не был добавлен. Сначала добавьте раздел кнопкой \"Добавить раздел\" в "
+                          "панели инструментов, после чего повторите операцию.");
+}
+
 CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHost& host) {
     const DocumentDefinition& definition = host.definition();
     CoordinateImportTarget target;
-    target.sectionKind = definition.НомерРаздела(host.selectedTabKey());
-    target.copy = std::max(1, static_cast<int>(DigitsToNumber(host.selectedTabCaption())));
-    if (!host.copyPresent(target.sectionKind, target.copy)) {
-        return refused(QString(),
-                       QStringLiteral("Этот раздел не был добавлен. Сначала добавьте раздел кнопкой \"Добавить "
-                                      "раздел\" в панели инструментов, после чего повторите операцию."));
-    }
+    const SelectedSectionCopy selected = SelectedSection(host);
+    target.sectionKind = selected.kind;
+    target.copy = selected.copy;
+    if (!selected.present) return refused(QString(), SectionNotAddedMessage());
     const std::optional<int> element = host.focusedElement();
     if (!element || *element < 0) {
         return refused(kNotDone, QStringLiteral("Сначала выберите таблицу для импорта координат."));

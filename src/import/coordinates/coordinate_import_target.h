@@ -30,6 +30,17 @@ struct CoordinateImportTarget {
     GridModel* grid = nullptr;
 };
 
+// The selected tab's section kind and copy number (the digits of its
+// caption, at least 1), and whether the plan holds that copy.
+struct SelectedSectionCopy {
+    int kind = -1;
+    int copy = 1;
+    bool present = false;
+};
+SelectedSectionCopy SelectedSection(const CoordinateImportHost& host);
+// The refusal when the selected copy is not in the plan.
+QString SectionNotAddedMessage();
+
 // Why an import cannot start: the status text ("" leaves the status as it
 // is) and the message shown.
 struct CoordinateImportRefusal {
