@@ -1,5 +1,6 @@
-// The import from a running MapInfo over a scripted MapInfo: regions of ten
-// nodes and point objects lying on their vertices, then ten times as many.
+// The import from a running MapInfo over a scripted MapInfo: 1 000 regions of
+// eight nodes and 2 000 point objects (half on vertices), then ten times as
+// many (90 000 rows, within a table's limit).
 // The growth target: ten times the selection costs at most twelve times the
 // time (BM_MapInfoImport/10000 against /1000 point objects).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include "import/coordinates/map_info_import.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
+#include "platform/status_sink.h"
 #include "support/fixed_prompts.h"
 
 namespace veredan {
@@ -49,6 +51,7 @@ public:
     std::optional<PointInsertionOptions> insertionOptions(PointInsertionOptions& kept) override {
         PointInsertionOptions options = kept;
         options.bSkipVertexPoints = true;
+        options.bBlankRowAfterContour = false;
         return options;
     }
     bool chooseStyles(NewPointStyles&) override { return false; }
@@ -58,8 +61,8 @@ public:
     }
 };
 
-// Regions of ten nodes (10 nodes per point object) and one named point on a
-// vertex of each.
+// Regions of eight nodes, the last closing the polygon (seven points counted),
+// and two named point objects per region: one on a vertex, one beside it.
 std::vector<testing::ScriptedMapObject> selection(int pointObjects) {
     std::vector<testing::ScriptedMapObject> objects;
     objects.reserve(static_cast<std::size_t>(pointObjects) * 2);
@@ -67,7 +70,7 @@ std::vector<testing::ScriptedMapObject> selection(int pointObjects) {
         const double x0 = 1'234'000 + (i % 100) * 50.0;
         const double y0 = 512'000 + (i / 100) * 50.0;
         std::vector<std::pair<double, double>> nodes;
-        for (int n = 0; n < 9; ++n) nodes.emplace_back(x0 + n * 1.25, y0 + (n % 3) * 2.5);
+        for (int n = 0; n < 7; ++n) nodes.emplace_back(x0 + n * 1.25, y0 + (n % 3) * 2.5);
         nodes.emplace_back(x0, y0);
         objects.push_back(testing::ScriptedMapObject::figure(7, {nodes}));
     }
@@ -75,6 +78,7 @@ std::vector<testing::ScriptedMapObject> selection(int pointObjects) {
         const double x0 = 1'234'000 + (i % 100) * 50.0;
         const double y0 = 512'000 + (i / 100) * 50.0;
         objects.push_back(testing::ScriptedMapObject::point(x0 + 1.25, y0 + 2.5, {{"Номер", QString::number(i)}}));
+        objects.push_back(testing::ScriptedMapObject::point(x0 + 20, y0 + 20, {{"Номер", QString::number(-i)}}));
     }
     return objects;
 }
@@ -86,7 +90,7 @@ void BM_MapInfoImport(benchmark::State& state) {
         BenchHost host;
         BenchDialogs dialogs;
         bench::FixedAnswerPrompts prompts(Answer::Yes);
-        bench::SilentStatus status;
+        RecordingStatusSink status;
         testing::ScriptedMapInfo map;
         map.columns = QStringList{QStringLiteral("Номер")};
         map.selection = objects;
@@ -95,9 +99,13 @@ void BM_MapInfoImport(benchmark::State& state) {
         MapInfoImportContext context{host, dialogs, prompts, status, map, kept, columns};
         state.ResumeTiming();
         ImportFromMapInfo(context);
-        benchmark::DoNotOptimize(host.grid(kPointsElement)->rows());
+        state.PauseTiming();
+        if (!status.last().startsWith(QStringLiteral("Импортировано точек: %1,").arg(state.range(0) * 9))) {
+            state.SkipWithError(qPrintable(status.last()));
+        }
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0) * 11);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 9);
 }
 BENCHMARK(BM_MapInfoImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
