@@ -16,6 +16,7 @@
 #include "import/coordinates/coordinate_import_target.h"
 #include "import/coordinates/figure_points.h"
 #include "import/coordinates/imported_contours.h"
+#include "import/coordinates/imported_points_writing.h"
 #include "import/coordinates/mif_reader.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
@@ -356,21 +357,8 @@ void writePoints(MapInfoImportContext& context, const CoordinateImportTarget& ta
     NumberImportedPoints(points, content.contourStarts, options, context.host.pointNumbers(),
                          context.host.selectedTabKey());
 
-    PointWriteSettings settings;
-    settings.columns = target.table->columns;
-    settings.columns.symbol = 0;
-    settings.columns.lineStyle = 0;
-    settings.columns.pointColor = 0;
-    settings.columns.lineColor = 0;
-    settings.fromCurrentRow = options.bFromCurrentRow;
-    settings.blankRowBetweenContours = options.bBlankRowAfterContour;
-    const PointWriteResult result = WritePointsToGrid(*target.grid, points, content.contourStarts, settings,
-                                                      context.host.stylePictures(), context.host.gridUpdating());
-    NormalizeTableNumbers(target.grid, context.host.definition(), target.fieldIndex);
-    RenumberGridRows(*target.grid, 2);
-    context.host.markModified();
-    if (!result.complete()) {
-        end(context, {PointShortfallMessage(result), kNotDone});
+    if (!WriteImportedPoints(context.host, target, points, content.contourStarts, options, false, context.prompts,
+                             context.status)) {
         return;
     }
     context.status.showStatus(
