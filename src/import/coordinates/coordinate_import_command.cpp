@@ -140,13 +140,10 @@ QString CoordinateImportFilter() {
 }
 
 void ImportCoordinatesFromFile(CoordinateImportContext& context) {
-    const CoordinateImportTargetCheck check = CheckCoordinateImportTarget(context.host);
-    if (!check.target) {
-        if (!check.refusal.status.isEmpty()) context.status.showStatus(check.refusal.status);
-        context.prompts.warn(check.refusal.message);
-        return;
-    }
-    const CoordinateImportTarget& target = *check.target;
+    const std::optional<CoordinateImportTarget> checked =
+        CheckedCoordinateImportTarget(context.host, context.prompts, context.status);
+    if (!checked) return;
+    const CoordinateImportTarget& target = *checked;
 
     FileDialogRequest request;
     request.title = QStringLiteral("Импорт");

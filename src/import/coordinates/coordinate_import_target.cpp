@@ -3,6 +3,8 @@
 #include "common/text_helpers.h"
 #include "document/document_definition.h"
 #include "import/coordinates/coordinate_import_host.h"
+#include "platform/prompts.h"
+#include "platform/status_sink.h"
 
 namespace veredan {
 
@@ -81,6 +83,16 @@ CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHo
                                       "\"Обозначение характерных точек\", \"X\", \"Y\"."));
     }
     return {target, {}};
+}
+
+std::optional<CoordinateImportTarget> CheckedCoordinateImportTarget(const CoordinateImportHost& host, Prompts& prompts,
+                                                                    StatusSink& status) {
+    CoordinateImportTargetCheck check = CheckCoordinateImportTarget(host);
+    if (!check.target) {
+        if (!check.refusal.status.isEmpty()) status.showStatus(check.refusal.status);
+        prompts.warn(check.refusal.message);
+    }
+    return check.target;
 }
 
 }  // namespace veredan

@@ -10,6 +10,8 @@ namespace veredan {
 
 class CoordinateImportHost;
 class GridModel;
+class Prompts;
+class StatusSink;
 
 // A table that takes imported coordinates, and the columns the points go to.
 struct AcceptedCoordinateTable {
@@ -57,5 +59,9 @@ struct CoordinateImportTargetCheck {
     CoordinateImportRefusal refusal;
 };
 CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHost& host);
+// The same checks with a refusal reported: its status set (when it has one)
+// and its message shown; nullopt then.
+std::optional<CoordinateImportTarget> CheckedCoordinateImportTarget(const CoordinateImportHost& host, Prompts& prompts,
+                                                                    StatusSink& status);
 
 }  // namespace veredan

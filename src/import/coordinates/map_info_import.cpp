@@ -370,13 +370,10 @@ void writePoints(MapInfoImportContext& context, const CoordinateImportTarget& ta
 }  // namespace
 
 void ImportFromMapInfo(MapInfoImportContext& context) {
-    const CoordinateImportTargetCheck check = CheckCoordinateImportTarget(context.host);
-    if (!check.target) {
-        if (!check.refusal.status.isEmpty()) context.status.showStatus(check.refusal.status);
-        context.prompts.warn(check.refusal.message);
-        return;
-    }
-    const CoordinateImportTarget& target = *check.target;
+    const std::optional<CoordinateImportTarget> checked =
+        CheckedCoordinateImportTarget(context.host, context.prompts, context.status);
+    if (!checked) return;
+    const CoordinateImportTarget& target = *checked;
     const MessageRequest question{QStringLiteral("Импортировать объект из MapInfo? (Сначала откройте MapInfo, выделите "
                                                  "нужную область и нажмите кнопку Да в этом окне)"),
                                   MessageButtons::YesNo, MessageIcon::Question, 1};
