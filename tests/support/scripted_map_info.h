@@ -67,6 +67,9 @@ public:
     // "Save Window" writes these bytes to the path, or nothing when empty.
     QByteArray picture = QByteArrayLiteral("\xFF\xD8\xFF picture");
     QStringList transcript;
+    bool keepTranscript = true;
+    // Answers given instead of the scripted selection's, by expression.
+    QHash<QString, QString> answers;
 
     int acquire() override {
         transcript << QStringLiteral("acquire");
@@ -77,13 +80,14 @@ public:
     void release() override { transcript << QStringLiteral("release"); }
 
     std::optional<QString> eval(const QString& expression) override {
-        transcript << QStringLiteral("Eval ") + expression;
+        if (keepTranscript) transcript << QStringLiteral("Eval ") + expression;
         if (rejected.contains(expression)) return std::nullopt;
+        if (const auto chosen = answers.constFind(expression); chosen != answers.cend()) return *chosen;
         return answer(expression);
     }
 
     bool exec(const QString& statement) override {
-        transcript << QStringLiteral("Do ") + statement;
+        if (keepTranscript) transcript << QStringLiteral("Do ") + statement;
         if (rejected.contains(statement)) return false;
         static const QRegularExpression bounds(
             QStringLiteral(R"re(^Set (.*) Bounds \(([^,()]+),([^,()]+)\)\(([^,()]+),([^,()]+)\)$)re"));

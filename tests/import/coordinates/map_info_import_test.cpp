@@ -401,5 +401,23 @@ TEST(MapInfoImport, ARejectedAnswerKeepsTheValueBeforeIt) {
     EXPECT_EQ(run.rows(), (QStringList{"||1|1||", "||3|3||"}));
 }
 
+TEST(MapInfoImport, AbsurdCountsEndTheRunInsteadOfHangingIt) {
+    // A region that claims 10^15 polygons, none of which has a node.
+    MapInfoRun run;
+    run.map.keepTranscript = false;
+    run.map.selection = {ScriptedMapObject::figure(7, {{{0, 0}, {0, 5}, {5, 5}, {0, 0}}})};
+    run.map.answers.insert(QStringLiteral("ObjectInfo(Selection.Obj,21)"), QStringLiteral("1000000000000000"));
+    run.map.rejected = QStringList{"ObjectInfo(Selection.Obj,22)"};
+    run.confirmAll();
+    answer(run.prompts, Answer::Ok);
+    const QStringList before = run.rows();
+    run.run();
+    EXPECT_EQ(run.prompts.asked().last(),
+              QStringLiteral("Произошла ошибка импорта. Выделенные объекты содержат слишком много узлов."));
+    EXPECT_EQ(run.status.last(), kNotDone);
+    EXPECT_EQ(run.rows(), before);
+    EXPECT_EQ(run.host.modifiedMarks, 0);
+}
+
 }  // namespace
 }  // namespace veredan::testing
