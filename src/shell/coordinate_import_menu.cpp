@@ -16,64 +16,12 @@
 #include "platform/status_sink.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
+#include "shell/pages_coordinate_host.h"
 #include "shell/user_manual.h"
 
 namespace veredan {
 
 namespace {
-
-// The open document's pages as the coordinate import sees them.
-class PagesCoordinateHost final : public CoordinateImportHost {
-public:
-    PagesCoordinateHost(MainWindow& window, OpenDocument& document, const DocumentPointNumbers& numbers)
-        : m_window(window), m_document(document), m_pages(document.pages()), m_numbers(numbers) {}
-
-    const DocumentDefinition& definition() const override { return m_pages.definition(); }
-    QString selectedTabKey() const override { return m_pages.selectedTabKey(); }
-    QString selectedTabCaption() const override {
-        const QTabBar* tabs = m_pages.tabStrip();
-        return tabs->currentIndex() < 0 ? QString() : tabs->tabText(tabs->currentIndex());
-    }
-    bool copyPresent(int kind, int copy) const override { return m_pages.state().copyPresent(kind, copy); }
-    std::optional<int> focusedElement() const override {
-        // The window's own focus: the toolbar and the menu take none.
-        const QWidget* focused = m_window.focusWidget();
-        if (!focused) return std::nullopt;
-        static const QStringList cellEditors{QStringLiteral("CmU2"), QStringLiteral("ICm1"), QStringLiteral("txtEdit"),
-                                             QStringLiteral("CmT")};
-        if (cellEditors.contains(focused->objectName())) return m_pages.FGIndex();
-        const int element = ЭлементНомер(focused);
-        if (element >= 0) return element;
-        return std::nullopt;
-    }
-    GridModel* grid(int element) const override { return m_pages.grid(element); }
-    GridUpdateFlag& gridUpdating() override { return m_pages.state().bGridUpdating; }
-    const StyleImageLists& stylePictures() const override { return m_pages.styleImages(); }
-    const DocumentPointNumbers& pointNumbers() const override { return m_numbers; }
-    void markModified() override {
-        m_pages.state().flags.bModified = true;
-        m_document.refreshTitle();
-    }
-
-private:
-    MainWindow& m_window;
-    OpenDocument& m_document;
-    DocumentPages& m_pages;
-    const DocumentPointNumbers& m_numbers;
-};
-
-// The status text shows while the import goes on.
-class RepaintingStatus final : public StatusSink {
-public:
-    explicit RepaintingStatus(StatusSink& status) : m_status(status) {}
-    void showStatus(const QString& text) override {
-        m_status.showStatus(text);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    StatusSink& m_status;
-};
 
 void runCoordinateImport(MainWindow& window, OpenDocument& document) {
     const AppContext& context = window.context();

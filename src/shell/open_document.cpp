@@ -2,6 +2,7 @@
 
 #include "shell/calculation_host.h"
 #include "shell/raster_menu.h"
+#include "shell/map_info_menu.h"
 #include "shell/print_commands.h"
 
 #include <QApplication>
@@ -135,6 +136,7 @@ void OpenDocument::connectToWindow() {
     m_window.setDocumentOperations(this);
     connectPrintCommands(m_window, *this);
     connectCoordinateImport(m_window, *this);
+    connectMapInfoImport(m_window, *this);
     const auto calculate = [this] {
         PagesCalculationHost host(m_window, *this);
         RunCalculation(host, prompts());

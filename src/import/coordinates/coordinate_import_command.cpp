@@ -16,6 +16,7 @@
 #include "import/coordinates/coordinate_reader_dispatch.h"
 #include "import/coordinates/table_coordinate_import.h"
 #include "import/coordinates/imported_contours.h"
+#include "import/coordinates/imported_points_writing.h"
 #include "import/coordinates/total_station_reader.h"
 #include "import/coordinates/vector_file_import.h"
 #include "platform/grid_model.h"
@@ -114,8 +115,6 @@ void writePoints(CoordinateImportContext& context, const CoordinateImportTarget&
     NumberImportedPoints(points, content.contourStarts, options, context.host.pointNumbers(),
                          context.host.selectedTabKey());
 
-    PointWriteSettings settings;
-    settings.columns = target.table->columns;
     if (stylesChosen) {
         const NewPointStyles& styles = context.newPointStyles;
         for (PointRecord& point : points) {
@@ -124,22 +123,9 @@ void writePoints(CoordinateImportContext& context, const CoordinateImportTarget&
             point.lineColor = styles.sNewLineColor;
             if (point.radiusText.isEmpty()) point.symbol = styles.sNewPointSymbol;
         }
-    } else {
-        settings.columns.symbol = 0;
-        settings.columns.lineStyle = 0;
-        settings.columns.pointColor = 0;
-        settings.columns.lineColor = 0;
     }
-    settings.fromCurrentRow = options.bFromCurrentRow;
-    settings.blankRowBetweenContours = options.bBlankRowAfterContour;
-    const PointWriteResult result = WritePointsToGrid(*target.grid, points, content.contourStarts, settings,
-                                                      context.host.stylePictures(), context.host.gridUpdating());
-    NormalizeTableNumbers(target.grid, context.host.definition(), target.fieldIndex);
-    RenumberGridRows(*target.grid, 2);
-    context.host.markModified();
-    if (!result.complete()) {
-        context.status.showStatus(kNotDone);
-        context.prompts.warn(PointShortfallMessage(result));
+    if (!WriteImportedPoints(context.host, target, points, content.contourStarts, options, stylesChosen,
+                             context.prompts, context.status)) {
         return;
     }
     context.status.showStatus(QStringLiteral("Импортировано точек: %1").arg(count));
@@ -163,13 +149,10 @@ QString CoordinateImportFilter() {
 }
 
 void ImportCoordinatesFromFile(CoordinateImportContext& context) {
-    const CoordinateImportTargetCheck check = CheckCoordinateImportTarget(context.host);
-    if (!check.target) {
-        if (!check.refusal.status.isEmpty()) context.status.showStatus(check.refusal.status);
-        context.prompts.warn(check.refusal.message);
-        return;
-    }
-    const CoordinateImportTarget& target = *check.target;
+    const std::optional<CoordinateImportTarget> checked =
+        CheckedCoordinateImportTarget(context.host, context.prompts, context.status);
+    if (!checked) return;
+    const CoordinateImportTarget& target = *checked;
 
     FileDialogRequest request;
     request.title = QStringLiteral("Импорт");

@@ -3,6 +3,8 @@
 #include "common/text_helpers.h"
 #include "document/document_definition.h"
 #include "import/coordinates/coordinate_import_host.h"
+#include "platform/prompts.h"
+#include "platform/status_sink.h"
 
 namespace veredan {
 
@@ -34,16 +36,26 @@ const std::vector<AcceptedCoordinateTable>& AcceptedCoordinateTables() {
     return tables;
 }
 
+SelectedSectionCopy SelectedSection(const CoordinateImportHost& host) {
+    SelectedSectionCopy selected;
+    selected.kind = host.definition().НомерРаздела(host.selectedTabKey());
+    selected.copy = std::max(1, static_cast<int>(DigitsToNumber(host.selectedTabCaption())));
+    selected.present = host.copyPresent(selected.kind, selected.copy);
+    return selected;
+}
+
+QString SectionNotAddedMessage() {
+    return QStringLiteral("Этот раздел не был добавлен. Сначала добавьте раздел кнопкой \"Добавить раздел\" в "
+                          "панели инструментов, после чего повторите операцию.");
+}
+
 CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHost& host) {
     const DocumentDefinition& definition = host.definition();
     CoordinateImportTarget target;
-    target.sectionKind = definition.НомерРаздела(host.selectedTabKey());
-    target.copy = std::max(1, static_cast<int>(DigitsToNumber(host.selectedTabCaption())));
-    if (!host.copyPresent(target.sectionKind, target.copy)) {
-        return refused(QString(),
-                       QStringLiteral("Этот раздел не был добавлен. Сначала добавьте раздел кнопкой \"Добавить "
-                                      "раздел\" в панели инструментов, после чего повторите операцию."));
-    }
+    const SelectedSectionCopy selected = SelectedSection(host);
+    target.sectionKind = selected.kind;
+    target.copy = selected.copy;
+    if (!selected.present) return refused(QString(), SectionNotAddedMessage());
     const std::optional<int> element = host.focusedElement();
     if (!element || *element < 0) {
         return refused(kNotDone, QStringLiteral("Сначала выберите таблицу для импорта координат."));
@@ -71,6 +83,16 @@ CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHo
                                       "\"Обозначение характерных точек\", \"X\", \"Y\"."));
     }
     return {target, {}};
+}
+
+std::optional<CoordinateImportTarget> CheckedCoordinateImportTarget(const CoordinateImportHost& host, Prompts& prompts,
+                                                                    StatusSink& status) {
+    CoordinateImportTargetCheck check = CheckCoordinateImportTarget(host);
+    if (!check.target) {
+        if (!check.refusal.status.isEmpty()) status.showStatus(check.refusal.status);
+        prompts.warn(check.refusal.message);
+    }
+    return check.target;
 }
 
 }  // namespace veredan

@@ -10,6 +10,8 @@ namespace veredan {
 
 class CoordinateImportHost;
 class GridModel;
+class Prompts;
+class StatusSink;
 
 // A table that takes imported coordinates, and the columns the points go to.
 struct AcceptedCoordinateTable {
@@ -30,6 +32,17 @@ struct CoordinateImportTarget {
     GridModel* grid = nullptr;
 };
 
+// The selected tab's section kind and copy number (the digits of its
+// caption, at least 1), and whether the plan holds that copy.
+struct SelectedSectionCopy {
+    int kind = -1;
+    int copy = 1;
+    bool present = false;
+};
+SelectedSectionCopy SelectedSection(const CoordinateImportHost& host);
+// The refusal when the selected copy is not in the plan.
+QString SectionNotAddedMessage();
+
 // Why an import cannot start: the status text ("" leaves the status as it
 // is) and the message shown.
 struct CoordinateImportRefusal {
@@ -46,5 +59,9 @@ struct CoordinateImportTargetCheck {
     CoordinateImportRefusal refusal;
 };
 CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHost& host);
+// The same checks with a refusal reported: its status set (when it has one)
+// and its message shown; nullopt then.
+std::optional<CoordinateImportTarget> CheckedCoordinateImportTarget(const CoordinateImportHost& host, Prompts& prompts,
+                                                                    StatusSink& status);
 
 }  // namespace veredan

@@ -8,6 +8,12 @@ namespace veredan {
 
 namespace {
 
+// Bounds on what point objects lying on points of the list may cost: visits
+// of coinciding points and characters added to notes, for sources that pile
+// thousands of objects on one place.
+constexpr qint64 kMaxCoincidenceVisits = 20 * kMaxImportedPoints;
+constexpr qint64 kMaxAddedNoteCharacters = 64LL * 1024 * 1024;
+
 double withoutNegativeZero(double value) { return value == 0.0 ? 0.0 : value; }
 
 PlaceKey placeOf(double x, double y) { return {withoutNegativeZero(x), withoutNegativeZero(y)}; }
@@ -174,6 +180,40 @@ std::vector<std::int32_t> FigurePointList::pointsAt(double x, double y) {
         indexes.push_back(i);
     }
     return indexes;
+}
+
+std::optional<qsizetype> FigurePointList::nameCoincidingPoints(double x, double y, const QString& name,
+                                                              const QString& note, bool addNote, bool useTablePoints,
+                                                              qsizetype line) {
+    const std::vector<std::int32_t> coinciding = pointsAt(x, y);
+    const bool notes = addNote && !note.isEmpty();
+    m_coincidingVisits += static_cast<qint64>(coinciding.size());
+    if (notes) m_addedNoteCharacters += static_cast<qint64>(coinciding.size()) * (note.size() + 2);
+    if (m_coincidingVisits > kMaxCoincidenceVisits || m_addedNoteCharacters > kMaxAddedNoteCharacters) {
+        refuse(QStringLiteral("слишком много точечных объектов лежит на вершинах других объектов"), line);
+        return std::nullopt;
+    }
+    for (const std::int32_t index : coinciding) {
+        PointRecord& vertex = point(index);
+        if (notes) {
+            if (vertex.note.isEmpty()) {
+                vertex.note = note;
+            } else {
+                vertex.note += QStringLiteral("; ");  // in place: a long note grows without copies
+                vertex.note += note;
+            }
+        }
+        if (!name.isEmpty()) {
+            QString designation = name;
+            if (useTablePoints) {
+                const QString known = designatedTablePointAt(vertex.x, vertex.y);
+                if (!known.isEmpty()) designation = known;
+                addTablePoint(vertex.x, vertex.y, designation);
+            }
+            vertex.pointName = designation;
+        }
+    }
+    return static_cast<qsizetype>(coinciding.size());
 }
 
 QString FigurePointList::designatedTablePointAt(double x, double y) const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -63,6 +64,7 @@ public:
     bool add(const FigurePoint& point, qsizetype line);
 
     bool currentContourHasPoints() const;
+    std::size_t pointCount() const { return m_builder.content().points.size(); }
     // The current contour's first point.
     PointRecord& currentContourFirst();
     // Clears the exclude flag of every point from the current contour's first on.
@@ -76,6 +78,17 @@ public:
     QString designatedTablePointAt(double x, double y) const;
     // A point of the list now also stands in the table points under this designation.
     void addTablePoint(double x, double y, const QString& pointName);
+
+    // A point object of a vector source lying exactly on points of the list:
+    // each of them takes its note after "; " when addNote is set and the note
+    // is not empty, and its designation when the name is not empty (the
+    // first designated table point's at that place instead when
+    // useTablePoints is set and there is one; the point then also stands in
+    // the table points). Answers how many points lie there, or nullopt when
+    // objects piled on shared places passed the bounds on visits and added
+    // note characters: the list is then refused at that line.
+    std::optional<qsizetype> nameCoincidingPoints(double x, double y, const QString& name, const QString& note,
+                                                  bool addNote, bool useTablePoints, qsizetype line);
 
     void refuse(QString message, qsizetype line) { m_builder.refuse(std::move(message), line); }
     bool refused() const { return m_builder.refused(); }
@@ -121,6 +134,9 @@ private:
     // by exact place: the first one's designation, and the first one not empty.
     std::unordered_map<PlaceKey, QString, PlaceKeyHash> m_tableFirst;
     std::unordered_map<PlaceKey, QString, PlaceKeyHash> m_tableFirstDesignated;
+    // What point objects on shared places have cost so far.
+    qint64 m_coincidingVisits = 0;
+    qint64 m_addedNoteCharacters = 0;
 };
 
 }  // namespace veredan

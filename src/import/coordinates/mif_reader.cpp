@@ -11,11 +11,6 @@ namespace veredan {
 
 namespace {
 
-// Bounds on what point objects lying on vertices may cost: visits of
-// coinciding points and characters added to notes, for files that pile
-// thousands of objects on one place.
-constexpr qint64 kMaxCoincidenceVisits = 20 * kMaxImportedPoints;
-constexpr qint64 kMaxAddedNoteCharacters = 64LL * 1024 * 1024;
 // Counts above this are no figure a table could take; they are clamped so
 // that arithmetic on them stays exact.
 constexpr double kMaxCount = 1e15;
@@ -502,8 +497,6 @@ private:
 bool readPointObjects(const MifTexts& texts, const MidAttributes& attributes, const MifReadSettings& settings,
                       FigurePointList& points) {
     RowCounter rows;
-    qint64 visits = 0;
-    qint64 addedNoteCharacters = 0;
     const QList<QStringView>& lines = texts.mifLines;
     for (qsizetype i = texts.header.dataLine + 1; i < lines.size(); ++i) {
         const QStringView line = lines[i].trimmed();
@@ -520,36 +513,11 @@ bool readPointObjects(const MifTexts& texts, const MidAttributes& attributes, co
         const ObjectAttributes values = attributes.of(rows.row());
         const double north = xy[1];
         const double east = xy[0];
-        const std::vector<std::int32_t> coinciding = points.pointsAt(north, east);
-        visits += static_cast<qint64>(coinciding.size());
-        if (settings.skipVertexPoints && !values.note.isEmpty()) {
-            addedNoteCharacters += static_cast<qint64>(coinciding.size()) * (values.note.size() + 2);
-        }
-        if (visits > kMaxCoincidenceVisits || addedNoteCharacters > kMaxAddedNoteCharacters) {
-            points.refuse(QStringLiteral("слишком много точечных объектов лежит на вершинах других объектов"), i + 1);
-            return false;
-        }
-        for (const std::int32_t index : coinciding) {
-            PointRecord& vertex = points.point(index);
-            if (settings.skipVertexPoints && !values.note.isEmpty()) {
-                if (vertex.note.isEmpty()) {
-                    vertex.note = values.note;
-                } else {
-                    vertex.note += QStringLiteral("; ");  // in place: a long note grows without copies
-                    vertex.note += values.note;
-                }
-            }
-            if (!values.pointName.isEmpty()) {
-                QString name = values.pointName;
-                if (settings.figures.oneNumberForSamePoints) {
-                    const QString known = points.designatedTablePointAt(vertex.x, vertex.y);
-                    if (!known.isEmpty()) name = known;
-                    points.addTablePoint(vertex.x, vertex.y, name);
-                }
-                vertex.pointName = name;
-            }
-        }
-        if (settings.skipVertexPoints && !coinciding.empty()) continue;
+        const std::optional<qsizetype> coinciding =
+            points.nameCoincidingPoints(north, east, values.pointName, values.note, settings.skipVertexPoints,
+                                        settings.figures.oneNumberForSamePoints, i + 1);
+        if (!coinciding) return false;
+        if (settings.skipVertexPoints && *coinciding > 0) continue;
         points.startContour();
         FigurePoint point;
         point.north = north;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "import/coordinates/coordinate_import_host.h"
+#include "platform/status_sink.h"
+
+namespace veredan {
+
+class DocumentPages;
+class MainWindow;
+class OpenDocument;
+
+// The open document's pages as the coordinate imports see them.
+class PagesCoordinateHost final : public CoordinateImportHost {
+public:
+    PagesCoordinateHost(MainWindow& window, OpenDocument& document, const DocumentPointNumbers& numbers);
+
+    const DocumentDefinition& definition() const override;
+    QString selectedTabKey() const override;
+    QString selectedTabCaption() const override;
+    bool copyPresent(int kind, int copy) const override;
+    std::optional<int> focusedElement() const override;
+    GridModel* grid(int element) const override;
+    GridUpdateFlag& gridUpdating() override;
+    const StyleImageLists& stylePictures() const override;
+    const DocumentPointNumbers& pointNumbers() const override { return m_numbers; }
+    void markModified() override;
+
+private:
+    MainWindow& m_window;
+    OpenDocument& m_document;
+    DocumentPages& m_pages;
+    const DocumentPointNumbers& m_numbers;
+};
+
+// The status text shows while an import goes on.
+class RepaintingStatus final : public StatusSink {
+public:
+    explicit RepaintingStatus(StatusSink& status) : m_status(status) {}
+    void showStatus(const QString& text) override;
+
+private:
+    StatusSink& m_status;
+};
+
+}  // namespace veredan
