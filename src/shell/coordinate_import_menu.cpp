@@ -27,28 +27,20 @@ void runCoordinateImport(MainWindow& window, OpenDocument& document) {
     const AppContext& context = window.context();
     if (!context.prompts) return;
     Prompts& prompts = *context.prompts;
-    MemorySettingsStore noSettings;
-    SettingsStore& settings = context.settings ? *context.settings : noSettings;
-    const auto openManual = [&context, &prompts] {
-        openUserManual(context.programFolder, prompts, desktopUrlOpener());
-    };
-    const TabPointNumbers pointNumbers(document.pages());
-    PagesCoordinateHost host(window, document, pointNumbers);
+    WindowCoordinateImport run(window, document, prompts);
     RememberedFolders& folders = window.rememberedFolders();
-    QtCoordinateImportDialogs dialogs(&window, settings, pointNumbers, prompts, folders.sTxtLineW, openManual);
-    RepaintingStatus status(window.status());
-    CoordinateImportContext importContext{host,
-                                          dialogs,
+    CoordinateImportContext importContext{run.host,
+                                          run.dialogs,
                                           prompts,
-                                          status,
-                                          settings,
+                                          run.status,
+                                          run.settings,
                                           folders.sImpPath,
                                           context.programFolder,
                                           window.insertionOptions(),
                                           window.newPointStyles(),
                                           window.mifColumns()};
     LibreOfficeConverter converter;
-    QtTableImportDialogs tableDialogs(&window, prompts, window.status(), openManual);
+    QtTableImportDialogs tableDialogs(&window, prompts, window.status(), run.openManual);
     TableImportEnvironment tables{window.tableImportSettings(), tableDialogs, converter};
     importContext.tables = &tables;
     ImportCoordinatesFromFile(importContext);

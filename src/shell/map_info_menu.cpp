@@ -32,21 +32,11 @@ private:
 };
 
 void runMapInfoImport(MainWindow& window, OpenDocument& document) {
-    const AppContext& context = window.context();
-    if (!context.prompts) return;
-    Prompts& prompts = *context.prompts;
-    MemorySettingsStore noSettings;
-    SettingsStore& settings = context.settings ? *context.settings : noSettings;
-    const auto openManual = [&context, &prompts] {
-        openUserManual(context.programFolder, prompts, desktopUrlOpener());
-    };
-    const TabPointNumbers pointNumbers(document.pages());
-    PagesCoordinateHost host(window, document, pointNumbers);
-    QtCoordinateImportDialogs dialogs(&window, settings, pointNumbers, prompts, window.rememberedFolders().sTxtLineW,
-                                      openManual);
-    RepaintingStatus status(window.status());
+    if (!window.context().prompts) return;
+    Prompts& prompts = *window.context().prompts;
+    WindowCoordinateImport run(window, document, prompts);
     UnavailableMapInfoLink mapInfo;
-    MapInfoImportContext importContext{host,    dialogs, prompts, status, mapInfo, window.insertionOptions(),
+    MapInfoImportContext importContext{run.host,    run.dialogs, prompts, run.status, mapInfo, window.insertionOptions(),
                                        window.mifColumns()};
     ImportFromMapInfo(importContext);
 }

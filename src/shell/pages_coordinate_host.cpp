@@ -8,6 +8,7 @@
 #include "document/element_registry.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
+#include "shell/user_manual.h"
 
 namespace veredan {
 
@@ -50,5 +51,15 @@ void RepaintingStatus::showStatus(const QString& text) {
     m_status.showStatus(text);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+WindowCoordinateImport::WindowCoordinateImport(MainWindow& window, OpenDocument& document, Prompts& prompts)
+    : settings(window.context().settings ? *window.context().settings : noSettings),
+      openManual([&window, &prompts] {
+          openUserManual(window.context().programFolder, prompts, desktopUrlOpener());
+      }),
+      pointNumbers(document.pages()),
+      host(window, document, pointNumbers),
+      dialogs(&window, settings, pointNumbers, prompts, window.rememberedFolders().sTxtLineW, openManual),
+      status(window.status()) {}
 
 }  // namespace veredan

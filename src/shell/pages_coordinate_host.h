@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
+
+#include "drawing/tab_point_numbers.h"
 #include "import/coordinates/coordinate_import_host.h"
+#include "import/coordinates/qt_coordinate_import_dialogs.h"
+#include "platform/settings_store.h"
 #include "platform/status_sink.h"
 
 namespace veredan {
@@ -40,6 +45,21 @@ public:
 
 private:
     StatusSink& m_status;
+};
+
+// What every coordinate import of the main window runs with: the window's
+// settings, the open document's numbered points and pages, the import
+// dialogs and the repainting status. Lives for one command.
+struct WindowCoordinateImport {
+    WindowCoordinateImport(MainWindow& window, OpenDocument& document, Prompts& prompts);
+
+    MemorySettingsStore noSettings;  // when the program runs without stored settings
+    SettingsStore& settings;
+    std::function<void()> openManual;
+    const TabPointNumbers pointNumbers;
+    PagesCoordinateHost host;
+    QtCoordinateImportDialogs dialogs;
+    RepaintingStatus status;
 };
 
 }  // namespace veredan
