@@ -14,6 +14,7 @@
 #include "platform/status_sink.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
+#include "shell/repainting_status.h"
 #include "shell/user_manual.h"
 
 namespace veredan {
@@ -58,19 +59,6 @@ private:
     OpenDocument& m_document;
     DocumentPages& m_pages;
     const DocumentPointNumbers& m_numbers;
-};
-
-// The status text shows while the import goes on.
-class RepaintingStatus final : public StatusSink {
-public:
-    explicit RepaintingStatus(StatusSink& status) : m_status(status) {}
-    void showStatus(const QString& text) override {
-        m_status.showStatus(text);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    StatusSink& m_status;
 };
 
 void runCoordinateImport(MainWindow& window, OpenDocument& document) {

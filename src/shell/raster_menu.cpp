@@ -1,7 +1,5 @@
 #include "shell/raster_menu.h"
 
-#include <QCoreApplication>
-
 #include "drawing/drawing_view_window_launcher.h"
 #include "drawing/raster_chooser_dialog.h"
 #include "drawing/raster_insertion.h"
@@ -9,7 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/open_document.h"
 #include "shell/raster_copy.h"
-#include "platform/status_sink.h"
+#include "shell/repainting_status.h"
 #include "shell/user_manual.h"
 
 namespace veredan {
@@ -34,23 +32,10 @@ private:
     OpenDocument& m_document;
 };
 
-// The status text painted at once, so the progress of a long read shows.
-class RepaintedStatus final : public StatusSink {
-public:
-    explicit RepaintedStatus(StatusSink& status) : m_status(status) {}
-    void showStatus(const QString& text) override {
-        m_status.showStatus(text);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    StatusSink& m_status;
-};
-
 void copyRaster(MainWindow& window, OpenDocument& document, void (*command)(const RasterCopyContext&)) {
     const DrawingViewServices services = document.drawingViewServices();
     WindowRasterChooser chooser(window, document);
-    RepaintedStatus status(window.status());
+    RepaintingStatus status(window.status());
     const RasterCopyContext context{document.pages(), document.drawingLists(),   *services.prompts,
                                     status,           window.rememberedFolders(), window.context().programFolder,
                                     chooser,          services.markModified};
