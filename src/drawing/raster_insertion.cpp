@@ -33,27 +33,38 @@ QString RasterDialogFolder(const QString& remembered, const QString& programFold
     return programFolder;
 }
 
-void InsertRaster(const RasterInsertionContext& c) {
-    c.status.showStatus(QStringLiteral("Идет вставка растра..."));
-    const SelectedSectionCopy selected = SelectedCopyOf(c.pages);
-    c.lists.lViewSection = selected.sectionIndex;
-    c.lists.lViewCopy = selected.copy;
-    const QList<bool>& rasterKinds = c.pages.definition().bRasterSectionKinds;
+RasterTarget CheckRasterTarget(DocumentPages& pages, DrawingLists& lists, Prompts& prompts) {
+    const SelectedSectionCopy selected = SelectedCopyOf(pages);
+    lists.lViewSection = selected.sectionIndex;
+    lists.lViewCopy = selected.copy;
+    const QList<bool>& rasterKinds = pages.definition().bRasterSectionKinds;
     const int kind = selected.sectionIndex;
-    RasterRecord* record = c.pages.state().raster(kind, selected.copy);
+    const RasterRecord* record = pages.state().raster(kind, selected.copy);
     if (kind < 0 || kind >= rasterKinds.size() || !rasterKinds[kind] || !record) {
-        refuse(c, QStringLiteral("В этом разделе нет таблиц с координатами точек, поэтому в растре нет "
-                                 "необходимости. Выберите другой раздел и повторите операцию."));
-        return;
+        prompts.warn(QStringLiteral("В этом разделе нет таблиц с координатами точек, поэтому в растре нет "
+                                    "необходимости. Выберите другой раздел и повторите операцию."));
+        return RasterTarget::NoRasterKind;
     }
     if (record->registered) {
-        const Answer answer = c.prompts.message(
+        const Answer answer = prompts.message(
             {QStringLiteral("В этом разделе уже существует растр. Удалить его и зарегистрировать новый растр?"),
              MessageButtons::YesNo, MessageIcon::Exclamation, 1});
-        if (answer != Answer::Yes) {
-            c.status.showStatus(QStringLiteral("Вставка растра отменена, оставлен прежний растр."));
-            return;
-        }
+        if (answer != Answer::Yes) return RasterTarget::KeepExisting;
+    }
+    return RasterTarget::Accepted;
+}
+
+void InsertRaster(const RasterInsertionContext& c) {
+    c.status.showStatus(QStringLiteral("Идет вставка растра..."));
+    switch (CheckRasterTarget(c.pages, c.lists, c.prompts)) {
+    case RasterTarget::NoRasterKind:
+        c.status.showStatus(kNotInserted);
+        return;
+    case RasterTarget::KeepExisting:
+        c.status.showStatus(QStringLiteral("Вставка растра отменена, оставлен прежний растр."));
+        return;
+    case RasterTarget::Accepted:
+        break;
     }
 
     c.folders.sOpenRisPath = RasterDialogFolder(c.folders.sOpenRisPath, c.programFolder);

@@ -30,6 +30,13 @@ struct RasterInsertionContext {
     RasterRegistrationLauncher& launcher;
 };
 
+enum class RasterTarget { Accepted, NoRasterKind, KeepExisting };
+
+// The section copy of the selected tab as the target of a new raster: sets
+// lViewSection/lViewCopy, refuses (with the message) a kind that takes no
+// raster, and asks before a registered raster is replaced.
+RasterTarget CheckRasterTarget(DocumentPages& pages, DrawingLists& lists, Prompts& prompts);
+
 // The raster insertion of the menu item "InsPic": for a section copy that
 // takes a raster, asks before replacing a registered one, lets the user pick
 // a picture file, collects the copy's drawing and opens the window to

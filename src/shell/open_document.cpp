@@ -1,6 +1,7 @@
 #include "shell/open_document.h"
 
 #include "shell/calculation_host.h"
+#include "editing/field_pickers.h"
 #include "shell/raster_menu.h"
 #include "shell/map_info_menu.h"
 #include "shell/print_commands.h"
@@ -501,6 +502,10 @@ void OpenDocument::pressToolbarButton(const QString& key) { m_window.dispatchToo
 void OpenDocument::browseFieldValue(int element) {
     BrowseFieldValue(FieldBrowseContext{*m_pages, *m_pickerHost, settings(), *this, kTemplatesFolder}, element);
 }
+
+void OpenDocument::choosePictureFile(int element) { ChoosePictureFile(*m_pickerHost, *m_pages, element, false); }
+
+void OpenDocument::chooseClassifierDatabase(int element) { ChooseClassifierDatabase(*m_pickerHost, *m_pages, element); }
 
 // --- Field events ---
 

@@ -99,6 +99,10 @@ public:
     void pressToolbarButton(const QString& key) override;
     void browseFieldValue(int element) override;
 
+    // --- The pickers of the browse fields ---
+    void choosePictureFile(int element) override;
+    void chooseClassifierDatabase(int element) override;
+
     // --- Settings of the page layout and of the settings section ---
     void loadTableSettings() override;
     void applyTableColumnWidths(double width, bool& applyPercentages, bool& keepPercentages) override;

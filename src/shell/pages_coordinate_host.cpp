@@ -47,11 +47,6 @@ void PagesCoordinateHost::markModified() {
     m_document.refreshTitle();
 }
 
-void RepaintingStatus::showStatus(const QString& text) {
-    m_status.showStatus(text);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 WindowCoordinateImport::WindowCoordinateImport(MainWindow& window, OpenDocument& document, Prompts& prompts)
     : settings(window.context().settings ? *window.context().settings : noSettings),
       openManual([&window, &prompts] {

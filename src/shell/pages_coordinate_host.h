@@ -7,6 +7,7 @@
 #include "import/coordinates/qt_coordinate_import_dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
+#include "shell/repainting_status.h"
 
 namespace veredan {
 
@@ -35,16 +36,6 @@ private:
     OpenDocument& m_document;
     DocumentPages& m_pages;
     const DocumentPointNumbers& m_numbers;
-};
-
-// The status text shows while an import goes on.
-class RepaintingStatus final : public StatusSink {
-public:
-    explicit RepaintingStatus(StatusSink& status) : m_status(status) {}
-    void showStatus(const QString& text) override;
-
-private:
-    StatusSink& m_status;
 };
 
 // What every coordinate import of the main window runs with: the window's

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "document/document_state.h"
+
+namespace veredan {
+
+class DocumentDefinition;
+
+// The section copies and registered rasters of another plan file, read for
+// one raster copy: copy counts, present flags and raster records in a
+// DocumentState of their own (the open plan's state is never touched).
+struct OtherPlanRasters {
+    std::unique_ptr<DocumentState> tables = std::make_unique<DocumentState>();
+    int linesNotRead = 0;  // non-empty lines after the first empty line, which ends the reading
+};
+
+// The raster path a plan file stores, as the open plan keeps it: a bare name
+// (no "/" or "\") stands for the file in the program folder's "Растры"
+// folder, or in the program folder itself when there is no such folder; a
+// path with a folder part (also a Windows one) is kept as it stands.
+QString otherPlanRasterPath(const QString& storedPath, const QString& programFolder);
+
+// Takes the section and raster lines of another plan's lines (every other
+// line is passed over; a line the plan reader refuses is skipped). Each
+// step of the open progress bar goes to showProgress when it is given.
+OtherPlanRasters readOtherPlanRasters(const QStringList& lines, const DocumentDefinition& definition,
+                                      const QString& programFolder,
+                                      const std::function<void(const QString&)>& showProgress = {});
+
+}  // namespace veredan
