@@ -1,5 +1,6 @@
 #include "settings_window/settings_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "platform/window_placement.h"
+#include "settings_window/owner_window.h"
 #include "settings_window/settings_editing_commands.h"
 #include "settings_window/settings_toolbar.h"
 #include "settings_window/settings_window_editing.h"
@@ -77,12 +79,15 @@ SettingsWindow::SettingsWindow(const SettingsWindowOpening& opening, const Setti
     connect(m_toolbar, &SettingsToolbar::buttonClicked, this, &SettingsWindow::Toolbar1_ButtonClick);
     connect(m_toolbar, &SettingsToolbar::menuEntryClicked, this, &SettingsWindow::Toolbar1_ButtonMenuClick);
 
+    m_asOwner = std::make_unique<PagesOwnerWindow>(*this, *m_pages, true);
+    attachOwnerWindow(*this, *m_asOwner);
     qApp->installEventFilter(this);
     load();
 }
 
 SettingsWindow::~SettingsWindow() {
     qApp->removeEventFilter(this);
+    detachOwnerWindow(*this);
     // The editing goes before the pages it watches.
     m_editing = nullptr;
     delete m_ownEditing;
@@ -107,7 +112,13 @@ void SettingsWindow::load() {
     setModified(false);
     m_state.flags.bDocumentLoading = true;
 
-    m_template = BuildSettingsTemplate(m_services.texts, m_services.programFolder);
+    m_template = BuildSettingsTemplate(m_services.texts, m_services.programFolder, m_opening, findOwnerWindow);
+    if (m_template.kindMissing || m_template.ownerMissing) {
+        m_unloaded = true;
+        return;
+    }
+    for (const QString& key : std::as_const(m_template.shownToolbarButtons))
+        if (QAction* button = m_toolbar->button(key)) button->setVisible(true);
     PageWindowOptions options;
     options.fillsWindow = settingsMode;
     options.frame.topOffset = settingsMode ? kSettingsModeTopOffset : page_layout::kMargin;
@@ -132,6 +143,14 @@ void SettingsWindow::load() {
     m_state.flags.bDocumentLoading = false;
     m_pages->setFormLoaded(true);
     m_loaded = true;
+}
+
+int SettingsWindow::exec() {
+    if (m_unloaded) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
 }
 
 void SettingsWindow::resetPageSet() {

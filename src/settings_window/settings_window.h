@@ -17,6 +17,7 @@ class QStatusBar;
 namespace veredan {
 
 class DocumentPages;
+class PagesOwnerWindow;
 class Prompts;
 class SettingsEditingCommands;
 class SettingsStore;
@@ -93,6 +94,10 @@ public:
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
     void done(int result) override;
+    // A document-mode window whose kind or owner is missing unloads while
+    // loading: it is never shown and its result is false.
+    bool unloaded() const { return m_unloaded; }
+    int exec() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +129,8 @@ private:
     bool m_loaded = false;
     bool m_saved = false;
     bool m_placementStored = false;
+    bool m_unloaded = false;
+    std::unique_ptr<PagesOwnerWindow> m_asOwner;  // how a window opened from this one reads it
 };
 
 }  // namespace veredan
