@@ -68,6 +68,7 @@ public:
     QPushButton* helpButton() const { return m_helpButton; }
     const QString& lineWidthText() const { return m_sTxtLineW; }
     Prompts& prompts() const { return *m_services.prompts; }
+    SettingsStore& settingsStore() const { return *m_services.settings; }
     const QString& programFolder() const { return m_services.programFolder; }
     // The window's own field and grid editing; nullptr when the opener gave its own commands.
     SettingsWindowEditing* editing() const { return m_ownEditing; }

@@ -14,6 +14,8 @@ namespace veredan {
 
 class CellEditing;
 class FieldEvents;
+class SettingsFieldButtons;
+class SettingsSectionCommands;
 class SettingsWindow;
 class SymbolChooser;
 class SymbolInsertion;
@@ -70,6 +72,12 @@ public:
     void deleteRows(bool fromKey, bool& handled) override { handled = m_commands.deleteRows(fromKey); }
     void undo() override { m_commands.undo(); }
     void insertSymbol() override;
+    void clearFields(int which) override;
+    void addSection() override;
+    void deleteSection() override;
+
+    SettingsSectionCommands& sectionCommands() { return *m_sectionCommands; }
+    SettingsFieldButtons& fieldButtons() { return *m_fieldButtons; }
 
     // --- EditingHost ---
     DocumentPages& pages() override;
@@ -90,6 +98,8 @@ private:
     bool isDialogFilledField(int field) const;
     bool isStructuredColumn(int columnRow) const;
     void runEditCommand();
+    // Builds the page set again from scratch (the clear-all command).
+    void recreatePageSet();
     class PageHooks;
     std::unique_ptr<PageHooks> m_pageHooks;
     class FilePickerHost;
@@ -104,6 +114,8 @@ private:
     CellEditing* m_cellEditing = nullptr;
     EditingCommands m_commands;
     std::function<void()> m_editCommand;
+    std::unique_ptr<SettingsSectionCommands> m_sectionCommands;
+    std::unique_ptr<SettingsFieldButtons> m_fieldButtons;
 };
 
 // The structured-cell colour for every data cell of the kind-20 columns of
