@@ -66,3 +66,24 @@ inline SettingsTemplateTexts requestTexts() {
 }
 
 }  // namespace veredan::testing
+
+namespace veredan::testing {
+
+// A document-mode opening of a kind that reads nothing of an owner.
+inline SettingsWindowOpening requestOpening(const QString& kind = QStringLiteral("RequestGRP")) {
+    SettingsWindowOpening o;
+    o.rejim = false;
+    o.sRVers = kind;
+    o.formname = QStringLiteral("Запрос");
+    return o;
+}
+
+// The texts of one request kind with the given field records.
+inline SettingsTemplateTexts oneKindTexts(bool required, bool multiCopy, const QStringList& fieldRecords) {
+    SettingsTemplateTexts texts;
+    texts.sectionKinds = kindRecord(QStringLiteral("RequestGRP"), required, multiCopy);
+    texts.fields = fieldRecords.join(QString());
+    return texts;
+}
+
+}  // namespace veredan::testing
