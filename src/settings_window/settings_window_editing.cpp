@@ -23,6 +23,7 @@
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
 #include "platform/remembered_folders.h"
+#include "settings_window/settings_classifier_lists.h"
 #include "settings_window/settings_field_buttons.h"
 #include "settings_window/settings_section_commands.h"
 #include "settings_window/settings_template.h"
@@ -134,6 +135,7 @@ SettingsWindowEditing::SettingsWindowEditing(SettingsWindow& window, QString& li
 SettingsWindowEditing::~SettingsWindowEditing() { m_window.pages().setHooks(nullptr); }
 
 void SettingsWindowEditing::watchPages() {
+    FillClassifierFieldLists(m_window.pages());
     m_fieldEvents->watchControls();
     m_cellEditing->watchGrids();
 }
@@ -152,7 +154,10 @@ void SettingsWindowEditing::refreshTitle() { m_window.refreshTitle(); }
 
 void SettingsWindowEditing::clearFields(int which) { m_sectionCommands->ОчиститьПоля(which); }
 
-void SettingsWindowEditing::addSection() { m_sectionCommands->addSection(); }
+void SettingsWindowEditing::addSection() {
+    m_sectionCommands->addSection();
+    FillClassifierFieldLists(m_window.pages());  // a new copy's lists
+}
 
 void SettingsWindowEditing::deleteSection() { m_sectionCommands->deleteSection(); }
 
