@@ -23,6 +23,7 @@
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
 #include "platform/remembered_folders.h"
+#include "settings_window/settings_calculation.h"
 #include "settings_window/settings_classifier_lists.h"
 #include "settings_window/settings_field_buttons.h"
 #include "settings_window/settings_section_commands.h"
@@ -128,6 +129,7 @@ SettingsWindowEditing::SettingsWindowEditing(SettingsWindow& window, QString& li
     m_sectionCommands = std::make_unique<SettingsSectionCommands>(
         pages, prompts(), [this] { recreatePageSet(); }, [this] { markModified(); });
     m_fieldButtons = std::make_unique<SettingsFieldButtons>(pages, *m_pickerHost, window.settingsStore());
+    m_calculation = std::make_unique<SettingsCalculation>(pages, prompts(), [this] { markModified(); });
     QScrollBar* bar = pages.tableHeightScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_commands.changeTableHeight(bar, value); });
 }
@@ -153,6 +155,8 @@ bool SettingsWindowEditing::fillingDocument() const { return m_window.pages().st
 void SettingsWindowEditing::refreshTitle() { m_window.refreshTitle(); }
 
 void SettingsWindowEditing::clearFields(int which) { m_sectionCommands->ОчиститьПоля(which); }
+
+void SettingsWindowEditing::calculate() { m_calculation->Расчет(QApplication::focusWidget()); }
 
 void SettingsWindowEditing::addSection() {
     m_sectionCommands->addSection();

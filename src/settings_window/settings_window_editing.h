@@ -14,6 +14,7 @@ namespace veredan {
 
 class CellEditing;
 class FieldEvents;
+class SettingsCalculation;
 class SettingsFieldButtons;
 class SettingsSectionCommands;
 class SettingsWindow;
@@ -73,11 +74,13 @@ public:
     void undo() override { m_commands.undo(); }
     void insertSymbol() override;
     void clearFields(int which) override;
+    void calculate() override;
     void addSection() override;
     void deleteSection() override;
 
     SettingsSectionCommands& sectionCommands() { return *m_sectionCommands; }
     SettingsFieldButtons& fieldButtons() { return *m_fieldButtons; }
+    SettingsCalculation& calculation() { return *m_calculation; }
 
     // --- EditingHost ---
     DocumentPages& pages() override;
@@ -116,6 +119,7 @@ private:
     std::function<void()> m_editCommand;
     std::unique_ptr<SettingsSectionCommands> m_sectionCommands;
     std::unique_ptr<SettingsFieldButtons> m_fieldButtons;
+    std::unique_ptr<SettingsCalculation> m_calculation;
 };
 
 // The structured-cell colour for every data cell of the kind-20 columns of
