@@ -18,6 +18,7 @@ namespace veredan {
 
 class DocumentPages;
 class PagesOwnerWindow;
+class SettingsDeclarantMenus;
 class Prompts;
 class SettingsEditingCommands;
 class SettingsStore;
@@ -98,6 +99,8 @@ public:
     // A document-mode window whose kind or owner is missing unloads while
     // loading: it is never shown and its result is false.
     bool unloaded() const { return m_unloaded; }
+    // The declarant popups of a declarant request; nullptr for other kinds.
+    SettingsDeclarantMenus* declarantMenus() const { return m_declarantMenus; }
     int exec() override;
 
 protected:
@@ -131,7 +134,11 @@ private:
     bool m_saved = false;
     bool m_placementStored = false;
     bool m_unloaded = false;
-    std::unique_ptr<PagesOwnerWindow> m_asOwner;  // how a window opened from this one reads it
+    std::unique_ptr<PagesOwnerWindow> m_asOwner;
+    SettingsDeclarantMenus* m_declarantMenus = nullptr;  // a child of this window
+    void setUpDeclarantMenus();
+    void relayoutDeclarantPage(bool fromTop);
+    void applyDeclarantRanges();  // how a window opened from this one reads it
 };
 
 }  // namespace veredan
