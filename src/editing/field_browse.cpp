@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 
 #include "common/numbers.h"
+#include "common/path_helpers.h"
 #include "document/document_definition.h"
 #include "document/document_pages.h"
 #include "document/element_numbers.h"
@@ -29,12 +30,6 @@ QString extensionOf(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1).toUpper();
-}
-
-// The folder part of a path as typed ("" for a bare name), without a trailing separator.
-QString folderPartOf(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return slash <= 0 ? (slash == 0 ? QStringLiteral("/") : QString()) : path.left(slash);
 }
 
 bool sameFolder(const QString& a, const QString& b) {
@@ -75,7 +70,7 @@ void chooseTemplate(const FieldBrowseContext& context, int element, const QStrin
         return;
     }
     QString name = chosen.files.value(0).trimmed();
-    if (const QString folder = folderPartOf(name); !folder.isEmpty()) templatePath = folder;
+    if (const QString folder = FolderPartOf(name); !folder.isEmpty()) templatePath = folder;
     if (name.isEmpty()) {
         status.showStatus(kTemplateNotChosen);
         prompts.warn(QStringLiteral("Файл не был выбран."));
@@ -93,7 +88,7 @@ void chooseTemplate(const FieldBrowseContext& context, int element, const QStrin
         }
     }
     // A template of the program's own templates folder is kept by its name alone.
-    if (sameFolder(folderPartOf(name), templatesFolder)) name = QFileInfo(name).fileName();
+    if (sameFolder(FolderPartOf(name), templatesFolder)) name = QFileInfo(name).fileName();
     writeField(context.pages, element, name);
     context.settings.setValue(kUserSection, kTemplateIndexKey, QString::number(chosen.filterIndex));
     status.showStatus(QStringLiteral("Выбран файл шаблона: ") + QFileInfo(name).fileName());

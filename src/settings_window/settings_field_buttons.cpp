@@ -27,17 +27,6 @@ const QString kPdfFilter = QStringLiteral("Образ документа (pdf)|*
 
 bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
-// The folder part of a path as typed, "/" or "\" alike; "" for a bare name.
-QString folderPartOf(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString fileNamePartOf(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(slash + 1);
-}
-
 // Folders compare as paths in any letter case.
 bool sameFolder(const QString& a, const QString& b) {
     return NormalizeFolderPath(a).compare(NormalizeFolderPath(b), Qt::CaseInsensitive) == 0;
@@ -58,7 +47,7 @@ void AttachImageFile(DocumentPages& pages, PickerHost& host, int element, bool p
                                             "файл?"),
                              MessageButtons::YesNo, MessageIcon::Exclamation, 1}) != Answer::Yes)
             return;
-        startFolder = folderPartOf(current).trimmed();
+        startFolder = FolderPartOf(current).trimmed();
         if (startFolder.isEmpty()) startFolder = rasters;
     }
     if (startFolder.isEmpty()) startFolder = lastFolder.isEmpty() ? rasters : lastFolder;
@@ -70,14 +59,14 @@ void AttachImageFile(DocumentPages& pages, PickerHost& host, int element, bool p
     request.filter = pdfMode ? kPdfFilter : kPictureFilter;
     request.filterIndex = pdfMode ? 1 : 2;
     request.initialFolder = startFolder;
-    request.fileName = fileNamePartOf(current);
+    request.fileName = FileNamePartOf(current);
     const FileDialogResult result = prompts.chooseFiles(request);
     if (!result.accepted) {
         status.showStatus(kNotInserted);
         return;
     }
     QString chosen = result.files.value(0).trimmed();
-    lastFolder = folderPartOf(chosen);
+    lastFolder = FolderPartOf(chosen);
     if (chosen.isEmpty()) {
         status.showStatus(kNotInserted);
         prompts.warn(QStringLiteral("Изображение не было вставлено."));
@@ -95,7 +84,7 @@ void AttachImageFile(DocumentPages& pages, PickerHost& host, int element, bool p
         prompts.warn(QStringLiteral("Файл не существует."));
         return;
     }
-    if (sameFolder(folderPartOf(chosen), rasters)) chosen = fileNamePartOf(chosen);
+    if (sameFolder(FolderPartOf(chosen), rasters)) chosen = FileNamePartOf(chosen);
     pages.setFieldText(element, chosen);
     status.showStatus(QStringLiteral("Файл изображения успешно выбран."));
 }
