@@ -1,6 +1,8 @@
 #include "common/path_helpers.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QList>
 
 #include "common/text_helpers.h"
@@ -57,6 +59,19 @@ bool IsAttachmentExtension(const QString& fileName, bool pdfMode) {
     return extension == QLatin1String("jpg") || extension == QLatin1String("dwg")
            || extension == QLatin1String("tiff") || extension == QLatin1String("tif");
 }
+
+namespace {
+qsizetype lastSeparator(const QString& path) {
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+}  // namespace
+
+QString FolderPartOf(const QString& path) {
+    const qsizetype slash = lastSeparator(path);
+    return slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString FileNamePartOf(const QString& path) { return path.mid(lastSeparator(path) + 1); }
 
 QString NormalizeFolderPath(const QString& path) {
     if (path.isEmpty())

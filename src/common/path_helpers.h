@@ -24,6 +24,12 @@ bool IsAttachmentExtension(const QString& fileName, bool pdfMode);
 // trimmed, no trailing "/" (a lone "/" stays), no doubled "/".
 QString NormalizeFolderPath(const QString& path);
 
+// The folder part of a path as typed, "/" and "\\" alike, without the last
+// separator ("/" for a file at the root, "" for a bare name); and the name
+// after the last separator.
+QString FolderPartOf(const QString& path);
+QString FileNamePartOf(const QString& path);
+
 // Makes the folder the process's current directory; false (and the current
 // directory unchanged) when it does not exist or cannot be entered.
 bool SetWorkingFolder(const QString& path);

@@ -6,10 +6,10 @@
 #include <QFontDatabase>
 
 #include "common/numbers.h"
+#include "common/path_helpers.h"
 #include "document/document_definition.h"
 #include "document/document_pages.h"
 #include "document/element_numbers.h"
-#include "editing/field_pickers.h"
 #include "platform/file_choosing.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
@@ -70,7 +70,7 @@ void chooseTemplate(const FieldBrowseContext& context, int element, const QStrin
         return;
     }
     QString name = chosen.files.value(0).trimmed();
-    if (const QString folder = typedFolderPart(name); !folder.isEmpty()) templatePath = folder;
+    if (const QString folder = FolderPartOf(name); !folder.isEmpty()) templatePath = folder;
     if (name.isEmpty()) {
         status.showStatus(kTemplateNotChosen);
         prompts.warn(QStringLiteral("Файл не был выбран."));
@@ -88,7 +88,7 @@ void chooseTemplate(const FieldBrowseContext& context, int element, const QStrin
         }
     }
     // A template of the program's own templates folder is kept by its name alone.
-    if (sameFolder(typedFolderPart(name), templatesFolder)) name = QFileInfo(name).fileName();
+    if (sameFolder(FolderPartOf(name), templatesFolder)) name = QFileInfo(name).fileName();
     writeField(context.pages, element, name);
     context.settings.setValue(kUserSection, kTemplateIndexKey, QString::number(chosen.filterIndex));
     status.showStatus(QStringLiteral("Выбран файл шаблона: ") + QFileInfo(name).fileName());

@@ -39,17 +39,12 @@ bool sameCanonicalFolder(const QString& a, const QString& b) {
 
 }  // namespace
 
-QString typedFolderPart(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return slash <= 0 ? (slash == 0 ? QStringLiteral("/") : QString()) : path.left(slash);
-}
-
 void ChooseClassifierDatabase(PickerHost& host, DocumentPages& pages, int element) {
     StatusSink& status = host.status();
     Prompts& prompts = host.prompts();
     const QString notChosen = QStringLiteral("Файл не выбран.");
     const QString current = pages.fieldText(element).value_or(QString()).trimmed();
-    QString start = typedFolderPart(current).trimmed();
+    QString start = FolderPartOf(current).trimmed();
     if (start.isEmpty()) start = host.programFolder();
     status.showStatus(QStringLiteral("Выберите файл КЛАДР..."));
 
@@ -99,7 +94,7 @@ void ChoosePictureFile(PickerHost& host, DocumentPages& pages, int element, bool
                             "выбранное изображение и выбрать другой файл?"),
              MessageButtons::YesNo, MessageIcon::Exclamation, 1});
         if (answer != Answer::Yes) return;
-        start = typedFolderPart(current).trimmed();
+        start = FolderPartOf(current).trimmed();
         if (start.isEmpty()) start = rasters;
     }
     if (start.isEmpty()) start = risPath.isEmpty() ? rasters : risPath;
@@ -127,7 +122,7 @@ void ChoosePictureFile(PickerHost& host, DocumentPages& pages, int element, bool
         return;
     }
     const QString file = chosen.files.value(0).trimmed();
-    if (const QString folder = typedFolderPart(file); !folder.isEmpty()) risPath = folder;
+    if (const QString folder = FolderPartOf(file); !folder.isEmpty()) risPath = folder;
     if (file.isEmpty()) {
         status.showStatus(notInserted);
         prompts.warn(QStringLiteral("Изображение не было вставлено."));

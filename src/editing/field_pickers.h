@@ -7,10 +7,6 @@ namespace veredan {
 class DocumentPages;
 class PickerHost;
 
-// The folder part of a path as typed ("" for a bare name), without a
-// trailing separator; "/" or "\" both separate.
-QString typedFolderPart(const QString& path);
-
 // The browse button of the classifier database field (ПутьККладр): lets the
 // user pick any existing file, starting in the folder of the field's path
 // (the program folder for a bare name), and stores its full path. Every

@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "document/table_settings_sizes.h"
+#include "settings_window/settings_document_template.h"
 
 namespace veredan {
 namespace {
@@ -27,6 +28,32 @@ QString fieldRecord(const QStringList& firstEight, const QString& format) {
     while (values.size() < 16) values << QString();
     values << format;
     return values.join(QLatin1Char('\'')) + QLatin1Char('\'');
+}
+
+void appendFieldRecord(SettingsTemplate& t, const QStringList& r) {
+    DocumentDefinition& d = t.definition;
+    d.sFieldSectionKinds << r[0];
+    d.sFieldKeys << r[1];
+    d.sFieldCaptions << r[2];
+    d.sFieldNotes << r[3];
+    d.sFieldControlKinds << r[4];
+    // The rows as a whole number read from the text.
+    const QString rows = QString::number(sizeSettingValue(r[5]).value_or(0));
+    d.sFieldSizes << rows;
+    d.sFieldDefaultSizes << rows;
+    d.sFieldLayoutSizes << rows;
+    d.sFieldHighlightFlags << r[6];
+    d.sFieldBrowseModes << r[7];
+    d.sFieldXmlPaths << r[8];
+    t.sXMLOM << r[9];
+    t.iorM << r[10];
+    t.kolSimvM << r[11];
+    d.sFieldDictionaries << r[12];
+    t.VXMLM << r[13];
+    t.sFCadNM << r[14];
+    t.sFiltrM << r[15];
+    t.sOkrM << r[16];
+    d.sFieldXmlSubPaths << QString();
 }
 
 }  // namespace
@@ -64,45 +91,46 @@ QList<QStringList> templateRecords(const QString& text, int width) {
 }
 
 SettingsTemplate BuildSettingsTemplate(const SettingsTemplateTexts& texts, const QString& programFolder) {
+    return BuildSettingsTemplate(texts, programFolder, SettingsWindowOpening{}, {});
+}
+
+SettingsTemplate BuildSettingsTemplate(const SettingsTemplateTexts& texts, const QString& programFolder,
+                                       const SettingsWindowOpening& opening, const OwnerWindowFinder& findOwner) {
     SettingsTemplate t;
     DocumentDefinition& d = t.definition;
     d.searchFromStart = true;
 
-    // One section kind: required, single-copy, without raster or drawing.
-    d.sSectionKindKeys << kSettingsSectionKey;
-    d.sSectionKindTitles << kSettingsSectionKey;
-    d.sSectionKindCaptions << kSettingsSectionKey;
-    d.bRequiredSectionKinds << true;
-    d.bMultiCopySectionKinds << false;
-    d.bRasterSectionKinds << false;
-    d.bGraphicSectionKinds << false;
+    const bool documentMode = !opening.rejim;
+    QList<QStringList> generated;
+    if (documentMode) {
+        if (!SelectDocumentKind(d, texts.sectionKinds, opening.sRVers)) {
+            t.kindMissing = true;
+            return t;
+        }
+        const QString kind = d.sSectionKindKeys[0];
+        OwnerWindow* owner = KindReadsOwner(kind) && findOwner ? findOwner(opening.isOwner) : nullptr;
+        if (!GeneratedPrintedDocumentRecords(t, kind, opening, owner, generated)) {
+            t.ownerMissing = true;
+            return t;
+        }
+    } else {
+        // One section kind: required, single-copy, without raster or drawing.
+        d.sSectionKindKeys << kSettingsSectionKey;
+        d.sSectionKindTitles << kSettingsSectionKey;
+        d.sSectionKindCaptions << kSettingsSectionKey;
+        d.bRequiredSectionKinds << true;
+        d.bMultiCopySectionKinds << false;
+        d.bRasterSectionKinds << false;
+        d.bGraphicSectionKinds << false;
+    }
 
-    for (const QStringList& r : templateRecords(texts.fields, kFieldWidth)) {
-        if (!d.sSectionKindKeys.contains(r[0])) continue;  // exact, letter case counts
-        d.sFieldSectionKinds << r[0];
-        d.sFieldKeys << r[1];
-        d.sFieldCaptions << r[2];
-        d.sFieldNotes << r[3];
-        d.sFieldControlKinds << r[4];
-        // The rows as a whole number read from the text.
-        const QString rows = QString::number(sizeSettingValue(r[5]).value_or(0));
-        d.sFieldSizes << rows;
-        d.sFieldDefaultSizes << rows;
-        d.sFieldLayoutSizes << rows;
-        d.sFieldHighlightFlags << r[6];
-        d.sFieldBrowseModes << r[7];
-        d.sFieldXmlPaths << r[8];
-        t.sXMLOM << r[9];
-        t.iorM << r[10];
-        t.kolSimvM << r[11];
-        d.sFieldDictionaries << r[12];
-        t.VXMLM << r[13];
-        t.sFCadNM << r[14];
-        t.sFiltrM << r[15];
-        t.sOkrM << r[16];
-        d.sFieldXmlSubPaths << QString();
+    QList<QStringList> records = generated;
+    records << templateRecords(texts.fields, kFieldWidth);
+    for (const QStringList& r : std::as_const(records)) {
+        if (d.sSectionKindKeys.contains(r[0])) appendFieldRecord(t, r);  // exact, letter case counts
     }
     setSectionFirstFields(d);
+    if (documentMode) RenameKindAfterFields(t);
 
     for (const QStringList& r : templateRecords(texts.gridColumns, kGridColumnWidth)) {
         if (!d.sSectionKindKeys.contains(r[0])) continue;
@@ -120,6 +148,7 @@ SettingsTemplate BuildSettingsTemplate(const SettingsTemplateTexts& texts, const
         t.sFCadNTM << r[10];
     }
     d.sColumnDefaultWidths = d.sColumnWidths;
+    if (documentMode) RenameKindAfterColumns(t);
 
     for (const QStringList& r : templateRecords(texts.dictionary, kDictionaryWidth)) {
         d.sDictionaryNames << r[0];

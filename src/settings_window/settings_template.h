@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include "document/document_definition.h"
+#include "settings_window/settings_window_opening.h"
+
+#include <functional>
 
 namespace veredan {
 
@@ -15,6 +18,10 @@ struct SettingsTemplateTexts {
     QString fields;
     QString gridColumns;
     QString dictionary;
+    // Document mode: the section kinds, records of 7 values (key, title,
+    // caption, then the flags required, several copies, raster, graphic as
+    // "1" or other). Settings mode has its one built-in kind.
+    QString sectionKinds = {};
 
     // The window's own template: five fields of the kind "Настройки" (the
     // update service's address and time-out, a separator, the login and the
@@ -40,6 +47,9 @@ inline constexpr char kSettingsTableSettingsFileName[] = "iniMvrd.txt";
 // sColumnKeys, 3 sColumnCaptions, 4 sColumnWidths and sColumnDefaultWidths,
 // 5 sColumnKinds, 6 sColumnFormats, 8 sColumnDictionaries (also idCSTM). Dictionary: sDictionaryNames, Codes,
 // Texts, Flags.
+class GridModel;
+class OwnerWindow;
+
 struct SettingsTemplate {
     DocumentDefinition definition;
 
@@ -58,6 +68,15 @@ struct SettingsTemplate {
     QStringList sXMLOTM;    // 9
     QStringList sFCadNTM;   // 10
 
+    // Document mode (see settings_document_template.h).
+    bool kindMissing = false;                  // no kind of the window is the one asked for
+    bool ownerMissing = false;                 // no open window carries the owner's caption
+    GridModel* oOwnerGrid = nullptr;           // the owner's grid whose row is edited
+    OwnerWindow* owner = nullptr;              // the window whose field or row is edited
+    OwnerWindow* oParentSettingsWindow = nullptr;  // the owner when it is a settings window
+    bool bDeclarant03 = false;                 // the kind asked for was "Declarant03"
+    QStringList shownToolbarButtons;           // keys of toolbar buttons the kind shows
+
     // Column 7 of a field: read-only when it reads as the number 1.
     bool isReadOnly(int field) const;
     const QStringList& redM() const { return definition.sFieldBrowseModes; }
@@ -73,5 +92,17 @@ QList<QStringList> templateRecords(const QString& text, int width);
 // first-field table, the table starts, then the "Размер" and column-width
 // lines of iniMvrd.txt in the program folder (an empty folder reads no file).
 SettingsTemplate BuildSettingsTemplate(const SettingsTemplateTexts& texts, const QString& programFolder);
+
+// Finds the owner window by its caption; nullptr when none carries it.
+using OwnerWindowFinder = std::function<OwnerWindow*(const QString& caption)>;
+
+// The same for the window as opened: in document mode the one kind asked
+// for (letter case ignored) from texts.sectionKinds, the generated fields
+// for the printed document read from the owner, the renamed kinds and the
+// toolbar buttons of the declarant kinds. A kind the window lacks leaves
+// kindMissing set and the rest empty; an owner nobody carries leaves
+// ownerMissing set.
+SettingsTemplate BuildSettingsTemplate(const SettingsTemplateTexts& texts, const QString& programFolder,
+                                       const SettingsWindowOpening& opening, const OwnerWindowFinder& findOwner);
 
 }  // namespace veredan

@@ -128,6 +128,11 @@ SettingsToolbar::SettingsToolbar(QWidget* parent) : QToolBar(parent) {
         }
         if (entry.separatorAfter) addSeparator();
     }
+    // Created hidden: the template loader shows the declarant buttons for
+    // the declarant kinds; the section buttons are shown by nothing.
+    for (const char* key : {"keySepDecl", "keyDeclarant", "keyDeclarantReq", "RAdd", "RDel", "Clear"}) {
+        if (QAction* action = button(QString::fromLatin1(key))) action->setVisible(false);
+    }
 }
 
 QAction* SettingsToolbar::button(const QString& key) const {

@@ -1,5 +1,6 @@
 #include "settings_window/settings_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "document/document_pages.h"
@@ -17,6 +19,10 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "platform/window_placement.h"
+#include "platform/toolbar_icons.h"
+#include "settings_window/declarant_views.h"
+#include "settings_window/owner_window.h"
+#include "settings_window/settings_declarant_menus.h"
 #include "settings_window/settings_editing_commands.h"
 #include "settings_window/settings_toolbar.h"
 #include "settings_window/settings_window_editing.h"
@@ -77,12 +83,15 @@ SettingsWindow::SettingsWindow(const SettingsWindowOpening& opening, const Setti
     connect(m_toolbar, &SettingsToolbar::buttonClicked, this, &SettingsWindow::Toolbar1_ButtonClick);
     connect(m_toolbar, &SettingsToolbar::menuEntryClicked, this, &SettingsWindow::Toolbar1_ButtonMenuClick);
 
+    m_asOwner = std::make_unique<PagesOwnerWindow>(*this, *m_pages, true);
+    attachOwnerWindow(*this, *m_asOwner);
     qApp->installEventFilter(this);
     load();
 }
 
 SettingsWindow::~SettingsWindow() {
     qApp->removeEventFilter(this);
+    detachOwnerWindow(*this);
     // The editing goes before the pages it watches.
     m_editing = nullptr;
     delete m_ownEditing;
@@ -107,7 +116,14 @@ void SettingsWindow::load() {
     setModified(false);
     m_state.flags.bDocumentLoading = true;
 
-    m_template = BuildSettingsTemplate(m_services.texts, m_services.programFolder);
+    m_template = BuildSettingsTemplate(m_services.texts, m_services.programFolder, m_opening, findOwnerWindow);
+    if (m_template.kindMissing || m_template.ownerMissing) {
+        m_unloaded = true;
+        return;
+    }
+    for (const QString& key : std::as_const(m_template.shownToolbarButtons))
+        if (QAction* button = m_toolbar->button(key)) button->setVisible(true);
+    if (!m_template.shownToolbarButtons.isEmpty()) setUpDeclarantMenus();
     PageWindowOptions options;
     options.fillsWindow = settingsMode;
     options.frame.topOffset = settingsMode ? kSettingsModeTopOffset : page_layout::kMargin;
@@ -117,6 +133,7 @@ void SettingsWindow::load() {
     m_pages->setWindowOptions(options);
     resetPageSet();
     m_pages->BuildSectionPages(false, 0);
+    if (m_declarantMenus) applyDeclarantRanges();
     if (m_ownEditing) m_ownEditing->watchPages();
 
     if (m_services.storage) m_services.storage->loadValues(m_template, m_opening, *m_pages);
@@ -132,6 +149,55 @@ void SettingsWindow::load() {
     m_state.flags.bDocumentLoading = false;
     m_pages->setFormLoaded(true);
     m_loaded = true;
+}
+
+void SettingsWindow::setUpDeclarantMenus() {
+    m_declarantMenus = new SettingsDeclarantMenus(this, m_template.bDeclarant03,
+                                                  [this](bool fromTop) { relayoutDeclarantPage(fromTop); });
+    auto attach = [this](const QString& key, QMenu* menu, int picture) {
+        QAction* button = m_toolbar->button(key);
+        if (!button) return;
+        button->setMenu(menu);
+        button->setIcon(toolbarIcon(QStringLiteral("#%1").arg(picture)));
+        if (auto* tool = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(button)))
+            tool->setPopupMode(QToolButton::InstantPopup);
+    };
+    attach(QStringLiteral("keyDeclarant"), m_declarantMenus->kindMenu(), m_declarantMenus->kindPicture());
+    attach(QStringLiteral("keyDeclarantReq"), m_declarantMenus->viewMenu(), m_declarantMenus->viewPicture());
+    connect(m_declarantMenus, &SettingsDeclarantMenus::picturesChanged, this, [this] {
+        if (QAction* b = m_toolbar->button(QStringLiteral("keyDeclarant")))
+            b->setIcon(toolbarIcon(QStringLiteral("#%1").arg(m_declarantMenus->kindPicture())));
+        if (QAction* b = m_toolbar->button(QStringLiteral("keyDeclarantReq")))
+            b->setIcon(toolbarIcon(QStringLiteral("#%1").arg(m_declarantMenus->viewPicture())));
+    });
+}
+
+void SettingsWindow::applyDeclarantRanges() {
+    const int view = m_declarantMenus->checkedView();
+    const DeclarantView chosen = view == 0 ? DeclarantView::Person : view == 1 ? DeclarantView::Organisation
+                                                                              : DeclarantView::None;
+    for (int field : ApplyDeclarantRanges(m_template.definition, chosen)) {
+        for (int part : {kElementMain, kElementCaption, kElementNote, kElementButton})
+            if (QWidget* control = m_pages->control(field, part)) control->hide();
+    }
+}
+
+void SettingsWindow::relayoutDeclarantPage(bool fromTop) {
+    if (fromTop) {
+        m_state.lLastShownElement = 0;
+        m_pages->pageScrollBar()->setValue(0);
+    }
+    applyDeclarantRanges();
+    m_pages->LayoutPage(m_state.sCurrentSectionKey, m_state.lCurrentCopy);
+    applyDeclarantRanges();  // the layout shows what it places; the other block stays hidden
+}
+
+int SettingsWindow::exec() {
+    if (m_unloaded) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
 }
 
 void SettingsWindow::resetPageSet() {

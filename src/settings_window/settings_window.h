@@ -17,6 +17,8 @@ class QStatusBar;
 namespace veredan {
 
 class DocumentPages;
+class PagesOwnerWindow;
+class SettingsDeclarantMenus;
 class Prompts;
 class SettingsEditingCommands;
 class SettingsStore;
@@ -67,6 +69,7 @@ public:
     QPushButton* helpButton() const { return m_helpButton; }
     const QString& lineWidthText() const { return m_sTxtLineW; }
     Prompts& prompts() const { return *m_services.prompts; }
+    SettingsStore& settingsStore() const { return *m_services.settings; }
     const QString& programFolder() const { return m_services.programFolder; }
     // The window's own field and grid editing; nullptr when the opener gave its own commands.
     SettingsWindowEditing* editing() const { return m_ownEditing; }
@@ -93,6 +96,12 @@ public:
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
 
     void done(int result) override;
+    // A document-mode window whose kind or owner is missing unloads while
+    // loading: it is never shown and its result is false.
+    bool unloaded() const { return m_unloaded; }
+    // The declarant popups of a declarant request; nullptr for other kinds.
+    SettingsDeclarantMenus* declarantMenus() const { return m_declarantMenus; }
+    int exec() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +133,12 @@ private:
     bool m_loaded = false;
     bool m_saved = false;
     bool m_placementStored = false;
+    bool m_unloaded = false;
+    std::unique_ptr<PagesOwnerWindow> m_asOwner;
+    SettingsDeclarantMenus* m_declarantMenus = nullptr;  // a child of this window
+    void setUpDeclarantMenus();
+    void relayoutDeclarantPage(bool fromTop);
+    void applyDeclarantRanges();  // how a window opened from this one reads it
 };
 
 }  // namespace veredan

@@ -23,6 +23,10 @@
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
 #include "platform/remembered_folders.h"
+#include "settings_window/settings_calculation.h"
+#include "settings_window/settings_classifier_lists.h"
+#include "settings_window/settings_field_buttons.h"
+#include "settings_window/settings_section_commands.h"
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_window.h"
 
@@ -90,6 +94,8 @@ public:
     void pressToolbarButton(const QString& key) override {
         if (key == QLatin1String("keyRed")) m_editing.runEditCommand();
     }
+    void refreshTitle() override { m_editing.refreshTitle(); }
+    void browseFieldValue(int element) override { m_editing.fieldButtons().Cmd_Click(element); }
 
 private:
     SettingsWindowEditing& m_editing;
@@ -120,6 +126,10 @@ SettingsWindowEditing::SettingsWindowEditing(SettingsWindow& window, QString& li
     m_cellEditing->setTextEditorKeyHook([this](QKeyEvent& event) { structuredCellKey(event); });
     m_pageHooks = std::make_unique<PageHooks>(*this);
     pages.setHooks(m_pageHooks.get());
+    m_sectionCommands = std::make_unique<SettingsSectionCommands>(
+        pages, prompts(), [this] { recreatePageSet(); }, [this] { markModified(); });
+    m_fieldButtons = std::make_unique<SettingsFieldButtons>(pages, *m_pickerHost, window.settingsStore());
+    m_calculation = std::make_unique<SettingsCalculation>(pages, prompts(), [this] { markModified(); });
     QScrollBar* bar = pages.tableHeightScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_commands.changeTableHeight(bar, value); });
 }
@@ -127,6 +137,7 @@ SettingsWindowEditing::SettingsWindowEditing(SettingsWindow& window, QString& li
 SettingsWindowEditing::~SettingsWindowEditing() { m_window.pages().setHooks(nullptr); }
 
 void SettingsWindowEditing::watchPages() {
+    FillClassifierFieldLists(m_window.pages());
     m_fieldEvents->watchControls();
     m_cellEditing->watchGrids();
 }
@@ -142,6 +153,26 @@ void SettingsWindowEditing::markModified() { m_window.setModified(true); }
 bool SettingsWindowEditing::fillingDocument() const { return m_window.pages().state().flags.bDocumentLoading; }
 
 void SettingsWindowEditing::refreshTitle() { m_window.refreshTitle(); }
+
+void SettingsWindowEditing::clearFields(int which) { m_sectionCommands->ОчиститьПоля(which); }
+
+void SettingsWindowEditing::calculate() { m_calculation->Расчет(QApplication::focusWidget()); }
+
+void SettingsWindowEditing::addSection() {
+    m_sectionCommands->addSection();
+    FillClassifierFieldLists(m_window.pages());  // a new copy's lists
+}
+
+void SettingsWindowEditing::deleteSection() { m_sectionCommands->deleteSection(); }
+
+void SettingsWindowEditing::recreatePageSet() {
+    // Every copy reset and the pages built again with their default rows.
+    DocumentPages& pages = m_window.pages();
+    pages.ResetDocument();
+    pages.BuildSectionPages(false, 0);
+    watchPages();
+    pages.selectTab(0);
+}
 
 void SettingsWindowEditing::insertSymbol() { m_symbols->run(activeFieldControl(QApplication::focusWidget())); }
 

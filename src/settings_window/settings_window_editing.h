@@ -14,6 +14,9 @@ namespace veredan {
 
 class CellEditing;
 class FieldEvents;
+class SettingsCalculation;
+class SettingsFieldButtons;
+class SettingsSectionCommands;
 class SettingsWindow;
 class SymbolChooser;
 class SymbolInsertion;
@@ -70,6 +73,14 @@ public:
     void deleteRows(bool fromKey, bool& handled) override { handled = m_commands.deleteRows(fromKey); }
     void undo() override { m_commands.undo(); }
     void insertSymbol() override;
+    void clearFields(int which) override;
+    void calculate() override;
+    void addSection() override;
+    void deleteSection() override;
+
+    SettingsSectionCommands& sectionCommands() { return *m_sectionCommands; }
+    SettingsFieldButtons& fieldButtons() { return *m_fieldButtons; }
+    SettingsCalculation& calculation() { return *m_calculation; }
 
     // --- EditingHost ---
     DocumentPages& pages() override;
@@ -90,6 +101,8 @@ private:
     bool isDialogFilledField(int field) const;
     bool isStructuredColumn(int columnRow) const;
     void runEditCommand();
+    // Builds the page set again from scratch (the clear-all command).
+    void recreatePageSet();
     class PageHooks;
     std::unique_ptr<PageHooks> m_pageHooks;
     class FilePickerHost;
@@ -104,6 +117,9 @@ private:
     CellEditing* m_cellEditing = nullptr;
     EditingCommands m_commands;
     std::function<void()> m_editCommand;
+    std::unique_ptr<SettingsSectionCommands> m_sectionCommands;
+    std::unique_ptr<SettingsFieldButtons> m_fieldButtons;
+    std::unique_ptr<SettingsCalculation> m_calculation;
 };
 
 // The structured-cell colour for every data cell of the kind-20 columns of

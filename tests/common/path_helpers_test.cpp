@@ -78,6 +78,27 @@ TEST(NormalizeFolderPath, GivesOneCanonicalForm) {
     }
 }
 
+TEST(FolderPartOf, SplitsAtTheLastSeparatorOfEitherKind) {
+    struct Case {
+        QString path;
+        QString folder;
+        QString name;
+    };
+    const Case cases[] = {
+        {"plan.jpg", "", "plan.jpg"},
+        {"/plan.jpg", "/", "plan.jpg"},
+        {"/home/Растры/plan.jpg", "/home/Растры", "plan.jpg"},
+        {"C:\\Растры\\plan.jpg", "C:\\Растры", "plan.jpg"},
+        {"/home/a\\b/", "/home/a\\b", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(FolderPartOf(c.path), c.folder);
+        EXPECT_EQ(FileNamePartOf(c.path), c.name);
+    }
+}
+
 TEST(NormalizeSpaces, TurnsStarsIntoBlanksAndLeavesSingleBlanks) {
     QString title = QStringLiteral("  План   1*    - Вередан  ");
     EXPECT_EQ(NormalizeSpaces(title), QStringLiteral("План 1 - Вередан"));

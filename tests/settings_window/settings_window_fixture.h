@@ -59,7 +59,9 @@ public:
     std::optional<int> chooseColor(int) override { return colour; }
     std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
     QList<FileDialogResult> fileAnswers;
-    FileDialogResult chooseFiles(const FileDialogRequest&) override {
+    QList<FileDialogRequest> fileRequests;
+    FileDialogResult chooseFiles(const FileDialogRequest& request) override {
+        fileRequests << request;
         return fileAnswers.isEmpty() ? FileDialogResult{} : fileAnswers.takeFirst();
     }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }

@@ -2,11 +2,22 @@
 // a file and prints the field values when the window closes.
 //
 //   settings_window_harness <template file> [--program-folder DIR] [--close-after MS]
+//                           [--document KIND --owner OWNER-FILE] [--screenshot PNG]
 //
 // The file is UTF-8: the field template, then optionally a line "---" and the
-// grid-column template, then another "---" and the dictionary text. Lines of
-// one part are joined without line breaks. Password values are printed as
-// stars only.
+// grid-column template, another "---" and the dictionary text, and a fourth
+// part, the section kinds (document mode). Lines of one part are joined
+// without line breaks. Password values are printed as stars only.
+//
+// --document opens the window in document mode on the kind KIND, owned by a
+// window made from OWNER-FILE, UTF-8 lines of:
+//   caption <text>                          the owner's caption
+//   field <key>|<caption>                   its fields, in order
+//   column <table>|<key>|<caption>|<kind>   its grid columns, in order
+//   edit <field index>                      the owner is that field, or
+//   row <table field index>|<row>           the owner is that row of the table
+//   cells <text>|<text>|...                 the cells of that row
+// After the window closes the owner's field or row is printed as well.
 
 #include <QApplication>
 #include <QFile>
@@ -15,7 +26,10 @@
 
 #include <cstdio>
 
+#include "document/document_definition.h"
 #include "document/document_pages.h"
+#include "platform/grid_model.h"
+#include "settings_window/owner_window.h"
 #include "document/element_numbers.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
@@ -41,18 +55,80 @@ std::optional<SettingsTemplateTexts> readTexts(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTemplateBytes) return std::nullopt;
     const QStringList lines = QString::fromUtf8(file.read(kMaxTemplateBytes)).split(QLatin1Char('\n'));
-    QStringList parts(3);
+    QStringList parts(4);
     int part = 0;
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (line == QLatin1String("---")) {
-            if (++part > 2) break;
+            if (++part > 3) break;
             continue;
         }
         parts[part] += line;
     }
-    return SettingsTemplateTexts{parts[0], parts[1], parts[2]};
+    return SettingsTemplateTexts{parts[0], parts[1], parts[2], parts[3]};
 }
+
+// The owner window of document mode, read from a file: its lists, and the one
+// field or grid row the settings window edits.
+class HarnessOwner final : public OwnerWindow {
+public:
+    QString title;
+    DocumentDefinition d;
+    GridModel row{2, 1};
+    int fieldIndex = -1;
+    int tableField = -1;
+    int rowNumber = -1;
+    QString fieldValue;
+
+    QString caption() const override { return title; }
+    bool isSettingsWindow() const override { return false; }
+    const DocumentDefinition& definition() const override { return d; }
+    GridModel* grid(int element) const override {
+        return element == tableField ? const_cast<GridModel*>(&row) : nullptr;
+    }
+
+    bool read(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTemplateBytes) return false;
+        for (QString line : QString::fromUtf8(file.read(kMaxTemplateBytes)).split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+            const qsizetype blank = line.indexOf(QLatin1Char(' '));
+            const QString word = line.left(blank);
+            const QStringList v = blank < 0 ? QStringList() : line.mid(blank + 1).split(QLatin1Char('|'));
+            if (word == QLatin1String("caption")) {
+                title = v.value(0);
+            } else if (word == QLatin1String("field")) {
+                d.sFieldKeys << v.value(0);
+                d.sFieldCaptions << v.value(1);
+            } else if (word == QLatin1String("column")) {
+                d.sColumnTables << v.value(0);
+                d.sColumnKeys << v.value(1);
+                d.sColumnCaptions << v.value(2);
+                d.sColumnKinds << v.value(3);
+            } else if (word == QLatin1String("edit")) {
+                fieldIndex = v.value(0).toInt();
+            } else if (word == QLatin1String("row")) {
+                tableField = v.value(0).toInt();
+                rowNumber = v.value(1).toInt();
+            } else if (word == QLatin1String("cells")) {
+                row.setCols(static_cast<int>(v.size()));
+                row.setRows(std::max(rowNumber, 1) + 1);
+                for (int c = 0; c < v.size(); ++c) row.setTextMatrix(std::max(rowNumber, 1), c, v[c]);
+            }
+        }
+        return true;
+    }
+
+    void print() const {
+        if (tableField >= 0) {
+            QStringList cells;
+            for (int c = 0; c < row.cols(); ++c) cells << row.textMatrix(std::max(rowNumber, 1), c);
+            std::printf("owner.row=%s\n", cells.join(QLatin1Char('|')).toUtf8().constData());
+        } else {
+            std::printf("owner.field=%s\n", fieldValue.toUtf8().constData());
+        }
+    }
+};
 
 }  // namespace
 
@@ -69,11 +145,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     QString programFolder;
+    QString documentKind;
+    QString ownerFile;
+    QString screenshot;
     int closeAfter = -1;
     for (int i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--program-folder")) programFolder = args[i + 1];
         else if (args[i] == QLatin1String("--close-after")) closeAfter = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--document")) documentKind = args[i + 1];
+        else if (args[i] == QLatin1String("--owner")) ownerFile = args[i + 1];
+        else if (args[i] == QLatin1String("--screenshot")) screenshot = args[i + 1];
     }
+    HarnessOwner owner;
+    QWidget ownerWindow;
+    if (!ownerFile.isEmpty() && !owner.read(ownerFile)) {
+        std::fprintf(stderr, "cannot read the owner file (missing, unreadable or over 1 MB)\n");
+        return 2;
+    }
+    ownerWindow.setWindowTitle(owner.title);
+    attachOwnerWindow(ownerWindow, owner);
 
     QtPrompts prompts;
     MemorySettingsStore settings;
@@ -85,8 +175,25 @@ int main(int argc, char** argv) {
     services.programFolder = programFolder;
     services.texts = *texts;
 
-    SettingsWindow window(SettingsWindowOpening::forSettings(QStringLiteral("Harness"), false, false), services);
-    if (closeAfter >= 0) QTimer::singleShot(closeAfter, &window, [&window] { window.okButton()->click(); });
+    SettingsWindowOpening opening = SettingsWindowOpening::forSettings(QStringLiteral("Harness"), false, false);
+    if (!documentKind.isEmpty()) {
+        opening.rejim = false;
+        opening.sRVers = documentKind;
+        opening.formname = documentKind;
+        opening.isOwner = owner.title;
+        opening.rowMain = owner.tableField >= 0 ? owner.rowNumber : -1;
+        opening.qMain = owner.tableField;
+        opening.kMain = owner.tableField >= 0 ? owner.tableField : owner.fieldIndex;
+    }
+    SettingsWindow window(opening, services);
+    window.resize(760, 560);
+    if (closeAfter >= 0) {
+        QTimer::singleShot(closeAfter, &window, [&window, &screenshot, documentMode = !opening.rejim] {
+            if (!screenshot.isEmpty()) window.grab().save(screenshot);
+            if (documentMode) window.SaveSettingsCommand(true);
+            else window.okButton()->click();
+        });
+    }
     const int result = window.exec();
 
     const DocumentDefinition& d = window.settingsTemplate().definition;
@@ -97,6 +204,7 @@ int main(int argc, char** argv) {
                                                                                  : *value;
         std::printf("%s=%s\n", d.sFieldKeys[f].toUtf8().constData(), shown.toUtf8().constData());
     }
+    if (!ownerFile.isEmpty()) owner.print();
     std::printf("result=%s\n", result == QDialog::Accepted ? "OK" : "Cancel");
     return 0;
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace veredan {
+
+class DocumentDefinition;
+class DocumentPages;
+class GridModel;
+
+// A window that opens the settings window in document mode: the main window
+// or another settings window. The document-mode template reads its field and
+// grid-column lists, and the window edits one of its fields or one row of its
+// tables.
+class OwnerWindow {
+public:
+    virtual ~OwnerWindow() = default;
+    // The window's caption as the user sees it.
+    virtual QString caption() const = 0;
+    // Another settings window (its generated fields carry no note).
+    virtual bool isSettingsWindow() const = 0;
+    virtual const DocumentDefinition& definition() const = 0;
+    // The grid of a table field by element number; nullptr when there is none.
+    virtual GridModel* grid(int element) const = 0;
+};
+
+// An owner over a window's pages: the caption is the window's title.
+class PagesOwnerWindow final : public OwnerWindow {
+public:
+    PagesOwnerWindow(const QWidget& window, const DocumentPages& pages, bool settingsWindow)
+        : m_window(window), m_pages(pages), m_settingsWindow(settingsWindow) {}
+    QString caption() const override;
+    bool isSettingsWindow() const override { return m_settingsWindow; }
+    const DocumentDefinition& definition() const override;
+    GridModel* grid(int element) const override;
+
+private:
+    const QWidget& m_window;
+    const DocumentPages& m_pages;
+    bool m_settingsWindow;
+};
+
+// Makes an owner findable among the application's top-level windows. The
+// owner outlives the window or is detached first.
+void attachOwnerWindow(QWidget& window, OwnerWindow& owner);
+void detachOwnerWindow(QWidget& window);
+
+// The owner whose caption equals `caption`, both with blanks normalised: a
+// main window first, then the top-level windows in the application's order.
+// nullptr when no window carries the caption.
+OwnerWindow* findOwnerWindow(const QString& caption);
+
+}  // namespace veredan

@@ -1,0 +1,46 @@
+#include "settings_window/settings_classifier_lists.h"
+
+#include <QComboBox>
+
+#include "document/dictionary_combo.h"
+#include "document/document_definition.h"
+#include "document/document_pages.h"
+#include "document/element_numbers.h"
+#include "editing/classifier_lookups.h"
+
+namespace veredan {
+
+void ЗаполнитьСправочник(QComboBox* combo, const DocumentDefinition& definition, const QString& id) {
+    if (!combo) return;
+    combo->clear();
+    if (definition.sDictionaryNames.isEmpty()) return;
+    FillDictionaryCombo(combo, definition, id, QString());
+    int unflagged = 0;
+    for (qsizetype r = 0; r < definition.sDictionaryNames.size(); ++r) {
+        if (definition.sDictionaryNames[r] == id && definition.sDictionaryFlags.value(r) != QStringLiteral("1"))
+            ++unflagged;
+    }
+    if (unflagged > kShortClassifierList) combo->insertItem(0, kClassifierSearchEntry);
+}
+
+int FindColumnClassifierRow(const DocumentDefinition& definition, const QString& columnKey) {
+    return НайтиИдентификаторСправочника(definition, columnKey);
+}
+
+void FillClassifierFieldLists(DocumentPages& pages) {
+    const DocumentDefinition& d = pages.definition();
+    for (int f = 0; f < d.fieldCount(); ++f) {
+        const QString id = d.sFieldDictionaries.value(f);
+        if (d.sFieldControlKinds.value(f) != QStringLiteral("Комбо") || id.isEmpty()) continue;
+        for (int copy = 1; copy <= kMaxCopies; ++copy) {
+            auto* combo = qobject_cast<QComboBox*>(pages.control(elementNumber(copy, f), kElementMain));
+            if (!combo) continue;
+            const QString shown = combo->currentText();
+            ЗаполнитьСправочник(combo, d, id);
+            combo->setCurrentIndex(-1);
+            combo->setEditText(shown);
+        }
+    }
+}
+
+}  // namespace veredan
