@@ -9,8 +9,8 @@
 #include "document/table_settings_sizes.h"
 #include "fuzz_input.h"
 #include "platform/status_sink.h"
-#include "shell/files/table_settings_file.h"
-#include "shell/files/value_list_files.h"
+#include "document/table_settings_file.h"
+#include "document/value_list_files.h"
 #include "shell/plan_names.h"
 
 namespace veredan::fuzz {

@@ -18,6 +18,7 @@
 #include "platform/status_sink.h"
 #include "settings_window/settings_field_rules.h"
 #include "settings_window/settings_template.h"
+#include "settings_window/settings_window_files.h"
 #include "settings_window/settings_window_opening.h"
 
 namespace veredan {
@@ -188,6 +189,8 @@ bool SettingsValueStorage::saveValues(const SettingsTemplate& t, const SettingsW
     for (int field = 0; field < fieldCount; ++field)
         if (!isNotStored(d.sFieldKeys.value(field), d.sFieldControlKinds.value(field)))
             allStored = storeField(t, field, pages) && allStored;
+    // A save that ran to its end, faulty or not, writes the window's own files.
+    if (!m_programFolder.isEmpty()) saveSettingsWindowFiles(t, pages, m_programFolder);
 
     if (!allStored) {
         m_prompts.message({QStringLiteral("При сохранении данных произошла ошибка: 1 Пароль не удалось зашифровать; "
