@@ -241,5 +241,23 @@ TEST(SettingsWindowFiles, AWindowOpenedOnAFileWithoutHeaderListsNothingAndSaysSo
     EXPECT_EQ(window->statusBar()->currentMessage(), kBadListFileStatus);
 }
 
+// Unless the main window keeps column widths, the window's grids show the
+// built-in widths, also over a width stored in iniMvrd.txt; column 0 a tenth.
+TEST(SettingsWindowFiles, GridsShowTheBuiltinWidthsUnlessWidthsAreKept) {
+    SettingsWindowFixture f;
+    ASSERT_TRUE(writeTextFile(settingsTableSettingsPath(f.home.path()), {R"("Настройки","Тбл","Вид","45")"}).ok);
+    auto window = f.open(SettingsWindowOpening::forSettings("План", false, false), listTemplate());
+    window->resize(900, 700);
+    QApplication::processEvents();
+    const GridView* view = window->pages().gridView(window->elementOfKey("Тбл"));
+    ASSERT_TRUE(view && view->gridModel());
+    const double width = view->pixelsToTwips(view->width());
+    ASSERT_GT(width, 0);
+    EXPECT_NEAR(view->gridModel()->colWidth(1), 0.30 * width, 1);
+    EXPECT_NEAR(view->gridModel()->colWidth(3), 0.40 * width, 1);
+    EXPECT_NEAR(view->gridModel()->colWidth(0), 0.10 * width, 1);
+    EXPECT_EQ(window->settingsTemplate().definition.sColumnWidths.value(0), "30");
+}
+
 }  // namespace
 }  // namespace veredan::testing
