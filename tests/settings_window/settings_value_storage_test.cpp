@@ -7,6 +7,7 @@
 
 #include "output/protocol/protocol.h"
 #include "platform/password_cipher.h"
+#include "platform/text_file.h"
 #include "settings_window/settings_value_storage.h"
 #include "settings_window_fixture.h"
 
@@ -179,6 +180,39 @@ QString fieldRecord(const QString& key, const QString& controlKind, const QStrin
     values[5] = rows;
     values[11] = lengthRule;
     return values.join(QLatin1Char('\'')) + QLatin1Char('\'');
+}
+
+// A save that runs to its end writes the window's own files, a faulty one
+// too; a save stopped by the checks writes none. The settings page has no
+// list field and no table: the list files hold their header only.
+TEST(SettingsValueStorage, OnlySavesThatRanToTheirEndWriteTheWindowsFiles) {
+    struct Case {
+        const char* name;
+        QString timeout;
+        bool cipherFails;
+        bool written;
+    };
+    const QList<Case> cases = {
+        {"stopped by the checks", "abc", false, false},
+        {"faulty", "17", true, true},
+        {"saved", "17", false, true},
+    };
+    for (const Case& c : cases) {
+        StorageFixture f;
+        f.cipher.fails = c.cipherFails;
+        auto window = f.open();
+        typeInto(lineEdit(*window, kTimeout), c.timeout);
+        typeInto(lineEdit(*window, kLogin), QStringLiteral("user"));
+        typeInto(lineEdit(*window, kPassword), QStringLiteral("secret"));
+        window->okButton()->click();
+        for (const QString name : {"listMvrd.txt", "listtMvrd.txt", "iniMvrd.txt"})
+            EXPECT_EQ(QFile::exists(f.home.file(name)), c.written) << c.name << " " << name.toStdString();
+        if (!c.written) continue;
+        const TextFileRead list = readTextFile(f.home.file("listMvrd.txt"));
+        ASSERT_EQ(list.lines.size(), 1) << c.name;
+        EXPECT_TRUE(list.lines[0].startsWith(QStringLiteral("\"Вередан:RovivadizidivezezIzor\""))) << c.name;
+        EXPECT_TRUE(readTextFile(f.home.file("iniMvrd.txt")).lines.isEmpty()) << c.name;
+    }
 }
 
 TEST(SettingsValueStorage, EachKindLoadsAndStoresItsOwnForm) {
