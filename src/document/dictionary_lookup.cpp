@@ -37,18 +37,4 @@ QString ClassifierTextOfCode(const DocumentDefinition& d, const QString& code, c
                                             d.sDictionaryFlags.value(row));
 }
 
-QString ClassifierCodeOfText(const DocumentDefinition& d, const QString& text, const QString& dictionary) {
-    const QString wantedName = TrimBlanks(dictionary);
-    const QString wanted = TrimBlanks(text).toLower();
-    for (qsizetype row = 0; row < dictionaryRows(d); ++row) {
-        if (TrimBlanks(d.sDictionaryNames[row]) != wantedName) continue;
-        const QString code = TrimBlanks(d.sDictionaryCodes[row]).toLower();
-        const QString entry = TrimBlanks(d.sDictionaryTexts[row]).toLower();
-        if (wanted == entry + QStringLiteral(" (") + code + QLatin1Char(')') ||
-            wanted == code + QStringLiteral(" - ") + entry || wanted == code || wanted == entry)
-            return d.sDictionaryCodes[row];
-    }
-    return QString();
-}
-
 }  // namespace veredan

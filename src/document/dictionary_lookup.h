@@ -16,10 +16,4 @@ QString НайтиВКлассификатореТекст(const DocumentDefinit
 // (FillDictionaryCombo's forms); "" when no row matches.
 QString ClassifierTextOfCode(const DocumentDefinition& definition, const QString& code, const QString& dictionary);
 
-// ClassifierCodeOfText: the code, as stored, of the first row of the
-// dictionary (name compared trimmed) whose text, code, "code - text" or
-// "text (code)" equals the given text, each trimmed of blanks and in any
-// letter case (the inner blanks exactly so); "" when none.
-QString ClassifierCodeOfText(const DocumentDefinition& definition, const QString& text, const QString& dictionary);
-
 }  // namespace veredan

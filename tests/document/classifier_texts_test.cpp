@@ -40,25 +40,5 @@ TEST(ClassifierTexts, ACodeShowsInTheFormItsListShows) {
     EXPECT_EQ(ClassifierTextOfCode(DocumentDefinition{}, "01", "dKind"), "");
 }
 
-TEST(ClassifierTexts, EveryShownFormFindsItsCode) {
-    const DocumentDefinition d = classifiers();
-    struct Case {
-        QString text, classifier, expected;
-    };
-    const QList<Case> cases = {
-        {"Паспорт (558101)", "dAllDocuments", "558101"},
-        {"  пасПОРТ (558101) ", "dAllDocuments", "558101"},
-        {"Паспорт  (558101)", "dAllDocuments", ""},  // two blanks before "("
-        {"558101", "dAllDocuments", "558101"},
-        {"01 - жилое", "dKind", "01"},
-        {"ЖИЛОЕ", "dKind", "01"},
-        {"01-Жилое", "dKind", ""},
-        {"Одно", "dTwice", "A"},  // the first of two equal texts
-        {"Одно", "dNone", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ClassifierCodeOfText(d, c.text, c.classifier), c.expected) << c.text.toStdString();
-    EXPECT_EQ(ClassifierCodeOfText(DocumentDefinition{}, "Жилое", "dKind"), "");
-}
-
 }  // namespace
 }  // namespace veredan

@@ -215,6 +215,44 @@ TEST(SettingsValueStorage, OnlySavesThatRanToTheirEndWriteTheWindowsFiles) {
     }
 }
 
+// A list field with a classifier shows the text of its stored code and
+// stores the code of the text shown; a code or text the classifier lacks is
+// kept as it stands; a read-only field shows its record.
+TEST(SettingsValueStorage, ClassifierFieldsShowTextsAndStoreCodes) {
+    StorageFixture f;
+    auto classified = [](const QString& key, const QString& readOnly) {
+        QStringList values(17);
+        values[0] = QStringLiteral("Настройки");
+        values[1] = key;
+        values[2] = key + QStringLiteral(" caption");
+        values[4] = QStringLiteral("Комбо");
+        values[5] = QStringLiteral("1");
+        values[7] = readOnly;
+        values[12] = QStringLiteral("dKind");
+        return values.join(QLatin1Char('\'')) + QLatin1Char('\'');
+    };
+    SettingsTemplateTexts texts;
+    texts.fields = classified("Known", {}) + classified("Unknown", {}) + classified("Locked", "1") +
+                   classified("Typed", {});
+    texts.dictionary = QStringLiteral("dKind'01'Жилое'1'dKind'02'Нежилое'0'");
+    f.ini.setValue(kSettingsSection, "Known", "01");
+    f.ini.setValue(kSettingsSection, "Unknown", "99");
+    f.ini.setValue(kSettingsSection, "Locked", "01");
+
+    auto window = f.open(false, texts);
+    DocumentPages& pages = window->pages();
+    auto element = [&](const char* key) { return window->elementOfKey(QString::fromUtf8(key)); };
+    EXPECT_EQ(pages.fieldText(element("Known")), "01 - Жилое");
+    EXPECT_EQ(pages.fieldText(element("Unknown")), "99");
+    EXPECT_EQ(pages.fieldText(element("Locked")), "01");
+
+    pages.setFieldText(element("Typed"), " нежилое ");
+    ASSERT_TRUE(window->SaveSettingsCommand(false));
+    const struct { const char* key; const char* stored; } expected[] = {
+        {"Known", "01"}, {"Unknown", "99"}, {"Typed", "02"}};
+    for (const auto& e : expected) EXPECT_EQ(f.stored(QString::fromUtf8(e.key)), QString::fromUtf8(e.stored)) << e.key;
+}
+
 TEST(SettingsValueStorage, EachKindLoadsAndStoresItsOwnForm) {
     StorageFixture f;
     SettingsTemplateTexts texts;
