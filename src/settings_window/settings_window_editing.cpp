@@ -90,9 +90,6 @@ private:
 class SettingsWindowEditing::PageHooks final : public DocumentPagesHooks {
 public:
     explicit PageHooks(SettingsWindowEditing& editing) : m_editing(editing) {}
-    void pressToolbarButton(const QString& key) override {
-        if (key == QLatin1String("keyRed")) m_editing.runEditCommand();
-    }
     void openLists(bool newestCopyOnly, int kind) override {
         openSettingsFieldLists(window().pages(), window().programFolder(), newestCopyOnly, kind);
     }
@@ -101,6 +98,9 @@ public:
         DocumentPages& pages = window().pages();
         applyPercentages = ApplyTableColumnWidths(pages, pages.definition(), pages.state(), width, applyPercentages,
                                                   keepPercentages, window().keepColumnWidths());
+    }
+    void pressToolbarButton(const QString& key) override {
+        if (key == QLatin1String("keyRed")) m_editing.runEditCommand();
     }
 
 private:
