@@ -257,6 +257,7 @@ TEST(SettingsWindowFiles, GridsShowTheBuiltinWidthsUnlessWidthsAreKept) {
     EXPECT_NEAR(view->gridModel()->colWidth(3), 0.40 * width, 1);
     EXPECT_NEAR(view->gridModel()->colWidth(0), 0.10 * width, 1);
     EXPECT_EQ(window->settingsTemplate().definition.sColumnWidths.value(0), "30");
+    window->grab().save(artifactPath("settings_window_widths.png"));
 }
 
 }  // namespace
