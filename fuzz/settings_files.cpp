@@ -5,13 +5,13 @@
 // default table rows of a new document).
 #include <QHash>
 
+#include "document/default_tables.h"
 #include "document/document_definition.h"
+#include "document/table_settings_file.h"
 #include "document/table_settings_sizes.h"
+#include "document/value_list_files.h"
 #include "fuzz_input.h"
 #include "platform/status_sink.h"
-#include "shell/files/table_settings_file.h"
-#include "shell/files/value_list_files.h"
-#include "shell/plan_names.h"
 
 namespace veredan::fuzz {
 namespace {

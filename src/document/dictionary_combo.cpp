@@ -13,21 +13,23 @@ void FillDictionaryCombo(QComboBox* combo, const DocumentDefinition& definition,
     combo->clear();
     const qsizetype rows = std::min({definition.sDictionaryNames.size(), definition.sDictionaryCodes.size(),
                                      definition.sDictionaryTexts.size(), definition.sDictionaryFlags.size()});
-    const bool codeAfterText = listName.contains(QStringLiteral("dAllDocuments"));
     for (qsizetype row = 0; row < rows; ++row) {
         if (definition.sDictionaryNames[row] != listName)
             continue;
         const QString& code = definition.sDictionaryCodes[row];
         if (!codePrefix.isEmpty() && !code.startsWith(codePrefix))
             continue;
-        const QString& text = definition.sDictionaryTexts[row];
-        if (codeAfterText)
-            combo->addItem(text + QStringLiteral(" (") + code + QStringLiteral(")"));
-        else if (definition.sDictionaryFlags[row] == QStringLiteral("1"))
-            combo->addItem(code + QStringLiteral(" - ") + text);
-        else
-            combo->addItem(text);
+        combo->addItem(
+            dictionaryEntryDisplay(listName, code, definition.sDictionaryTexts[row], definition.sDictionaryFlags[row]));
     }
+}
+
+QString dictionaryEntryDisplay(const QString& listName, const QString& code, const QString& text, const QString& flag) {
+    if (listName.contains(QStringLiteral("dAllDocuments")))
+        return text + QStringLiteral(" (") + code + QStringLiteral(")");
+    if (flag == QStringLiteral("1"))
+        return code + QStringLiteral(" - ") + text;
+    return text;
 }
 
 }  // namespace veredan

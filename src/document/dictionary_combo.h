@@ -17,4 +17,7 @@ class DocumentDefinition;
 void FillDictionaryCombo(QComboBox* combo, const DocumentDefinition& definition, const QString& listName,
                          const QString& codePrefix);
 
+// How a list shows one entry (the forms above).
+QString dictionaryEntryDisplay(const QString& listName, const QString& code, const QString& text, const QString& flag);
+
 }  // namespace veredan

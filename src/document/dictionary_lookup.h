@@ -12,4 +12,8 @@ class DocumentDefinition;
 QString НайтиВКлассификатореТекст(const DocumentDefinition& definition, const QString& code,
                                    const QString& dictionary);
 
+// ClassifierTextOfCode: the same row, shown in the form a list shows it
+// (FillDictionaryCombo's forms); "" when no row matches.
+QString ClassifierTextOfCode(const DocumentDefinition& definition, const QString& code, const QString& dictionary);
+
 }  // namespace veredan

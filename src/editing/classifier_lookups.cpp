@@ -20,17 +20,6 @@ bool isEmptyDataRow(const GridModel& grid, int row) {
 
 }  // namespace
 
-QString НайтиВКлассификатореТекст(const DocumentDefinition& definition, const QString& code,
-                                  const QString& classifier) {
-    const QString wantedClassifier = TrimBlanks(classifier);
-    const QString wantedCode = TrimBlanks(code);
-    for (qsizetype row = 0; row < definition.sDictionaryNames.size(); ++row) {
-        if (TrimBlanks(definition.sDictionaryNames.at(row)) != wantedClassifier) continue;
-        if (TrimBlanks(definition.sDictionaryCodes.value(row)) == wantedCode) return definition.sDictionaryTexts.value(row);
-    }
-    return QString();
-}
-
 QString НайтиВКлассификаторе(const DocumentDefinition& definition, const QString& text, const QString& classifier) {
     const QString wantedClassifier = TrimBlanks(classifier);
     const QString wanted = TrimBlanks(text.toLower());

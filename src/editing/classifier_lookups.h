@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "document/dictionary_lookup.h"
+
 namespace veredan {
 
 class DocumentDefinition;
@@ -13,10 +15,8 @@ class GridModel;
 // before each X and Y pair. Every lookup is a scan in definition or row order;
 // the first match wins.
 
-// The name of the code in the classifier; "" when absent. Identifier and code
-// are compared trimmed and exactly (letter case counts).
-QString НайтиВКлассификатореТекст(const DocumentDefinition& definition, const QString& code,
-                                  const QString& classifier);
+// The name of the code in the classifier: НайтиВКлассификатореТекст of
+// document/dictionary_lookup.h.
 
 // The code of the classifier row the text names: its name, its code, "code -
 // name" or "name (code)", compared without regard to letter case and to

@@ -8,9 +8,11 @@
 #include "common/numbers.h"
 #include "common/program_names.h"
 #include "common/text_helpers.h"
+#include "document/dictionary_lookup.h"
 #include "document/document_pages.h"
 #include "document/element_numbers.h"
 #include "document/element_registry.h"
+#include "editing/classifier_lookups.h"
 #include "output/protocol/protocol.h"
 #include "platform/password_cipher.h"
 #include "platform/prompts.h"
@@ -18,6 +20,7 @@
 #include "platform/status_sink.h"
 #include "settings_window/settings_field_rules.h"
 #include "settings_window/settings_template.h"
+#include "settings_window/settings_window_files.h"
 #include "settings_window/settings_window_opening.h"
 
 namespace veredan {
@@ -35,6 +38,11 @@ const QString kWarningsQuestion = QStringLiteral(
     "открыть протокол ошибок, \"Отмена\" - продолжить сохранение.");
 
 bool isKind(const QString& kind, const char* name) { return kind == QString::fromUtf8(name); }
+
+// A classifier whose codes the records hold: not the file-choice list, not a printed-only one.
+bool isCodedClassifier(const QString& classifier) {
+    return !classifier.isEmpty() && classifier != QLatin1String("dVibrat") && !classifier.contains(QLatin1String("NotXML_"));
+}
 
 bool isCheckedKind(const QString& kind) { return isKind(kind, "ГалочкаДа") || isKind(kind, "ГалочкаНет"); }
 
@@ -125,6 +133,12 @@ void SettingsValueStorage::loadField(const SettingsTemplate& t, int field, Docum
     } else {
         const QString builtin = builtinSettingsValue(key);
         QString text = builtin.isEmpty() ? record(QString()) : builtin;
+        const QString classifier = t.definition.sFieldDictionaries.value(field);
+        if (builtin.isEmpty() && !t.isReadOnly(field) && isCodedClassifier(classifier)) {
+            // A code the classifier lacks is shown as stored, so that the next save keeps it.
+            const QString shown = ClassifierTextOfCode(t.definition, text, classifier);
+            if (!shown.isEmpty()) text = shown;
+        }
         if (isMultiLine(pages.control(element, kElementMain))) text = withCrLfWhenBareLf(text);
         pages.setFieldText(element, text);
     }
@@ -188,6 +202,8 @@ bool SettingsValueStorage::saveValues(const SettingsTemplate& t, const SettingsW
     for (int field = 0; field < fieldCount; ++field)
         if (!isNotStored(d.sFieldKeys.value(field), d.sFieldControlKinds.value(field)))
             allStored = storeField(t, field, pages) && allStored;
+    // A save that ran to its end, faulty or not, writes the window's own files.
+    if (!m_programFolder.isEmpty()) saveSettingsWindowFiles(t, pages, m_programFolder);
 
     if (!allStored) {
         m_prompts.message({QStringLiteral("При сохранении данных произошла ошибка: 1 Пароль не удалось зашифровать; "
@@ -233,8 +249,13 @@ bool SettingsValueStorage::storeField(const SettingsTemplate& t, int field, cons
     }
 
     QString text = pages.fieldText(element).value_or(QString());
+    const QString classifier = d.sFieldDictionaries.value(field);
     if (isKind(kind, "ТекстДата")) {
         text = ToIsoDate(text);
+    } else if (isKind(kind, "Комбо") && !classifier.isEmpty() && classifier != QLatin1String("dVibrat")) {
+        // The code of the shown text; a text the classifier lacks is kept as it stands.
+        const QString code = НайтиВКлассификаторе(d, text, classifier);
+        if (!code.isEmpty()) text = code;
     } else {
         const bool unchanged = isKind(kind, "Обзор") || !d.sFieldDictionaries.value(field).isEmpty();
         if (!unchanged) text = CleanCellText(text, false);

@@ -258,11 +258,14 @@ void SettingsWindow::done(int result) {
     if (result == QDialog::Accepted && !m_saved) result = QDialog::Rejected;
     if (!m_opening.rejim && m_state.flags.bModified && result == QDialog::Rejected) {
         // Document mode asks to save what changed; the settings mode never asks.
+        m_status->showStatus(QStringLiteral("Сведения не сохранены!"));
         const Answer answer = m_services.prompts->message(
             {QStringLiteral("Сведения не были сохранены. Сохранить?"), MessageButtons::YesNoCancel,
              MessageIcon::Exclamation, 1});
-        if (answer == Answer::Cancel) return;
+        // A save that failed keeps its own status text (why it failed) and the window open.
         if (answer == Answer::Yes && !SaveSettingsCommand(false)) return;
+        m_status->showStatus(QStringLiteral("Готово."));
+        if (answer == Answer::Cancel) return;
     }
     if (!m_placementStored) {
         m_placementStored = true;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "document/document_state.h"
 #include "settings_window/settings_template.h"
@@ -38,6 +39,8 @@ struct SettingsWindowServices {
     TextClipboard* clipboard = nullptr;          // nullptr: the system clipboard
     SymbolChooser* symbols = nullptr;            // nullptr: the symbol dialog
     QString programFolder;                   // iniMvrd.txt is read from here
+    // The main window's "МПШиринаГраф" (keep the column widths); nothing when it cannot be read.
+    std::optional<bool> keepColumnWidths;
     SettingsTemplateTexts texts = SettingsTemplateTexts::builtin();
     std::function<void()> openUserManual;    // F1, "Помощь", "Help"
 };
@@ -71,6 +74,7 @@ public:
     Prompts& prompts() const { return *m_services.prompts; }
     SettingsStore& settingsStore() const { return *m_services.settings; }
     const QString& programFolder() const { return m_services.programFolder; }
+    std::optional<bool> keepColumnWidths() const { return m_services.keepColumnWidths; }
     // The window's own field and grid editing; nullptr when the opener gave its own commands.
     SettingsWindowEditing* editing() const { return m_ownEditing; }
     // F1, "Помощь", "Help".

@@ -13,6 +13,7 @@
 #include "document/document_state.h"
 #include "document/element_numbers.h"
 #include "document/element_registry.h"
+#include "document/table_column_widths.h"
 #include "editing/cell_editing/cell_editing.h"
 #include "editing/clipboard/clipboard_text.h"
 #include "editing/field_events.h"
@@ -29,6 +30,7 @@
 #include "settings_window/settings_section_commands.h"
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_window.h"
+#include "settings_window/settings_window_files.h"
 
 namespace veredan {
 
@@ -87,10 +89,20 @@ private:
 };
 
 // The pages' requests this window answers: the double-click on a structured
-// cell's text box runs a toolbar command.
+// cell's text box runs a toolbar command; the value lists and the column
+// widths come from the window's own files.
 class SettingsWindowEditing::PageHooks final : public DocumentPagesHooks {
 public:
     explicit PageHooks(SettingsWindowEditing& editing) : m_editing(editing) {}
+    void openLists(bool newestCopyOnly, int kind) override {
+        openSettingsFieldLists(window().pages(), window().programFolder(), newestCopyOnly, kind);
+    }
+    void openTableLists() override { openSettingsTableLists(window().pages(), window().programFolder()); }
+    void applyTableColumnWidths(double width, bool& applyPercentages, bool& keepPercentages) override {
+        DocumentPages& pages = window().pages();
+        applyPercentages = ApplyTableColumnWidths(pages, pages.definition(), pages.state(), width, applyPercentages,
+                                                  keepPercentages, window().keepColumnWidths());
+    }
     void pressToolbarButton(const QString& key) override {
         if (key == QLatin1String("keyRed")) m_editing.runEditCommand();
     }
@@ -98,6 +110,7 @@ public:
     void browseFieldValue(int element) override { m_editing.fieldButtons().Cmd_Click(element); }
 
 private:
+    SettingsWindow& window() const { return m_editing.m_window; }
     SettingsWindowEditing& m_editing;
 };
 

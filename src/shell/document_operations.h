@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/default_tables.h"
 #include "shell/files/document_file.h"
 #include "shell/files/points_export.h"
 
@@ -15,14 +16,6 @@ struct DocumentWriteResult {
     // Values with characters that Windows-1251 cannot hold, when the write
     // was refused for them (nothing was written).
     QList<UnwritableText> unwritable;
-};
-
-// One table of the default table contents: the field key and its rows, each
-// row the texts of grid columns 1, 2, ... (column 0 holds the row number).
-struct DefaultTableRows {
-    QString fieldKey;
-    QList<QStringList> rows;
-    friend bool operator==(const DefaultTableRows&, const DefaultTableRows&) = default;
 };
 
 // What the open, new and save commands need from the open document: its

@@ -30,14 +30,15 @@
 #include "shell/files/document_file.h"
 #include "shell/files/document_file_format.h"
 #include "shell/files/remembered_values.h"
-#include "shell/files/table_settings_file.h"
+#include "document/table_settings_file.h"
 #include "shell/cadastral_import_menu.h"
 #include "shell/grid_commands.h"
 #include "shell/document_commands.h"
 #include "shell/land_use_texts.h"
 #include "shell/main_window.h"
 #include "shell/page_settings/single_folder_option.h"
-#include "shell/page_settings/table_column_widths.h"
+#include "document/default_tables.h"
+#include "document/table_column_widths.h"
 #include "shell/page_values.h"
 #include "shell/raster_mapping.h"
 #include "shell/user_manual.h"
@@ -299,15 +300,7 @@ void OpenDocument::fillDefaultTable(const DefaultTableRows& table) {
     if (!grid) return;
     FlagRaiser replacing(m_replacing);
     GridUpdateGuard gridUpdating(m_state.bGridUpdating);
-    // The new table's one blank data row takes the first row.
-    grid->setRows(grid->rows() + int(table.rows.size()) - 1);
-    for (qsizetype i = 0; i < table.rows.size(); ++i) {
-        const int row = int(i) + 1;
-        if (row >= grid->rows()) break;
-        const QStringList& cells = table.rows.at(i);
-        for (qsizetype n = 1; n <= cells.size() && n < grid->cols(); ++n) grid->setTextMatrix(row, int(n), cells.at(n - 1));
-    }
-    RenumberGridRows(*grid, 2);
+    fillDefaultTableGrid(*grid, table);
 }
 
 void OpenDocument::finishNewDocument() {

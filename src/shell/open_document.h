@@ -17,7 +17,7 @@
 #include "shell/document_operations.h"
 #include "shell/files/document_interfaces.h"
 #include "shell/files/remembered_values.h"
-#include "shell/files/value_list_files.h"
+#include "document/value_list_files.h"
 #include "shell/page_settings/xml_output_parameters.h"
 
 namespace veredan {

@@ -1,7 +1,5 @@
 #include "shell/page_values.h"
 
-#include <QComboBox>
-
 #include "common/dates.h"
 #include "document/document_pages.h"
 #include "document/document_state.h"
@@ -14,14 +12,6 @@ namespace veredan {
 namespace {
 
 const QString kDateForm = QStringLiteral("dd.MM.yyyy");
-
-QStringList itemsOf(const QComboBox* combo) {
-    QStringList items;
-    if (!combo) return items;
-    items.reserve(combo->count());
-    for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
-    return items;
-}
 
 }  // namespace
 
@@ -65,10 +55,7 @@ std::optional<FieldValue> PageValues::fieldValue(int element, ValueKind kind) co
     return std::nullopt;
 }
 
-int PageValues::tableRowCount(int element) const {
-    const GridModel* grid = m_pages.grid(element);
-    return grid ? grid->rows() : 0;
-}
+int PageValues::tableRowCount(int element) const { return PageLists::tableRowCount(element); }
 
 int PageValues::tableColumnCount(int element) const {
     const GridModel* grid = m_pages.grid(element);
@@ -76,39 +63,7 @@ int PageValues::tableColumnCount(int element) const {
 }
 
 QString PageValues::tableCell(int element, int row, int column) const {
-    const GridModel* grid = m_pages.grid(element);
-    return grid ? grid->textMatrix(row, column) : QString();
-}
-
-QStringList PageValues::comboItems(int element) const {
-    return itemsOf(qobject_cast<const QComboBox*>(m_pages.control(element, kElementMain)));
-}
-
-QString PageValues::comboText(int element) const {
-    const auto* combo = qobject_cast<const QComboBox*>(m_pages.control(element, kElementMain));
-    return combo ? combo->currentText() : QString();
-}
-
-void PageValues::addComboItem(int element, const QString& item) {
-    if (auto* combo = qobject_cast<QComboBox*>(m_pages.control(element, kElementMain))) combo->addItem(item);
-}
-
-bool PageValues::hasColumnList(int columnRow) const { return m_pages.valueListCombo(columnRow) != nullptr; }
-
-QStringList PageValues::columnListItems(int columnRow) const { return itemsOf(m_pages.valueListCombo(columnRow)); }
-
-void PageValues::addColumnListItem(int columnRow, const QString& item) {
-    if (QComboBox* list = m_pages.valueListCombo(columnRow)) list->addItem(item);
-}
-
-std::optional<GridWidths> PageValues::grid(int element) const {
-    const GridView* view = m_pages.gridView(element);
-    if (!view || !view->gridModel()) return std::nullopt;
-    GridWidths widths;
-    widths.width = view->pixelsToTwips(view->width());
-    const GridModel* model = view->gridModel();
-    for (int col = 0; col < model->cols(); ++col) widths.columnWidths.append(model->colWidth(col));
-    return widths;
+    return PageLists::tableCell(element, row, column);
 }
 
 std::optional<QString> PageValues::valueText(int element) const {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "document/page_lists.h"
 #include "shell/files/document_interfaces.h"
 #include "shell/files/remembered_values.h"
-#include "shell/files/table_settings_file.h"
-#include "shell/files/value_list_files.h"
 
 namespace veredan {
 
@@ -15,14 +14,9 @@ class DocumentState;
 // table-settings file and the remembered values. Every answer comes from the
 // controls of the pages (where the field values live) and from the document
 // state; nothing is cached.
-class PageValues final : public DocumentSource,
-                         public ComboListsView,
-                         public ComboListsTarget,
-                         public ColumnListsTarget,
-                         public TableGridsView,
-                         public RememberedValuesTarget {
+class PageValues final : public PageLists, public DocumentSource, public RememberedValuesTarget {
 public:
-    PageValues(DocumentPages& pages, DocumentState& state) : m_pages(pages), m_state(state) {}
+    PageValues(DocumentPages& pages, DocumentState& state) : PageLists(pages), m_pages(pages), m_state(state) {}
 
     // Copy tables (every interface above reads them the same way).
     int copyCount(int kind) const override;
@@ -35,17 +29,6 @@ public:
     int tableRowCount(int element) const override;
     int tableColumnCount(int element) const override;
     QString tableCell(int element, int row, int column) const override;
-
-    // Combos and the list columns' value lists.
-    QStringList comboItems(int element) const override;
-    QString comboText(int element) const override;
-    void addComboItem(int element, const QString& item) override;
-    bool hasColumnList(int columnRow) const override;
-    QStringList columnListItems(int columnRow) const override;
-    void addColumnListItem(int columnRow, const QString& item) override;
-
-    // Grid measures in twips.
-    std::optional<GridWidths> grid(int element) const override;
 
     // Values as remembered texts: "0"/"1" for a check box, dd.MM.yyyy for a date.
     std::optional<QString> valueText(int element) const override;

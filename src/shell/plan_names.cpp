@@ -84,22 +84,4 @@ QString newPlanFolder(const QString& setting, const QString& plansFolder, const 
     return programFolder;
 }
 
-QList<DefaultTableRows> parseDefaultTables(const QString& text) {
-    QList<DefaultTableRows> tables;
-    const QStringList blocks = text.split(QLatin1Char('|'));
-    for (qsizetype b = 1; b < blocks.size(); ++b) {
-        const QStringList lines = blocks.at(b).split(QStringLiteral("\r\n"));
-        if (lines.size() < 2) continue;
-        DefaultTableRows table;
-        table.fieldKey = lines.at(0);
-        for (const QString& row : lines.at(1).split(QLatin1Char('*'))) {
-            QStringList cells = row.split(QStringLiteral("//"));
-            cells.removeFirst();  // the text before the first "//" is not a cell
-            table.rows.append(cells);
-        }
-        tables.append(table);
-    }
-    return tables;
-}
-
 }  // namespace veredan

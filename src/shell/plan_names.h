@@ -44,8 +44,4 @@ QString firstFreePlanName(const QString& folder, const QString& baseName);
 // plans folder when it exists, else the program folder.
 QString newPlanFolder(const QString& setting, const QString& plansFolder, const QString& programFolder);
 
-// The default table contents text: blocks after each "|", key on line 1,
-// rows on line 2 cut at "*", cells after each "//".
-QList<DefaultTableRows> parseDefaultTables(const QString& text);
-
 }  // namespace veredan

@@ -130,6 +130,38 @@ TEST(SettingsWindowCommands, DocumentModeShowsItsBarsAndAsksBeforeLosingChanges)
     EXPECT_EQ(f.prompts.asked.size(), 2);
 }
 
+// Closing a changed document-mode window: the status tells the values are
+// not saved while the question is open; a failed save keeps the window open.
+TEST(SettingsWindowCommands, TheCloseQuestionSaysWhatHappens) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool saveSucceeds;
+        bool staysOpen;
+        int saves;
+        QString status;
+    };
+    const QList<Case> cases = {
+        {"yes, saved", Answer::Yes, true, false, 1, "Готово."},
+        {"yes, the save fails", Answer::Yes, false, true, 1, "Сведения не сохранены!"},
+        {"no", Answer::No, true, false, 0, "Готово."},
+        {"cancel", Answer::Cancel, true, true, 0, "Готово."},
+    };
+    for (const Case& c : cases) {
+        SettingsWindowFixture f;
+        SettingsWindowOpening opening;
+        opening.rejim = false;
+        auto window = f.open(opening);
+        window->setModified(true);
+        f.prompts.answer = c.answer;
+        f.storage.saveSucceeds = c.saveSucceeds;
+        window->reject();
+        EXPECT_EQ(window->isVisible(), c.staysOpen) << c.name;
+        EXPECT_EQ(f.storage.saves.size(), c.saves) << c.name;
+        EXPECT_EQ(window->statusBar()->currentMessage(), c.status) << c.name;
+    }
+}
+
 TEST(SettingsWindowCommands, ToolbarOpenTellsTheFileWasNotOpened) {
     SettingsWindowFixture f;
     SettingsWindowOpening opening;

@@ -7,6 +7,7 @@
 
 #include "output/protocol/protocol.h"
 #include "platform/password_cipher.h"
+#include "platform/text_file.h"
 #include "settings_window/settings_value_storage.h"
 #include "settings_window_fixture.h"
 
@@ -179,6 +180,77 @@ QString fieldRecord(const QString& key, const QString& controlKind, const QStrin
     values[5] = rows;
     values[11] = lengthRule;
     return values.join(QLatin1Char('\'')) + QLatin1Char('\'');
+}
+
+// A save that runs to its end writes the window's own files, a faulty one
+// too; a save stopped by the checks writes none. The settings page has no
+// list field and no table: the list files hold their header only.
+TEST(SettingsValueStorage, OnlySavesThatRanToTheirEndWriteTheWindowsFiles) {
+    struct Case {
+        const char* name;
+        QString timeout;
+        bool cipherFails;
+        bool written;
+    };
+    const QList<Case> cases = {
+        {"stopped by the checks", "abc", false, false},
+        {"faulty", "17", true, true},
+        {"saved", "17", false, true},
+    };
+    for (const Case& c : cases) {
+        StorageFixture f;
+        f.cipher.fails = c.cipherFails;
+        auto window = f.open();
+        typeInto(lineEdit(*window, kTimeout), c.timeout);
+        typeInto(lineEdit(*window, kLogin), QStringLiteral("user"));
+        typeInto(lineEdit(*window, kPassword), QStringLiteral("secret"));
+        window->okButton()->click();
+        for (const QString name : {"listMvrd.txt", "listtMvrd.txt", "iniMvrd.txt"})
+            EXPECT_EQ(QFile::exists(f.home.file(name)), c.written) << c.name << " " << name.toStdString();
+        if (!c.written) continue;
+        const TextFileRead list = readTextFile(f.home.file("listMvrd.txt"));
+        ASSERT_EQ(list.lines.size(), 1) << c.name;
+        EXPECT_TRUE(list.lines[0].startsWith(QStringLiteral("\"Вередан:RovivadizidivezezIzor\""))) << c.name;
+        EXPECT_TRUE(readTextFile(f.home.file("iniMvrd.txt")).lines.isEmpty()) << c.name;
+    }
+}
+
+// A list field with a classifier shows the text of its stored code and
+// stores the code of the text shown; a code or text the classifier lacks is
+// kept as it stands; a read-only field shows its record.
+TEST(SettingsValueStorage, ClassifierFieldsShowTextsAndStoreCodes) {
+    StorageFixture f;
+    auto classified = [](const QString& key, const QString& readOnly) {
+        QStringList values(17);
+        values[0] = QStringLiteral("Настройки");
+        values[1] = key;
+        values[2] = key + QStringLiteral(" caption");
+        values[4] = QStringLiteral("Комбо");
+        values[5] = QStringLiteral("1");
+        values[7] = readOnly;
+        values[12] = QStringLiteral("dKind");
+        return values.join(QLatin1Char('\'')) + QLatin1Char('\'');
+    };
+    SettingsTemplateTexts texts;
+    texts.fields = classified("Known", {}) + classified("Unknown", {}) + classified("Locked", "1") +
+                   classified("Typed", {});
+    texts.dictionary = QStringLiteral("dKind'01'Жилое'1'dKind'02'Нежилое'0'");
+    f.ini.setValue(kSettingsSection, "Known", "01");
+    f.ini.setValue(kSettingsSection, "Unknown", "99");
+    f.ini.setValue(kSettingsSection, "Locked", "01");
+
+    auto window = f.open(false, texts);
+    DocumentPages& pages = window->pages();
+    auto element = [&](const char* key) { return window->elementOfKey(QString::fromUtf8(key)); };
+    EXPECT_EQ(pages.fieldText(element("Known")), "01 - Жилое");
+    EXPECT_EQ(pages.fieldText(element("Unknown")), "99");
+    EXPECT_EQ(pages.fieldText(element("Locked")), "01");
+
+    pages.setFieldText(element("Typed"), " нежилое ");
+    ASSERT_TRUE(window->SaveSettingsCommand(false));
+    const struct { const char* key; const char* stored; } expected[] = {
+        {"Known", "01"}, {"Unknown", "99"}, {"Typed", "02"}};
+    for (const auto& e : expected) EXPECT_EQ(f.stored(QString::fromUtf8(e.key)), QString::fromUtf8(e.stored)) << e.key;
 }
 
 TEST(SettingsValueStorage, EachKindLoadsAndStoresItsOwnForm) {

@@ -81,20 +81,5 @@ TEST(NewPlanFolder, FallsBackToThePlansFolderThenTheProgramFolder) {
     EXPECT_EQ(newPlanFolder("", plans, home.path()), plans);
 }
 
-TEST(DefaultTables, BlocksRowsAndCells) {
-    const QString text = QStringLiteral(
-        "ЧЛинии\r\nигнор|ЧТочки\r\n//1//2//3*нет*x//a\r\nлишняя строка|РазмОбКапСтр|ЧЛинии\r\n//b");
-    const QList<DefaultTableRows> tables = parseDefaultTables(text);
-    ASSERT_EQ(tables.size(), 2);
-    EXPECT_EQ(tables.at(0).fieldKey, "ЧТочки");
-    EXPECT_EQ(tables.at(0).rows, (QList<QStringList>{{"1", "2", "3"}, {}, {"a"}}));
-    EXPECT_EQ(tables.at(1).fieldKey, "ЧЛинии");
-    EXPECT_EQ(tables.at(1).rows, (QList<QStringList>{{"b"}}));
-    // No "|" at all, or a lone line break, gives nothing.
-    EXPECT_TRUE(parseDefaultTables("ЧТочки\r\n//1").isEmpty());
-    EXPECT_TRUE(parseDefaultTables("\r\n").isEmpty());
-    EXPECT_TRUE(parseDefaultTables("").isEmpty());
-}
-
 }  // namespace
 }  // namespace veredan

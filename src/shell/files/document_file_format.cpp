@@ -12,7 +12,7 @@
 #include "common/numbers.h"
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
-#include "shell/files/file_words.h"
+#include "document/file_words.h"
 
 namespace veredan {
 namespace {

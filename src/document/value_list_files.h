@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 
+#include "document/copy_tables_view.h"
 #include "platform/text_file.h"
-#include "shell/files/copy_tables_view.h"
 
 namespace veredan {
 
@@ -19,6 +19,10 @@ class StatusSink;
 // columns of tables) in the program folder.
 QString fieldListFilePath(const QString& programFolder, const QString& documentExtension = QStringLiteral("VRD"));
 QString tableListFilePath(const QString& programFolder, const QString& documentExtension = QStringLiteral("VRD"));
+// A list file of the program folder: the base name, then the document
+// extension in lower case, then ".txt" ("list" + "VRD" -> listvrd.txt).
+QString listFilePath(const QString& programFolder, const QString& baseName,
+                     const QString& documentExtension = QStringLiteral("VRD"));
 
 // The combos of the window as the field-list writer reads them.
 class ComboListsView : public CopyTablesView {
@@ -67,6 +71,22 @@ struct ListFileWrite : TextFileWrite {
 };
 ListFileWrite saveFieldLists(const QString& path, const DocumentDefinition& definition, const ComboListsView& combos);
 ListFileWrite saveTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists);
+
+// One item line of a list file: the keys and the escaped item, each quoted.
+QString listItemLine(const QStringList& keys, const QString& item);
+
+// Adds lines to a list file and keeps what it holds: every line of the file
+// stays (empty lines dropped, so that nothing added lands after the line
+// where reading stops), and each offered line the file does not hold yet is
+// added at the end. A missing file begins with the header line; a file whose
+// first line is not the header is begun anew (`restarted`), its old text
+// kept in the "_bak" copy. Offered lines that Windows-1251 cannot hold are
+// left out and counted. An existing file that cannot be read is not touched.
+struct ListFileAppend : ListFileWrite {
+    bool restarted = false;
+    int linesAdded = 0;
+};
+ListFileAppend appendListFileLines(const QString& path, const QStringList& offeredLines);
 
 // One item line of a list file, cut at commas: the keys without their quotes
 // and the item unescaped.

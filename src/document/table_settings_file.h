@@ -8,7 +8,7 @@
 
 #include "document/table_settings_sizes.h"
 #include "platform/text_file.h"
-#include "shell/files/copy_tables_view.h"
+#include "document/copy_tables_view.h"
 
 namespace veredan {
 
@@ -39,12 +39,17 @@ std::optional<int> columnWidthPercent(int columnTwips, double gridWidth);
 // section (copy 1's grid when none is present).
 QStringList tableSettingsFileLines(const DocumentDefinition& definition, const TableGridsView& grids);
 
-// Writes inivrd.txt of the program folder, atomically after the "_bak" copy.
+// Writes a table-settings file whole, atomically after the "_bak" copy.
+TextFileWrite writeTableSettingsFile(const QString& path, const DocumentDefinition& definition,
+                                     const TableGridsView& grids);
+// The main window's: inivrd.txt of the program folder.
 TextFileWrite saveTableSettings(const QString& programFolder, const DocumentDefinition& definition,
                                 const TableGridsView& grids);
 
-// Reads the column widths of inivrd.txt in the program folder (the lines
-// before the first empty line) into sColumnWidths. A missing file changes nothing.
+// Reads the column widths of a table-settings file (the lines before the
+// first empty line) into sColumnWidths. A missing file changes nothing.
+void loadColumnWidthsFrom(DocumentDefinition& definition, const QString& path);
+// The main window's: inivrd.txt of the program folder.
 void loadColumnWidths(DocumentDefinition& definition, const QString& programFolder);
 
 }  // namespace veredan

@@ -5,7 +5,7 @@
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
 #include "document/table_settings_sizes.h"
-#include "shell/files/table_settings_file.h"
+#include "document/table_settings_file.h"
 #include "support/temp_home.h"
 
 namespace veredan {

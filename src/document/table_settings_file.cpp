@@ -1,4 +1,4 @@
-#include "shell/files/table_settings_file.h"
+#include "document/table_settings_file.h"
 
 #include <QRegularExpression>
 
@@ -73,14 +73,22 @@ QStringList tableSettingsFileLines(const DocumentDefinition& definition, const T
     return lines;
 }
 
+TextFileWrite writeTableSettingsFile(const QString& path, const DocumentDefinition& definition,
+                                     const TableGridsView& grids) {
+    return writeTextFile(path, tableSettingsFileLines(definition, grids), BackupOldFile::Yes);
+}
+
 TextFileWrite saveTableSettings(const QString& programFolder, const DocumentDefinition& definition,
                                 const TableGridsView& grids) {
-    return writeTextFile(tableSettingsFilePath(programFolder), tableSettingsFileLines(definition, grids),
-                         BackupOldFile::Yes);
+    return writeTableSettingsFile(tableSettingsFilePath(programFolder), definition, grids);
+}
+
+void loadColumnWidthsFrom(DocumentDefinition& definition, const QString& path) {
+    applyColumnWidthOverrides(definition, readTableSettingsLines(path));
 }
 
 void loadColumnWidths(DocumentDefinition& definition, const QString& programFolder) {
-    applyColumnWidthOverrides(definition, readTableSettingsLines(tableSettingsFilePath(programFolder)));
+    loadColumnWidthsFrom(definition, tableSettingsFilePath(programFolder));
 }
 
 }  // namespace veredan

@@ -1,4 +1,4 @@
-#include "shell/files/file_words.h"
+#include "document/file_words.h"
 
 #include "common/cell_escaping.h"
 

@@ -1,6 +1,7 @@
-#include "shell/files/value_list_files.h"
+#include "document/value_list_files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -10,8 +11,8 @@
 #include "common/text_helpers.h"
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
+#include "document/file_words.h"
 #include "platform/status_sink.h"
-#include "shell/files/file_words.h"
 
 namespace veredan {
 namespace {
@@ -19,13 +20,6 @@ namespace {
 // A list file is a few hundred kilobytes; anything far larger is not one.
 constexpr qint64 kMaxListFileBytes = 64LL * 1024 * 1024;
 const QString kListColumnKind = QStringLiteral("10");
-
-// An item line: the keys and the escaped item each between quotes; the item's
-// quotes are doubled once only (by the escaping).
-QString itemLine(const QStringList& keys, const QString& item) {
-    return QLatin1Char('"') + keys.join(QStringLiteral("\",\"")) + QStringLiteral("\",\"") + EscapeCellText(item) +
-           QLatin1Char('"');
-}
 
 bool isNoValue(const QString& text) { return text.isEmpty() || text == QStringLiteral("-"); }
 
@@ -62,12 +56,22 @@ std::optional<ListItemLine> parseItemLine(const QString& line, int keyCount) {
 
 }  // namespace
 
+// The item's quotes are doubled once only (by the escaping).
+QString listItemLine(const QStringList& keys, const QString& item) {
+    return QLatin1Char('"') + keys.join(QStringLiteral("\",\"")) + QStringLiteral("\",\"") + EscapeCellText(item) +
+           QLatin1Char('"');
+}
+
+QString listFilePath(const QString& programFolder, const QString& baseName, const QString& documentExtension) {
+    return QDir(programFolder).filePath(baseName + documentExtension.toLower() + QStringLiteral(".txt"));
+}
+
 QString fieldListFilePath(const QString& programFolder, const QString& documentExtension) {
-    return QDir(programFolder).filePath(QStringLiteral("list") + documentExtension.toLower() + QStringLiteral(".txt"));
+    return listFilePath(programFolder, QStringLiteral("list"), documentExtension);
 }
 
 QString tableListFilePath(const QString& programFolder, const QString& documentExtension) {
-    return QDir(programFolder).filePath(QStringLiteral("listt") + documentExtension.toLower() + QStringLiteral(".txt"));
+    return listFilePath(programFolder, QStringLiteral("listt"), documentExtension);
 }
 
 bool fieldTakesPartInLists(const DocumentDefinition& definition, int fieldIndex) {
@@ -100,7 +104,7 @@ QStringList fieldListFileLines(const DocumentDefinition& definition, const Combo
             const QString t = TrimBlanks(item);
             listed.append(t);
             if (!isNoValue(t))
-                write(itemLine(keys, t));
+                write(listItemLine(keys, t));
         }
         const int kind = definition.НомерРаздела(definition.sFieldSectionKinds[i]);
         QStringList shown;  // trimmed texts of present copies 2 and up
@@ -112,7 +116,7 @@ QStringList fieldListFileLines(const DocumentDefinition& definition, const Combo
             if (c >= 2)
                 shown.append(v);
             if (!repeated && !isNoValue(v))
-                write(itemLine(keys, v));
+                write(listItemLine(keys, v));
         }
     }
     return lines;
@@ -127,7 +131,7 @@ QStringList tableListFileLines(const DocumentDefinition& definition, ColumnLists
         const QStringList keys = {definition.sColumnSections[i], tableKey, definition.sColumnKeys[i]};
         QStringList items = lists.columnListItems(i);
         for (const QString& item : items)
-            lines.append(itemLine(keys, item));
+            lines.append(listItemLine(keys, item));
         const int field = definition.НомерЗакладки(tableKey);
         const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey, false);
         if (!isFieldIndex(field) || !first)
@@ -145,7 +149,7 @@ QStringList tableListFileLines(const DocumentDefinition& definition, ColumnLists
                     continue;
                 items.append(v);
                 lists.addColumnListItem(i, v);
-                lines.append(itemLine(keys, v));
+                lines.append(listItemLine(keys, v));
             }
         }
     }
@@ -163,7 +167,45 @@ ListFileWrite writeListFile(const QString& path, QStringList lines) {
     return result;
 }
 
+bool isListFileHeader(const QString& line) {
+    return line.startsWith(QLatin1Char('"') + kFileHeaderWord + QLatin1Char('"'));
+}
+
 }  // namespace
+
+ListFileAppend appendListFileLines(const QString& path, const QStringList& offeredLines) {
+    ListFileAppend result;
+    QStringList lines;
+    if (QFileInfo::exists(path)) {
+        const TextFileRead file = readTextFile(path, kMaxListFileBytes);
+        if (!file.ok) {
+            result.error = file.error;
+            return result;
+        }
+        lines = file.lines;
+        lines.removeAll(QString());
+        if (!lines.isEmpty() && !isListFileHeader(lines.first())) {
+            result.restarted = true;
+            lines.clear();
+        }
+    }
+    if (lines.isEmpty())
+        lines.append(fileHeaderLine());
+    QSet<QString> held(lines.cbegin(), lines.cend());
+    for (const QString& line : offeredLines) {
+        if (held.contains(line))
+            continue;
+        if (!fitsWindows1251(line)) {
+            ++result.itemsLeftOut;
+            continue;
+        }
+        held.insert(line);
+        lines.append(line);
+        ++result.linesAdded;
+    }
+    static_cast<TextFileWrite&>(result) = writeTextFile(path, lines, BackupOldFile::Yes);
+    return result;
+}
 
 ListFileWrite saveFieldLists(const QString& path, const DocumentDefinition& definition, const ComboListsView& combos) {
     return writeListFile(path, fieldListFileLines(definition, combos));
@@ -180,7 +222,7 @@ ListFileRead parseListLines(const QStringList& lines, int keyCount) {
     const qsizetype count = firstEmpty < 0 ? lines.size() : firstEmpty;
     if (count == 0)
         return read;
-    if (!lines[0].startsWith(QLatin1Char('"') + kFileHeaderWord + QLatin1Char('"'))) {
+    if (!isListFileHeader(lines[0])) {
         read.state = ListFileState::BadHeader;
         return read;
     }

@@ -5,7 +5,7 @@
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
 #include "platform/status_sink.h"
-#include "shell/files/value_list_files.h"
+#include "document/value_list_files.h"
 #include "support/temp_home.h"
 
 namespace veredan {

@@ -6,7 +6,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_view.h"
 #include "platform/text_file.h"
-#include "shell/page_settings/table_column_widths.h"
+#include "document/table_column_widths.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {

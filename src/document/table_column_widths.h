@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace veredan {
 
 class DocumentDefinition;
@@ -32,6 +34,11 @@ int columnTwipsOfPercent(double percent, double gridWidth);
 // Answers applyPercentages as it was used, for the caller's by-reference flag.
 bool ApplyTableColumnWidths(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
                             double width, bool applyPercentages, bool keepPercentages);
+// The same for a window whose pages do not carry "МПШиринаГраф" itself: the
+// caller gives the box's state (nothing when it cannot be read).
+bool ApplyTableColumnWidths(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
+                            double width, bool applyPercentages, bool keepPercentages,
+                            std::optional<bool> keepWidthsTicked);
 
 // The user ticked or cleared "МПШиринаГраф": ticked reads the stored widths
 // of the table-settings file in the program folder and applies them; cleared

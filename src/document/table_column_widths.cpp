@@ -1,4 +1,4 @@
-#include "shell/page_settings/table_column_widths.h"
+#include "document/table_column_widths.h"
 
 #include <QVariant>
 
@@ -11,7 +11,8 @@
 #include "document/element_numbers.h"
 #include "platform/grid_model.h"
 #include "platform/grid_view.h"
-#include "shell/files/table_settings_file.h"
+#include "document/table_settings_file.h"
+#include "document/table_settings_sizes.h"
 
 namespace veredan {
 namespace {
@@ -76,9 +77,16 @@ int columnTwipsOfPercent(double percent, double gridWidth) { return roundedTwips
 
 bool ApplyTableColumnWidths(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
                             double width, bool applyPercentages, bool keepPercentages) {
+    return ApplyTableColumnWidths(pages, definition, state, width, applyPercentages, keepPercentages,
+                                  keepWidthsTicked(pages));
+}
+
+bool ApplyTableColumnWidths(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
+                            double width, bool applyPercentages, bool keepPercentages,
+                            std::optional<bool> keepWidths) {
     if (pages.window()->isMinimized())
         return applyPercentages;
-    if (!keepWidthsTicked(pages).value_or(false))
+    if (!keepWidths.value_or(false))
         applyPercentages = true;
     if (!applyPercentages) {
         if (width == -1) {
