@@ -24,6 +24,7 @@
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
 #include "platform/remembered_folders.h"
+#include "settings_window/settings_default_tables.h"
 #include "settings_window/settings_calculation.h"
 #include "settings_window/settings_classifier_lists.h"
 #include "settings_window/settings_field_buttons.h"
@@ -183,6 +184,7 @@ void SettingsWindowEditing::recreatePageSet() {
     DocumentPages& pages = m_window.pages();
     pages.ResetDocument();
     pages.BuildSectionPages(false, 0);
+    fillSettingsDefaultTables(pages, m_window.settingsTemplate(), m_window.programFolder());
     watchPages();
     pages.selectTab(0);
 }
