@@ -142,6 +142,16 @@ void BM_FileToParcelList(benchmark::State& state) {
     fileCounters(state, plan);
 }
 
+// (b) split: the file read and parsed by the XML layer, nothing listed.
+void BM_FileLoadOnly(benchmark::State& state) {
+    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    for (auto _ : state) {
+        XmlDocument document;
+        benchmark::DoNotOptimize(document.loadFile(plan.path).ok());
+    }
+    fileCounters(state, plan);
+}
+
 // (c) The block boundary and the zones found, read and written into a points table.
 void BM_PlanObjectsIntoTable(benchmark::State& state) {
     const GeneratedPlan& plan = planFile(int(state.range(0)));
@@ -176,6 +186,7 @@ void BM_PlanObjectsIntoTable(benchmark::State& state) {
 
 BENCHMARK(BM_ParserAlone)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FileToParcelList)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FileLoadOnly)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PlanObjectsIntoTable)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
