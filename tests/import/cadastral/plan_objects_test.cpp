@@ -2,10 +2,9 @@
 
 #include <QDate>
 
-#include "document/pages_fixture.h"
 #include "drawing/document_point_numbers.h"
 #include "drawing/new_point_styles.h"
-#include "driver_fakes.h"
+#include "import_session_fixture.h"
 #include "import/cadastral/import_driver.h"
 #include "import/cadastral/import_lookups.h"
 #include "import/cadastral/later_schema_readers.h"
@@ -72,8 +71,7 @@ QString newestPlan(const QString& body) {
            QStringLiteral("</Parcel></Parcels>") + body + QStringLiteral("</CadastralBlock></CadastralBlocks></extract_cadastral_plan_territory>");
 }
 
-struct PlanObjectsTest : ::testing::Test {
-    PlanObjectsTest() : fixture(DocumentDefinition::buildBuiltin()) {}
+struct PlanObjectsTest : ::testing::Test, ImportSessionFixture {
     void SetUp() override { newDrawing(); }
     // A new document with its drawing tab selected.
     void newDrawing() {
@@ -82,18 +80,11 @@ struct PlanObjectsTest : ::testing::Test {
         ASSERT_TRUE(fixture.selectSection(QStringLiteral("Чертеж")));
     }
 
-    void load(const QString& xml) {
-        document = std::make_unique<XmlDocument>();
-        ASSERT_TRUE(document->loadBytes(xml.toUtf8()).ok()) << xml.toStdString();
-        selections = std::make_unique<XmlSelections>(*document);
-        state = ImportState{};
-    }
-
     // The driver of the generation with the real readers and plan import,
     // no parcel chosen: the plan alone.
     void run(ImportGeneration generation, const QString& xml) {
         load(xml);
-        ImportSession s{*document, *selections, state, host, dialogs, fixture.prompts};
+        ImportSession s = session();
         dialogs.stylesSymbol = QStringLiteral("квадрат");
         dialogs.editChoice = [](ParcelChoiceModel&) { return false; };
         LaterSchemaReaders readers(generation, links());
@@ -101,17 +92,6 @@ struct PlanObjectsTest : ::testing::Test {
         LaterSchemaDriver(generation, {readers, styles, &plan}).run(s, 0);
     }
 
-    FirstGenerationReaderLinks links() {
-        return {[this] { return options; }, styles, pointNumbers, fixture.pages->styleImages(),
-                fixture.state.bGridUpdating};
-    }
-
-    GridModel& points() { return *fixture.pages->grid(fixture.field(QStringLiteral("ЧТочки"))); }
-    QStringList column(int col) {
-        QStringList out;
-        for (int r = 1; r < points().rows(); ++r) out << points().textMatrix(r, col);
-        return out;
-    }
     // The designation of every contour: a contour runs from its first point
     // to the row that repeats it. A contour left open is reported as "open".
     QStringList contours() {
@@ -130,16 +110,6 @@ struct PlanObjectsTest : ::testing::Test {
         if (start >= 0) out << QStringLiteral("open");
         return out;
     }
-
-    PagesFixture fixture;
-    PagesImportHost host{*fixture.pages, fixture.status, {[] {}, [] {}}};
-    DriverDialogs dialogs;
-    NewPointStyles styles;
-    PointInsertionOptions options;
-    ListedPointNumbers pointNumbers;
-    std::unique_ptr<XmlDocument> document;
-    std::unique_ptr<XmlSelections> selections;
-    ImportState state;
 };
 
 TEST(PlanCandidates, LabelsShareOneCounterAndEveryObjectKeepsItsOwnNumber) {
