@@ -20,9 +20,10 @@ struct ImportSessionFixture {
         : fixture(std::move(definition)) {}
 
     // Parses the file and starts a new import state.
-    void load(const QString& xml) {
+    void load(const QString& xml) { load(xml.toUtf8()); }
+    void load(const QByteArray& bytes) {
         document = std::make_unique<XmlDocument>();
-        ASSERT_TRUE(document->loadBytes(xml.toUtf8()).ok()) << xml.toStdString();
+        ASSERT_TRUE(document->loadBytes(bytes).ok()) << bytes.toStdString();
         selections = std::make_unique<XmlSelections>(*document);
         state = ImportState{};
     }
