@@ -10,6 +10,7 @@
 #include "import/cadastral/later_schema_readers.h"
 #include "import/cadastral/pages_import_host.h"
 #include "import/cadastral/parcel_readers.h"
+#include "import/cadastral/plan_objects_import.h"
 #include "import/cadastral/qt_import_dialogs.h"
 #include "platform/settings_store.h"
 #include "shell/document_commands.h"
@@ -50,9 +51,11 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
     FirstGenerationReaders readers(readerLinks);
     FirstGenerationDriver firstGeneration(readers, window.newPointStyles());
     LaterSchemaReaders secondReaders(ImportGeneration::Second, readerLinks);
-    LaterSchemaDriver secondGeneration(ImportGeneration::Second, {secondReaders, window.newPointStyles(), nullptr});
+    PlanObjectsImport secondPlan(ImportGeneration::Second, readerLinks);
+    LaterSchemaDriver secondGeneration(ImportGeneration::Second, {secondReaders, window.newPointStyles(), &secondPlan});
     LaterSchemaReaders newestReaders(ImportGeneration::Newest, readerLinks);
-    LaterSchemaDriver newest(ImportGeneration::Newest, {newestReaders, window.newPointStyles(), nullptr});
+    PlanObjectsImport newestPlan(ImportGeneration::Newest, readerLinks);
+    LaterSchemaDriver newest(ImportGeneration::Newest, {newestReaders, window.newPointStyles(), &newestPlan});
     ExchangeFileDriver exchangeFile({[&dialogs, &window] { return dialogs.runOptions().value_or(window.insertionOptions()); },
                                      pointNumbers, document.pages().styleImages(), document.pages().state().bGridUpdating},
                                     window.newPointStyles());

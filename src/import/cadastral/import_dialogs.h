@@ -37,8 +37,8 @@ public:
     virtual bool chooseExchangeFileItems(ImportState& state) = 0;
 
     // VibNom: the options of a cadastral plan of a territory (sChosenBounds,
-    // sChosenZones, bImportBlockBoundary).
-    virtual bool chooseCadastralPlanOptions(ImportState& state) = 0;
+    // sChosenZones, bImportBlockBoundary); the host gives the number of tabs.
+    virtual bool chooseCadastralPlanOptions(ImportState& state, const ImportHost& host) = 0;
 
     // frmInput in its parcel mode: one entry of a list of (text, tag); the
     // chosen entry's tag goes into chosenTag, which a cancel leaves alone.

@@ -141,10 +141,10 @@ bool DriverRun::importPlan(int kindCode, bool afterParcels) {
     const PlanImportOutcome outcome = m_plan->importPlanObjects(m_session, target, afterParcels, settleTarget);
     m_copy = target.copy;
     if (outcome == PlanImportOutcome::Cancelled) {
-        m_state.bImportFailed = true;
-        // A cancelled plan after the parcels keeps them (the newest generation
-        // ends normally with the failure flag raised; the second stops here).
-        return afterParcels && newest();
+        // A plan cancelled after the parcels keeps them, and the import of the
+        // parcels succeeded: it ends as a successful import.
+        m_state.bImportFailed = !afterParcels;
+        return afterParcels;
     }
     if (outcome == PlanImportOutcome::Imported) m_wrote = true;
     return afterParcels || outcome == PlanImportOutcome::Imported;

@@ -31,7 +31,11 @@ QString LookupDictionaryText(const DocumentDefinition& definition, const QString
 
 namespace {
 
-bool fieldHasData(const ImportHost& host, const QString& controlKind, int element) {
+// Whether a date field counts: the first-generation test counts a date other
+// than today, the emptiness test of a copy never counts a date.
+enum class Dates { OtherThanToday, Never };
+
+bool fieldHasData(const ImportHost& host, const QString& controlKind, int element, Dates dates) {
     if (controlKind == QStringLiteral("Надпись") || controlKind == QStringLiteral("Разделитель") ||
         controlKind == QStringLiteral("ГалочкаДа") || controlKind == QStringLiteral("ГалочкаНет")) {
         // The one check box that counts belongs to a section kind of other
@@ -39,6 +43,7 @@ bool fieldHasData(const ImportHost& host, const QString& controlKind, int elemen
         return false;
     }
     if (controlKind == QStringLiteral("Дата")) {
+        if (dates == Dates::Never) return false;
         const std::optional<QDate> date = host.fieldDate(element);
         return date && *date != QDate::currentDate();
     }
@@ -50,20 +55,28 @@ bool fieldHasData(const ImportHost& host, const QString& controlKind, int elemen
     return text && !text->isEmpty();
 }
 
-}  // namespace
-
-bool SectionCopyHasData(const ImportHost& host, const QString& tabCaption, const QString& sectionKey) {
-    const double digits = DigitsToNumber(tabCaption);
-    const int copy = digits == 0 ? 1 : (digits > kMaxCopies ? 0 : static_cast<int>(digits));
+bool copyHasData(const ImportHost& host, const QString& sectionKey, int copy, Dates dates) {
     if (!isCopyNumber(copy)) return false;
     const DocumentDefinition& definition = host.definition();
     const int fields = std::min(definition.fieldCount(), int(definition.sFieldSectionKinds.size()));
     for (int field = 0; field < fields && field < kFieldsPerCopy; ++field) {
         if (definition.sFieldSectionKinds[field] != sectionKey) continue;
         const int element = (copy - 1) * kFieldsPerCopy + field;
-        if (fieldHasData(host, definition.sFieldControlKinds.value(field), element)) return true;
+        if (fieldHasData(host, definition.sFieldControlKinds.value(field), element, dates)) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool SectionCopyHasData(const ImportHost& host, const QString& tabCaption, const QString& sectionKey) {
+    const double digits = DigitsToNumber(tabCaption);
+    const int copy = digits == 0 ? 1 : (digits > kMaxCopies ? 0 : static_cast<int>(digits));
+    return copyHasData(host, sectionKey, copy, Dates::OtherThanToday);
+}
+
+bool IsSectionCopyEmpty(const ImportHost& host, const QString& sectionKey, int copy) {
+    return !copyHasData(host, sectionKey, copy, Dates::Never);
 }
 
 }  // namespace veredan

@@ -35,4 +35,9 @@ QString LookupDictionaryText(const DocumentDefinition& definition, const QString
 // separators and check boxes never count.
 bool SectionCopyHasData(const ImportHost& host, const QString& tabCaption, const QString& sectionKey);
 
+// Whether no field of that copy of the section kind holds data: dates,
+// captions, separators and check boxes never count; a table counts with any
+// filled cell, "-" included.
+bool IsSectionCopyEmpty(const ImportHost& host, const QString& sectionKey, int copy);
+
 }  // namespace veredan

@@ -73,6 +73,7 @@ struct ImportState {
     QString sChosenBounds;  // territorial zones or subject bounds: candidates, then chosen
     QString sChosenZones;   // zones of the cadastral-plan options
     bool bImportBlockBoundary = false;  // first box of those options dialogs
+    bool bHasBlockBoundary = false;     // the cadastral plan has a block boundary to offer
     std::vector<UkrParcelRecord> ukrParcelRecords;
     std::vector<PointRecord> ukrPointRecords;
 

@@ -6,6 +6,7 @@
 #include "import/cadastral/import_host.h"
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/parcel_choice_dialog.h"
+#include "import/cadastral/plan_options_dialog.h"
 
 namespace veredan {
 
@@ -38,6 +39,11 @@ bool QtImportDialogs::chooseParcels(ImportState& state, const ImportHost& host) 
 
 bool QtImportDialogs::chooseExchangeFileItems(ImportState& state) {
     ExchangeChoiceDialog dialog(state, m_links.openManual, m_links.parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtImportDialogs::chooseCadastralPlanOptions(ImportState& state, const ImportHost& host) {
+    PlanOptionsDialog dialog(state, host.tabCount(), m_links.prompts, m_links.openManual, m_links.parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -28,7 +28,7 @@ struct ImportDialogLinks {
 };
 
 // The import's forms as Qt dialogs: "Параметры вставки", "Импорт сведений",
-// "Параметры импорта" and "Параметры импорта сведений". The forms of the
+// "Параметры импорта", "Параметры импорта сведений" and "Параметры импорта КПТ". The forms of the
 // later importers are not here and answer as cancelled.
 class QtImportDialogs final : public ImportDialogs {
 public:
@@ -39,7 +39,7 @@ public:
                              QString& lineColor) override;
     bool chooseParcels(ImportState& state, const ImportHost& host) override;
     bool chooseExchangeFileItems(ImportState& state) override;
-    bool chooseCadastralPlanOptions(ImportState&) override { return false; }
+    bool chooseCadastralPlanOptions(ImportState& state, const ImportHost& host) override;
     // frmInput in its parcel mode (single_choice_dialog.cpp).
     bool chooseOne(const QString& caption, const std::vector<std::pair<QString, int>>& entries,
                    int& chosenTag) override;

@@ -9,6 +9,7 @@
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/parcel_choice_model.h"
 #include "import/cadastral/parcel_readers.h"
+#include "import/cadastral/plan_options_model.h"
 #include "import/cadastral/schema_drivers.h"
 #include "import/cadastral/xml_selections.h"
 #include "platform/xml_document.h"
@@ -51,7 +52,15 @@ public:
         model.confirm(state);
         return true;
     }
-    bool chooseCadastralPlanOptions(ImportState&) override { return false; }
+    bool chooseCadastralPlanOptions(ImportState& state, const ImportHost& host) override {
+        shown.append(QStringLiteral("plan options"));
+        planBoundsShown = state.sChosenBounds;
+        planZonesShown = state.sChosenZones;
+        if (!editPlanChoice) return false;
+        PlanOptionsModel model(state);
+        if (!editPlanChoice(model)) return false;
+        return model.confirm(state, host.tabCount());
+    }
     bool chooseOne(const QString&, const std::vector<std::pair<QString, int>>&, int&) override { return false; }
 
     bool insertionOptionsOk = true;
@@ -61,6 +70,11 @@ public:
     // Edits the model as the user would; false means Отмена. Unset: OK as loaded.
     std::function<bool(ParcelChoiceModel&)> editChoice;
     QString candidatesShown;
+    // The cadastral plan's options: edits the model, false means Отмена.
+    // Unset: Отмена.
+    std::function<bool(PlanOptionsModel&)> editPlanChoice;
+    QString planBoundsShown;
+    QString planZonesShown;
     QStringList shown;
 };
 

@@ -88,7 +88,7 @@ public:
     bool chooseDefaultStyles(QString&, QString&, QString&, QString&) override { return record("default styles"); }
     bool chooseParcels(ImportState&, const ImportHost&) override { return record("parcels"); }
     bool chooseExchangeFileItems(ImportState&) override { return record("exchange file items"); }
-    bool chooseCadastralPlanOptions(ImportState&) override { return record("cadastral plan options"); }
+    bool chooseCadastralPlanOptions(ImportState&, const ImportHost&) override { return record("cadastral plan options"); }
     bool chooseOne(const QString&, const std::vector<std::pair<QString, int>>&, int&) override {
         return record("choose one");
     }

@@ -3,6 +3,7 @@
 #include "document/pages_fixture.h"
 #include "drawing/document_point_numbers.h"
 #include "driver_fakes.h"
+#include "import_session_fixture.h"
 #include "import/cadastral/cadastral_plan_import.h"
 #include "import/cadastral/composite_parcel.h"
 #include "import/cadastral/import_command.h"
@@ -36,21 +37,12 @@ QStringList openSquare(double north, double east = 0) {
     return {p(1, north - 10, east + 10), p(2, north, east + 10), p(3, north, east), p(4, north - 10, east)};
 }
 
-struct LaterSchemaDriverTest : ::testing::Test {
+struct LaterSchemaDriverTest : ::testing::Test, ImportSessionFixture {
     explicit LaterSchemaDriverTest(DocumentDefinition definition = DocumentDefinition::buildBuiltin())
-        : fixture(std::move(definition)) {}
+        : ImportSessionFixture(std::move(definition)) {}
     void SetUp() override { fixture.state.flags.bModified = false; }
 
     void selectTab(const QString& key) { ASSERT_TRUE(fixture.selectSection(key)) << key.toStdString(); }
-
-    void load(const QString& xml) {
-        document = std::make_unique<XmlDocument>();
-        ASSERT_TRUE(document->loadBytes(xml.toUtf8()).ok()) << xml.toStdString();
-        selections = std::make_unique<XmlSelections>(*document);
-        state = ImportState{};
-    }
-
-    ImportSession session() { return {*document, *selections, state, host, dialogs, fixture.prompts}; }
 
     // Runs the driver of the generation with the real readers.
     void run(ImportGeneration generation, const QString& xml, int kindCode = 0) {
@@ -67,17 +59,6 @@ struct LaterSchemaDriverTest : ::testing::Test {
         LaterSchemaDriver(generation, {recording, styles, nullptr}).run(s, kindCode);
     }
 
-    FirstGenerationReaderLinks links() {
-        return {[this] { return options; }, styles, pointNumbers, fixture.pages->styleImages(),
-                fixture.state.bGridUpdating};
-    }
-
-    GridModel& points() { return *fixture.pages->grid(fixture.field(QStringLiteral("ЧТочки"))); }
-    QStringList column(int col) {
-        QStringList out;
-        for (int r = 1; r < points().rows(); ++r) out << points().textMatrix(r, col);
-        return out;
-    }
     // The designations of column 1, each run once, blank rows left out.
     QStringList designations() {
         QStringList out;
@@ -90,16 +71,7 @@ struct LaterSchemaDriverTest : ::testing::Test {
         return fixture.pages->fieldText(fixture.field(key)).value_or(QStringLiteral("<none>"));
     }
 
-    PagesFixture fixture;
-    PagesImportHost host{*fixture.pages, fixture.status, {[] {}, [] {}}};
-    DriverDialogs dialogs;
     RecordingReaders recording;
-    NewPointStyles styles;
-    PointInsertionOptions options;
-    ListedPointNumbers pointNumbers;
-    std::unique_ptr<XmlDocument> document;
-    std::unique_ptr<XmlSelections> selections;
-    ImportState state;
 };
 
 const QString kSecondGenerationRoots[] = {QStringLiteral("Region_Cadastr"), QStringLiteral("Region_Cadastr_Vidimus_KV"),
@@ -520,13 +492,13 @@ TEST_F(LaterSchemaDriverTest, PlanObjectsComeAfterTheParcelsOrInsteadOfThem) {
         {"newest, no parcel, plan cancelled", ImportGeneration::Newest, 0, "Чертеж", false, O::Cancelled, {"alone"}, true,
          "Импорт невыполнен."},
         {"newest, parcels, plan cancelled: the parcels stay", ImportGeneration::Newest, 0, "Чертеж", true, O::Cancelled,
-         {"after"}, true, "Импорт успешно завершен."},
+         {"after"}, false, "Импорт успешно завершен."},
         {"newest, text target: no plan", ImportGeneration::Newest, 0, "Титульный", false, O::Imported, {}, true,
          "Импорт невыполнен."},
         {"second, plan of a territory, no parcel", ImportGeneration::Second, 0, "Чертеж", false, O::Imported, {"alone"},
          false, "Импорт успешно завершен."},
-        {"second, plan cancelled after parcels", ImportGeneration::Second, 0, "Чертеж", true, O::Cancelled, {"after"},
-         true, "Импорт не выполнен."},
+        {"second, plan cancelled after parcels: the parcels stay", ImportGeneration::Second, 0, "Чертеж", true,
+         O::Cancelled, {"after"}, false, "Импорт успешно завершен."},
         {"second, extract: no plan", ImportGeneration::Second, 1, "Чертеж", false, O::Imported, {}, true,
          "Импорт не выполнен."},
     };

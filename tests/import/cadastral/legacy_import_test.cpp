@@ -30,7 +30,7 @@ public:
     bool chooseDefaultStyles(QString&, QString&, QString&, QString&) override { return false; }
     bool chooseParcels(ImportState&, const ImportHost&) override { return false; }
     bool chooseExchangeFileItems(ImportState&) override { return false; }
-    bool chooseCadastralPlanOptions(ImportState&) override { return false; }
+    bool chooseCadastralPlanOptions(ImportState&, const ImportHost&) override { return false; }
     bool chooseOne(const QString& caption, const std::vector<std::pair<QString, int>>& entries, int& tag) override {
         shown << caption;
         offered.clear();

@@ -3,6 +3,7 @@
 #include "document/pages_fixture.h"
 #include "drawing/document_point_numbers.h"
 #include "driver_fakes.h"
+#include "import_session_fixture.h"
 #include "import/cadastral/first_generation_driver.h"
 #include "import/cadastral/first_generation_readers.h"
 #include "import/cadastral/pages_import_host.h"
@@ -29,42 +30,22 @@ const QString kAddress = QStringLiteral(
     "<City Name=\"Уфа\" Type=\"г\"/><Urban_District Name=\"Уфимский\" Type=\"р-н\"/>"
     "<Locality Name=\"Дема\" Type=\"п\"/><Street Name=\"Ленина\" Type=\"ул\"/></Address></Location>");
 
-struct ParcelImportTest : ::testing::Test {
+struct ParcelImportTest : ::testing::Test, ImportSessionFixture {
     void SetUp() override { fixture.state.flags.bModified = false; }
 
     void selectTab(const QString& key) { ASSERT_TRUE(fixture.selectSection(key)) << key.toStdString(); }
 
     void run(const QStringList& parcels) {
-        document = std::make_unique<XmlDocument>();
-        ASSERT_TRUE(document->loadBytes(FirstGenerationFile(parcels)).ok());
-        selections = std::make_unique<XmlSelections>(*document);
-        state = ImportState{};
-        ImportSession session{*document, *selections, state, host, dialogs, fixture.prompts};
-        FirstGenerationReaders readers({[this] { return options; }, styles, pointNumbers, fixture.pages->styleImages(),
-                                        fixture.state.bGridUpdating});
+        load(FirstGenerationFile(parcels));
+        ImportSession s = session();
+        FirstGenerationReaders readers(links());
         FirstGenerationDriver driver(readers, styles);
-        driver.run(session, 0);
-    }
-
-    GridModel& points() { return *fixture.pages->grid(fixture.field(QStringLiteral("ЧТочки"))); }
-    QStringList column(int col) {
-        QStringList out;
-        for (int r = 1; r < points().rows(); ++r) out << points().textMatrix(r, col);
-        return out;
+        driver.run(s, 0);
     }
     QString field(const QString& key, int copy = 1) {
         return fixture.pages->fieldText(elementNumber(copy, fixture.field(key))).value_or(QStringLiteral("<none>"));
     }
 
-    PagesFixture fixture;
-    PagesImportHost host{*fixture.pages, fixture.status, {[] {}, [] {}}};
-    DriverDialogs dialogs;
-    NewPointStyles styles;
-    PointInsertionOptions options;
-    ListedPointNumbers pointNumbers;
-    std::unique_ptr<XmlDocument> document;
-    std::unique_ptr<XmlSelections> selections;
-    ImportState state;
 };
 
 TEST_F(ParcelImportTest, ParcelRingGoesIntoTheDrawingTableFromTheNorthWestClockwiseWithStyles) {

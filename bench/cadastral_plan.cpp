@@ -1,0 +1,193 @@
+// Reading a large cadastral plan of a territory: the parcel list and the
+// plan's own objects, against the XML parser alone on the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "common/contour_geometry.h"
+#include "common/drawing_records.h"
+#include "common/style_pictures.h"
+#include "drawing/point_writer.h"
+#include "import/cadastral/import_driver.h"
+#include "import/cadastral/import_state.h"
+#include "import/cadastral/parcel_candidates.h"
+#include "import/cadastral/plan_objects.h"
+#include "import/cadastral/spatial_element_reader.h"
+#include "import/cadastral/xml_selections.h"
+#include "platform/grid_model.h"
+#include "platform/grid_update.h"
+#include "platform/xml_document.h"
+
+namespace veredan {
+namespace {
+
+void appendRing(QByteArray& xml, int ordinates, double north, double east) {
+    xml += "<Spa2:SpatialElement>";
+    for (int i = 0; i < ordinates; ++i) {
+        const double x = north + (i % 2 == 0 ? 0.0 : 12.345) + i * 0.5;
+        const double y = east + (i < ordinates / 2 ? i * 1.25 : (ordinates - i) * 1.25);
+        xml += "<Spa2:SpelementUnit TypeUnit=\"Точка\" SuNmb=\"" + QByteArray::number(i + 1) +
+               "\"><Spa2:Ordinate X=\"" + QByteArray::number(x, 'f', 2) + "\" Y=\"" + QByteArray::number(y, 'f', 2) +
+               "\" OrdNmb=\"" + QByteArray::number(i + 1) + "\" DeltaGeopoint=\"0.1\"/></Spa2:SpelementUnit>";
+    }
+    xml += "</Spa2:SpatialElement>";
+}
+
+// A newest plan of the common shape: default namespace, "Spa2:" spatial
+// elements, parcels of 21 ordinates with area, address and permitted use, a
+// block boundary and 50 zones.
+QByteArray newestPlanWithParcels(int parcels) {
+    QByteArray xml;
+    xml.reserve(qsizetype(parcels) * 4400 + 1000000);
+    xml += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<extract_cadastral_plan_territory "
+           "xmlns=\"urn://x-artefacts-rosreestr-ru/outgoing/kpt/10.0.1\" "
+           "xmlns:Spa2=\"urn://x-artefacts-rosreestr-ru/commons/complex-types/entity-spatial/5.0.1\">"
+           "<CadastralBlocks><CadastralBlock CadastralNumber=\"02:55:010101\"><Parcels>";
+    for (int p = 0; p < parcels; ++p) {
+        xml += "<Parcel CadastralNumber=\"02:55:010101:" + QByteArray::number(p + 1) +
+               "\" Name=\"01\"><Area><Area>" + QByteArray::number(600 + p % 900) +
+               "</Area><Unit>055</Unit><Inaccuracy>9</Inaccuracy></Area><Location><Address>"
+               "<OKATO>80401000000</OKATO><Region>02</Region><City Name=\"Уфа\" Type=\"г\"/>"
+               "<Street Name=\"Ленина\" Type=\"ул\"/><Level1 Type=\"д\" Value=\"" + QByteArray::number(p % 300) +
+               "\"/><Note>Республика Башкортостан, г Уфа, ул Ленина, д " + QByteArray::number(p % 300) +
+               "</Note></Address></Location><Utilization Utilization=\"141001000000\" ByDoc=\"для "
+               "индивидуального жилищного строительства\"/><Category>003002000000</Category>"
+               "<EntitySpatial EntSys=\"id1\">";
+        appendRing(xml, 21, 600000.0 + (p % 100) * 40.0, 1300000.0 + (p / 100) * 40.0);
+        xml += "</EntitySpatial></Parcel>";
+    }
+    xml += "</Parcels><SpatialData><EntitySpatial EntSys=\"id1\">";
+    appendRing(xml, 200, 600000.0, 1300000.0);
+    xml += "</EntitySpatial></SpatialData><Zones>";
+    for (int z = 0; z < 50; ++z) {
+        xml += "<Zone><AccountNumber>02.55.2." + QByteArray::number(z + 1) +
+               "</AccountNumber><Description>Охранная зона</Description><EntitySpatial EntSys=\"id1\">";
+        appendRing(xml, 60, 600100.0 + z * 30.0, 1300100.0);
+        xml += "</EntitySpatial></Zone>";
+    }
+    xml += "</Zones></CadastralBlock></CadastralBlocks></extract_cadastral_plan_territory>";
+    return xml;
+}
+
+// One generated file per size, written once to a temporary folder.
+struct GeneratedPlan {
+    QByteArray bytes;
+    QString path;
+};
+
+const GeneratedPlan& planFile(int parcels) {
+    static QTemporaryDir folder;
+    static std::map<int, std::unique_ptr<GeneratedPlan>> plans;
+    auto& plan = plans[parcels];
+    if (!plan) {
+        plan = std::make_unique<GeneratedPlan>();
+        plan->bytes = newestPlanWithParcels(parcels);
+        plan->path = folder.filePath(QStringLiteral("plan_%1.xml").arg(parcels));
+        QFile file(plan->path);
+        if (file.open(QIODevice::WriteOnly)) file.write(plan->bytes);
+    }
+    return *plan;
+}
+
+// The resident set size now and its peak, in bytes (0 where unknown).
+double residentPeakBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
+    }
+    return 0;
+}
+
+void fileCounters(benchmark::State& state, const GeneratedPlan& plan) {
+    state.counters["file_MB"] = double(plan.bytes.size()) / (1024.0 * 1024.0);
+    state.counters["peak_rss_per_file"] = residentPeakBytes() / double(plan.bytes.size());
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(int64_t(state.iterations()) * plan.bytes.size());
+}
+
+// (a) The parser alone: one copy of the bytes parsed in place with the
+// layer's options.
+void BM_ParserAlone(benchmark::State& state) {
+    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray copy = plan.bytes;
+        pugi::xml_document document;
+        const pugi::xml_parse_result parsed =
+            document.load_buffer_inplace(copy.data(), size_t(copy.size()), pugi::parse_default, pugi::encoding_utf8);
+        benchmark::DoNotOptimize(parsed.status);
+    }
+    fileCounters(state, plan);
+}
+
+// (b) File to the candidate list of the parcel choice for a drawing target.
+void BM_FileToParcelList(benchmark::State& state) {
+    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        XmlDocument document;
+        if (!document.loadFile(plan.path).ok()) {
+            state.SkipWithError("the generated plan did not load");
+            return;
+        }
+        XmlSelections selections(document);
+        const ParcelCandidates candidates = ListParcelCandidates(selections, true);
+        listed = std::size_t(candidates.list.size());
+        benchmark::DoNotOptimize(listed);
+    }
+    fileCounters(state, plan);
+}
+
+// (b) split: the file read and parsed by the XML layer, nothing listed.
+void BM_FileLoadOnly(benchmark::State& state) {
+    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    for (auto _ : state) {
+        XmlDocument document;
+        benchmark::DoNotOptimize(document.loadFile(plan.path).ok());
+    }
+    fileCounters(state, plan);
+}
+
+// (c) The block boundary and the zones found, read and written into a points table.
+void BM_PlanObjectsIntoTable(benchmark::State& state) {
+    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    XmlDocument document;
+    if (!document.loadBytes(plan.bytes).ok()) {
+        state.SkipWithError("the generated plan did not load");
+        return;
+    }
+    const StyleImageLists pictures;
+    for (auto _ : state) {
+        const CadastralPlanObjects objects = FindCadastralPlanObjects(document, ImportGeneration::Newest);
+        ImportState import;
+        import.bImportToGraphic = true;
+        ReadSpatialElements(import, objects.blockSpatial, objects.blockNumber);
+        for (const PlanObject& zone : objects.zones) {
+            for (const XmlNode& spatial : zone.spatials) ReadSpatialElements(import, spatial, zone.number);
+        }
+        ListContourStarts(import.pointRecords, import.lContourStarts);
+        GridModel table(2, 9);
+        GridUpdateFlag updating;
+        PointWriteSettings settings;
+        settings.columns.parcelName = 1;
+        settings.columns.pointName = 2;
+        settings.columns.x = 3;
+        settings.columns.y = 4;
+        const PointWriteResult written =
+            WritePointsToGrid(table, import.pointRecords, import.lContourStarts, settings, pictures, updating);
+        benchmark::DoNotOptimize(written.pointsWritten);
+    }
+    fileCounters(state, plan);
+}
+
+BENCHMARK(BM_ParserAlone)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FileToParcelList)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FileLoadOnly)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_PlanObjectsIntoTable)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
+}  // namespace veredan
