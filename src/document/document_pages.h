@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -74,6 +75,9 @@ struct PageWindowOptions {
     QStringList readOnlyFlags;
     // Per field index: the most characters a one-line text takes; "" no limit.
     QStringList maxLengths;
+    // Answers whether a field is left out of the page layout (not measured,
+    // not counted in the scroll range, never shown); not set: none is.
+    std::function<bool(int field)> leftOutOfLayout;
 };
 
 // The main window's central area: the tab strip TS1 with one tab per shown

@@ -143,11 +143,17 @@ int workingHeight(const PageLayoutRow& row, const PageColumns& columns, const Pa
     return clampTwips(std::max(height, captionHeight), 0, kMaxRowHeight);
 }
 
-PageScrollRange scrollRange(const std::vector<int>& heights, int frameHeight, int requestedValue) {
+// The scroll range over the rows of the selected kind. A row left out by the
+// filter neither adds height nor counts; when some rows are left out the
+// range runs over the rows that stay in.
+PageScrollRange scrollRange(const std::vector<int>& heights, const std::vector<bool>& leftOut, int frameHeight,
+                            int requestedValue) {
     const int fields = static_cast<int>(heights.size());
+    const int kept = static_cast<int>(std::count(leftOut.begin(), leftOut.end(), false));
     long long total = kFirstRowTop;
     int fitting = 0;
     for (int i = fields - 1; i >= 0; --i) {
+        if (leftOut[static_cast<size_t>(i)]) continue;
         if (heights[static_cast<size_t>(i)] != 0) total += heights[static_cast<size_t>(i)] + kMargin;
         if (frameHeight >= total) {
             ++fitting;
@@ -157,9 +163,9 @@ PageScrollRange scrollRange(const std::vector<int>& heights, int frameHeight, in
     }
     // The last row can always be scrolled to, even when it is taller than the
     // frame: scrolling past it would show an empty page.
-    if (fields > 0) fitting = std::max(fitting, 1);
+    if (kept > 0) fitting = std::max(fitting, 1);
     PageScrollRange range;
-    range.maximum = fields - fitting;
+    range.maximum = kept - fitting;
     range.largeChange = fitting > 1 ? fitting - 1 : 1;
     range.value = std::clamp(requestedValue, 0, range.maximum);
     return range;
@@ -337,17 +343,19 @@ PageLayoutResult LayoutPage(const PageLayoutInput& in, const PageTextMeasurer& m
 
     // Row heights and the scroll range of the selected kind.
     std::vector<int> heights;
+    std::vector<bool> leftOut;
     const bool haveSelected = validSection(in, in.selectedSection);
     if (haveSelected) {
         const PageLayoutSection& s = in.sections[static_cast<size_t>(in.selectedSection)];
         for (size_t i = 0; i < s.rows.size(); ++i) {
-            heights.push_back(workingHeight(s.rows[i], result.columns, measurer));
-            if (s.rows[i].sizeLines != 0) {
+            leftOut.push_back(s.rows[i].leftOut);
+            heights.push_back(s.rows[i].leftOut ? 0 : workingHeight(s.rows[i], result.columns, measurer));
+            if (s.rows[i].sizeLines != 0 && !s.rows[i].leftOut) {
                 result.rowHeights.push_back({s.firstField + static_cast<int>(i), heights.back()});
             }
         }
     }
-    result.scroll = scrollRange(heights, regions.frameHeight, in.scrollValue);
+    result.scroll = scrollRange(heights, leftOut, regions.frameHeight, in.scrollValue);
 
     // Placement of the requested copy.
     if (!validSection(in, in.requestedSection)) return result;
@@ -358,8 +366,19 @@ PageLayoutResult LayoutPage(const PageLayoutInput& in, const PageTextMeasurer& m
     if (!in.copyPresent && copy >= 2 && !in.layoutAbsentCopies) return result;
     const PageLayoutSection& page = in.sections[static_cast<size_t>(in.requestedSection)];
     const bool isSelected = haveSelected && in.requestedSection == in.selectedSection;
-    const int firstShownField =
-        isSelected ? in.sections[static_cast<size_t>(in.selectedSection)].firstField + result.scroll.value : -1;
+    // The first row shown is the row the scroll value names among the rows that stay in.
+    int firstShownField = -1;
+    if (isSelected) {
+        int keptBefore = 0;
+        for (size_t i = 0; i < page.rows.size(); ++i) {
+            if (page.rows[i].leftOut) continue;
+            if (keptBefore == result.scroll.value) {
+                firstShownField = page.firstField + static_cast<int>(i);
+                break;
+            }
+            ++keptBefore;
+        }
+    }
 
     long long y = kFirstRowTop;
     bool switchOn = false;
@@ -370,12 +389,13 @@ PageLayoutResult LayoutPage(const PageLayoutInput& in, const PageTextMeasurer& m
         if (isSelected && field == firstShownField) switchOn = !in.pageRelayout;
 
         const int height = isSelected ? heights[i] : 0;
-        const bool place = switchOn;
+        // A row left out is hidden without ending the placement of the rows after it.
+        const bool place = switchOn && !page.rows[i].leftOut;
         const RowContext rc{page.rows[i], element, clampTwips(y, INT_MIN, INT_MAX), height, in.copyPresent,
                             result.columns};
         if (place) y += static_cast<long long>(height) + kMargin;
 
-        bool visible = switchOn;
+        bool visible = place;
         if (y > regions.frameHeight) {
             switchOn = false;
             // The first row shown stays visible even when it is taller than the

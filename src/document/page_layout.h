@@ -52,6 +52,9 @@ struct PageLayoutRow {
     // A field whose value only its button chooses ("Выбор"): the text box is
     // locked and disabled, and so is the button, whatever the copy.
     bool choiceOnly = false;
+    // Left out by the page's field filter: not measured, not counted in the
+    // scroll range and never shown.
+    bool leftOut = false;
 };
 
 // Describes a field from its definition texts: control kind, size, caption, note.

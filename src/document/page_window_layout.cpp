@@ -105,6 +105,7 @@ void DocumentPages::LayoutPage(const QString& sectionKey, int& copy) {
                 static_cast<int>(std::clamp(size, -double(page_layout::kMaxRowLines), double(page_layout::kMaxRowLines))),
                 m_definition.sFieldCaptions.value(f), m_definition.sFieldNotes.value(f));
             row.readOnly = fieldReadOnly(f);
+            row.leftOut = m_options.leftOutOfLayout && m_options.leftOutOfLayout(f);
             section.rows.push_back(row);
         }
         in.sections.push_back(std::move(section));

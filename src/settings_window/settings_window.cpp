@@ -130,6 +130,11 @@ void SettingsWindow::load() {
     options.frame.dialogButtons = settingsMode;
     options.readOnlyFlags = m_template.redM();
     options.maxLengths = m_template.kolSimvM;
+    if (m_template.bDeclarant03) {
+        options.leftOutOfLayout = [this](int field) {
+            return LeftOutByFragments(m_template.definition.sFieldKeys.value(field), m_declarantFragments, m_selectedFragment);
+        };
+    }
     m_pages->setWindowOptions(options);
     resetPageSet();
     m_pages->BuildSectionPages(false, 0);
@@ -190,6 +195,19 @@ void SettingsWindow::relayoutDeclarantPage(bool fromTop) {
     applyDeclarantRanges();
     m_pages->LayoutPage(m_state.sCurrentSectionKey, m_state.lCurrentCopy);
     applyDeclarantRanges();  // the layout shows what it places; the other block stays hidden
+}
+
+void SettingsWindow::setDeclarantFragments(const QStringList& fragments, int selected) {
+    m_declarantFragments = fragments;
+    m_selectedFragment = selected;
+    if (!m_loaded || m_unloaded) return;
+    if (m_declarantMenus) {
+        relayoutDeclarantPage(true);
+        return;
+    }
+    m_state.lLastShownElement = 0;
+    m_pages->pageScrollBar()->setValue(0);
+    m_pages->LayoutPage(m_state.sCurrentSectionKey, m_state.lCurrentCopy);
 }
 
 int SettingsWindow::exec() {

@@ -105,6 +105,10 @@ public:
     bool unloaded() const { return m_unloaded; }
     // The declarant popups of a declarant request; nullptr for other kinds.
     SettingsDeclarantMenus* declarantMenus() const { return m_declarantMenus; }
+    // The key fragments of a "Declarant03" page and the one chosen: the page
+    // leaves out the fields of the other fragments and is laid out again.
+    // Empty by default, so nothing is left out.
+    void setDeclarantFragments(const QStringList& fragments, int selected);
     int exec() override;
 
 protected:
@@ -140,6 +144,8 @@ private:
     bool m_unloaded = false;
     std::unique_ptr<PagesOwnerWindow> m_asOwner;
     SettingsDeclarantMenus* m_declarantMenus = nullptr;  // a child of this window
+    QStringList m_declarantFragments;
+    int m_selectedFragment = 0;
     void setUpDeclarantMenus();
     void relayoutDeclarantPage(bool fromTop);
     void applyDeclarantRanges();  // how a window opened from this one reads it

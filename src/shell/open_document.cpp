@@ -92,6 +92,8 @@ OpenDocument::OpenDocument(MainWindow& window)
 
     m_pages = new DocumentPages(m_definition, m_state, prompts, window.status(), settings, window.pageArea());
     m_pages->setObjectName(QStringLiteral("DocumentPages"));
+    m_asOwner = std::make_unique<PagesOwnerWindow>(window, *m_pages, false);
+    attachOwnerWindow(window, *m_asOwner);
     if (QLayout* layout = window.pageArea()->layout()) layout->addWidget(m_pages);
     m_values = std::make_unique<PageValues>(*m_pages, m_state);
     m_pages->setHooks(this);
@@ -126,6 +128,9 @@ OpenDocument::~OpenDocument() {
     m_fieldEvents = nullptr;
     delete m_cellEditing;
     m_cellEditing = nullptr;
+    // Only the window's property is cleared (its object part is whole): no
+    // lookup may reach the owner once the pages are gone.
+    detachOwnerWindow(m_window);
     if (m_pages) {
         m_pages->setHooks(nullptr);
         delete m_pages.data();

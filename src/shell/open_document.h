@@ -15,6 +15,7 @@
 #include "drawing/drawing_view.h"
 #include "platform/settings_store.h"
 #include "shell/document_operations.h"
+#include "settings_window/owner_window.h"
 #include "shell/files/document_interfaces.h"
 #include "shell/files/remembered_values.h"
 #include "document/value_list_files.h"
@@ -141,6 +142,8 @@ private:
     DocumentDefinition m_definition;
     DocumentState m_state;
     QPointer<DocumentPages> m_pages;
+    // How a settings window in document mode finds the main window by its caption.
+    std::unique_ptr<PagesOwnerWindow> m_asOwner;
     std::unique_ptr<PageValues> m_values;
     FieldEvents* m_fieldEvents = nullptr;  // a child of this object
     CellEditing* m_cellEditing = nullptr;  // a child of this object

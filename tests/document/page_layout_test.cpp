@@ -429,5 +429,46 @@ TEST(PageLayoutRows, DefinitionKindsDecideTheControlsOfARow) {
     }
 }
 
+// Eight one-line rows (415 twips with the gap) in a frame where three fit.
+// Rows left out by the page's filter are not measured, do not count in the
+// scroll range, are never shown, and the scroll value counts only the rows
+// that stay in; with nothing left out the page is as before.
+TEST(PageLayoutFilter, RowsLeftOutAreSkippedInHeightsScrollAndPlacement) {
+    struct Case {
+        const char* name;
+        std::vector<int> leftOut;
+        int scrollValue;
+        int maximum;
+        std::vector<int> shown;
+        std::vector<int> measured;
+    };
+    const std::vector<Case> cases = {
+        {"nothing left out", {}, 0, 5, {10, 11, 12}, {10, 11, 12, 13, 14, 15, 16, 17}},
+        {"nothing left out, scrolled", {}, 5, 5, {15, 16, 17}, {10, 11, 12, 13, 14, 15, 16, 17}},
+        {"three left out, top", {1, 3, 4}, 0, 2, {10, 12, 15}, {10, 12, 15, 16, 17}},
+        {"three left out, second kept row first", {1, 3, 4}, 1, 2, {12, 15, 16}, {10, 12, 15, 16, 17}},
+        {"three left out, value past the range", {1, 3, 4}, 9, 2, {15, 16, 17}, {10, 12, 15, 16, 17}},
+        {"all left out", {0, 1, 2, 3, 4, 5, 6, 7}, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PageLayoutRow> rows = textRows(8);
+        for (int i : c.leftOut) rows[static_cast<size_t>(i)].leftOut = true;
+        PageLayoutInput in = pageInput(rows, 1600);
+        in.scrollValue = c.scrollValue;
+        const PageLayoutResult r = LayoutPage(in, kMeasurer);
+        EXPECT_EQ(r.scroll.maximum, c.maximum) << c.name;
+        EXPECT_EQ(visibleCaptions(r), c.shown) << c.name;
+        std::vector<int> measured;
+        for (const PageRowHeight& h : r.rowHeights) measured.push_back(h.field);
+        EXPECT_EQ(measured, c.measured) << c.name;
+        for (int i : c.leftOut) {
+            const ControlPlacement* main = findControl(r, 10 + i, PageControlRole::Main);
+            ASSERT_NE(main, nullptr) << c.name;
+            EXPECT_FALSE(main->visible) << c.name << " row " << i;
+            EXPECT_FALSE(main->placed) << c.name << " row " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veredan

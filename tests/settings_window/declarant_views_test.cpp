@@ -121,5 +121,52 @@ TEST(DeclarantViews, ADeclarantRequestShowsTheChosenBlock) {
     EXPECT_EQ(shown(), (QStringList{"D/Organization/Name", "D/Organization/Inn"}));
 }
 
+// A "Declarant03" page leaves out the fields of the fragments not chosen and
+// shows the rest; with the empty list every field shows.
+TEST(DeclarantViews, ADeclarant03PageLeavesOutTheFieldsOfOtherFragments) {
+    SettingsWindowFixture fx;
+    SettingsTemplateTexts texts;
+    // A tab caption without digits: digits in a caption name the copy.
+    texts.sectionKinds = templateRecord({"Declarant03", "Заявитель", "Заявитель", "1", "0", "0", "0"}, 7);
+    const QStringList keys = {"D/Person/Name", "D/Person/Snils", "D/Organization/Name", "D/Organization/Inn", "D/Phone"};
+    for (const QString& key : keys) texts.fields += fieldRecord({"Declarant03", key, key, "", "Текст", "1"});
+    FakeOwner owner;
+    QWidget ownerWindow;
+    attachOwnerWindow(ownerWindow, owner);
+    SettingsWindowOpening opening = requestOpening("Declarant03");
+    opening.isOwner = owner.caption();
+    auto window = fx.open(opening, texts);
+    ASSERT_FALSE(window->unloaded());
+    ASSERT_TRUE(window->settingsTemplate().bDeclarant03);
+    window->resize(1000, 1400);  // room for every row
+    window->setDeclarantFragments({}, 0);
+    auto shown = [&] {
+        QStringList result;
+        for (const QString& key : keys)
+            if (QWidget* w = window->pages().control(window->elementOfKey(key), kElementMain); w && w->isVisible())
+                result << key;
+        return result;
+    };
+    struct Case {
+        QStringList fragments;
+        int selected;
+        QStringList shown;
+    };
+    const QStringList person = {"Person", "Organization"};
+    const std::vector<Case> cases = {
+        {{}, 0, keys},
+        {person, 0, {"D/Person/Name", "D/Person/Snils", "D/Phone"}},
+        {person, 1, {"D/Organization/Name", "D/Organization/Inn", "D/Phone"}},
+        {{"Snils"}, 0, keys},
+        {{"Person", "Snils"}, 1, {"D/Person/Snils", "D/Organization/Name", "D/Organization/Inn", "D/Phone"}},
+        {{}, 0, keys},
+    };
+    EXPECT_EQ(shown(), keys);
+    for (const Case& c : cases) {
+        window->setDeclarantFragments(c.fragments, c.selected);
+        EXPECT_EQ(shown(), c.shown) << c.fragments.join(',').toStdString() << " / " << c.selected;
+    }
+}
+
 }  // namespace
 }  // namespace veredan::testing
