@@ -34,6 +34,32 @@ int columnOfReference(const char* reference) {
     return column;
 }
 
+// The reference ("r") and type ("t") of a spreadsheet cell, read in one pass
+// over its attributes: a sheet has a cell for every value, and a lookup by
+// name per attribute would compare every name in full each time.
+struct OoxmlCellAttributes {
+    const char* reference = "";
+    const char* type = "";
+};
+
+OoxmlCellAttributes ooxmlCellAttributesOf(pugi::xml_node cell) {
+    OoxmlCellAttributes found;
+    bool referenceSeen = false;
+    bool typeSeen = false;
+    for (pugi::xml_attribute attribute = cell.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (name[0] == 0 || name[1] != 0) continue;
+        if (name[0] == 'r' && !referenceSeen) {
+            found.reference = attribute.value();
+            referenceSeen = true;
+        } else if (name[0] == 't' && !typeSeen) {
+            found.type = attribute.value();
+            typeSeen = true;
+        }
+    }
+    return found;
+}
+
 QString activeOdfTableName(const OfficePackage& package) {
     if (!package.hasPart(QStringLiteral("settings.xml"))) return QString();
     XmlDocument settings;
@@ -117,7 +143,8 @@ OfficeSheet::Read OfficeSheet::activeSheetOf(const OfficePackage& package) {
         int previous = 0;
         for (pugi::xml_node row : rowsParent.children()) {
             if (!is(row, "row")) continue;
-            const long long number = *row.attribute("r").value() ? row.attribute("r").as_llong() : previous + 1LL;
+            const pugi::xml_attribute reference = row.attribute("r");
+            const long long number = *reference.value() ? reference.as_llong() : previous + 1LL;
             previous = int(std::clamp<long long>(number, 0, kMaxCount));
             if (number >= 1 && number <= kMaxOfficeSheetRows && !sheet->m_rowsByNumber[number]) {
                 sheet->m_rowsByNumber[number] = row;
@@ -146,14 +173,15 @@ const std::vector<OfficeSheet::CellAt>& OfficeSheet::cellsOf(pugi::xml_node row)
             if (column >= kMaxOfficeSheetColumns) break;  // columns past "ZZ" are never asked for
         } else {
             if (!is(cell, "c")) continue;
-            const char* reference = cell.attribute("r").value();
+            const char* reference = ooxmlCellAttributesOf(cell).reference;
             column = *reference ? columnOfReference(reference) : column + 1;
             if (column >= 1 && column <= kMaxOfficeSheetColumns) m_cachedCells.push_back({column, 1, cell});
         }
     }
-    if (!m_odf) {
-        std::stable_sort(m_cachedCells.begin(), m_cachedCells.end(),
-                         [](const CellAt& a, const CellAt& b) { return a.column < b.column; });
+    // Cells are written in column order; only a file that mixes them up pays for sorting.
+    const auto byColumn = [](const CellAt& a, const CellAt& b) { return a.column < b.column; };
+    if (!m_odf && !std::is_sorted(m_cachedCells.begin(), m_cachedCells.end(), byColumn)) {
+        std::stable_sort(m_cachedCells.begin(), m_cachedCells.end(), byColumn);
     }
     return m_cachedCells;
 }
@@ -173,7 +201,7 @@ OfficeCellValue OfficeSheet::cell(int column, int row) const {
 
 OfficeCellValue OfficeSheet::ooxmlValue(pugi::xml_node cell) const {
     OfficeCellValue value;
-    const char* type = cell.attribute("t").value();
+    const char* type = ooxmlCellAttributesOf(cell).type;
     const pugi::xml_node v = childOf(cell, "v");
     const char* raw = v.child_value();
     if (std::strcmp(type, "inlineStr") == 0) {
@@ -188,7 +216,7 @@ OfficeCellValue OfficeSheet::ooxmlValue(pugi::xml_node cell) const {
             return value;
         }
         value.kind = OfficeCellValue::Kind::Text;
-        value.text = paragraphText(m_sharedStrings[std::size_t(*index)], false);
+        value.text = sharedText(std::size_t(*index));
     } else if (std::strcmp(type, "str") == 0 || std::strcmp(type, "d") == 0) {
         value.kind = OfficeCellValue::Kind::Text;
         value.text = QString::fromUtf8(raw);
@@ -203,6 +231,13 @@ OfficeCellValue OfficeSheet::ooxmlValue(pugi::xml_node cell) const {
         value.kind = OfficeCellValue::Kind::Unreadable;  // "e" and types this reader does not know
     }
     return value;
+}
+
+const QString& OfficeSheet::sharedText(std::size_t index) const {
+    if (m_sharedTexts.empty()) m_sharedTexts.resize(m_sharedStrings.size());
+    std::optional<QString>& text = m_sharedTexts[index];
+    if (!text) text = paragraphText(m_sharedStrings[index], false);
+    return *text;
 }
 
 OfficeCellValue OfficeSheet::odfValue(pugi::xml_node cell) {

@@ -52,11 +52,14 @@ private:
     const std::vector<CellAt>& cellsOf(pugi::xml_node row) const;
     OfficeCellValue ooxmlValue(pugi::xml_node cell) const;
     static OfficeCellValue odfValue(pugi::xml_node cell);
+    // The text of a shared string, made once: many cells name the same one.
+    const QString& sharedText(std::size_t index) const;
 
     bool m_odf = false;
     XmlDocument m_sheet;
     XmlDocument m_strings;
     std::vector<pugi::xml_node> m_sharedStrings;
+    mutable std::vector<std::optional<QString>> m_sharedTexts;  // index as m_sharedStrings, made when first asked for
     std::vector<pugi::xml_node> m_rowsByNumber;  // index = row number, up to kMaxOfficeSheetRows
     int m_lastRow = 0;
     mutable pugi::xml_node m_cachedRow;

@@ -15,9 +15,11 @@ const char* localOf(const char* name) {
 bool is(pugi::xml_node node, const char* local) {
     if (node.type() != pugi::node_element) return false;
     const char* name = node.name();
-    if (std::strcmp(name, local) == 0) return true;  // unprefixed, as spreadsheet parts mostly are
+    // The first characters are compared before the rest: most names asked
+    // about differ there, and sheets ask about every cell.
+    if (name[0] == local[0] && std::strcmp(name, local) == 0) return true;  // unprefixed, as spreadsheet parts mostly are
     const char* colon = std::strchr(name, ':');
-    return colon && std::strcmp(colon + 1, local) == 0;
+    return colon && colon[1] == local[0] && std::strcmp(colon + 1, local) == 0;
 }
 
 // The value of the attribute with that local name ("" when absent).

@@ -258,6 +258,18 @@ TEST(SpreadsheetReader, CellTypesBecomeTextAsTheProgramWritesThem) {
               QStringList({"н1 512.25 318.5", "12,5 7.25 0.001", "True 0 0", "н4 -4 51225"}));
 }
 
+TEST(SpreadsheetReader, CellsAreFoundByTheirLettersAndSharedStringsReadAlikeEachTime) {
+    // Row 1 writes its cells out of column order; rows 1 to 3 name the same
+    // shared strings again; row 3 gives no references, its cells follow on.
+    const QString rows = QStringLiteral(
+        "<row r=\"1\"><c r=\"C1\"><v>7</v></c><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"s\" r=\"B1\"><v>1</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\" t=\"s\"><v>1</v></c><c r=\"C2\"><v>8</v></c></row>"
+        "<row><c t=\"s\"><v>0</v></c><c><v>3</v></c><c t=\"s\"><v>0</v></c></row>");
+    const QByteArray xlsx = xlsxWith({rows}, 0, {"н1", "512,25"});
+    EXPECT_EQ(testing::pointTexts(readSheet(xlsx, sheetSettings(1, 3, false))),
+              QStringList({"н1 512.25 7", "н1 512.25 8", "н1 3 0"}));
+}
+
 TEST(SpreadsheetReader, AFractionReadsTheSameUnderARussianLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
