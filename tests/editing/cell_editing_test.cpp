@@ -19,6 +19,7 @@
 #include "platform/file_choosing.h"
 #include "platform/grid_view.h"
 #include "support/temp_home.h"
+#include "editing/temp_home_picker_host.h"
 
 namespace veredan::testing {
 namespace {
@@ -71,29 +72,8 @@ struct CellFixture {
         points.setRowNumbers(2);
     }
 
-    // The window as the file picker's host: files are chosen from a temporary home.
-    class FileHost final : public PickerHost {
-    public:
-        explicit FileHost(PagesFixture& pages) : m_pages(pages) {}
-        Prompts& prompts() override { return m_pages.prompts; }
-        StatusSink& status() override { return m_pages.status; }
-        RememberedFolders& folders() override { return remembered; }
-        QString programFolder() const override { return home.path(); }
-        QString documentsFolderName() const override { return QStringLiteral("Документы ВРД"); }
-        QString plansFolderName() const override { return QStringLiteral("Планы ВРД"); }
-        QString fieldText(int) const override { return QString(); }
-        QString fieldKey(int) const override { return QString(); }
-        QString badFileNameCharacter(const QString&) const override { return QString(); }
-
-        TempHome home;
-        RememberedFolders remembered;
-
-    private:
-        PagesFixture& m_pages;
-    };
-
     PagesFixture f;
-    FileHost fileHost{f};
+    TempHomePickerHost fileHost{f};
     QString lineWidth = QStringLiteral("0,25");
     int marks = 0;
     QList<QString> sorted;

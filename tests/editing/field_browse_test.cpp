@@ -8,32 +8,12 @@
 #include "editing/field_browse.h"
 #include "platform/file_choosing.h"
 #include "support/temp_home.h"
+#include "editing/temp_home_picker_host.h"
 
 namespace veredan::testing {
 namespace {
 
-// The pages' window as the pickers see it, over a temporary program folder.
-class BrowseHost final : public PickerHost {
-public:
-    explicit BrowseHost(PagesFixture& pages) : m_pages(pages) {}
-    Prompts& prompts() override { return m_pages.prompts; }
-    StatusSink& status() override { return m_pages.status; }
-    RememberedFolders& folders() override { return remembered; }
-    QString programFolder() const override { return home.path(); }
-    QString documentsFolderName() const override { return QStringLiteral("Документы ВРД"); }
-    QString plansFolderName() const override { return QStringLiteral("Планы ВРД"); }
-    QString fieldText(int element) const override { return m_pages.pages->fieldText(element).value_or(QString()); }
-    QString fieldKey(int element) const override {
-        return m_pages.definition.sFieldKeys.value(fieldIndexOfElement(element));
-    }
-    QString badFileNameCharacter(const QString&) const override { return QString(); }
-
-    TempHome home;
-    RememberedFolders remembered;
-
-private:
-    PagesFixture& m_pages;
-};
+using BrowseHost = TempHomePickerHost;
 
 const QString kTemplates = QStringLiteral("Шаблоны ВРД");
 
