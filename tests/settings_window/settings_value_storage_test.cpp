@@ -216,8 +216,9 @@ TEST(SettingsValueStorage, OnlySavesThatRanToTheirEndWriteTheWindowsFiles) {
 }
 
 // A list field with a classifier shows the text of its stored code and
-// stores the code of the text shown; a code or text the classifier lacks is
-// kept as it stands; a read-only field shows its record.
+// stores the code of the text shown; a stored code the classifier lacks is
+// shown as it stands, and the save names it instead of storing it or
+// dropping it; a read-only field shows its record.
 TEST(SettingsValueStorage, ClassifierFieldsShowTextsAndStoreCodes) {
     StorageFixture f;
     auto classified = [](const QString& key, const QString& readOnly) {
@@ -247,9 +248,18 @@ TEST(SettingsValueStorage, ClassifierFieldsShowTextsAndStoreCodes) {
     EXPECT_EQ(pages.fieldText(element("Locked")), "01");
 
     pages.setFieldText(element("Typed"), " нежилое ");
+    EXPECT_FALSE(window->SaveSettingsCommand(false));
+    ASSERT_EQ(f.shownProtocols.size(), 1);
+    EXPECT_TRUE(f.shownProtocols[0].contains(
+        QStringLiteral("Некорректно заполнено поле \"Unknown caption\" на вкладке \"Настройки\". Введенное значение не "
+                       "соответствует ни одному из списка. Выберите значение из списка")));
+    EXPECT_EQ(f.stored("Unknown"), "99");
+    EXPECT_EQ(f.stored("Typed"), "<absent>");
+
+    pages.setFieldText(element("Unknown"), "Жилое");
     ASSERT_TRUE(window->SaveSettingsCommand(false));
     const struct { const char* key; const char* stored; } expected[] = {
-        {"Known", "01"}, {"Unknown", "99"}, {"Typed", "02"}};
+        {"Known", "01"}, {"Unknown", "01"}, {"Typed", "02"}};
     for (const auto& e : expected) EXPECT_EQ(f.stored(QString::fromUtf8(e.key)), QString::fromUtf8(e.stored)) << e.key;
 }
 
