@@ -9,10 +9,8 @@
 namespace veredan {
 namespace {
 
-QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-
 QString fieldPlace(const FieldRuleInput& field) {
-    return QStringLiteral("поле ") + quoted(field.caption) + QStringLiteral(" на вкладке ") + quoted(field.tabName);
+    return QStringLiteral("поле ") + inQuotes(field.caption) + QStringLiteral(" на вкладке ") + inQuotes(field.tabName);
 }
 
 QString wrongField(const FieldRuleInput& field) { return QStringLiteral("Некорректно заполнено ") + fieldPlace(field); }
@@ -24,6 +22,8 @@ bool hasKey(const QString& key, std::initializer_list<const char*> keys) {
 }
 
 }  // namespace
+
+QString inQuotes(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 bool isPlainCount(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
@@ -93,7 +93,7 @@ QList<FieldFinding> checkFieldRules(const FieldRuleInput& field) {
         }
     }
     if (value.isEmpty() && !required && field.parcelDataTicked.has_value()) {
-        const QString checkBox = quoted(field.parcelCheckBoxCaption);
+        const QString checkBox = inQuotes(field.parcelCheckBoxCaption);
         if (field.key == QLatin1String("NewParcel/Utilization/@ByDoc") && *field.parcelDataTicked)
             error(notFilled + QStringLiteral(". Данное поле является обязательным при заполнении сведений о земельном "
                                              "участке. При необходимости снимите галочку ") + checkBox);
@@ -140,7 +140,7 @@ QList<FieldFinding> checkFieldRules(const FieldRuleInput& field) {
               QStringLiteral(". Нарушена структура поля. Нажмите кноку \"Заполнить\" и введите данные заново"));
     if (field.key == QLatin1String("Applied_Document/Quantity/@Copy_Sheet") && field.noDocumentQuantity)
         error(QStringLiteral("Некорректно заполнен подраздел \"! Количество представленных документов\" на вкладке ") +
-              quoted(field.tabName) +
+              inQuotes(field.tabName) +
               QStringLiteral(". Необходимо заполнить хотя бы одно из полей \"Количество документов\", \"Количество "
                              "листов\", \"Количество копий\" и/или \"Количество листов в копии\""));
     if (hasKey(field.key, {"Declarant/Person/SNILS", "Declarant/Agent/SNILS", "Owner/PersonO/SNILS"}) &&

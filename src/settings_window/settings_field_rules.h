@@ -61,6 +61,9 @@ bool IsEmailForm(const QString& text);
 // decimal part, within 15 significant digits.
 bool isWholeNumberForm(const QString& text);
 
+// The text in straight double quotes, as the messages show inserted values.
+QString inQuotes(const QString& text);
+
 // A template flag or kind compared as a number: blanks around it allowed,
 // "1.0" equal to 1; a text that is no number equals none.
 bool templateNumberIs(const QString& text, int number);

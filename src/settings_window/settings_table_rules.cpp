@@ -17,8 +17,6 @@ const QString kOgrnKey = QStringLiteral("Clients/Organization/OGRN");
 // The organisation kind of a foreign organisation.
 const QString kForeignOrganisationCode = QStringLiteral("4");
 
-QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-
 // A cell as the checks see it: cleaned (a dash kept) unless its column has a
 // classifier; a lone dash then counts as empty.
 QString cellRuleValue(const GridModel& grid, int row, int col, const TableColumnRule& column) {
@@ -39,8 +37,8 @@ QList<FieldFinding> checkTableRules(const TableRuleInput& table) {
     const GridModel& grid = *table.grid;
     if (IsGridEmptyUpToColumn(&grid, kLastCheckedColumn)) {
         if (templateNumberIs(table.requiredFlag, 1))
-            findings.append({QStringLiteral("Не заполнена обязательная таблица ") + quoted(table.caption) +
-                                 QStringLiteral(" на вкладке ") + quoted(table.tabName),
+            findings.append({QStringLiteral("Не заполнена обязательная таблица ") + inQuotes(table.caption) +
+                                 QStringLiteral(" на вкладке ") + inQuotes(table.tabName),
                              false});
         return findings;
     }
@@ -48,13 +46,13 @@ QList<FieldFinding> checkTableRules(const TableRuleInput& table) {
     const QString firstClassifier = table.columns.isEmpty() ? QString() : table.columns.first().classifier;
     for (int row = 1; row < grid.rows(); ++row) {
         if (IsGridRowEmptyWithin(&grid, row, false, false, kLastCheckedColumn)) continue;
-        const QString head = QStringLiteral("Некорректно заполнена таблица ") + quoted(table.caption) +
-                             QStringLiteral(" на вкладке ") + quoted(table.tabName) +
+        const QString head = QStringLiteral("Некорректно заполнена таблица ") + inQuotes(table.caption) +
+                             QStringLiteral(" на вкладке ") + inQuotes(table.tabName) +
                              QStringLiteral(". В строке ") + QString::number(row) + QLatin1Char(' ');
         for (int col = 1; col < grid.cols() && col <= table.columns.size(); ++col) {
             const TableColumnRule& column = table.columns.at(col - 1);
             const QString value = cellRuleValue(grid, row, col, column);
-            const QString field = QStringLiteral("поле ") + quoted(column.caption);
+            const QString field = QStringLiteral("поле ") + inQuotes(column.caption);
             auto error = [&](const QString& ending) { findings.append({head + ending, false}); };
 
             if (templateNumberIs(column.requiredFlag, 1) && value.isEmpty())
