@@ -41,9 +41,15 @@ void RequestValidator::ValidateElement(int element) {
     if (field < 0 || field >= m_template.definition.fieldCount()) return;  // no such field: nothing to check
     const ElementFindings found = findingsOf(element);
     m_currentTabName = found.tabName;
-    for (const FieldFinding& finding : found.findings)
-        m_protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, finding.message,
-                                                        finding.warning ? kWarningSeverity : kErrorSeverity));
+    for (const FieldFinding& finding : found.findings) {
+        ProtocolCall call = ProtocolCall::freeText(kSavingProtocolMode, finding.message,
+                                                   finding.warning ? kWarningSeverity : kErrorSeverity);
+        // A table can give a finding per cell: reading the whole file back
+        // after each would make the save quadratic. The save's summary,
+        // written whenever there are findings, reads it back once.
+        call.bSkipReadBack = true;
+        m_protocol.WriteProtocol(call);
+    }
 }
 
 ElementFindings RequestValidator::findingsOf(int element) const {

@@ -34,8 +34,9 @@ public:
     RequestValidator(const SettingsTemplate& settingsTemplate, const DocumentPages& pages, Protocol& protocol,
                      QString documentsFilter = QString(), bool noAgentData = false);
 
-    // Element number: (copy - 1) * 1000 + field index. Writes the findings to
-    // the protocol and remembers the element's tab name.
+    // Element number: (copy - 1) * 1000 + field index. Appends the findings
+    // to the protocol's file and counters (its text is read back by the
+    // save's summary) and remembers the element's tab name.
     void ValidateElement(int element);
     // The findings ValidateElement writes, without writing them.
     ElementFindings findingsOf(int element) const;

@@ -1,5 +1,7 @@
 #include "settings_window/settings_table_rules.h"
 
+#include <QHash>
+
 #include "common/text_helpers.h"
 #include "editing/classifier_lookups.h"
 #include "platform/grid_checks.h"
@@ -25,9 +27,23 @@ QString cellRuleValue(const GridModel& grid, int row, int col, const TableColumn
     return value == QLatin1String("-") ? QString() : value;
 }
 
-QString codeOf(const TableRuleInput& table, const QString& text, const QString& classifier) {
-    return table.classifiers ? НайтиВКлассификаторе(*table.classifiers, text, classifier) : QString();
-}
+// The classifier codes of cell texts. A list column repeats a few texts over
+// many rows, and each lookup scans the classifier, so every text is looked up once.
+class CodeLookup {
+public:
+    explicit CodeLookup(const DocumentDefinition* classifiers) : m_classifiers(classifiers) {}
+    QString codeOf(const QString& text, const QString& classifier) {
+        if (!m_classifiers) return QString();
+        const QString key = classifier + QChar(0) + text;
+        auto found = m_codes.constFind(key);
+        if (found == m_codes.constEnd()) found = m_codes.insert(key, НайтиВКлассификаторе(*m_classifiers, text, classifier));
+        return *found;
+    }
+
+private:
+    const DocumentDefinition* m_classifiers;
+    QHash<QString, QString> m_codes;
+};
 
 }  // namespace
 
@@ -44,6 +60,7 @@ QList<FieldFinding> checkTableRules(const TableRuleInput& table) {
     }
 
     const QString firstClassifier = table.columns.isEmpty() ? QString() : table.columns.first().classifier;
+    CodeLookup codes(table.classifiers);
     for (int row = 1; row < grid.rows(); ++row) {
         if (IsGridRowEmptyWithin(&grid, row, false, false, kLastCheckedColumn)) continue;
         const QString head = QStringLiteral("Некорректно заполнена таблица ") + inQuotes(table.caption) +
@@ -62,7 +79,7 @@ QList<FieldFinding> checkTableRules(const TableRuleInput& table) {
                       column.lengthRule);
             if (templateNumberIs(column.kind, 10) && !column.classifier.isEmpty() &&
                 column.classifier != QLatin1String("dVibrat") && !value.isEmpty() &&
-                codeOf(table, value, column.classifier).isEmpty())
+                codes.codeOf(value, column.classifier).isEmpty())
                 error(QStringLiteral("в ") + field +
                       QStringLiteral(" введенное значение не соответствует ни одному из списка. Выберите значение из "
                                      "списка"));
@@ -71,7 +88,7 @@ QList<FieldFinding> checkTableRules(const TableRuleInput& table) {
                       QStringLiteral(" введенное значение не соответствует формату даты \"ДД.ММ.ГГГГ\""));
             if (column.key == kCountryKey) {
                 const QString organisation = cellRuleValue(grid, row, 1, table.columns.first());
-                const bool foreign = codeOf(table, organisation, firstClassifier) == kForeignOrganisationCode;
+                const bool foreign = codes.codeOf(organisation, firstClassifier) == kForeignOrganisationCode;
                 if (foreign && value.isEmpty())
                     error(QStringLiteral("не заполнено обязательное ") + field +
                           QStringLiteral(", страна указывается обязательно для иностранных организаций"));

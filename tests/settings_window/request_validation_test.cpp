@@ -121,6 +121,7 @@ TEST(RequestValidation, FindingsGoToTheProtocolAndTheLastTabIsKept) {
     EXPECT_EQ(w.protocol.lProtocolErrors(), 2);
     EXPECT_EQ(w.protocol.lProtocolWarnings(), 0);
     EXPECT_EQ(validator.sCurrentTabName(), "RequestGRP");
+    w.protocol.appendSavingSummary();  // as the save does before it shows the protocol
     const QString text = w.protocol.sProtocolText();
     const qsizetype quantities = text.indexOf("! Количество представленных документов");
     const qsizetype file = text.indexOf("\"Имя файла\"");
