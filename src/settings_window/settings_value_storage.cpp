@@ -18,7 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
-#include "settings_window/settings_field_rules.h"
+#include "settings_window/request_validation.h"
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_window_files.h"
 #include "settings_window/settings_window_opening.h"
@@ -69,12 +69,6 @@ QString withCrLfWhenBareLf(const QString& text) {
 
 bool isMultiLine(const QWidget* control) {
     return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
-}
-
-QString tabNameOf(const SettingsTemplate& t, int field) {
-    const DocumentDefinition& d = t.definition;
-    const int kind = int(d.sSectionKindKeys.indexOf(d.sFieldSectionKinds.value(field)));
-    return kind >= 0 ? d.sSectionKindCaptions.value(kind) : QString();
 }
 
 }  // namespace
@@ -157,26 +151,13 @@ bool SettingsValueStorage::saveValues(const SettingsTemplate& t, const SettingsW
 
     // Settings mode has one copy of its one tab: the element of a field is its index.
     const int fieldCount = int(std::min<qsizetype>(d.sFieldCaptions.size(), kFieldsPerCopy));
+    // Settings mode holds no representative data.
+    RequestValidator validator(t, pages, protocol, opening.filtrDoc, true);
     for (int field = 0; field < fieldCount; ++field) {
         const QString key = d.sFieldKeys.value(field);
         const QString kind = d.sFieldControlKinds.value(field);
         if (key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || !isCheckedByValidation(kind)) continue;
-        if (isKind(kind, "Таблица")) continue;  // settings templates hold no tables
-        FieldRuleInput input;
-        input.requestKind = d.sSectionKindKeys.value(0);
-        input.key = key;
-        input.caption = d.sFieldCaptions.value(field);
-        input.tabName = tabNameOf(t, field);
-        input.controlKind = kind;
-        input.value = pages.fieldText(elementNumber(1, field)).value_or(QString());
-        input.requiredFlag = t.sXMLOM.value(field);
-        input.browseMode = t.redM().value(field);
-        input.lengthRule = t.kolSimvM.value(field);
-        input.classifier = d.sFieldDictionaries.value(field);
-        input.numberFormat = t.sOkrM.value(field);
-        for (const FieldFinding& finding : checkFieldRules(input))
-            protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, finding.message,
-                                                          finding.warning ? kWarningSeverity : kErrorSeverity));
+        validator.ValidateElement(elementNumber(1, field));
     }
 
     if (protocol.lProtocolErrors() > 0) {

@@ -216,8 +216,9 @@ TEST(SettingsValueStorage, OnlySavesThatRanToTheirEndWriteTheWindowsFiles) {
 }
 
 // A list field with a classifier shows the text of its stored code and
-// stores the code of the text shown; a code or text the classifier lacks is
-// kept as it stands; a read-only field shows its record.
+// stores the code of the text shown; a stored code the classifier lacks is
+// shown as it stands, and the save names it instead of storing it or
+// dropping it; a read-only field shows its record.
 TEST(SettingsValueStorage, ClassifierFieldsShowTextsAndStoreCodes) {
     StorageFixture f;
     auto classified = [](const QString& key, const QString& readOnly) {
@@ -247,10 +248,58 @@ TEST(SettingsValueStorage, ClassifierFieldsShowTextsAndStoreCodes) {
     EXPECT_EQ(pages.fieldText(element("Locked")), "01");
 
     pages.setFieldText(element("Typed"), " нежилое ");
+    EXPECT_FALSE(window->SaveSettingsCommand(false));
+    ASSERT_EQ(f.shownProtocols.size(), 1);
+    EXPECT_TRUE(f.shownProtocols[0].contains(
+        QStringLiteral("Некорректно заполнено поле \"Unknown caption\" на вкладке \"Настройки\". Введенное значение не "
+                       "соответствует ни одному из списка. Выберите значение из списка")));
+    EXPECT_EQ(f.stored("Unknown"), "99");
+    EXPECT_EQ(f.stored("Typed"), "<absent>");
+
+    pages.setFieldText(element("Unknown"), "Жилое");
     ASSERT_TRUE(window->SaveSettingsCommand(false));
     const struct { const char* key; const char* stored; } expected[] = {
-        {"Known", "01"}, {"Unknown", "99"}, {"Typed", "02"}};
+        {"Known", "01"}, {"Unknown", "01"}, {"Typed", "02"}};
     for (const auto& e : expected) EXPECT_EQ(f.stored(QString::fromUtf8(e.key)), QString::fromUtf8(e.stored)) << e.key;
+}
+
+// A structured field whose stored XML no longer has its kind's root stops
+// OK with the finding in the protocol, after the findings of the fields
+// above it; once it holds its structure again the save goes through.
+TEST(SettingsValueStorage, OkReportsABrokenStructureInFieldOrder) {
+    StorageFixture f;
+    QStringList structured(17);
+    structured[0] = QStringLiteral("Настройки");
+    structured[1] = QStringLiteral("Адрес");
+    structured[2] = QStringLiteral("Адрес организации");
+    structured[4] = QStringLiteral("Исправить");
+    structured[5] = QStringLiteral("1");
+    structured[12] = QStringLiteral("Адрес");
+    SettingsTemplateTexts texts;
+    texts.fields = fieldRecord(QStringLiteral("Since"), QStringLiteral("ТекстДата")) +
+                   structured.join(QLatin1Char('\'')) + QLatin1Char('\'');
+    f.ini.setValue(kSettingsSection, QStringLiteral("Адрес"), QStringLiteral("<Address><City>Пермь</City></Address>"));
+    auto window = f.open(false, texts);
+    lineEdit(*window, QStringLiteral("Since"))->setText(QStringLiteral("2015"));
+
+    window->okButton()->click();
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Сохранение не выполнено. Обнаружены ошибки."));
+    ASSERT_EQ(f.shownProtocols.size(), 1);
+    const QString protocol = f.shownProtocols[0];
+    const qsizetype date = protocol.indexOf(QStringLiteral("Ошибка: 1. Некорректно заполнено поле \"Since caption\""));
+    const qsizetype structure = protocol.indexOf(
+        QStringLiteral("Ошибка: 2. Некорректно заполнено поле \"Адрес организации\" на вкладке \"Настройки\". Нарушена "
+                       "структура поля. Нажмите кноку \"Заполнить\" и введите данные заново."));
+    EXPECT_GE(date, 0);
+    EXPECT_GT(structure, date) << protocol.toStdString();
+    EXPECT_EQ(f.stored(QStringLiteral("Since")), QStringLiteral("<absent>"));
+
+    lineEdit(*window, QStringLiteral("Since"))->setText(QStringLiteral("01.03.2015"));
+    window->pages().setFieldText(window->elementOfKey(QStringLiteral("Адрес")),
+                                 QStringLiteral("<Location><City>Пермь</City></Location>"));
+    window->okButton()->click();
+    EXPECT_EQ(f.stored(QStringLiteral("Адрес")), QStringLiteral("<Location><City>Пермь</City></Location>"));
+    EXPECT_EQ(f.stored(QStringLiteral("Since")), QStringLiteral("2015-03-01"));
 }
 
 TEST(SettingsValueStorage, EachKindLoadsAndStoresItsOwnForm) {
