@@ -86,6 +86,28 @@ TEST(RenderDrawing, ColoursLandOnTheirPixels) {
     EXPECT_EQ(points[1].linkIndex, -1);
 }
 
+TEST(RenderDrawing, ALaterDotGoesOverAnEarlierOneOfAnotherColour) {
+    // Two spots, each holding two dots of different colours in opposite
+    // orders: whatever order colours were taken in, one spot would show it.
+    std::vector<PointRecord> points{point("1", "A", 0, 0, "нет", "красный", "нет"),
+                                    point("2", "B", 0, 0, "нет", "зеленый", "нет"),
+                                    point("3", "C", 100, 100, "нет", "зеленый", "нет"),
+                                    point("4", "D", 100, 100, "нет", "красный", "нет")};
+    // Written straight into the picture, and painted by the painter.
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB16}) {
+        Picture picture;
+        picture.image = QImage(200, 200, format);
+        const DrawingRenderResult result = picture.draw([&](DrawingRenderInput& in) { in.points = &points; });
+        const QTransform& t = result.window.worldToPixel;
+        const auto dotAt = [&](double x, double y) {
+            const QPointF at = t.map(QPointF(y, x));
+            return picture.image.pixelColor(qRound(at.x()), qRound(at.y()));
+        };
+        EXPECT_EQ(dotAt(0, 0), QColor(Qt::green)) << format;
+        EXPECT_EQ(dotAt(100, 100), QColor(Qt::red)) << format;
+    }
+}
+
 TEST(RenderDrawing, WidthAndDoubleLineMeasuredInPixels) {
     // Vertical lines (due north) so that a pixel row crosses them.
     const auto countRow = [](const QImage& image, int row, int from, int to) {
