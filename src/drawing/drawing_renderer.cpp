@@ -285,6 +285,38 @@ bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
     return i + 1 < points.size() && points[i + 1].parcelName == points[i].parcelName;
 }
 
+// Asks the processor to start loading the memory at an address. (GCC drops
+// __builtin_prefetch inside the repaint's loop, so on x86-64 the instruction
+// is written out.)
+inline void prefetch(const void* address) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#elif defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// Fetches, while this point is handled, the fields the repaint reads of a
+// record some points ahead and the characters of the parcel designation of a
+// nearer one (its record has arrived by then). The records are far larger
+// than what is read of them, so without this the pass waits on memory at
+// every point.
+void prefetchRecordAhead(const std::vector<PointRecord>& points, std::size_t i) {
+    constexpr std::size_t kRecordsAhead = 8;
+    constexpr std::size_t kTextsAhead = 4;
+    if (i + kRecordsAhead < points.size()) {
+        const PointRecord& ahead = points[i + kRecordsAhead];
+        prefetch(&ahead.x);
+        prefetch(&ahead.parcelName);
+        prefetch(&ahead.pointColor);
+        prefetch(&ahead.lineColor);
+        prefetch(&ahead.italic);
+    }
+    if (i + kTextsAhead < points.size()) prefetch(points[i + kTextsAhead].parcelName.constData());
+}
+
 // Gathers the labels of the runs of points, point after point.
 class ParcelLabelRuns {
 public:
@@ -430,6 +462,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         if (points[i].linkIndex != partner) points[i].linkIndex = partner;
     };
     for (std::size_t i = 0; i < points.size(); ++i) {
+        prefetchRecordAhead(points, i);
         const PointRecord& p = points[i];
         const bool continuesRun = i > 0 && sameParcelAsNext(points, i - 1);
         if (i > 0) {
