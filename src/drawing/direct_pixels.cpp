@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/large_buffers.h"
+
 namespace veredan {
 
 OpaquePixelRuns::OpaquePixelRuns(const QImage& picture) {
@@ -99,11 +101,22 @@ void DirectPixelWriter::putPoint(QPointF at, QRgb color) {
     reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine)[column] = color;
 }
 
+void DirectPixelWriter::prefetch(const OpaquePixelRuns& runs, int x, int y) const {
+    if (!m_bits || !runs.m_usable) return;
+    const int left = std::clamp(x + m_shift.x(), m_clip.left(), m_clip.right());
+    const int top = std::max(y + m_shift.y(), m_clip.top());
+    const int bottom = std::min(y + m_shift.y() + runs.m_size.height() - 1, m_clip.bottom());
+    for (int row = top; row <= bottom; ++row) {
+        PrefetchMemory(reinterpret_cast<const QRgb*>(m_bits + row * m_bytesPerLine) + left);
+    }
+}
+
 void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
     if (!m_bits || !runs.m_usable) return;
     const int left = x + m_shift.x();
     const int top = y + m_shift.y();
-    if (m_clip.contains(QRect(QPoint(left, top), runs.m_size))) {
+    if (left >= m_clip.left() && top >= m_clip.top() && left + runs.m_size.width() - 1 <= m_clip.right() &&
+        top + runs.m_size.height() - 1 <= m_clip.bottom()) {
         // Wholly inside, the usual case: no run needs cutting.
         for (const OpaquePixelRuns::Run& run : runs.m_runs) {
             auto* target = reinterpret_cast<QRgb*>(m_bits + (top + run.y) * m_bytesPerLine) + left + run.x;

@@ -53,6 +53,11 @@ public:
     // coordinates; pixels outside the picture or its clip are left out.
     void put(const OpaquePixelRuns& runs, int x, int y);
 
+    // Starts loading the picture's rows that put() will write for these
+    // runs at (x, y), a few points before it does: the picture is larger than
+    // the cache, and symbols land all over it.
+    void prefetch(const OpaquePixelRuns& runs, int x, int y) const;
+
     // Points too: available and the painter draws without antialiasing.
     bool pointsAvailable() const { return available() && m_aliased; }
     // One pixel where drawPoints with a cosmetic one-pixel pen of this

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/large_buffers.h"
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
 #include "common/style_pictures.h"
@@ -285,19 +286,6 @@ bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
     return i + 1 < points.size() && points[i + 1].parcelName == points[i].parcelName;
 }
 
-// Asks the processor to start loading the memory at an address. (GCC drops
-// __builtin_prefetch inside the repaint's loop, so on x86-64 the instruction
-// is written out.)
-inline void prefetch(const void* address) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
-#elif defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
 // Fetches, while this point is handled, the fields the repaint reads of a
 // record some points ahead and the characters of the parcel designation of a
 // nearer one (its record has arrived by then). The records are far larger
@@ -308,13 +296,13 @@ void prefetchRecordAhead(const std::vector<PointRecord>& points, std::size_t i) 
     constexpr std::size_t kTextsAhead = 4;
     if (i + kRecordsAhead < points.size()) {
         const PointRecord& ahead = points[i + kRecordsAhead];
-        prefetch(&ahead.x);
-        prefetch(&ahead.parcelName);
-        prefetch(&ahead.pointColor);
-        prefetch(&ahead.lineColor);
-        prefetch(&ahead.italic);
+        PrefetchMemory(&ahead.x);
+        PrefetchMemory(&ahead.parcelName);
+        PrefetchMemory(&ahead.pointColor);
+        PrefetchMemory(&ahead.lineColor);
+        PrefetchMemory(&ahead.italic);
     }
-    if (i + kTextsAhead < points.size()) prefetch(points[i + kTextsAhead].parcelName.constData());
+    if (i + kTextsAhead < points.size()) PrefetchMemory(points[i + kTextsAhead].parcelName.constData());
 }
 
 // Gathers the labels of the runs of points, point after point.
@@ -662,10 +650,25 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             }
             const Sprite& cut = *lastSprite;
             // (A point that is not a number passes the area test and draws no symbol.)
-            if (!cut.image.isNull() && std::isfinite(at.x()) && std::isfinite(at.y())) {
-                const QPoint corner(static_cast<int>(std::floor(at.x())) + cut.offset.x(),
-                                    static_cast<int>(std::floor(at.y())) + cut.offset.y());
+            const auto cornerAt = [&](QPointF spot) {
+                return QPoint(static_cast<int>(std::floor(spot.x())) + cut.offset.x(),
+                              static_cast<int>(std::floor(spot.y())) + cut.offset.y());
+            };
+            const auto drawable = [&](QPointF spot) {
+                return visibleArea.contains(spot) && std::isfinite(spot.x()) && std::isfinite(spot.y());
+            };
+            if (!cut.image.isNull() && drawable(at)) {
+                const QPoint corner = cornerAt(at);
                 if (directPixels.available() && cut.opaque.usable()) {
+                    // The rows of a later point with the same symbol, loaded while this one is written.
+                    constexpr std::size_t kSpritesAhead = 4;
+                    if (i + kSpritesAhead < placed.size()) {
+                        const PlacedPoint& ahead = placed[i + kSpritesAhead];
+                        if (ahead.symbol == lastSymbol && ahead.color == lastColor && drawable(ahead.at)) {
+                            const QPoint aheadCorner = cornerAt(ahead.at);
+                            directPixels.prefetch(cut.opaque, aheadCorner.x(), aheadCorner.y());
+                        }
+                    }
                     directPixels.put(cut.opaque, corner.x(), corner.y());
                 } else {
                     painter.drawImage(corner, cut.image);
