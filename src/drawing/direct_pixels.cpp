@@ -88,19 +88,6 @@ DirectPixelWriter::DirectPixelWriter(QPainter& painter) {
     m_aliased = !painter.testRenderHint(QPainter::Antialiasing);
 }
 
-void DirectPixelWriter::putPoint(QPointF at, QRgb color) {
-    if (!pointsAvailable()) return;
-    const double x = at.x() + m_shift.x();
-    const double y = at.y() + m_shift.y();
-    // Far outside (or not a number): nothing to round.
-    if (!(x > m_clip.left() - 1.0 && x < m_clip.right() + 1.0 && y > m_clip.top() - 1.0 && y < m_clip.bottom() + 1.0))
-        return;
-    const int column = qRound(x);
-    const int row = qRound(y);
-    if (!m_clip.contains(column, row)) return;
-    reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine)[column] = color;
-}
-
 void DirectPixelWriter::prefetch(const OpaquePixelRuns& runs, int x, int y) const {
     if (!m_bits || !runs.m_usable) return;
     const int left = std::clamp(x + m_shift.x(), m_clip.left(), m_clip.right());

@@ -601,7 +601,10 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         int lastColor = -1;
         QRgb color = 0;
         bool direct = false;
-        for (const PlacedPoint& p : placed) {
+        constexpr std::size_t kDotsAhead = 8;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const PlacedPoint& p = placed[i];
+            if (i + kDotsAhead < placed.size()) directPixels.prefetchPoint(placed[i + kDotsAhead].at);
             if (!visibleArea.contains(p.at)) continue;
             if (p.color != lastColor) {
                 lastColor = p.color;
@@ -619,6 +622,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         }
         flushRun();
     }
+    int penColor = -1;
     // The sprite of the previous point, reused while symbol and colour repeat.
     const Sprite* lastSprite = nullptr;
     int lastSymbol = -1;
@@ -627,8 +631,14 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         const PlacedPoint& place = placed[i];
         const QPointF at = place.at;
         const PointSymbolDrawing& symbol = styles.symbol(place.symbol);
-        if (symbol.radiusMetres > 0) {
+        // The painter's pen holds the colour of this index (-1: another colour).
+        const auto usePointColor = [&] {
+            if (penColor == place.color) return;
             painter.setPen(cosmeticPen(styles.color(place.color)));
+            penColor = place.color;
+        };
+        if (symbol.radiusMetres > 0) {
+            usePointColor();
             drawCircleOutline(painter, at, symbol.radiusMetres * toPixel.m11(), size);
         }
         if (!visibleArea.contains(at)) continue;
@@ -638,6 +648,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
                 labelFont.setItalic(p.italic);
                 labelFont.setUnderline(p.underline);
                 painter.setFont(labelFont);
+                usePointColor();  // a point's label is in the point's colour
                 m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
                 painter.setFont(baseFont);
             }

@@ -108,6 +108,37 @@ TEST(RenderDrawing, ALaterDotGoesOverAnEarlierOneOfAnotherColour) {
     }
 }
 
+TEST(RenderDrawing, APointLabelIsInThePointColour) {
+    // After dots, radius circles and labels of other colours.
+    std::vector<PointRecord> points{point("1", "A", 0, 0, "радиус 2", "зеленый", "нет"),
+                                    point("2", "A", 100, 0, "нет", "", "нет"),
+                                    point("888", "A", 80, 20, "нет", "красный", "нет"),
+                                    point("4", "A", 0, 100, "нет", "желтый", "нет")};
+    // Written straight into the picture, and painted by the painter.
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB16}) {
+        Picture picture;
+        picture.image = QImage(200, 200, format);
+        const DrawingRenderResult result = picture.draw([&](DrawingRenderInput& in) {
+            in.points = &points;
+            in.labels = true;
+        });
+        const QPoint at = result.window.worldToPixel.map(QPointF(20, 80)).toPoint();
+        int red = 0;
+        int other = 0;
+        for (int y = at.y(); y < at.y() + 20; ++y) {
+            for (int x = at.x() + 2; x < at.x() + 40; ++x) {
+                const QColor c = picture.image.pixelColor(x, y);
+                if (c == QColor(Qt::white)) continue;
+                // Red, or red blended into the white at a glyph's edge: never dark in red.
+                if (c.red() < 200) ++other;
+                if (c.red() >= 240 && c.green() < 100) ++red;
+            }
+        }
+        EXPECT_GT(red, 5) << format;
+        EXPECT_EQ(other, 0) << format;
+    }
+}
+
 TEST(RenderDrawing, WidthAndDoubleLineMeasuredInPixels) {
     // Vertical lines (due north) so that a pixel row crosses them.
     const auto countRow = [](const QImage& image, int row, int from, int to) {
