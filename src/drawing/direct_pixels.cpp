@@ -104,11 +104,19 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
     const int top = y + m_shift.y();
     if (left >= m_clip.left() && top >= m_clip.top() && left + runs.m_size.width() - 1 <= m_clip.right() &&
         top + runs.m_size.height() - 1 <= m_clip.bottom()) {
-        // Wholly inside, the usual case: no run needs cutting.
+        // Wholly inside, the usual case: no run needs cutting. Runs are a
+        // pixel or two long, so the short ones are copied without a loop.
+        uchar* const corner = m_bits + top * m_bytesPerLine + left * qsizetype(sizeof(QRgb));
+        const QRgb* const pixels = runs.m_pixels.data();
         for (const OpaquePixelRuns::Run& run : runs.m_runs) {
-            auto* target = reinterpret_cast<QRgb*>(m_bits + (top + run.y) * m_bytesPerLine) + left + run.x;
-            const QRgb* source = runs.m_pixels.data() + run.firstPixel;
-            for (int i = 0; i < run.length; ++i) target[i] = source[i];
+            auto* target = reinterpret_cast<QRgb*>(corner + run.y * m_bytesPerLine) + run.x;
+            const QRgb* source = pixels + run.firstPixel;
+            switch (run.length) {
+                case 2: target[1] = source[1]; [[fallthrough]];
+                case 1: target[0] = source[0]; break;
+                default:
+                    for (int i = 0; i < run.length; ++i) target[i] = source[i];
+            }
         }
         return;
     }
