@@ -158,6 +158,8 @@ struct PixelArea {
     double left, top, right, bottom;
     explicit PixelArea(const QRectF& r) : left(r.left()), top(r.top()), right(r.right()), bottom(r.bottom()) {}
     bool contains(QPointF p) const { return !(p.x() < left || p.x() > right || p.y() < top || p.y() > bottom); }
+    // Inside, and a number.
+    bool holds(QPointF p) const { return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom; }
 };
 
 // Draws world segments in device pixels, clipped in double first, joining
@@ -665,17 +667,14 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
                 return QPoint(static_cast<int>(std::floor(spot.x())) + cut.offset.x(),
                               static_cast<int>(std::floor(spot.y())) + cut.offset.y());
             };
-            const auto drawable = [&](QPointF spot) {
-                return visibleArea.contains(spot) && std::isfinite(spot.x()) && std::isfinite(spot.y());
-            };
-            if (!cut.image.isNull() && drawable(at)) {
+            if (!cut.image.isNull() && visibleArea.holds(at)) {
                 const QPoint corner = cornerAt(at);
                 if (directPixels.available() && cut.opaque.usable()) {
                     // The rows of a later point with the same symbol, loaded while this one is written.
                     constexpr std::size_t kSpritesAhead = 4;
                     if (i + kSpritesAhead < placed.size()) {
                         const PlacedPoint& ahead = placed[i + kSpritesAhead];
-                        if (ahead.symbol == lastSymbol && ahead.color == lastColor && drawable(ahead.at)) {
+                        if (ahead.symbol == lastSymbol && ahead.color == lastColor && visibleArea.holds(ahead.at)) {
                             const QPoint aheadCorner = cornerAt(ahead.at);
                             directPixels.prefetch(cut.opaque, aheadCorner.x(), aheadCorner.y());
                         }
