@@ -67,7 +67,6 @@ public:
         return lookUp(m_colorTexts, m_colors, text, [](const QString& t) { return colorOf(t); });
     }
     QColor color(int index) const { return m_colors.values[static_cast<std::size_t>(index)]; }
-    QColor color(const QString& text) { return color(colorIndex(text)); }
 
     int symbolIndex(const QString& text) {
         return lookUp(m_symbolTexts, m_symbols, text, [](const QString& t) { return PointSymbolOf(t); });
