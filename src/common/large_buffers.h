@@ -18,4 +18,19 @@ void AdviseLargePages(const std::vector<T>& list) {
     AdviseLargePages(list.data(), list.capacity() * sizeof(T));
 }
 
+// Asks the processor to start loading the memory at an address that will be
+// read soon, so a pass over data far larger than the cache does not wait at
+// every step. Only a hint: an address that is never read costs nothing.
+// (GCC drops __builtin_prefetch inside some loops, so on x86-64 the
+// instruction is written out.)
+inline void PrefetchMemory(const void* address) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#elif defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 }  // namespace veredan

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/large_buffers.h"
+
 namespace veredan {
 
 OpaquePixelRuns::OpaquePixelRuns(const QImage& picture) {
@@ -86,29 +88,35 @@ DirectPixelWriter::DirectPixelWriter(QPainter& painter) {
     m_aliased = !painter.testRenderHint(QPainter::Antialiasing);
 }
 
-void DirectPixelWriter::putPoint(QPointF at, QRgb color) {
-    if (!pointsAvailable()) return;
-    const double x = at.x() + m_shift.x();
-    const double y = at.y() + m_shift.y();
-    // Far outside (or not a number): nothing to round.
-    if (!(x > m_clip.left() - 1.0 && x < m_clip.right() + 1.0 && y > m_clip.top() - 1.0 && y < m_clip.bottom() + 1.0))
-        return;
-    const int column = qRound(x);
-    const int row = qRound(y);
-    if (!m_clip.contains(column, row)) return;
-    reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine)[column] = color;
+void DirectPixelWriter::prefetch(const OpaquePixelRuns& runs, int x, int y) const {
+    if (!m_bits || !runs.m_usable) return;
+    const int left = std::clamp(x + m_shift.x(), m_clip.left(), m_clip.right());
+    const int top = std::max(y + m_shift.y(), m_clip.top());
+    const int bottom = std::min(y + m_shift.y() + runs.m_size.height() - 1, m_clip.bottom());
+    for (int row = top; row <= bottom; ++row) {
+        PrefetchMemory(reinterpret_cast<const QRgb*>(m_bits + row * m_bytesPerLine) + left);
+    }
 }
 
 void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
     if (!m_bits || !runs.m_usable) return;
     const int left = x + m_shift.x();
     const int top = y + m_shift.y();
-    if (m_clip.contains(QRect(QPoint(left, top), runs.m_size))) {
-        // Wholly inside, the usual case: no run needs cutting.
+    if (left >= m_clip.left() && top >= m_clip.top() && left + runs.m_size.width() - 1 <= m_clip.right() &&
+        top + runs.m_size.height() - 1 <= m_clip.bottom()) {
+        // Wholly inside, the usual case: no run needs cutting. Runs are a
+        // pixel or two long, so the short ones are copied without a loop.
+        uchar* const corner = m_bits + top * m_bytesPerLine + left * qsizetype(sizeof(QRgb));
+        const QRgb* const pixels = runs.m_pixels.data();
         for (const OpaquePixelRuns::Run& run : runs.m_runs) {
-            auto* target = reinterpret_cast<QRgb*>(m_bits + (top + run.y) * m_bytesPerLine) + left + run.x;
-            const QRgb* source = runs.m_pixels.data() + run.firstPixel;
-            for (int i = 0; i < run.length; ++i) target[i] = source[i];
+            auto* target = reinterpret_cast<QRgb*>(corner + run.y * m_bytesPerLine) + run.x;
+            const QRgb* source = pixels + run.firstPixel;
+            switch (run.length) {
+                case 2: target[1] = source[1]; [[fallthrough]];
+                case 1: target[0] = source[0]; break;
+                default:
+                    for (int i = 0; i < run.length; ++i) target[i] = source[i];
+            }
         }
         return;
     }

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "common/large_buffers.h"
+
 class QPainter;
 
 namespace veredan {
@@ -53,13 +55,43 @@ public:
     // coordinates; pixels outside the picture or its clip are left out.
     void put(const OpaquePixelRuns& runs, int x, int y);
 
+    // Starts loading the picture's rows that put() will write for these
+    // runs at (x, y), a few points before it does: the picture is larger than
+    // the cache, and symbols land all over it.
+    void prefetch(const OpaquePixelRuns& runs, int x, int y) const;
+
     // Points too: available and the painter draws without antialiasing.
     bool pointsAvailable() const { return available() && m_aliased; }
     // One pixel where drawPoints with a cosmetic one-pixel pen of this
     // (opaque) colour puts it: the device point rounded half away from zero.
-    void putPoint(QPointF at, QRgb color);
+    void putPoint(QPointF at, QRgb color) {
+        QRgb* pixel = pointPixel(at);
+        if (pixel) *pixel = color;
+    }
+    // Starts loading the pixel putPoint would write, a few points before it does.
+    void prefetchPoint(QPointF at) const {
+        if (const QRgb* pixel = pointPixel(at)) PrefetchMemory(pixel);
+    }
 
 private:
+    // The pixel of a point, null when points are unavailable or it lies off the picture.
+    QRgb* pointPixel(QPointF at) const {
+        if (!pointsAvailable()) return nullptr;
+        const double x = at.x() + m_shift.x();
+        const double y = at.y() + m_shift.y();
+        // Far outside (or not a number): nothing to round.
+        if (!(x > m_clip.left() - 1.0 && x < m_clip.right() + 1.0 && y > m_clip.top() - 1.0 &&
+              y < m_clip.bottom() + 1.0)) {
+            return nullptr;
+        }
+        const int column = qRound(x);
+        const int row = qRound(y);
+        if (column < m_clip.left() || column > m_clip.right() || row < m_clip.top() || row > m_clip.bottom()) {
+            return nullptr;
+        }
+        return reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + column;
+    }
+
     uchar* m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;
     QPoint m_shift;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/large_buffers.h"
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
 #include "common/style_pictures.h"
@@ -42,61 +43,93 @@ QPen cosmeticPen(QColor color, int width = 1, Qt::PenStyle style = Qt::SolidLine
     return pen;
 }
 
+// The same text, without a call when both share their characters (texts
+// copied from one another, literals).
+bool sameText(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    return a.constData() == b.constData() || a == b;
+}
+
 // Texts looked up many times in one repaint: colours, symbols and line
-// styles. Neighbouring points mostly repeat their texts, so the last answer
-// is kept before the tables are asked.
+// styles, each resolved once into a small table and named by its index there.
+// Neighbouring points mostly repeat their texts, so the last answer is kept
+// before the tables are asked.
 class StyleCache {
 public:
-    QColor color(const QString& text) {
-        if (m_hasLastColor && text == m_lastColorText) return m_lastColor;
-        auto it = m_colors.constFind(text);
-        if (it == m_colors.constEnd()) it = m_colors.insert(text, colorOf(text));
-        m_lastColorText = text;
-        m_lastColor = *it;
-        m_hasLastColor = true;
-        return m_lastColor;
-    }
-    PointSymbolDrawing symbol(const QString& text) {
-        if (m_hasLastSymbol && text == m_lastSymbolText) return m_lastSymbol;
-        auto it = m_symbols.constFind(text);
-        if (it == m_symbols.constEnd()) it = m_symbols.insert(text, PointSymbolOf(text));
-        m_lastSymbolText = text;
-        m_lastSymbol = *it;
-        m_hasLastSymbol = true;
-        return m_lastSymbol;
-    }
     // A line's style, colour and pen, the pen solid or in the style's pattern.
     struct Line {
         LineStyle style;
         QColor color;
         QPen pen;
     };
-    const Line& line(const QString& styleText, const QString& colorText) {
-        if (m_hasLastLine && styleText == m_lastStyleText && colorText == m_lastLineColorText) return m_lastLine;
-        auto it = m_styles.constFind(styleText);
-        if (it == m_styles.constEnd()) it = m_styles.insert(styleText, ParseLineStyle(styleText));
-        const QColor lineColor = color(colorText);
-        m_lastLine = {*it, lineColor, cosmeticPen(lineColor, it->widthPixels, penStyleOf(it->kind))};
-        m_lastStyleText = styleText;
+
+    int colorIndex(const QString& text) {
+        return lookUp(m_colorTexts, m_colors, text, [](const QString& t) { return colorOf(t); });
+    }
+    QColor color(int index) const { return m_colors.values[static_cast<std::size_t>(index)]; }
+
+    int symbolIndex(const QString& text) {
+        return lookUp(m_symbolTexts, m_symbols, text, [](const QString& t) { return PointSymbolOf(t); });
+    }
+    const PointSymbolDrawing& symbol(int index) const { return m_symbols.values[static_cast<std::size_t>(index)]; }
+
+    int lineIndex(const QString& styleText, const QString& colorText) {
+        if (m_lastLine >= 0 && sameText(styleText, m_lastLineStyleText) && sameText(colorText, m_lastLineColorText)) {
+            return m_lastLine;
+        }
+        const int style =
+            lookUp(m_styleTexts, m_styles, styleText, [](const QString& t) { return ParseLineStyle(t); });
+        const int colour = colorIndex(colorText);
+        const quint64 key = (static_cast<quint64>(style) << 32) | static_cast<quint32>(colour);
+        auto it = m_lineIndices.constFind(key);
+        if (it == m_lineIndices.constEnd()) {
+            const LineStyle& lineStyle = m_styles.values[static_cast<std::size_t>(style)];
+            const QColor lineColor = color(colour);
+            m_lines.push_back({lineStyle, lineColor,
+                               cosmeticPen(lineColor, lineStyle.widthPixels, penStyleOf(lineStyle.kind))});
+            it = m_lineIndices.insert(key, static_cast<int>(m_lines.size() - 1));
+        }
+        m_lastLineStyleText = styleText;
         m_lastLineColorText = colorText;
-        m_hasLastLine = true;
+        m_lastLine = *it;
         return m_lastLine;
+    }
+    const Line& line(int index) const { return m_lines[static_cast<std::size_t>(index)]; }
+    const Line& line(const QString& styleText, const QString& colorText) {
+        return line(lineIndex(styleText, colorText));
     }
 
 private:
-    QHash<QString, QColor> m_colors;
-    QHash<QString, PointSymbolDrawing> m_symbols;
-    QHash<QString, LineStyle> m_styles;
-    QString m_lastColorText;
-    QColor m_lastColor;
-    bool m_hasLastColor = false;
-    QString m_lastSymbolText;
-    PointSymbolDrawing m_lastSymbol;
-    bool m_hasLastSymbol = false;
-    QString m_lastStyleText;
+    template <typename Value>
+    struct Table {
+        std::vector<Value> values;
+        QString lastText;
+        int last = -1;
+    };
+    template <typename Value, typename Resolve>
+    static int lookUp(QHash<QString, int>& indices, Table<Value>& table, const QString& text, Resolve resolve) {
+        if (table.last >= 0 && sameText(text, table.lastText)) return table.last;
+        auto it = indices.constFind(text);
+        if (it == indices.constEnd()) {
+            table.values.push_back(resolve(text));
+            it = indices.insert(text, static_cast<int>(table.values.size() - 1));
+        }
+        table.lastText = text;
+        table.last = *it;
+        return table.last;
+    }
+
+    QHash<QString, int> m_colorTexts;
+    Table<QColor> m_colors;
+    QHash<QString, int> m_symbolTexts;
+    Table<PointSymbolDrawing> m_symbols;
+    QHash<QString, int> m_styleTexts;
+    Table<LineStyle> m_styles;
+    QHash<quint64, int> m_lineIndices;
+    std::vector<Line> m_lines;
+    QString m_lastLineStyleText;
     QString m_lastLineColorText;
-    Line m_lastLine;
-    bool m_hasLastLine = false;
+    int m_lastLine = -1;
 };
 
 // World points to device pixels. The view's transformation only scales and
@@ -124,6 +157,8 @@ struct PixelArea {
     double left, top, right, bottom;
     explicit PixelArea(const QRectF& r) : left(r.left()), top(r.top()), right(r.right()), bottom(r.bottom()) {}
     bool contains(QPointF p) const { return !(p.x() < left || p.x() > right || p.y() < top || p.y() > bottom); }
+    // Inside, and a number.
+    bool holds(QPointF p) const { return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom; }
 };
 
 // Draws world segments in device pixels, clipped in double first, joining
@@ -138,8 +173,11 @@ public:
     QPointF map(const WorldPoint& p) const { return m_map(p); }
 
     void segment(const WorldPoint& from, const WorldPoint& to, const QPen& pen) {
-        QPointF a = map(from);
-        QPointF b = map(to);
+        pixelSegment(map(from), map(to), pen);
+    }
+
+    // A segment whose ends are already in device pixels.
+    void pixelSegment(QPointF a, QPointF b, const QPen& pen) {
         const bool whole = m_area.contains(a) && m_area.contains(b);
         if (!whole && !ClipSegment(a, b, m_clip)) {
             flush();
@@ -247,6 +285,25 @@ namespace {
 // exactly): a contour line joins them.
 bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
     return i + 1 < points.size() && points[i + 1].parcelName == points[i].parcelName;
+}
+
+// Fetches, while this point is handled, the fields the repaint reads of a
+// record some points ahead and the characters of the parcel designation of a
+// nearer one (its record has arrived by then). The records are far larger
+// than what is read of them, so without this the pass waits on memory at
+// every point.
+void prefetchRecordAhead(const std::vector<PointRecord>& points, std::size_t i) {
+    constexpr std::size_t kRecordsAhead = 8;
+    constexpr std::size_t kTextsAhead = 4;
+    if (i + kRecordsAhead < points.size()) {
+        const PointRecord& ahead = points[i + kRecordsAhead];
+        PrefetchMemory(&ahead.x);
+        PrefetchMemory(&ahead.parcelName);
+        PrefetchMemory(&ahead.pointColor);
+        PrefetchMemory(&ahead.lineColor);
+        PrefetchMemory(&ahead.italic);
+    }
+    if (i + kTextsAhead < points.size()) PrefetchMemory(points[i + kTextsAhead].parcelName.constData());
 }
 
 // Gathers the labels of the runs of points, point after point.
@@ -377,27 +434,42 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     if (points.empty() && input.lines.empty() && !input.raster) return result;
 
     StyleCache styles;
-    // Each point's symbol and colour resolved once per repaint, kept with its
-    // coordinates in a small list the later passes walk instead of the records.
-    struct PlacedPoint {
-        double x, y;
-        PointSymbolDrawing symbol;
-        QColor color;
-        QPointF at;  // in device pixels, once the window is known
-    };
-    std::vector<PlacedPoint> placed;
+    // One pass over the records gathers what the drawing needs of them into a
+    // compact list the later passes walk (the records are large, and walking
+    // them again costs more than drawing): coordinates, symbol and colour,
+    // the contour line from each point and its style, the parcel label runs.
+    // It writes each point's partner as AssignContourPartners does.
+    std::vector<PlacedPoint>& placed = m_placed;
+    placed.clear();
     placed.reserve(points.size());
+    ParcelLabelRuns labelRuns;
     // The points' box widened by their radii.
     BoundingBox box;
-    for (const PointRecord& p : points) {
-        const PlacedPoint& place =
-            placed.emplace_back(PlacedPoint{p.x, p.y, styles.symbol(p.symbol), styles.color(p.pointColor), {}});
-        const double r = place.symbol.radiusMetres;
+    const auto setPartner = [&](std::size_t i, bool continuesRun) {
+        const std::int32_t partner = continuesRun ? static_cast<std::int32_t>(i + 1) : -1;
+        // Written only when it changes: repaints then leave the records clean.
+        if (points[i].linkIndex != partner) points[i].linkIndex = partner;
+    };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        prefetchRecordAhead(points, i);
+        const PointRecord& p = points[i];
+        const bool continuesRun = i > 0 && sameParcelAsNext(points, i - 1);
+        if (i > 0) {
+            const PointRecord& previous = points[i - 1];
+            setPartner(i - 1, continuesRun);
+            if (continuesRun) placed[i - 1].line = styles.lineIndex(previous.lineStyle, previous.lineColor);
+        }
+        labelRuns.add(p, continuesRun);
+        const PlacedPoint& place = placed.emplace_back(
+            PlacedPoint{{}, p.x, p.y, styles.symbolIndex(p.symbol), styles.colorIndex(p.pointColor), -1});
+        const double r = styles.symbol(place.symbol).radiusMetres;
         box.minX = std::min(box.minX, p.x - r);
         box.maxX = std::max(box.maxX, p.x + r);
         box.minY = std::min(box.minY, p.y - r);
         box.maxY = std::max(box.maxY, p.y + r);
     }
+    if (!points.empty()) setPartner(points.size() - 1, false);
+
     const WorldExtent extent = DrawingExtent(box, input.raster);
     result.window = ComputeViewWindow(extent, QSizeF(pixels), logicalDpi, input.position);
     result.drawn = true;
@@ -406,6 +478,8 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     const QSizeF size(pixels);
     const double unit = view.symbolUnit;
     const double unitPixels = unit * toPixel.m11();
+    const PixelMap toPixels(toPixel);
+    for (PlacedPoint& p : placed) p.at = toPixels(p.x, p.y);
 
     // Raster: only its visible part, from a reduced copy when zoomed out.
     if (input.raster && input.rasterImage && !input.rasterImage->isNull()) {
@@ -434,10 +508,11 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         m_labelTexts.draw(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size);
     };
 
-    // One line in its style.
-    const auto styledLine = [&](const WorldSegment& s, const QString& styleText, const QString& colorText,
-                                bool showLength, SegmentPainter& segments) {
-        const StyleCache::Line resolved = styles.line(styleText, colorText);
+    // One line in its style; `from` and `to` are its ends in device pixels
+    // when the caller has them (the same as mapping the segment's ends).
+    const auto styledLine = [&](const WorldSegment& s, const StyleCache::Line& resolved, bool showLength,
+                                SegmentPainter& segments, const QPointF* from = nullptr,
+                                const QPointF* to = nullptr) {
         const LineStyle& style = resolved.style;
         const QColor& color = resolved.color;
         switch (style.kind) {
@@ -472,7 +547,11 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
                 break;
             }
             default:
-                segments.segment(s.start, s.end, resolved.pen);
+                if (from && to) {
+                    segments.pixelSegment(*from, *to, resolved.pen);
+                } else {
+                    segments.segment(s.start, s.end, resolved.pen);
+                }
                 break;
         }
         if (input.labels && showLength) lengthLabel(s, color, segments);
@@ -481,26 +560,18 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     {
         SegmentPainter segments(painter, toPixel, size);
         for (const StyledLine& line : input.lines) {
-            styledLine(line.segment, line.style, line.color, line.showLength, segments);
+            styledLine(line.segment, styles.line(line.style, line.color), line.showLength, segments);
         }
         segments.flush();
 
         // Contour lines join consecutive points of one parcel designation,
         // each in the style of the point where it starts; every run of a
         // designation gets its label.
-        // One pass over the records does all three (as AssignContourPartners
-        // and CollectParcelLabels would one after the other).
-        ParcelLabelRuns labelRuns;
-        bool continuesRun = false;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            PointRecord& p = points[i];
-            labelRuns.add(p, continuesRun);
-            continuesRun = sameParcelAsNext(points, i);
-            p.linkIndex = continuesRun ? static_cast<std::int32_t>(i + 1) : -1;
-            if (!continuesRun) continue;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
             const PlacedPoint& from = placed[i];
+            if (from.line < 0) continue;
             const PlacedPoint& to = placed[i + 1];
-            styledLine({{from.x, from.y}, {to.x, to.y}}, p.lineStyle, p.lineColor, false, segments);
+            styledLine({{from.x, from.y}, {to.x, to.y}}, styles.line(from.line), false, segments, &from.at, &to.at);
         }
         segments.flush();
         painter.setPen(cosmeticPen(Qt::black));
@@ -512,66 +583,101 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
 
     // Points: dot, label, symbol from its sprite, radius circle.
     const PixelArea visibleArea(QRectF(QPointF(-64, -64), size + QSizeF(128, 128)));
-    const PixelMap toPixels(toPixel);
     QFont labelFont = baseFont;
     const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
-    for (PlacedPoint& p : placed) p.at = toPixels(p.x, p.y);
-    // The one-pixel dots first, one call per colour; symbols go over them.
-    QHash<QRgb, QPolygonF> dots;
-    QPolygonF* lastDots = nullptr;
-    QColor lastDotColor;
-    for (const PlacedPoint& p : placed) {
-        if (!visibleArea.contains(p.at)) continue;
-        if (!lastDots || p.color != lastDotColor) {
-            lastDots = &dots[p.color.rgba()];
-            lastDotColor = p.color;
-        }
-        lastDots->append(p.at);
-    }
     // Opaque dots and sprites go straight into the picture where the painter allows it.
     DirectPixelWriter directPixels(painter);
-    for (auto it = dots.cbegin(); it != dots.cend(); ++it) {
-        if (directPixels.pointsAvailable() && qAlpha(it.key()) == 255) {
-            for (const QPointF& at : it.value()) directPixels.putPoint(at, it.key());
-            continue;
+    // The one-pixel dots first, point after point (a later dot over an
+    // earlier one); symbols go over them. Dots the picture cannot take
+    // directly are painted a run of one colour at a time.
+    {
+        QPolygonF run;
+        QRgb runColor = 0;
+        const auto flushRun = [&] {
+            if (run.isEmpty()) return;
+            painter.setPen(cosmeticPen(QColor::fromRgba(runColor)));
+            painter.drawPoints(run);
+            run.clear();
+        };
+        int lastColor = -1;
+        QRgb color = 0;
+        bool direct = false;
+        constexpr std::size_t kDotsAhead = 8;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const PlacedPoint& p = placed[i];
+            if (i + kDotsAhead < placed.size()) directPixels.prefetchPoint(placed[i + kDotsAhead].at);
+            if (!visibleArea.contains(p.at)) continue;
+            if (p.color != lastColor) {
+                lastColor = p.color;
+                color = styles.color(p.color).rgba();
+                direct = directPixels.pointsAvailable() && qAlpha(color) == 255;
+            }
+            if (direct) {
+                flushRun();
+                directPixels.putPoint(p.at, color);
+                continue;
+            }
+            if (!run.isEmpty() && color != runColor) flushRun();
+            runColor = color;
+            run.append(p.at);
         }
-        painter.setPen(cosmeticPen(QColor::fromRgba(it.key())));
-        painter.drawPoints(it.value());
+        flushRun();
     }
+    int penColor = -1;
     // The sprite of the previous point, reused while symbol and colour repeat.
     const Sprite* lastSprite = nullptr;
-    PointSymbolDrawing lastSymbol;
-    QColor lastColor;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const PointRecord& p = points[i];
+    int lastSymbol = -1;
+    int lastColor = -1;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
         const PlacedPoint& place = placed[i];
         const QPointF at = place.at;
-        const PointSymbolDrawing& symbol = place.symbol;
-        const QColor& color = place.color;
+        const PointSymbolDrawing& symbol = styles.symbol(place.symbol);
+        // The painter's pen holds the colour of this index (-1: another colour).
+        const auto usePointColor = [&] {
+            if (penColor == place.color) return;
+            painter.setPen(cosmeticPen(styles.color(place.color)));
+            penColor = place.color;
+        };
         if (symbol.radiusMetres > 0) {
-            painter.setPen(cosmeticPen(color));
+            usePointColor();
             drawCircleOutline(painter, at, symbol.radiusMetres * toPixel.m11(), size);
         }
         if (!visibleArea.contains(at)) continue;
-        if (input.labels && !p.pointName.isEmpty()) {
-            labelFont.setItalic(p.italic);
-            labelFont.setUnderline(p.underline);
-            painter.setFont(labelFont);
-            m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
-            painter.setFont(baseFont);
+        if (input.labels) {
+            const PointRecord& p = points[i];
+            if (!p.pointName.isEmpty()) {
+                labelFont.setItalic(p.italic);
+                labelFont.setUnderline(p.underline);
+                painter.setFont(labelFont);
+                usePointColor();  // a point's label is in the point's colour
+                m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
+                painter.setFont(baseFont);
+            }
         }
         if (symbol.shape != SymbolShape::None) {
-            if (!lastSprite || !(symbol == lastSymbol) || color != lastColor) {
-                lastSprite = &sprite(symbol, color, unitPixels);
-                lastSymbol = symbol;
-                lastColor = color;
+            if (!lastSprite || place.symbol != lastSymbol || place.color != lastColor) {
+                lastSprite = &sprite(symbol, styles.color(place.color), unitPixels);
+                lastSymbol = place.symbol;
+                lastColor = place.color;
             }
             const Sprite& cut = *lastSprite;
             // (A point that is not a number passes the area test and draws no symbol.)
-            if (!cut.image.isNull() && std::isfinite(at.x()) && std::isfinite(at.y())) {
-                const QPoint corner(static_cast<int>(std::floor(at.x())) + cut.offset.x(),
-                                    static_cast<int>(std::floor(at.y())) + cut.offset.y());
+            const auto cornerAt = [&](QPointF spot) {
+                return QPoint(static_cast<int>(std::floor(spot.x())) + cut.offset.x(),
+                              static_cast<int>(std::floor(spot.y())) + cut.offset.y());
+            };
+            if (!cut.image.isNull() && visibleArea.holds(at)) {
+                const QPoint corner = cornerAt(at);
                 if (directPixels.available() && cut.opaque.usable()) {
+                    // The rows of a later point with the same symbol, loaded while this one is written.
+                    constexpr std::size_t kSpritesAhead = 4;
+                    if (i + kSpritesAhead < placed.size()) {
+                        const PlacedPoint& ahead = placed[i + kSpritesAhead];
+                        if (ahead.symbol == lastSymbol && ahead.color == lastColor && visibleArea.holds(ahead.at)) {
+                            const QPoint aheadCorner = cornerAt(ahead.at);
+                            directPixels.prefetch(cut.opaque, aheadCorner.x(), aheadCorner.y());
+                        }
+                    }
                     directPixels.put(cut.opaque, corner.x(), corner.y());
                 } else {
                     painter.drawImage(corner, cut.image);

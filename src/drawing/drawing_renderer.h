@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QPointF>
 #include <QPolygonF>
 #include <QSize>
 #include <QString>
@@ -83,7 +84,18 @@ private:
     const Sprite& sprite(const PointSymbolDrawing& symbol, QColor color, double unitPixels);
     const QImage& reducedRaster(const QImage& image, double targetScale, double& levelScale);
 
+    // A point as one repaint draws it, gathered from its record in one pass.
+    struct PlacedPoint {
+        QPointF at;     // in device pixels, once the window is known
+        double x, y;    // in the world
+        int symbol;     // indices into the repaint's tables of resolved texts
+        int color;
+        int line;       // the contour line's style from here to the next point; -1: none
+    };
+
     QHash<SpriteKey, Sprite> m_sprites;
+    // Kept between repaints so a repaint allocates nothing for its points.
+    std::vector<PlacedPoint> m_placed;
     PreparedLabelTexts m_labelTexts;
     qint64 m_rasterKey = 0;
     QHash<int, QImage> m_reducedRasters;

@@ -86,6 +86,62 @@ TEST(RenderDrawing, ColoursLandOnTheirPixels) {
     EXPECT_EQ(points[1].linkIndex, -1);
 }
 
+// Draws the points twice: into a picture the renderer writes straight into,
+// and into one it paints only through the painter; checks each.
+template <typename Check>
+void forEachPaintPath(std::vector<PointRecord>& points, bool labels, Check check) {
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB16}) {
+        Picture picture;
+        picture.image = QImage(200, 200, format);
+        const DrawingRenderResult result = picture.draw([&](DrawingRenderInput& in) {
+            in.points = &points;
+            in.labels = labels;
+        });
+        check(picture.image, result.window.worldToPixel, format);
+    }
+}
+
+TEST(RenderDrawing, ALaterDotGoesOverAnEarlierOneOfAnotherColour) {
+    // Two spots, each holding two dots of different colours in opposite
+    // orders: whatever order colours were taken in, one spot would show it.
+    std::vector<PointRecord> points{point("1", "A", 0, 0, "нет", "красный", "нет"),
+                                    point("2", "B", 0, 0, "нет", "зеленый", "нет"),
+                                    point("3", "C", 100, 100, "нет", "зеленый", "нет"),
+                                    point("4", "D", 100, 100, "нет", "красный", "нет")};
+    forEachPaintPath(points, false, [](const QImage& image, const QTransform& t, QImage::Format format) {
+        const auto dotAt = [&](double x, double y) {
+            const QPointF at = t.map(QPointF(y, x));
+            return image.pixelColor(qRound(at.x()), qRound(at.y()));
+        };
+        EXPECT_EQ(dotAt(0, 0), QColor(Qt::green)) << format;
+        EXPECT_EQ(dotAt(100, 100), QColor(Qt::red)) << format;
+    });
+}
+
+TEST(RenderDrawing, APointLabelIsInThePointColour) {
+    // After dots, radius circles and labels of other colours.
+    std::vector<PointRecord> points{point("1", "A", 0, 0, "радиус 2", "зеленый", "нет"),
+                                    point("2", "A", 100, 0, "нет", "", "нет"),
+                                    point("888", "A", 80, 20, "нет", "красный", "нет"),
+                                    point("4", "A", 0, 100, "нет", "желтый", "нет")};
+    forEachPaintPath(points, true, [](const QImage& image, const QTransform& t, QImage::Format format) {
+        const QPoint at = t.map(QPointF(20, 80)).toPoint();
+        int red = 0;
+        int other = 0;
+        for (int y = at.y(); y < at.y() + 20; ++y) {
+            for (int x = at.x() + 2; x < at.x() + 40; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c == QColor(Qt::white)) continue;
+                // Red, or red blended into the white at a glyph's edge: never dark in red.
+                if (c.red() < 200) ++other;
+                if (c.red() >= 240 && c.green() < 100) ++red;
+            }
+        }
+        EXPECT_GT(red, 5) << format;
+        EXPECT_EQ(other, 0) << format;
+    });
+}
+
 TEST(RenderDrawing, WidthAndDoubleLineMeasuredInPixels) {
     // Vertical lines (due north) so that a pixel row crosses them.
     const auto countRow = [](const QImage& image, int row, int from, int to) {
