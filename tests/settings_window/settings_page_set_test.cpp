@@ -25,16 +25,6 @@ SettingsTemplateTexts tableTemplate() {
         .texts;
 }
 
-QStringList gridRows(const GridModel& grid) {
-    QStringList rows;
-    for (int r = 1; r < grid.rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid.cols(); ++c) cells << grid.textMatrix(r, c);
-        rows << cells.join('|');
-    }
-    return rows;
-}
-
 QByteArray fixtureBytes(const char* name) {
     QFile file(QStringLiteral(VEREDAN_FIXTURES_DIR "/settings_window/") + QString::fromUtf8(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -78,10 +68,11 @@ TEST(SettingsPageSet, AFreshPageSetTakesItsTableRowsFromTheDefaultTablesFile) {
         w.window->Toolbar1_ButtonClick(c.key);
         EXPECT_EQ(w.line("Имя")->text(), "") << c.name;
         ASSERT_TRUE(w.grid("Тбл")) << c.name;
-        EXPECT_EQ(gridRows(*w.grid("Тбл")), QStringList({"1|Сосна|12|", "2|Ель|7,5|"})) << c.name;
+        EXPECT_EQ(gridRowTexts(*w.grid("Тбл")), QStringList({"1|Сосна|12|", "2|Ель|7,5|"})) << c.name;
         EXPECT_EQ(w.grid("Тбл")->cellBackColor(2, 2), toQColor(kStructuredCellColour)) << c.name;
         EXPECT_EQ(w.title(), c.title) << c.name;
         EXPECT_EQ(w.pages().tabStrip()->count(), 1) << c.name;
+        w.window->grab().save(artifactPath(QStringLiteral("settings_window_fresh_%1.png").arg(c.key)));
     }
 }
 
@@ -95,7 +86,7 @@ TEST(SettingsPageSet, LoadingNumbersTheGridsTheStorageFilled) {
     SettingsWindow window(SettingsWindowOpening::forSettings("План", false, false), services);
     GridModel* grid = window.pages().grid(window.elementOfKey("Тбл"));
     ASSERT_TRUE(grid);
-    EXPECT_EQ(gridRows(*grid), QStringList({"1|строка 1||", "2|строка 2||", "3|строка 3||"}));
+    EXPECT_EQ(gridRowTexts(*grid), QStringList({"1|строка 1||", "2|строка 2||", "3|строка 3||"}));
     for (int r = 1; r < 4; ++r) EXPECT_EQ(grid->cellBackColor(r, 2), toQColor(kStructuredCellColour)) << r;
     EXPECT_EQ(window.windowTitle(), "Настройки");
 }
