@@ -55,8 +55,9 @@ void SettingsWindow::LoadWindowValues() {
         // optional-section question among it) runs once per load.
         m_pages->УбратьКомбо();
         showBuiltinColumnWidthsUnlessKept();
-        // A window opened on a copy starts marked as changed.
-        if (m_opening.itsCopy) setModified(true);
+        // A window opened on a copy, or on values the load did not take from its
+        // own document, starts marked as changed.
+        if (m_opening.itsCopy || m_state.flags.bModified) setModified(true);
     }
     m_state.flags.bDocumentLoading = wasLoading;
 }
