@@ -7,7 +7,7 @@
 #include "document/document_definition.h"
 #include "fuzz_input.h"
 #include "platform/settings_store.h"
-#include "shell/files/remembered_values.h"
+#include "document/remembered_values.h"
 #include "shell/recent_files.h"
 #include "platform/window_placement.h"
 #include "shell/working_folders.h"

@@ -36,4 +36,14 @@ void fillDefaultTableGrid(GridModel& grid, const DefaultTableRows& table) {
     RenumberGridRows(grid, 2);
 }
 
+QString defaultTableBlock(const GridModel& grid, const QString& fieldKey) {
+    QStringList rows;
+    for (int r = 1; r < grid.rows(); ++r) {
+        QString row;
+        for (int c = 1; c < grid.cols(); ++c) row += QStringLiteral("//") + grid.textMatrix(r, c);
+        rows.append(row);
+    }
+    return QStringLiteral("\r\n|") + fieldKey + QStringLiteral("\r\n") + rows.join(QLatin1Char('*'));
+}
+
 }  // namespace veredan

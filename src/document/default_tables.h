@@ -26,4 +26,9 @@ QList<DefaultTableRows> parseDefaultTables(const QString& text);
 // without rows changes nothing.
 void fillDefaultTableGrid(GridModel& grid, const DefaultTableRows& table);
 
+// The block of one table in that text: CR LF, "|", the key, CR LF, then the
+// data rows joined by "*", each cell of columns 1 to the last after "//".
+// Cell texts are written as they stand.
+QString defaultTableBlock(const GridModel& grid, const QString& fieldKey);
+
 }  // namespace veredan

@@ -34,11 +34,6 @@ std::optional<double> percentOf(const QString& text) {
 
 double gridWidthTwips(const GridView& view) { return view.pixelsToTwips(view.width()); }
 
-std::optional<bool> keepWidthsTicked(const DocumentPages& pages) {
-    const int field = pages.definition().НомерЗакладки(kKeepWidthsField);
-    return field < 0 ? std::nullopt : pages.fieldChecked(field);
-}
-
 // Sets the columns of one grid from the column lists (the rescale after a
 // resize, or the stored percentages), then column 0.
 void applyColumns(GridView& view, int element, DocumentDefinition& definition, const DocumentState& state,
@@ -78,7 +73,7 @@ int columnTwipsOfPercent(double percent, double gridWidth) { return roundedTwips
 bool ApplyTableColumnWidths(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
                             double width, bool applyPercentages, bool keepPercentages) {
     return ApplyTableColumnWidths(pages, definition, state, width, applyPercentages, keepPercentages,
-                                  keepWidthsTicked(pages));
+                                  KeepColumnWidthsTicked(pages));
 }
 
 bool ApplyTableColumnWidths(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
@@ -130,9 +125,19 @@ void ColumnWidthSettingChanged(DocumentPages& pages, DocumentDefinition& definit
 
 void ShowBuiltinColumnWidthsUnlessKept(DocumentPages& pages, DocumentDefinition& definition,
                                        const DocumentState& state) {
-    if (keepWidthsTicked(pages).value_or(false))
+    ShowBuiltinColumnWidthsUnlessKept(pages, definition, state, KeepColumnWidthsTicked(pages));
+}
+
+void ShowBuiltinColumnWidthsUnlessKept(DocumentPages& pages, DocumentDefinition& definition,
+                                       const DocumentState& state, std::optional<bool> keepWidthsTicked) {
+    if (keepWidthsTicked.value_or(false))
         return;
-    ApplyTableColumnWidths(pages, definition, state, -1, true, false);
+    ApplyTableColumnWidths(pages, definition, state, -1, true, false, keepWidthsTicked);
+}
+
+std::optional<bool> KeepColumnWidthsTicked(const DocumentPages& pages) {
+    const int field = pages.definition().НомерЗакладки(kKeepWidthsField);
+    return field < 0 ? std::nullopt : pages.fieldChecked(field);
 }
 
 }  // namespace veredan

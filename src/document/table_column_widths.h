@@ -50,5 +50,11 @@ void ColumnWidthSettingChanged(DocumentPages& pages, DocumentDefinition& definit
 // every grid shows the built-in widths.
 void ShowBuiltinColumnWidthsUnlessKept(DocumentPages& pages, DocumentDefinition& definition,
                                        const DocumentState& state);
+// The same for a window that is given the box's state (nothing: cannot be read).
+void ShowBuiltinColumnWidthsUnlessKept(DocumentPages& pages, DocumentDefinition& definition,
+                                       const DocumentState& state, std::optional<bool> keepWidthsTicked);
+
+// The state of the pages' own "МПШиринаГраф" box; nothing when they lack it.
+std::optional<bool> KeepColumnWidthsTicked(const DocumentPages& pages);
 
 }  // namespace veredan

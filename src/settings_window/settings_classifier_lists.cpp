@@ -27,6 +27,23 @@ int FindColumnClassifierRow(const DocumentDefinition& definition, const QString&
     return НайтиИдентификаторСправочника(definition, columnKey);
 }
 
+void FillClassifierColumnLists(DocumentPages& pages) {
+    const DocumentDefinition& d = pages.definition();
+    for (int row = 0; row < d.columnCount(); ++row) {
+        const QString id = d.sColumnDictionaries.value(row);
+        if (id.isEmpty() || id.contains(QLatin1String("NotXML_")) || d.sColumnKinds.value(row) == QLatin1String("20"))
+            continue;
+        const QString table = d.sColumnTables.value(row);
+        const int field = d.НомерЗакладки(table);
+        if (field < 0) continue;
+        const int first = d.lFieldFirstColumns.value(field, -1);
+        const int gridColumn = d.НомерГрафы(table, d.sColumnKeys.value(row));
+        const int source = FindColumnClassifierRow(d, d.sColumnKeys.value(row));
+        if (first < 0 || gridColumn <= 0 || source < 0) continue;
+        ЗаполнитьСправочник(pages.valueListCombo(first + gridColumn - 1), d, d.sColumnDictionaries.value(source));
+    }
+}
+
 void FillClassifierFieldLists(DocumentPages& pages) {
     const DocumentDefinition& d = pages.definition();
     for (int f = 0; f < d.fieldCount(); ++f) {

@@ -26,6 +26,12 @@ void ЗаполнитьСправочник(QComboBox* combo, const DocumentDefi
 // `columnKey` in any letter case and that names a classifier; -1 when none.
 int FindColumnClassifierRow(const DocumentDefinition& definition, const QString& columnKey);
 
+// Fills the list editor of every classifier column of the tables (not a
+// structured column: kind 20, or a classifier naming "NotXML_") from the
+// classifier of the first column anywhere with the same key, as the cell
+// lookups find it. Columns without a list editor are passed over.
+void FillClassifierColumnLists(DocumentPages& pages);
+
 // Fills the list of every "Комбо" field with a classifier in every built
 // copy, keeping the text each shows.
 void FillClassifierFieldLists(DocumentPages& pages);

@@ -136,14 +136,7 @@ void SettingsWindow::load() {
         };
     }
     m_pages->setWindowOptions(options);
-    resetPageSet();
-    m_pages->BuildSectionPages(false, 0);
-    if (m_declarantMenus) applyDeclarantRanges();
-    if (m_ownEditing) m_ownEditing->watchPages();
-
-    if (m_services.storage) m_services.storage->loadValues(m_template, m_opening, *m_pages);
-    // A window opened on a copy starts marked as changed.
-    if (m_opening.itsCopy) setModified(true);
+    LoadWindowValues();
 
     // With focus on the login the second tab is selected; a template with one
     // tab has none, and its only tab is switched to so the page is laid out.
@@ -218,16 +211,6 @@ int SettingsWindow::exec() {
     return QDialog::exec();
 }
 
-void SettingsWindow::resetPageSet() {
-    m_state.eraseCopyTables();
-    const DocumentDefinition& d = m_template.definition;
-    for (int k = 0; k < d.sectionKindCount() && DocumentState::isKind(k); ++k) {
-        const bool required = d.bRequiredSectionKinds.value(k);
-        m_state.setCopyPresent(k, 1, required);
-        m_state.setCopyCount(k, required ? 1 : 0);
-    }
-}
-
 void SettingsWindow::openUserManual() const {
     if (m_services.openUserManual) m_services.openUserManual();
 }
@@ -274,17 +257,8 @@ bool SettingsWindow::SaveSettingsCommand(bool bClose) {
 void SettingsWindow::done(int result) {
     // Only a save that closes gives the result true; Esc, Отмена and the close box give false.
     if (result == QDialog::Accepted && !m_saved) result = QDialog::Rejected;
-    if (!m_opening.rejim && m_state.flags.bModified && result == QDialog::Rejected) {
-        // Document mode asks to save what changed; the settings mode never asks.
-        m_status->showStatus(QStringLiteral("Сведения не сохранены!"));
-        const Answer answer = m_services.prompts->message(
-            {QStringLiteral("Сведения не были сохранены. Сохранить?"), MessageButtons::YesNoCancel,
-             MessageIcon::Exclamation, 1});
-        // A save that failed keeps its own status text (why it failed) and the window open.
-        if (answer == Answer::Yes && !SaveSettingsCommand(false)) return;
-        m_status->showStatus(QStringLiteral("Готово."));
-        if (answer == Answer::Cancel) return;
-    }
+    // Document mode asks to save what changed; the settings mode never asks.
+    if (!m_opening.rejim && result == QDialog::Rejected && AskToSaveValues() == Answer::Cancel) return;
     if (!m_placementStored) {
         m_placementStored = true;
         storeWindowPlacement(*m_services.settings, kPlacementKey, windowPlacementOf(*this, currentScreenLayout()));
@@ -404,7 +378,13 @@ void SettingsWindow::Toolbar1_ButtonClick(const QString& key) {
     else if (key == QLatin1String("Save")) SaveSettingsCommand(false);
     else if (key == QLatin1String("SaveClose")) SaveSettingsCommand(true);
     else if (key == QLatin1String("keySim")) m_editing->insertSymbol();
-    // "New", the popup menus of the request views and the other keys belong
+    else if (key == QLatin1String("New")) {
+        // The fresh pages' own writes are no edits.
+        m_state.flags.bDocumentLoading = true;
+        СоздатьФайл();
+        m_state.flags.bDocumentLoading = false;
+    }
+    // The popup menus of the request views and the other keys belong
     // to the document mode's own commands, which this window does not carry.
 }
 

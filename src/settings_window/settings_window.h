@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "document/document_state.h"
+#include "platform/prompts.h"
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_window_keys.h"
 #include "settings_window/settings_window_opening.h"
@@ -20,7 +21,6 @@ namespace veredan {
 class DocumentPages;
 class PagesOwnerWindow;
 class SettingsDeclarantMenus;
-class Prompts;
 class SettingsEditingCommands;
 class SettingsStore;
 class SettingsToolbar;
@@ -89,6 +89,24 @@ public:
     // The element of a field key in copy 1; -1 when the template lacks it.
     int elementOfKey(const QString& fieldKey) const;
 
+    // СоздатьФайл: a fresh page set: every copy reset, the pages of the
+    // present copies built and laid out, the default table rows of tablM.txt,
+    // the first tab, the built-in column widths unless the main window keeps
+    // them. Asks nothing and leaves the modified mark as it is.
+    void СоздатьФайл();
+    // AskToSaveValues: nothing while unmodified; else asks whether to save
+    // and answers Yes, No or Cancel (also for a Yes whose save failed).
+    std::optional<Answer> AskToSaveValues();
+    // ReloadValues: unless the save question is cancelled, the values are
+    // loaded again onto a fresh page set.
+    void ReloadValues();
+    // СохранитьЛист and ЗагрузитьЛист: a run of fields of a section kept in
+    // the per-user settings (see settings_page_values.h); the tables of the
+    // stored runs are gathered in pageValuesText().
+    void СохранитьЛист(const QString& sectionKey, const QString& firstKey, const QString& lastKey);
+    void ЗагрузитьЛист(const QString& sectionKey, const QString& firstKey, const QString& lastKey);
+    const QString& pageValuesText() const { return m_pageValuesText; }
+
     // SaveSettingsCommand: saves; closes with the result true when bClose is
     // set and the save succeeded.
     bool SaveSettingsCommand(bool bClose);
@@ -118,7 +136,13 @@ protected:
 
 private:
     void load();
-    void resetPageSet();
+    // LoadWindowValues: a fresh page set filled by the storage, every tab
+    // laid out, the grids numbered, the built-in column widths unless kept;
+    // marked modified only for a copy. The caller then shows a tab.
+    void LoadWindowValues();
+    // Reset, build and watch the pages of the present copies.
+    void buildPageSet();
+    void showBuiltinColumnWidthsUnlessKept();
     void editCommand();
     void certificateRule();
     void focusLogin();
@@ -144,6 +168,7 @@ private:
     bool m_unloaded = false;
     std::unique_ptr<PagesOwnerWindow> m_asOwner;
     SettingsDeclarantMenus* m_declarantMenus = nullptr;  // a child of this window
+    QString m_pageValuesText;
     QStringList m_declarantFragments;
     int m_selectedFragment = 0;
     void setUpDeclarantMenus();

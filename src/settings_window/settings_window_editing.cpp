@@ -24,7 +24,6 @@
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
 #include "platform/remembered_folders.h"
-#include "settings_window/settings_default_tables.h"
 #include "settings_window/settings_calculation.h"
 #include "settings_window/settings_classifier_lists.h"
 #include "settings_window/settings_field_buttons.h"
@@ -179,15 +178,7 @@ void SettingsWindowEditing::addSection() {
 
 void SettingsWindowEditing::deleteSection() { m_sectionCommands->deleteSection(); }
 
-void SettingsWindowEditing::recreatePageSet() {
-    // Every copy reset and the pages built again with their default rows.
-    DocumentPages& pages = m_window.pages();
-    pages.ResetDocument();
-    pages.BuildSectionPages(false, 0);
-    fillSettingsDefaultTables(pages, m_window.settingsTemplate(), m_window.programFolder());
-    watchPages();
-    pages.selectTab(0);
-}
+void SettingsWindowEditing::recreatePageSet() { m_window.СоздатьФайл(); }
 
 void SettingsWindowEditing::insertSymbol() { m_symbols->run(activeFieldControl(QApplication::focusWidget())); }
 

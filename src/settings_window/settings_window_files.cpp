@@ -7,6 +7,7 @@
 #include "document/page_lists.h"
 #include "document/table_settings_file.h"
 #include "platform/status_sink.h"
+#include "settings_window/settings_classifier_lists.h"
 #include "settings_window/settings_template.h"
 
 namespace veredan {
@@ -79,6 +80,7 @@ void openSettingsFieldLists(DocumentPages& pages, const QString& programFolder, 
 }
 
 void openSettingsTableLists(DocumentPages& pages, const QString& programFolder) {
+    FillClassifierColumnLists(pages);
     PageLists lists(pages);
     openTableLists(settingsTableListPath(programFolder), pages.definition(), lists, pages.status());
 }

@@ -49,8 +49,9 @@ SettingsFilesWrite saveSettingsWindowFiles(const SettingsTemplate& t, const Docu
 // present copy, or with newestOnly only into the newest copy of the section
 // kind `kind`. A file without its header adds nothing and says so.
 void openSettingsFieldLists(DocumentPages& pages, const QString& programFolder, bool newestOnly, int kind);
-// ОткрытьСпискиТаблиц: the items of listtMvrd.txt (trimmed) go into the
-// column lists that lack them; records naming a table or column the
+// ОткрытьСпискиТаблиц: the classifier columns' lists are filled from their
+// classifiers, then the items of listtMvrd.txt (trimmed) go into the column
+// lists that lack them; records naming a table or column the
 // template does not have are skipped.
 void openSettingsTableLists(DocumentPages& pages, const QString& programFolder);
 

@@ -101,6 +101,7 @@ void MainWindow::Редактирование(bool itsCopy, bool settingsMode, b
     services.settings = m_context.settings;
     services.storage = m_settingsWindowStorage;
     services.programFolder = m_context.programFolder;
+    if (m_hooks.keepColumnWidths) services.keepColumnWidths = m_hooks.keepColumnWidths();
     services.openUserManual = [this] { m_commands.dispatch(QStringLiteral("Help")); };
     // The main window reads no result: the values reach the program through the settings.
     SettingsWindow::openModal(SettingsWindowOpening::forSettings(windowTitle(), itsCopy, focusOnLogin), services, this);

@@ -48,6 +48,8 @@ struct DocumentHooks {
     // itself when it is a grid, else the grid of the last entered cell.
     std::function<std::optional<WheelGridState>(QWidget* activeControl)> wheelGrid;
     std::function<void(QWidget* activeControl, int row)> setWheelGridRow;
+    // The settings box "МПШиринаГраф" (keep the column widths); nothing when it cannot be read.
+    std::function<std::optional<bool>()> keepColumnWidths;
 };
 
 // The editor's main window: the toolbar with its commands and menus, the

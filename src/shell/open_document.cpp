@@ -12,6 +12,7 @@
 #include <QTabBar>
 
 #include "document/element_numbers.h"
+#include "document/every_tab_layout.h"
 #include "document/style_cell_painting.h"
 #include "editing/cell_editing/cell_editing.h"
 #include "editing/row_commands/row_commands.h"
@@ -29,7 +30,7 @@
 #include "shell/coordinate_import_menu.h"
 #include "shell/files/document_file.h"
 #include "shell/files/document_file_format.h"
-#include "shell/files/remembered_values.h"
+#include "document/remembered_values.h"
 #include "document/table_settings_file.h"
 #include "shell/cadastral_import_menu.h"
 #include "shell/grid_commands.h"
@@ -169,6 +170,7 @@ void OpenDocument::connectToWindow() {
     hooks.setWheelGridRow = [wheelGridOf](QWidget* active, int row) {
         if (GridModel* grid = wheelGridOf(active)) grid->setRow(row);
     };
+    hooks.keepColumnWidths = [this] { return KeepColumnWidthsTicked(*m_pages); };
     m_window.setDocumentHooks(std::move(hooks));
     m_window.setPageControls(m_pages->tabStrip(), m_pages->pageScrollBar());
     connectCadastralImport(m_window, *this);
@@ -278,20 +280,16 @@ void OpenDocument::resetToNewDocument() {
     loadRememberedSectionValues();
 }
 
-QList<SectionTab> OpenDocument::sectionTabs() const {
-    QList<SectionTab> tabs;
-    const QTabBar* strip = m_pages->tabStrip();
-    for (int i = 0; i < strip->count(); ++i) tabs.append({m_pages->tabKey(i), strip->tabText(i)});
-    return tabs;
-}
+QList<SectionTab> OpenDocument::sectionTabs() const { return sectionTabsOf(*m_pages); }
 
 void OpenDocument::loadRememberedSectionValues() {
     const SettingsStore* settings = m_window.context().settings;
     if (!settings) return;
     const QList<SectionTab> tabs = sectionTabs();
+    PageValueTexts values(*m_pages);
     for (const RememberedRun& run : kRememberedRuns) {
         loadRememberedValues(m_definition, *settings, tabs, QString::fromUtf8(run.section),
-                             QString::fromUtf8(run.firstKey), QString::fromUtf8(run.lastKey), *m_values);
+                             QString::fromUtf8(run.firstKey), QString::fromUtf8(run.lastKey), values);
     }
 }
 
@@ -349,9 +347,10 @@ void OpenDocument::storeRememberedSectionValues() {
     SettingsStore* settings = m_window.context().settings;
     if (!settings) return;
     const QList<SectionTab> tabs = sectionTabs();
+    const PageValueTexts values(*m_pages);
     for (const RememberedRun& run : kRememberedRuns) {
         storeRememberedValues(m_definition, *settings, tabs, QString::fromUtf8(run.section),
-                              QString::fromUtf8(run.firstKey), QString::fromUtf8(run.lastKey), *m_values);
+                              QString::fromUtf8(run.firstKey), QString::fromUtf8(run.lastKey), values);
     }
 }
 
@@ -460,14 +459,7 @@ bool OpenDocument::setTableCell(int element, int row, int column, const QString&
     return true;
 }
 
-void OpenDocument::layoutAllPages() {
-    m_state.bPageRelayout = true;
-    for (int i = 0; i < m_pages->tabStrip()->count(); ++i) {
-        int copy = m_pages->tabCopy(i);
-        m_pages->LayoutPage(m_pages->tabKey(i), copy);
-    }
-    m_state.bPageRelayout = false;
-}
+void OpenDocument::layoutAllPages() { LayOutEveryTab(*m_pages); }
 
 void OpenDocument::finishOpening() {
     RenumberAllGrids(*m_pages);

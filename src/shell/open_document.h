@@ -17,7 +17,7 @@
 #include "shell/document_operations.h"
 #include "settings_window/owner_window.h"
 #include "shell/files/document_interfaces.h"
-#include "shell/files/remembered_values.h"
+#include "document/remembered_values.h"
 #include "document/value_list_files.h"
 #include "shell/page_settings/xml_output_parameters.h"
 

@@ -1,6 +1,5 @@
 #include "shell/page_values.h"
 
-#include "common/dates.h"
 #include "document/document_pages.h"
 #include "document/document_state.h"
 #include "platform/grid_model.h"
@@ -8,12 +7,6 @@
 #include "shell/raster_mapping.h"
 
 namespace veredan {
-
-namespace {
-
-const QString kDateForm = QStringLiteral("dd.MM.yyyy");
-
-}  // namespace
 
 int PageValues::copyCount(int kind) const { return m_state.copyCount(kind); }
 bool PageValues::copyPresent(int kind, int copy) const { return m_state.copyPresent(kind, copy); }
@@ -64,27 +57,6 @@ int PageValues::tableColumnCount(int element) const {
 
 QString PageValues::tableCell(int element, int row, int column) const {
     return PageLists::tableCell(element, row, column);
-}
-
-std::optional<QString> PageValues::valueText(int element) const {
-    if (const std::optional<bool> checked = m_pages.fieldChecked(element))
-        return *checked ? QStringLiteral("1") : QStringLiteral("0");
-    if (const std::optional<QDate> date = m_pages.fieldDate(element)) return date->toString(kDateForm);
-    return m_pages.fieldText(element);
-}
-
-bool PageValues::setValueText(int element, const QString& text) {
-    if (m_pages.fieldChecked(element)) {
-        bool isNumber = false;
-        const int state = text.trimmed().toInt(&isNumber);
-        if (!isNumber) return false;
-        return m_pages.setFieldChecked(element, state != 0);
-    }
-    if (m_pages.fieldDate(element)) {
-        const QDate date = ReadDate(text);
-        return date.isValid() && m_pages.setFieldDate(element, date);
-    }
-    return m_pages.setFieldText(element, text);
 }
 
 }  // namespace veredan

@@ -2,7 +2,6 @@
 
 #include "document/page_lists.h"
 #include "shell/files/document_interfaces.h"
-#include "shell/files/remembered_values.h"
 
 namespace veredan {
 
@@ -10,11 +9,10 @@ class DocumentPages;
 class DocumentState;
 
 // The open document's pages and copy tables as the file writers and readers
-// see them: the document file writer, the value-list files, the
-// table-settings file and the remembered values. Every answer comes from the
-// controls of the pages (where the field values live) and from the document
-// state; nothing is cached.
-class PageValues final : public PageLists, public DocumentSource, public RememberedValuesTarget {
+// see them: the document file writer, the value-list files and the
+// table-settings file. Every answer comes from the controls of the pages
+// (where the field values live) and from the document state; nothing is cached.
+class PageValues final : public PageLists, public DocumentSource {
 public:
     PageValues(DocumentPages& pages, DocumentState& state) : PageLists(pages), m_pages(pages), m_state(state) {}
 
@@ -29,10 +27,6 @@ public:
     int tableRowCount(int element) const override;
     int tableColumnCount(int element) const override;
     QString tableCell(int element, int row, int column) const override;
-
-    // Values as remembered texts: "0"/"1" for a check box, dd.MM.yyyy for a date.
-    std::optional<QString> valueText(int element) const override;
-    bool setValueText(int element, const QString& text) override;
 
 private:
     DocumentPages& m_pages;

@@ -46,5 +46,24 @@ TEST(DefaultTables, FillAFreshGridRowByRow) {
     }
 }
 
+// A table written as a block reads back as the same rows, also with empty
+// cells and rows; the block is what a default table contents file holds.
+TEST(DefaultTables, ABlockReadsBackAsItsRows) {
+    GridModel grid;
+    grid.setCols(3);
+    grid.setRows(4);
+    const QList<QStringList> rows = {{"а", ""}, {"", ""}, {"Привет, мир", "12,5"}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 2; ++c) grid.setTextMatrix(r + 1, c + 1, rows[r][c]);
+    grid.setTextMatrix(1, 0, "1");  // the row numbers are not written
+
+    const QString block = defaultTableBlock(grid, QStringLiteral("ЧТочки"));
+    EXPECT_EQ(block, "\r\n|ЧТочки\r\n//а//*////*//Привет, мир//12,5");
+    const QList<DefaultTableRows> tables = parseDefaultTables(QStringLiteral("ведущий текст") + block + block);
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables.at(0), (DefaultTableRows{QStringLiteral("ЧТочки"), rows}));
+    EXPECT_EQ(tables.at(1), tables.at(0));
+}
+
 }  // namespace
 }  // namespace veredan

@@ -21,16 +21,6 @@ SettingsTemplateTexts tablesTemplate() {
         .texts;
 }
 
-QStringList gridRows(const GridModel& grid) {
-    QStringList rows;
-    for (int r = 1; r < grid.rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid.cols(); ++c) cells << grid.textMatrix(r, c);
-        rows << cells.join('|');
-    }
-    return rows;
-}
-
 TEST(SettingsDefaultTables, TheFileFillsTheTablesItNames) {
     struct Case {
         const char* name;
@@ -51,8 +41,8 @@ TEST(SettingsDefaultTables, TheFileFillsTheTablesItNames) {
         auto window = f.open(SettingsWindowOpening::forSettings("План", false, false), tablesTemplate());
         DocumentPages& pages = window->pages();
         fillSettingsDefaultTables(pages, window->settingsTemplate(), f.home.path());
-        EXPECT_EQ(gridRows(*pages.grid(window->elementOfKey("Тбл"))), c.table) << c.name;
-        EXPECT_EQ(gridRows(*pages.grid(window->elementOfKey("Другая"))), c.other) << c.name;
+        EXPECT_EQ(gridRowTexts(*pages.grid(window->elementOfKey("Тбл"))), c.table) << c.name;
+        EXPECT_EQ(gridRowTexts(*pages.grid(window->elementOfKey("Другая"))), c.other) << c.name;
     }
 }
 

@@ -50,6 +50,17 @@ struct TemplateTexts {
     SettingsTemplateTexts texts;
 };
 
+// The data rows of a grid, each its cells of every column joined by "|".
+inline QStringList gridRowTexts(const GridModel& grid) {
+    QStringList rows;
+    for (int r = 1; r < grid.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.cols(); ++c) cells << grid.textMatrix(r, c);
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
 // A settings window on an injected template with a clipboard in memory.
 struct EditingWindow {
     explicit EditingWindow(const SettingsTemplateTexts& texts, QSize size = {900, 700}) {

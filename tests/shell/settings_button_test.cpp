@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "platform/password_cipher.h"
 #include "settings_window/settings_value_storage.h"
 #include "settings_window/settings_window_storage.h"
+#include "editor_fixture.h"
 #include "shell_fixture.h"
 
 namespace veredan {
@@ -97,6 +100,68 @@ TEST(SettingsButton, TheLoginTypedAndSavedIsShownAtTheNextOpeningAndThePasswordN
     EXPECT_EQ(login, "architect");
     EXPECT_EQ(password, kPasswordPlaceholderText);
     EXPECT_TRUE(protocols.isEmpty());
+}
+
+// Typed as a new user does: key by key into the login, which marks the
+// window changed; OK stores it; the next opening shows it, and the password
+// field shows the placeholder, never the stored password.
+TEST(SettingsButton, ALoginTypedKeyByKeyMarksTheWindowAndIsShownAgain) {
+    testing::ShellFixture f;
+    MainWindow& main = f.load();
+    AesPasswordCipher cipher(QStringLiteral("phrase for tests"));
+    SettingsValueStorage storage(f.settings, f.prompts, cipher, f.home.path(), [](const QString&, const QString&) {});
+    main.setSettingsWindowStorage(&storage);
+
+    QString titleBefore;
+    QString titleTyped;
+    whenSettingsWindowOpens([&](SettingsWindow& w) {
+        titleBefore = w.windowTitle();
+        auto* login = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МПЛогин"), kElementMain));
+        login->setFocus();
+        for (const QChar c : QStringLiteral("зодчий")) {
+            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(login, &down);
+        }
+        titleTyped = w.windowTitle();
+        w.okButton()->click();
+    });
+    main.dispatchToolbarButton("keyParameters");
+    EXPECT_EQ(titleBefore, "Настройки");
+    EXPECT_EQ(titleTyped, "Настройки *");
+    EXPECT_EQ(f.settings.value(kSettingsSection, "МПЛогин"), "зодчий");
+
+    QString login;
+    QString password;
+    QString title;
+    whenSettingsWindowOpens([&](SettingsWindow& w) {
+        login = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МПЛогин"), kElementMain))->text();
+        password = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МППароль"), kElementMain))->text();
+        title = w.windowTitle();
+        w.cancelButton()->click();
+    });
+    main.dispatchToolbarButton("keyParameters");
+    EXPECT_EQ(login, "зодчий");
+    EXPECT_EQ(password, kPasswordPlaceholderText);
+    EXPECT_EQ(title, "Настройки");
+}
+
+// The settings window keeps or resets its column widths as the main
+// window's "МПШиринаГраф" says at the time it is opened.
+TEST(SettingsButton, TheSettingsWindowKeepsColumnWidthsAsTheMainWindowSays) {
+    testing::ShellFixture f;
+    testing::Editor editor(f.context());
+    auto* keepWidths = qobject_cast<QAbstractButton*>(editor.control(QStringLiteral("МПШиринаГраф")));
+    ASSERT_TRUE(keepWidths);
+    for (const bool ticked : {true, false}) {
+        keepWidths->setChecked(ticked);
+        std::optional<bool> passed;
+        whenSettingsWindowOpens([&passed](SettingsWindow& w) {
+            passed = w.keepColumnWidths();
+            w.cancelButton()->click();
+        });
+        editor.window->dispatchToolbarButton("keyParameters");
+        EXPECT_EQ(passed, std::optional<bool>(ticked)) << ticked;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
-#include "shell/files/remembered_values.h"
+#include "document/remembered_values.h"
 
+#include <QTabBar>
+
+#include "common/dates.h"
 #include "common/text_helpers.h"
 #include "document/document_definition.h"
+#include "document/document_pages.h"
+#include "document/document_state.h"
 #include "document/element_numbers.h"
 #include "platform/settings_store.h"
 
@@ -9,6 +14,9 @@ namespace veredan {
 namespace {
 
 const QString kPlanFolderKey = QStringLiteral("МППутьПлана");
+const QString kTableKind = QStringLiteral("Таблица");
+const QString kPasswordKind = QStringLiteral("Пароль");
+const QString kDateForm = QStringLiteral("dd.MM.yyyy");
 
 // The copy number of a tab: the digits of its caption, none read as copy 1.
 int copyOfTab(const SectionTab& tab) {
@@ -36,7 +44,8 @@ void loadRememberedValues(const DocumentDefinition& definition, const SettingsSt
             continue;
         for (int j = first; j <= lastFieldIndex(definition); ++j) {
             const QString& key = definition.sFieldKeys[j];
-            if (definition.sFieldSectionKinds[j] == sectionKey && !key.isEmpty() && key != kPlanFolderKey) {
+            if (definition.sFieldSectionKinds[j] == sectionKey && !key.isEmpty() && key != kPlanFolderKey &&
+                definition.sFieldControlKinds.value(j) != kPasswordKind) {
                 const QString value = store.value(kSettingsSection, key);
                 if (!value.isEmpty())
                     target.setValueText(elementNumber(copy, j), value);
@@ -66,13 +75,46 @@ void storeRememberedValues(const DocumentDefinition& definition, SettingsStore& 
         const QString& key = definition.sFieldKeys[j];
         if (definition.sFieldSectionKinds[j] != sectionKey)
             continue;
-        if (!key.isEmpty() && key != kPlanFolderKey && definition.sFieldControlKinds[j] != QStringLiteral("Таблица")) {
+        const QString& kind = definition.sFieldControlKinds[j];
+        if (!key.isEmpty() && kind == kTableKind) {
+            target.rememberTable(j, key);
+        } else if (!key.isEmpty() && key != kPlanFolderKey && kind != kPasswordKind) {
             if (const std::optional<QString> value = target.valueText(j))
                 store.setValue(kSettingsSection, key, *value);
         }
         if (lastKey != kToLastField && key == lastKey)
             break;
     }
+}
+
+bool PageValueTexts::copyPresent(int kind, int copy) const { return m_pages.state().copyPresent(kind, copy); }
+
+std::optional<QString> PageValueTexts::valueText(int element) const {
+    if (const std::optional<bool> checked = m_pages.fieldChecked(element))
+        return *checked ? QStringLiteral("1") : QStringLiteral("0");
+    if (const std::optional<QDate> date = m_pages.fieldDate(element)) return date->toString(kDateForm);
+    return m_pages.fieldText(element);
+}
+
+bool PageValueTexts::setValueText(int element, const QString& text) {
+    if (m_pages.fieldChecked(element)) {
+        bool isNumber = false;
+        const int state = text.trimmed().toInt(&isNumber);
+        if (!isNumber) return false;
+        return m_pages.setFieldChecked(element, state != 0);
+    }
+    if (m_pages.fieldDate(element)) {
+        const QDate date = ReadDate(text);
+        return date.isValid() && m_pages.setFieldDate(element, date);
+    }
+    return m_pages.setFieldText(element, text);
+}
+
+QList<SectionTab> sectionTabsOf(const DocumentPages& pages) {
+    QList<SectionTab> tabs;
+    const QTabBar* strip = pages.tabStrip();
+    for (int i = 0; i < strip->count(); ++i) tabs.append({pages.tabKey(i), strip->tabText(i)});
+    return tabs;
 }
 
 }  // namespace veredan

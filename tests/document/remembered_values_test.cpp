@@ -5,7 +5,7 @@
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
 #include "platform/settings_store.h"
-#include "shell/files/remembered_values.h"
+#include "document/remembered_values.h"
 
 namespace veredan {
 namespace {
@@ -30,7 +30,9 @@ public:
         values[element] = text;
         return true;
     }
+    void rememberTable(int element, const QString& fieldKey) const override { tables << QPair(element, fieldKey); }
     QList<QPair<int, int>> present;
+    mutable QList<QPair<int, QString>> tables;
     QMap<int, QString> values;
 };
 
@@ -97,6 +99,11 @@ TEST(RememberedValues, StoreCopyOneOnlyWhenATabShowsAPresentCopy) {
     storeRememberedValues(definition, store, tabs, "Чертеж", "ЧТочки", kToLastField, controls);
     EXPECT_EQ(store.value(kSettingsSection, "ШБЧертеж"), "чертёж 1");  // copy 1's value
     EXPECT_FALSE(store.contains(kSettingsSection, "ЧТочки"));
+    // Tables go to the target, copy 1's grid once per table of the run.
+    ASSERT_FALSE(controls.tables.isEmpty());
+    EXPECT_EQ(controls.tables.first(), QPair(kPoints, QStringLiteral("ЧТочки")));
+    for (const auto& [element, key] : controls.tables)
+        EXPECT_EQ(definition.sFieldControlKinds.value(element), "Таблица") << key.toStdString();
 }
 
 }  // namespace
