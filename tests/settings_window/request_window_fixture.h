@@ -12,6 +12,7 @@
 #include "platform/password_cipher.h"
 #include "settings_document_fixture.h"
 #include "settings_window/owner_window.h"
+#include "settings_window/settings_value_storage.h"
 #include "settings_window/settings_window.h"
 #include "settings_window_fixture.h"
 
@@ -28,16 +29,17 @@ public:
 };
 
 // An owner whose field texts are recorded and whose one table (field 1,
-// element 1) has the columns "Номер", "Вид" and the document column last.
+// element 1) has two printed-document columns (kind 20) and the document
+// column last. Its row 2 holds "было 1" to "было 3".
 class RecordingOwner final : public OwnerWindow {
 public:
     explicit RecordingOwner(bool settingsWindow = false) : m_settingsWindow(settingsWindow), table(3, 4) {
         d.sFieldKeys = {"Поле", "Заявления", "Итог"};
         d.sFieldCaptions = {"Поле", "Заявления", "Итог"};
         d.sColumnTables = {"Заявления", "Заявления", "Заявления"};
-        d.sColumnKeys = {"Номер", "Вид", "XML"};
-        d.sColumnCaptions = {"Номер", "Вид", "XML"};
-        d.sColumnKinds = {"", "", ""};
+        d.sColumnKeys = {"ОУХарЧасти", "Вид", "XML"};
+        d.sColumnCaptions = {"Характеристика", "Вид", "XML"};
+        d.sColumnKinds = {"20", "20", ""};
         for (int c = 1; c < 4; ++c) table.setTextMatrix(2, c, QStringLiteral("было %1").arg(c));
     }
     QString caption() const override { return QStringLiteral("План участка"); }
@@ -53,6 +55,12 @@ public:
     bool m_settingsWindow;
     mutable GridModel table;
     QMap<int, QString> fields;
+
+    QStringList row(int r = 2) const {
+        QStringList cells;
+        for (int c = 1; c < table.cols(); ++c) cells << table.textMatrix(r, c);
+        return cells;
+    }
 };
 
 class NoLoadStorage final : public SettingsWindowStorage {
@@ -69,13 +77,20 @@ struct RequestWindow {
     RecordingOwner owner;
     QWidget ownerWindow;
     NoLoadStorage noLoad;
+    FixedCipher cipher;
+    QStringList shownProtocols;
+    std::unique_ptr<SettingsValueStorage> saving;
     std::unique_ptr<SettingsWindow> window;
 
     // rowMain 2 of the owner's table; -1 edits the owner's fields instead.
+    // With saving the window loads and saves through the settings storage.
     RequestWindow(const QString& kind, const QStringList& fields, const QStringList& columns = {},
-                  const QString& dictionary = {}, SettingsWindowStorage* storage = nullptr, int rowMain = 2,
-                  bool settingsOwner = false)
+                  const QString& dictionary = {}, bool withSaving = false, int rowMain = 2, bool settingsOwner = false)
         : owner(settingsOwner) {
+        if (withSaving)
+            saving = std::make_unique<SettingsValueStorage>(
+                fx.settings, fx.prompts, cipher, fx.home.path(),
+                [this](const QString& text, const QString&) { shownProtocols << text; });
         fx.settings.setValue("User", "QNewPart", "0");
         ownerWindow.setWindowTitle(owner.caption());
         attachOwnerWindow(ownerWindow, owner);
@@ -90,7 +105,7 @@ struct RequestWindow {
         texts.gridColumns = columns.join(QString());
         texts.dictionary = dictionary;
         SettingsWindowServices services = fx.services(texts);
-        services.storage = storage ? storage : &noLoad;
+        services.storage = saving ? static_cast<SettingsWindowStorage*>(saving.get()) : &noLoad;
         window = std::make_unique<SettingsWindow>(opening, services);
         window->resize(700, 480);
         window->show();
