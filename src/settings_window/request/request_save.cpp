@@ -119,7 +119,7 @@ private:
         return grid && !IsGridEmptyUpToColumn(grid, kLastTableColumn) && (!view || view->isEnabled());
     }
 
-    // Whether an electronic field holds data; emptyText says which texts count as empty.
+    // Whether an electronic field holds data; dashIsEmpty: a lone dash counts as empty before the test.
     bool electronicFieldFilled(int field, int element, bool dashIsEmpty) const {
         const QString kind = kindOf(field);
         const QString key = keyOf(field);
