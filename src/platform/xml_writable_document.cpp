@@ -11,27 +11,6 @@ bool isNameChar(QChar c) {
     return isNameStart(c) || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.') || c.isMark();
 }
 
-// The depth of the deepest element below node (node itself at depth 1),
-// counted without recursion; stops counting past limit.
-bool deeperThan(pugi::xml_node top, int limit) {
-    int depth = 1;
-    pugi::xml_node node = top;
-    while (node) {
-        if (node.type() == pugi::node_element && node.first_child()) {
-            node = node.first_child();
-            if (++depth > limit) return true;
-            continue;
-        }
-        while (node && node != top && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (!node || node == top) break;
-        node = node.next_sibling();
-    }
-    return false;
-}
-
 }  // namespace
 
 bool isXmlElementName(const QString& name) {
@@ -91,7 +70,7 @@ XmlNode WritableXmlDocument::insertFragmentBefore(const XmlNode& before, const Q
         else if (top.type() == pugi::node_pcdata || top.type() == pugi::node_cdata) return {};
     }
     const pugi::xml_node root = parsed.document_element();
-    if (elements != 1 || deeperThan(root, kMaxXmlFragmentDepth)) return {};
+    if (elements != 1 || xmlNestedDeeperThan(parsed, kMaxXmlFragmentDepth)) return {};
     return XmlNode(place.parent().insert_copy_before(root, place));
 }
 

@@ -26,18 +26,25 @@ bool fieldAppliesToDeclarant(const QString& key, const DeclarantChoice& choice) 
     return choice.kind >= 0 && choice.kind < blocks.size();
 }
 
+const QStringList& realtyOrganisationKeys() {
+    static const QStringList keys = {QStringLiteral("Requests_GZK_Realty/Organization_RR/Name_RR"),
+                                     QStringLiteral("Requests_GZK_Realty/Organization_RR/INN_RR"),
+                                     QStringLiteral("Requests_GZK_Realty/Organization_RR/KPP_RR"),
+                                     QStringLiteral("Requests_GZK_Realty/Organization_RR/OGRN_RR"),
+                                     QStringLiteral("Requests_GZK_Realty/Organization_RR/Code_RR"),
+                                     QStringLiteral("Requests_GZK_Realty/Paper")};
+    return keys;
+}
+
+const QStringList& realtyDeliveryKeys() {
+    static const QStringList keys = {QStringLiteral("Requests_GZK_Realty/Kind_Delivery"),
+                                     QStringLiteral("Requests_GZK_Realty/Recipient"),
+                                     QStringLiteral("Requests_GZK_Realty/Address")};
+    return keys;
+}
+
 bool isOrganisationListKey(const QString& key) {
-    static const QStringList keys = {
-        QStringLiteral("Requests_GZK_Realty/Organization_RR/Name_RR"),
-        QStringLiteral("Requests_GZK_Realty/Organization_RR/INN_RR"),
-        QStringLiteral("Requests_GZK_Realty/Organization_RR/KPP_RR"),
-        QStringLiteral("Requests_GZK_Realty/Organization_RR/OGRN_RR"),
-        QStringLiteral("Requests_GZK_Realty/Organization_RR/Code_RR"),
-        QStringLiteral("Requests_GZK_Realty/Paper"),
-        QStringLiteral("Requests_GZK_Realty/Kind_Delivery"),
-        QStringLiteral("Requests_GZK_Realty/Recipient"),
-        QStringLiteral("Requests_GZK_Realty/Address")};
-    return keys.contains(key);
+    return realtyOrganisationKeys().contains(key) || realtyDeliveryKeys().contains(key);
 }
 
 bool isControlLocked(const DocumentPages& pages, int element) {

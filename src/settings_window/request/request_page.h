@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace veredan {
 
@@ -20,8 +21,11 @@ struct DeclarantChoice {
 // Whether a field with this key belongs to the document of the chosen kind.
 bool fieldAppliesToDeclarant(const QString& key, const DeclarantChoice& choice);
 
-// The organisation fields of a realty request that a locked control keeps
-// out of the document and out of every check.
+// The fields of a realty request that the person box locks: the
+// organisation's (editable when it is ticked) and the delivery's (editable
+// when it is clear). A locked one stays out of the document and every check.
+const QStringList& realtyOrganisationKeys();
+const QStringList& realtyDeliveryKeys();
 bool isOrganisationListKey(const QString& key);
 
 // Whether a field's control in that element is locked: a read-only text box,
