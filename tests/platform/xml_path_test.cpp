@@ -232,8 +232,21 @@ TEST_F(XmlPathTest, SelectionFormsInDocumentOrder) {
         {"//Parcel/@CadastralNumber/x", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(selectedTexts(doc.documentNode(), QString::fromUtf8(c.path)), c.texts) << c.path;
+        const QString path = QString::fromUtf8(c.path);
+        EXPECT_EQ(selectedTexts(doc.documentNode(), path), c.texts) << c.path;
+        // The first and the last match are those of the whole selection, from any context node.
+        const std::vector<XmlSelectedItem> items = SelectXmlNodes(doc.documentNode(), path);
+        EXPECT_EQ(FirstSelectedXmlElement(doc.documentNode(), path), items.empty() ? XmlNode() : items.front().element)
+            << c.path;
+        EXPECT_EQ(LastSelectedXmlElement(doc.documentNode(), path), items.empty() ? XmlNode() : items.back().element)
+            << c.path;
+        if (path.startsWith("//")) {
+            EXPECT_EQ(LastSelectedXmlElement(firstNamed(r, "Parcels"), path),
+                      items.empty() ? XmlNode() : items.back().element)
+                << c.path;
+        }
     }
+    EXPECT_TRUE(LastSelectedXmlElement(XmlNode(), "//Parcel").isNull());
     // "//" searches the whole document from any node; child steps start at the node.
     const XmlNode parcels = firstNamed(r, "Parcels");
     EXPECT_EQ(selectedTexts(parcels, "//Parcel").size(), 4);
@@ -245,6 +258,8 @@ TEST_F(XmlPathTest, SelectionOverVeryDeepFile) {
     load(nested(100000, "e"));
     EXPECT_EQ(SelectXmlNodes(doc.documentNode(), "//e/e").size(), 99999u);
     EXPECT_EQ(SelectXmlNodes(doc.documentNode(), "e/e").size(), 1u);
+    EXPECT_EQ(LastSelectedXmlElement(doc.documentNode(), "//e/e"), deepest(doc));
+    EXPECT_TRUE(LastSelectedXmlElement(doc.documentNode(), "//e/f").isNull());
 }
 
 }  // namespace

@@ -19,11 +19,6 @@ XmlNode childNamed(const XmlNode& element, const QString& name) {
     return {};
 }
 
-XmlNode lastSelected(const XmlNode& context, const QString& path) {
-    const std::vector<XmlSelectedItem> items = SelectXmlNodes(context, path);
-    return items.empty() ? XmlNode() : items.back().element;
-}
-
 bool isAttributeStep(const QString& step) { return step.startsWith(QLatin1Char('@')); }
 
 }  // namespace
@@ -74,13 +69,13 @@ XmlNode RequestDocument::placeCellPath(const XmlNode& container, const QString& 
     XmlNode result;
     for (qsizetype k = 1; k <= n; ++k) {
         const QString& step = steps.at(k);
-        const XmlNode candidate = lastSelected(
+        const XmlNode candidate = LastSelectedXmlElement(
             document, QStringLiteral("//") + prefix + (isAttributeStep(step) ? QString() : QLatin1Char('/') + step));
         if (candidate && k < n && (k < n - 1 || reuseRow)) {
             result = candidate;
         } else {
             const XmlNode holder =
-                container.name() == prefix ? container : lastSelected(document, QStringLiteral("//") + prefix);
+                container.name() == prefix ? container : LastSelectedXmlElement(document, QStringLiteral("//") + prefix);
             if (!holder) return {};  // never a value in the element of an earlier step
             if (isAttributeStep(step)) {
                 if (!holder.attribute(step.mid(1)) && !m_xml.setAttribute(holder, step.mid(1), QString())) return {};
