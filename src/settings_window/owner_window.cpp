@@ -27,6 +27,8 @@ GridModel* PagesOwnerWindow::grid(int element) const { return m_pages.grid(eleme
 
 bool PagesOwnerWindow::setElementText(int element, const QString& text) { return m_pages.setFieldText(element, text); }
 
+std::optional<QString> PagesOwnerWindow::elementText(int element) const { return m_pages.fieldText(element); }
+
 void attachOwnerWindow(QWidget& window, OwnerWindow& owner) {
     window.setProperty(kOwnerProperty, QVariant::fromValue(static_cast<void*>(&owner)));
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace veredan {
 
 class DocumentDefinition;
@@ -26,6 +28,8 @@ public:
     // Puts a text into the owner's element (its control's text); false when
     // the element has no text control. An owner without such elements writes nothing.
     virtual bool setElementText(int /*element*/, const QString& /*text*/) { return false; }
+    // The text of the owner's element; nothing when it has no text control.
+    virtual std::optional<QString> elementText(int /*element*/) const { return std::nullopt; }
 };
 
 // An owner over a window's pages: the caption is the window's title.
@@ -38,6 +42,7 @@ public:
     const DocumentDefinition& definition() const override;
     GridModel* grid(int element) const override;
     bool setElementText(int element, const QString& text) override;
+    std::optional<QString> elementText(int element) const override;
 
 private:
     const QWidget& m_window;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QLineEdit>
 
 #include "document/document_state.h"
 #include "request_window_fixture.h"
@@ -117,6 +118,35 @@ TEST(RequestFormat, APasswordThatCannotBeEncryptedIsLeftOutAndReported) {
     const RequestBuild result = BuildRequestDocument(w.window->settingsTemplate(), w.pages(), {}, cipher);
     EXPECT_EQ(result.text, "<A><V>v</V></A>");
     EXPECT_TRUE(result.passwordFailed);
+}
+
+TEST(RequestFormat, AnUntouchedPasswordPlaceholderKeepsTheRecordSavedBefore) {
+    struct Case {
+        const char* name;
+        QString shown;
+        bool typed;
+        QString previous;
+        std::string expected;
+    } cases[] = {
+        {"placeholder as loaded", kPasswordPlaceholderText, false, "<A><Pw><P>c3RhcnQ=</P></Pw><V>v</V></A>",
+         "<A><Pw><P>c3RhcnQ=</P></Pw><V>v</V></A>"},
+        {"placeholder, nothing saved before", kPasswordPlaceholderText, false, "", "<A><V>v</V></A>"},
+        {"placeholder, the text before unreadable", kPasswordPlaceholderText, false, "<A><Pw>", "<A><V>v</V></A>"},
+        {"the placeholder's words typed anew are a password", kPasswordPlaceholderText, true,
+         "<A><Pw><P>c3RhcnQ=</P></Pw></A>", "<A><Pw><P>AAE8Jv8=</P></Pw><V>v</V></A>"},
+        {"a new password", "секрет", true, "<A><Pw><P>c3RhcnQ=</P></Pw></A>",
+         "<A><Pw><P>AAE8Jv8=</P></Pw><V>v</V></A>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestWindow w("A", {fieldOf("A", {"A/Pw/P", "Пароль"}), fieldOf("A", {"A/V"})});
+        w.setText("A/Pw/P", c.shown);
+        w.setText("A/V", "v");
+        qobject_cast<QLineEdit*>(w.pages().control(w.element("A/Pw/P"), kElementMain))->setModified(c.typed);
+        FixedCipher cipher;
+        EXPECT_EQ(BuildRequestDocument(w.window->settingsTemplate(), w.pages(), {}, cipher, c.previous).text.toStdString(),
+                  c.expected);
+    }
 }
 
 TEST(RequestFormat, DeclarantKindsKeepOnlyTheirOwnFields) {

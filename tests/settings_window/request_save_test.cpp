@@ -199,5 +199,19 @@ TEST(RequestSave, APasswordThatCannotBeEncryptedEndsTheSaveWithAnError) {
     EXPECT_TRUE(w.window->modified());
 }
 
+TEST(RequestSave, AnUntouchedPasswordKeepsTheRecordTheOwnerHolds) {
+    RequestWindow w("Document",
+                    {fieldRecord({"Document", "Document/Name", "Имя", "", "Текст", "1"}),
+                     fieldRecord({"Document", "Document/Key", "Ключ", "", "Пароль", "1"})},
+                    {}, {}, true);
+    w.owner.table.setTextMatrix(2, 3, "<Document><Name>старое</Name><Key>c3RhcnQ=</Key></Document>");
+    w.pages().setFieldText(elementNumber(1, 1), "печать");
+    w.pages().setFieldText(elementNumber(1, 2), "вид");
+    w.setText("Document/Name", "имя");
+    w.setText("Document/Key", kPasswordPlaceholderText);  // as the loaded page shows it
+    EXPECT_TRUE(w.window->SaveSettingsCommand(false));
+    EXPECT_EQ(w.owner.row()[2], "<Document><Name>имя</Name><Key>c3RhcnQ=</Key></Document>");
+}
+
 }  // namespace
 }  // namespace veredan::testing

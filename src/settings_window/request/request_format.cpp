@@ -1,6 +1,9 @@
 #include "settings_window/request/request_format.h"
 
 #include <QDate>
+#include <QLineEdit>
+
+#include <memory>
 
 #include "common/numbers.h"
 #include "common/text_helpers.h"
@@ -8,10 +11,13 @@
 #include "document/element_numbers.h"
 #include "editing/classifier_lookups.h"
 #include "platform/grid_checks.h"
+#include "platform/xml_path.h"
 #include "platform/grid_model.h"
 #include "platform/password_cipher.h"
 #include "settings_window/request/request_document.h"
+#include "platform/xml_document.h"
 #include "settings_window/settings_template.h"
+#include "settings_window/settings_value_storage.h"
 
 namespace veredan {
 namespace {
@@ -73,8 +79,9 @@ bool isNeighbourColumn(const QString& key) {
 class PageBuilder {
 public:
     PageBuilder(const SettingsTemplate& t, const DocumentPages& pages, const DeclarantChoice& declarant,
-                PasswordCipher& cipher)
-        : m_t(t), m_d(t.definition), m_pages(pages), m_declarant(declarant), m_cipher(cipher) {}
+                PasswordCipher& cipher, const QString& previousText)
+        : m_t(t), m_d(t.definition), m_pages(pages), m_declarant(declarant), m_cipher(cipher),
+          m_previousText(previousText) {}
 
     RequestBuild build() {
         const int fields = int(std::min<qsizetype>(m_d.sFieldKeys.size(), kFieldsPerCopy));
@@ -132,6 +139,10 @@ private:
             // The cipher record is bytes: it goes in as Base64 so that the text stays XML.
             const QString secret = m_pages.fieldText(element).value_or(QString());
             if (secret.isEmpty()) return QString();
+            // Not typed since it was loaded: the record saved before stays, the placeholder is no password.
+            const auto* edit = qobject_cast<const QLineEdit*>(m_pages.control(element, kElementMain));
+            if (secret == kPasswordPlaceholderText && edit && !edit->isModified())
+                return previousValue(m_d.sFieldKeys.value(field), m_d.sFieldSectionKinds.value(field));
             const std::optional<QByteArray> record = m_cipher.encrypt(secret);
             if (!record) {
                 m_result.passwordFailed = true;
@@ -155,6 +166,22 @@ private:
             value = НайтиВКлассификаторе(m_d, value, classifier);
         if (kind == QStringLiteral("ТекстДата") && !value.isEmpty()) value = ToIsoDate(value);
         return cutToFieldRule(value, m_t.kolSimvM.value(field));
+    }
+
+    // The text at a field path's first alternative in the document saved before.
+    QString previousValue(const QString& key, const QString& sectionKey) {
+        if (m_previousText.isEmpty()) return QString();
+        if (!m_previous) {
+            m_previous = std::make_unique<XmlDocument>();
+            if (!m_previous->loadBytes(m_previousText.toUtf8()).ok()) return QString();
+        }
+        const XmlNode root = m_previous->rootElement();
+        QString path = withoutInputDocumentsSteps(key.section(QLatin1Char('&'), 0, 0));
+        if (!path.contains(QLatin1Char('/'))) return root.name() == path ? root.text() : QString();
+        const QString section = withoutInputDocumentsSteps(sectionKey);
+        if (path.startsWith(section + QLatin1Char('/'))) path = path.mid(section.size() + 1);
+        const std::vector<XmlSelectedItem> items = SelectXmlNodes(root, path);
+        return items.empty() ? QString() : items.front().text();
     }
 
     void writeTable(const XmlNode& parent, int field, int element) {
@@ -250,6 +277,8 @@ private:
     const DocumentPages& m_pages;
     DeclarantChoice m_declarant;
     PasswordCipher& m_cipher;
+    QString m_previousText;
+    std::unique_ptr<XmlDocument> m_previous;  // read on the first need
     RequestDocument m_doc;
     QStringList m_neighbours;
     RequestBuild m_result;
@@ -263,8 +292,9 @@ QString requestRootName(const SettingsTemplate& t) {
 }
 
 RequestBuild BuildRequestDocument(const SettingsTemplate& t, const DocumentPages& pages,
-                                  const DeclarantChoice& declarant, PasswordCipher& cipher) {
-    return PageBuilder(t, pages, declarant, cipher).build();
+                                  const DeclarantChoice& declarant, PasswordCipher& cipher,
+                                  const QString& previousText) {
+    return PageBuilder(t, pages, declarant, cipher, previousText).build();
 }
 
 }  // namespace veredan

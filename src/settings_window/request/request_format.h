@@ -28,9 +28,12 @@ struct RequestBuild {
 // key (but printed-document fields and separators) of every present copy
 // that belongs to the chosen declarant kind, at the path of its key, and
 // every table row by row at its columns' paths. A password goes in as the
-// Base64 text of its cipher record, never in the clear.
+// Base64 text of its cipher record, never in the clear; a password field
+// still showing the placeholder it was loaded with keeps the record that
+// previousText (the document saved before) holds at its path.
 RequestBuild BuildRequestDocument(const SettingsTemplate& settingsTemplate, const DocumentPages& pages,
-                                  const DeclarantChoice& declarant, PasswordCipher& cipher);
+                                  const DeclarantChoice& declarant, PasswordCipher& cipher,
+                                  const QString& previousText = QString());
 
 // The root element's name: the last step of the first field's section key.
 QString requestRootName(const SettingsTemplate& settingsTemplate);

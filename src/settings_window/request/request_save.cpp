@@ -88,7 +88,8 @@ public:
             validate(validation, ended);
             if (ended) return false;
             if (m_run.stoppedByErrors()) return false;
-            const RequestBuild build = BuildRequestDocument(m_t, m_pages, m_declarant, m_services.cipher);
+            const RequestBuild build =
+                BuildRequestDocument(m_t, m_pages, m_declarant, m_services.cipher, previousDocumentText());
             if (build.passwordFailed)
                 m_failure = QStringLiteral("1 Пароль не удалось зашифровать; пароль не записан в документ");
             for (const QString& warning : build.fragmentWarnings) m_run.warn(warning);
@@ -260,6 +261,14 @@ private:
                                 electronicField >= 0 ? m_d.sFieldCaptions.value(electronicField) : QString()) +
                        rule.ending);
         }
+    }
+
+    // The document text the owner holds from the save before.
+    QString previousDocumentText() const {
+        if (!m_t.owner) return QString();
+        if (m_t.oOwnerGrid && m_opening.rowMain > 0)
+            return m_t.oOwnerGrid->textMatrix(m_opening.rowMain, m_t.oOwnerGrid->cols() - 1);
+        return m_opening.rowMain == -1 ? m_t.owner->elementText(m_opening.qMain).value_or(QString()) : QString();
     }
 
     // The owner's column of a printed field's key, in the owner's table being edited.
