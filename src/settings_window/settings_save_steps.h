@@ -16,6 +16,7 @@ struct SettingsTemplate;
 // What the validation of one element needs besides the element itself.
 struct ElementValidation {
     bool noAgentData = false;  // the request holds nothing of a representative
+    QString documentsFilter;   // the code prefix of the recommended document kinds ("" none)
 };
 
 // The steps both modes of the settings window's save share: the start of the

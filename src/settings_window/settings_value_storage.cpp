@@ -141,7 +141,8 @@ bool SettingsValueStorage::saveValues(const SettingsTemplate& t, const SettingsW
         const QString key = d.sFieldKeys.value(field);
         const QString kind = d.sFieldControlKinds.value(field);
         if (key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || !isValidatedKind(kind)) continue;
-        run.validateElement(t, pages, field, {});
+        // Settings mode holds no representative data.
+        run.validateElement(t, pages, field, {true, opening.filtrDoc});
     }
     if (run.stoppedByErrors()) return false;
     // The warnings are asked about before anything is written, so that

@@ -75,6 +75,7 @@ public:
     bool run() {
         ElementValidation validation;
         validation.noAgentData = true;
+        validation.documentsFilter = m_opening.filtrDoc;
         bool electronic = false;
         QString text;
         if (pageHoldsAnyData()) {
