@@ -27,12 +27,15 @@ QString golden(const QString& name) {
 }
 
 // The request's own fields after the generated printed ones: a required
-// name, a note and an address fragment.
+// name, a note and a table of document fragments.
 QStringList requestFields(const QString& kind) {
     return {fieldRecord({kind, kind + "/Name", "Наименование", "", "Текст", "1", "", "", "", "1"}),
             fieldRecord({kind, kind + "/Note", "Примечание", "", "Текст", "1"}),
-            fieldRecord({kind, kind + "/Loc/XMLTextNode", "Адрес", "", "Исправить", "1", "", "", "", "", "", "",
-                         "Адрес"})};
+            fieldRecord({kind, kind + "/Docs", "Документы", "", "Таблица", "3"})};
+}
+QStringList requestColumns(const QString& kind) {
+    return {columnRecord({kind, kind + "/Docs", kind + "/Doc/XMLTextNode", "Документ", "1000", "", "", "",
+                          "NotXML_Документ"})};
 }
 
 struct SaveCase {
@@ -81,18 +84,18 @@ TEST(RequestSave, ThePageGoesIntoTheOwnersRowOnlyWhenTheChecksLetIt) {
          "request_save_errors.txt"},
         {"an unparsable fragment is written empty after a warning", encumbrance, {"часть 1", "вид"}, "часть 1", {},
          "<Address><Region>77</Address>", false, {Answer::Cancel}, {kWarningsQuestionStart}, kSaved,
-         {"часть 1", "вид", "<Encumbrance><Name>часть 1</Name><Loc><XMLTextNode/></Loc></Encumbrance>"},
+         {"часть 1", "вид", "<Encumbrance><Name>часть 1</Name><Doc><XMLTextNode/></Doc></Encumbrance>"},
          "request_save_fragment_warning.txt"},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RequestWindow w(c.kind, requestFields(c.kind), {}, {}, true, 2, c.settingsOwner);
+        RequestWindow w(c.kind, requestFields(c.kind), requestColumns(c.kind), {}, true, 2, c.settingsOwner);
         ASSERT_FALSE(w.window->unloaded());
         w.pages().setFieldText(elementNumber(1, 1), c.printed[0]);
         w.pages().setFieldText(elementNumber(1, 2), c.printed[1]);
         w.setText(c.kind + "/Name", c.nameValue);
         w.setText(c.kind + "/Note", c.noteValue);
-        w.setText(c.kind + "/Loc/XMLTextNode", c.fragment);
+        if (!c.fragment.isEmpty()) w.setRows(c.kind + "/Docs", {{c.fragment}});
         w.fx.prompts.answers = c.answers;
         const bool saved = w.window->SaveSettingsCommand(false);
         EXPECT_EQ(saved, c.status == kSaved);
@@ -169,7 +172,7 @@ TEST(RequestSave, ADeclarantOfASettingsWindowOwnerNamesItsKindThere) {
 }
 
 TEST(RequestSave, WithoutARowThePrintedValueAndTheDocumentGoIntoOwnerFields) {
-    RequestWindow w("Document", requestFields("Document"), {}, {}, true, -1);
+    RequestWindow w("Document", requestFields("Document"), requestColumns("Document"), {}, true, -1);
     ASSERT_EQ(w.window->settingsTemplate().definition.sFieldKeys.value(1), "NotXML_Поле");
     w.pages().setFieldText(elementNumber(1, 1), "печать");
     w.setText("Document/Name", "имя");
