@@ -156,17 +156,19 @@ std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QStrin
     return items;
 }
 
-XmlNode FirstSelectedXmlElement(const XmlNode& context, const QString& path) {
+std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path) {
     const std::vector<XmlSelectedItem> items = SelectXmlNodes(context, path);
-    return items.empty() ? XmlNode() : items.front().element;
+    if (items.empty()) return std::nullopt;
+    return items.front();
 }
 
-XmlNode LastSelectedXmlElement(const XmlNode& context, const QString& path) {
+std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path) {
     const SelectionSteps steps = selectionSteps(path);
-    if (!context || !steps.valid) return {};
+    if (!context || !steps.valid) return std::nullopt;
     if (!steps.descendants || !steps.attribute.isEmpty()) {
         const std::vector<XmlSelectedItem> items = SelectXmlNodes(context, path);
-        return items.empty() ? XmlNode() : items.back().element;
+        if (items.empty()) return std::nullopt;
+        return items.back();
     }
     // Document order backwards, without recursion: from the deepest last
     // node, each step goes to the previous sibling's deepest last node, or up.
@@ -174,7 +176,8 @@ XmlNode LastSelectedXmlElement(const XmlNode& context, const QString& path) {
     pugi::xml_node node = top;
     while (node.last_child()) node = node.last_child();
     while (node && node != top) {
-        if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements)) return XmlNode(node);
+        if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements))
+            return XmlSelectedItem{XmlNode(node), QString(), false};
         if (node.previous_sibling()) {
             node = node.previous_sibling();
             while (node.last_child()) node = node.last_child();
@@ -182,7 +185,7 @@ XmlNode LastSelectedXmlElement(const XmlNode& context, const QString& path) {
             node = node.parent();
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 QString GetXmlNodePath(const XmlNode& node) {

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 #include "platform/xml_document.h"
 
 namespace veredan {
@@ -76,11 +79,11 @@ struct XmlSelectedItem {
 // Any other form (an empty path, "A//B", a trailing "/") selects nothing.
 std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path);
 
-// The first and the last element that SelectXmlNodes would give (for an
-// attribute form, the element carrying the first or last attribute); no node
-// when nothing matches. For a "//" element path the last one is found walking
-// back from the document's end, so a match near the end costs little.
-XmlNode FirstSelectedXmlElement(const XmlNode& context, const QString& path);
-XmlNode LastSelectedXmlElement(const XmlNode& context, const QString& path);
+// The first and the last item of the same selection in document order;
+// nullopt when it selects nothing. For a "//" element path the last one is
+// found walking back from the document's end, so a match near the end costs
+// little.
+std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path);
+std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path);
 
 }  // namespace veredan

@@ -27,9 +27,9 @@ public:
     virtual GridModel* grid(int element) const = 0;
     // Puts a text into the owner's element (its control's text); false when
     // the element has no text control. An owner without such elements writes nothing.
-    virtual bool setElementText(int /*element*/, const QString& /*text*/) { return false; }
+    virtual bool setFieldText(int /*element*/, const QString& /*text*/) { return false; }
     // The text of the owner's element; nothing when it has no text control.
-    virtual std::optional<QString> elementText(int /*element*/) const { return std::nullopt; }
+    virtual std::optional<QString> fieldText(int /*element*/) const { return std::nullopt; }
 };
 
 // An owner over a window's pages: the caption is the window's title.
@@ -41,8 +41,8 @@ public:
     bool isSettingsWindow() const override { return m_settingsWindow; }
     const DocumentDefinition& definition() const override;
     GridModel* grid(int element) const override;
-    bool setElementText(int element, const QString& text) override;
-    std::optional<QString> elementText(int element) const override;
+    bool setFieldText(int element, const QString& text) override;
+    std::optional<QString> fieldText(int element) const override;
 
 private:
     const QWidget& m_window;

@@ -236,17 +236,24 @@ TEST_F(XmlPathTest, SelectionFormsInDocumentOrder) {
         EXPECT_EQ(selectedTexts(doc.documentNode(), path), c.texts) << c.path;
         // The first and the last match are those of the whole selection, from any context node.
         const std::vector<XmlSelectedItem> items = SelectXmlNodes(doc.documentNode(), path);
-        EXPECT_EQ(FirstSelectedXmlElement(doc.documentNode(), path), items.empty() ? XmlNode() : items.front().element)
+        const auto text = [](const std::optional<XmlSelectedItem>& item) {
+            return item ? std::optional<QString>(item->text()) : std::nullopt;
+        };
+        const auto element = [](const std::optional<XmlSelectedItem>& item) { return item ? item->element : XmlNode(); };
+        EXPECT_EQ(element(SelectFirstXmlNode(doc.documentNode(), path)), items.empty() ? XmlNode() : items.front().element)
             << c.path;
-        EXPECT_EQ(LastSelectedXmlElement(doc.documentNode(), path), items.empty() ? XmlNode() : items.back().element)
+        EXPECT_EQ(element(SelectLastXmlNode(doc.documentNode(), path)), items.empty() ? XmlNode() : items.back().element)
+            << c.path;
+        EXPECT_EQ(text(SelectLastXmlNode(doc.documentNode(), path)),
+                  items.empty() ? std::nullopt : std::optional<QString>(items.back().text()))
             << c.path;
         if (path.startsWith("//")) {
-            EXPECT_EQ(LastSelectedXmlElement(firstNamed(r, "Parcels"), path),
+            EXPECT_EQ(element(SelectLastXmlNode(firstNamed(r, "Parcels"), path)),
                       items.empty() ? XmlNode() : items.back().element)
                 << c.path;
         }
     }
-    EXPECT_TRUE(LastSelectedXmlElement(XmlNode(), "//Parcel").isNull());
+    EXPECT_FALSE(SelectLastXmlNode(XmlNode(), "//Parcel"));
     // "//" searches the whole document from any node; child steps start at the node.
     const XmlNode parcels = firstNamed(r, "Parcels");
     EXPECT_EQ(selectedTexts(parcels, "//Parcel").size(), 4);
@@ -258,8 +265,8 @@ TEST_F(XmlPathTest, SelectionOverVeryDeepFile) {
     load(nested(100000, "e"));
     EXPECT_EQ(SelectXmlNodes(doc.documentNode(), "//e/e").size(), 99999u);
     EXPECT_EQ(SelectXmlNodes(doc.documentNode(), "e/e").size(), 1u);
-    EXPECT_EQ(LastSelectedXmlElement(doc.documentNode(), "//e/e"), deepest(doc));
-    EXPECT_TRUE(LastSelectedXmlElement(doc.documentNode(), "//e/f").isNull());
+    EXPECT_EQ(SelectLastXmlNode(doc.documentNode(), "//e/e")->element, deepest(doc));
+    EXPECT_FALSE(SelectLastXmlNode(doc.documentNode(), "//e/f"));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ public:
     bool isSettingsWindow() const override { return m_settingsWindow; }
     const DocumentDefinition& definition() const override { return d; }
     GridModel* grid(int element) const override { return element == 1 ? &table : nullptr; }
-    bool setElementText(int element, const QString& text) override {
+    bool setFieldText(int element, const QString& text) override {
         fields[element] = text;
         return true;
     }

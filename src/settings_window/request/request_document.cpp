@@ -21,6 +21,12 @@ XmlNode childNamed(const XmlNode& element, const QString& name) {
 
 bool isAttributeStep(const QString& step) { return step.startsWith(QLatin1Char('@')); }
 
+// The last element of a document-wide selection; no node when none.
+XmlNode lastSelected(const XmlNode& document, const QString& path) {
+    const std::optional<XmlSelectedItem> item = SelectLastXmlNode(document, path);
+    return item ? item->element : XmlNode();
+}
+
 }  // namespace
 
 QString withoutInputDocumentsSteps(QString path) {
@@ -69,13 +75,13 @@ XmlNode RequestDocument::placeCellPath(const XmlNode& container, const QString& 
     XmlNode result;
     for (qsizetype k = 1; k <= n; ++k) {
         const QString& step = steps.at(k);
-        const XmlNode candidate = LastSelectedXmlElement(
+        const XmlNode candidate = lastSelected(
             document, QStringLiteral("//") + prefix + (isAttributeStep(step) ? QString() : QLatin1Char('/') + step));
         if (candidate && k < n && (k < n - 1 || reuseRow)) {
             result = candidate;
         } else {
             const XmlNode holder =
-                container.name() == prefix ? container : LastSelectedXmlElement(document, QStringLiteral("//") + prefix);
+                container.name() == prefix ? container : lastSelected(document, QStringLiteral("//") + prefix);
             if (!holder) return {};  // never a value in the element of an earlier step
             if (isAttributeStep(step)) {
                 if (!holder.attribute(step.mid(1)) && !m_xml.setAttribute(holder, step.mid(1), QString())) return {};

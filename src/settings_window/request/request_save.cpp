@@ -269,7 +269,7 @@ private:
         if (!m_t.owner) return QString();
         if (m_t.oOwnerGrid && m_opening.rowMain > 0)
             return m_t.oOwnerGrid->textMatrix(m_opening.rowMain, m_t.oOwnerGrid->cols() - 1);
-        return m_opening.rowMain == -1 ? m_t.owner->elementText(m_opening.qMain).value_or(QString()) : QString();
+        return m_opening.rowMain == -1 ? m_t.owner->fieldText(m_opening.qMain).value_or(QString()) : QString();
     }
 
     // The owner's column of a printed field's key, in the owner's table being edited.
@@ -286,7 +286,7 @@ private:
             for (int element : presentFieldElements(m_t, m_pages, field)) {
                 const QString value = CleanCellText(textOf(element), true);
                 if (m_opening.rowMain == -1) {
-                    m_t.owner->setElementText(m_opening.kMain, value);
+                    m_t.owner->setFieldText(m_opening.kMain, value);
                     continue;
                 }
                 const int column = ownerColumn(columnKey);
@@ -301,17 +301,17 @@ private:
         if (m_t.oOwnerGrid && m_opening.rowMain > 0)
             m_t.oOwnerGrid->setTextMatrix(m_opening.rowMain, m_t.oOwnerGrid->cols() - 1, text);
         else if (m_opening.rowMain == -1)
-            m_t.owner->setElementText(m_opening.qMain, text);
+            m_t.owner->setFieldText(m_opening.qMain, text);
         if (m_declarant.declarantRequest && m_t.owner->isSettingsWindow() &&
             (!m_declarant.fourKinds || text.isEmpty())) {
             const QString kindText = text.isEmpty()        ? QString()
                                      : m_declarant.kind == 0 ? QStringLiteral("Физическое лицо")
                                                              : QStringLiteral("Организация");
-            m_t.owner->setElementText(m_opening.kMain, kindText);
+            m_t.owner->setFieldText(m_opening.kMain, kindText);
         }
         if ((m_requestKind == QStringLiteral("Requests_GZK_Realty") || m_requestKind == QStringLiteral("StatementGKN")) &&
             m_ownerIsMain)
-            m_t.owner->setElementText(m_opening.kMain, text.isEmpty() ? QString() : QStringLiteral("заявление заполнено"));
+            m_t.owner->setFieldText(m_opening.kMain, text.isEmpty() ? QString() : QStringLiteral("заявление заполнено"));
     }
 
     SettingsSaveRun& m_run;

@@ -92,7 +92,7 @@ public:
     GridModel* grid(int element) const override {
         return element == tableField ? const_cast<GridModel*>(&row) : nullptr;
     }
-    bool setElementText(int element, const QString& text) override {
+    bool setFieldText(int element, const QString& text) override {
         if (element != fieldIndex) return false;
         fieldValue = text;
         return true;
