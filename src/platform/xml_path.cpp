@@ -156,6 +156,38 @@ std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QStrin
     return items;
 }
 
+std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path) {
+    const std::vector<XmlSelectedItem> items = SelectXmlNodes(context, path);
+    if (items.empty()) return std::nullopt;
+    return items.front();
+}
+
+std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path) {
+    const SelectionSteps steps = selectionSteps(path);
+    if (!context || !steps.valid) return std::nullopt;
+    if (!steps.descendants || !steps.attribute.isEmpty()) {
+        const std::vector<XmlSelectedItem> items = SelectXmlNodes(context, path);
+        if (items.empty()) return std::nullopt;
+        return items.back();
+    }
+    // Document order backwards, without recursion: from the deepest last
+    // node, each step goes to the previous sibling's deepest last node, or up.
+    const pugi::xml_node top = context.raw().root();
+    pugi::xml_node node = top;
+    while (node.last_child()) node = node.last_child();
+    while (node && node != top) {
+        if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements))
+            return XmlSelectedItem{XmlNode(node), QString(), false};
+        if (node.previous_sibling()) {
+            node = node.previous_sibling();
+            while (node.last_child()) node = node.last_child();
+        } else {
+            node = node.parent();
+        }
+    }
+    return std::nullopt;
+}
+
 QString GetXmlNodePath(const XmlNode& node) {
     if (!node) return QString();
     QStringList steps{node.name()};

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 #include "platform/xml_document.h"
 
 namespace veredan {
@@ -75,5 +78,12 @@ struct XmlSelectedItem {
 //               context, their children B, and so on ("A/@b" for an attribute).
 // Any other form (an empty path, "A//B", a trailing "/") selects nothing.
 std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path);
+
+// The first and the last item of the same selection in document order;
+// nullopt when it selects nothing. For a "//" element path the last one is
+// found walking back from the document's end, so a match near the end costs
+// little.
+std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path);
+std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path);
 
 }  // namespace veredan
