@@ -1,5 +1,7 @@
 #include "import/cadastral/parcel_candidates.h"
 
+#include <cstring>
+
 #include "import/cadastral/import_dialogs.h"
 #include "import/cadastral/import_host.h"
 #include "import/cadastral/import_state.h"
@@ -7,7 +9,9 @@
 #include "import/cadastral/selection_list.h"
 #include "import/cadastral/single_land_use.h"
 #include "import/cadastral/spatial_predicates.h"
+#include "import/cadastral/xml_names.h"
 #include "import/cadastral/xml_selections.h"
+#include "platform/long_work.h"
 #include "platform/prompts.h"
 
 namespace veredan {
@@ -15,14 +19,20 @@ namespace veredan {
 namespace {
 
 const QString kWaitStatus = QStringLiteral("Подождите...");
+const QString kListingStageText = QStringLiteral("Составление списка участков...");
 
-QString cadastralNumberOf(const XmlNode& parcel) {
-    return parcel.attribute(QStringLiteral("CadastralNumber")).value_or(QString());
+// Progress and Cancel are looked at once per this many nodes walked.
+constexpr std::size_t kNodesBetweenChecks = 4096;
+
+QString cadastralNumberOf(const pugi::xml_node& parcel) {
+    // The first attribute of that name, as XmlNode::attribute finds it.
+    const pugi::xml_attribute number = parcel.attribute("CadastralNumber");
+    return number ? xmlTextFromUtf8(number.value()) : QString();
 }
 
-bool anyChild(const XmlNode& node, bool (*test)(const XmlNode&)) {
-    for (XmlNode child = node.firstChild(); child; child = child.nextSibling()) {
-        if (child.isElement() && test(child)) return true;
+bool anyChild(const pugi::xml_node& node, bool (*test)(const XmlNode&)) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && test(XmlNode(child))) return true;
     }
     return false;
 }
@@ -34,18 +44,16 @@ struct ParcelOffer {
     bool hasParts = false;
 };
 
-ParcelOffer judgeParcel(const XmlNode& parcel, bool toGraphic) {
+ParcelOffer judgeParcel(const pugi::xml_node& parcel, bool toGraphic) {
     ParcelOffer offer;
-    bool geometry = !toGraphic || ParcelHasEntitySpatial(parcel);
-    for (XmlNode child = parcel.firstChild(); child; child = child.nextSibling()) {
-        if (!child.isElement()) continue;
-        const QString name = child.localName();
-        if (name == QLatin1String("SubParcels")) {
+    bool geometry = !toGraphic || ParcelHasEntitySpatial(XmlNode(parcel));
+    for (pugi::xml_node child = parcel.first_child(); child; child = child.next_sibling()) {
+        if (IsElementWithLocalName(child, "SubParcels")) {
             if (!toGraphic || anyChild(child, HasEntitySpatialChild)) {
                 offer.hasParts = true;
                 geometry = true;
             }
-        } else if (toGraphic && name == QLatin1String("CompositionEZ")) {
+        } else if (toGraphic && IsElementWithLocalName(child, "CompositionEZ")) {
             if (anyChild(child, EntryHasEntitySpatial)) geometry = true;
         }
     }
@@ -53,33 +61,72 @@ ParcelOffer judgeParcel(const XmlNode& parcel, bool toGraphic) {
     return offer;
 }
 
+// The elements "//Parcel" and "//OffspringParcel" select, each list in
+// document order, found in one walk comparing names as bytes.
+struct ParcelElements {
+    std::vector<XmlSelectedItem> parcels;
+    std::vector<XmlSelectedItem> offspring;
+    bool cancelled = false;
+};
+
+ParcelElements findParcelElements(const XmlDocument& document, WorkProgress* progress) {
+    ParcelElements found;
+    const pugi::xml_node top = document.documentNode().raw();
+    std::size_t untilCheck = kNodesBetweenChecks;
+    for (pugi::xml_node node = top.first_child(); node; node = nextXmlNodeInSubtree(node, top)) {
+        if (progress && --untilCheck == 0) {
+            untilCheck = kNodesBetweenChecks;
+            progress->advance(qint64(found.parcels.size() + found.offspring.size()));
+            if (progress->cancelRequested()) {
+                found.cancelled = true;
+                return found;
+            }
+        }
+        if (node.type() != pugi::node_element) continue;
+        const char* name = node.name();
+        if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0) {
+            found.parcels.push_back({XmlNode(node), {}, false});
+        } else if (name[0] == 'O' && std::strcmp(name, "OffspringParcel") == 0) {
+            found.offspring.push_back({XmlNode(node), {}, false});
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
-ParcelCandidates ListParcelCandidates(XmlSelections& selections, bool toGraphic) {
+ParcelCandidates ListParcelCandidates(XmlSelections& selections, bool toGraphic, WorkProgress* progress) {
     ParcelCandidates candidates;
+    if (progress) progress->beginStage(kListingStageText, 0);
+    ParcelElements found = findParcelElements(selections.document(), progress);
+    if (found.cancelled) {
+        candidates.cancelled = true;
+        return candidates;
+    }
     long long listed = 0;
-    const std::vector<XmlSelectedItem>& parcels = selections.select(kParcelPath);
-    for (std::size_t i = 0; i < parcels.size(); ++i) {
-        const XmlNode& parcel = parcels[i].element;
+    for (std::size_t i = 0; i < found.parcels.size(); ++i) {
+        const pugi::xml_node parcel = found.parcels[i].element.raw();
         const ParcelOffer offer = judgeParcel(parcel, toGraphic);
         if (offer.hasParts) candidates.partsAvailable = true;
         if (!offer.offered) continue;
         ++listed;
         QString label = cadastralNumberOf(parcel);
         if (label.isEmpty()) label = QStringLiteral("ЗУ") + QString::number(listed);
-        if (IsSingleLandUseParcel(parcel)) label.prepend(QStringLiteral("(ЕЗП) "));
+        if (IsSingleLandUseParcel(XmlNode(parcel))) label.prepend(QStringLiteral("(ЕЗП) "));
         AppendSelectionItem(candidates.list, ParcelCandidateItem(label, static_cast<long long>(i)));
     }
-    const long long base = static_cast<long long>(parcels.size());
-    const std::vector<XmlSelectedItem>& offspring = selections.select(kOffspringParcelPath);
-    for (std::size_t k = 0; k < offspring.size(); ++k) {
-        const XmlNode& parcel = offspring[k].element;
-        if (toGraphic && !ParcelHasEntitySpatial(parcel)) continue;
+    const long long base = static_cast<long long>(found.parcels.size());
+    for (std::size_t k = 0; k < found.offspring.size(); ++k) {
+        const pugi::xml_node parcel = found.offspring[k].element.raw();
+        if (toGraphic && !ParcelHasEntitySpatial(XmlNode(parcel))) continue;
         ++listed;
         QString label = cadastralNumberOf(parcel);
         if (label.isEmpty()) label = QStringLiteral("ЗУ Потомок") + QString::number(listed);
         AppendSelectionItem(candidates.list, ParcelCandidateItem(label, base + static_cast<long long>(k)));
     }
+    selections.keep(kParcelPath, std::move(found.parcels));
+    selections.keep(kOffspringParcelPath, std::move(found.offspring));
+    if (progress) progress->advance(listed);
     return candidates;
 }
 
@@ -91,7 +138,16 @@ int ChooseParcels(ImportSession& session) {
     state.bPartsAvailable = false;
     session.host.showStatus(kWaitStatus);
 
-    const ParcelCandidates candidates = ListParcelCandidates(session.selections, state.bImportToGraphic);
+    ParcelCandidates candidates;
+    const auto list = [&](WorkProgress& progress) {
+        candidates = ListParcelCandidates(session.selections, state.bImportToGraphic, &progress);
+    };
+    InlineWorkRunner inlineRunner;
+    LongWorkRunner& runner = session.longWork ? *session.longWork : inlineRunner;
+    if (!runner.run(list) || candidates.cancelled) {
+        state.bListingCancelled = true;
+        return 2;
+    }
     state.sChosenParcels = candidates.list;
     state.bPartsAvailable = candidates.partsAvailable;
     if (state.sChosenParcels.isEmpty()) {
