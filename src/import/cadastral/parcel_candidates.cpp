@@ -69,27 +69,43 @@ struct ParcelElements {
     bool cancelled = false;
 };
 
+// The walk itself is the parser's own, with one call per node: a large plan
+// has millions of nodes and every step of a walk from outside the parser is
+// a call into it.
+class ParcelElementWalker final : public pugi::xml_tree_walker {
+public:
+    ParcelElementWalker(ParcelElements& found, WorkProgress* progress) : m_found(found), m_progress(progress) {}
+
+    bool for_each(pugi::xml_node& node) override {
+        if (m_progress && --m_untilCheck == 0 && !checkProgress()) return false;
+        // Only elements have a name that is not empty.
+        const char* name = node.name();
+        if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0 && node.type() == pugi::node_element) {
+            m_found.parcels.push_back({XmlNode(node), {}, false});
+        } else if (name[0] == 'O' && std::strcmp(name, "OffspringParcel") == 0 && node.type() == pugi::node_element) {
+            m_found.offspring.push_back({XmlNode(node), {}, false});
+        }
+        return true;
+    }
+
+private:
+    bool checkProgress() {
+        m_untilCheck = kNodesBetweenChecks;
+        m_progress->advance(qint64(m_found.parcels.size() + m_found.offspring.size()));
+        if (!m_progress->cancelRequested()) return true;
+        m_found.cancelled = true;
+        return false;
+    }
+
+    ParcelElements& m_found;
+    WorkProgress* m_progress;
+    std::size_t m_untilCheck = kNodesBetweenChecks;
+};
+
 ParcelElements findParcelElements(const XmlDocument& document, WorkProgress* progress) {
     ParcelElements found;
-    const pugi::xml_node top = document.documentNode().raw();
-    std::size_t untilCheck = kNodesBetweenChecks;
-    for (pugi::xml_node node = top.first_child(); node; node = nextXmlNodeInSubtree(node, top)) {
-        if (progress && --untilCheck == 0) {
-            untilCheck = kNodesBetweenChecks;
-            progress->advance(qint64(found.parcels.size() + found.offspring.size()));
-            if (progress->cancelRequested()) {
-                found.cancelled = true;
-                return found;
-            }
-        }
-        if (node.type() != pugi::node_element) continue;
-        const char* name = node.name();
-        if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0) {
-            found.parcels.push_back({XmlNode(node), {}, false});
-        } else if (name[0] == 'O' && std::strcmp(name, "OffspringParcel") == 0) {
-            found.offspring.push_back({XmlNode(node), {}, false});
-        }
-    }
+    ParcelElementWalker walker(found, progress);
+    document.documentNode().raw().traverse(walker);
     return found;
 }
 
