@@ -113,6 +113,7 @@ TEST(QtLongWork, CancelInTheDialogStopsTheWork) {
         QProgressDialog* dialog = shownProgressDialog();
         if (clicked || !dialog || !dialog->labelText().startsWith(QStringLiteral("Составление"))) return;
         label = dialog->labelText();
+        dialog->grab().save(testing::artifactPath(QStringLiteral("long_work_progress.png")));
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Импорт"));
         EXPECT_TRUE(dialog->isModal());
         const auto buttons = dialog->findChildren<QPushButton*>();
