@@ -66,6 +66,8 @@ void showSnapshot(QProgressDialog& dialog, const SharedProgress::Snapshot& now) 
 }  // namespace
 
 bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
+    enum LoopEnd { WorkDone = 0, DialogWanted = 1 };
+    QEventLoop loop;
     SharedProgress progress;
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
@@ -76,15 +78,15 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
             failure = std::current_exception();
         }
         finished.store(true);
+        // Short work ends the wait at once rather than at the next look.
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.exit(WorkDone); }, Qt::QueuedConnection);
     });
 
-    QEventLoop loop;
     std::unique_ptr<QProgressDialog> dialog;
     QElapsedTimer elapsed;
     elapsed.start();
     QTimer poll;
     poll.setInterval(kPollMs);
-    enum LoopEnd { WorkDone = 0, DialogWanted = 1 };
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (finished.load()) {
             loop.exit(WorkDone);
