@@ -78,7 +78,7 @@ public:
 
     bool for_each(pugi::xml_node& node) override {
         if (m_progress && --m_untilCheck == 0 && !checkProgress()) return false;
-        // Only elements have a name that is not empty.
+        // The name first (a text node has an empty one); the kind only for a match.
         const char* name = node.name();
         if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0 && node.type() == pugi::node_element) {
             m_found.parcels.push_back({XmlNode(node), {}, false});
