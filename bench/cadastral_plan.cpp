@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -93,15 +94,30 @@ const GeneratedPlan& planFile(int parcels) {
     return *plan;
 }
 
-// The resident set size now and its peak, in bytes (0 where unknown).
-double residentPeakBytes() {
+// A field of /proc/self/status in bytes (0 where unknown): "VmRSS:" now, "VmHWM:" its peak.
+double statusBytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) * 1024.0;
     }
     return 0;
 }
+double residentPeakBytes() { return statusBytes("VmHWM:"); }
+
+// The memory one import takes at its peak, apart from what the process held
+// before it: the peak is reset to the resident size first.
+class ImportPeak {
+public:
+    ImportPeak() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_before = statusBytes("VmRSS:");
+    }
+    double bytes() const { return residentPeakBytes() - m_before; }
+
+private:
+    double m_before = 0;
+};
 
 void fileCounters(benchmark::State& state, const GeneratedPlan& plan) {
     state.counters["file_MB"] = double(plan.bytes.size()) / (1024.0 * 1024.0);
@@ -128,6 +144,7 @@ void BM_ParserAlone(benchmark::State& state) {
 void BM_FileToParcelList(benchmark::State& state) {
     const GeneratedPlan& plan = planFile(int(state.range(0)));
     std::size_t listed = 0;
+    const ImportPeak peak;
     for (auto _ : state) {
         XmlDocument document;
         if (!document.loadFile(plan.path).ok()) {
@@ -140,6 +157,8 @@ void BM_FileToParcelList(benchmark::State& state) {
         benchmark::DoNotOptimize(listed);
     }
     fileCounters(state, plan);
+    // The file, its tree and the list, over the file's size.
+    state.counters["import_peak_per_file"] = peak.bytes() / double(plan.bytes.size());
 }
 
 // (b) split: the file read and parsed by the XML layer, nothing listed.

@@ -59,6 +59,13 @@ qsizetype firstInvalidUtf8Offset(const QByteArray& bytes) {
             ++i;
             continue;
         }
+        // Two-byte sequences (Cyrillic) need no decoding: from C2 on, a lead
+        // and one continuation byte are always a valid character.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size &&
+            (static_cast<unsigned char>(data[i + 1]) & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
         int length = 0;
         char32_t minimum = 0;
         char32_t code = 0;

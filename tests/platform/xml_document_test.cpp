@@ -229,6 +229,9 @@ TEST(XmlEncoding, InvalidUtf8IsFoundAtItsOwnByteAtEveryPlace) {
         EXPECT_EQ(firstInvalidUtf8Offset(valid), -1) << place;
         QByteArray cut = valid.left(place + 1);  // the sequence's first byte last
         EXPECT_EQ(firstInvalidUtf8Offset(cut), place) << place;
+        QByteArray unfinished = valid;
+        unfinished[place + 1] = 'a';  // a lead byte followed by no continuation
+        EXPECT_EQ(firstInvalidUtf8Offset(unfinished), place) << place;
     }
 }
 

@@ -24,12 +24,6 @@ const QString kListingStageText = QStringLiteral("Составление спи�
 // Progress and Cancel are looked at once per this many nodes walked.
 constexpr std::size_t kNodesBetweenChecks = 4096;
 
-QString cadastralNumberOf(const pugi::xml_node& parcel) {
-    // The first attribute of that name, as XmlNode::attribute finds it.
-    const pugi::xml_attribute number = parcel.attribute("CadastralNumber");
-    return number ? xmlTextFromUtf8(number.value()) : QString();
-}
-
 bool anyChild(const pugi::xml_node& node, bool (*test)(const XmlNode&)) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element && test(XmlNode(child))) return true;
@@ -61,34 +55,63 @@ ParcelOffer judgeParcel(const pugi::xml_node& parcel, bool toGraphic) {
     return offer;
 }
 
+// A parcel offered as a candidate: its index in its own list, its
+// "CadastralNumber" as the parser's bytes (null without one) and whether it
+// is a single land use.
+struct OfferedParcel {
+    std::size_t index = 0;
+    const char* number = nullptr;
+    bool singleLandUse = false;
+};
+
 // The elements "//Parcel" and "//OffspringParcel" select, each list in
-// document order, found in one walk comparing names as bytes.
+// document order, and those offered.
 struct ParcelElements {
     std::vector<XmlSelectedItem> parcels;
     std::vector<XmlSelectedItem> offspring;
+    std::vector<OfferedParcel> offeredParcels;
+    std::vector<OfferedParcel> offeredOffspring;
+    bool partsAvailable = false;
     bool cancelled = false;
 };
 
-// The walk itself is the parser's own, with one call per node: a large plan
-// has millions of nodes and every step of a walk from outside the parser is
-// a call into it.
+// One walk of the whole file that finds the parcels and judges each one as
+// it is met, while its nodes are fresh in memory. The walk itself is the
+// parser's own, with one call per node: a large plan has millions of nodes
+// and every step of a walk from outside the parser is a call into it.
 class ParcelElementWalker final : public pugi::xml_tree_walker {
 public:
-    ParcelElementWalker(ParcelElements& found, WorkProgress* progress) : m_found(found), m_progress(progress) {}
+    ParcelElementWalker(ParcelElements& found, bool toGraphic, WorkProgress* progress)
+        : m_found(found), m_toGraphic(toGraphic), m_progress(progress) {}
 
     bool for_each(pugi::xml_node& node) override {
         if (m_progress && --m_untilCheck == 0 && !checkProgress()) return false;
         // The name first (a text node has an empty one); the kind only for a match.
         const char* name = node.name();
         if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0 && node.type() == pugi::node_element) {
+            const ParcelOffer offer = judgeParcel(node, m_toGraphic);
+            if (offer.hasParts) m_found.partsAvailable = true;
+            if (offer.offered) {
+                m_found.offeredParcels.push_back(
+                    {m_found.parcels.size(), numberOf(node), IsSingleLandUseParcel(XmlNode(node))});
+            }
             m_found.parcels.push_back({XmlNode(node), {}, false});
         } else if (name[0] == 'O' && std::strcmp(name, "OffspringParcel") == 0 && node.type() == pugi::node_element) {
+            if (!m_toGraphic || ParcelHasEntitySpatial(XmlNode(node))) {
+                m_found.offeredOffspring.push_back({m_found.offspring.size(), numberOf(node), false});
+            }
             m_found.offspring.push_back({XmlNode(node), {}, false});
         }
         return true;
     }
 
 private:
+    // The first attribute of that name, as XmlNode::attribute finds it.
+    static const char* numberOf(const pugi::xml_node& parcel) {
+        const pugi::xml_attribute number = parcel.attribute("CadastralNumber");
+        return number ? number.value() : nullptr;
+    }
+
     bool checkProgress() {
         m_untilCheck = kNodesBetweenChecks;
         m_progress->advance(qint64(m_found.parcels.size() + m_found.offspring.size()));
@@ -98,15 +121,18 @@ private:
     }
 
     ParcelElements& m_found;
+    bool m_toGraphic;
     WorkProgress* m_progress;
     std::size_t m_untilCheck = kNodesBetweenChecks;
 };
 
-ParcelElements findParcelElements(const XmlDocument& document, WorkProgress* progress) {
-    ParcelElements found;
-    ParcelElementWalker walker(found, progress);
-    document.documentNode().raw().traverse(walker);
-    return found;
+// The label of an offered parcel: its number, or the kind's word and the
+// running count of candidates when it has none.
+QString labelOf(const OfferedParcel& parcel, const QString& unnamed, long long listed) {
+    QString label = parcel.number ? xmlTextFromUtf8(parcel.number) : QString();
+    if (label.isEmpty()) label = unnamed + QString::number(listed);
+    if (parcel.singleLandUse) label.prepend(QStringLiteral("(ЕЗП) "));
+    return label;
 }
 
 }  // namespace
@@ -114,31 +140,26 @@ ParcelElements findParcelElements(const XmlDocument& document, WorkProgress* pro
 ParcelCandidates ListParcelCandidates(XmlSelections& selections, bool toGraphic, WorkProgress* progress) {
     ParcelCandidates candidates;
     if (progress) progress->beginStage(kListingStageText, 0);
-    ParcelElements found = findParcelElements(selections.document(), progress);
+    ParcelElements found;
+    ParcelElementWalker walker(found, toGraphic, progress);
+    selections.document().documentNode().raw().traverse(walker);
     if (found.cancelled) {
         candidates.cancelled = true;
         return candidates;
     }
+    candidates.partsAvailable = found.partsAvailable;
     long long listed = 0;
-    for (std::size_t i = 0; i < found.parcels.size(); ++i) {
-        const pugi::xml_node parcel = found.parcels[i].element.raw();
-        const ParcelOffer offer = judgeParcel(parcel, toGraphic);
-        if (offer.hasParts) candidates.partsAvailable = true;
-        if (!offer.offered) continue;
+    for (const OfferedParcel& parcel : found.offeredParcels) {
         ++listed;
-        QString label = cadastralNumberOf(parcel);
-        if (label.isEmpty()) label = QStringLiteral("ЗУ") + QString::number(listed);
-        if (IsSingleLandUseParcel(XmlNode(parcel))) label.prepend(QStringLiteral("(ЕЗП) "));
-        AppendSelectionItem(candidates.list, ParcelCandidateItem(label, static_cast<long long>(i)));
+        AppendSelectionItem(candidates.list, ParcelCandidateItem(labelOf(parcel, QStringLiteral("ЗУ"), listed),
+                                                                 static_cast<long long>(parcel.index)));
     }
     const long long base = static_cast<long long>(found.parcels.size());
-    for (std::size_t k = 0; k < found.offspring.size(); ++k) {
-        const pugi::xml_node parcel = found.offspring[k].element.raw();
-        if (toGraphic && !ParcelHasEntitySpatial(XmlNode(parcel))) continue;
+    for (const OfferedParcel& parcel : found.offeredOffspring) {
         ++listed;
-        QString label = cadastralNumberOf(parcel);
-        if (label.isEmpty()) label = QStringLiteral("ЗУ Потомок") + QString::number(listed);
-        AppendSelectionItem(candidates.list, ParcelCandidateItem(label, base + static_cast<long long>(k)));
+        AppendSelectionItem(candidates.list,
+                            ParcelCandidateItem(labelOf(parcel, QStringLiteral("ЗУ Потомок"), listed),
+                                                base + static_cast<long long>(parcel.index)));
     }
     selections.keep(kParcelPath, std::move(found.parcels));
     selections.keep(kOffspringParcelPath, std::move(found.offspring));
