@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -93,15 +96,30 @@ const GeneratedPlan& planFile(int parcels) {
     return *plan;
 }
 
-// The resident set size now and its peak, in bytes (0 where unknown).
-double residentPeakBytes() {
+// A field of /proc/self/status in bytes (0 where unknown): "VmRSS:" now, "VmHWM:" its peak.
+double statusBytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) * 1024.0;
     }
     return 0;
 }
+double residentPeakBytes() { return statusBytes("VmHWM:"); }
+
+// The memory one import takes at its peak, apart from what the process held
+// before it: the peak is reset to the resident size first.
+class ImportPeak {
+public:
+    ImportPeak() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_before = statusBytes("VmRSS:");
+    }
+    double bytes() const { return residentPeakBytes() - m_before; }
+
+private:
+    double m_before = 0;
+};
 
 void fileCounters(benchmark::State& state, const GeneratedPlan& plan) {
     state.counters["file_MB"] = double(plan.bytes.size()) / (1024.0 * 1024.0);
@@ -112,34 +130,65 @@ void fileCounters(benchmark::State& state, const GeneratedPlan& plan) {
 
 // (a) The parser alone: one copy of the bytes parsed in place with the
 // layer's options.
+bool parseAlone(const GeneratedPlan& plan) {
+    QByteArray copy = plan.bytes;
+    pugi::xml_document document;
+    return bool(
+        document.load_buffer_inplace(copy.data(), size_t(copy.size()), pugi::parse_default, pugi::encoding_utf8));
+}
+
+// (b) File to the candidate list of the parcel choice for a drawing target:
+// the list's length, -1 when the file did not load.
+qsizetype fileToParcelList(const GeneratedPlan& plan) {
+    XmlDocument document;
+    if (!document.loadFile(plan.path).ok()) return -1;
+    XmlSelections selections(document);
+    return ListParcelCandidates(selections, true).list.size();
+}
+
 void BM_ParserAlone(benchmark::State& state) {
     const GeneratedPlan& plan = planFile(int(state.range(0)));
-    for (auto _ : state) {
-        QByteArray copy = plan.bytes;
-        pugi::xml_document document;
-        const pugi::xml_parse_result parsed =
-            document.load_buffer_inplace(copy.data(), size_t(copy.size()), pugi::parse_default, pugi::encoding_utf8);
-        benchmark::DoNotOptimize(parsed.status);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(parseAlone(plan));
     fileCounters(state, plan);
 }
 
-// (b) File to the candidate list of the parcel choice for a drawing target.
 void BM_FileToParcelList(benchmark::State& state) {
     const GeneratedPlan& plan = planFile(int(state.range(0)));
-    std::size_t listed = 0;
+    const ImportPeak peak;
     for (auto _ : state) {
-        XmlDocument document;
-        if (!document.loadFile(plan.path).ok()) {
+        if (fileToParcelList(plan) < 0) {
             state.SkipWithError("the generated plan did not load");
             return;
         }
-        XmlSelections selections(document);
-        const ParcelCandidates candidates = ListParcelCandidates(selections, true);
-        listed = std::size_t(candidates.list.size());
-        benchmark::DoNotOptimize(listed);
     }
     fileCounters(state, plan);
+    // The file, its tree and the list, over the file's size.
+    state.counters["import_peak_per_file"] = peak.bytes() / double(plan.bytes.size());
+}
+
+// (b) over (a) in pairs run back to back, each pair in turned order, so that
+// a machine whose speed drifts (other work on it) slows both sides alike.
+// The counter is the median ratio of the pairs.
+void BM_ParcelListOverParser(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const bool listFirst = ratios.size() % 2 == 1;
+        const auto start = Clock::now();
+        if (listFirst) benchmark::DoNotOptimize(fileToParcelList(plan));
+        const auto middle = Clock::now();
+        benchmark::DoNotOptimize(parseAlone(plan));
+        const auto parsed = Clock::now();
+        if (!listFirst) benchmark::DoNotOptimize(fileToParcelList(plan));
+        const auto end = Clock::now();
+        const std::chrono::duration<double> parser = parsed - middle;
+        const std::chrono::duration<double> list = listFirst ? middle - start : end - parsed;
+        ratios.push_back(list / parser);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) state.counters["list_over_parser"] = ratios[ratios.size() / 2];
+    state.counters["pairs"] = double(ratios.size());
 }
 
 // (b) split: the file read and parsed by the XML layer, nothing listed.
@@ -186,6 +235,7 @@ void BM_PlanObjectsIntoTable(benchmark::State& state) {
 
 BENCHMARK(BM_ParserAlone)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FileToParcelList)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ParcelListOverParser)->Arg(30000)->Unit(benchmark::kMillisecond)->MinTime(5);
 BENCHMARK(BM_FileLoadOnly)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PlanObjectsIntoTable)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

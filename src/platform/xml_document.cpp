@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "platform/long_work.h"
 #include "platform/xml_encoding.h"
 
 namespace veredan {
@@ -46,6 +47,12 @@ XmlLoadStatus failure(XmlLoadError error, const QString& reason) {
 // instructions, no whitespace-only text; the predefined entities and character
 // references are expanded, any other entity reference is left as written.
 constexpr unsigned kParseOptions = pugi::parse_default;
+
+// Files are read in blocks of this size, so that progress and Cancel are
+// seen several times a second.
+constexpr qint64 kReadBlockBytes = 4 * 1024 * 1024;
+
+const QString kReadingStageText = QStringLiteral("Чтение файла...");
 
 }  // namespace
 
@@ -155,25 +162,49 @@ void XmlDocument::clear() {
     m_buffer = QByteArray();
 }
 
-XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes) {
+XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes, WorkProgress* progress) {
     clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return failure(XmlLoadError::CannotRead, file.errorString());
     }
-    if (file.size() > maxBytes) {
-        return failure(XmlLoadError::TooLarge, QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+    const QString tooLarge = QStringLiteral("the file is larger than %1 bytes").arg(maxBytes);
+    if (file.size() > maxBytes) return failure(XmlLoadError::TooLarge, tooLarge);
+    if (progress) progress->beginStage(kReadingStageText, file.size());
+    // One buffer of the file's size, filled a block at a time so that the
+    // reading can be followed and stopped.
+    QByteArray bytes;
+    bytes.resize(file.size());
+    qint64 filled = 0;
+    while (filled < bytes.size()) {
+        if (progress && progress->cancelRequested()) return failure(XmlLoadError::Cancelled, QString());
+        const qint64 got = file.read(bytes.data() + filled, qMin<qint64>(kReadBlockBytes, bytes.size() - filled));
+        if (got < 0) return failure(XmlLoadError::CannotRead, file.errorString());
+        if (got == 0) break;
+        filled += got;
+        if (progress) progress->advance(filled);
     }
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes) {
-        return failure(XmlLoadError::TooLarge, QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+    bytes.truncate(filled);
+    // A file that grew meanwhile is read on, up to one byte past the limit.
+    char more[16 * 1024];
+    while (filled == bytes.size() && filled <= maxBytes) {
+        const qint64 got = file.read(more, qMin<qint64>(qint64(sizeof more), maxBytes + 1 - filled));
+        if (got < 0) return failure(XmlLoadError::CannotRead, file.errorString());
+        if (got == 0) break;
+        bytes.append(more, qsizetype(got));
+        filled += got;
     }
-    if (file.error() != QFileDevice::NoError) return failure(XmlLoadError::CannotRead, file.errorString());
+    if (filled > maxBytes) return failure(XmlLoadError::TooLarge, tooLarge);
     file.close();
-    return parseOwned(std::move(bytes), [&path, maxBytes] {
+    const XmlLoadStatus parsed = parseOwned(std::move(bytes), [&path, maxBytes] {
         QFile again(path);
         return again.open(QIODevice::ReadOnly) ? again.read(maxBytes) : QByteArray();
     });
+    if (parsed.ok() && progress && progress->cancelRequested()) {
+        clear();
+        return failure(XmlLoadError::Cancelled, QString());
+    }
+    return parsed;
 }
 
 XmlLoadStatus XmlDocument::loadBytes(const QByteArray& bytes) {

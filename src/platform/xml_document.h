@@ -10,6 +10,8 @@
 
 namespace veredan {
 
+class WorkProgress;
+
 // UTF-8 text of a parsed document as a QString with every character the file
 // has: a U+FEFF at the start of a name, attribute or text is part of it, not a
 // byte-order mark.
@@ -81,7 +83,7 @@ bool xmlNestedDeeperThan(pugi::xml_node top, int limit);
 // compact; format_indent with indent: one element a line).
 QByteArray printedXmlBytes(const XmlNode& document, unsigned flags, const char* indent = "  ");
 
-enum class XmlLoadError { None, CannotRead, TooLarge, UnknownEncoding, InvalidBytes, Malformed };
+enum class XmlLoadError { None, CannotRead, TooLarge, UnknownEncoding, InvalidBytes, Malformed, Cancelled };
 
 struct XmlLoadStatus {
     XmlLoadError error = XmlLoadError::None;
@@ -96,14 +98,19 @@ struct XmlLoadStatus {
 // predefined ones and character references is expanded, so a file cannot make
 // the parser read other files or the network. Text nodes that hold only
 // whitespace are dropped, comments and processing instructions are not kept.
+inline constexpr qint64 kXmlFileByteLimit = 512LL * 1024 * 1024;
+
 class XmlDocument {
 public:
     XmlDocument() = default;
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // Reads and parses a file; a file larger than maxBytes is refused.
-    XmlLoadStatus loadFile(const QString& path, qint64 maxBytes = 512LL * 1024 * 1024);
+    // Reads and parses a file; a file larger than maxBytes is refused. With
+    // progress, the bytes read are reported as they come and Cancel stops the
+    // reading (or drops what was parsed) with the error Cancelled and no tree.
+    XmlLoadStatus loadFile(const QString& path, qint64 maxBytes = kXmlFileByteLimit,
+                           WorkProgress* progress = nullptr);
     // Parses the bytes of a file (any supported encoding).
     XmlLoadStatus loadBytes(const QByteArray& bytes);
 

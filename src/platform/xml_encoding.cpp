@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "common/cyrillic_codepages.h"
 
@@ -45,11 +47,23 @@ QString declaredXmlEncoding(const QByteArray& bytes) {
 
 qsizetype firstInvalidUtf8Offset(const QByteArray& bytes) {
     const qsizetype size = bytes.size();
+    const char* data = bytes.constData();
     qsizetype i = 0;
     while (i < size) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
+        // Eight ASCII bytes at a time: most of a large XML file is markup.
+        std::uint64_t word = 0;
+        while (i + 8 <= size && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ULL) == 0)) i += 8;
+        if (i == size) break;
+        const auto lead = static_cast<unsigned char>(data[i]);
         if (lead < 0x80) {
             ++i;
+            continue;
+        }
+        // Two-byte sequences (Cyrillic) need no decoding: from C2 on, a lead
+        // and one continuation byte are always a valid character.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size &&
+            (static_cast<unsigned char>(data[i + 1]) & 0xC0) == 0x80) {
+            i += 2;
             continue;
         }
         int length = 0;
@@ -61,7 +75,7 @@ qsizetype firstInvalidUtf8Offset(const QByteArray& bytes) {
         else return i;
         if (i + length > size) return i;
         for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            const auto next = static_cast<unsigned char>(data[i + k]);
             if ((next & 0xC0) != 0x80) return i;
             code = (code << 6) | (next & 0x3F);
         }

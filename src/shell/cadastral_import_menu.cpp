@@ -12,6 +12,7 @@
 #include "import/cadastral/parcel_readers.h"
 #include "import/cadastral/plan_objects_import.h"
 #include "import/cadastral/qt_import_dialogs.h"
+#include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
@@ -62,6 +63,8 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
     CadastralImportEnvironment environment{host,     dialogs,          prompts,
                                            settings, folders.sImpPath, context.programFolder,
                                            {&firstGeneration, &secondGeneration, &newest, &exchangeFile}};
+    QtLongWorkRunner longWork(&window, kImportDialogTitle);
+    environment.longWork = &longWork;
     ImportCadastralXml(environment);
 }
 

@@ -216,5 +216,24 @@ TEST(XmlEncoding, DeclarationIsReadOnlyFromALeadingDeclaration) {
     EXPECT_EQ(firstInvalidUtf8Offset("ab\xED\xA0\x80"), 2);  // an encoded surrogate
 }
 
+// Plain ASCII is checked several bytes at a time: a fault is found at its own
+// byte wherever it lies against those steps, and sequences split across them
+// still count as whole.
+TEST(XmlEncoding, InvalidUtf8IsFoundAtItsOwnByteAtEveryPlace) {
+    for (qsizetype place = 0; place < 20; ++place) {
+        QByteArray bytes(24, 'a');
+        bytes[place] = '\xFF';
+        EXPECT_EQ(firstInvalidUtf8Offset(bytes), place) << place;
+        QByteArray valid(24, 'a');
+        valid.replace(place, 2, "\xD0\xB0");  // "а", two bytes
+        EXPECT_EQ(firstInvalidUtf8Offset(valid), -1) << place;
+        QByteArray cut = valid.left(place + 1);  // the sequence's first byte last
+        EXPECT_EQ(firstInvalidUtf8Offset(cut), place) << place;
+        QByteArray unfinished = valid;
+        unfinished[place + 1] = 'a';  // a lead byte followed by no continuation
+        EXPECT_EQ(firstInvalidUtf8Offset(unfinished), place) << place;
+    }
+}
+
 }  // namespace
 }  // namespace veredan

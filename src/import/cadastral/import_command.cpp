@@ -30,14 +30,14 @@ void ImportCadastralXml(CadastralImportEnvironment& environment) {
     state.resetForCommand();
 
     XmlDocument document;
-    if (!ChooseAndLoadImportFile({host, environment.prompts, environment.settings, environment.importFolder,
-                                  environment.programFolder},
-                                 document)) {
-        return;
-    }
+    ImportFileChoice choice{host, environment.prompts, environment.settings, environment.importFolder,
+                            environment.programFolder};
+    choice.longWork = environment.longWork;
+    if (!ChooseAndLoadImportFile(choice, document)) return;
 
     XmlSelections selections(document);
-    ImportSession session{document, selections, state, host, environment.dialogs, environment.prompts};
+    ImportSession session{document,    selections, state, host, environment.dialogs, environment.prompts,
+                          environment.longWork};
     const SchemaDispatch dispatch = DispatchCadastralSchema(document, selections);
     const SchemaDriverSet& drivers = environment.drivers;
     bool finalStatus = false;
@@ -68,7 +68,9 @@ void ImportCadastralXml(CadastralImportEnvironment& environment) {
             state.bImportFailed = true;
             break;
     }
-    if (finalStatus) {
+    if (state.bListingCancelled) {
+        host.showStatus(kImportNotDoneStatus);
+    } else if (finalStatus) {
         host.showStatus(state.bImportFailed ? kImportFailedStatus : kImportDoneStatus);
     } else if (state.bImportFailed) {
         host.showStatus(kImportNotDoneStatus);

@@ -8,12 +8,15 @@ namespace veredan {
 
 class ImportDialogs;
 class ImportHost;
+class LongWorkRunner;
 class Prompts;
 class SettingsStore;
 
 // What the cadastral import command works with: the open document, the
 // prompts and the import's dialogs, the per-user settings, the remembered
-// import folder (sImpPath, updated by the command) and the program folder.
+// import folder (sImpPath, updated by the command) and the program folder;
+// what reads the file and lists its parcels with progress and Cancel (none:
+// at once, unwatched).
 struct CadastralImportEnvironment {
     ImportHost& host;
     ImportDialogs& dialogs;
@@ -22,6 +25,7 @@ struct CadastralImportEnvironment {
     QString& importFolder;
     QString programFolder;
     SchemaDriverSet drivers;
+    LongWorkRunner* longWork = nullptr;
 };
 
 inline const QString kImportDialogTitle = QStringLiteral("Импорт");
@@ -37,7 +41,8 @@ inline const QString kImportRunningStatus = QStringLiteral("Идет импор�
 // The command "Импорт сведений из XML-файла...": asks for a file in the
 // remembered import folder, parses it, recognises its schema generation and
 // hands it to that generation's driver. The command itself writes nothing
-// into the document: a file that cannot be read leaves it as it was.
+// into the document: a file that cannot be read, or Cancel while it is read
+// or its parcels are listed, leaves it as it was.
 void ImportCadastralXml(CadastralImportEnvironment& environment);
 
 }  // namespace veredan

@@ -116,7 +116,8 @@ bool DriverRun::addCopy() {
 
 void DriverRun::fail() {
     m_state.bImportFailed = true;
-    m_host.showStatus(newest() ? kImportFailedStatus : kImportNotDoneStatus);
+    // Cancel during the listing ends every generation alike.
+    m_host.showStatus(newest() && !m_state.bListingCancelled ? kImportFailedStatus : kImportNotDoneStatus);
 }
 
 bool DriverRun::singleLandUse(const XmlNode& parcel) const {
@@ -212,6 +213,7 @@ bool DriverRun::askOptionsAndChoice() {
     m_state.sChosenParts.clear();
     m_state.iCandidateKind = ChooseParcels(m_session);
     m_state.resetAfterCandidates();
+    if (m_state.bListingCancelled) return false;
     // Without a parcel the later generations may still import a plan's own objects.
     return m_state.iCandidateKind != 2 || m_generation != ImportGeneration::First;
 }

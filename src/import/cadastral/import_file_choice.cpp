@@ -5,6 +5,7 @@
 
 #include "import/cadastral/import_command.h"
 #include "import/cadastral/import_host.h"
+#include "platform/long_work.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/xml_document.h"
@@ -74,7 +75,15 @@ bool ChooseAndLoadImportFile(const ImportFileChoice& choice, XmlDocument& docume
         return false;
     }
 
-    const XmlLoadStatus loaded = document.loadFile(fileName);
+    XmlLoadStatus loaded;
+    InlineWorkRunner inlineRunner;
+    LongWorkRunner& runner = choice.longWork ? *choice.longWork : inlineRunner;
+    const bool finished =
+        runner.run([&](WorkProgress& progress) { loaded = document.loadFile(fileName, kXmlFileByteLimit, &progress); });
+    if (!finished || loaded.error == XmlLoadError::Cancelled) {
+        host.showStatus(kImportNotDoneStatus);
+        return false;
+    }
     if (!loaded.ok()) {
         choice.prompts.warn(parseErrorMessage(loaded));
         host.showStatus(kImportNotDoneStatus);

@@ -5,6 +5,7 @@
 namespace veredan {
 
 class ImportHost;
+class LongWorkRunner;
 class Prompts;
 class SettingsStore;
 class XmlDocument;
@@ -20,12 +21,15 @@ struct ImportFileChoice {
     QString programFolder;
     // A cancelled file dialog also lowers the grid-update flag.
     bool lowerGridUpdatingOnCancel = true;
+    // Reads the file with progress and Cancel; none: read at once, unwatched.
+    LongWorkRunner* longWork = nullptr;
 };
 
 // Asks for a cadastral XML file in the remembered import folder and parses
 // it into document. On every way out without a document (cancelled dialog,
-// no file, parse error) the status reads "Импорт не выполнен." and the user
-// has been told what went wrong; the answer is then false.
+// no file, parse error, Cancel while reading) the status reads "Импорт не
+// выполнен." and the user has been told what went wrong (Cancel needs no
+// message); the answer is then false.
 bool ChooseAndLoadImportFile(const ImportFileChoice& choice, XmlDocument& document);
 
 }  // namespace veredan

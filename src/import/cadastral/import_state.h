@@ -20,6 +20,7 @@ namespace veredan {
 struct ImportState {
     // --- Outcome and the once-per-import dialog ---
     bool bImportFailed = false;      // a driver refused the target or was cancelled
+    bool bListingCancelled = false;  // Cancel was pressed while the file's parcels were listed
     bool bXmlDefaultsAsked = false;  // the default styles dialog was shown in this import
 
     // --- Points and segments of the parcel being read ---

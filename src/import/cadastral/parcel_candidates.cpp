@@ -1,5 +1,7 @@
 #include "import/cadastral/parcel_candidates.h"
 
+#include <cstring>
+
 #include "import/cadastral/import_dialogs.h"
 #include "import/cadastral/import_host.h"
 #include "import/cadastral/import_state.h"
@@ -7,7 +9,9 @@
 #include "import/cadastral/selection_list.h"
 #include "import/cadastral/single_land_use.h"
 #include "import/cadastral/spatial_predicates.h"
+#include "import/cadastral/xml_names.h"
 #include "import/cadastral/xml_selections.h"
+#include "platform/long_work.h"
 #include "platform/prompts.h"
 
 namespace veredan {
@@ -15,14 +19,14 @@ namespace veredan {
 namespace {
 
 const QString kWaitStatus = QStringLiteral("Подождите...");
+const QString kListingStageText = QStringLiteral("Составление списка участков...");
 
-QString cadastralNumberOf(const XmlNode& parcel) {
-    return parcel.attribute(QStringLiteral("CadastralNumber")).value_or(QString());
-}
+// Progress and Cancel are looked at once per this many nodes walked.
+constexpr std::size_t kNodesBetweenChecks = 4096;
 
-bool anyChild(const XmlNode& node, bool (*test)(const XmlNode&)) {
-    for (XmlNode child = node.firstChild(); child; child = child.nextSibling()) {
-        if (child.isElement() && test(child)) return true;
+bool anyChild(const pugi::xml_node& node, bool (*test)(const XmlNode&)) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && test(XmlNode(child))) return true;
     }
     return false;
 }
@@ -34,18 +38,16 @@ struct ParcelOffer {
     bool hasParts = false;
 };
 
-ParcelOffer judgeParcel(const XmlNode& parcel, bool toGraphic) {
+ParcelOffer judgeParcel(const pugi::xml_node& parcel, bool toGraphic) {
     ParcelOffer offer;
-    bool geometry = !toGraphic || ParcelHasEntitySpatial(parcel);
-    for (XmlNode child = parcel.firstChild(); child; child = child.nextSibling()) {
-        if (!child.isElement()) continue;
-        const QString name = child.localName();
-        if (name == QLatin1String("SubParcels")) {
+    bool geometry = !toGraphic || ParcelHasEntitySpatial(XmlNode(parcel));
+    for (pugi::xml_node child = parcel.first_child(); child; child = child.next_sibling()) {
+        if (IsElementWithLocalName(child, "SubParcels")) {
             if (!toGraphic || anyChild(child, HasEntitySpatialChild)) {
                 offer.hasParts = true;
                 geometry = true;
             }
-        } else if (toGraphic && name == QLatin1String("CompositionEZ")) {
+        } else if (toGraphic && IsElementWithLocalName(child, "CompositionEZ")) {
             if (anyChild(child, EntryHasEntitySpatial)) geometry = true;
         }
     }
@@ -53,33 +55,115 @@ ParcelOffer judgeParcel(const XmlNode& parcel, bool toGraphic) {
     return offer;
 }
 
+// A parcel offered as a candidate: its index in its own list, its
+// "CadastralNumber" as the parser's bytes (null without one) and whether it
+// is a single land use.
+struct OfferedParcel {
+    std::size_t index = 0;
+    const char* number = nullptr;
+    bool singleLandUse = false;
+};
+
+// The elements "//Parcel" and "//OffspringParcel" select, each list in
+// document order, and those offered.
+struct ParcelElements {
+    std::vector<XmlSelectedItem> parcels;
+    std::vector<XmlSelectedItem> offspring;
+    std::vector<OfferedParcel> offeredParcels;
+    std::vector<OfferedParcel> offeredOffspring;
+    bool partsAvailable = false;
+    bool cancelled = false;
+};
+
+// One walk of the whole file that finds the parcels and judges each one as
+// it is met, while its nodes are fresh in memory. The walk itself is the
+// parser's own, with one call per node: a large plan has millions of nodes
+// and every step of a walk from outside the parser is a call into it.
+class ParcelElementWalker final : public pugi::xml_tree_walker {
+public:
+    ParcelElementWalker(ParcelElements& found, bool toGraphic, WorkProgress* progress)
+        : m_found(found), m_toGraphic(toGraphic), m_progress(progress) {}
+
+    bool for_each(pugi::xml_node& node) override {
+        if (m_progress && --m_untilCheck == 0 && !checkProgress()) return false;
+        // The name first (a text node has an empty one); the kind only for a match.
+        const char* name = node.name();
+        if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0 && node.type() == pugi::node_element) {
+            const ParcelOffer offer = judgeParcel(node, m_toGraphic);
+            if (offer.hasParts) m_found.partsAvailable = true;
+            if (offer.offered) {
+                m_found.offeredParcels.push_back(
+                    {m_found.parcels.size(), numberOf(node), IsSingleLandUseParcel(XmlNode(node))});
+            }
+            m_found.parcels.push_back({XmlNode(node), {}, false});
+        } else if (name[0] == 'O' && std::strcmp(name, "OffspringParcel") == 0 && node.type() == pugi::node_element) {
+            if (!m_toGraphic || ParcelHasEntitySpatial(XmlNode(node))) {
+                m_found.offeredOffspring.push_back({m_found.offspring.size(), numberOf(node), false});
+            }
+            m_found.offspring.push_back({XmlNode(node), {}, false});
+        }
+        return true;
+    }
+
+private:
+    // The first attribute of that name, as XmlNode::attribute finds it.
+    static const char* numberOf(const pugi::xml_node& parcel) {
+        const pugi::xml_attribute number = parcel.attribute("CadastralNumber");
+        return number ? number.value() : nullptr;
+    }
+
+    bool checkProgress() {
+        m_untilCheck = kNodesBetweenChecks;
+        m_progress->advance(qint64(m_found.parcels.size() + m_found.offspring.size()));
+        if (!m_progress->cancelRequested()) return true;
+        m_found.cancelled = true;
+        return false;
+    }
+
+    ParcelElements& m_found;
+    bool m_toGraphic;
+    WorkProgress* m_progress;
+    std::size_t m_untilCheck = kNodesBetweenChecks;
+};
+
+// The label of an offered parcel: its number, or the kind's word and the
+// running count of candidates when it has none.
+QString labelOf(const OfferedParcel& parcel, const QString& unnamed, long long listed) {
+    QString label = parcel.number ? xmlTextFromUtf8(parcel.number) : QString();
+    if (label.isEmpty()) label = unnamed + QString::number(listed);
+    if (parcel.singleLandUse) label.prepend(QStringLiteral("(ЕЗП) "));
+    return label;
+}
+
 }  // namespace
 
-ParcelCandidates ListParcelCandidates(XmlSelections& selections, bool toGraphic) {
+ParcelCandidates ListParcelCandidates(XmlSelections& selections, bool toGraphic, WorkProgress* progress) {
     ParcelCandidates candidates;
+    if (progress) progress->beginStage(kListingStageText, 0);
+    ParcelElements found;
+    ParcelElementWalker walker(found, toGraphic, progress);
+    selections.document().documentNode().raw().traverse(walker);
+    if (found.cancelled) {
+        candidates.cancelled = true;
+        return candidates;
+    }
+    candidates.partsAvailable = found.partsAvailable;
     long long listed = 0;
-    const std::vector<XmlSelectedItem>& parcels = selections.select(kParcelPath);
-    for (std::size_t i = 0; i < parcels.size(); ++i) {
-        const XmlNode& parcel = parcels[i].element;
-        const ParcelOffer offer = judgeParcel(parcel, toGraphic);
-        if (offer.hasParts) candidates.partsAvailable = true;
-        if (!offer.offered) continue;
+    for (const OfferedParcel& parcel : found.offeredParcels) {
         ++listed;
-        QString label = cadastralNumberOf(parcel);
-        if (label.isEmpty()) label = QStringLiteral("ЗУ") + QString::number(listed);
-        if (IsSingleLandUseParcel(parcel)) label.prepend(QStringLiteral("(ЕЗП) "));
-        AppendSelectionItem(candidates.list, ParcelCandidateItem(label, static_cast<long long>(i)));
+        AppendSelectionItem(candidates.list, ParcelCandidateItem(labelOf(parcel, QStringLiteral("ЗУ"), listed),
+                                                                 static_cast<long long>(parcel.index)));
     }
-    const long long base = static_cast<long long>(parcels.size());
-    const std::vector<XmlSelectedItem>& offspring = selections.select(kOffspringParcelPath);
-    for (std::size_t k = 0; k < offspring.size(); ++k) {
-        const XmlNode& parcel = offspring[k].element;
-        if (toGraphic && !ParcelHasEntitySpatial(parcel)) continue;
+    const long long base = static_cast<long long>(found.parcels.size());
+    for (const OfferedParcel& parcel : found.offeredOffspring) {
         ++listed;
-        QString label = cadastralNumberOf(parcel);
-        if (label.isEmpty()) label = QStringLiteral("ЗУ Потомок") + QString::number(listed);
-        AppendSelectionItem(candidates.list, ParcelCandidateItem(label, base + static_cast<long long>(k)));
+        AppendSelectionItem(candidates.list,
+                            ParcelCandidateItem(labelOf(parcel, QStringLiteral("ЗУ Потомок"), listed),
+                                                base + static_cast<long long>(parcel.index)));
     }
+    selections.keep(kParcelPath, std::move(found.parcels));
+    selections.keep(kOffspringParcelPath, std::move(found.offspring));
+    if (progress) progress->advance(listed);
     return candidates;
 }
 
@@ -91,7 +175,16 @@ int ChooseParcels(ImportSession& session) {
     state.bPartsAvailable = false;
     session.host.showStatus(kWaitStatus);
 
-    const ParcelCandidates candidates = ListParcelCandidates(session.selections, state.bImportToGraphic);
+    ParcelCandidates candidates;
+    const auto list = [&](WorkProgress& progress) {
+        candidates = ListParcelCandidates(session.selections, state.bImportToGraphic, &progress);
+    };
+    InlineWorkRunner inlineRunner;
+    LongWorkRunner& runner = session.longWork ? *session.longWork : inlineRunner;
+    if (!runner.run(list) || candidates.cancelled) {
+        state.bListingCancelled = true;
+        return 2;
+    }
     state.sChosenParcels = candidates.list;
     state.bPartsAvailable = candidates.partsAvailable;
     if (state.sChosenParcels.isEmpty()) {

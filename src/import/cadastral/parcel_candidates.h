@@ -6,6 +6,7 @@
 
 namespace veredan {
 
+class WorkProgress;
 class XmlSelections;
 struct ImportSession;
 
@@ -21,6 +22,7 @@ inline const QString kNoImportDataMessage =
 struct ParcelCandidates {
     QString list;
     bool partsAvailable = false;
+    bool cancelled = false;  // Cancel was pressed: the list is unfinished and empty
 };
 
 // Lists the "//Parcel" elements and then the "//OffspringParcel" elements.
@@ -29,12 +31,16 @@ struct ParcelCandidates {
 // entry) are offered. Each label comes from the parcel's own "CadastralNumber"
 // ("ЗУ" or "ЗУ Потомок" and the item's position when it has none), with
 // "(ЕЗП) " before a single land use.
-ParcelCandidates ListParcelCandidates(XmlSelections& selections, bool toGraphic);
+// Both lists are found in one walk of the document and kept in selections
+// under their paths. With progress, the parcels found so far are reported
+// and Cancel ends the listing with nothing listed and nothing kept.
+ParcelCandidates ListParcelCandidates(XmlSelections& selections, bool toGraphic, WorkProgress* progress = nullptr);
 
-// Lists the candidates, shows the choice dialog and answers 0 when one parcel
-// was chosen, 1 for several, 2 when there is nothing to import, the dialog
-// was cancelled or nothing was checked (sChosenParcels then holds the chosen
-// indexes).
+// Lists the candidates (through the session's long-work runner, when it has
+// one), shows the choice dialog and answers 0 when one parcel was chosen, 1
+// for several, 2 when there is nothing to import, the dialog was cancelled or
+// nothing was checked (sChosenParcels then holds the chosen indexes). Cancel
+// during the listing answers 2 with bListingCancelled raised.
 int ChooseParcels(ImportSession& session);
 
 // The parcel of an index: item n of "//Parcel", or past their number item

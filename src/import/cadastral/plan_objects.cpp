@@ -4,20 +4,13 @@
 
 #include "import/cadastral/import_driver.h"
 #include "import/cadastral/selection_list.h"
+#include "import/cadastral/xml_names.h"
 
 namespace veredan {
 
 namespace {
 
-// The name after its prefix, as bytes.
-const char* localPart(const char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-bool named(const pugi::xml_node& node, const char* wanted) {
-    return node.type() == pugi::node_element && std::strcmp(localPart(node.name()), wanted) == 0;
-}
+bool named(const pugi::xml_node& node, const char* wanted) { return IsElementWithLocalName(node, wanted); }
 
 class PlanWalk {
 public:
@@ -69,7 +62,7 @@ PlanObject PlanWalk::bound(const pugi::xml_node& node) const {
 }
 
 void PlanWalk::visit(const pugi::xml_node& node) {
-    const char* name = localPart(node.name());
+    const char* name = LocalNameBytes(node);
     switch (name[0]) {
     case 'S':
         if (!m_objects.hasSpatialData && std::strcmp(name, "SpatialData") == 0) {
@@ -121,7 +114,7 @@ void appendLabels(const std::vector<PlanObject>& objects, const QString& prefix,
         ++running;
         // A number holding the list separator would split into two candidates.
         QString label = object.number.isEmpty() ? prefix + QString::number(running) : object.number;
-        AppendSelectionItem(list, label.replace(kSelectionSeparator, QStringLiteral("/")));
+        AppendSelectionItem(list, SelectionItemText(label));
     }
 }
 

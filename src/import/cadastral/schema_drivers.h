@@ -4,6 +4,7 @@ namespace veredan {
 
 class ImportDialogs;
 class ImportHost;
+class LongWorkRunner;
 class Prompts;
 class XmlDocument;
 class XmlSelections;
@@ -11,7 +12,8 @@ struct ImportState;
 
 // Everything one import hands to the driver of its schema generation: the
 // parsed file and its kept selections, the import state, the open document,
-// the import's dialogs and the prompts.
+// the import's dialogs and the prompts; and what runs long reads with
+// progress and Cancel (none: they run at once, unwatched).
 struct ImportSession {
     const XmlDocument& document;
     XmlSelections& selections;
@@ -19,6 +21,7 @@ struct ImportSession {
     ImportHost& host;
     ImportDialogs& dialogs;
     Prompts& prompts;
+    LongWorkRunner* longWork = nullptr;
 };
 
 // The driver of one schema generation. A driver reports what it refuses or

@@ -15,6 +15,8 @@ void AppendSelectionItem(QString& list, const QString& item) {
     list += item;
 }
 
+QString SelectionItemText(QString text) { return text.replace(kSelectionSeparator, QStringLiteral("/")); }
+
 QStringList SelectionItems(const QString& list) {
     if (list.isEmpty()) return {};
     QStringList parts = list.split(kSelectionSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
@@ -50,16 +52,16 @@ long long SingleSelectionNumber(const QString& list) {
 }
 
 QString ParcelCandidateItem(const QString& label, long long index) {
-    return label + kCandidateIndexMark + QString::number(index);
+    return SelectionItemText(label) + kCandidateIndexMark + QString::number(index);
 }
 
 QString ParcelCandidateLabel(const QString& item) {
-    const qsizetype mark = item.indexOf(kCandidateIndexMark);
+    const qsizetype mark = item.lastIndexOf(kCandidateIndexMark);
     return mark < 0 ? item : item.left(mark);
 }
 
 QString ParcelCandidateIndexText(const QString& item) {
-    const qsizetype mark = item.indexOf(kCandidateIndexMark);
+    const qsizetype mark = item.lastIndexOf(kCandidateIndexMark);
     return mark < 0 ? QString() : item.mid(mark + kCandidateIndexMark.size());
 }
 

@@ -14,6 +14,9 @@ inline const QString kSelectionSeparator = QStringLiteral("/*/");
 // Appends one item.
 void AppendSelectionItem(QString& list, const QString& item);
 
+// A text from a file made fit to be one item: every "/*/" in it shown as "/".
+QString SelectionItemText(QString text);
+
 // The items in order (without the empty text before the first separator).
 QStringList SelectionItems(const QString& list);
 
@@ -30,11 +33,13 @@ std::vector<long long> SelectionNumbers(const QString& list);
 // The number of a one-item list: the list with every separator removed, read as a number.
 long long SingleSelectionNumber(const QString& list);
 
-// A parcel candidate: the label the user sees, "--", the parcel's index.
+// A parcel candidate: the label the user sees (made fit to be one item), "--",
+// the parcel's index.
 QString ParcelCandidateItem(const QString& label, long long index);
-// The label of a candidate: its text before the first "--".
+// The label of a candidate: its text before the last "--", so that a label
+// holding "--" itself stays whole.
 QString ParcelCandidateLabel(const QString& item);
-// The index text of a candidate: its text after the first "--" ("" without one).
+// The index text of a candidate: its text after the last "--" ("" without one).
 QString ParcelCandidateIndexText(const QString& item);
 
 }  // namespace veredan

@@ -1,19 +1,11 @@
 #include "import/cadastral/spatial_predicates.h"
 
-#include <cstring>
+#include "import/cadastral/xml_names.h"
 
 namespace veredan {
 namespace {
 
-const char* localName(const pugi::xml_node& node) {
-    const char* name = node.name();
-    const char* colon = std::strchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-bool isNamed(const pugi::xml_node& node, const char* name) {
-    return node.type() == pugi::node_element && std::strcmp(localName(node), name) == 0;
-}
+bool isNamed(const pugi::xml_node& node, const char* name) { return IsElementWithLocalName(node, name); }
 
 bool isEntitySpatial(const pugi::xml_node& node) {
     return isNamed(node, "Entity_Spatial") || isNamed(node, "EntitySpatial");

@@ -18,6 +18,8 @@ class XmlSelections {
 public:
     explicit XmlSelections(const XmlDocument& document) : m_document(document) {}
 
+    const XmlDocument& document() const { return m_document; }
+
     // The items of a selection path from the document node (see SelectXmlNodes).
     const std::vector<XmlSelectedItem>& select(const QString& path);
     // The item at a position of that list; an empty item (no element) past its end.
@@ -25,6 +27,10 @@ public:
     // The first item, or an empty one.
     XmlSelectedItem first(const QString& path) { return item(path, 0); }
     long long count(const QString& path) { return static_cast<long long>(select(path).size()); }
+    // Keeps a list found by another walk of the document as the items of a
+    // path, so that it is not searched for again. The caller answers for the
+    // list being what the path selects.
+    void keep(const QString& path, std::vector<XmlSelectedItem> items) { m_lists[path] = std::move(items); }
 
 private:
     const XmlDocument& m_document;

@@ -82,6 +82,10 @@ TEST(SingleLandUse, TheAttributeDecidesAloneElseTheFirstNameChild) {
         {"<Parcel><Name>01</Name><Name>02</Name></Parcel>", false},
         {"<Parcel xmlns:p=\"urn:p\"><p:Name>02</p:Name></Parcel>", true},
         {"<Parcel><Names>02</Names></Parcel>", false},
+        // The whole text of the element counts, however it is split.
+        {"<Parcel><Name><b>0</b><![CDATA[2]]></Name></Parcel>", true},
+        {"<Parcel><Name>0<![CDATA[2]]>3</Name></Parcel>", false},
+        {"<Parcel><Name><![CDATA[0]]></Name></Parcel>", false},
         {"<Parcel/>", false},
     };
     for (const auto& [xml, expected] : cases) {

@@ -5,6 +5,7 @@
 #include "import/cadastral/selection_list.h"
 #include "import_fakes.h"
 #include "support/scripted_prompts.h"
+#include "support/scripted_work.h"
 
 namespace veredan::testing {
 namespace {
@@ -45,6 +46,28 @@ TEST(SelectionList, ItemsCountAndNumbers) {
     EXPECT_EQ(ParcelCandidateLabel(QStringLiteral("(ЕЗП) 50:01--3")), QStringLiteral("(ЕЗП) 50:01"));
     EXPECT_EQ(ParcelCandidateIndexText(QStringLiteral("ЗУ2--17")), QStringLiteral("17"));
     EXPECT_EQ(ParcelCandidateIndexText(QStringLiteral("no mark")), QString());
+}
+
+// A cadastral number is text from the file: one holding the index mark or the
+// list separator must still give one candidate with its own index.
+TEST(SelectionList, ACandidateLabelFromTheFileKeepsItsIndex) {
+    struct Case {
+        QString number;
+        QString item;
+        QString label;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("50:01--7"), QStringLiteral("50:01--7--2"), QStringLiteral("50:01--7")},
+        {QStringLiteral("a/*/b"), QStringLiteral("a/b--2"), QStringLiteral("a/b")},
+        {QStringLiteral("--"), QStringLiteral("----2"), QStringLiteral("--")},
+    };
+    for (const Case& c : cases) {
+        QString list;
+        AppendSelectionItem(list, ParcelCandidateItem(c.number, 2));
+        ASSERT_EQ(SelectionItems(list), QStringList{c.item}) << c.number.toStdString();
+        EXPECT_EQ(ParcelCandidateLabel(c.item), c.label);
+        EXPECT_EQ(SelectionItemNumber(ParcelCandidateIndexText(c.item)), 2);
+    }
 }
 
 // Labels, indexes and which parcels are offered, unprefixed and in a default namespace.
@@ -147,6 +170,54 @@ TEST(ParcelCandidatesTest, ParcelByIndexRunsOverParcelsThenOffspring) {
     EXPECT_TRUE(ParcelByIndex(c.selections, 3).element.isNull());
     EXPECT_FALSE(ParcelByIndex(c.selections, 3).offspring);
     EXPECT_TRUE(ParcelByIndex(c.selections, -1).element.isNull());
+}
+
+// Parcels and offspring parcels mixed in the file, one inside another, and a
+// prefixed parcel the path does not select: the listing keeps every parcel
+// before every offspring parcel, each kind in file order, and the lists it
+// keeps are the ones the paths select.
+TEST(ParcelCandidatesTest, InterleavedKindsListParcelsFirstEachInFileOrder) {
+    Candidates c("<Region_Cadastr xmlns:p=\"urn:p\"><Parcels>"
+                 "<OffspringParcel CadastralNumber=\"o1\"><Entity_Spatial/></OffspringParcel>"
+                 "<Parcel CadastralNumber=\"p1\"><Entity_Spatial/></Parcel>"
+                 "<Parcel CadastralNumber=\"p2\"><Entity_Spatial/>"
+                 "<OffspringParcel CadastralNumber=\"o2\"><Entity_Spatial/></OffspringParcel></Parcel>"
+                 "<OffspringParcel/>"
+                 "<p:Parcel CadastralNumber=\"prefixed\"><Entity_Spatial/></p:Parcel>"
+                 "<Parcel><Entity_Spatial/></Parcel>"
+                 "</Parcels></Region_Cadastr>");
+    struct Case {
+        bool graphic;
+        QString list;
+    };
+    const std::vector<Case> cases{
+        {false, QStringLiteral("/*/p1--0/*/p2--1/*/ЗУ3--2/*/o1--3/*/o2--4/*/ЗУ Потомок6--5")},
+        {true, QStringLiteral("/*/p1--0/*/p2--1/*/ЗУ3--2/*/o1--3/*/o2--4")},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(c.list(test.graphic).list, test.list) << test.graphic;
+        for (const QString& path : {kParcelPath, kOffspringParcelPath}) {
+            const std::vector<XmlSelectedItem> selected = SelectXmlNodes(c.document.documentNode(), path);
+            const std::vector<XmlSelectedItem>& kept = c.selections.select(path);
+            ASSERT_EQ(kept.size(), selected.size()) << path.toStdString();
+            for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].element, selected[i].element);
+        }
+    }
+    EXPECT_EQ(RecordingReaders::number(ParcelByIndex(c.selections, 3).element), QStringLiteral("o1"));
+    EXPECT_TRUE(ParcelByIndex(c.selections, 4).offspring);
+}
+
+TEST(ParcelCandidatesTest, CancelDuringTheListingListsAndKeepsNothing) {
+    QStringList parcels;
+    for (int i = 0; i < 3000; ++i) parcels << parcel(QStringLiteral("CadastralNumber=\"%1\"").arg(i), kGeometry);
+    Candidates c(FirstGenerationFile(parcels));
+    ScriptedWork work(0, 1);  // Cancel once the first parcels are reported found
+    const ParcelCandidates listed = ListParcelCandidates(c.selections, true, &work);
+    EXPECT_TRUE(listed.cancelled);
+    EXPECT_TRUE(listed.list.isEmpty());
+    EXPECT_EQ(work.stages, QStringList{QStringLiteral("Составление списка участков...")});
+    // Nothing half found was kept: the path is searched afresh.
+    EXPECT_EQ(c.selections.count(kParcelPath), 3000);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstring>
+#include <pugixml.hpp>
+
+namespace veredan {
+
+// Element names compared as the parser's own bytes, so that walking a large
+// file makes no string per node.
+
+// The name after its namespace prefix (after the first ':'), as XmlNode::localName gives it.
+inline const char* LocalNameBytes(const pugi::xml_node& node) {
+    const char* name = node.name();
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+// An element whose local name is wanted.
+inline bool IsElementWithLocalName(const pugi::xml_node& node, const char* wanted) {
+    return node.type() == pugi::node_element && std::strcmp(LocalNameBytes(node), wanted) == 0;
+}
+
+// An element whose name as written (prefix included) is wanted.
+inline bool IsElementWithQualifiedName(const pugi::xml_node& node, const char* wanted) {
+    return node.type() == pugi::node_element && std::strcmp(node.name(), wanted) == 0;
+}
+
+}  // namespace veredan

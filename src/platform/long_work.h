@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace veredan {
+
+// What long work (reading a large file, listing what it holds) tells the
+// person waiting for it, and how it learns that they pressed Cancel. The work
+// calls it from the thread it runs on.
+class WorkProgress {
+public:
+    virtual ~WorkProgress() = default;
+    // A new stage: the text shown and its total (0 when unknown: the count
+    // done is then shown after the text).
+    virtual void beginStage(const QString& text, qint64 total) = 0;
+    // How much of the stage is done.
+    virtual void advance(qint64 done) = 0;
+    // Cancel was pressed: the work stops as soon as it can and leaves nothing
+    // half made.
+    virtual bool cancelRequested() const = 0;
+};
+
+// Progress nobody watches: never cancelled.
+class SilentProgress final : public WorkProgress {
+public:
+    void beginStage(const QString&, qint64) override {}
+    void advance(qint64) override {}
+    bool cancelRequested() const override { return false; }
+};
+
+// Runs long work so that the window stays painted and shows the work's
+// progress with a Cancel button.
+class LongWorkRunner {
+public:
+    virtual ~LongWorkRunner() = default;
+    // Runs work to its end; false when Cancel was pressed meanwhile. What the
+    // work throws is thrown again here.
+    virtual bool run(const std::function<void(WorkProgress&)>& work) = 0;
+};
+
+// Runs work on the calling thread, unwatched: for callers that have no window.
+class InlineWorkRunner final : public LongWorkRunner {
+public:
+    bool run(const std::function<void(WorkProgress&)>& work) override {
+        SilentProgress progress;
+        work(progress);
+        return true;
+    }
+};
+
+}  // namespace veredan

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <stdexcept>
+
+#include "platform/qt_long_work.h"
+#include "platform/xml_document.h"
+#include "support/scripted_work.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using testing::ScriptedWork;
+using testing::writeBytes;
+
+// A well-formed file of about the given size: many small elements.
+QByteArray manyElements(qsizetype bytes) {
+    const QByteArray item = "<item kind=\"point\">0123456789</item>";
+    QByteArray xml = "<list>";
+    xml.reserve(bytes + 64);
+    while (xml.size() < bytes) xml += item;
+    return xml + "</list>";
+}
+
+TEST(XmlFileProgress, ReportsTheBytesReadAndCancelDropsTheTree) {
+    testing::TempHome home;
+    const QByteArray bytes = manyElements(10 * 1024 * 1024);  // more than two reading blocks
+    writeBytes(home.file("large.xml"), bytes);
+    struct Case {
+        const char* what;
+        qint64 cancelAt;  // bytes read when Cancel is pressed; -1 never
+        XmlLoadError error;
+    };
+    const std::vector<Case> cases{
+        {"never cancelled", -1, XmlLoadError::None},
+        {"cancelled before the first block", 0, XmlLoadError::Cancelled},
+        {"cancelled after the first block", 1, XmlLoadError::Cancelled},
+        {"cancelled with the last byte, before the tree is handed out", bytes.size(), XmlLoadError::Cancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDocument doc;
+        ASSERT_TRUE(doc.loadBytes("<earlier/>").ok());
+        ScriptedWork work(c.cancelAt < 0 ? -1 : 0, c.cancelAt);
+        const XmlLoadStatus status = doc.loadFile(home.file("large.xml"), kXmlFileByteLimit, &work);
+        EXPECT_EQ(status.error, c.error);
+        ASSERT_EQ(work.stages.size(), 1);
+        EXPECT_EQ(work.totals[0], bytes.size());
+        if (c.error == XmlLoadError::None) {
+            EXPECT_EQ(work.done[0], bytes.size());
+            EXPECT_EQ(doc.rootElement().name(), QStringLiteral("list"));
+        } else {
+            EXPECT_LT(work.done[0], c.cancelAt + 4 * 1024 * 1024 + 1);  // stops at the block after Cancel
+            EXPECT_TRUE(doc.rootElement().isNull());  // neither the earlier tree nor half of this one
+        }
+    }
+}
+
+TEST(XmlFileProgress, AFileBeyondTheLimitIsRefusedBeforeReading) {
+    testing::TempHome home;
+    writeBytes(home.file("big.xml"), manyElements(2000));
+    XmlDocument doc;
+    ScriptedWork work;
+    EXPECT_EQ(doc.loadFile(home.file("big.xml"), 1000, &work).error, XmlLoadError::TooLarge);
+    EXPECT_TRUE(work.stages.isEmpty());
+}
+
+// The progress dialog the runner shows, once it stands.
+QProgressDialog* shownProgressDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+TEST(QtLongWork, RunsTheWorkOnAnotherThreadAndShowsNoDialogForShortWork) {
+    QWidget window;
+    QtLongWorkRunner runner(&window, QStringLiteral("Импорт"));
+    Qt::HANDLE workThread = nullptr;
+    int result = 0;
+    EXPECT_TRUE(runner.run([&](WorkProgress& progress) {
+        workThread = QThread::currentThreadId();
+        progress.beginStage(QStringLiteral("Чтение файла..."), 10);
+        progress.advance(10);
+        result = 42;
+    }));
+    EXPECT_NE(workThread, QThread::currentThreadId());
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(shownProgressDialog(), nullptr);
+}
+
+TEST(QtLongWork, WhatTheWorkThrowsReachesTheCaller) {
+    QtLongWorkRunner runner(nullptr, QStringLiteral("Импорт"));
+    EXPECT_THROW(runner.run([](WorkProgress&) { throw std::runtime_error("broken"); }), std::runtime_error);
+}
+
+TEST(QtLongWork, CancelInTheDialogStopsTheWork) {
+    QWidget window;
+    QtLongWorkRunner runner(&window, QStringLiteral("Импорт"), 0);
+    QString label;
+    bool clicked = false;
+    // Presses Cancel once the dialog stands and shows the stage.
+    QTimer presser;
+    presser.setInterval(20);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        QProgressDialog* dialog = shownProgressDialog();
+        if (clicked || !dialog || !dialog->labelText().startsWith(QStringLiteral("Составление"))) return;
+        label = dialog->labelText();
+        dialog->grab().save(testing::artifactPath(QStringLiteral("long_work_progress.png")));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Импорт"));
+        EXPECT_TRUE(dialog->isModal());
+        const auto buttons = dialog->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->text(), QStringLiteral("Отмена"));
+        buttons[0]->click();
+        clicked = true;
+    });
+    presser.start();
+    bool sawCancel = false;
+    const bool finished = runner.run([&](WorkProgress& progress) {
+        progress.beginStage(QStringLiteral("Составление списка участков..."), 0);
+        // Waits for Cancel; the deadline only keeps a broken runner from hanging the test.
+        const QDeadlineTimer deadline(20000);
+        for (qint64 n = 1; !progress.cancelRequested() && !deadline.hasExpired(); ++n) {
+            progress.advance(n);
+            QThread::msleep(5);
+        }
+        sawCancel = progress.cancelRequested();
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Составление списка участков..."))) << label.toStdString();
+    EXPECT_EQ(shownProgressDialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace veredan

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "platform/long_work.h"
+
+namespace veredan::testing {
+
+// Runs long work at once on the test's thread and watches its progress like
+// the person waiting would: Cancel is pressed once a chosen stage (counted
+// from 0 over every run) has reached a chosen amount, so a test cancels at an
+// exact point and never by timing. Every stage and the last amount reported
+// in it are kept; amounts must never go back.
+class ScriptedWork final : public LongWorkRunner, public WorkProgress {
+public:
+    ScriptedWork() = default;
+    ScriptedWork(int cancelStage, qint64 cancelAt) : m_cancelStage(cancelStage), m_cancelAt(cancelAt) {}
+
+    bool run(const std::function<void(WorkProgress&)>& work) override {
+        ++runs;
+        work(*this);
+        return !m_cancel;
+    }
+    void beginStage(const QString& text, qint64 total) override {
+        stages << text;
+        totals.push_back(total);
+        done.push_back(0);
+        pressCancelIfDue();
+    }
+    void advance(qint64 amount) override {
+        EXPECT_FALSE(done.empty()) << "progress before any stage";
+        if (done.empty()) return;
+        EXPECT_GE(amount, done.back()) << "progress went back in " << stages.last().toStdString();
+        done.back() = amount;
+        pressCancelIfDue();
+    }
+    bool cancelRequested() const override { return m_cancel; }
+
+    int runs = 0;
+    QStringList stages;
+    std::vector<qint64> totals;
+    std::vector<qint64> done;
+
+private:
+    void pressCancelIfDue() {
+        if (m_cancelStage >= 0 && int(stages.size()) - 1 == m_cancelStage && done.back() >= m_cancelAt) m_cancel = true;
+    }
+
+    int m_cancelStage = -1;
+    qint64 m_cancelAt = 0;
+    bool m_cancel = false;
+};
+
+}  // namespace veredan::testing
