@@ -239,25 +239,56 @@ private:
     int m_shift = 60;
 };
 
+// The letters of "Строка" as case folding gives them (lower case).
+constexpr char16_t kRowWordFolded[] = u"строка";
+constexpr qsizetype kRowWordLength = 6;
+
+// Whether the character case-folds to the given lower-case basic Cyrillic
+// letter, as QChar::toCaseFolded answers. Below U+0500 only the letter's own
+// two cases do; a few old letter forms further on (U+1C82..U+1C85) fold to
+// basic letters as well, so the library answers for those. The library call
+// for every letter cost more than the rest of a reference's reading.
+bool foldsTo(QChar c, char16_t folded) {
+    const char16_t u = c.unicode();
+    if (u == folded || u == folded - 0x20) return true;
+    return u >= 0x500 && c.toCaseFolded().unicode() == folded;
+}
+
 // Whether the text starts with "Строка" in any letter case, as
-// startsWith(kRowWord, Qt::CaseInsensitive) answers, letter by letter: the
-// general comparison costs more than the rest of a reference's reading.
+// startsWith(kRowWord, Qt::CaseInsensitive) answers.
 bool startsWithRowWord(QStringView text) {
-    if (text.size() < kRowWord.size()) return false;
-    for (qsizetype i = 0; i < kRowWord.size(); ++i) {
-        if (text[i].toCaseFolded() != kRowWord[i].toCaseFolded()) return false;
+    if (text.size() < kRowWordLength) return false;
+    for (qsizetype i = 0; i < kRowWordLength; ++i) {
+        if (!foldsTo(text[i], kRowWordFolded[i])) return false;
     }
     return true;
+}
+
+// Whether the text holds "Строка" in any letter case, as
+// contains(kRowWord, Qt::CaseInsensitive) answers. Only a text with a letter
+// folding to the word's first one can; most references have none, and the
+// general search costs more than this scan.
+bool containsRowWord(QStringView text) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return foldsTo(c, kRowWordFolded[0]); })) return false;
+    return text.contains(kRowWord, Qt::CaseInsensitive);
+}
+
+// Where a reference holds the word "Строка": not at all, first, or further on.
+enum class RowWord { None, Leading, Inside };
+
+RowWord rowWordIn(QStringView trimmed) {
+    if (startsWithRowWord(trimmed)) return RowWord::Leading;
+    return containsRowWord(trimmed) ? RowWord::Inside : RowWord::None;
 }
 
 // The row number of a reference by row: the reference with every "Строка"
 // (any letter case) taken out and its blanks trimmed, read as a number after
 // a "0" (so a sign before the digits reads as 0), rounded.
-double rowNumberOf(QStringView reference) {
+double rowNumberOf(QStringView reference, RowWord word) {
     // The usual form, the word first and only once, is read in place.
-    if (startsWithRowWord(reference)) {
-        const QStringView rest = reference.mid(kRowWord.size());
-        if (!rest.contains(kRowWord, Qt::CaseInsensitive)) {
+    if (word == RowWord::Leading) {
+        const QStringView rest = reference.mid(kRowWordLength);
+        if (!containsRowWord(rest)) {
             const QStringView digits = trimBlanks(rest);
             // After the "0" a sign ends the number; the reader skips blanks,
             // tabs and line feeds before it.
@@ -289,9 +320,9 @@ public:
                     const std::vector<PointRecord>& records, const RowPoints& rowPoints)
         : m_config(config), m_points(points), m_records(records), m_rowPoints(rowPoints) {}
 
-    // `byRowWord`: the reference holds the word "Строка".
-    std::optional<LineEnd> resolve(QStringView reference, bool byRowWord) {
-        if (byRowWord) return byRow(reference);
+    // `word`: where the reference holds the word "Строка", if at all.
+    std::optional<LineEnd> resolve(QStringView reference, RowWord word) {
+        if (word != RowWord::None) return byRow(reference, word);
         const qsizetype bar = reference.indexOf(QLatin1Char('|'));
         if (bar < 0) return std::nullopt;
         const QStringView parcel = trimBlanks(reference.left(bar));
@@ -304,8 +335,8 @@ public:
     }
 
 private:
-    std::optional<LineEnd> byRow(QStringView reference) const {
-        const double number = rowNumberOf(reference);
+    std::optional<LineEnd> byRow(QStringView reference, RowWord word) const {
+        const double number = rowNumberOf(reference, word);
         if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
         // Rows holding both coordinates are exactly the rows that made a point.
         const int point = m_rowPoints[static_cast<std::size_t>(number)];
@@ -327,16 +358,8 @@ private:
     std::optional<PairIndex> m_index;
 };
 
-bool holdsRowWord(QStringView trimmed) {
-    if (startsWithRowWord(trimmed)) return true;
-    // Only "С" and "с" fold to the word's first letter: without either the
-    // slower case-insensitive search cannot succeed.
-    if (!trimmed.contains(QChar(0x0421)) && !trimmed.contains(QChar(0x0441))) return false;
-    return trimmed.contains(kRowWord, Qt::CaseInsensitive);
-}
-
-bool isUsableReference(QStringView trimmed, bool byRowWord) {
-    return !trimmed.isEmpty() && (byRowWord || trimmed.contains(QLatin1Char('|')));
+bool isUsableReference(QStringView trimmed, RowWord word) {
+    return !trimmed.isEmpty() && (word != RowWord::None || trimmed.contains(QLatin1Char('|')));
 }
 
 void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, const GridModel& pointGrid,
@@ -348,13 +371,13 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
         const QString endCell = lineGrid.textMatrix(r, 2);
         const QStringView start = trimBlanks(startCell);
         const QStringView end = trimBlanks(endCell);
-        const bool startByRow = holdsRowWord(start);
-        if (!isUsableReference(start, startByRow)) continue;
-        const bool endByRow = holdsRowWord(end);
-        if (!isUsableReference(end, endByRow)) continue;
-        const std::optional<LineEnd> from = references.resolve(start, startByRow);
+        const RowWord startWord = rowWordIn(start);
+        if (!isUsableReference(start, startWord)) continue;
+        const RowWord endWord = rowWordIn(end);
+        if (!isUsableReference(end, endWord)) continue;
+        const std::optional<LineEnd> from = references.resolve(start, startWord);
         if (!from) continue;
-        const std::optional<LineEnd> to = references.resolve(end, endByRow);
+        const std::optional<LineEnd> to = references.resolve(end, endWord);
         if (!to) continue;
         LineRecord& line = lines.emplace_back();
         line.x1 = from->x;
