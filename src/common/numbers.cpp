@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -241,9 +243,58 @@ QString FormatFixedDecimals(double value, int decimals, HalfRounding rounding, Q
     return QString::fromStdString(out);
 }
 
+namespace {
+
+// RoundHalfEven for the common case, in integers: the value's 15 significant
+// digits as one number, rounded at the decimal place and divided by the power
+// of ten. It gives the double that reading FormatFixedDecimals's text gives
+// (both are the correctly rounded quotient of the same two exact integers),
+// without building the texts. Nothing when the rounded number could have more
+// than 15 digits; the text route answers then.
+std::optional<double> roundHalfEvenExactly(double value, int decimals) {
+    if (decimals > kExactDigits)
+        return std::nullopt;
+    if (value == 0.0)
+        return 0.0;
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, kExactDigits - 1);
+    // "d.dddddddddddddde±XX": the digits, then the power of ten of the first one.
+    auto digits = static_cast<std::uint64_t>(buffer[0] - '0');
+    for (int i = 2; i <= kExactDigits; ++i)
+        digits = digits * 10 + static_cast<std::uint64_t>(buffer[i] - '0');
+    int exponent = 0;
+    std::from_chars(buffer + kExactDigits + 2 + (buffer[kExactDigits + 2] == '+' ? 1 : 0), written.ptr, exponent);
+    // value = 0.digits × 10^(exponent + 1); whole digits kept after scaling:
+    const int wholeCount = exponent + 1 + decimals;
+    if (wholeCount > kExactDigits)
+        return std::nullopt;
+    std::uint64_t whole = 0;
+    if (wholeCount == kExactDigits) {
+        whole = digits;
+    } else if (wholeCount >= 0) {
+        const auto dropped = static_cast<std::uint64_t>(kExactPowersOfTen[kExactDigits - wholeCount]);
+        whole = digits / dropped;
+        const std::uint64_t rest = digits % dropped;  // the dropped digits
+        const std::uint64_t half = dropped / 2;
+        // Half-even on the dropped digits: over a half up, a half exactly to the even neighbour.
+        if (rest > half || (rest == half && whole % 2 == 1))
+            ++whole;
+    }
+    // With wholeCount below 0 the first dropped digit is a leading zero: 0.
+    if (whole == 0)
+        return 0.0;
+    const double rounded = static_cast<double>(whole) / kExactPowersOfTen[decimals];
+    return value < 0 ? -rounded : rounded;
+}
+
+}  // namespace
+
 double RoundHalfEven(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
+    if (const std::optional<double> rounded = roundHalfEvenExactly(value, std::max(decimals, 0)))
+        return *rounded;
     return ReadLeadingNumber(FormatFixedDecimals(value, decimals, HalfRounding::ToEven, QLatin1Char('.')));
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iomanip>
 #include <iostream>
 #include <limits>
+#include <vector>
 
 #include "common/dates.h"
 #include "common/numbers.h"
@@ -115,6 +119,39 @@ void checkFixedDecimals() {
     EXPECT_EQ(RoundHalfEven(-1.35, 1), -1.4);
 }
 
+// RoundHalfEven gives what reading back FormatFixedDecimals's text gives, to
+// the bit: halves as their 15-digit text reads, ties at every place, carries
+// into a new digit, results of exactly 15 digits and beyond, tiny and huge
+// values, signs and zero.
+void checkRoundHalfEvenReadsBackFixedDecimals() {
+    std::vector<double> values = {0.0,      -0.0,       0.125,     0.135,     2.675,      1.005,   -1.005,
+                                  0.285,    -0.285,     0.5,       1.5,       2.5,        -2.5,    0.005,
+                                  -0.005,   0.0049999,  0.0050001, 9.995,     99.995,     -9.995,  999999999999.995,
+                                  123456789012.345,     1234567890123.45,     99999999999999.5,   999999999999999.0,
+                                  1e15,     1e16,       1e20,      1.7e308,   -1.7e308,   1e-7,    5e-3,
+                                  4.9e-324, 2.2250738585072014e-308, 1234.5678, 0.1 + 0.2, 1.0 / 3.0};
+    // Lengths as the drawing computes them, and values next to decimal ties.
+    for (int i = 1; i < 2000; ++i) {
+        values.push_back(std::sqrt(i * 7.31 * i + 3.1 * i));
+        values.push_back(i / 200.0);
+        values.push_back(-i / 2000.0);
+        values.push_back(std::nextafter(i / 200.0, 0.0));
+        values.push_back(std::nextafter(i / 200.0, 1e9));
+        values.push_back(i * 12345.678901);
+    }
+    for (const double value : values) {
+        for (const int decimals : {-1, 0, 1, 2, 3, 6, 14, 15, 16, 20}) {
+            const double expected =
+                ReadLeadingNumber(FormatFixedDecimals(value, decimals, HalfRounding::ToEven, QLatin1Char('.')));
+            const double rounded = RoundHalfEven(value, decimals);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(rounded), std::bit_cast<std::uint64_t>(expected))
+                << std::setprecision(17) << value << " to " << decimals << ": " << rounded << " vs " << expected;
+        }
+    }
+    EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""), 2)));
+    EXPECT_EQ(RoundHalfEven(-std::numeric_limits<double>::infinity(), 2), -std::numeric_limits<double>::infinity());
+}
+
 void checkDates() {
     struct Case { QString text; QDate date; };
     const Case cases[] = {
@@ -153,6 +190,7 @@ void checkDates() {
 TEST(Numbers, LeadingNumberReader) { checkLeadingNumberReader(); }
 TEST(Numbers, NumberToTextHasFifteenDigitsAndDecimalComma) { checkNumberToText(); }
 TEST(Numbers, FixedDecimalsRoundHalfToEvenOrAwayFromZero) { checkFixedDecimals(); }
+TEST(Numbers, RoundHalfEvenReadsBackFixedDecimals) { checkRoundHalfEvenReadsBackFixedDecimals(); }
 TEST(Dates, ReadsDayMonthYearAndWritesDottedForm) { checkDates(); }
 
 TEST(NumbersUnderRussianLocale, ResultsDoNotChange) {
@@ -163,6 +201,7 @@ TEST(NumbersUnderRussianLocale, ResultsDoNotChange) {
     checkLeadingNumberReader();
     checkNumberToText();
     checkFixedDecimals();
+    checkRoundHalfEvenReadsBackFixedDecimals();
     checkDates();
 }
 
