@@ -30,8 +30,15 @@ QStringView trimBlanks(QStringView text) {
 bool holdsValue(QStringView trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
 
 // For each row of a point table, the index of the point made of it in the
-// point list, or -1 for a row that made none.
-using RowPoints = std::vector<int>;
+// point list (-1 for a row that made none) and that point's coordinates: the
+// line references look rows up in no particular order, and this small list
+// answers them without a visit to the large records.
+struct RowPoint {
+    int point = -1;
+    double x = 0.0;
+    double y = 0.0;
+};
+using RowPoints = std::vector<RowPoint>;
 
 // One configuration's point table, read row by row into the point list.
 class PointTableCollector {
@@ -48,7 +55,7 @@ public:
     void collect() {
         const int lastRow = m_grid.rows() - 1;
         m_points.reserve(m_points.size() + static_cast<std::size_t>(std::max(lastRow, 0)));
-        m_rowPoints.assign(static_cast<std::size_t>(std::max(lastRow + 1, 0)), -1);
+        m_rowPoints.assign(static_cast<std::size_t>(std::max(lastRow + 1, 0)), RowPoint{});
         for (int r = 1; r <= lastRow; ++r) collectRow(r, lastRow);
     }
 
@@ -84,11 +91,13 @@ private:
             return;
         }
 
-        m_rowPoints[static_cast<std::size_t>(r)] = static_cast<int>(m_points.size());
+        const double x = ReadLeadingNumberIn(xTrimmed, true);
+        const double y = ReadLeadingNumberIn(yTrimmed, true);
+        m_rowPoints[static_cast<std::size_t>(r)] = {static_cast<int>(m_points.size()), x, y};
         PointRecord& point = m_points.emplace_back();
         point.pointName = cell(r, m_config.pointColumn);
-        point.x = ReadLeadingNumberIn(xTrimmed, true);
-        point.y = ReadLeadingNumberIn(yTrimmed, true);
+        point.x = x;
+        point.y = y;
         point.row = r;
         point.tableKey = m_config.pointTable;
         if (m_config.styled) {
@@ -220,7 +229,7 @@ private:
     // Calls `use` with the trimmed designation and point texts of a row.
     template <typename Use>
     std::invoke_result_t<Use, QStringView, QStringView> withTexts(int row, Use use) const {
-        const int point = m_rowPoints[static_cast<std::size_t>(row)];
+        const int point = m_rowPoints[static_cast<std::size_t>(row)].point;
         if (m_recordsHoldTexts && point >= 0) {
             const PointRecord& record = m_records[static_cast<std::size_t>(point)];
             return use(trimBlanks(record.parcelName), trimBlanks(record.pointName));
@@ -339,14 +348,14 @@ private:
         const double number = rowNumberOf(reference, word);
         if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
         // Rows holding both coordinates are exactly the rows that made a point.
-        const int point = m_rowPoints[static_cast<std::size_t>(number)];
-        if (point < 0) return std::nullopt;
-        return LineEnd{m_records[static_cast<std::size_t>(point)].x, m_records[static_cast<std::size_t>(point)].y};
+        const RowPoint& point = m_rowPoints[static_cast<std::size_t>(number)];
+        if (point.point < 0) return std::nullopt;
+        return LineEnd{point.x, point.y};
     }
 
     LineEnd endAt(int row) const {
-        const int point = m_rowPoints[static_cast<std::size_t>(row)];
-        if (point >= 0) return {m_records[static_cast<std::size_t>(point)].x, m_records[static_cast<std::size_t>(point)].y};
+        const RowPoint& point = m_rowPoints[static_cast<std::size_t>(row)];
+        if (point.point >= 0) return {point.x, point.y};
         return {ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.xColumn)),
                 ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.yColumn))};
     }
