@@ -22,9 +22,19 @@ const QString kRowWord = QStringLiteral("СТРОКА");
 
 // The view without its leading and trailing blanks (U+0020 only), as TrimBlanks.
 QStringView trimBlanks(QStringView text) {
-    while (!text.isEmpty() && text.front() == QLatin1Char(' ')) text = text.mid(1);
-    while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
-    return text;
+    const QChar* const data = text.data();
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && data[begin] == QLatin1Char(' ')) ++begin;
+    while (end > begin && data[end - 1] == QLatin1Char(' ')) --end;
+    return text.sliced(begin, end - begin);
+}
+
+// The cell's text without its leading and trailing blanks (U+0020 only), as
+// TrimBlanks gives it; a text without such blanks is kept as it is.
+QString trimmedBlanks(QString text) {
+    const QStringView trimmed = trimBlanks(text);
+    return trimmed.size() == text.size() ? std::move(text) : trimmed.toString();
 }
 
 bool holdsValue(QStringView trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
@@ -393,8 +403,8 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
         line.y1 = from->y;
         line.x2 = to->x;
         line.y2 = to->y;
-        line.lineStyle = TrimBlanks(lineGrid.textMatrix(r, 3));
-        line.lineColor = TrimBlanks(lineGrid.textMatrix(r, 4));
+        line.lineStyle = trimmedBlanks(lineGrid.textMatrix(r, 3));
+        line.lineColor = trimmedBlanks(lineGrid.textMatrix(r, 4));
         line.showLength = !trimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
         if (line.showLength) line.length = ComputeLineLength(line);
         line.row = r;
