@@ -129,7 +129,14 @@ void checkRoundHalfEvenReadsBackFixedDecimals() {
                                   -0.005,   0.0049999,  0.0050001, 9.995,     99.995,     -9.995,  999999999999.995,
                                   123456789012.345,     1234567890123.45,     99999999999999.5,   999999999999999.0,
                                   1e15,     1e16,       1e20,      1.7e308,   -1.7e308,   1e-7,    5e-3,
-                                  4.9e-324, 2.2250738585072014e-308, 1234.5678, 0.1 + 0.2, 1.0 / 3.0};
+                                  4.9e-324, 2.2250738585072014e-308, 1234.5678, 0.1 + 0.2, 1.0 / 3.0,
+                                  // Binary values that are decimal ties at the fifteenth digit.
+                                  1000000000000.125, 1000000000000.375, 1000000000000.625, 1000000000000.875,
+                                  100000000000.0625, 10000000000.03125,
+                                  // Next to powers of ten, where the first digit's place is found.
+                                  9.99999999999999e-7, 1e-6, 1.0000000000000002e-6, 0.1, 0.09999999999999999, 1.0,
+                                  0.9999999999999999, 9.999999999999998, 10.0, 99999999999999.98, 999999999999999.9,
+                                  999999999999999.875, 99999999999999.995, 9999999.999999999};
     // Lengths as the drawing computes them, and values next to decimal ties.
     for (int i = 1; i < 2000; ++i) {
         values.push_back(std::sqrt(i * 7.31 * i + 3.1 * i));
@@ -139,8 +146,17 @@ void checkRoundHalfEvenReadsBackFixedDecimals() {
         values.push_back(std::nextafter(i / 200.0, 1e9));
         values.push_back(i * 12345.678901);
     }
+    // Bit patterns spread from 1e-8 to 1e16, both signs.
+    std::uint64_t state = 88172645463325252ULL;
+    for (int i = 0; i < 4000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        values.push_back((i % 2 ? -1 : 1) * std::pow(10.0, -8.0 + 24.0 * unit));
+    }
     for (const double value : values) {
-        for (const int decimals : {-1, 0, 1, 2, 3, 6, 14, 15, 16, 20}) {
+        for (int decimals = -1; decimals <= 17; ++decimals) {
             const double expected =
                 ReadLeadingNumber(FormatFixedDecimals(value, decimals, HalfRounding::ToEven, QLatin1Char('.')));
             const double rounded = RoundHalfEven(value, decimals);
