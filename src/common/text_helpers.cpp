@@ -96,7 +96,8 @@ QString FilterNumberChars(const QString& text, int mode) {
 QString CleanCellText(QString& text, bool dashMeansEmpty) {
     text = TrimBlanks(text);
     while (text.size() >= 2) {
-        const QChar last = text.back();
+        // Read through a const reference: the writable back() would copy a shared text.
+        const QChar last = std::as_const(text).back();
         if (last != QLatin1Char('\n') && last != QLatin1Char('\r') && last != QChar(0))
             break;
         text.chop(1);
