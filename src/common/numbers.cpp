@@ -1,8 +1,12 @@
 #include "common/numbers.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -241,9 +245,116 @@ QString FormatFixedDecimals(double value, int decimals, HalfRounding rounding, Q
     return QString::fromStdString(out);
 }
 
+namespace {
+
+// A finite non-zero magnitude's 15 significant digits as to_chars writes them
+// in scientific form with 14 decimals (the exact binary value rounded half to
+// even): 10^14 <= digits < 10^15, and the power of ten of the first digit.
+struct SignificantDigits {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+};
+
+using Wide = unsigned __int128;
+
+constexpr auto kWidePowersOfTen = [] {
+    std::array<Wide, 22> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
+SignificantDigits significantDigitsOf(double magnitude) {
+    // From 1e-6 to below 1e15 in integers: magnitude = m / 2^shift exactly
+    // (shift from 3 to 73), and m × 10^(14 - e) fits 128 bits.
+    if (magnitude >= 1e-6 && magnitude < 1e15) {
+        const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+        const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const int shift = 1075 - static_cast<int>(bits >> 52);
+        constexpr auto kLowest = static_cast<std::uint64_t>(kExactPowersOfTen[kExactDigits - 1]);
+        constexpr auto kBeyond = static_cast<std::uint64_t>(kExactPowersOfTen[kExactDigits]);
+        // The estimate of the first digit's place is off by one at most; to_chars
+        // answers in the rare case it is not settled here.
+        int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int scale = kExactDigits - 1 - exponent;
+            if (scale < 0 || scale >= static_cast<int>(kWidePowersOfTen.size()))
+                break;
+            const Wide scaled = Wide{m} * kWidePowersOfTen[static_cast<std::size_t>(scale)];
+            auto digits = static_cast<std::uint64_t>(scaled >> shift);
+            if (digits >= kBeyond) {
+                ++exponent;
+                continue;
+            }
+            if (digits < kLowest) {
+                --exponent;
+                continue;
+            }
+            const Wide rest = scaled - (Wide{digits} << shift);
+            const Wide half = Wide{1} << (shift - 1);
+            if (rest > half || (rest == half && digits % 2 == 1))
+                ++digits;
+            if (digits == kBeyond)
+                return {kLowest, exponent + 1};
+            return {digits, exponent};
+        }
+    }
+    char buffer[32];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, kExactDigits - 1);
+    // "d.dddddddddddddde±XX"
+    SignificantDigits d;
+    d.digits = static_cast<std::uint64_t>(buffer[0] - '0');
+    for (int i = 2; i <= kExactDigits; ++i)
+        d.digits = d.digits * 10 + static_cast<std::uint64_t>(buffer[i] - '0');
+    std::from_chars(buffer + kExactDigits + 2 + (buffer[kExactDigits + 2] == '+' ? 1 : 0), written.ptr, d.exponent);
+    return d;
+}
+
+// RoundHalfEven for the common case, in integers: the value's 15 significant
+// digits as one number, rounded at the decimal place and divided by the power
+// of ten. It gives the double that reading FormatFixedDecimals's text gives
+// (both are the correctly rounded quotient of the same two exact integers),
+// without building the texts. Nothing when the rounded number could have more
+// than 15 digits; the text route answers then.
+std::optional<double> roundHalfEvenExactly(double value, int decimals) {
+    if (decimals > kExactDigits)
+        return std::nullopt;
+    if (value == 0.0)
+        return 0.0;
+    const SignificantDigits significant = significantDigitsOf(std::fabs(value));
+    const std::uint64_t digits = significant.digits;
+    // value = ±0.digits × 10^(exponent + 1); whole digits kept after scaling:
+    const int wholeCount = significant.exponent + 1 + decimals;
+    if (wholeCount > kExactDigits)
+        return std::nullopt;
+    std::uint64_t whole = 0;
+    if (wholeCount == kExactDigits) {
+        whole = digits;
+    } else if (wholeCount >= 0) {
+        const auto dropped = static_cast<std::uint64_t>(kExactPowersOfTen[kExactDigits - wholeCount]);
+        whole = digits / dropped;
+        const std::uint64_t rest = digits % dropped;  // the dropped digits
+        const std::uint64_t half = dropped / 2;
+        // Half-even on the dropped digits: over a half up, a half exactly to the even neighbour.
+        if (rest > half || (rest == half && whole % 2 == 1))
+            ++whole;
+    }
+    // With wholeCount below 0 the first dropped digit is a leading zero: 0.
+    if (whole == 0)
+        return 0.0;
+    const double rounded = static_cast<double>(whole) / kExactPowersOfTen[decimals];
+    return value < 0 ? -rounded : rounded;
+}
+
+}  // namespace
+
 double RoundHalfEven(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
+    if (const std::optional<double> rounded = roundHalfEvenExactly(value, std::max(decimals, 0)))
+        return *rounded;
     return ReadLeadingNumber(FormatFixedDecimals(value, decimals, HalfRounding::ToEven, QLatin1Char('.')));
 }
 

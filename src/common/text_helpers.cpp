@@ -93,10 +93,27 @@ QString FilterNumberChars(const QString& text, int mode) {
     return result;
 }
 
+// Whether cleaning leaves the text as it is: no blank at either end, no line
+// break or NUL at its end, no record separator and no dash anywhere. Most
+// cells are such texts; they skip the copies of the full cleaning.
+bool isCleanAlready(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    const QChar last = text.back();
+    if (text.front() == QLatin1Char(' ') || last == QLatin1Char(' ') || last == QLatin1Char('\n') ||
+        last == QLatin1Char('\r') || last == QChar(0))
+        return false;
+    return std::none_of(text.begin(), text.end(),
+                        [](QChar c) { return c == QChar(30) || c == QLatin1Char('-'); });
+}
+
 QString CleanCellText(QString& text, bool dashMeansEmpty) {
+    if (isCleanAlready(text))
+        return text;
     text = TrimBlanks(text);
     while (text.size() >= 2) {
-        const QChar last = text.back();
+        // Read through a const reference: the writable back() would copy a shared text.
+        const QChar last = std::as_const(text).back();
         if (last != QLatin1Char('\n') && last != QLatin1Char('\r') && last != QChar(0))
             break;
         text.chop(1);
@@ -117,6 +134,8 @@ QString CleanCellText(QString& text, bool dashMeansEmpty) {
 }
 
 QString CleanCellText(const QString& text, bool dashMeansEmpty) {
+    if (isCleanAlready(text))
+        return text;
     QString copy = text;
     return CleanCellText(copy, dashMeansEmpty);
 }

@@ -22,16 +22,33 @@ const QString kRowWord = QStringLiteral("СТРОКА");
 
 // The view without its leading and trailing blanks (U+0020 only), as TrimBlanks.
 QStringView trimBlanks(QStringView text) {
-    while (!text.isEmpty() && text.front() == QLatin1Char(' ')) text = text.mid(1);
-    while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
-    return text;
+    const QChar* const data = text.data();
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && data[begin] == QLatin1Char(' ')) ++begin;
+    while (end > begin && data[end - 1] == QLatin1Char(' ')) --end;
+    return text.sliced(begin, end - begin);
+}
+
+// The cell's text without its leading and trailing blanks (U+0020 only), as
+// TrimBlanks gives it; a text without such blanks is kept as it is.
+QString trimmedBlanks(QString text) {
+    const QStringView trimmed = trimBlanks(text);
+    return trimmed.size() == text.size() ? std::move(text) : trimmed.toString();
 }
 
 bool holdsValue(QStringView trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
 
 // For each row of a point table, the index of the point made of it in the
-// point list, or -1 for a row that made none.
-using RowPoints = std::vector<int>;
+// point list (-1 for a row that made none) and that point's coordinates: the
+// line references look rows up in no particular order, and this small list
+// answers them without a visit to the large records.
+struct RowPoint {
+    int point = -1;
+    double x = 0.0;
+    double y = 0.0;
+};
+using RowPoints = std::vector<RowPoint>;
 
 // One configuration's point table, read row by row into the point list.
 class PointTableCollector {
@@ -48,7 +65,7 @@ public:
     void collect() {
         const int lastRow = m_grid.rows() - 1;
         m_points.reserve(m_points.size() + static_cast<std::size_t>(std::max(lastRow, 0)));
-        m_rowPoints.assign(static_cast<std::size_t>(std::max(lastRow + 1, 0)), -1);
+        m_rowPoints.assign(static_cast<std::size_t>(std::max(lastRow + 1, 0)), RowPoint{});
         for (int r = 1; r <= lastRow; ++r) collectRow(r, lastRow);
     }
 
@@ -84,11 +101,13 @@ private:
             return;
         }
 
-        m_rowPoints[static_cast<std::size_t>(r)] = static_cast<int>(m_points.size());
+        const double x = ReadLeadingNumberIn(xTrimmed, true);
+        const double y = ReadLeadingNumberIn(yTrimmed, true);
+        m_rowPoints[static_cast<std::size_t>(r)] = {static_cast<int>(m_points.size()), x, y};
         PointRecord& point = m_points.emplace_back();
         point.pointName = cell(r, m_config.pointColumn);
-        point.x = ReadLeadingNumberIn(xTrimmed, true);
-        point.y = ReadLeadingNumberIn(yTrimmed, true);
+        point.x = x;
+        point.y = y;
         point.row = r;
         point.tableKey = m_config.pointTable;
         if (m_config.styled) {
@@ -220,7 +239,7 @@ private:
     // Calls `use` with the trimmed designation and point texts of a row.
     template <typename Use>
     std::invoke_result_t<Use, QStringView, QStringView> withTexts(int row, Use use) const {
-        const int point = m_rowPoints[static_cast<std::size_t>(row)];
+        const int point = m_rowPoints[static_cast<std::size_t>(row)].point;
         if (m_recordsHoldTexts && point >= 0) {
             const PointRecord& record = m_records[static_cast<std::size_t>(point)];
             return use(trimBlanks(record.parcelName), trimBlanks(record.pointName));
@@ -239,25 +258,56 @@ private:
     int m_shift = 60;
 };
 
+// The letters of "Строка" as case folding gives them (lower case).
+constexpr char16_t kRowWordFolded[] = u"строка";
+constexpr qsizetype kRowWordLength = 6;
+
+// Whether the character case-folds to the given lower-case basic Cyrillic
+// letter, as QChar::toCaseFolded answers. Below U+0500 only the letter's own
+// two cases do; a few old letter forms further on (U+1C82..U+1C85) fold to
+// basic letters as well, so the library answers for those. The library call
+// for every letter cost more than the rest of a reference's reading.
+bool foldsTo(QChar c, char16_t folded) {
+    const char16_t u = c.unicode();
+    if (u == folded || u == folded - 0x20) return true;
+    return u >= 0x500 && c.toCaseFolded().unicode() == folded;
+}
+
 // Whether the text starts with "Строка" in any letter case, as
-// startsWith(kRowWord, Qt::CaseInsensitive) answers, letter by letter: the
-// general comparison costs more than the rest of a reference's reading.
+// startsWith(kRowWord, Qt::CaseInsensitive) answers.
 bool startsWithRowWord(QStringView text) {
-    if (text.size() < kRowWord.size()) return false;
-    for (qsizetype i = 0; i < kRowWord.size(); ++i) {
-        if (text[i].toCaseFolded() != kRowWord[i].toCaseFolded()) return false;
+    if (text.size() < kRowWordLength) return false;
+    for (qsizetype i = 0; i < kRowWordLength; ++i) {
+        if (!foldsTo(text[i], kRowWordFolded[i])) return false;
     }
     return true;
+}
+
+// Whether the text holds "Строка" in any letter case, as
+// contains(kRowWord, Qt::CaseInsensitive) answers. Only a text with a letter
+// folding to the word's first one can; most references have none, and the
+// general search costs more than this scan.
+bool containsRowWord(QStringView text) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return foldsTo(c, kRowWordFolded[0]); })) return false;
+    return text.contains(kRowWord, Qt::CaseInsensitive);
+}
+
+// Where a reference holds the word "Строка": not at all, first, or further on.
+enum class RowWord { None, Leading, Inside };
+
+RowWord rowWordIn(QStringView trimmed) {
+    if (startsWithRowWord(trimmed)) return RowWord::Leading;
+    return containsRowWord(trimmed) ? RowWord::Inside : RowWord::None;
 }
 
 // The row number of a reference by row: the reference with every "Строка"
 // (any letter case) taken out and its blanks trimmed, read as a number after
 // a "0" (so a sign before the digits reads as 0), rounded.
-double rowNumberOf(QStringView reference) {
+double rowNumberOf(QStringView reference, RowWord word) {
     // The usual form, the word first and only once, is read in place.
-    if (startsWithRowWord(reference)) {
-        const QStringView rest = reference.mid(kRowWord.size());
-        if (!rest.contains(kRowWord, Qt::CaseInsensitive)) {
+    if (word == RowWord::Leading) {
+        const QStringView rest = reference.mid(kRowWordLength);
+        if (!containsRowWord(rest)) {
             const QStringView digits = trimBlanks(rest);
             // After the "0" a sign ends the number; the reader skips blanks,
             // tabs and line feeds before it.
@@ -289,9 +339,9 @@ public:
                     const std::vector<PointRecord>& records, const RowPoints& rowPoints)
         : m_config(config), m_points(points), m_records(records), m_rowPoints(rowPoints) {}
 
-    // `byRowWord`: the reference holds the word "Строка".
-    std::optional<LineEnd> resolve(QStringView reference, bool byRowWord) {
-        if (byRowWord) return byRow(reference);
+    // `word`: where the reference holds the word "Строка", if at all.
+    std::optional<LineEnd> resolve(QStringView reference, RowWord word) {
+        if (word != RowWord::None) return byRow(reference, word);
         const qsizetype bar = reference.indexOf(QLatin1Char('|'));
         if (bar < 0) return std::nullopt;
         const QStringView parcel = trimBlanks(reference.left(bar));
@@ -304,18 +354,18 @@ public:
     }
 
 private:
-    std::optional<LineEnd> byRow(QStringView reference) const {
-        const double number = rowNumberOf(reference);
+    std::optional<LineEnd> byRow(QStringView reference, RowWord word) const {
+        const double number = rowNumberOf(reference, word);
         if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
         // Rows holding both coordinates are exactly the rows that made a point.
-        const int point = m_rowPoints[static_cast<std::size_t>(number)];
-        if (point < 0) return std::nullopt;
-        return LineEnd{m_records[static_cast<std::size_t>(point)].x, m_records[static_cast<std::size_t>(point)].y};
+        const RowPoint& point = m_rowPoints[static_cast<std::size_t>(number)];
+        if (point.point < 0) return std::nullopt;
+        return LineEnd{point.x, point.y};
     }
 
     LineEnd endAt(int row) const {
-        const int point = m_rowPoints[static_cast<std::size_t>(row)];
-        if (point >= 0) return {m_records[static_cast<std::size_t>(point)].x, m_records[static_cast<std::size_t>(point)].y};
+        const RowPoint& point = m_rowPoints[static_cast<std::size_t>(row)];
+        if (point.point >= 0) return {point.x, point.y};
         return {ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.xColumn)),
                 ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.yColumn))};
     }
@@ -327,16 +377,8 @@ private:
     std::optional<PairIndex> m_index;
 };
 
-bool holdsRowWord(QStringView trimmed) {
-    if (startsWithRowWord(trimmed)) return true;
-    // Only "С" and "с" fold to the word's first letter: without either the
-    // slower case-insensitive search cannot succeed.
-    if (!trimmed.contains(QChar(0x0421)) && !trimmed.contains(QChar(0x0441))) return false;
-    return trimmed.contains(kRowWord, Qt::CaseInsensitive);
-}
-
-bool isUsableReference(QStringView trimmed, bool byRowWord) {
-    return !trimmed.isEmpty() && (byRowWord || trimmed.contains(QLatin1Char('|')));
+bool isUsableReference(QStringView trimmed, RowWord word) {
+    return !trimmed.isEmpty() && (word != RowWord::None || trimmed.contains(QLatin1Char('|')));
 }
 
 void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, const GridModel& pointGrid,
@@ -348,21 +390,21 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
         const QString endCell = lineGrid.textMatrix(r, 2);
         const QStringView start = trimBlanks(startCell);
         const QStringView end = trimBlanks(endCell);
-        const bool startByRow = holdsRowWord(start);
-        if (!isUsableReference(start, startByRow)) continue;
-        const bool endByRow = holdsRowWord(end);
-        if (!isUsableReference(end, endByRow)) continue;
-        const std::optional<LineEnd> from = references.resolve(start, startByRow);
+        const RowWord startWord = rowWordIn(start);
+        if (!isUsableReference(start, startWord)) continue;
+        const RowWord endWord = rowWordIn(end);
+        if (!isUsableReference(end, endWord)) continue;
+        const std::optional<LineEnd> from = references.resolve(start, startWord);
         if (!from) continue;
-        const std::optional<LineEnd> to = references.resolve(end, endByRow);
+        const std::optional<LineEnd> to = references.resolve(end, endWord);
         if (!to) continue;
         LineRecord& line = lines.emplace_back();
         line.x1 = from->x;
         line.y1 = from->y;
         line.x2 = to->x;
         line.y2 = to->y;
-        line.lineStyle = TrimBlanks(lineGrid.textMatrix(r, 3));
-        line.lineColor = TrimBlanks(lineGrid.textMatrix(r, 4));
+        line.lineStyle = trimmedBlanks(lineGrid.textMatrix(r, 3));
+        line.lineColor = trimmedBlanks(lineGrid.textMatrix(r, 4));
         line.showLength = !trimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
         if (line.showLength) line.length = ComputeLineLength(line);
         line.row = r;

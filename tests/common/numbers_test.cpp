@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iomanip>
 #include <iostream>
 #include <limits>
+#include <vector>
 
 #include "common/dates.h"
 #include "common/numbers.h"
@@ -115,6 +119,55 @@ void checkFixedDecimals() {
     EXPECT_EQ(RoundHalfEven(-1.35, 1), -1.4);
 }
 
+// RoundHalfEven gives what reading back FormatFixedDecimals's text gives, to
+// the bit: halves as their 15-digit text reads, ties at every place, carries
+// into a new digit, results of exactly 15 digits and beyond, tiny and huge
+// values, signs and zero.
+void checkRoundHalfEvenReadsBackFixedDecimals() {
+    std::vector<double> values = {0.0,      -0.0,       0.125,     0.135,     2.675,      1.005,   -1.005,
+                                  0.285,    -0.285,     0.5,       1.5,       2.5,        -2.5,    0.005,
+                                  -0.005,   0.0049999,  0.0050001, 9.995,     99.995,     -9.995,  999999999999.995,
+                                  123456789012.345,     1234567890123.45,     99999999999999.5,   999999999999999.0,
+                                  1e15,     1e16,       1e20,      1.7e308,   -1.7e308,   1e-7,    5e-3,
+                                  4.9e-324, 2.2250738585072014e-308, 1234.5678, 0.1 + 0.2, 1.0 / 3.0,
+                                  // Binary values that are decimal ties at the fifteenth digit.
+                                  1000000000000.125, 1000000000000.375, 1000000000000.625, 1000000000000.875,
+                                  100000000000.0625, 10000000000.03125,
+                                  // Next to powers of ten, where the first digit's place is found.
+                                  9.99999999999999e-7, 1e-6, 1.0000000000000002e-6, 0.1, 0.09999999999999999, 1.0,
+                                  0.9999999999999999, 9.999999999999998, 10.0, 99999999999999.98, 999999999999999.9,
+                                  999999999999999.875, 99999999999999.995, 9999999.999999999};
+    // Lengths as the drawing computes them, and values next to decimal ties.
+    for (int i = 1; i < 2000; ++i) {
+        values.push_back(std::sqrt(i * 7.31 * i + 3.1 * i));
+        values.push_back(i / 200.0);
+        values.push_back(-i / 2000.0);
+        values.push_back(std::nextafter(i / 200.0, 0.0));
+        values.push_back(std::nextafter(i / 200.0, 1e9));
+        values.push_back(i * 12345.678901);
+    }
+    // Bit patterns spread from 1e-8 to 1e16, both signs.
+    std::uint64_t state = 88172645463325252ULL;
+    for (int i = 0; i < 4000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        values.push_back((i % 2 ? -1 : 1) * std::pow(10.0, -8.0 + 24.0 * unit));
+    }
+    for (const double value : values) {
+        for (int decimals = -1; decimals <= 17; ++decimals) {
+            const double expected =
+                ReadLeadingNumber(FormatFixedDecimals(value, decimals, HalfRounding::ToEven, QLatin1Char('.')));
+            const double rounded = RoundHalfEven(value, decimals);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(rounded), std::bit_cast<std::uint64_t>(expected))
+                << std::setprecision(17) << value << " to " << decimals << ": " << rounded << " vs " << expected;
+        }
+    }
+    EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""), 2)));
+    EXPECT_EQ(RoundHalfEven(-std::numeric_limits<double>::infinity(), 2), -std::numeric_limits<double>::infinity());
+}
+
 void checkDates() {
     struct Case { QString text; QDate date; };
     const Case cases[] = {
@@ -153,6 +206,7 @@ void checkDates() {
 TEST(Numbers, LeadingNumberReader) { checkLeadingNumberReader(); }
 TEST(Numbers, NumberToTextHasFifteenDigitsAndDecimalComma) { checkNumberToText(); }
 TEST(Numbers, FixedDecimalsRoundHalfToEvenOrAwayFromZero) { checkFixedDecimals(); }
+TEST(Numbers, RoundHalfEvenReadsBackFixedDecimals) { checkRoundHalfEvenReadsBackFixedDecimals(); }
 TEST(Dates, ReadsDayMonthYearAndWritesDottedForm) { checkDates(); }
 
 TEST(NumbersUnderRussianLocale, ResultsDoNotChange) {
@@ -163,6 +217,7 @@ TEST(NumbersUnderRussianLocale, ResultsDoNotChange) {
     checkLeadingNumberReader();
     checkNumberToText();
     checkFixedDecimals();
+    checkRoundHalfEvenReadsBackFixedDecimals();
     checkDates();
 }
 

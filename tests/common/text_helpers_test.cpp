@@ -94,11 +94,17 @@ TEST(TextHelpers, CleanCellText) {
         {" 5-7 ", true, "5-7", "5-7"},
         {"\t-", false, "\t-", "\t-"},            // a tab is no blank
         {"", false, "", ""},
+        {"12.5", true, "12.5", "12.5"},         // clean already, kept as it is
+        {"a\r", false, "a", "a"},
+        {"\r", true, "\r", "\r"},
+        {"a ", false, "a", "a"},
+        {QString("ab").append(QChar(0)), false, "ab", "ab"},
     };
     for (const Case& c : cases) {
         QString variable = c.text;
         EXPECT_EQ(CleanCellText(variable, c.dashMeansEmpty), c.result) << c.text.toStdString();
         EXPECT_EQ(variable, c.variable) << c.text.toStdString();
+        EXPECT_EQ(CleanCellText(std::as_const(c.text), c.dashMeansEmpty), c.result) << c.text.toStdString();
     }
 }
 

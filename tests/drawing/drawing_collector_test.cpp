@@ -199,6 +199,9 @@ TEST(DrawingCollector, RowReferencesInEveryWritingOfTheWord) {
         {"Строка\t2", 30},         {"2 строка", 30},        {"Строка строка 2", 30},
         {"Строка +2", std::nullopt}, {"Строка -2", std::nullopt}, {"Строка", std::nullopt},
         {"Строка x", std::nullopt}, {"Строка 0002", 30},     {"Строка 3e0", 50},
+        // Old letter forms that fold like the word's letters: U+1C83 (wide es),
+        // U+1C84 (tall te), U+1C82 (narrow o), first and further on.
+        {"\u1C83\u1C84р\u1C82ка 2", 30}, {"2 \u1C83трока", 30}, {"Строка \u1C83трока 2", 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);

@@ -20,8 +20,8 @@ struct NumberedTableColumns {
 };
 constexpr NumberedTableColumns kNumberedTables[] = {{u"ЧТочки", 2, 3, 4}};
 
-bool hasValue(const QString& text) {
-    const QString trimmed = text.trimmed();
+bool hasValue(QStringView text) {
+    const QStringView trimmed = text.trimmed();
     return !trimmed.isEmpty() && trimmed != QLatin1String("-");
 }
 
