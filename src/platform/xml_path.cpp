@@ -125,7 +125,11 @@ QString XmlSelectedItem::text() const {
     return element.attribute(attributeName).value_or(QString());
 }
 
-std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path) {
+namespace {
+
+// The items of a selection, in document order; with stopAtFirst the walk ends
+// at the first item found.
+std::vector<XmlSelectedItem> selectedItems(const XmlNode& context, const QString& path, bool stopAtFirst) {
     std::vector<XmlSelectedItem> items;
     const SelectionSteps steps = selectionSteps(path);
     if (!context || !steps.valid) return items;
@@ -136,6 +140,7 @@ std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QStrin
         for (pugi::xml_node node = top.first_child(); node; node = nextXmlNodeInSubtree(node, top)) {
             if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements)) {
                 addItems(items, node, steps.attribute);
+                if (stopAtFirst && !items.empty()) return items;
             }
         }
         return items;
@@ -154,6 +159,24 @@ std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QStrin
     }
     for (const pugi::xml_node& element : level) addItems(items, element, steps.attribute);
     return items;
+}
+
+}  // namespace
+
+std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path) {
+    return selectedItems(context, path, false);
+}
+
+std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path) {
+    std::vector<XmlSelectedItem> items = selectedItems(context, path, true);
+    if (items.empty()) return std::nullopt;
+    return items.front();
+}
+
+std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path) {
+    std::vector<XmlSelectedItem> items = selectedItems(context, path, false);
+    if (items.empty()) return std::nullopt;
+    return items.back();
 }
 
 QString GetXmlNodePath(const XmlNode& node) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "platform/xml_document.h"
 
 namespace veredan {
@@ -75,5 +77,10 @@ struct XmlSelectedItem {
 //               context, their children B, and so on ("A/@b" for an attribute).
 // Any other form (an empty path, "A//B", a trailing "/") selects nothing.
 std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path);
+
+// The first and the last item of the same selection in document order;
+// nullopt when it selects nothing. The first stops at its match.
+std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path);
+std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path);
 
 }  // namespace veredan

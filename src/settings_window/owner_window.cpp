@@ -25,6 +25,8 @@ const DocumentDefinition& PagesOwnerWindow::definition() const { return m_pages.
 
 GridModel* PagesOwnerWindow::grid(int element) const { return m_pages.grid(element); }
 
+std::optional<QString> PagesOwnerWindow::fieldText(int element) const { return m_pages.fieldText(element); }
+
 void attachOwnerWindow(QWidget& window, OwnerWindow& owner) {
     window.setProperty(kOwnerProperty, QVariant::fromValue(static_cast<void*>(&owner)));
 }

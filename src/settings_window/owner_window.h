@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace veredan {
 
 class DocumentDefinition;
@@ -23,6 +25,8 @@ public:
     virtual const DocumentDefinition& definition() const = 0;
     // The grid of a table field by element number; nullptr when there is none.
     virtual GridModel* grid(int element) const = 0;
+    // The text of a field by element number; nothing when it has no text.
+    virtual std::optional<QString> fieldText(int /*element*/) const { return std::nullopt; }
 };
 
 // An owner over a window's pages: the caption is the window's title.
@@ -34,6 +38,7 @@ public:
     bool isSettingsWindow() const override { return m_settingsWindow; }
     const DocumentDefinition& definition() const override;
     GridModel* grid(int element) const override;
+    std::optional<QString> fieldText(int element) const override;
 
 private:
     const QWidget& m_window;

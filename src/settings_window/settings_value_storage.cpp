@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
+#include "settings_window/request/request_load.h"
 #include "settings_window/settings_field_rules.h"
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_window_files.h"
@@ -97,8 +98,9 @@ SettingsValueStorage::SettingsValueStorage(SettingsStore& settings, Prompts& pro
       m_programFolder(std::move(programFolder)),
       m_showProtocol(std::move(showProtocol)) {}
 
-void SettingsValueStorage::loadValues(const SettingsTemplate& settingsTemplate, const SettingsWindowOpening&,
+void SettingsValueStorage::loadValues(const SettingsTemplate& settingsTemplate, const SettingsWindowOpening& opening,
                                       DocumentPages& pages) {
+    if (!opening.rejim) return LoadRequestDocument(settingsTemplate, opening, pages, m_settings, m_prompts);
     pages.status().showStatus(QStringLiteral("Открытие"));
     const QStringList& keys = settingsTemplate.definition.sFieldKeys;
     for (int field = 0; field < keys.size() && isFieldIndex(field); ++field)

@@ -142,8 +142,9 @@ void SettingsWindow::load() {
     if (m_ownEditing) m_ownEditing->watchPages();
 
     if (m_services.storage) m_services.storage->loadValues(m_template, m_opening, *m_pages);
-    // A window opened on a copy starts marked as changed.
-    if (m_opening.itsCopy) setModified(true);
+    // A window opened on a copy, or on values the load did not take from its
+    // own document, starts marked as changed.
+    if (m_opening.itsCopy || m_state.flags.bModified) setModified(true);
 
     // With focus on the login the second tab is selected; a template with one
     // tab has none, and its only tab is switched to so the page is laid out.

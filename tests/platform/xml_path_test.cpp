@@ -241,6 +241,29 @@ TEST_F(XmlPathTest, SelectionFormsInDocumentOrder) {
     EXPECT_TRUE(SelectXmlNodes(XmlNode(), "//Parcel").empty());
 }
 
+TEST_F(XmlPathTest, FirstAndLastOfASelection) {
+    load("<R><T><Row><P>1</P></Row><Row><P>2</P><P>3</P></Row></T><Row a='x'/><Row a='y'/></R>");
+    struct Case {
+        const char* path;
+        const char* first;  // nullptr: nothing selected
+        const char* last;
+    };
+    const std::vector<Case> cases = {
+        {"//Row/P", "1", "3"},        {"//T/Row", "1", "23"}, {"R/Row/@a", "x", "y"},
+        {"//Row/@a", "x", "y"},      {"R/T/Row/P", "1", "3"}, {"//Missing", nullptr, nullptr},
+        {"R//P", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto first = SelectFirstXmlNode(doc.documentNode(), QString::fromUtf8(c.path));
+        const auto last = SelectLastXmlNode(doc.documentNode(), QString::fromUtf8(c.path));
+        ASSERT_EQ(first.has_value(), c.first != nullptr) << c.path;
+        ASSERT_EQ(last.has_value(), c.last != nullptr) << c.path;
+        if (!first) continue;
+        EXPECT_EQ(first->text(), QString::fromUtf8(c.first)) << c.path;
+        EXPECT_EQ(last->text(), QString::fromUtf8(c.last)) << c.path;
+    }
+}
+
 TEST_F(XmlPathTest, SelectionOverVeryDeepFile) {
     load(nested(100000, "e"));
     EXPECT_EQ(SelectXmlNodes(doc.documentNode(), "//e/e").size(), 99999u);
