@@ -167,6 +167,7 @@ TEST(RequestLoad, FieldsAreFilledByTheirControlKind) {
             << ticks[i].toStdString();
     EXPECT_FALSE(w.modified());
     EXPECT_TRUE(r.fx.prompts.asked.isEmpty());
+    EXPECT_TRUE(window->grab().save(artifactPath(QStringLiteral("request_document_loaded.png"))));
 }
 
 TEST(RequestLoad, ATableReadsItsRowsIntoTheGrid) {
