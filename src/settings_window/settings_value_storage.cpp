@@ -23,6 +23,7 @@
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_window_files.h"
 #include "settings_window/settings_window_opening.h"
+#include "settings_window/shown_field_text.h"
 
 namespace veredan {
 namespace {
@@ -40,11 +41,6 @@ const QString kWarningsQuestion = QStringLiteral(
 
 bool isKind(const QString& kind, const char* name) { return kind == QString::fromUtf8(name); }
 
-// A classifier whose codes the records hold: not the file-choice list, not a printed-only one.
-bool isCodedClassifier(const QString& classifier) {
-    return !classifier.isEmpty() && classifier != QLatin1String("dVibrat") && !classifier.contains(QLatin1String("NotXML_"));
-}
-
 bool isCheckedKind(const QString& kind) { return isKind(kind, "ГалочкаДа") || isKind(kind, "ГалочкаНет"); }
 
 // The kinds whose values the save checks.
@@ -59,17 +55,6 @@ bool isCheckedByValidation(const QString& kind) {
 bool isNotStored(const QString& key, const QString& kind) {
     return key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || isKind(kind, "Разделитель") ||
            isKind(kind, "Таблица");
-}
-
-// A multi-line text with bare LF line breaks gets CR LF ones.
-QString withCrLfWhenBareLf(const QString& text) {
-    if (text.contains(QLatin1Char('\r')) || !text.contains(QLatin1Char('\n'))) return text;
-    QString result = text;
-    return result.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-bool isMultiLine(const QWidget* control) {
-    return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
 }
 
 QString tabNameOf(const SettingsTemplate& t, int field) {
@@ -136,13 +121,12 @@ void SettingsValueStorage::loadField(const SettingsTemplate& t, int field, Docum
         const QString builtin = builtinSettingsValue(key);
         QString text = builtin.isEmpty() ? record(QString()) : builtin;
         const QString classifier = t.definition.sFieldDictionaries.value(field);
-        if (builtin.isEmpty() && !t.isReadOnly(field) && isCodedClassifier(classifier)) {
+        if (builtin.isEmpty() && !t.isReadOnly(field) && IsCodedClassifier(classifier)) {
             // A code the classifier lacks is shown as stored, so that the next save keeps it.
             const QString shown = ClassifierTextOfCode(t.definition, text, classifier);
             if (!shown.isEmpty()) text = shown;
         }
-        if (isMultiLine(pages.control(element, kElementMain))) text = withCrLfWhenBareLf(text);
-        pages.setFieldText(element, text);
+        ShowFieldText(pages, element, text);
     }
 }
 

@@ -1,8 +1,6 @@
 #include "settings_window/request/request_load.h"
 
 #include <QDate>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 #include "document/document_pages.h"
 #include "document/document_state.h"
@@ -20,6 +18,7 @@
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_value_storage.h"
 #include "settings_window/settings_window_opening.h"
+#include "settings_window/shown_field_text.h"
 
 namespace veredan {
 namespace {
@@ -40,16 +39,6 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyy
 SettingsDeclarantMenus* declarantMenusOf(const DocumentPages& pages) {
     QWidget* window = pages.window();
     return window ? window->findChild<SettingsDeclarantMenus*>() : nullptr;
-}
-
-// A multi-line text with bare LF line breaks gets CR LF ones.
-QString withCrLfWhenBareLf(QString text) {
-    if (text.contains(QLatin1Char('\r')) || !text.contains(QLatin1Char('\n'))) return text;
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-bool isMultiLine(const QWidget* control) {
-    return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
 }
 
 // The owner's values as the window was opened on them.
@@ -132,9 +121,7 @@ void fillField(const SettingsTemplate& t, int field, const RequestFieldValue& va
         pages.setFieldText(element, kPasswordPlaceholderText);
     } else {
         const QString classifier = d.sFieldDictionaries.value(field);
-        QString text = t.isReadOnly(field) ? value.text : ShownClassifierText(t, value.text, classifier);
-        if (isMultiLine(pages.control(element, kElementMain))) text = withCrLfWhenBareLf(text);
-        pages.setFieldText(element, text);
+        ShowFieldText(pages, element, t.isReadOnly(field) ? value.text : ShownClassifierText(t, value.text, classifier));
     }
 }
 

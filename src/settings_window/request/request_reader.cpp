@@ -9,6 +9,7 @@
 #include "settings_window/request/request_read_paths.h"
 #include "settings_window/request/request_xml_text.h"
 #include "settings_window/settings_template.h"
+#include "settings_window/shown_field_text.h"
 
 namespace veredan {
 namespace {
@@ -22,11 +23,6 @@ const QString kPrintedOnlyPrefix = QStringLiteral("NotXML_");
 bool isOwnRowPath(const QString& path) {
     return path == QLatin1String("ObjectRealty/InnerCadastralNumbers/CadastralNumber") ||
            path == QLatin1String("NewParcel/Prev_CadastralNumbers/CadastralNumber");
-}
-
-// A classifier whose codes the document holds (not the file-choice list, not a printed-only one).
-bool holdsCodes(const QString& classifier) {
-    return !classifier.isEmpty() && classifier != QLatin1String("dVibrat") && !classifier.contains(kPrintedOnlyPrefix);
 }
 
 XmlNode firstElement(const XmlNode& context, const QString& path) {
@@ -79,7 +75,7 @@ void readValueColumn(const TableColumnRead& r, const std::vector<XmlSelectedItem
     const qsizetype attributeAt = r.path.lastIndexOf(QStringLiteral("/@"));
     auto shown = [&](const QString& text, bool reformatDate) {
         if (reformatDate && dates) return RequestDateText(text);
-        return holdsCodes(classifier) ? ShownClassifierText(r.t, text, classifier) : text;
+        return IsCodedClassifier(classifier) ? ShownClassifierText(r.t, text, classifier) : text;
     };
     int row = 1;
     for (const XmlSelectedItem& node : rows) {
@@ -115,7 +111,7 @@ std::optional<double> TemplateNumber(const QString& value) {
 }
 
 QString ShownClassifierText(const SettingsTemplate& t, const QString& code, const QString& classifier) {
-    if (!holdsCodes(classifier)) return code;
+    if (!IsCodedClassifier(classifier)) return code;
     const QString text = ClassifierTextOfCode(t.definition, code, classifier);
     return text.isEmpty() ? code : text;
 }
