@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include "platform/xml_document.h"
 
@@ -35,6 +36,9 @@ QString GetPathStepName(const QString& step);
 // searched. No node when there are fewer matches, when start is no node, or
 // when the path has fewer than two steps.
 XmlNode FindXmlElementByPath(const XmlNode& start, const QString& path, int occurrence);
+
+// Every match of the same search, in document order, in one pass.
+std::vector<XmlNode> FindXmlElementsByPath(const XmlNode& start, const QString& path);
 
 // How a search compares names: as written (prefix included), or by local
 // name, so that a file is searched as if its namespace prefixes were absent.

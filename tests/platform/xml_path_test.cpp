@@ -159,6 +159,18 @@ TEST_F(XmlPathTest, StartNodeItselfCanMatchAndMatchingElementsAreNotSearchedInsi
     EXPECT_EQ(FindXmlElementByPath(doc.documentNode(), "r/a", 0), a);
 }
 
+TEST_F(XmlPathTest, EveryMatchOfASearchInOnePass) {
+    const XmlNode r = load("<r><a><b>1</b><x><a><b>2</b></a></x><b>3</b></a><a c='4'><b><a><b>inside</b></a></b></a></r>");
+    QStringList texts;
+    for (const XmlNode& match : FindXmlElementsByPath(r, "a/b")) texts << match.text();
+    // The same matches as counting occurrences one by one: none inside a match.
+    EXPECT_EQ(texts, QStringList({"1", "2", "3", "inside"}));
+    for (int i = 0; i < texts.size(); ++i) EXPECT_EQ(FindXmlElementByPath(r, "a/b", i).text(), texts[i]);
+    EXPECT_EQ(FindXmlElementsByPath(r, "r/@c").size(), 0u);
+    EXPECT_EQ(FindXmlElementsByPath(r, "a/@c").size(), 1u);
+    EXPECT_TRUE(FindXmlElementsByPath(XmlNode(), "a/b").empty());
+}
+
 TEST_F(XmlPathTest, WorkerKeepsCountingAcrossCalls) {
     const XmlNode r = load("<r><a><b/><b/></a><a><b/><b k='4th'/></a></r>");
     const XmlPathQuery query = xmlPathQuery("a/b");

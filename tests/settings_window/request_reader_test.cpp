@@ -279,6 +279,20 @@ TEST(RequestTableReader, RowElementsFillGridRowsInDocumentOrder) {
     }
 }
 
+TEST(RequestTableReader, ALargeSharedRowElementFillsEveryRow) {
+    const SettingsTemplate t = tableTemplate({{"T/R/P"}});
+    QString xml = QStringLiteral("<A><T><R>");
+    for (int i = 1; i <= 20000; ++i) xml += QStringLiteral("<P>%1</P>").arg(i);
+    xml += QStringLiteral("</R></T></A>");
+    XmlDocument document;
+    parsed(document, xml);
+    GridModel grid(2, 2);
+    ReadRequestTable(document, t, "T", grid);
+    ASSERT_EQ(grid.rows(), 20001);
+    EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid.textMatrix(20000, 1), QStringLiteral("20000"));
+}
+
 TEST(RequestTableReader, ClassifierCadastralAndFragmentColumns) {
     SettingsTemplate t = tableTemplate({{"ObjectRealty/InnerCadastralNumbers/CadastralNumber"}});
     {

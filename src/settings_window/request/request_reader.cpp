@@ -87,17 +87,15 @@ void readValueColumn(const TableColumnRead& r, const std::vector<XmlSelectedItem
         }
         // Each leaf below the row element takes a row: with rows of their own
         // that is one, with one row element shared by the rows it is each of them.
-        int occurrence = 0;
-        for (;; ++occurrence) {
-            const XmlNode element = FindXmlElementByPath(node.element, r.path, occurrence);
-            if (!element) break;
-            setGridCell(r.grid, row + occurrence, r.col, shown(element.text(), true));
-            if (ownRows) {
-                ++occurrence;
-                break;
-            }
+        std::vector<XmlNode> leaves;
+        if (ownRows) {
+            if (const XmlNode leaf = FindXmlElementByPath(node.element, r.path, 0)) leaves.push_back(leaf);
+        } else {
+            leaves = FindXmlElementsByPath(node.element, r.path);
         }
-        row += std::max(occurrence, 1);
+        for (std::size_t i = 0; i < leaves.size(); ++i)
+            setGridCell(r.grid, row + int(i), r.col, shown(leaves[i].text(), true));
+        row += std::max(int(leaves.size()), 1);
     }
 }
 
