@@ -9,7 +9,8 @@
 namespace veredan {
 
 bool IsCodedClassifier(const QString& classifier) {
-    return !classifier.isEmpty() && classifier != QLatin1String("dVibrat") && !classifier.contains(QLatin1String("NotXML_"));
+    return !classifier.isEmpty() && classifier != QLatin1String("dVibrat") &&
+           !classifier.contains(QLatin1String("NotXML_"));
 }
 
 void ShowFieldText(DocumentPages& pages, int element, QString text) {

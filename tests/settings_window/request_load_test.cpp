@@ -8,12 +8,10 @@
 #include "document/document_pages.h"
 #include "document/element_numbers.h"
 #include "platform/grid_model.h"
-#include "platform/password_cipher.h"
 #include "platform/text_file.h"
 #include "settings_window/settings_declarant_menus.h"
 #include "settings_window/settings_value_storage.h"
-#include "settings_document_fixture.h"
-#include "settings_window_fixture.h"
+#include "request_load_fixture.h"
 
 namespace veredan::testing {
 namespace {
@@ -23,63 +21,14 @@ const QString kDamaged = QStringLiteral(
     "Возникла ошибка при открытии: сведения электронного документа повреждены. Для корректной работы программы "
     "введите данные заново.");
 
-// A document-mode window over a fake owner, loaded by the real value storage.
-struct RequestWindowFixture {
-    SettingsWindowFixture fx;
-    AesPasswordCipher cipher{QStringLiteral("phrase for tests")};
-    SettingsValueStorage storage{fx.settings, fx.prompts, cipher, fx.home.path(), nullptr};
-    FakeOwner owner;
-    QWidget ownerWindow;
-    RequestWindowFixture() { attachOwnerWindow(ownerWindow, owner); }
-
-    // The owner's field 2 (element 2) holds the request text.
-    std::unique_ptr<SettingsWindow> openOnField(const QString& kind, const QString& fields, const QString& requestText,
-                                                const QString& columns = QString()) {
-        owner.fieldTexts[2] = requestText;
-        SettingsWindowOpening opening = requestOpening(kind);
-        opening.isOwner = owner.caption();
-        opening.rowMain = -1;
-        opening.kMain = 0;
-        opening.qMain = 2;
-        return open(opening, kind, fields, columns);
-    }
-
-    std::unique_ptr<SettingsWindow> open(const SettingsWindowOpening& opening, const QString& kind,
-                                         const QString& fields, const QString& columns = QString()) {
-        SettingsTemplateTexts texts;
-        texts.sectionKinds = templateRecord({kind, "Сведения", "Сведения", "1", "0", "0", "0"}, 7);
-        texts.fields = fields;
-        texts.gridColumns = columns;
-        texts.dictionary = templateRecord({"dKind", "01", "Договор", ""}, 4);
-        SettingsWindowServices s = fx.services(texts);
-        s.storage = &storage;
-        auto window = std::make_unique<SettingsWindow>(opening, s);
-        window->resize(900, 1400);
-        window->show();
-        return window;
-    }
-};
-
-QString field(const QString& kind, const QString& key, const QString& control, const QString& browseMode = {},
-              const QString& classifier = {}) {
-    QStringList r = {kind, key, key, "", control, "1", "", browseMode};
-    while (r.size() < 12) r << QString();
-    r << classifier;
-    return fieldRecord(r);
-}
-
-QString text(const SettingsWindow& w, const QString& key) {
-    return w.pages().fieldText(w.elementOfKey(key)).value_or(QStringLiteral("<none>"));
-}
-
 TEST(RequestLoad, ANewDeclarantRequestGetsTodaysEntryDateAndAPersonDeclarant) {
     RequestWindowFixture r;
-    const QString fields = field("Declarant", "Declarant/GKN1:IncomingDate", "Текст") +
-                           field("Declarant", "Declarant/GKN1:Person/Name", "Текст");
+    const QString fields = requestField("Declarant", "Declarant/GKN1:IncomingDate", "Текст") +
+                           requestField("Declarant", "Declarant/GKN1:Person/Name", "Текст");
     auto window = r.openOnField("Declarant", fields, QString());
     ASSERT_FALSE(window->unloaded());
-    EXPECT_EQ(text(*window, "Declarant/GKN1:IncomingDate"), kToday);
-    EXPECT_EQ(text(*window, "Declarant/GKN1:Person/Name"), QString());
+    EXPECT_EQ(shownText(*window, "Declarant/GKN1:IncomingDate"), kToday);
+    EXPECT_EQ(shownText(*window, "Declarant/GKN1:Person/Name"), QString());
     ASSERT_NE(window->declarantMenus(), nullptr);
     EXPECT_EQ(window->declarantMenus()->kindPicture(), 44);
     EXPECT_TRUE(window->declarantMenus()->personDeclarant());
@@ -92,11 +41,11 @@ TEST(RequestLoad, ARememberedDeclarantFillsANewRequestAndMarksTheWindow) {
     r.fx.settings.setValue(kSettingsSection, QStringLiteral("МПЗаявительСведXML"),
                            QStringLiteral("<Declarant><GKN1:Organization><Name>ООО Ромашка</Name></GKN1:Organization>"
                                           "</Declarant>"));
-    const QString fields = field("Declarant", "Declarant/GKN1:IncomingDate", "Текст") +
-                           field("Declarant", "Declarant/GKN1:Organization/Name", "Текст");
+    const QString fields = requestField("Declarant", "Declarant/GKN1:IncomingDate", "Текст") +
+                           requestField("Declarant", "Declarant/GKN1:Organization/Name", "Текст");
     auto window = r.openOnField("Declarant", fields, QString());
-    EXPECT_EQ(text(*window, "Declarant/GKN1:Organization/Name"), QStringLiteral("ООО Ромашка"));
-    EXPECT_EQ(text(*window, "Declarant/GKN1:IncomingDate"), kToday);
+    EXPECT_EQ(shownText(*window, "Declarant/GKN1:Organization/Name"), QStringLiteral("ООО Ромашка"));
+    EXPECT_EQ(shownText(*window, "Declarant/GKN1:IncomingDate"), kToday);
     EXPECT_EQ(window->declarantMenus()->kindPicture(), 45);
     EXPECT_TRUE(window->modified());
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *")));
@@ -118,7 +67,8 @@ TEST(RequestLoad, TheDeclarantKindOfTheDocumentTicksItsMenuEntry) {
     };
     for (const Case& c : cases) {
         RequestWindowFixture r;
-        auto window = r.openOnField(c.kind, field(c.kind, "Declarant/GKN1:Person/N", "Текст"), QString::fromUtf8(c.xml));
+        auto window =
+            r.openOnField(c.kind, requestField(c.kind, "Declarant/GKN1:Person/N", "Текст"), QString::fromUtf8(c.xml));
         ASSERT_NE(window->declarantMenus(), nullptr) << c.xml;
         EXPECT_EQ(window->declarantMenus()->kindPicture(), c.picture) << c.xml;
         const QList<QAction*> entries = window->declarantMenus()->kindMenu()->actions();
@@ -131,37 +81,39 @@ TEST(RequestLoad, TheDeclarantKindOfTheDocumentTicksItsMenuEntry) {
 TEST(RequestLoad, FieldsAreFilledByTheirControlKind) {
     RequestWindowFixture r;
     const QString k = QStringLiteral("Document");
-    QString fields = field(k, "Document/Name&Document/Copy", "Текст") + field(k, "Document/@Number", "Текст") +
-                     field(k, "Document/Issued", "ТекстДата") + field(k, "Document/Signed", "Дата") +
-                     field(k, "Document/Empty", "Дата") + field(k, "Document/Kind", "Комбо", "", "dKind") +
-                     field(k, "Document/KindLocked", "Комбо", "1", "dKind") +
-                     field(k, "Document/Doc2:Struct", "Исправить", "", "Struct") +
-                     field(k, "Document/Secret", "Пароль") + field(k, "Document/Zon2:Zone", "Текст") +
-                     field(k, "Document/Missing", "Текст");
+    QString fields = requestField(k, "Document/Name&Document/Copy", "Текст") +
+                     requestField(k, "Document/@Number", "Текст") + requestField(k, "Document/Issued", "ТекстДата") +
+                     requestField(k, "Document/Signed", "Дата") + requestField(k, "Document/Empty", "Дата") +
+                     requestField(k, "Document/Kind", "Комбо", "", "dKind") +
+                     requestField(k, "Document/KindLocked", "Комбо", "1", "dKind") +
+                     requestField(k, "Document/Doc2:Struct", "Исправить", "", "Struct") +
+                     requestField(k, "Document/Secret", "Пароль") + requestField(k, "Document/Zon2:Zone", "Текст") +
+                     requestField(k, "Document/Missing", "Текст");
     const QStringList ticks = {"1", "true", "Да", "ДА", "True", "0", "Нет"};
     QString xml = QStringLiteral(
         "<Document Number=\"7\"><Name>Акт</Name><Copy>Копия</Copy><Issued>2015-03-01</Issued>"
         "<Signed>05.03.2012</Signed><Empty/><Kind>01</Kind><KindLocked>01</KindLocked>"
         "<Doc2:Struct><Doc2:Name>часть</Doc2:Name></Doc2:Struct><Secret>открыто</Secret><Zon1:Zone>зона</Zon1:Zone>");
     for (int i = 0; i < ticks.size(); ++i) {
-        fields += field(k, QStringLiteral("Document/Tick%1").arg(i), "ГалочкаДа");
+        fields += requestField(k, QStringLiteral("Document/Tick%1").arg(i), "ГалочкаДа");
         xml += QStringLiteral("<Tick%1>%2</Tick%1>").arg(i).arg(ticks[i]);
     }
     xml += QStringLiteral("</Document>");
     auto window = r.openOnField(k, fields, xml);
     ASSERT_FALSE(window->unloaded());
     const SettingsWindow& w = *window;
-    EXPECT_EQ(text(w, "Document/Name&Document/Copy"), QStringLiteral("Акт"));
-    EXPECT_EQ(text(w, "Document/@Number"), QStringLiteral("7"));
-    EXPECT_EQ(text(w, "Document/Issued"), QStringLiteral("01.03.2015"));
+    EXPECT_EQ(shownText(w, "Document/Name&Document/Copy"), QStringLiteral("Акт"));
+    EXPECT_EQ(shownText(w, "Document/@Number"), QStringLiteral("7"));
+    EXPECT_EQ(shownText(w, "Document/Issued"), QStringLiteral("01.03.2015"));
     EXPECT_EQ(w.pages().fieldDate(w.elementOfKey("Document/Signed")), QDate(2012, 3, 5));
     EXPECT_EQ(w.pages().fieldDate(w.elementOfKey("Document/Empty")), QDate::currentDate());
-    EXPECT_TRUE(text(w, "Document/Kind").contains(QStringLiteral("Договор")));
-    EXPECT_EQ(text(w, "Document/KindLocked"), QStringLiteral("01"));
-    EXPECT_EQ(text(w, "Document/Doc2:Struct"), QStringLiteral("<Doc2:Struct><Doc2:Name>часть</Doc2:Name></Doc2:Struct>"));
-    EXPECT_EQ(text(w, "Document/Secret"), kPasswordPlaceholderText);
-    EXPECT_EQ(text(w, "Document/Zon2:Zone"), QStringLiteral("зона"));
-    EXPECT_EQ(text(w, "Document/Missing"), QString());
+    EXPECT_TRUE(shownText(w, "Document/Kind").contains(QStringLiteral("Договор")));
+    EXPECT_EQ(shownText(w, "Document/KindLocked"), QStringLiteral("01"));
+    EXPECT_EQ(shownText(w, "Document/Doc2:Struct"),
+              QStringLiteral("<Doc2:Struct><Doc2:Name>часть</Doc2:Name></Doc2:Struct>"));
+    EXPECT_EQ(shownText(w, "Document/Secret"), kPasswordPlaceholderText);
+    EXPECT_EQ(shownText(w, "Document/Zon2:Zone"), QStringLiteral("зона"));
+    EXPECT_EQ(shownText(w, "Document/Missing"), QString());
     for (int i = 0; i < ticks.size(); ++i)
         EXPECT_EQ(w.pages().fieldChecked(w.elementOfKey(QStringLiteral("Document/Tick%1").arg(i))), i < 4)
             << ticks[i].toStdString();
@@ -173,10 +125,11 @@ TEST(RequestLoad, FieldsAreFilledByTheirControlKind) {
 TEST(RequestLoad, ATableReadsItsRowsIntoTheGrid) {
     RequestWindowFixture r;
     const QString k = QStringLiteral("Document");
-    const QString fields = field(k, "Document/Rows", "Таблица");
+    const QString fields = requestField(k, "Document/Rows", "Таблица");
     QString columns;
     for (const char* key : {"Rows/Row/Name", "Rows/Row/Date"})
-        columns += columnRecord({k, "Document/Rows", key, key, "1000", QString::fromUtf8(key).endsWith("Date") ? "30" : ""});
+        columns +=
+            columnRecord({k, "Document/Rows", key, key, "1000", QString::fromUtf8(key).endsWith("Date") ? "30" : ""});
     auto window = r.openOnField(k, fields,
                                 "<Document><Rows><Row><Name>a</Name><Date>2015-03-01</Date></Row><Row><Name>b</Name>"
                                 "</Row><Row><Name>c</Name><Date>2020-01-02</Date></Row></Rows></Document>",
@@ -216,11 +169,11 @@ TEST(RequestLoad, PrintedValuesComeFromTheOwnersRowAndSurviveADamagedRequest) {
         opening.rowMain = 1;
         opening.kMain = 1;
         opening.qMain = 1;
-        auto window = r.open(opening, "Document", field("Document", "Document/Name", "Текст"));
+        auto window = r.open(opening, "Document", requestField("Document", "Document/Name", "Текст"));
         ASSERT_FALSE(window->unloaded()) << c.request;
-        EXPECT_EQ(text(*window, "NotXML_Документ"), QStringLiteral("Свидетельство\r\n№1")) << c.request;
-        EXPECT_EQ(text(*window, "NotXML_Адрес"), QStringLiteral("r1c3")) << c.request;
-        EXPECT_EQ(text(*window, "Document/Name"), QString::fromUtf8(c.name)) << c.request;
+        EXPECT_EQ(shownText(*window, "NotXML_Документ"), QStringLiteral("Свидетельство\r\n№1")) << c.request;
+        EXPECT_EQ(shownText(*window, "NotXML_Адрес"), QStringLiteral("r1c3")) << c.request;
+        EXPECT_EQ(shownText(*window, "Document/Name"), QString::fromUtf8(c.name)) << c.request;
         EXPECT_EQ(r.fx.prompts.asked, c.damaged ? QStringList{kDamaged} : QStringList{}) << c.request;
     }
 }
@@ -230,15 +183,17 @@ TEST(RequestLoad, ADoctypeNamingALocalFileNeverShowsItsContent) {
     ASSERT_TRUE(dir.isValid());
     const QString secret = dir.filePath("secret.txt");
     ASSERT_TRUE(writeFileBytes(secret, QByteArrayLiteral("TOP-SECRET")).ok);
-    const QString xml = QStringLiteral("<!DOCTYPE Document [<!ENTITY s SYSTEM \"file://%1\">]>"
-                                       "<Document><Name>&s;</Name><Part>&s;</Part></Document>").arg(secret);
+    const QString xml = QStringLiteral(
+                            "<!DOCTYPE Document [<!ENTITY s SYSTEM \"file://%1\">]>"
+                            "<Document><Name>&s;</Name><Part>&s;</Part></Document>")
+                            .arg(secret);
     RequestWindowFixture r;
     auto window = r.openOnField("Document",
-                                field("Document", "Document/Name", "Текст") +
-                                    field("Document", "Document", "Исправить", "", "Struct"),
+                                requestField("Document", "Document/Name", "Текст") +
+                                    requestField("Document", "Document", "Исправить", "", "Struct"),
                                 xml);
     for (const char* key : {"Document/Name", "Document"})
-        EXPECT_FALSE(text(*window, key).contains(QStringLiteral("TOP-SECRET"))) << key;
+        EXPECT_FALSE(shownText(*window, key).contains(QStringLiteral("TOP-SECRET"))) << key;
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST(RequestReader, CheckBoxAndDateValues) {
         {"март", "март"},
         {"", ""},
     };
-    for (const Case& c : dates) EXPECT_EQ(RequestDateText(QString::fromUtf8(c.value)), QString::fromUtf8(c.shown)) << c.value;
+    for (const Case& c : dates)
+        EXPECT_EQ(RequestDateText(QString::fromUtf8(c.value)), QString::fromUtf8(c.shown)) << c.value;
     EXPECT_EQ(ReadRequestDate("2012-03-05"), QDate(2012, 3, 5));
     EXPECT_EQ(ReadRequestDate("05.03.2012"), QDate(2012, 3, 5));
     EXPECT_FALSE(ReadRequestDate("03/05/2012"));
@@ -128,8 +129,9 @@ TEST(RequestReader, FieldValuesByPath) {
 
 TEST(RequestReader, TheZon1PrefixIsReadAsZon2AndTheDoc2DeclarationLeavesTheFieldText) {
     XmlDocument document;
-    parsed(document, "<Request><Zon1:Zone>зона</Zon1:Zone><Doc2:Document><Doc2:Name>акт</Doc2:Name></Doc2:Document>"
-                     "</Request>");
+    parsed(document,
+           "<Request><Zon1:Zone>зона</Zon1:Zone><Doc2:Document><Doc2:Name>акт</Doc2:Name></Doc2:Document>"
+           "</Request>");
     EXPECT_EQ(ReadRequestField(document, "Request/Zon2:Zone", false).text, QStringLiteral("зона"));
     EXPECT_FALSE(ReadRequestField(document, "Request/Zon1:Zone", false).found);
     // A structured field shows the element's XML; the Doc2 placeholder is not part of it.
@@ -155,8 +157,10 @@ TEST(RequestReader, UnparsableDamagedAndHostileTexts) {
     ASSERT_TRUE(dir.isValid());
     const QString secretPath = dir.filePath("secret.txt");
     ASSERT_TRUE(writeFileBytes(secretPath, QStringLiteral("СЕКРЕТ").toUtf8()).ok);
-    const QString doctype = QStringLiteral("<!DOCTYPE Request [<!ENTITY s SYSTEM \"file://%1\">]>"
-                                           "<Request><Name>&s;</Name></Request>").arg(secretPath);
+    const QString doctype = QStringLiteral(
+                                "<!DOCTYPE Request [<!ENTITY s SYSTEM \"file://%1\">]>"
+                                "<Request><Name>&s;</Name></Request>")
+                                .arg(secretPath);
     XmlDocument document;
     if (ParseRequestXml(doctype, document)) {
         const RequestFieldValue v = ReadRequestField(document, "Request/Name", false);
@@ -255,13 +259,17 @@ TEST(RequestTableReader, RowElementsFillGridRowsInDocumentOrder) {
          1,
          {"p1|q1|1|01.03.2015|", "p2|q2|2|keep|", "p3|keep|keep|01.02.2020|"}},
         {"rows are found wherever the table sits, not only below the root",
-         "<A><Sub><Deeper><T><R><P>p1</P></R><R><P>p2</P></R></T></Deeper></Sub></A>", 3,
+         "<A><Sub><Deeper><T><R><P>p1</P></R><R><P>p2</P></R></T></Deeper></Sub></A>",
+         3,
          {"p1|keep|keep|keep|", "p2|keep|keep|keep|", "keep|keep|keep|keep|"}},
         {"leaves under one shared row element fill consecutive rows",
-         "<A><T><R><P>p1</P><Q>q1</Q><P>p2</P><Q>q2</Q></R></T></A>", 1,
+         "<A><T><R><P>p1</P><Q>q1</Q><P>p2</P><Q>q2</Q></R></T></A>",
+         1,
          {"p1|q1|keep|keep|", "p2|q2|keep|keep|"}},
         {"a row element without a column's element keeps that cell and the later rows' order",
-         "<A><T><R><Q>q1</Q></R><R><P>p2</P></R></T></A>", 2, {"keep|q1|keep|keep|", "p2|keep|keep|keep|"}},
+         "<A><T><R><Q>q1</Q></R><R><P>p2</P></R></T></A>",
+         2,
+         {"keep|q1|keep|keep|", "p2|keep|keep|keep|"}},
     };
     for (const Case& c : cases) {
         GridModel grid(c.gridRows + 1, 6);
@@ -275,7 +283,8 @@ TEST(RequestTableReader, RowElementsFillGridRowsInDocumentOrder) {
         QStringList actual = gridRows(grid);
         for (int r = c.gridRows; r < actual.size(); ++r) expected[r].replace("keep", "");
         EXPECT_EQ(actual, expected) << c.name;
-        for (int r = c.gridRows + 1; r < grid.rows(); ++r) EXPECT_EQ(grid.textMatrix(r, 0), QString::number(r)) << c.name;
+        for (int r = c.gridRows + 1; r < grid.rows(); ++r)
+            EXPECT_EQ(grid.textMatrix(r, 0), QString::number(r)) << c.name;
     }
 }
 
@@ -298,8 +307,9 @@ TEST(RequestTableReader, ClassifierCadastralAndFragmentColumns) {
     {
         GridModel grid(2, 2);
         XmlDocument document;
-        parsed(document, "<A><ObjectRealty><InnerCadastralNumbers><CadastralNumber>1:1</CadastralNumber>"
-                         "<CadastralNumber>1:2</CadastralNumber></InnerCadastralNumbers></ObjectRealty></A>");
+        parsed(document,
+               "<A><ObjectRealty><InnerCadastralNumbers><CadastralNumber>1:1</CadastralNumber>"
+               "<CadastralNumber>1:2</CadastralNumber></InnerCadastralNumbers></ObjectRealty></A>");
         ReadRequestTable(document, t, "T", grid);
         EXPECT_EQ(gridRows(grid), (QStringList{"1:1", "1:2"}));
     }
@@ -327,8 +337,9 @@ TEST(RequestTableReader, ClassifierCadastralAndFragmentColumns) {
         GridModel grid(2, 4);
         grid.setTextMatrix(1, 1, "своя сводка");
         XmlDocument document;
-        parsed(document, "<A><T><R><XMLTextNode><Doc2:Name>акт</Doc2:Name><XMLText>примечание</XMLText></XMLTextNode>"
-                         "</R><R><XMLTextNode><Doc2:Name>план</Doc2:Name></XMLTextNode></R></T></A>");
+        parsed(document,
+               "<A><T><R><XMLTextNode><Doc2:Name>акт</Doc2:Name><XMLText>примечание</XMLText></XMLTextNode>"
+               "</R><R><XMLTextNode><Doc2:Name>план</Doc2:Name></XMLTextNode></R></T></A>");
         ReadRequestTable(document, t, "T", grid);
         EXPECT_EQ(grid.textMatrix(1, 3),
                   QStringLiteral("<XMLTextNode><Doc2:Name>акт</Doc2:Name><XMLText>примечание</XMLText></XMLTextNode>"));

@@ -14,9 +14,7 @@ bool holdsTextDirectly(pugi::xml_node element) {
     return !first || first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata;
 }
 
-bool isTextNodeChild(pugi::xml_node element) {
-    return XmlNode(element).localName() == QLatin1String("XMLTextNode");
-}
+bool isTextNodeChild(pugi::xml_node element) { return XmlNode(element).localName() == QLatin1String("XMLTextNode"); }
 
 // The next node after `node` in document order, passing over its subtree, inside top.
 pugi::xml_node nextAfterSubtree(pugi::xml_node node, pugi::xml_node top) {

@@ -104,8 +104,7 @@ void fillField(const SettingsTemplate& t, int field, const RequestFieldValue& va
     if (isKind(kind, "Таблица")) {
         GridModel* grid = pages.grid(element);
         // An element without content leaves the table as the page built it.
-        if (grid && value.hasChildren)
-            ReadRequestTable(document, t, d.sFieldKeys.at(field), *grid);
+        if (grid && value.hasChildren) ReadRequestTable(document, t, d.sFieldKeys.at(field), *grid);
     } else if (isKind(kind, "ТекстДата")) {
         pages.setFieldText(element, value.text.isEmpty() ? QString() : RequestDateText(value.text));
     } else if (isKind(kind, "Дата")) {
@@ -121,7 +120,8 @@ void fillField(const SettingsTemplate& t, int field, const RequestFieldValue& va
         pages.setFieldText(element, kPasswordPlaceholderText);
     } else {
         const QString classifier = d.sFieldDictionaries.value(field);
-        ShowFieldText(pages, element, t.isReadOnly(field) ? value.text : ShownClassifierText(t, value.text, classifier));
+        ShowFieldText(pages, element,
+                      t.isReadOnly(field) ? value.text : ShownClassifierText(t, value.text, classifier));
     }
 }
 
@@ -141,8 +141,10 @@ void LoadRequestDocument(const SettingsTemplate& t, const SettingsWindowOpening&
         setEntryDate(t, pages);
         requestText = settings.value(kSettingsSection, kRememberedDeclarantKey, QString());
         // A remembered declarant is not yet this request's: the window opens marked as changed.
-        if (!requestText.isEmpty()) pages.state().flags.bModified = true;
-        else if (menus) menus->ОПФ1_Click(0);
+        if (!requestText.isEmpty())
+            pages.state().flags.bModified = true;
+        else if (menus)
+            menus->ОПФ1_Click(0);
     }
 
     if (!requestText.isEmpty()) {
@@ -151,7 +153,8 @@ void LoadRequestDocument(const SettingsTemplate& t, const SettingsWindowOpening&
             prompts.message({kDamagedMessage, MessageButtons::Ok, MessageIcon::Exclamation, 1});
             status.showStatus(QStringLiteral("При открытии возникли ошибки."));
         } else {
-            if (menus) menus->ОПФ1_Click(DeclarantKindOfRequest(RequestXmlText(document.documentNode()), t.bDeclarant03));
+            if (menus)
+                menus->ОПФ1_Click(DeclarantKindOfRequest(RequestXmlText(document.documentNode()), t.bDeclarant03));
             const QStringList& keys = t.definition.sFieldKeys;
             for (int field = 0; field < keys.size() && isFieldIndex(field); ++field) {
                 if (keys.at(field).isEmpty() || keys.at(field).startsWith(kPrintedOnlyPrefix)) continue;

@@ -158,8 +158,9 @@ RequestFieldValue ReadRequestField(const XmlDocument& document, const QString& k
         const bool mapOrZone = xml.contains(QLatin1String("<MapPlan>")) || xml.contains(QLatin1String("<ZoneToGKN>")) ||
                                path.contains(QLatin1String("/MapPlan/")) || path.contains(QLatin1String("/ZoneToGKN/"));
         if (mapOrZone)
-            element = firstElement(document.documentNode(),
-                                   QStringLiteral("//") + address.elementPath.mid(address.elementPath.lastIndexOf('/') + 1));
+            element =
+                firstElement(document.documentNode(),
+                             QStringLiteral("//") + address.elementPath.mid(address.elementPath.lastIndexOf('/') + 1));
     }
     if (!element) return result;
     result.found = true;
