@@ -348,6 +348,37 @@ TEST(RequestTableReader, ClassifierCadastralAndFragmentColumns) {
         EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("план"));
         EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("<XMLTextNode><Doc2:Name>план</Doc2:Name></XMLTextNode>"));
     }
+    // The save puts a fragment's own root in the place of the column's element:
+    // it is the row element's child that no other column names, and a row
+    // without one keeps its cell.
+    t = tableTemplate({{"Docs/Doc/Name"}, {"Docs/Doc/XMLText"}, {"Docs/Doc/XMLTextNode", "", "NotXML_Doc"}});
+    {
+        GridModel grid(2, 4);
+        XmlDocument document;
+        parsed(document, "<A><Docs><Doc><Name>n1</Name><XMLText>т</XMLText><DocI3:Ref a=\"1\"><XMLText>т</XMLText>"
+                         "</DocI3:Ref></Doc><Doc><Name>n2</Name></Doc><Doc><Name>n3</Name><Ref/></Doc></Docs></A>");
+        ReadRequestTable(document, t, "T", grid);
+        EXPECT_EQ(gridRows(grid), (QStringList{"n1|т|<DocI3:Ref a=\"1\"><XMLText>т</XMLText></DocI3:Ref>", "n2||",
+                                              "n3||<Ref/>"}));
+    }
+}
+
+TEST(RequestReader, AStructuredFieldFindsTheFragmentThatTookItsElementsPlace) {
+    XmlDocument document;
+    parsed(document, "<A><Loc><Kind>1</Kind><adrInp4:Address><adrInp4:Region>77</adrInp4:Region></adrInp4:Address>"
+                     "</Loc><Empty/></A>");
+    const QStringList keys = {"A/Loc/Kind", "A/Loc/XMLTextNode", "A/Empty/XMLTextNode"};
+    const RequestFieldValue v = ReadRequestFragmentField(document, "A/Loc/XMLTextNode", keys);
+    EXPECT_TRUE(v.found);
+    EXPECT_EQ(v.elementXml,
+              QStringLiteral("<adrInp4:Address><adrInp4:Region>77</adrInp4:Region></adrInp4:Address>"));
+    EXPECT_FALSE(ReadRequestFragmentField(document, "A/Empty/XMLTextNode", keys).found);
+    EXPECT_FALSE(ReadRequestFragmentField(document, "A/Missing/XMLTextNode", keys).found);
+    // An element at the path itself is read as it is.
+    XmlDocument named;
+    parsed(named, "<A><Loc><XMLTextNode><x>1</x></XMLTextNode></Loc></A>");
+    EXPECT_EQ(ReadRequestFragmentField(named, "A/Loc/XMLTextNode", keys).elementXml,
+              QStringLiteral("<XMLTextNode><x>1</x></XMLTextNode>"));
 }
 
 }  // namespace

@@ -158,7 +158,10 @@ void LoadRequestDocument(const SettingsTemplate& t, const SettingsWindowOpening&
             const QStringList& keys = t.definition.sFieldKeys;
             for (int field = 0; field < keys.size() && isFieldIndex(field); ++field) {
                 if (keys.at(field).isEmpty() || keys.at(field).startsWith(kPrintedOnlyPrefix)) continue;
-                const RequestFieldValue value = ReadRequestField(document, keys.at(field), opening.itsCopy);
+                const bool fragment = t.definition.sFieldControlKinds.value(field) == QStringLiteral("Исправить") &&
+                                      !t.definition.sFieldDictionaries.value(field).isEmpty();
+                const RequestFieldValue value = fragment ? ReadRequestFragmentField(document, keys.at(field), keys)
+                                                         : ReadRequestField(document, keys.at(field), opening.itsCopy);
                 if (value.found) fillField(t, field, value, document, pages);
             }
         }

@@ -1,5 +1,8 @@
 #include "settings_window/request/request_reader.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include "document/dictionary_lookup.h"
 #include "platform/grid_model.h"
 #include "platform/xml_document.h"
@@ -54,17 +57,36 @@ struct TableColumnRead {
     bool fragmentOfXmlText = false;  // a fragment's "XMLText" child fills the cell to the left
 };
 
-// A fragment column: each element at the column's path is one row.
-void readFragmentColumn(const TableColumnRead& r, const std::vector<XmlSelectedItem>& nodes) {
+// The step after the last "/" of a path.
+QString lastStep(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+// The path without its last step; "" for a path of one step.
+QString parentPath(const QString& path) { return path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0)); }
+
+// The child elements of parent that no other key names: where the save put
+// fragments, which take the place (and the name) of their own root element.
+std::vector<XmlNode> unclaimedChildren(const XmlNode& parent, const QSet<QString>& claimed) {
+    std::vector<XmlNode> children;
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
+        if (child.isElement() && !claimed.contains(child.name())) children.push_back(child);
+    return children;
+}
+
+// A fragment column: the fragments below each row element, each in a row of
+// its own. A fragment is the element at the column's path, or else an
+// element the table's other columns do not name.
+void readFragmentColumn(const TableColumnRead& r, const std::vector<XmlSelectedItem>& rows,
+                        const QSet<QString>& claimed) {
     int row = 1;
-    for (const XmlSelectedItem& node : nodes) {
-        const XmlNode element = FindXmlElementByPath(node.element, r.path, 0);
-        if (element) {
-            setGridCell(r.grid, row, r.col, elementXmlWithoutDoc2(element));
-            const XmlNode text = FindXmlElementByPath(element, element.name() + QStringLiteral("/XMLText"), 0);
+    for (const XmlSelectedItem& node : rows) {
+        std::vector<XmlNode> fragments = FindXmlElementsByPath(node.element, r.path);
+        if (fragments.empty()) fragments = unclaimedChildren(node.element, claimed);
+        for (const XmlNode& fragment : fragments) {
+            setGridCell(r.grid, row, r.col, elementXmlWithoutDoc2(fragment));
+            const XmlNode text = FindXmlElementByPath(fragment, fragment.name() + QStringLiteral("/XMLText"), 0);
             if (r.fragmentOfXmlText && text && r.col > 1) setGridCell(r.grid, row, r.col - 1, text.text());
+            ++row;
         }
-        ++row;
+        if (fragments.empty()) ++row;
     }
 }
 
@@ -170,6 +192,31 @@ RequestFieldValue ReadRequestField(const XmlDocument& document, const QString& k
     return result;
 }
 
+RequestFieldValue ReadRequestFragmentField(const XmlDocument& document, const QString& key,
+                                           const QStringList& fieldKeys) {
+    RequestFieldValue result = ReadRequestField(document, key, false);
+    const RequestReadAddress address = RequestFieldAddress(key);
+    if (result.found || address.isAttribute) return result;
+    const QString parent = parentPath(address.elementPath);
+    if (parent.isEmpty()) return result;
+    XmlNode holder = firstElement(document.documentNode(), parent);
+    const XmlNode root = document.rootElement();
+    if (!holder && !parent.startsWith(root.name() + QLatin1Char('/'))) holder = firstElement(root, parent);
+    if (!holder) return result;
+    QSet<QString> claimed;
+    for (const QString& other : fieldKeys) {
+        const RequestReadAddress a = RequestFieldAddress(other);
+        if (other != key && !a.isAttribute && parentPath(a.elementPath) == parent) claimed.insert(lastStep(a.elementPath));
+    }
+    const std::vector<XmlNode> fragments = unclaimedChildren(holder, claimed);
+    if (fragments.empty()) return result;
+    result.found = true;
+    result.elementXml = elementXmlWithoutDoc2(fragments.front());
+    result.hasChildren = fragments.front().hasChildren();
+    result.text = fragments.front().text();
+    return result;
+}
+
 void ReadRequestTable(const XmlDocument& document, const SettingsTemplate& t, const QString& tableKey,
                       GridModel& grid) {
     const DocumentDefinition& d = t.definition;
@@ -187,7 +234,7 @@ void ReadRequestTable(const XmlDocument& document, const SettingsTemplate& t, co
             continue;
         }
         const bool fragment = classifier.startsWith(kPrintedOnlyPrefix);
-        const bool ownRows = fragment || isOwnRowPath(r.path);
+        const bool ownRows = !fragment && isOwnRowPath(r.path);
         const qsizetype lastSlash = r.path.lastIndexOf(QLatin1Char('/'));
         if (lastSlash <= 0) continue;
         // Rows are found wherever the save placed them, not only below the root.
@@ -199,7 +246,14 @@ void ReadRequestTable(const XmlDocument& document, const SettingsTemplate& t, co
                 return s.contains(QLatin1String("XMLText")) && !s.contains(QLatin1String("XMLTextNode"));
             };
             r.fragmentOfXmlText = namesXmlText(lastClassifier) || (c > 1 && namesXmlText(leftKey));
-            readFragmentColumn(r, rows);
+            // The leaves of the table's other columns in the same row elements.
+            QSet<QString> claimed;
+            for (int other = 1; other < cols; ++other) {
+                const QString otherPath = RequestReadPath(d.sColumnKeys.value(*first + other - 1));
+                if (other != c && !otherPath.contains(QLatin1Char('@')) && parentPath(otherPath) == parentPath(r.path))
+                    claimed.insert(lastStep(otherPath));
+            }
+            readFragmentColumn(r, rows, claimed);
         } else {
             readValueColumn(r, rows, ownRows);
         }

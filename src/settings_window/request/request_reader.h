@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,6 +43,13 @@ struct RequestFieldValue {
 // opened on a copy of a map-plan or zone document, also by its last step
 // anywhere in the document.
 RequestFieldValue ReadRequestField(const XmlDocument& document, const QString& key, bool openedOnCopy);
+
+// The same for a structured field, whose value is an XML fragment: the save
+// puts the fragment's root element in the place of the path's element, so
+// when the path names nothing, the fragment is the element below the path's
+// parent that no other of fieldKeys names.
+RequestFieldValue ReadRequestFragmentField(const XmlDocument& document, const QString& key,
+                                           const QStringList& fieldKeys);
 
 // Fills the grid of the table field `tableKey` from the document. Row
 // elements are found wherever the save placed them; the k-th row element of
