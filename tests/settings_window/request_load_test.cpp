@@ -51,6 +51,36 @@ TEST(RequestLoad, ARememberedDeclarantFillsANewRequestAndMarksTheWindow) {
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *")));
 }
 
+// A window on a copy (the copy buffer is never filled) or on a row of no grid
+// gets no text from the owner and opens as a new request.
+TEST(RequestLoad, NoOwnerTextOpensANewRequest) {
+    struct Case {
+        const char* name;
+        bool itsCopy;
+        int gridElement;
+    };
+    const std::vector<Case> cases = {{"a copy", true, 1}, {"a row of no grid", false, 5}, {"the row", false, 1}};
+    for (const Case& c : cases) {
+        RequestWindowFixture r;
+        r.owner.tableGrid().setTextMatrix(
+            1, 4, "<Declarant><GKN1:Organization><Name>ООО</Name></GKN1:Organization></Declarant>");
+        SettingsWindowOpening opening = requestOpening("Declarant");
+        opening.isOwner = r.owner.caption();
+        opening.itsCopy = c.itsCopy;
+        opening.rowMain = 1;
+        opening.kMain = c.gridElement;
+        opening.qMain = 1;
+        auto window = r.open(opening, "Declarant",
+                             requestField("Declarant", "Declarant/GKN1:IncomingDate", "Текст") +
+                                 requestField("Declarant", "Declarant/GKN1:Organization/Name", "Текст"));
+        ASSERT_FALSE(window->unloaded()) << c.name;
+        const bool read = !c.itsCopy && c.gridElement == 1;
+        EXPECT_EQ(shownText(*window, "Declarant/GKN1:Organization/Name"), read ? "ООО" : "") << c.name;
+        EXPECT_EQ(shownText(*window, "Declarant/GKN1:IncomingDate"), read ? "" : kToday) << c.name;
+        EXPECT_EQ(window->declarantMenus()->kindPicture(), read ? 45 : 44) << c.name;
+    }
+}
+
 TEST(RequestLoad, TheDeclarantKindOfTheDocumentTicksItsMenuEntry) {
     struct Case {
         const char* kind;
