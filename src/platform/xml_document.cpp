@@ -57,6 +57,25 @@ pugi::xml_node nextXmlNodeInSubtree(pugi::xml_node node, pugi::xml_node top) {
     return node.next_sibling();
 }
 
+bool xmlNestedDeeperThan(pugi::xml_node top, int limit) {
+    pugi::xml_node node = top.first_child();
+    int depth = 1;
+    while (node) {
+        if (node.first_child()) {
+            node = node.first_child();
+            if (++depth > limit) return true;
+            continue;
+        }
+        while (node && node != top && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (!node || node == top) break;
+        node = node.next_sibling();
+    }
+    return false;
+}
+
 QByteArray printedXmlBytes(const XmlNode& document, unsigned flags, const char* indent) {
     struct Sink : pugi::xml_writer {
         QByteArray out;

@@ -73,6 +73,10 @@ private:
 // node after the last one. Walking with it needs no recursion.
 pugi::xml_node nextXmlNodeInSubtree(pugi::xml_node node, pugi::xml_node top);
 
+// Whether some node lies more than limit levels below top (the children of
+// top are level 1). Counted without recursion.
+bool xmlNestedDeeperThan(pugi::xml_node top, int limit);
+
 // The document as UTF-8 text, printed with pugixml's flags (format_raw:
 // compact; format_indent with indent: one element a line).
 QByteArray printedXmlBytes(const XmlNode& document, unsigned flags, const char* indent = "  ");

@@ -176,9 +176,29 @@ std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const 
 }
 
 std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path) {
-    std::vector<XmlSelectedItem> items = selectedItems(context, path, false);
-    if (items.empty()) return std::nullopt;
-    return items.back();
+    const SelectionSteps steps = selectionSteps(path);
+    if (!context || !steps.valid) return std::nullopt;
+    if (!steps.descendants || !steps.attribute.isEmpty()) {
+        const std::vector<XmlSelectedItem> items = selectedItems(context, path, false);
+        if (items.empty()) return std::nullopt;
+        return items.back();
+    }
+    // Document order backwards, without recursion: from the deepest last
+    // node, each step goes to the previous sibling's deepest last node, or up.
+    const pugi::xml_node top = context.raw().root();
+    pugi::xml_node node = top;
+    while (node.last_child()) node = node.last_child();
+    while (node && node != top) {
+        if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements))
+            return XmlSelectedItem{XmlNode(node), QString(), false};
+        if (node.previous_sibling()) {
+            node = node.previous_sibling();
+            while (node.last_child()) node = node.last_child();
+        } else {
+            node = node.parent();
+        }
+    }
+    return std::nullopt;
 }
 
 QString GetXmlNodePath(const XmlNode& node) {

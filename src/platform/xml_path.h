@@ -83,7 +83,9 @@ struct XmlSelectedItem {
 std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path);
 
 // The first and the last item of the same selection in document order;
-// nullopt when it selects nothing. The first stops at its match.
+// nullopt when it selects nothing. The first stops at its match; for a "//" element path the last one is
+// found walking back from the document's end, so a match near the end costs
+// little.
 std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path);
 std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path);
 

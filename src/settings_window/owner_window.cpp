@@ -25,6 +25,8 @@ const DocumentDefinition& PagesOwnerWindow::definition() const { return m_pages.
 
 GridModel* PagesOwnerWindow::grid(int element) const { return m_pages.grid(element); }
 
+bool PagesOwnerWindow::setFieldText(int element, const QString& text) { return m_pages.setFieldText(element, text); }
+
 std::optional<QString> PagesOwnerWindow::fieldText(int element) const { return m_pages.fieldText(element); }
 
 void attachOwnerWindow(QWidget& window, OwnerWindow& owner) {

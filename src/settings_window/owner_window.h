@@ -25,24 +25,28 @@ public:
     virtual const DocumentDefinition& definition() const = 0;
     // The grid of a table field by element number; nullptr when there is none.
     virtual GridModel* grid(int element) const = 0;
-    // The text of a field by element number; nothing when it has no text.
+    // Puts a text into the owner's element (its control's text); false when
+    // the element has no text control. An owner without such elements writes nothing.
+    virtual bool setFieldText(int /*element*/, const QString& /*text*/) { return false; }
+    // The text of the owner's element; nothing when it has no text control.
     virtual std::optional<QString> fieldText(int /*element*/) const { return std::nullopt; }
 };
 
 // An owner over a window's pages: the caption is the window's title.
 class PagesOwnerWindow final : public OwnerWindow {
 public:
-    PagesOwnerWindow(const QWidget& window, const DocumentPages& pages, bool settingsWindow)
+    PagesOwnerWindow(const QWidget& window, DocumentPages& pages, bool settingsWindow)
         : m_window(window), m_pages(pages), m_settingsWindow(settingsWindow) {}
     QString caption() const override;
     bool isSettingsWindow() const override { return m_settingsWindow; }
     const DocumentDefinition& definition() const override;
     GridModel* grid(int element) const override;
+    bool setFieldText(int element, const QString& text) override;
     std::optional<QString> fieldText(int element) const override;
 
 private:
     const QWidget& m_window;
-    const DocumentPages& m_pages;
+    DocumentPages& m_pages;
     bool m_settingsWindow;
 };
 

@@ -59,26 +59,6 @@ XmlNode firstElementNamed(const XmlDocument& document, const char* name) {
     return {};
 }
 
-bool deeperThan(const XmlDocument& document, int limit) {
-    const pugi::xml_node top = document.documentNode().raw();
-    pugi::xml_node n = top.first_child();
-    int depth = 1;
-    while (n) {
-        if (n.first_child()) {
-            n = n.first_child();
-            if (++depth > limit) return true;
-            continue;
-        }
-        while (n && n != top && !n.next_sibling()) {
-            n = n.parent();
-            --depth;
-        }
-        if (!n || n == top) break;
-        n = n.next_sibling();
-    }
-    return false;
-}
-
 }  // namespace
 
 QString SettingsCalculation::documentsComposition(const QString& leftOutKey) const {
@@ -172,7 +152,7 @@ QString АдресИзXML(const QString& xml, const DocumentDefinition& classifi
     XmlDocument document;
     if (!document.loadBytes(xml.toUtf8()).ok()) return QString();
     const XmlNode root = document.rootElement();
-    if (root.isNull() || root.name() != QStringLiteral("Location") || deeperThan(document, kMaxAddressDepth))
+    if (root.isNull() || root.name() != QStringLiteral("Location") || xmlNestedDeeperThan(document.documentNode().raw(), kMaxAddressDepth))
         return QString();
     static const char* const kParts[] = {"Code_KLADR", "Code_OKATO", "Postal_Code", "Region",    "District",
                                          "City",       "Locality",   "Street",      "Level1",    "Level2",

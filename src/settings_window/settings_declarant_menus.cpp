@@ -39,6 +39,13 @@ SettingsDeclarantMenus::SettingsDeclarantMenus(QWidget* parent, bool declarant03
 
 bool SettingsDeclarantMenus::personDeclarant() const { return m_kinds[0]->isChecked(); }
 
+int SettingsDeclarantMenus::checkedKind() const {
+    const int offered = m_declarant03 ? int(m_kinds.size()) : kOrdinaryKinds;
+    for (int i = 0; i < offered && i < m_kinds.size(); ++i)
+        if (m_kinds[i]->isChecked()) return i;
+    return offered;
+}
+
 int SettingsDeclarantMenus::checkedView() const {
     for (int i = 0; i < m_views.size(); ++i)
         if (m_views[i]->isChecked()) return i;

@@ -30,6 +30,9 @@ public:
     int viewPicture() const { return m_viewPicture; }
     // Entry 0 of the kind menu checked: a person; any other: an organisation.
     bool personDeclarant() const;
+    // The first kind entry checked; the number of entries when none is.
+    int checkedKind() const;
+    bool fourKinds() const { return m_declarant03; }
     // The view entry checked: 0 person, 1 organisation, -1 none.
     int checkedView() const;
 

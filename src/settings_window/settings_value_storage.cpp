@@ -19,7 +19,9 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "settings_window/request/request_load.h"
-#include "settings_window/settings_field_rules.h"
+#include "settings_window/request/request_page.h"
+#include "settings_window/request/request_save.h"
+#include "settings_window/settings_save_steps.h"
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_window_files.h"
 #include "settings_window/settings_window_opening.h"
@@ -32,35 +34,13 @@ namespace {
 const QString kDateRecordFormat = QStringLiteral("dd.MM.yyyy");
 const QString kIsoDateFormat = QStringLiteral("yyyy-MM-dd");
 
-const QString kErrorsQuestion = QStringLiteral(
-    "При сохранении в введенных данных обнаружены критические ошибки. \"ОК\" - открыть протокол ошибок.");
-const QString kWarningsQuestion = QStringLiteral(
-    "При сохранении в введенных данных сформированы предупреждения. Предупреждения не являются ошибками, они "
-    "выдаются, если есть сомнения (несоответствия) в правильности введенной информации. \"ОК\" - не сохранять и "
-    "открыть протокол ошибок, \"Отмена\" - продолжить сохранение.");
-
 bool isKind(const QString& kind, const char* name) { return kind == QString::fromUtf8(name); }
 
 bool isCheckedKind(const QString& kind) { return isKind(kind, "ГалочкаДа") || isKind(kind, "ГалочкаНет"); }
 
-// The kinds whose values the save checks.
-bool isCheckedByValidation(const QString& kind) {
-    static const QStringList kinds = {
-        QStringLiteral("Текст"), QStringLiteral("Комбо"),   QStringLiteral("Таблица"), QStringLiteral("ТекстДата"),
-        QStringLiteral("Обзор"), QStringLiteral("Шрифт"),   QStringLiteral("Цвет"),    QStringLiteral("Исправить"),
-        QStringLiteral("ТекстН"), QStringLiteral("Расчет"), QStringLiteral("Выбор"),   QStringLiteral("Пароль")};
-    return kinds.contains(kind);
-}
-
 bool isNotStored(const QString& key, const QString& kind) {
     return key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || isKind(kind, "Разделитель") ||
            isKind(kind, "Таблица");
-}
-
-QString tabNameOf(const SettingsTemplate& t, int field) {
-    const DocumentDefinition& d = t.definition;
-    const int kind = int(d.sSectionKindKeys.indexOf(d.sFieldSectionKinds.value(field)));
-    return kind >= 0 ? d.sSectionKindCaptions.value(kind) : QString();
 }
 
 }  // namespace
@@ -132,74 +112,37 @@ void SettingsValueStorage::loadField(const SettingsTemplate& t, int field, Docum
 
 bool SettingsValueStorage::saveValues(const SettingsTemplate& t, const SettingsWindowOpening& opening,
                                       const DocumentPages& pages) {
-    StatusSink& status = pages.status();
+    SettingsSaveRun run(m_prompts, pages.status(), m_programFolder, m_showProtocol, opening.formname);
+    if (!opening.rejim) {
+        // Document mode writes its values into the owner as a request document.
+        // The window's own pages receive one text of that save (see SaveRequestDocument).
+        RequestSaveServices services{m_prompts, m_cipher, m_programFolder};
+        return SaveRequestDocument(run, t, opening, const_cast<DocumentPages&>(pages), declarantChoiceOf(t, pages),
+                                   services);
+    }
     const DocumentDefinition& d = t.definition;
-    Protocol protocol(m_programFolder);
-    protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, opening.formname));
-    status.showStatus(QStringLiteral("Сохранение..."));
-    auto showProtocol = [&] {
-        if (m_showProtocol) m_showProtocol(protocol.sProtocolText(), protocol.filePath(kSavingProtocolMode));
-    };
-
     // Settings mode has one copy of its one tab: the element of a field is its index.
     const int fieldCount = int(std::min<qsizetype>(d.sFieldCaptions.size(), kFieldsPerCopy));
     for (int field = 0; field < fieldCount; ++field) {
         const QString key = d.sFieldKeys.value(field);
         const QString kind = d.sFieldControlKinds.value(field);
-        if (key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || !isCheckedByValidation(kind)) continue;
-        if (isKind(kind, "Таблица")) continue;  // settings templates hold no tables
-        FieldRuleInput input;
-        input.requestKind = d.sSectionKindKeys.value(0);
-        input.key = key;
-        input.caption = d.sFieldCaptions.value(field);
-        input.tabName = tabNameOf(t, field);
-        input.controlKind = kind;
-        input.value = pages.fieldText(elementNumber(1, field)).value_or(QString());
-        input.requiredFlag = t.sXMLOM.value(field);
-        input.browseMode = t.redM().value(field);
-        input.lengthRule = t.kolSimvM.value(field);
-        input.classifier = d.sFieldDictionaries.value(field);
-        input.numberFormat = t.sOkrM.value(field);
-        for (const FieldFinding& finding : checkFieldRules(input))
-            protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, finding.message,
-                                                          finding.warning ? kWarningSeverity : kErrorSeverity));
+        if (key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || !isValidatedKind(kind)) continue;
+        // Settings mode holds no representative data.
+        run.validateElement(t, pages, field, {true, opening.filtrDoc});
     }
-
-    if (protocol.lProtocolErrors() > 0) {
-        protocol.appendSavingSummary();
-        if (m_prompts.message({kErrorsQuestion, MessageButtons::OkCancel, MessageIcon::Question, 1}) == Answer::Ok)
-            showProtocol();
-        status.showStatus(QStringLiteral("Сохранение не выполнено. Обнаружены ошибки."));
-        return false;
-    }
+    if (run.stoppedByErrors()) return false;
     // The warnings are asked about before anything is written, so that
     // "ОК" - не сохранять stores nothing.
-    if (protocol.lProtocolWarnings() > 0) {
-        protocol.appendSavingSummary();
-        const Answer answer = m_prompts.message({kWarningsQuestion, MessageButtons::OkCancel, MessageIcon::Question, 1});
-        showProtocol();
-        if (answer == Answer::Ok) {
-            status.showStatus(QStringLiteral("Сохранение отменено.Сформированы предупреждения."));
-            return false;
-        }
-    }
+    if (run.stoppedByWarnings()) return false;
 
     bool allStored = true;
     for (int field = 0; field < fieldCount; ++field)
         if (!isNotStored(d.sFieldKeys.value(field), d.sFieldControlKinds.value(field)))
             allStored = storeField(t, field, pages) && allStored;
-    // A save that ran to its end, faulty or not, writes the window's own files.
-    if (!m_programFolder.isEmpty()) saveSettingsWindowFiles(t, pages, m_programFolder);
-
-    if (!allStored) {
-        m_prompts.message({QStringLiteral("При сохранении данных произошла ошибка: 1 Пароль не удалось зашифровать; "
-                                          "сохраненный ранее пароль оставлен без изменений."),
-                           MessageButtons::Ok, MessageIcon::Exclamation, 1});
-        status.showStatus(QStringLiteral("Сохранено с ошибками."));
-        return false;
-    }
-    status.showStatus(QStringLiteral("Сохранено успешно."));
-    return true;
+    return run.finish(t, pages, m_programFolder,
+                      allStored ? QString()
+                                : QStringLiteral("1 Пароль не удалось зашифровать; сохраненный ранее пароль оставлен "
+                                                 "без изменений"));
 }
 
 bool SettingsValueStorage::storeField(const SettingsTemplate& t, int field, const DocumentPages& pages) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "settings_window/settings_save_steps.h"
 #include "settings_window/settings_window_storage.h"
 
 namespace veredan {
@@ -23,8 +24,7 @@ QString builtinSettingsValue(const QString& fieldKey);  // "" for any other key
 // an encrypted byte record.
 class SettingsValueStorage final : public SettingsWindowStorage {
 public:
-    // Shows a saving protocol (its text and file) to the user.
-    using ProtocolViewer = std::function<void(const QString& text, const QString& filePath)>;
+    using ProtocolViewer = SettingsSaveRun::ProtocolViewer;
 
     SettingsValueStorage(SettingsStore& settings, Prompts& prompts, PasswordCipher& cipher, QString programFolder,
                          ProtocolViewer showProtocol);
@@ -32,8 +32,9 @@ public:
     // LoadWindowValues: fills every field that has a key.
     void loadValues(const SettingsTemplate& settingsTemplate, const SettingsWindowOpening& opening,
                     DocumentPages& pages) override;
-    // SaveWindowValues (settings mode): checks the fields into the saving
+    // SaveWindowValues. Settings mode: checks the fields into the saving
     // protocol, stops on errors, asks about warnings, then writes the records.
+    // Document mode: saves the page into its owner as a request document.
     bool saveValues(const SettingsTemplate& settingsTemplate, const SettingsWindowOpening& opening,
                     const DocumentPages& pages) override;
 

@@ -27,6 +27,7 @@
 #include "settings_window/settings_default_tables.h"
 #include "settings_window/settings_calculation.h"
 #include "settings_window/settings_classifier_lists.h"
+#include "settings_window/request/request_page.h"
 #include "settings_window/settings_field_buttons.h"
 #include "settings_window/settings_section_commands.h"
 #include "settings_window/settings_template.h"
@@ -36,22 +37,6 @@
 namespace veredan {
 
 namespace {
-
-// Editable when the person box is ticked.
-const QStringList kOrganisationKeys{
-    QStringLiteral("Requests_GZK_Realty/Organization_RR/Name_RR"),
-    QStringLiteral("Requests_GZK_Realty/Organization_RR/INN_RR"),
-    QStringLiteral("Requests_GZK_Realty/Organization_RR/KPP_RR"),
-    QStringLiteral("Requests_GZK_Realty/Organization_RR/OGRN_RR"),
-    QStringLiteral("Requests_GZK_Realty/Organization_RR/Code_RR"),
-    QStringLiteral("Requests_GZK_Realty/Paper"),
-};
-// Editable when the person box is clear.
-const QStringList kDeliveryKeys{
-    QStringLiteral("Requests_GZK_Realty/Kind_Delivery"),
-    QStringLiteral("Requests_GZK_Realty/Recipient"),
-    QStringLiteral("Requests_GZK_Realty/Address"),
-};
 
 const QString kClearQuestion =
     QStringLiteral("Очистить сведения для печатного и электронного документа в данном поле?");
@@ -222,8 +207,8 @@ void SettingsWindowEditing::SwitchKindPersonalFields() {
                 if (QWidget* label = pages.control(field, part)) label->setEnabled(editable);
         }
     };
-    apply(kOrganisationKeys, person);
-    apply(kDeliveryKeys, !person);
+    apply(realtyOrganisationKeys(), person);
+    apply(realtyDeliveryKeys(), !person);
 }
 
 bool SettingsWindowEditing::isDialogFilledField(int field) const {

@@ -244,8 +244,28 @@ TEST_F(XmlPathTest, SelectionFormsInDocumentOrder) {
         {"//Parcel/@CadastralNumber/x", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(selectedTexts(doc.documentNode(), QString::fromUtf8(c.path)), c.texts) << c.path;
+        const QString path = QString::fromUtf8(c.path);
+        EXPECT_EQ(selectedTexts(doc.documentNode(), path), c.texts) << c.path;
+        // The first and the last match are those of the whole selection, from any context node.
+        const std::vector<XmlSelectedItem> items = SelectXmlNodes(doc.documentNode(), path);
+        const auto text = [](const std::optional<XmlSelectedItem>& item) {
+            return item ? std::optional<QString>(item->text()) : std::nullopt;
+        };
+        const auto element = [](const std::optional<XmlSelectedItem>& item) { return item ? item->element : XmlNode(); };
+        EXPECT_EQ(element(SelectFirstXmlNode(doc.documentNode(), path)), items.empty() ? XmlNode() : items.front().element)
+            << c.path;
+        EXPECT_EQ(element(SelectLastXmlNode(doc.documentNode(), path)), items.empty() ? XmlNode() : items.back().element)
+            << c.path;
+        EXPECT_EQ(text(SelectLastXmlNode(doc.documentNode(), path)),
+                  items.empty() ? std::nullopt : std::optional<QString>(items.back().text()))
+            << c.path;
+        if (path.startsWith("//")) {
+            EXPECT_EQ(element(SelectLastXmlNode(firstNamed(r, "Parcels"), path)),
+                      items.empty() ? XmlNode() : items.back().element)
+                << c.path;
+        }
     }
+    EXPECT_FALSE(SelectLastXmlNode(XmlNode(), "//Parcel"));
     // "//" searches the whole document from any node; child steps start at the node.
     const XmlNode parcels = firstNamed(r, "Parcels");
     EXPECT_EQ(selectedTexts(parcels, "//Parcel").size(), 4);
@@ -280,6 +300,8 @@ TEST_F(XmlPathTest, SelectionOverVeryDeepFile) {
     load(nested(100000, "e"));
     EXPECT_EQ(SelectXmlNodes(doc.documentNode(), "//e/e").size(), 99999u);
     EXPECT_EQ(SelectXmlNodes(doc.documentNode(), "e/e").size(), 1u);
+    EXPECT_EQ(SelectLastXmlNode(doc.documentNode(), "//e/e")->element, deepest(doc));
+    EXPECT_FALSE(SelectLastXmlNode(doc.documentNode(), "//e/f"));
 }
 
 }  // namespace

@@ -17,7 +17,11 @@
 //   edit <field index>                      the owner is that field, or
 //   row <table field index>|<row>           the owner is that row of the table
 //   cells <text>|<text>|...                 the cells of that row
-// After the window closes the owner's field or row is printed as well.
+// After the window closes the owner's field or row is printed as well. In
+// document mode OK saves the page into the owner as a request document.
+//
+// --values FILE fills fields of copy 1 before the window is closed: UTF-8
+// lines "<field key>|<text>" ("<ENTER>" in the text is a line break).
 
 #include <QApplication>
 #include <QFile>
@@ -31,8 +35,10 @@
 #include "platform/grid_model.h"
 #include "settings_window/owner_window.h"
 #include "document/element_numbers.h"
+#include "platform/password_cipher.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
+#include "settings_window/settings_value_storage.h"
 #include "settings_window/settings_window.h"
 #include "settings_window/settings_window_storage.h"
 
@@ -85,6 +91,11 @@ public:
     const DocumentDefinition& definition() const override { return d; }
     GridModel* grid(int element) const override {
         return element == tableField ? const_cast<GridModel*>(&row) : nullptr;
+    }
+    bool setFieldText(int element, const QString& text) override {
+        if (element != fieldIndex) return false;
+        fieldValue = text;
+        return true;
     }
 
     bool read(const QString& path) {
@@ -148,6 +159,7 @@ int main(int argc, char** argv) {
     QString documentKind;
     QString ownerFile;
     QString screenshot;
+    QString valuesFile;
     int closeAfter = -1;
     for (int i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--program-folder")) programFolder = args[i + 1];
@@ -155,6 +167,22 @@ int main(int argc, char** argv) {
         else if (args[i] == QLatin1String("--document")) documentKind = args[i + 1];
         else if (args[i] == QLatin1String("--owner")) ownerFile = args[i + 1];
         else if (args[i] == QLatin1String("--screenshot")) screenshot = args[i + 1];
+        else if (args[i] == QLatin1String("--values")) valuesFile = args[i + 1];
+    }
+    QList<QStringList> values;
+    if (!valuesFile.isEmpty()) {
+        QFile file(valuesFile);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTemplateBytes) {
+            std::fprintf(stderr, "cannot read the values file (missing, unreadable or over 1 MB)\n");
+            return 2;
+        }
+        for (QString line : QString::fromUtf8(file.read(kMaxTemplateBytes)).split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+            const qsizetype bar = line.indexOf(QLatin1Char('|'));
+            if (bar > 0)
+                values << QStringList{line.left(bar),
+                                      line.mid(bar + 1).replace(QStringLiteral("<ENTER>"), QStringLiteral("\r\n"))};
+        }
     }
     HarnessOwner owner;
     QWidget ownerWindow;
@@ -168,10 +196,12 @@ int main(int argc, char** argv) {
     QtPrompts prompts;
     MemorySettingsStore settings;
     NoStorage storage;
+    AesPasswordCipher cipher(passPhraseSetting(settings));
+    SettingsValueStorage documentStorage(settings, prompts, cipher, programFolder, {});
     SettingsWindowServices services;
     services.prompts = &prompts;
     services.settings = &settings;
-    services.storage = &storage;
+    services.storage = documentKind.isEmpty() ? static_cast<SettingsWindowStorage*>(&storage) : &documentStorage;
     services.programFolder = programFolder;
     services.texts = *texts;
 
@@ -188,7 +218,9 @@ int main(int argc, char** argv) {
     SettingsWindow window(opening, services);
     window.resize(760, 560);
     if (closeAfter >= 0) {
-        QTimer::singleShot(closeAfter, &window, [&window, &screenshot, documentMode = !opening.rejim] {
+        QTimer::singleShot(closeAfter, &window, [&window, &screenshot, &values, documentMode = !opening.rejim] {
+            for (const QStringList& value : values)
+                window.pages().setFieldText(window.elementOfKey(value[0]), value[1]);
             if (!screenshot.isEmpty()) window.grab().save(screenshot);
             if (documentMode) window.SaveSettingsCommand(true);
             else window.okButton()->click();
