@@ -1,11 +1,11 @@
 #include "settings_window/request/request_read_paths.h"
 
+#include "settings_window/request/request_document.h"
+
 namespace veredan {
 
 QString RequestReadPath(const QString& key) {
-    QString path = key;
-    path.remove(QStringLiteral("Input_Data/Documents/"));
-    path.remove(QStringLiteral("InputData/Documents/"));
+    const QString path = withoutInputDocumentsSteps(key);
     const qsizetype alternative = path.indexOf(QLatin1Char('&'));
     return alternative < 0 ? path : path.left(alternative);
 }
