@@ -10,8 +10,8 @@ class DocumentPages;
 // ("dVibrat"), not a printed-only one ("NotXML_").
 bool IsCodedClassifier(const QString& classifier);
 
-// Shows a loaded value in a field's text control: a multi-line control gets
-// CR LF line breaks where the text has bare LF ones.
+// Shows a loaded value in a field's text control, the caret at its start: a
+// multi-line control gets CR LF line breaks where the text has bare LF ones.
 void ShowFieldText(DocumentPages& pages, int element, QString text);
 
 }  // namespace veredan

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDate>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -144,6 +146,15 @@ TEST(RequestLoad, FieldsAreFilledByTheirControlKind) {
     EXPECT_EQ(shownText(w, "Document/Secret"), kPasswordPlaceholderText);
     EXPECT_EQ(shownText(w, "Document/Zon2:Zone"), QStringLiteral("зона"));
     EXPECT_EQ(shownText(w, "Document/Missing"), QString());
+    // A long value shows its beginning: the caret is at the start.
+    auto* name = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("Document/Name&Document/Copy"), kElementMain));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->cursorPosition(), 0);
+    auto* kind = qobject_cast<QComboBox*>(w.pages().control(w.elementOfKey("Document/Kind"), kElementMain));
+    ASSERT_NE(kind, nullptr);
+    if (kind->lineEdit()) {
+        EXPECT_EQ(kind->lineEdit()->cursorPosition(), 0);
+    }
     for (int i = 0; i < ticks.size(); ++i)
         EXPECT_EQ(w.pages().fieldChecked(w.elementOfKey(QStringLiteral("Document/Tick%1").arg(i))), i < 4)
             << ticks[i].toStdString();
