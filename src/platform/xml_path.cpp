@@ -46,11 +46,13 @@ bool countMatch(int occurrence, int& matchesSoFar) {
 }
 
 // The attribute matches of one element: each of its attributes named as asked
-// counts when the element bears the parent name.
-bool attributeMatchFound(const XmlNode& element, const XmlPathQuery& query, int occurrence, int& matchesSoFar) {
+// is a match when the element bears the parent name. True when onMatch
+// (called with the element for each) asks to stop.
+template <typename OnMatch>
+bool attributeMatchStops(const XmlNode& element, const XmlPathQuery& query, OnMatch& onMatch) {
     if (!query.attributeSearch || !sameName(element, query.parentName, query.names)) return false;
     for (pugi::xml_attribute a = element.raw().first_attribute(); a; a = a.next_attribute()) {
-        if (sameAttributeName(a, query.attributeName, query.names) && countMatch(occurrence, matchesSoFar)) return true;
+        if (sameAttributeName(a, query.attributeName, query.names) && onMatch(element)) return true;
     }
     return false;
 }
@@ -125,7 +127,11 @@ QString XmlSelectedItem::text() const {
     return element.attribute(attributeName).value_or(QString());
 }
 
-std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path) {
+namespace {
+
+// The items of a selection, in document order; with stopAtFirst the walk ends
+// at the first item found.
+std::vector<XmlSelectedItem> selectedItems(const XmlNode& context, const QString& path, bool stopAtFirst) {
     std::vector<XmlSelectedItem> items;
     const SelectionSteps steps = selectionSteps(path);
     if (!context || !steps.valid) return items;
@@ -136,6 +142,7 @@ std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QStrin
         for (pugi::xml_node node = top.first_child(); node; node = nextXmlNodeInSubtree(node, top)) {
             if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements)) {
                 addItems(items, node, steps.attribute);
+                if (stopAtFirst && !items.empty()) return items;
             }
         }
         return items;
@@ -156,8 +163,14 @@ std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QStrin
     return items;
 }
 
+}  // namespace
+
+std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path) {
+    return selectedItems(context, path, false);
+}
+
 std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path) {
-    const std::vector<XmlSelectedItem> items = SelectXmlNodes(context, path);
+    std::vector<XmlSelectedItem> items = selectedItems(context, path, true);
     if (items.empty()) return std::nullopt;
     return items.front();
 }
@@ -166,7 +179,7 @@ std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const Q
     const SelectionSteps steps = selectionSteps(path);
     if (!context || !steps.valid) return std::nullopt;
     if (!steps.descendants || !steps.attribute.isEmpty()) {
-        const std::vector<XmlSelectedItem> items = SelectXmlNodes(context, path);
+        const std::vector<XmlSelectedItem> items = selectedItems(context, path, false);
         if (items.empty()) return std::nullopt;
         return items.back();
     }
@@ -243,22 +256,26 @@ XmlPathQuery xmlPathQuery(const QString& path, XmlNameMatch names) {
     return query;
 }
 
-XmlNode FindXmlElementInSubtree(const XmlNode& element, const XmlPathQuery& query, int occurrence,
-                                int& matchesSoFar) {
-    if (!element || !canMatch(query)) return XmlNode();
-    if (attributeMatchFound(element, query, occurrence, matchesSoFar)) return element;
-    if (isMatchingElement(element, element.parent(), query) && countMatch(occurrence, matchesSoFar)) return element;
+namespace {
 
-    // Depth-first in document order without recursion: descend into a child
-    // that has children or attributes unless the child itself matched.
+// Visits the matches at or below element in document order, without
+// recursion, and answers the one at which onMatch asks to stop, or no node.
+// The descendants of a matching element are not searched.
+template <typename OnMatch>
+XmlNode walkMatches(const XmlNode& element, const XmlPathQuery& query, OnMatch onMatch) {
+    if (!element || !canMatch(query)) return XmlNode();
+    if (attributeMatchStops(element, query, onMatch)) return element;
+    if (isMatchingElement(element, element.parent(), query) && onMatch(element)) return element;
+
+    // Descend into a child that has children or attributes unless the child itself matched.
     XmlNode node = element.firstChild();
     while (node) {
         const XmlNode parent = node.parent();
         bool descend = false;
         if (isMatchingElement(node, parent, query)) {
-            if (countMatch(occurrence, matchesSoFar)) return node;
+            if (onMatch(node)) return node;
         } else if (node.hasChildren() || node.hasAttributes()) {
-            if (attributeMatchFound(node, query, occurrence, matchesSoFar)) return node;
+            if (attributeMatchStops(node, query, onMatch)) return node;
             descend = node.hasChildren();
         }
         if (descend) {
@@ -270,6 +287,22 @@ XmlNode FindXmlElementInSubtree(const XmlNode& element, const XmlPathQuery& quer
         node = node.nextSibling();
     }
     return XmlNode();
+}
+
+}  // namespace
+
+XmlNode FindXmlElementInSubtree(const XmlNode& element, const XmlPathQuery& query, int occurrence,
+                                int& matchesSoFar) {
+    return walkMatches(element, query, [&](const XmlNode&) { return countMatch(occurrence, matchesSoFar); });
+}
+
+std::vector<XmlNode> FindXmlElementsByPath(const XmlNode& start, const QString& path) {
+    std::vector<XmlNode> matches;
+    walkMatches(start, xmlPathQuery(path), [&matches](const XmlNode& node) {
+        matches.push_back(node);
+        return false;
+    });
+    return matches;
 }
 
 XmlNode FindXmlElementByPath(const XmlNode& start, const QString& path, int occurrence) {

@@ -37,6 +37,9 @@ QString GetPathStepName(const QString& step);
 // when the path has fewer than two steps.
 XmlNode FindXmlElementByPath(const XmlNode& start, const QString& path, int occurrence);
 
+// Every match of the same search, in document order, in one pass.
+std::vector<XmlNode> FindXmlElementsByPath(const XmlNode& start, const QString& path);
+
 // How a search compares names: as written (prefix included), or by local
 // name, so that a file is searched as if its namespace prefixes were absent.
 enum class XmlNameMatch { Qualified, Local };
@@ -80,7 +83,7 @@ struct XmlSelectedItem {
 std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path);
 
 // The first and the last item of the same selection in document order;
-// nullopt when it selects nothing. For a "//" element path the last one is
+// nullopt when it selects nothing. The first stops at its match; for a "//" element path the last one is
 // found walking back from the document's end, so a match near the end costs
 // little.
 std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path);

@@ -56,6 +56,9 @@ bool usesPrefix(const QString& text, const QString& prefix) {
     return text.contains(use);
 }
 
+// The declaration this file adds for a prefix: its own name as the namespace.
+QString placeholderDeclaration(const QString& prefix) { return QStringLiteral(" xmlns:%1=\"%1\"").arg(prefix); }
+
 bool declaresPrefix(QStringView tag, const QString& prefix) {
     const QRegularExpression declaration(QStringLiteral("\\sxmlns:") + QRegularExpression::escape(prefix) +
                                          QStringLiteral("\\s*="));
@@ -75,10 +78,14 @@ void AddPlaceholderNamespaces(QString& text) {
         const QString prefix = QString::fromLatin1(name);
         if (!usesPrefix(text, prefix) || declaresPrefix(QStringView(text).mid(start, end - start), prefix)) continue;
         const qsizetype at = text.at(end - 1) == QLatin1Char('/') ? end - 1 : end;
-        const QString declaration = QStringLiteral(" xmlns:%1=\"%1\"").arg(prefix);
+        const QString declaration = placeholderDeclaration(prefix);
         text.insert(at, declaration);
         end += declaration.size();
     }
+}
+
+void RemovePlaceholderDeclaration(QString& text, const QString& prefix) {
+    text.remove(placeholderDeclaration(prefix));
 }
 
 }  // namespace veredan

@@ -14,4 +14,8 @@ namespace veredan {
 // or without a root start tag is left as it is.
 void AddPlaceholderNamespaces(QString& text);
 
+// Removes every placeholder declaration of the prefix (a blank, xmlns:P= and
+// P in double quotes, as AddPlaceholderNamespaces writes it) from the text.
+void RemovePlaceholderDeclaration(QString& text, const QString& prefix);
+
 }  // namespace veredan

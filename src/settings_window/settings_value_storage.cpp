@@ -18,12 +18,14 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
+#include "settings_window/request/request_load.h"
 #include "settings_window/request/request_page.h"
 #include "settings_window/request/request_save.h"
 #include "settings_window/settings_save_steps.h"
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_window_files.h"
 #include "settings_window/settings_window_opening.h"
+#include "settings_window/shown_field_text.h"
 
 namespace veredan {
 namespace {
@@ -34,27 +36,11 @@ const QString kIsoDateFormat = QStringLiteral("yyyy-MM-dd");
 
 bool isKind(const QString& kind, const char* name) { return kind == QString::fromUtf8(name); }
 
-// A classifier whose codes the records hold: not the file-choice list, not a printed-only one.
-bool isCodedClassifier(const QString& classifier) {
-    return !classifier.isEmpty() && classifier != QLatin1String("dVibrat") && !classifier.contains(QLatin1String("NotXML_"));
-}
-
 bool isCheckedKind(const QString& kind) { return isKind(kind, "ГалочкаДа") || isKind(kind, "ГалочкаНет"); }
 
 bool isNotStored(const QString& key, const QString& kind) {
     return key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || isKind(kind, "Разделитель") ||
            isKind(kind, "Таблица");
-}
-
-// A multi-line text with bare LF line breaks gets CR LF ones.
-QString withCrLfWhenBareLf(const QString& text) {
-    if (text.contains(QLatin1Char('\r')) || !text.contains(QLatin1Char('\n'))) return text;
-    QString result = text;
-    return result.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-bool isMultiLine(const QWidget* control) {
-    return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
 }
 
 }  // namespace
@@ -77,8 +63,9 @@ SettingsValueStorage::SettingsValueStorage(SettingsStore& settings, Prompts& pro
       m_programFolder(std::move(programFolder)),
       m_showProtocol(std::move(showProtocol)) {}
 
-void SettingsValueStorage::loadValues(const SettingsTemplate& settingsTemplate, const SettingsWindowOpening&,
+void SettingsValueStorage::loadValues(const SettingsTemplate& settingsTemplate, const SettingsWindowOpening& opening,
                                       DocumentPages& pages) {
+    if (!opening.rejim) return LoadRequestDocument(settingsTemplate, opening, pages, m_settings, m_prompts);
     pages.status().showStatus(QStringLiteral("Открытие"));
     const QStringList& keys = settingsTemplate.definition.sFieldKeys;
     for (int field = 0; field < keys.size() && isFieldIndex(field); ++field)
@@ -114,13 +101,12 @@ void SettingsValueStorage::loadField(const SettingsTemplate& t, int field, Docum
         const QString builtin = builtinSettingsValue(key);
         QString text = builtin.isEmpty() ? record(QString()) : builtin;
         const QString classifier = t.definition.sFieldDictionaries.value(field);
-        if (builtin.isEmpty() && !t.isReadOnly(field) && isCodedClassifier(classifier)) {
+        if (builtin.isEmpty() && !t.isReadOnly(field) && IsCodedClassifier(classifier)) {
             // A code the classifier lacks is shown as stored, so that the next save keeps it.
             const QString shown = ClassifierTextOfCode(t.definition, text, classifier);
             if (!shown.isEmpty()) text = shown;
         }
-        if (isMultiLine(pages.control(element, kElementMain))) text = withCrLfWhenBareLf(text);
-        pages.setFieldText(element, text);
+        ShowFieldText(pages, element, text);
     }
 }
 

@@ -159,6 +159,18 @@ TEST_F(XmlPathTest, StartNodeItselfCanMatchAndMatchingElementsAreNotSearchedInsi
     EXPECT_EQ(FindXmlElementByPath(doc.documentNode(), "r/a", 0), a);
 }
 
+TEST_F(XmlPathTest, EveryMatchOfASearchInOnePass) {
+    const XmlNode r = load("<r><a><b>1</b><x><a><b>2</b></a></x><b>3</b></a><a c='4'><b><a><b>inside</b></a></b></a></r>");
+    QStringList texts;
+    for (const XmlNode& match : FindXmlElementsByPath(r, "a/b")) texts << match.text();
+    // The same matches as counting occurrences one by one: none inside a match.
+    EXPECT_EQ(texts, QStringList({"1", "2", "3", "inside"}));
+    for (int i = 0; i < texts.size(); ++i) EXPECT_EQ(FindXmlElementByPath(r, "a/b", i).text(), texts[i]);
+    EXPECT_EQ(FindXmlElementsByPath(r, "r/@c").size(), 0u);
+    EXPECT_EQ(FindXmlElementsByPath(r, "a/@c").size(), 1u);
+    EXPECT_TRUE(FindXmlElementsByPath(XmlNode(), "a/b").empty());
+}
+
 TEST_F(XmlPathTest, WorkerKeepsCountingAcrossCalls) {
     const XmlNode r = load("<r><a><b/><b/></a><a><b/><b k='4th'/></a></r>");
     const XmlPathQuery query = xmlPathQuery("a/b");
@@ -259,6 +271,29 @@ TEST_F(XmlPathTest, SelectionFormsInDocumentOrder) {
     EXPECT_EQ(selectedTexts(parcels, "//Parcel").size(), 4);
     EXPECT_EQ(selectedTexts(parcels, "Parcel"), QStringList({"a", "b"}));
     EXPECT_TRUE(SelectXmlNodes(XmlNode(), "//Parcel").empty());
+}
+
+TEST_F(XmlPathTest, FirstAndLastOfASelection) {
+    load("<R><T><Row><P>1</P></Row><Row><P>2</P><P>3</P></Row></T><Row a='x'/><Row a='y'/></R>");
+    struct Case {
+        const char* path;
+        const char* first;  // nullptr: nothing selected
+        const char* last;
+    };
+    const std::vector<Case> cases = {
+        {"//Row/P", "1", "3"},        {"//T/Row", "1", "23"}, {"R/Row/@a", "x", "y"},
+        {"//Row/@a", "x", "y"},      {"R/T/Row/P", "1", "3"}, {"//Missing", nullptr, nullptr},
+        {"R//P", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto first = SelectFirstXmlNode(doc.documentNode(), QString::fromUtf8(c.path));
+        const auto last = SelectLastXmlNode(doc.documentNode(), QString::fromUtf8(c.path));
+        ASSERT_EQ(first.has_value(), c.first != nullptr) << c.path;
+        ASSERT_EQ(last.has_value(), c.last != nullptr) << c.path;
+        if (!first) continue;
+        EXPECT_EQ(first->text(), QString::fromUtf8(c.first)) << c.path;
+        EXPECT_EQ(last->text(), QString::fromUtf8(c.last)) << c.path;
+    }
 }
 
 TEST_F(XmlPathTest, SelectionOverVeryDeepFile) {

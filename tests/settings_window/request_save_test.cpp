@@ -10,7 +10,7 @@ namespace {
 
 const QString kSaved = QStringLiteral("Сохранено успешно.");
 const QString kNotSaved = QStringLiteral("Сохранение не выполнено.");
-const QString kUnchanged[] = {"было 1", "было 2", "было 3"};
+const QString kUnchanged[] = {"было 1", "было 2", kOldRequest};
 
 const QString kAskPrinted =
     QStringLiteral("Не заполнено обязательное поле для печатного документа \"Характеристика\". Продолжить сохранение?");
@@ -129,7 +129,7 @@ TEST(RequestSave, RealtyAndStatementRequestsMarkTheOwnersField) {
         QString mark;     // the owner's table field (kMain) after the save; "-" untouched
     } cases[] = {
         {"the additional-documents folder and No: the save ends where it is", "Requests_GZK_Realty", "папка",
-         {Answer::No}, "Сохранение...", {"было 1", "было 2", "было 3"}, "-"},
+         {Answer::No}, "Сохранение...", {"было 1", "было 2", kOldRequest}, "-"},
         {"the folder and Yes", "Requests_GZK_Realty", "папка", {Answer::Yes}, "Сохранено успешно.",
          {"было 1", "было 2",
           "<Requests_GZK_Realty><Name>имя</Name><ReqRegFolder>папка</ReqRegFolder></Requests_GZK_Realty>"},
@@ -179,7 +179,7 @@ TEST(RequestSave, WithoutARowThePrintedValueAndTheDocumentGoIntoOwnerFields) {
     EXPECT_TRUE(w.window->SaveSettingsCommand(false));
     EXPECT_EQ(w.owner.fields.value(0), "печать");  // kMain: the printed value
     EXPECT_EQ(w.owner.fields.value(2), "<Document><Name>имя</Name></Document>");  // qMain: the document
-    EXPECT_EQ(w.owner.row(), QStringList({"было 1", "было 2", "было 3"}));
+    EXPECT_EQ(w.owner.row(), QStringList({"было 1", "было 2", kOldRequest}));
 }
 
 TEST(RequestSave, APasswordThatCannotBeEncryptedEndsTheSaveWithAnError) {

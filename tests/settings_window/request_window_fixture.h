@@ -30,7 +30,10 @@ public:
 
 // An owner whose field texts are recorded and whose one table (field 1,
 // element 1) has two printed-document columns (kind 20) and the document
-// column last. Its row 2 holds "было 1" to "было 3".
+// column last. Its row 2 holds "было 1", "было 2" and a request document
+// whose fields no test template has (so loading it fills nothing).
+inline const QString kOldRequest = QStringLiteral("<Old><Value>было 3</Value></Old>");
+
 class RecordingOwner final : public OwnerWindow {
 public:
     explicit RecordingOwner(bool settingsWindow = false) : m_settingsWindow(settingsWindow), table(3, 4) {
@@ -40,7 +43,8 @@ public:
         d.sColumnKeys = {"ОУХарЧасти", "Вид", "XML"};
         d.sColumnCaptions = {"Характеристика", "Вид", "XML"};
         d.sColumnKinds = {"20", "20", ""};
-        for (int c = 1; c < 4; ++c) table.setTextMatrix(2, c, QStringLiteral("было %1").arg(c));
+        for (int c = 1; c < 3; ++c) table.setTextMatrix(2, c, QStringLiteral("было %1").arg(c));
+        table.setTextMatrix(2, 3, kOldRequest);
     }
     QString caption() const override { return QStringLiteral("План участка"); }
     bool isSettingsWindow() const override { return m_settingsWindow; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QStringList>
 #include <QWidget>
 
@@ -41,8 +42,14 @@ public:
     bool isSettingsWindow() const override { return m_settingsWindow; }
     const DocumentDefinition& definition() const override { return d; }
     GridModel* grid(int element) const override { return element == 1 ? &m_grid : nullptr; }
+    std::optional<QString> fieldText(int element) const override {
+        if (!fieldTexts.contains(element)) return std::nullopt;
+        return fieldTexts.value(element);
+    }
+    GridModel& tableGrid() const { return m_grid; }
 
     DocumentDefinition d;
+    QMap<int, QString> fieldTexts;  // by element number
 
 private:
     QString m_caption;

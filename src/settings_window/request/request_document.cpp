@@ -4,6 +4,7 @@
 
 #include "platform/xml_path.h"
 #include "settings_window/placeholder_namespaces.h"
+#include "settings_window/request/request_read_paths.h"
 
 namespace veredan {
 namespace {
@@ -103,8 +104,7 @@ bool RequestDocument::writeValue(const XmlNode& element, const QString& alternat
 }
 
 XmlNode RequestDocument::replaceWithFragment(const XmlNode& element, const QString& fragmentText) {
-    QString text = fragmentText;
-    text.replace(QStringLiteral("<ENTER>"), QStringLiteral("\r\n"));
+    QString text = WithRequestLineBreaks(fragmentText);
     AddPlaceholderNamespaces(text);
     const XmlNode inserted = m_xml.insertFragmentBefore(element, text);
     if (inserted) m_xml.remove(element);
@@ -115,8 +115,7 @@ QString RequestDocument::text() const {
     const XmlNode top = m_xml.rootElement();
     if (!top || (!top.hasChildren() && !top.hasAttributes())) return QString();
     QString text = QString::fromUtf8(m_xml.serializedRaw());
-    for (const char* prefix : kRemovedPrefixes)
-        text.remove(QStringLiteral(" xmlns:%1=\"%1\"").arg(QLatin1String(prefix)));
+    for (const char* prefix : kRemovedPrefixes) RemovePlaceholderDeclaration(text, QLatin1String(prefix));
     return text;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/grid_model.h"
 #include "platform/password_cipher.h"
 #include "settings_window/request/request_document.h"
+#include "settings_window/request/request_read_paths.h"
 #include "platform/xml_document.h"
 #include "settings_window/settings_template.h"
 #include "settings_window/settings_value_storage.h"
@@ -49,8 +50,6 @@ QString cutToColumnLength(const QString& value, const QString& length) {
     const int limit = length.toInt(&ok);
     return ok && limit >= 0 && limit < value.size() ? value.left(limit) : value;
 }
-
-QString withLineBreaks(QString text) { return text.replace(QStringLiteral("<ENTER>"), QStringLiteral("\r\n")); }
 
 // The tables whose rows go straight into the element the table is written in.
 bool tableWritesIntoParent(const QString& fieldKey, const QString& sectionKey) {
@@ -268,7 +267,7 @@ private:
             for (XmlNode child = inserted.firstChild(); child && !textChild; child = child.nextSibling())
                 if (child.isElement() && child.name() == QLatin1String("XMLText")) textChild = child;
             if (!textChild) textChild = m_doc.xml().appendElement(inserted, QStringLiteral("XMLText"));
-            m_doc.xml().setText(textChild, withLineBreaks(leftText));
+            m_doc.xml().setText(textChild, WithRequestLineBreaks(leftText));
         }
     }
 
