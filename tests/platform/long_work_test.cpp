@@ -63,6 +63,50 @@ TEST(XmlFileProgress, ReportsTheBytesReadAndCancelDropsTheTree) {
     }
 }
 
+// A file is read in blocks: a character split by the end of a block is
+// whole, and a fault is reported at the same line and column as when the
+// same bytes are loaded at once, wherever it lies against the blocks.
+TEST(XmlFileProgress, Utf8IsCheckedAcrossTheReadingBlocks) {
+    testing::TempHome home;
+    constexpr qsizetype kBlock = 4 * 1024 * 1024;
+    struct Case {
+        const char* what;
+        qsizetype at;  // where the bytes below are put, inside one long text
+        QByteArray put;
+        bool loads;
+    };
+    const std::vector<Case> cases{
+        {"two-byte character split by the block end", kBlock - 1, "\xD0\xB0", true},
+        {"three-byte character, two bytes before the end", kBlock - 2, "\xE2\x84\x96", true},
+        {"three-byte character, one byte before the end", kBlock - 1, "\xE2\x84\x96", true},
+        {"four-byte character split by the block end", kBlock - 3, "\xF0\x9F\x98\x80", true},
+        {"character cut off by the block end", kBlock - 1, "\xD0" "a", false},
+        {"bad byte last in the block", kBlock - 1, "\xFF", false},
+        {"bad byte first in the next block", kBlock, "\xFF", false},
+        {"continuation byte without a lead after the block", kBlock, "\x80", false},
+        {"encoded surrogate split by the block end", kBlock - 1, "\xED\xA0\x80", false},
+        {"bad byte in the last block", kBlock + 4096, "\xC0\xAF", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = "<?xml version=\"1.0\"?>\n<t>\n" + QByteArray(kBlock + 8192, 'a') + "\n</t>";
+        bytes.replace(c.at, c.put.size(), c.put);
+        writeBytes(home.file("split.xml"), bytes);
+        XmlDocument fromFile;
+        const XmlLoadStatus read = fromFile.loadFile(home.file("split.xml"));
+        XmlDocument fromBytes;
+        const XmlLoadStatus atOnce = fromBytes.loadBytes(bytes);
+        EXPECT_EQ(read.ok(), c.loads);
+        EXPECT_EQ(read.error, atOnce.error);
+        EXPECT_EQ(read.line, atOnce.line);
+        EXPECT_EQ(read.column, atOnce.column);
+        if (!c.loads) {
+            EXPECT_EQ(read.error, XmlLoadError::InvalidBytes);
+            EXPECT_EQ(read.line, 3);
+        }
+    }
+}
+
 TEST(XmlFileProgress, AFileBeyondTheLimitIsRefusedBeforeReading) {
     testing::TempHome home;
     writeBytes(home.file("big.xml"), manyElements(2000));
