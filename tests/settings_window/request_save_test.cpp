@@ -128,8 +128,8 @@ TEST(RequestSave, RealtyAndStatementRequestsMarkTheOwnersField) {
         QStringList row;  // the owner's row after the save
         QString mark;     // the owner's table field (kMain) after the save; "-" untouched
     } cases[] = {
-        {"the additional-documents folder and No: the save ends where it is", "Requests_GZK_Realty", "папка",
-         {Answer::No}, "Сохранение...", {"было 1", "было 2", kOldRequest}, "-"},
+        {"the additional-documents folder and No: the save ends, saying so", "Requests_GZK_Realty", "папка",
+         {Answer::No}, "Сохранение не выполнено.", {"было 1", "было 2", kOldRequest}, "-"},
         {"the folder and Yes", "Requests_GZK_Realty", "папка", {Answer::Yes}, "Сохранено успешно.",
          {"было 1", "было 2",
           "<Requests_GZK_Realty><Name>имя</Name><ReqRegFolder>папка</ReqRegFolder></Requests_GZK_Realty>"},

@@ -232,6 +232,8 @@ private:
                                         "дополнительных документов на кадастровый учет. Продолжить сохранение?")
                              .arg(m_d.sFieldCaptions.value(field)),
                          MessageButtons::YesNo, MessageIcon::Question, 1}) == Answer::No) {
+                    // Said so on the status line: "Сохранение..." would stand as if the save were still running.
+                    m_run.status().showStatus(kNotSaved);
                     ended = true;
                     return;
                 }
