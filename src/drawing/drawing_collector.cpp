@@ -21,7 +21,8 @@ const QString kNoLine = QStringLiteral("нет");
 const QString kRowWord = QStringLiteral("СТРОКА");
 
 // The view without its leading and trailing blanks (U+0020 only), as TrimBlanks.
-QStringView trimBlanks(QStringView text) {
+// Inlined: every cell and reference is trimmed, and most hold no blank.
+[[gnu::always_inline]] inline QStringView trimBlanks(QStringView text) {
     const QChar* const data = text.data();
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -300,6 +301,19 @@ RowWord rowWordIn(QStringView trimmed) {
     return containsRowWord(trimmed) ? RowWord::Inside : RowWord::None;
 }
 
+// The value of a text of one to nine ASCII digits and nothing else; none for
+// any other text, which the general number reader reads.
+std::optional<int> plainDigits(QStringView text) {
+    if (text.isEmpty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9') return std::nullopt;
+        value = value * 10 + (u - u'0');
+    }
+    return value;
+}
+
 // The row number of a reference by row: the reference with every "Строка"
 // (any letter case) taken out and its blanks trimmed, read as a number after
 // a "0" (so a sign before the digits reads as 0), rounded.
@@ -316,6 +330,8 @@ double rowNumberOf(QStringView reference, RowWord word) {
                 if (c == QLatin1Char('+') || c == QLatin1Char('-')) return 0.0;
                 break;
             }
+            // Plain digits, the usual row number, are the number itself.
+            if (const std::optional<int> row = plainDigits(digits)) return *row;
             return std::nearbyint(ReadLeadingNumberIn(digits, false));
         }
     }

@@ -199,6 +199,10 @@ TEST(DrawingCollector, RowReferencesInEveryWritingOfTheWord) {
         {"Строка\t2", 30},         {"2 строка", 30},        {"Строка строка 2", 30},
         {"Строка +2", std::nullopt}, {"Строка -2", std::nullopt}, {"Строка", std::nullopt},
         {"Строка x", std::nullopt}, {"Строка 0002", 30},     {"Строка 3e0", 50},
+        // Leading zeros up to nine digits and beyond; a digit of another script
+        // ends the number; a row number too large for an int.
+        {"Строка 000000002", 30},  {"Строка 0000000003", 50}, {"Строка 2٣", 30},
+        {"Строка 3²", 50},    {"Строка 4294967298", std::nullopt},
         // Old letter forms that fold like the word's letters: U+1C83 (wide es),
         // U+1C84 (tall te), U+1C82 (narrow o), first and further on.
         {"\u1C83\u1C84р\u1C82ка 2", 30}, {"2 \u1C83трока", 30}, {"Строка \u1C83трока 2", 30},
