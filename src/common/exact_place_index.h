@@ -7,9 +7,12 @@
 namespace veredan {
 
 // Finds points by their exact coordinates: a flat open-addressing table from
-// (x, y) to a number the caller chooses (an index into its own list). Kept at
-// most half full, so a lookup touches one or two slots of one array. -0 and 0
-// are one place.
+// (x, y) to a number the caller chooses (an index into its own list). The
+// table holds 8-byte slots (a hash tag and a place's position) and the places
+// themselves lie in a dense list in the order they came, so a lookup touches
+// one small slot and, only when the tag matches, one place; places looked up
+// in the order they were stored read that list in order. Kept at most half
+// full. -0 and 0 are one place.
 class ExactPlaceIndex {
 public:
     explicit ExactPlaceIndex(std::size_t expectedPlaces = 0);
@@ -19,21 +22,25 @@ public:
     void insertIfAbsent(double x, double y, std::int32_t value);
     // Stores the value for the place, replacing any earlier one.
     void assign(double x, double y, std::int32_t value);
-    std::size_t size() const { return m_count; }
+    std::size_t size() const { return m_places.size(); }
 
 private:
     struct Slot {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        std::int32_t value = 0;
-        bool used = false;
+        std::uint32_t tag = 0;
+        std::uint32_t place = 0;  // position in m_places plus one; 0 for an empty slot
     };
-    std::size_t slotOf(std::uint64_t x, std::uint64_t y) const;
+    struct Place {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::int32_t value;
+    };
+    // The slot holding the place, or the empty slot where it would go.
+    std::size_t slotOf(std::uint64_t hash, std::uint64_t x, std::uint64_t y) const;
     void store(double x, double y, std::int32_t value, bool replace);
     void grow();
 
     std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
+    std::vector<Place> m_places;
 };
 
 }  // namespace veredan

@@ -190,6 +190,25 @@ void GridModel::setRowNumbers(int firstRow) {
     if (first <= changedLast) emit dataChanged(indexOfCell(first, 0), indexOfCell(changedLast, 0));
 }
 
+void GridModel::setColumnTexts(int col, const std::vector<std::pair<int, QString>>& rowTexts) {
+    if (col < 0 || col >= m_cols) return;
+    int changedFirst = -1;
+    int changedLast = -1;
+    for (const auto& [row, text] : rowTexts) {
+        if (row < 0 || row >= rows()) continue;
+        QString& cell = m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(col)];
+        if (cell == text) continue;
+        cell = text;
+        if (row < m_fixedRows || col < m_fixedCols) {
+            notifyCellChanged(row, col);  // a header cell: rare, told on its own
+            continue;
+        }
+        changedFirst = changedFirst < 0 ? row : std::min(changedFirst, row);
+        changedLast = std::max(changedLast, row);
+    }
+    if (changedFirst >= 0) emit dataChanged(indexOfCell(changedFirst, col), indexOfCell(changedLast, col));
+}
+
 void GridModel::notifyCellChanged(int row, int col) {
     if (row >= m_fixedRows && col >= m_fixedCols) {
         const QModelIndex index = indexOfCell(row, col);

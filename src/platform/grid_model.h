@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace veredan {
@@ -72,6 +73,10 @@ public:
     // row, and tells the views once for the whole run: numbering a table of
     // a hundred thousand rows costs no more than writing the numbers.
     void setRowNumbers(int firstRow);
+    // Writes texts into one column, each at its row, and tells the views once
+    // for the block of data rows that changed instead of once per cell. A row
+    // outside the grid is skipped; a column outside it writes nothing.
+    void setColumnTexts(int col, const std::vector<std::pair<int, QString>>& rowTexts);
 
     // Cell decoration. An invalid colour stands for the grid's own colour;
     // a null picture for none.

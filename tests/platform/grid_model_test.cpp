@@ -61,6 +61,50 @@ TEST(GridModel, FixedCellsAreCellsAndTheQtModelShowsThemAsHeaders) {
     EXPECT_EQ(dataChanges, 1);
 }
 
+// A column written in one go is told to the views as one block of the rows
+// that changed; rows outside the grid and unchanged cells are left alone.
+TEST(GridModel, ColumnTextsAreWrittenWithOneNotice) {
+    struct Notice {
+        int firstRow, firstCol, lastRow, lastCol;
+        bool operator==(const Notice&) const = default;
+    };
+    struct Case {
+        const char* name;
+        int col;
+        std::vector<std::pair<int, QString>> rowTexts;
+        std::vector<Notice> cellNotices;  // in model coordinates
+        int headerNotices;
+        QStringList columnAfter;  // the written column, rows 0 to 5
+    };
+    const Case cases[] = {
+        {"scattered rows", 2, {{4, "d"}, {2, "b"}}, {{1, 1, 3, 1}}, 0, {"h", "", "b", "", "d", ""}},
+        {"unchanged cell left out", 2, {{1, "a"}, {3, ""}, {5, "e"}}, {{0, 1, 4, 1}}, 0, {"h", "a", "", "", "", "e"}},
+        {"nothing changes", 2, {{3, ""}}, {}, 0, {"h", "", "", "", "", ""}},
+        {"rows outside", 2, {{-1, "x"}, {6, "x"}, {INT_MAX, "x"}, {3, "c"}}, {{2, 1, 2, 1}}, 0,
+         {"h", "", "", "c", "", ""}},
+        {"caption row", 2, {{0, "H"}, {2, "b"}}, {{1, 1, 1, 1}}, 1, {"H", "", "b", "", "", ""}},
+        {"row number column", 0, {{1, "9"}, {2, "8"}}, {}, 2, {"#", "9", "8", "3", "4", "5"}},
+        {"column outside", 3, {{1, "x"}}, {}, 0, {}},
+        {"no rows", 2, {}, {}, 0, {"h", "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = gridOf({{"#", "a", "h"}, {"1", "", ""}, {"2", "", ""}, {"3", "", ""}, {"4", "", ""}, {"5", "", ""}});
+        std::vector<Notice> cellNotices;
+        int headerNotices = 0;
+        QObject::connect(grid.get(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+            cellNotices.push_back({a.row(), a.column(), b.row(), b.column()});
+        });
+        QObject::connect(grid.get(), &QAbstractItemModel::headerDataChanged, [&] { ++headerNotices; });
+        grid->setColumnTexts(c.col, c.rowTexts);
+        EXPECT_EQ(cellNotices, c.cellNotices);
+        EXPECT_EQ(headerNotices, c.headerNotices);
+        QStringList column;
+        for (int row = 0; row < grid->rows() && grid->isCell(row, c.col); ++row) column << grid->textMatrix(row, c.col);
+        EXPECT_EQ(column, c.columnAfter);
+    }
+}
+
 TEST(GridModel, CellsOutsideTheGridAreRefused) {
     GridModel grid(3, 3);
     for (auto [row, col] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 3}, {INT_MAX, INT_MAX}}) {

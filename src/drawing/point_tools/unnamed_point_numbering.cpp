@@ -7,6 +7,8 @@
 #include "platform/prompts.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace veredan {
 namespace {
@@ -51,7 +53,10 @@ int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, 
         known.insertIfAbsent(records[i].x, records[i].y, std::int32_t(i));
     }
 
-    int numbered = 0;
+    // Each row reads only its own designation, so the designations are written
+    // together at the end, with one change notice for the column.
+    std::vector<std::pair<int, QString>> designations;
+    designations.reserve(std::size_t(std::max(0, last - first + 1)));
     for (int row = first; row <= last; ++row) {
         if (!grid.textMatrix(row, columns->nameColumn).isEmpty()) continue;
         const QString xText = grid.textMatrix(row, columns->xColumn);
@@ -67,10 +72,10 @@ int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, 
             known.assign(x, y, std::int32_t(records.size()));
             records.push_back({x, y, name});
         }
-        grid.setTextMatrix(row, columns->nameColumn, name);
-        ++numbered;
+        designations.emplace_back(row, std::move(name));
     }
-    return numbered;
+    grid.setColumnTexts(columns->nameColumn, designations);
+    return int(designations.size());
 }
 
 }  // namespace veredan
