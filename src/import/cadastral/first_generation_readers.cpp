@@ -9,9 +9,9 @@
 
 namespace veredan {
 
-PointInsertionOptions& FirstGenerationReaders::options() {
+ParcelWriteLinks ImportRunLinks::writeLinks() {
     if (!m_options) m_options = m_links.runOptions ? m_links.runOptions() : PointInsertionOptions{};
-    return *m_options;
+    return ParcelWriteLinks{*m_options, m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
 }
 
 bool FirstGenerationReaders::readParcelTitleFields(ImportSession& session, const XmlNode& parcel, const XmlNode&,
@@ -21,13 +21,13 @@ bool FirstGenerationReaders::readParcelTitleFields(ImportSession& session, const
 
 bool FirstGenerationReaders::importParcelGeometry(ImportSession& session, const XmlNode& parcel,
                                                   const ImportTarget& target, bool single) {
-    ParcelWriteLinks links{options(), m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
+    ParcelWriteLinks links = m_run.writeLinks();
     return ImportParcelGeometry(session, parcel, target, single, links);
 }
 
 bool FirstGenerationReaders::importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel,
                                                        const ImportTarget& target) {
-    ParcelWriteLinks links{options(), m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
+    ParcelWriteLinks links = m_run.writeLinks();
     return ImportPartsOnSeparateTabs(session, parcel, target, links);
 }
 

@@ -24,11 +24,27 @@ struct FirstGenerationReaderLinks {
     GridUpdateFlag& gridUpdating;
 };
 
+struct ParcelWriteLinks;
+
+// The links of one import run as the point writers take them. The insertion
+// options are asked for on first use and then kept, so the numbering carries
+// its start number from parcel to parcel; without a source they are the
+// defaults.
+class ImportRunLinks {
+public:
+    explicit ImportRunLinks(FirstGenerationReaderLinks links) : m_links(std::move(links)) {}
+    ParcelWriteLinks writeLinks();
+
+private:
+    FirstGenerationReaderLinks m_links;
+    std::optional<PointInsertionOptions> m_options;
+};
+
 // The readers of first-generation parcels: title fields, geometry and parts
 // on copies of their own. One object serves one import.
 class FirstGenerationReaders final : public ParcelReaders {
 public:
-    explicit FirstGenerationReaders(FirstGenerationReaderLinks links) : m_links(std::move(links)) {}
+    explicit FirstGenerationReaders(FirstGenerationReaderLinks links) : m_run(std::move(links)) {}
 
     bool readParcelTitleFields(ImportSession& session, const XmlNode& parcel, const XmlNode& current,
                                const ImportTarget& target) override;
@@ -37,10 +53,7 @@ public:
     bool importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, const ImportTarget& target) override;
 
 private:
-    PointInsertionOptions& options();
-
-    FirstGenerationReaderLinks m_links;
-    std::optional<PointInsertionOptions> m_options;
+    ImportRunLinks m_run;
 };
 
 }  // namespace veredan

@@ -19,11 +19,6 @@ ParcelSchemaNames secondGenerationNames(const TitleFieldLayout& layout) {
 
 }  // namespace
 
-PointInsertionOptions& LaterSchemaReaders::options() {
-    if (!m_options) m_options = m_links.runOptions ? m_links.runOptions() : PointInsertionOptions{};
-    return *m_options;
-}
-
 bool LaterSchemaReaders::readParcelTitleFields(ImportSession& session, const XmlNode& parcel, const XmlNode&,
                                                const ImportTarget&) {
     const XmlNode root = session.document.rootElement();
@@ -36,7 +31,7 @@ bool LaterSchemaReaders::readParcelTitleFields(ImportSession& session, const Xml
 
 bool LaterSchemaReaders::importParcelGeometry(ImportSession& session, const XmlNode& parcel, const ImportTarget& target,
                                               bool single) {
-    ParcelWriteLinks links{options(), m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
+    ParcelWriteLinks links = m_run.writeLinks();
     if (m_generation != ImportGeneration::Second) return ImportParcelGeometry(session, parcel, target, single, links);
     const TitleFieldLayout layout = SecondGenerationTitleLayout(session.host.definition());
     return ImportParcelGeometry(session, parcel, target, single, links, secondGenerationNames(layout));
@@ -44,7 +39,7 @@ bool LaterSchemaReaders::importParcelGeometry(ImportSession& session, const XmlN
 
 bool LaterSchemaReaders::importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel,
                                                    const ImportTarget& target) {
-    ParcelWriteLinks links{options(), m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
+    ParcelWriteLinks links = m_run.writeLinks();
     if (m_generation == ImportGeneration::Newest) {
         ImportTarget entries = target;
         return ImportCompositeParcel(session, parcel, entries, links);

@@ -18,7 +18,7 @@ namespace veredan {
 class LaterSchemaReaders final : public ParcelReaders {
 public:
     LaterSchemaReaders(ImportGeneration generation, FirstGenerationReaderLinks links)
-        : m_generation(generation), m_links(std::move(links)) {}
+        : m_generation(generation), m_run(std::move(links)) {}
 
     bool readParcelTitleFields(ImportSession& session, const XmlNode& parcel, const XmlNode& current,
                                const ImportTarget& target) override;
@@ -27,11 +27,8 @@ public:
     bool importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, const ImportTarget& target) override;
 
 private:
-    PointInsertionOptions& options();
-
     ImportGeneration m_generation;
-    FirstGenerationReaderLinks m_links;
-    std::optional<PointInsertionOptions> m_options;
+    ImportRunLinks m_run;
 };
 
 }  // namespace veredan

@@ -43,11 +43,6 @@ void readObjects(ImportState& state, ImportHost& host, const std::vector<PlanObj
 
 }  // namespace
 
-PointInsertionOptions& PlanObjectsImport::options() {
-    if (!m_options) m_options = m_links.runOptions();
-    return *m_options;
-}
-
 PlanImportOutcome PlanObjectsImport::importPlanObjects(ImportSession& session, ImportTarget& target,
                                                        bool afterParcels, const std::function<bool()>& settleTarget) {
     ImportState& state = session.state;
@@ -98,7 +93,7 @@ PlanImportOutcome PlanObjectsImport::importPlanObjects(ImportSession& session, I
         readBounds();
         readZones();
     }
-    ParcelWriteLinks links{options(), m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
+    ParcelWriteLinks links = m_run.writeLinks();
     const bool wrote = WriteParcelGeometry(session, target, true, links);
     return wrote ? PlanImportOutcome::Imported : PlanImportOutcome::NothingFound;
 }

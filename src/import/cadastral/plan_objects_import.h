@@ -22,17 +22,14 @@ inline const QString kPleaseWaitStatus = QStringLiteral("Подождите...")
 class PlanObjectsImport final : public CadastralPlanImport {
 public:
     PlanObjectsImport(ImportGeneration generation, FirstGenerationReaderLinks links)
-        : m_generation(generation), m_links(std::move(links)) {}
+        : m_generation(generation), m_run(std::move(links)) {}
 
     PlanImportOutcome importPlanObjects(ImportSession& session, ImportTarget& target, bool afterParcels,
                                         const std::function<bool()>& settleTarget) override;
 
 private:
-    PointInsertionOptions& options();
-
     ImportGeneration m_generation;
-    FirstGenerationReaderLinks m_links;
-    std::optional<PointInsertionOptions> m_options;
+    ImportRunLinks m_run;
 };
 
 }  // namespace veredan
