@@ -33,7 +33,7 @@ const QString kRowWord = QStringLiteral("СТРОКА");
 
 // The cell's text without its leading and trailing blanks (U+0020 only), as
 // TrimBlanks gives it; a text without such blanks is kept as it is.
-QString trimmedBlanks(QString text) {
+inline QString trimmedBlanks(QString text) {
     const QStringView trimmed = trimBlanks(text);
     return trimmed.size() == text.size() ? std::move(text) : trimmed.toString();
 }
@@ -105,23 +105,24 @@ private:
         const double x = ReadLeadingNumberIn(xTrimmed, true);
         const double y = ReadLeadingNumberIn(yTrimmed, true);
         m_rowPoints[static_cast<std::size_t>(r)] = {static_cast<int>(m_points.size()), x, y};
-        PointRecord& point = m_points.emplace_back();
-        point.pointName = cell(r, m_config.pointColumn);
-        point.x = x;
-        point.y = y;
-        point.row = r;
-        point.tableKey = m_config.pointTable;
         if (m_config.styled) {
-            const int y = m_config.yColumn;
-            point.symbol = cell(r, y + 1);
-            point.pointColor = cell(r, y + 2);
-            point.lineStyle = cell(r, y + 3);
-            if (point.lineStyle.isEmpty()) point.lineStyle = kNoLine;
-            point.lineColor = cell(r, y + 4);
-            point.italic = !trimBlanks(cell(r, y + 5)).isEmpty();
-            point.underline = !trimBlanks(cell(r, y + 6)).isEmpty();
-            point.parcelName = cell(r, 1);
+            const int y0 = m_config.yColumn;
+            QString lineStyle = cell(r, y0 + 3);
+            if (lineStyle.isEmpty()) lineStyle = kNoLine;
+            const bool italic = !trimBlanks(cell(r, y0 + 5)).isEmpty();
+            const bool underline = !trimBlanks(cell(r, y0 + 6)).isEmpty();
+            // Built in place, in the order of the record's fields: a zeroed
+            // record filled field by field had each text written twice.
+            m_points.emplace_back(m_config.pointTable, r, 0, false, false, x, y, cell(r, m_config.pointColumn),
+                                  cell(r, 1), cell(r, y0 + 1), cell(r, y0 + 2), std::move(lineStyle),
+                                  cell(r, y0 + 4), underline, italic);
         } else {
+            PointRecord& point = m_points.emplace_back();
+            point.pointName = cell(r, m_config.pointColumn);
+            point.x = x;
+            point.y = y;
+            point.row = r;
+            point.tableKey = m_config.pointTable;
             point.symbol = QStringLiteral("окружн. зал.");
             point.pointColor = QStringLiteral("черный");
             point.lineStyle = QStringLiteral("сплошная");
@@ -414,17 +415,12 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
         if (!from) continue;
         const std::optional<LineEnd> to = references.resolve(end, endWord);
         if (!to) continue;
-        LineRecord& line = lines.emplace_back();
-        line.x1 = from->x;
-        line.y1 = from->y;
-        line.x2 = to->x;
-        line.y2 = to->y;
-        line.lineStyle = trimmedBlanks(lineGrid.textMatrix(r, 3));
-        line.lineColor = trimmedBlanks(lineGrid.textMatrix(r, 4));
-        line.showLength = !trimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
-        if (line.showLength) line.length = ComputeLineLength(line);
-        line.row = r;
-        line.tableKey = config.lineTable;
+        const bool showLength = !trimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
+        // Built in place, in the order of the record's fields.
+        LineRecord& line = lines.emplace_back(config.lineTable, r, false, from->x, from->y, to->x, to->y, QString(),
+                                              trimmedBlanks(lineGrid.textMatrix(r, 3)),
+                                              trimmedBlanks(lineGrid.textMatrix(r, 4)), showLength);
+        if (showLength) line.length = ComputeLineLength(line);
     }
 }
 

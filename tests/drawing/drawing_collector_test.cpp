@@ -86,6 +86,17 @@ TEST(DrawingCollector, PointRowsTakeTheirCellsAndNumbers) {
     EXPECT_TRUE(p.italic);
     EXPECT_FALSE(p.underline);  // blanks only
     EXPECT_EQ(p.lineStyle, kNo);  // the row after it holds no point
+    // Fields the table does not fill stay as a new record has them.
+    EXPECT_EQ(p.linkIndex, 0);
+    EXPECT_FALSE(p.changed);
+    EXPECT_FALSE(p.spareFlag);
+    EXPECT_EQ(p.accuracyValue, 0.0);
+    EXPECT_TRUE(p.monumentText.isNull());
+    EXPECT_EQ(p.ringIndex, 0);
+    EXPECT_FALSE(p.excludeFromNormalizing);
+    EXPECT_TRUE(p.note.isNull());
+    EXPECT_TRUE(p.xText.isNull());
+    EXPECT_FALSE(p.afterSeparator);
     EXPECT_EQ(lists.pointRecords[1].row, 3);
     EXPECT_DOUBLE_EQ(lists.pointRecords[1].x, 100.0);
     EXPECT_EQ(lists.pointRecords[1].lineStyle, kNo);
@@ -177,6 +188,10 @@ TEST(DrawingCollector, LineReferencesResolveByRowOrByDesignations) {
     EXPECT_EQ(first.lineColor, "красный");
     EXPECT_TRUE(first.showLength);
     EXPECT_DOUBLE_EQ(first.length, 28.64);
+    EXPECT_FALSE(first.changed);
+    EXPECT_TRUE(first.spareText.isNull());
+    EXPECT_EQ(first.startIndex, 0);
+    EXPECT_EQ(first.spareValue, 0);
     const LineRecord& second = lists.lineRecords[1];
     EXPECT_EQ(second.row, 2);
     EXPECT_DOUBLE_EQ(second.x1, 50.5);
