@@ -71,10 +71,10 @@ public:
     }
 
 private:
-    QString cell(int r, int c) const { return m_grid.textMatrix(r, c); }
+    const QString& cell(int r, int c) const { return m_grid.cellTextRef(r, c); }
 
     void updateDesignation(int r, QStringView xTrimmed, QStringView yTrimmed) {
-        const QString pointCell = cell(r, m_config.pointColumn);
+        const QString& pointCell = cell(r, m_config.pointColumn);
         if (m_headerDesignations && holdsValue(TrimBlanks(pointCell)) && xTrimmed.isEmpty() && yTrimmed.isEmpty()) {
             m_designation = CleanCellText(pointCell, false);
         } else if (!m_headerDesignations && m_designationIsNumber && m_designationColumn > 0) {
@@ -88,8 +88,8 @@ private:
     }
 
     void collectRow(int r, int lastRow) {
-        const QString xCell = cell(r, m_config.xColumn);
-        const QString yCell = cell(r, m_config.yColumn);
+        const QString& xCell = cell(r, m_config.xColumn);
+        const QString& yCell = cell(r, m_config.yColumn);
         const QStringView xTrimmed = trimBlanks(xCell);
         const QStringView yTrimmed = trimBlanks(yCell);
         if (!m_config.styled) updateDesignation(r, xTrimmed, yTrimmed);
@@ -246,8 +246,8 @@ private:
             const PointRecord& record = m_records[static_cast<std::size_t>(point)];
             return use(trimBlanks(record.parcelName), trimBlanks(record.pointName));
         }
-        const QString parcel = m_points.textMatrix(row, 1);
-        const QString pointName = m_points.textMatrix(row, 2);
+        const QString& parcel = m_points.cellTextRef(row, 1);
+        const QString& pointName = m_points.cellTextRef(row, 2);
         return use(trimBlanks(parcel), trimBlanks(pointName));
     }
 
@@ -383,8 +383,8 @@ private:
     LineEnd endAt(int row) const {
         const RowPoint& point = m_rowPoints[static_cast<std::size_t>(row)];
         if (point.point >= 0) return {point.x, point.y};
-        return {ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.xColumn)),
-                ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.yColumn))};
+        return {ReadLeadingNumberAcceptingComma(m_points.cellTextRef(row, m_config.xColumn)),
+                ReadLeadingNumberAcceptingComma(m_points.cellTextRef(row, m_config.yColumn))};
     }
 
     const DrawingTableConfig& m_config;
@@ -403,8 +403,8 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
     PointReferences references(config, pointGrid, points, rowPoints);
     lines.reserve(lines.size() + static_cast<std::size_t>(std::max(lineGrid.rows() - 1, 0)));
     for (int r = 1; r < lineGrid.rows(); ++r) {
-        const QString startCell = lineGrid.textMatrix(r, 1);
-        const QString endCell = lineGrid.textMatrix(r, 2);
+        const QString& startCell = lineGrid.cellTextRef(r, 1);
+        const QString& endCell = lineGrid.cellTextRef(r, 2);
         const QStringView start = trimBlanks(startCell);
         const QStringView end = trimBlanks(endCell);
         const RowWord startWord = rowWordIn(start);
@@ -415,11 +415,11 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
         if (!from) continue;
         const std::optional<LineEnd> to = references.resolve(end, endWord);
         if (!to) continue;
-        const bool showLength = !trimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
+        const bool showLength = !trimBlanks(lineGrid.cellTextRef(r, 5)).isEmpty();
         // Built in place, in the order of the record's fields.
         LineRecord& line = lines.emplace_back(config.lineTable, r, false, from->x, from->y, to->x, to->y, QString(),
-                                              trimmedBlanks(lineGrid.textMatrix(r, 3)),
-                                              trimmedBlanks(lineGrid.textMatrix(r, 4)), showLength);
+                                              trimmedBlanks(lineGrid.cellTextRef(r, 3)),
+                                              trimmedBlanks(lineGrid.cellTextRef(r, 4)), showLength);
         if (showLength) line.length = ComputeLineLength(line);
     }
 }
