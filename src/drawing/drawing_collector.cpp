@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "common/numbers.h"
@@ -185,7 +186,8 @@ public:
     PairIndex(const DrawingTableConfig& config, const GridModel& points, const std::vector<PointRecord>& records,
               const RowPoints& rowPoints)
         : m_points(points), m_records(records), m_rowPoints(rowPoints),
-          m_recordsHoldTexts(config.styled && config.pointColumn == 2) {
+          m_recordsHoldTexts(config.styled && config.pointColumn == 2),
+          m_seed(QHashSeed::globalSeed()), m_key(foldedProduct(m_seed ^ 0xA0761D6478BD642FULL, 0xE7037ED1A0B428DBULL) | 1) {
         // A small table (at least a third free) stays in the cache.
         int bits = 4;
         while ((std::size_t{1} << bits) * 2 < 3 * static_cast<std::size_t>(std::max(points.rows(), 1))) ++bits;
@@ -194,7 +196,7 @@ public:
         m_slots.assign(m_mask + 1, Slot{});
         for (int r = 1; r < points.rows(); ++r) {
             withTexts(r, [&](QStringView parcel, QStringView point) {
-                const std::size_t hash = hashOf(parcel, point);
+                const std::uint64_t hash = hashOf(parcel, point);
                 // Only the first row of a pair goes in: the later ones would
                 // never answer, and a table of one pair repeated would make
                 // every probe walk all of them.
@@ -210,7 +212,7 @@ public:
 
     // The first row holding the pair, or 0.
     int find(QStringView parcel, QStringView point) const {
-        const std::size_t fullHash = hashOf(parcel, point);
+        const std::uint64_t fullHash = hashOf(parcel, point);
         const auto hash = static_cast<std::uint32_t>(fullHash);
         for (std::size_t i = home(fullHash); m_slots[i].row != 0; i = (i + 1) & m_mask) {
             const Slot& slot = m_slots[i];
@@ -224,9 +226,45 @@ private:
         std::uint32_t hash = 0;  // the hash's low half, to skip most rows without their texts
         int row = 0;             // 0: free
     };
-    // Seeded per process, as QHash is, so no table can be made to collide on purpose.
-    static std::size_t hashOf(QStringView parcel, QStringView point) {
-        return qHashMulti(QHashSeed::globalSeed(), parcel, point);
+    // Both texts' UTF-16 code units, eight bytes at a time, each step a 64 ×
+    // 64-bit product folded onto itself: no library call (Qt's hash, called
+    // twice per pair, was about a twentieth of the whole collection). Seeded
+    // per process, as QHash is, and the multiplier is derived from the seed,
+    // so no table can be made to collide on purpose; each text's length goes
+    // in first, so two rows whose texts split one string differently differ.
+    std::uint64_t hashOf(QStringView parcel, QStringView point) const {
+        return hashText(hashText(m_seed, parcel), point);
+    }
+    std::uint64_t hashText(std::uint64_t state, QStringView text) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.utf16());
+        const std::size_t size = static_cast<std::size_t>(text.size()) * 2;
+        state = foldedProduct(state ^ size, m_key);
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            state = foldedProduct(state ^ word, m_key);
+        }
+        if (i < size) {  // two, four or six bytes left
+            const std::size_t rest = size - i;
+            std::uint64_t word = 0;
+            if (rest & 4) {
+                std::uint32_t four;
+                std::memcpy(&four, bytes + i, 4);
+                word = four;
+            }
+            if (rest & 2) {
+                std::uint16_t two;
+                std::memcpy(&two, bytes + i + (rest & 4), 2);
+                word |= std::uint64_t{two} << ((rest & 4) * 8);
+            }
+            state = foldedProduct(state ^ word, m_key);
+        }
+        return state;
+    }
+    static std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
     }
     bool holdsPair(int row, QStringView parcel, QStringView point) const {
         return withTexts(row, [&](QStringView rowParcel, QStringView rowPoint) {
@@ -234,8 +272,8 @@ private:
         });
     }
     // The slot a hash starts from: its bits mixed (Fibonacci hashing), the top ones taken.
-    std::size_t home(std::size_t hash) const {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    std::size_t home(std::uint64_t hash) const {
+        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> m_shift);
     }
 
     // Calls `use` with the trimmed designation and point texts of a row.
@@ -255,6 +293,8 @@ private:
     const std::vector<PointRecord>& m_records;
     const RowPoints& m_rowPoints;
     bool m_recordsHoldTexts;
+    std::uint64_t m_seed;
+    std::uint64_t m_key;
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
     int m_shift = 60;

@@ -274,6 +274,66 @@ TEST(DrawingCollector, ThePairIndexAnswersTheFirstRowOfAPair) {
     EXPECT_DOUBLE_EQ(lists.lineRecords[0].x1, 10);
 }
 
+TEST(DrawingCollector, PairsOfEveryLengthAreFoundWhateverTheBlanksAroundThem) {
+    // Designations and point names of 0 to 10 characters (texts are hashed
+    // several characters at a time, and the last few alone), standing in
+    // their cells between blanks; some rows without coordinates, which the
+    // index reads from the cells. Each pair is looked up as written without
+    // blanks and with its last character changed; the answer must be what a
+    // plain search of the table finds: the first row whose trimmed texts
+    // are the pair.
+    const QString parcels = QStringLiteral("ЗУ12345678");
+    const QString points = QStringLiteral("н987654321");
+    struct Row {
+        QString parcel;
+        QString point;
+        int x;  // 0: no coordinates
+    };
+    std::vector<Row> table;
+    QStringList pointRows;
+    for (int p = 0; p <= 10; ++p) {
+        for (int q = 0; q <= 10; q += (p % 3) + 1) {
+            const int row = static_cast<int>(table.size()) + 1;
+            const int x = row % 5 == 0 ? 0 : row;
+            table.push_back({parcels.left(p), points.left(q), x});
+            const QString xy = x ? QStringLiteral("%1|%1").arg(x) : QStringLiteral("|");
+            pointRows << QStringLiteral(" %1  | %2 |%3||||||").arg(parcels.left(p), points.left(q), xy);
+        }
+    }
+    // A later row repeating a pair is never the answer.
+    table.push_back(table[6]);
+    table.back().x = 999;
+    pointRows << QStringLiteral("%1|%2|999|999||||||").arg(table[6].parcel, table[6].point);
+
+    QStringList lineRows;
+    std::vector<std::optional<double>> expected;
+    const auto firstRowOf = [&](const QString& parcel, const QString& point) -> std::optional<double> {
+        for (const Row& row : table) {
+            if (row.parcel == parcel && row.point == point) return row.x;  // rows without coordinates give 0
+        }
+        return std::nullopt;
+    };
+    for (const Row& row : table) {
+        lineRows << row.parcel + QStringLiteral("|") + row.point + QStringLiteral(";Строка 1;;;");
+        expected.push_back(firstRowOf(row.parcel, row.point));
+        if (!row.point.isEmpty()) {
+            QString other = row.point;
+            other.back() = QChar(other.back().unicode() + 1);
+            lineRows << row.parcel + QStringLiteral(" | ") + other + QStringLiteral(";Строка 1;;;");
+            expected.push_back(firstRowOf(row.parcel, other));
+        }
+    }
+
+    DrawingTables tables;
+    tables.setPoints(pointRows);
+    tables.setLines(lineRows);
+    DrawingLists lists;
+    CollectDrawingFromTables(lists, kDrawingTab, tables);
+    std::vector<std::optional<double>> found(expected.size());
+    for (const LineRecord& line : lists.lineRecords) found[static_cast<std::size_t>(line.row - 1)] = line.x1;
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(found[i], expected[i]) << lineRows[static_cast<qsizetype>(i)].toStdString();
+}
+
 TEST(DrawingCollector, TablesWithoutStyleColumnsTakeHeaderDesignations) {
     DrawingTables tables;
     tables.setPoints({
