@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "common/numbers.h"
@@ -33,7 +34,7 @@ const QString kRowWord = QStringLiteral("СТРОКА");
 
 // The cell's text without its leading and trailing blanks (U+0020 only), as
 // TrimBlanks gives it; a text without such blanks is kept as it is.
-QString trimmedBlanks(QString text) {
+inline QString trimmedBlanks(QString text) {
     const QStringView trimmed = trimBlanks(text);
     return trimmed.size() == text.size() ? std::move(text) : trimmed.toString();
 }
@@ -71,10 +72,10 @@ public:
     }
 
 private:
-    QString cell(int r, int c) const { return m_grid.textMatrix(r, c); }
+    const QString& cell(int r, int c) const { return m_grid.cellTextRef(r, c); }
 
     void updateDesignation(int r, QStringView xTrimmed, QStringView yTrimmed) {
-        const QString pointCell = cell(r, m_config.pointColumn);
+        const QString& pointCell = cell(r, m_config.pointColumn);
         if (m_headerDesignations && holdsValue(TrimBlanks(pointCell)) && xTrimmed.isEmpty() && yTrimmed.isEmpty()) {
             m_designation = CleanCellText(pointCell, false);
         } else if (!m_headerDesignations && m_designationIsNumber && m_designationColumn > 0) {
@@ -88,8 +89,8 @@ private:
     }
 
     void collectRow(int r, int lastRow) {
-        const QString xCell = cell(r, m_config.xColumn);
-        const QString yCell = cell(r, m_config.yColumn);
+        const QString& xCell = cell(r, m_config.xColumn);
+        const QString& yCell = cell(r, m_config.yColumn);
         const QStringView xTrimmed = trimBlanks(xCell);
         const QStringView yTrimmed = trimBlanks(yCell);
         if (!m_config.styled) updateDesignation(r, xTrimmed, yTrimmed);
@@ -105,23 +106,24 @@ private:
         const double x = ReadLeadingNumberIn(xTrimmed, true);
         const double y = ReadLeadingNumberIn(yTrimmed, true);
         m_rowPoints[static_cast<std::size_t>(r)] = {static_cast<int>(m_points.size()), x, y};
-        PointRecord& point = m_points.emplace_back();
-        point.pointName = cell(r, m_config.pointColumn);
-        point.x = x;
-        point.y = y;
-        point.row = r;
-        point.tableKey = m_config.pointTable;
         if (m_config.styled) {
-            const int y = m_config.yColumn;
-            point.symbol = cell(r, y + 1);
-            point.pointColor = cell(r, y + 2);
-            point.lineStyle = cell(r, y + 3);
-            if (point.lineStyle.isEmpty()) point.lineStyle = kNoLine;
-            point.lineColor = cell(r, y + 4);
-            point.italic = !trimBlanks(cell(r, y + 5)).isEmpty();
-            point.underline = !trimBlanks(cell(r, y + 6)).isEmpty();
-            point.parcelName = cell(r, 1);
+            const int y0 = m_config.yColumn;
+            QString lineStyle = cell(r, y0 + 3);
+            if (lineStyle.isEmpty()) lineStyle = kNoLine;
+            const bool italic = !trimBlanks(cell(r, y0 + 5)).isEmpty();
+            const bool underline = !trimBlanks(cell(r, y0 + 6)).isEmpty();
+            // Built in place, in the order of the record's fields: a zeroed
+            // record filled field by field had each text written twice.
+            m_points.emplace_back(m_config.pointTable, r, 0, false, false, x, y, cell(r, m_config.pointColumn),
+                                  cell(r, 1), cell(r, y0 + 1), cell(r, y0 + 2), std::move(lineStyle),
+                                  cell(r, y0 + 4), underline, italic);
         } else {
+            PointRecord& point = m_points.emplace_back();
+            point.pointName = cell(r, m_config.pointColumn);
+            point.x = x;
+            point.y = y;
+            point.row = r;
+            point.tableKey = m_config.pointTable;
             point.symbol = QStringLiteral("окружн. зал.");
             point.pointColor = QStringLiteral("черный");
             point.lineStyle = QStringLiteral("сплошная");
@@ -184,7 +186,8 @@ public:
     PairIndex(const DrawingTableConfig& config, const GridModel& points, const std::vector<PointRecord>& records,
               const RowPoints& rowPoints)
         : m_points(points), m_records(records), m_rowPoints(rowPoints),
-          m_recordsHoldTexts(config.styled && config.pointColumn == 2) {
+          m_recordsHoldTexts(config.styled && config.pointColumn == 2),
+          m_seed(QHashSeed::globalSeed()), m_key(foldedProduct(m_seed ^ 0xA0761D6478BD642FULL, 0xE7037ED1A0B428DBULL) | 1) {
         // A small table (at least a third free) stays in the cache.
         int bits = 4;
         while ((std::size_t{1} << bits) * 2 < 3 * static_cast<std::size_t>(std::max(points.rows(), 1))) ++bits;
@@ -193,7 +196,7 @@ public:
         m_slots.assign(m_mask + 1, Slot{});
         for (int r = 1; r < points.rows(); ++r) {
             withTexts(r, [&](QStringView parcel, QStringView point) {
-                const std::size_t hash = hashOf(parcel, point);
+                const std::uint64_t hash = hashOf(parcel, point);
                 // Only the first row of a pair goes in: the later ones would
                 // never answer, and a table of one pair repeated would make
                 // every probe walk all of them.
@@ -209,7 +212,7 @@ public:
 
     // The first row holding the pair, or 0.
     int find(QStringView parcel, QStringView point) const {
-        const std::size_t fullHash = hashOf(parcel, point);
+        const std::uint64_t fullHash = hashOf(parcel, point);
         const auto hash = static_cast<std::uint32_t>(fullHash);
         for (std::size_t i = home(fullHash); m_slots[i].row != 0; i = (i + 1) & m_mask) {
             const Slot& slot = m_slots[i];
@@ -223,9 +226,45 @@ private:
         std::uint32_t hash = 0;  // the hash's low half, to skip most rows without their texts
         int row = 0;             // 0: free
     };
-    // Seeded per process, as QHash is, so no table can be made to collide on purpose.
-    static std::size_t hashOf(QStringView parcel, QStringView point) {
-        return qHashMulti(QHashSeed::globalSeed(), parcel, point);
+    // Both texts' UTF-16 code units, eight bytes at a time, each step a 64 ×
+    // 64-bit product folded onto itself: no library call (Qt's hash, called
+    // twice per pair, was about a twentieth of the whole collection). Seeded
+    // per process, as QHash is, and the multiplier is derived from the seed,
+    // so no table can be made to collide on purpose; each text's length goes
+    // in first, so two rows whose texts split one string differently differ.
+    std::uint64_t hashOf(QStringView parcel, QStringView point) const {
+        return hashText(hashText(m_seed, parcel), point);
+    }
+    std::uint64_t hashText(std::uint64_t state, QStringView text) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.utf16());
+        const std::size_t size = static_cast<std::size_t>(text.size()) * 2;
+        state = foldedProduct(state ^ size, m_key);
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            state = foldedProduct(state ^ word, m_key);
+        }
+        if (i < size) {  // two, four or six bytes left
+            const std::size_t rest = size - i;
+            std::uint64_t word = 0;
+            if (rest & 4) {
+                std::uint32_t four;
+                std::memcpy(&four, bytes + i, 4);
+                word = four;
+            }
+            if (rest & 2) {
+                std::uint16_t two;
+                std::memcpy(&two, bytes + i + (rest & 4), 2);
+                word |= std::uint64_t{two} << ((rest & 4) * 8);
+            }
+            state = foldedProduct(state ^ word, m_key);
+        }
+        return state;
+    }
+    static std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
     }
     bool holdsPair(int row, QStringView parcel, QStringView point) const {
         return withTexts(row, [&](QStringView rowParcel, QStringView rowPoint) {
@@ -233,8 +272,8 @@ private:
         });
     }
     // The slot a hash starts from: its bits mixed (Fibonacci hashing), the top ones taken.
-    std::size_t home(std::size_t hash) const {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    std::size_t home(std::uint64_t hash) const {
+        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> m_shift);
     }
 
     // Calls `use` with the trimmed designation and point texts of a row.
@@ -245,8 +284,8 @@ private:
             const PointRecord& record = m_records[static_cast<std::size_t>(point)];
             return use(trimBlanks(record.parcelName), trimBlanks(record.pointName));
         }
-        const QString parcel = m_points.textMatrix(row, 1);
-        const QString pointName = m_points.textMatrix(row, 2);
+        const QString& parcel = m_points.cellTextRef(row, 1);
+        const QString& pointName = m_points.cellTextRef(row, 2);
         return use(trimBlanks(parcel), trimBlanks(pointName));
     }
 
@@ -254,6 +293,8 @@ private:
     const std::vector<PointRecord>& m_records;
     const RowPoints& m_rowPoints;
     bool m_recordsHoldTexts;
+    std::uint64_t m_seed;
+    std::uint64_t m_key;
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
     int m_shift = 60;
@@ -382,8 +423,8 @@ private:
     LineEnd endAt(int row) const {
         const RowPoint& point = m_rowPoints[static_cast<std::size_t>(row)];
         if (point.point >= 0) return {point.x, point.y};
-        return {ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.xColumn)),
-                ReadLeadingNumberAcceptingComma(m_points.textMatrix(row, m_config.yColumn))};
+        return {ReadLeadingNumberAcceptingComma(m_points.cellTextRef(row, m_config.xColumn)),
+                ReadLeadingNumberAcceptingComma(m_points.cellTextRef(row, m_config.yColumn))};
     }
 
     const DrawingTableConfig& m_config;
@@ -402,8 +443,8 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
     PointReferences references(config, pointGrid, points, rowPoints);
     lines.reserve(lines.size() + static_cast<std::size_t>(std::max(lineGrid.rows() - 1, 0)));
     for (int r = 1; r < lineGrid.rows(); ++r) {
-        const QString startCell = lineGrid.textMatrix(r, 1);
-        const QString endCell = lineGrid.textMatrix(r, 2);
+        const QString& startCell = lineGrid.cellTextRef(r, 1);
+        const QString& endCell = lineGrid.cellTextRef(r, 2);
         const QStringView start = trimBlanks(startCell);
         const QStringView end = trimBlanks(endCell);
         const RowWord startWord = rowWordIn(start);
@@ -414,17 +455,12 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
         if (!from) continue;
         const std::optional<LineEnd> to = references.resolve(end, endWord);
         if (!to) continue;
-        LineRecord& line = lines.emplace_back();
-        line.x1 = from->x;
-        line.y1 = from->y;
-        line.x2 = to->x;
-        line.y2 = to->y;
-        line.lineStyle = trimmedBlanks(lineGrid.textMatrix(r, 3));
-        line.lineColor = trimmedBlanks(lineGrid.textMatrix(r, 4));
-        line.showLength = !trimBlanks(lineGrid.textMatrix(r, 5)).isEmpty();
-        if (line.showLength) line.length = ComputeLineLength(line);
-        line.row = r;
-        line.tableKey = config.lineTable;
+        const bool showLength = !trimBlanks(lineGrid.cellTextRef(r, 5)).isEmpty();
+        // Built in place, in the order of the record's fields.
+        LineRecord& line = lines.emplace_back(config.lineTable, r, false, from->x, from->y, to->x, to->y, QString(),
+                                              trimmedBlanks(lineGrid.cellTextRef(r, 3)),
+                                              trimmedBlanks(lineGrid.cellTextRef(r, 4)), showLength);
+        if (showLength) line.length = ComputeLineLength(line);
     }
 }
 

@@ -153,6 +153,11 @@ std::optional<QString> GridModel::cellText(int row, int col) const {
     return m_rows[static_cast<size_t>(row)].texts[static_cast<size_t>(col)];
 }
 
+const QString& GridModel::emptyText() {
+    static const QString empty;
+    return empty;
+}
+
 QString GridModel::textMatrix(int row, int col) const {
     return cellText(row, col).value_or(QString());
 }

@@ -68,6 +68,13 @@ public:
     // tells such a cell apart (no value).
     QString textMatrix(int row, int col) const;
     std::optional<QString> cellText(int row, int col) const;
+    // The cell's text itself, without a copy ("" for a cell outside the
+    // grid), for readers that go through many cells and keep few of them:
+    // valid until the grid changes.
+    const QString& cellTextRef(int row, int col) const {
+        if (row < 0 || row >= rows() || col < 0 || col >= m_cols) return emptyText();
+        return m_rows[static_cast<std::size_t>(row)].texts[static_cast<std::size_t>(col)];
+    }
     bool setTextMatrix(int row, int col, const QString& text);
     // Writes each row's own index into column 0, from firstRow to the last
     // row, and tells the views once for the whole run: numbering a table of
@@ -147,6 +154,7 @@ private:
         std::unique_ptr<std::vector<CellStyle>> styles;
     };
 
+    static const QString& emptyText();
     Row makeRow() const;
     const CellStyle* styleOf(int row, int col) const;
     CellStyle* editableStyle(int row, int col);

@@ -86,6 +86,17 @@ TEST(DrawingCollector, PointRowsTakeTheirCellsAndNumbers) {
     EXPECT_TRUE(p.italic);
     EXPECT_FALSE(p.underline);  // blanks only
     EXPECT_EQ(p.lineStyle, kNo);  // the row after it holds no point
+    // Fields the table does not fill stay as a new record has them.
+    EXPECT_EQ(p.linkIndex, 0);
+    EXPECT_FALSE(p.changed);
+    EXPECT_FALSE(p.spareFlag);
+    EXPECT_EQ(p.accuracyValue, 0.0);
+    EXPECT_TRUE(p.monumentText.isNull());
+    EXPECT_EQ(p.ringIndex, 0);
+    EXPECT_FALSE(p.excludeFromNormalizing);
+    EXPECT_TRUE(p.note.isNull());
+    EXPECT_TRUE(p.xText.isNull());
+    EXPECT_FALSE(p.afterSeparator);
     EXPECT_EQ(lists.pointRecords[1].row, 3);
     EXPECT_DOUBLE_EQ(lists.pointRecords[1].x, 100.0);
     EXPECT_EQ(lists.pointRecords[1].lineStyle, kNo);
@@ -177,6 +188,10 @@ TEST(DrawingCollector, LineReferencesResolveByRowOrByDesignations) {
     EXPECT_EQ(first.lineColor, "красный");
     EXPECT_TRUE(first.showLength);
     EXPECT_DOUBLE_EQ(first.length, 28.64);
+    EXPECT_FALSE(first.changed);
+    EXPECT_TRUE(first.spareText.isNull());
+    EXPECT_EQ(first.startIndex, 0);
+    EXPECT_EQ(first.spareValue, 0);
     const LineRecord& second = lists.lineRecords[1];
     EXPECT_EQ(second.row, 2);
     EXPECT_DOUBLE_EQ(second.x1, 50.5);
@@ -257,6 +272,66 @@ TEST(DrawingCollector, ThePairIndexAnswersTheFirstRowOfAPair) {
     CollectDrawingFromTables(lists, kDrawingTab, tables);
     ASSERT_EQ(lists.lineRecords.size(), 1u);
     EXPECT_DOUBLE_EQ(lists.lineRecords[0].x1, 10);
+}
+
+TEST(DrawingCollector, PairsOfEveryLengthAreFoundWhateverTheBlanksAroundThem) {
+    // Designations and point names of 0 to 10 characters (texts are hashed
+    // several characters at a time, and the last few alone), standing in
+    // their cells between blanks; some rows without coordinates, which the
+    // index reads from the cells. Each pair is looked up as written without
+    // blanks and with its last character changed; the answer must be what a
+    // plain search of the table finds: the first row whose trimmed texts
+    // are the pair.
+    const QString parcels = QStringLiteral("ЗУ12345678");
+    const QString points = QStringLiteral("н987654321");
+    struct Row {
+        QString parcel;
+        QString point;
+        int x;  // 0: no coordinates
+    };
+    std::vector<Row> table;
+    QStringList pointRows;
+    for (int p = 0; p <= 10; ++p) {
+        for (int q = 0; q <= 10; q += (p % 3) + 1) {
+            const int row = static_cast<int>(table.size()) + 1;
+            const int x = row % 5 == 0 ? 0 : row;
+            table.push_back({parcels.left(p), points.left(q), x});
+            const QString xy = x ? QStringLiteral("%1|%1").arg(x) : QStringLiteral("|");
+            pointRows << QStringLiteral(" %1  | %2 |%3||||||").arg(parcels.left(p), points.left(q), xy);
+        }
+    }
+    // A later row repeating a pair is never the answer.
+    table.push_back(table[6]);
+    table.back().x = 999;
+    pointRows << QStringLiteral("%1|%2|999|999||||||").arg(table[6].parcel, table[6].point);
+
+    QStringList lineRows;
+    std::vector<std::optional<double>> expected;
+    const auto firstRowOf = [&](const QString& parcel, const QString& point) -> std::optional<double> {
+        for (const Row& row : table) {
+            if (row.parcel == parcel && row.point == point) return row.x;  // rows without coordinates give 0
+        }
+        return std::nullopt;
+    };
+    for (const Row& row : table) {
+        lineRows << row.parcel + QStringLiteral("|") + row.point + QStringLiteral(";Строка 1;;;");
+        expected.push_back(firstRowOf(row.parcel, row.point));
+        if (!row.point.isEmpty()) {
+            QString other = row.point;
+            other.back() = QChar(other.back().unicode() + 1);
+            lineRows << row.parcel + QStringLiteral(" | ") + other + QStringLiteral(";Строка 1;;;");
+            expected.push_back(firstRowOf(row.parcel, other));
+        }
+    }
+
+    DrawingTables tables;
+    tables.setPoints(pointRows);
+    tables.setLines(lineRows);
+    DrawingLists lists;
+    CollectDrawingFromTables(lists, kDrawingTab, tables);
+    std::vector<std::optional<double>> found(expected.size());
+    for (const LineRecord& line : lists.lineRecords) found[static_cast<std::size_t>(line.row - 1)] = line.x1;
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(found[i], expected[i]) << lineRows[static_cast<qsizetype>(i)].toStdString();
 }
 
 TEST(DrawingCollector, TablesWithoutStyleColumnsTakeHeaderDesignations) {

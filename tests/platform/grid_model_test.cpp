@@ -111,11 +111,34 @@ TEST(GridModel, CellsOutsideTheGridAreRefused) {
         EXPECT_FALSE(grid.isCell(row, col));
         EXPECT_FALSE(grid.cellText(row, col).has_value());
         EXPECT_EQ(grid.textMatrix(row, col), "");
+        EXPECT_EQ(grid.cellTextRef(row, col), "");
         EXPECT_FALSE(grid.setTextMatrix(row, col, "x"));
         EXPECT_FALSE(grid.setCellBackColor(row, col, Qt::red));
         EXPECT_FALSE(grid.setCellPicture(row, col, QPixmap(4, 4)));
     }
     EXPECT_EQ(grid.cellText(2, 2), std::optional<QString>(""));
+}
+
+TEST(GridModel, TheTextReferenceFollowsTheCellsThroughResizing) {
+    // Every cell read by reference answers what textMatrix answers, inside
+    // and just outside the grid, after rows and columns come and go.
+    auto grid = gridOf({{"№", "a", "b"}, {"1", "x1", "y1"}, {"2", "x2", "y2"}});
+    const auto expectSameTexts = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int row = -1; row <= grid->rows(); ++row)
+            for (int col = -1; col <= grid->cols(); ++col)
+                EXPECT_EQ(grid->cellTextRef(row, col), grid->textMatrix(row, col)) << row << ", " << col;
+    };
+    expectSameTexts("as made");
+    ASSERT_TRUE(grid->setRows(5));
+    ASSERT_TRUE(grid->setCols(4));
+    grid->setTextMatrix(4, 3, "z4");
+    expectSameTexts("grown");
+    ASSERT_TRUE(grid->setRows(2));
+    ASSERT_TRUE(grid->setCols(2));
+    expectSameTexts("shrunk");
+    EXPECT_EQ(grid->cellTextRef(1, 1), "x1");
+    EXPECT_EQ(grid->cellTextRef(2, 1), "");
 }
 
 TEST(GridModel, RowsAndColumnsGrowAndShrinkKeepingTheTexts) {
