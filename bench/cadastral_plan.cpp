@@ -10,6 +10,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "common/contour_geometry.h"
 #include "common/drawing_records.h"
@@ -166,29 +169,76 @@ void BM_FileToParcelList(benchmark::State& state) {
     state.counters["import_peak_per_file"] = peak.bytes() / double(plan.bytes.size());
 }
 
+// The time and the minor page faults (fresh memory handed to the process)
+// one side of a pair took.
+struct SideCost {
+    double ms = 0;
+    double pageFaults = 0;
+};
+
+class SideMeter {
+public:
+    SideMeter() : m_start(std::chrono::steady_clock::now()), m_faults(minorPageFaults()) {}
+    SideCost cost() const {
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - m_start;
+        return {took.count(), double(minorPageFaults() - m_faults)};
+    }
+
+private:
+    static long minorPageFaults() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+    std::chrono::steady_clock::time_point m_start;
+    long m_faults;
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // (b) over (a) in pairs run back to back, each pair in turned order, so that
 // a machine whose speed drifts (other work on it) slows both sides alike.
-// The counter is the median ratio of the pairs.
+// The counter is the median ratio of the pairs; beside it the medians of each
+// side's time and page faults, which show how much of a difference is fresh
+// memory the system hands out rather than work.
 void BM_ParcelListOverParser(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const GeneratedPlan& plan = planFile(int(state.range(0)));
     std::vector<double> ratios;
+    std::vector<double> listMs, parserMs, listFaults, parserFaults;
     for (auto _ : state) {
         const bool listFirst = ratios.size() % 2 == 1;
-        const auto start = Clock::now();
-        if (listFirst) benchmark::DoNotOptimize(fileToParcelList(plan));
-        const auto middle = Clock::now();
-        benchmark::DoNotOptimize(parseAlone(plan));
-        const auto parsed = Clock::now();
-        if (!listFirst) benchmark::DoNotOptimize(fileToParcelList(plan));
-        const auto end = Clock::now();
-        const std::chrono::duration<double> parser = parsed - middle;
-        const std::chrono::duration<double> list = listFirst ? middle - start : end - parsed;
-        ratios.push_back(list / parser);
+        SideCost list, parser;
+        if (listFirst) {
+            const SideMeter meter;
+            benchmark::DoNotOptimize(fileToParcelList(plan));
+            list = meter.cost();
+        }
+        {
+            const SideMeter meter;
+            benchmark::DoNotOptimize(parseAlone(plan));
+            parser = meter.cost();
+        }
+        if (!listFirst) {
+            const SideMeter meter;
+            benchmark::DoNotOptimize(fileToParcelList(plan));
+            list = meter.cost();
+        }
+        ratios.push_back(list.ms / parser.ms);
+        listMs.push_back(list.ms);
+        parserMs.push_back(parser.ms);
+        listFaults.push_back(list.pageFaults);
+        parserFaults.push_back(parser.pageFaults);
     }
-    std::sort(ratios.begin(), ratios.end());
-    if (!ratios.empty()) state.counters["list_over_parser"] = ratios[ratios.size() / 2];
+    state.counters["list_over_parser"] = median(ratios);
     state.counters["pairs"] = double(ratios.size());
+    state.counters["list_ms"] = median(listMs);
+    state.counters["parser_ms"] = median(parserMs);
+    state.counters["list_faults"] = median(listFaults);
+    state.counters["parser_faults"] = median(parserFaults);
 }
 
 // (b) split: the file read and parsed by the XML layer, nothing listed.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "common/large_buffers.h"
 #include "platform/long_work.h"
 #include "platform/xml_encoding.h"
 
@@ -175,6 +176,9 @@ XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes, WorkPr
     // reading can be followed and stopped.
     QByteArray bytes;
     bytes.resize(file.size());
+    // Fresh memory costs a page fault per small page as the reading fills it:
+    // for a file of 100 MB that takes longer than the copying itself.
+    AdviseLargePages(bytes.constData(), std::size_t(bytes.size()));
     qint64 filled = 0;
     while (filled < bytes.size()) {
         if (progress && progress->cancelRequested()) return failure(XmlLoadError::Cancelled, QString());

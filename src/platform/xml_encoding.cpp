@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/cyrillic_codepages.h"
 
 namespace veredan {
@@ -45,11 +49,39 @@ QString declaredXmlEncoding(const QByteArray& bytes) {
     return QString::fromLatin1(declaration.mid(at + 1, close - at - 1));
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Whether the sixteen bytes at data are plain ASCII and whole two-byte
+// characters only (lead C2..DF, each followed by its one continuation byte,
+// none cut off by the end): such bytes are valid UTF-8 as they stand. Markup
+// with Cyrillic names and texts is mostly that.
+bool isAsciiOrWholeTwoByteBlock(const char* data) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const unsigned high = unsigned(_mm_movemask_epi8(block));
+    if (high == 0) return true;
+    // A lead C2..DF: the byte minus C2 is at most 1D, unsigned.
+    const __m128i fromC2 = _mm_sub_epi8(block, _mm_set1_epi8(char(0xC2)));
+    const unsigned lead = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(fromC2, _mm_set1_epi8(0x1D)), fromC2)));
+    // A continuation 80..BF: its top two bits are 10.
+    const unsigned continuation = unsigned(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
+    // Every byte from 80 is a lead or a continuation, every continuation comes
+    // right after a lead, and the last byte is no lead.
+    return high == (lead | continuation) && continuation == ((lead << 1) & 0xFFFFu) && (lead & 0x8000u) == 0;
+}
+#endif
+
+}  // namespace
+
 qsizetype firstInvalidUtf8Offset(const QByteArray& bytes) {
     const qsizetype size = bytes.size();
     const char* data = bytes.constData();
     qsizetype i = 0;
     while (i < size) {
+#if defined(__SSE2__)
+        while (i + 16 <= size && isAsciiOrWholeTwoByteBlock(data + i)) i += 16;
+#endif
         // Eight ASCII bytes at a time: most of a large XML file is markup.
         std::uint64_t word = 0;
         while (i + 8 <= size && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ULL) == 0)) i += 8;

@@ -235,5 +235,48 @@ TEST(XmlEncoding, InvalidUtf8IsFoundAtItsOwnByteAtEveryPlace) {
     }
 }
 
+// Cyrillic text is checked sixteen bytes at a time: any other byte, wherever
+// it lies against those steps and inside a run of two-byte characters, is
+// judged on its own, a fault found at its own first byte and a longer valid
+// character accepted.
+TEST(XmlEncoding, FaultsInsideCyrillicTextAreFoundWhereverTheyLie) {
+    struct Case {
+        const char* what;
+        QByteArray put;
+        bool valid;
+    };
+    const std::vector<Case> cases{
+        {"continuation byte without a lead", "\x80", false},
+        {"two-byte lead followed by ASCII", "\xD0" "a", false},
+        {"two-byte lead followed by another lead", "\xD0\xD0\xB0", false},
+        {"overlong two-byte form", "\xC0\xAF", false},
+        {"overlong two-byte form from C1", "\xC1\xBF", false},
+        {"overlong three-byte form", "\xE0\x80\xAF", false},
+        {"three-byte lead E0 cut after one continuation", "\xE0\xA0" "a", false},
+        {"three-byte lead E1 cut after one continuation", "\xE1\x80" "a", false},
+        {"four-byte lead cut after one continuation", "\xF0\x9F" "a", false},
+        {"encoded surrogate", "\xED\xA0\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lead byte F5", "\xF5\x80\x80\x80", false},
+        {"byte FF", "\xFF", false},
+        {"three-byte character", "\xE2\x84\x96", true},
+        {"four-byte character", "\xF0\x9F\x98\x80", true},
+        {"two-byte character from C2", "\xC2\xA0", true},
+        {"last two-byte character", "\xDF\xBF", true},
+    };
+    const QByteArray run = QStringLiteral("Точка Ленина").toUtf8();  // 2-byte characters and one space
+    for (const Case& c : cases) {
+        for (qsizetype shift = 0; shift < 32; ++shift) {
+            SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(shift) + " ASCII bytes");
+            const QByteArray bytes = QByteArray(shift, 'a') + run + run + c.put + run + run;
+            const qsizetype place = shift + 2 * run.size();
+            EXPECT_EQ(firstInvalidUtf8Offset(bytes), c.valid ? -1 : place);
+            // A character cut off by the end of the text is a fault at its lead.
+            const QByteArray cut = QByteArray(shift, 'a') + run + run.left(run.size() - 1);
+            EXPECT_EQ(firstInvalidUtf8Offset(cut), cut.size() - 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veredan

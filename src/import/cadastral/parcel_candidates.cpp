@@ -38,17 +38,23 @@ struct ParcelOffer {
     bool hasParts = false;
 };
 
+// One look at each child of the parcel: its own coordinates, its parts and
+// the entries of a composite parcel.
 ParcelOffer judgeParcel(const pugi::xml_node& parcel, bool toGraphic) {
     ParcelOffer offer;
-    bool geometry = !toGraphic || ParcelHasEntitySpatial(XmlNode(parcel));
+    bool geometry = !toGraphic;
     for (pugi::xml_node child = parcel.first_child(); child; child = child.next_sibling()) {
-        if (IsElementWithLocalName(child, "SubParcels")) {
+        const char* name = ElementLocalName(child);
+        if (!name) continue;
+        if (IsLocalName(name, "SubParcels")) {
             if (!toGraphic || anyChild(child, HasEntitySpatialChild)) {
                 offer.hasParts = true;
                 geometry = true;
             }
-        } else if (toGraphic && IsElementWithLocalName(child, "CompositionEZ")) {
+        } else if (toGraphic && IsLocalName(name, "CompositionEZ")) {
             if (anyChild(child, EntryHasEntitySpatial)) geometry = true;
+        } else if (!geometry && IsParcelCoordinatesChild(child, name)) {
+            geometry = true;
         }
     }
     offer.offered = geometry;
@@ -126,13 +132,40 @@ private:
     std::size_t m_untilCheck = kNodesBetweenChecks;
 };
 
-// The label of an offered parcel: its number, or the kind's word and the
-// running count of candidates when it has none.
-QString labelOf(const OfferedParcel& parcel, const QString& unnamed, long long listed) {
-    QString label = parcel.number ? xmlTextFromUtf8(parcel.number) : QString();
-    if (label.isEmpty()) label = unnamed + QString::number(listed);
-    if (parcel.singleLandUse) label.prepend(QStringLiteral("(ЕЗП) "));
-    return label;
+// Appends the text of a number from the file: plain ASCII as it stands,
+// anything else decoded as every text of the document is.
+void appendNumberText(QString& label, const char* number) {
+    std::size_t length = 0;
+    bool ascii = true;
+    for (; number[length] != '\0'; ++length) {
+        if (static_cast<unsigned char>(number[length]) >= 0x80) ascii = false;
+    }
+    if (ascii) {
+        label += QLatin1StringView(number, qsizetype(length));
+    } else {
+        label += xmlTextFromUtf8(QByteArray::fromRawData(number, qsizetype(length)));
+    }
+}
+
+// Appends the offered parcels of one kind to the list. Each label is the
+// parcel's number, or the kind's word and the running count of candidates
+// when it has none, after "(ЕЗП) " for a single land use; each index runs on
+// from base.
+void appendCandidates(QString& list, const std::vector<OfferedParcel>& offered, const QString& unnamed,
+                      long long base, long long& listed) {
+    QString label;  // one buffer for every label
+    for (const OfferedParcel& parcel : offered) {
+        ++listed;
+        label.truncate(0);
+        if (parcel.singleLandUse) label += QStringLiteral("(ЕЗП) ");
+        if (parcel.number && parcel.number[0] != '\0') {
+            appendNumberText(label, parcel.number);
+        } else {
+            label += unnamed;
+            label += QString::number(listed);
+        }
+        AppendParcelCandidateItem(list, label, base + static_cast<long long>(parcel.index));
+    }
 }
 
 }  // namespace
@@ -149,18 +182,9 @@ ParcelCandidates ListParcelCandidates(XmlSelections& selections, bool toGraphic,
     }
     candidates.partsAvailable = found.partsAvailable;
     long long listed = 0;
-    for (const OfferedParcel& parcel : found.offeredParcels) {
-        ++listed;
-        AppendSelectionItem(candidates.list, ParcelCandidateItem(labelOf(parcel, QStringLiteral("ЗУ"), listed),
-                                                                 static_cast<long long>(parcel.index)));
-    }
-    const long long base = static_cast<long long>(found.parcels.size());
-    for (const OfferedParcel& parcel : found.offeredOffspring) {
-        ++listed;
-        AppendSelectionItem(candidates.list,
-                            ParcelCandidateItem(labelOf(parcel, QStringLiteral("ЗУ Потомок"), listed),
-                                                base + static_cast<long long>(parcel.index)));
-    }
+    appendCandidates(candidates.list, found.offeredParcels, QStringLiteral("ЗУ"), 0, listed);
+    appendCandidates(candidates.list, found.offeredOffspring, QStringLiteral("ЗУ Потомок"),
+                     static_cast<long long>(found.parcels.size()), listed);
     selections.keep(kParcelPath, std::move(found.parcels));
     selections.keep(kOffspringParcelPath, std::move(found.offspring));
     if (progress) progress->advance(listed);

@@ -1,5 +1,6 @@
 #include "import/cadastral/selection_list.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "common/numbers.h"
@@ -15,7 +16,11 @@ void AppendSelectionItem(QString& list, const QString& item) {
     list += item;
 }
 
-QString SelectionItemText(QString text) { return text.replace(kSelectionSeparator, QStringLiteral("/")); }
+QString SelectionItemText(QString text) {
+    // Again until none is left: "/*/*/" shown once would still hold one.
+    while (text.contains(kSelectionSeparator)) text.replace(kSelectionSeparator, QStringLiteral("/"));
+    return text;
+}
 
 QStringList SelectionItems(const QString& list) {
     if (list.isEmpty()) return {};
@@ -53,6 +58,19 @@ long long SingleSelectionNumber(const QString& list) {
 
 QString ParcelCandidateItem(const QString& label, long long index) {
     return SelectionItemText(label) + kCandidateIndexMark + QString::number(index);
+}
+
+void AppendParcelCandidateItem(QString& list, QStringView label, long long index) {
+    list += kSelectionSeparator;
+    if (label.contains(kSelectionSeparator)) {
+        list += SelectionItemText(label.toString());
+    } else {
+        list += label;
+    }
+    list += kCandidateIndexMark;
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, index);
+    list += QLatin1StringView(digits, written.ptr - digits);
 }
 
 QString ParcelCandidateLabel(const QString& item) {

@@ -36,6 +36,10 @@ long long SingleSelectionNumber(const QString& list);
 // A parcel candidate: the label the user sees (made fit to be one item), "--",
 // the parcel's index.
 QString ParcelCandidateItem(const QString& label, long long index);
+// Appends the candidate for label and index to a list, as AppendSelectionItem
+// with ParcelCandidateItem would, without making the item on its own first:
+// a large plan lists tens of thousands of candidates.
+void AppendParcelCandidateItem(QString& list, QStringView label, long long index);
 // The label of a candidate: its text before the last "--", so that a label
 // holding "--" itself stays whole.
 QString ParcelCandidateLabel(const QString& item);

@@ -7,9 +7,11 @@ namespace {
 
 bool isNamed(const pugi::xml_node& node, const char* name) { return IsElementWithLocalName(node, name); }
 
-bool isEntitySpatial(const pugi::xml_node& node) {
-    return isNamed(node, "Entity_Spatial") || isNamed(node, "EntitySpatial");
+bool isEntitySpatialName(const char* localName) {
+    return IsLocalName(localName, "EntitySpatial") || IsLocalName(localName, "Entity_Spatial");
 }
+
+bool isEntitySpatial(const pugi::xml_node& node) { return isEntitySpatialName(ElementLocalName(node)); }
 
 bool hasChildWhere(const pugi::xml_node& node, bool (*test)(const pugi::xml_node&)) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -26,11 +28,16 @@ bool HasEntitySpatialChild(const XmlNode& node) { return hasChildWhere(node.raw(
 
 bool ParcelHasEntitySpatial(const XmlNode& parcel) {
     for (pugi::xml_node child = parcel.raw().first_child(); child; child = child.next_sibling()) {
-        if (isEntitySpatial(child)) return true;
-        if (!isNamed(child, "Contours")) continue;
-        for (pugi::xml_node contour = child.first_child(); contour; contour = contour.next_sibling()) {
-            if (hasChildWhere(contour, isEntitySpatial)) return true;
-        }
+        if (IsParcelCoordinatesChild(child, ElementLocalName(child))) return true;
+    }
+    return false;
+}
+
+bool IsParcelCoordinatesChild(const pugi::xml_node& child, const char* localName) {
+    if (isEntitySpatialName(localName)) return true;
+    if (!IsLocalName(localName, "Contours")) return false;
+    for (pugi::xml_node contour = child.first_child(); contour; contour = contour.next_sibling()) {
+        if (hasChildWhere(contour, isEntitySpatial)) return true;
     }
     return false;
 }

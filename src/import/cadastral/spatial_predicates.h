@@ -13,6 +13,9 @@ bool HasEntitySpatialChild(const XmlNode& node);
 
 // The parcel has such a child, or a child "Contours" has a contour that has one.
 bool ParcelHasEntitySpatial(const XmlNode& parcel);
+// The same test for one child of a parcel, given its local name (null for a
+// node that is no element), for walks that look at each child once.
+bool IsParcelCoordinatesChild(const pugi::xml_node& child, const char* localName);
 
 // The entry of a composite parcel carries an "EntitySpatial" element: as its
 // own child or as a child of one of its children.

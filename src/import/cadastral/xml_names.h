@@ -15,6 +15,17 @@ inline const char* LocalNameBytes(const pugi::xml_node& node) {
     return colon ? colon + 1 : name;
 }
 
+// The local name of an element, null for any other node: the node is looked
+// at once for several names.
+inline const char* ElementLocalName(const pugi::xml_node& node) {
+    return node.type() == pugi::node_element ? LocalNameBytes(node) : nullptr;
+}
+
+// Whether a local name from ElementLocalName is wanted (never for null).
+inline bool IsLocalName(const char* localName, const char* wanted) {
+    return localName && std::strcmp(localName, wanted) == 0;
+}
+
 // An element whose local name is wanted.
 inline bool IsElementWithLocalName(const pugi::xml_node& node, const char* wanted) {
     return node.type() == pugi::node_element && std::strcmp(LocalNameBytes(node), wanted) == 0;

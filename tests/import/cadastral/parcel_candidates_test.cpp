@@ -60,6 +60,9 @@ TEST(SelectionList, ACandidateLabelFromTheFileKeepsItsIndex) {
         {QStringLiteral("50:01--7"), QStringLiteral("50:01--7--2"), QStringLiteral("50:01--7")},
         {QStringLiteral("a/*/b"), QStringLiteral("a/b--2"), QStringLiteral("a/b")},
         {QStringLiteral("--"), QStringLiteral("----2"), QStringLiteral("--")},
+        // Shown once, "/*/*/" would still hold a separator and split the candidate.
+        {QStringLiteral("a/*/*/b"), QStringLiteral("a/b--2"), QStringLiteral("a/b")},
+        {QStringLiteral("/*/*/*/"), QStringLiteral("/--2"), QStringLiteral("/")},
     };
     for (const Case& c : cases) {
         QString list;
@@ -96,6 +99,49 @@ TEST(ParcelCandidatesTest, LabelsAndIndexesForBothTargets) {
                                             "/*/50:07--6/*/ЗУ Потомок8--7"));
         EXPECT_TRUE(text.partsAvailable);
     }
+}
+
+// The number of a parcel as the user sees it in the list, whether its bytes
+// are plain ASCII or must be decoded, and each candidate built in place in the
+// list is the item ParcelCandidateItem makes of the same label.
+TEST(ParcelCandidatesTest, NumbersFromTheFileBecomeTheirLabels) {
+    const QString mark(QChar(0xFEFF));
+    struct Case {
+        const char* what;
+        QString attributes;
+        QString item;
+    };
+    const std::vector<Case> cases{
+        {"plain number", QStringLiteral("CadastralNumber=\"02:55:010101:7\""), QStringLiteral("02:55:010101:7--0")},
+        {"Cyrillic number", QStringLiteral("CadastralNumber=\"ЗУ-Ж:1\""), QStringLiteral("ЗУ-Ж:1--0")},
+        {"single land use, Cyrillic", QStringLiteral("CadastralNumber=\"Ж1\" Name=\"02\""),
+         QStringLiteral("(ЕЗП) Ж1--0")},
+        {"single land use, plain", QStringLiteral("CadastralNumber=\"9\" Name=\"02\""), QStringLiteral("(ЕЗП) 9--0")},
+        {"a mark at the start is a character", QStringLiteral("CadastralNumber=\"%1 7\"").arg(mark),
+         mark + QStringLiteral(" 7--0")},
+        {"an empty number counts as none", QStringLiteral("CadastralNumber=\"\""), QStringLiteral("ЗУ1--0")},
+        {"entity and character reference", QStringLiteral("CadastralNumber=\"a&amp;b&#1046;\""),
+         QStringLiteral("a&bЖ--0")},
+        {"separator twice over, plain", QStringLiteral("CadastralNumber=\"1/*/*/2\""), QStringLiteral("1/2--0")},
+        {"separator, Cyrillic", QStringLiteral("CadastralNumber=\"Ж/*/1\""), QStringLiteral("Ж/1--0")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Candidates c(FirstGenerationFile({parcel(test.attributes, kGeometry)}));
+        const QString list = c.list(true).list;
+        ASSERT_EQ(SelectionItems(list), QStringList{test.item});
+        QString built;
+        AppendSelectionItem(built, ParcelCandidateItem(ParcelCandidateLabel(test.item), 0));
+        EXPECT_EQ(list, built);
+    }
+    // Two kinds in one list: the offspring's indexes run on after the parcels,
+    // and the running count of an unnumbered one counts every candidate before it.
+    Candidates both(FirstGenerationFile({parcel(QStringLiteral("CadastralNumber=\"Ж\""), kGeometry),
+                                         parcel(QString(), kGeometry)},
+                                        {QStringLiteral("<OffspringParcel><Entity_Spatial/></OffspringParcel>"),
+                                         QStringLiteral("<OffspringParcel CadastralNumber=\"5\"><Entity_Spatial/>"
+                                                        "</OffspringParcel>")}));
+    EXPECT_EQ(both.list(true).list, QStringLiteral("/*/Ж--0/*/ЗУ2--1/*/ЗУ Потомок3--2/*/5--3"));
 }
 
 TEST(ParcelCandidatesTest, PartsAvailableOnlyWithPartsOfUse) {
