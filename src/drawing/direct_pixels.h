@@ -39,6 +39,34 @@ private:
     bool m_usable = false;
 };
 
+// How much of each pixel a small antialiased shape covers (1 to 255), as runs
+// along its rows, kept in the order the shape's parts were laid down: parts
+// that overlap are laid over one another in that order.
+class CoverageRuns {
+public:
+    // A run of coverage values from (x, y) rightwards; none of them is 0.
+    void add(int x, int y, const uchar* coverage, int length);
+    // Once every run is added: where no pixel is covered twice, the runs are
+    // also kept as whole rows (uncovered pixels 0), which are laid faster.
+    void finish();
+    bool empty() const { return m_runs.empty(); }
+
+private:
+    friend class DirectPixelWriter;
+    struct Run {
+        int x;
+        int y;
+        int length;
+        int first;  // index into m_coverage or m_rowCoverage
+    };
+    std::vector<Run> m_runs;
+    std::vector<uchar> m_coverage;
+    // The rows: lengths a multiple of 4, padded with 0 on the right.
+    std::vector<Run> m_rows;
+    std::vector<uchar> m_rowCoverage;
+    QRect m_rowBounds;  // padding included
+};
+
 // Writes opaque pixels straight into the picture a painter paints on, when
 // the painter would put them there unchanged: a raster engine drawing into an
 // image of 32-bit pixels, no transformation but a whole-pixel shift, no clip
@@ -59,6 +87,18 @@ public:
     // runs at (x, y), a few points before it does: the picture is larger than
     // the cache, and symbols land all over it.
     void prefetch(const OpaquePixelRuns& runs, int x, int y) const;
+
+    // Coverage too: available, and the picture's pixels are premultiplied or
+    // opaque, so laying a colour over them is the plain weighted sum below.
+    bool coverageAvailable() const { return available() && m_premultiplied; }
+    // Lays an opaque colour over the picture by coverage, run after run, the
+    // way the raster engine lays an antialiased glyph of an opaque pen: each
+    // channel becomes colour × coverage + pixel × (255 − coverage), each
+    // product divided by 255 and rounded on its own; full coverage writes the
+    // colour. (x, y) is the runs' origin in the painter's coordinates.
+    void blend(const CoverageRuns& runs, int x, int y, QRgb opaqueColor);
+    // The whole-pixel shift from the painter's coordinates to the picture's.
+    QPoint shift() const { return m_shift; }
 
     // Points too: available and the painter draws without antialiasing.
     bool pointsAvailable() const { return available() && m_aliased; }
@@ -97,6 +137,7 @@ private:
     QPoint m_shift;
     QRect m_clip;  // in the picture's pixels
     bool m_aliased = false;
+    bool m_premultiplied = false;
 };
 
 }  // namespace veredan

@@ -434,6 +434,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     if (points.empty() && input.lines.empty() && !input.raster) return result;
 
     StyleCache styles;
+    m_labelTexts.startRepaint();
     // One pass over the records gathers what the drawing needs of them into a
     // compact list the later passes walk (the records are large, and walking
     // them again costs more than drawing): coordinates, symbol and colour,
@@ -500,12 +501,15 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
 
     QFont baseFont = painter.font();
     painter.setFont(baseFont);
+    // Opaque dots and sprites, and labels, go straight into the picture where the painter allows it.
+    DirectPixelWriter directPixels(painter);
     const auto lengthLabel = [&](const WorldSegment& s, QColor color, SegmentPainter& segments) {
         segments.flush();
         const QPointF mid = segments.map({(s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2});
         painter.setPen(cosmeticPen(color));
         painter.drawPoint(mid);
-        m_labelTexts.draw(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size);
+        m_labelTexts.draw(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size,
+                          &directPixels);
     };
 
     // One line in its style; `from` and `to` are its ends in device pixels
@@ -577,7 +581,8 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         painter.setPen(cosmeticPen(Qt::black));
         for (ParcelLabel& label : labelRuns.finish()) {
             const QPointF at = toPixel.map(QPointF(label.anchor.y, label.anchor.x));
-            m_labelTexts.draw(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size);
+            m_labelTexts.draw(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size,
+                              &directPixels);
         }
     }
 
@@ -585,8 +590,6 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     const PixelArea visibleArea(QRectF(QPointF(-64, -64), size + QSizeF(128, 128)));
     QFont labelFont = baseFont;
     const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
-    // Opaque dots and sprites go straight into the picture where the painter allows it.
-    DirectPixelWriter directPixels(painter);
     // The one-pixel dots first, point after point (a later dot over an
     // earlier one); symbols go over them. Dots the picture cannot take
     // directly are painted a run of one colour at a time.
@@ -650,7 +653,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
                 labelFont.setUnderline(p.underline);
                 painter.setFont(labelFont);
                 usePointColor();  // a point's label is in the point's colour
-                m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
+                m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size, &directPixels);
                 painter.setFont(baseFont);
             }
         }

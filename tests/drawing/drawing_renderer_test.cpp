@@ -142,6 +142,33 @@ TEST(RenderDrawing, APointLabelIsInThePointColour) {
     });
 }
 
+TEST(RenderDrawing, RepaintsDrawTheFirstPictureAgain) {
+    // Parcel labels and point labels in colours and in italics, over lines
+    // and symbols: later repaints lay labels from what earlier ones kept.
+    std::vector<PointRecord> points{point("н1", "50:01:0001234:56", 0, 0, "окружн.", "красный"),
+                                    point("н2", "50:01:0001234:56", 0, 90, "", "зеленый"),
+                                    point("н3", "50:01:0001234:56", 90, 90, "кв.зал. 3 мм", "синий"),
+                                    point("н4", "ЗУ2", 40, 40, "окружн."), point("AVAWffjj", "ЗУ2", 60, 20)};
+    points[1].italic = true;
+    points[4].italic = true;
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        SCOPED_TRACE(format);
+        const auto paint = [&](DrawingRenderer& renderer) {
+            QImage image(200, 200, format);
+            QPainter painter(&image);
+            DrawingRenderInput input;
+            input.points = &points;
+            input.labels = true;
+            renderer.render(painter, image.size(), kDpi, input);
+            return image;
+        };
+        DrawingRenderer fresh;
+        const QImage first = paint(fresh);
+        DrawingRenderer renderer;
+        for (int round = 0; round < 4; ++round) EXPECT_EQ(paint(renderer), first) << "repaint " << round;
+    }
+}
+
 TEST(RenderDrawing, WidthAndDoubleLineMeasuredInPixels) {
     // Vertical lines (due north) so that a pixel row crosses them.
     const auto countRow = [](const QImage& image, int row, int from, int to) {
