@@ -161,6 +161,9 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
         const __m128i full = _mm_set1_epi16(255);
         const __m128i half = _mm_set1_epi16(0x80);
         const __m128i color = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(opaqueColor)), zero);
+        // Black, the usual label colour, times a / 255 is a in the alpha channel and 0 elsewhere.
+        const bool black = (opaqueColor & 0x00ffffff) == 0;
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
         // Each 16-bit lane times a / 255, rounded as multiplyChannels does.
         const auto multiply = [&](__m128i lanes, __m128i a) {
             const __m128i product = _mm_mullo_epi16(lanes, a);
@@ -179,10 +182,12 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
                 const __m128i aHigh = _mm_unpackhi_epi32(a, a);
                 auto* place = reinterpret_cast<__m128i*>(target + i);
                 const __m128i pixels = _mm_loadu_si128(place);
-                const __m128i low = _mm_add_epi16(multiply(color, aLow),
-                                                  multiply(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(full, aLow)));
-                const __m128i high = _mm_add_epi16(
-                    multiply(color, aHigh), multiply(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(full, aHigh)));
+                const __m128i colorLow = black ? _mm_and_si128(aLow, alphaLanes) : multiply(color, aLow);
+                const __m128i colorHigh = black ? _mm_and_si128(aHigh, alphaLanes) : multiply(color, aHigh);
+                const __m128i low =
+                    _mm_add_epi16(colorLow, multiply(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(full, aLow)));
+                const __m128i high =
+                    _mm_add_epi16(colorHigh, multiply(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(full, aHigh)));
                 _mm_storeu_si128(place, _mm_packus_epi16(low, high));
             }
         }

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 #include "common/large_buffers.h"
 #include "common/numbers.h"
@@ -161,6 +162,13 @@ struct PixelArea {
     bool holds(QPointF p) const { return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom; }
 };
 
+// std::floor of a finite number well inside int's range (a place in or near
+// the picture), without the library's general case.
+inline int floorInArea(double v) {
+    const int truncated = static_cast<int>(v);
+    return truncated - (v < truncated ? 1 : 0);
+}
+
 // Draws world segments in device pixels, clipped in double first, joining
 // consecutive segments of one pen into one polyline.
 class SegmentPainter {
@@ -284,7 +292,13 @@ namespace {
 // Point i and the next point have the same parcel designation (compared
 // exactly): a contour line joins them.
 bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
-    return i + 1 < points.size() && points[i + 1].parcelName == points[i].parcelName;
+    if (i + 1 >= points.size()) return false;
+    const QString& a = points[i].parcelName;
+    const QString& b = points[i + 1].parcelName;
+    // QString's == without the call: the same length and the same UTF-16 code units.
+    return a.size() == b.size() &&
+           (a.constData() == b.constData() ||
+            std::memcmp(a.constData(), b.constData(), static_cast<std::size_t>(a.size()) * sizeof(QChar)) == 0);
 }
 
 // Fetches, while this point is handled, the fields the repaint reads of a
@@ -666,8 +680,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             const Sprite& cut = *lastSprite;
             // (A point that is not a number passes the area test and draws no symbol.)
             const auto cornerAt = [&](QPointF spot) {
-                return QPoint(static_cast<int>(std::floor(spot.x())) + cut.offset.x(),
-                              static_cast<int>(std::floor(spot.y())) + cut.offset.y());
+                return QPoint(floorInArea(spot.x()) + cut.offset.x(), floorInArea(spot.y()) + cut.offset.y());
             };
             if (!cut.image.isNull() && visibleArea.holds(at)) {
                 const QPoint corner = cornerAt(at);
