@@ -108,13 +108,8 @@ public:
         QRgb* pixel = pointPixel(at);
         if (pixel) *pixel = color;
     }
-    // Starts loading the pixel putPoint would write, a few points before it does.
-    void prefetchPoint(QPointF at) const {
-        if (const QRgb* pixel = pointPixel(at)) PrefetchMemory(pixel);
-    }
-
-private:
-    // The pixel of a point, null when points are unavailable or it lies off the picture.
+    // The pixel putPoint writes for a point, null when points are unavailable
+    // or it lies off the picture.
     QRgb* pointPixel(QPointF at) const {
         if (!pointsAvailable()) return nullptr;
         const double x = at.x() + m_shift.x();
@@ -131,6 +126,8 @@ private:
         }
         return reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + column;
     }
+
+private:
 
     uchar* m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "common/large_buffers.h"
@@ -295,10 +296,30 @@ bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
     if (i + 1 >= points.size()) return false;
     const QString& a = points[i].parcelName;
     const QString& b = points[i + 1].parcelName;
-    // QString's == without the call: the same length and the same UTF-16 code units.
-    return a.size() == b.size() &&
-           (a.constData() == b.constData() ||
-            std::memcmp(a.constData(), b.constData(), static_cast<std::size_t>(a.size()) * sizeof(QChar)) == 0);
+    // QString's == without a call: the same length and the same UTF-16 code
+    // units, compared four at a time (designations are a dozen long).
+    const qsizetype size = a.size();
+    if (size != b.size()) return false;
+    const char* left = reinterpret_cast<const char*>(a.constData());
+    const char* right = reinterpret_cast<const char*>(b.constData());
+    if (left == right) return true;
+    const std::size_t bytes = static_cast<std::size_t>(size) * sizeof(QChar);
+    std::size_t at = 0;
+    for (; at + 8 <= bytes; at += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, left + at, 8);
+        std::memcpy(&y, right + at, 8);
+        if (x != y) return false;
+    }
+    for (; at < bytes; at += sizeof(QChar)) {
+        std::uint16_t x;
+        std::uint16_t y;
+        std::memcpy(&x, left + at, sizeof x);
+        std::memcpy(&y, right + at, sizeof y);
+        if (x != y) return false;
+    }
+    return true;
 }
 
 // Fetches, while this point is handled, the fields the repaint reads of a
@@ -619,10 +640,26 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         int lastColor = -1;
         QRgb color = 0;
         bool direct = false;
+        // The pixels of the next points, each found once and loaded a few points ahead.
         constexpr std::size_t kDotsAhead = 8;
+        QRgb* pixelsAhead[kDotsAhead] = {};
+        const bool pointsDirect = directPixels.pointsAvailable();
+        const auto findPixel = [&](std::size_t i) {
+            QRgb* pixel = directPixels.pointPixel(placed[i].at);
+            if (pixel) PrefetchMemory(pixel);
+            return pixel;
+        };
+        if (pointsDirect) {
+            for (std::size_t i = 0; i < std::min(kDotsAhead, placed.size()); ++i) pixelsAhead[i] = findPixel(i);
+        }
         for (std::size_t i = 0; i < placed.size(); ++i) {
             const PlacedPoint& p = placed[i];
-            if (i + kDotsAhead < placed.size()) directPixels.prefetchPoint(placed[i + kDotsAhead].at);
+            QRgb* pixel = nullptr;
+            if (pointsDirect) {
+                QRgb*& slot = pixelsAhead[i % kDotsAhead];
+                pixel = slot;
+                if (i + kDotsAhead < placed.size()) slot = findPixel(i + kDotsAhead);
+            }
             if (!visibleArea.contains(p.at)) continue;
             if (p.color != lastColor) {
                 lastColor = p.color;
@@ -631,7 +668,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             }
             if (direct) {
                 flushRun();
-                directPixels.putPoint(p.at, color);
+                if (pixel) *pixel = color;
                 continue;
             }
             if (!run.isEmpty() && color != runColor) flushRun();

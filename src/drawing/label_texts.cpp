@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <cmath>
@@ -174,37 +175,45 @@ PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTex
     const QPointF origin(kCoverageMargin + key.fractionX, kCoverageMargin + key.fractionY);
     const auto hints = QPainter::RenderHints(key.hints);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    const QRect whole = canvas.rect();
+    const QRawFont font = glyphs.rawFont();
     std::vector<uchar> coverage(static_cast<std::size_t>(size.width()));
     for (qsizetype i = 0; i < indexes.size(); ++i) {
-        canvas.fill(Qt::white);
         {
             QPainter painter(&canvas);
             painter.setRenderHints(painter.renderHints(), false);
             painter.setRenderHints(hints, true);
             painter.setPen(Qt::black);
             QGlyphRun one;
-            one.setRawFont(glyphs.rawFont());
+            one.setRawFont(font);
             one.setGlyphIndexes({indexes[i]});
             one.setPositions({positions[i]});
             painter.drawGlyphRun(origin, one);
         }
-        for (int y = 0; y < size.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-            int x = 0;
-            while (x < size.width()) {
+        // Only around the glyph's box is looked at and whitened again; a
+        // pixel outside it would be missed, and the check below would fail.
+        const QRect box = font.boundingRect(indexes[i])
+                              .translated(origin + positions[i])
+                              .toAlignedRect()
+                              .adjusted(-2, -2, 2, 2)
+                              .intersected(whole);
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+            int x = box.left();
+            while (x <= box.right()) {
                 const QRgb pixel = row[x];
                 if (pixel == 0xffffffff) {
                     ++x;
                     continue;
                 }
-                if (qAlpha(pixel) != 255 || qRed(pixel) != qBlue(pixel) || qGreen(pixel) != qBlue(pixel) || x == 0 ||
-                    y == 0 || y == size.height() - 1) {
-                    return unusable();
-                }
+                if (qAlpha(pixel) != 255 || x == 0 || y == 0 || y == size.height() - 1) return unusable();
                 const int start = x;
-                while (x < size.width() && row[x] != 0xffffffff) {
+                while (x <= box.right() && row[x] != 0xffffffff) {
+                    // Coloured glyph edges: drawn for a subpixel layout.
                     if (qRed(row[x]) != qBlue(row[x]) || qGreen(row[x]) != qBlue(row[x])) return unusable();
                     coverage[static_cast<std::size_t>(x - start)] = static_cast<uchar>(255 - qBlue(row[x]));
+                    row[x] = 0xffffffff;
                     ++x;
                 }
                 if (x == size.width()) return unusable();

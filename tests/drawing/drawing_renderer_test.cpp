@@ -54,6 +54,27 @@ TEST(ContourLines, ConsecutivePointsOfOneDesignationAreJoined) {
     EXPECT_EQ(labels[1].anchor, (WorldPoint{35, 30}));
 }
 
+TEST(ContourLines, DesignationsDifferingInAnyCharacterAreNotJoined) {
+    // Every length up to 13 and every position, the change in the low or the
+    // high byte of a character; equal texts held in separate copies join.
+    for (int length = 1; length <= 13; ++length) {
+        const QString designation = QStringLiteral("50:01:0001234").left(length);
+        for (int at = 0; at < length; ++at) {
+            for (const char16_t delta : {char16_t(1), char16_t(0x100)}) {
+                QString other = designation;
+                other[at] = QChar(char16_t(other[at].unicode() + delta));
+                std::vector<PointRecord> points(3);
+                points[0].parcelName = designation;
+                points[1].parcelName = QString(designation.constData(), designation.size());  // a separate copy
+                points[2].parcelName = other;
+                AssignContourPartners(points);
+                EXPECT_EQ(points[0].linkIndex, 1) << length << " " << at;
+                EXPECT_EQ(points[1].linkIndex, -1) << length << " " << at << " " << int(delta);
+            }
+        }
+    }
+}
+
 TEST(ContourLines, ShortListsAndSecondRunsFollowTheSameRule) {
     std::vector<PointRecord> two{point("1", "A", 0, 0), point("2", "A", 5, 5)};
     AssignContourPartners(two);
