@@ -704,7 +704,8 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
                 labelFont.setUnderline(p.underline);
                 painter.setFont(labelFont);
                 usePointColor();  // a point's label is in the point's colour
-                m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size, &directPixels);
+                // (Point labels are too many to keep as coverage between repaints.)
+                m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
                 painter.setFont(baseFont);
             }
         }

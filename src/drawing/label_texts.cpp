@@ -21,8 +21,9 @@ constexpr qsizetype kKeptTexts = 8192;
 // that the lists start again (after a scroll most of them are of old places).
 constexpr qsizetype kKeptCoverages = 2048;
 constexpr qsizetype kRememberedPlaces = 8192;
-// Labels whose coverage one repaint may take (each costs a few drawings of it).
-constexpr int kCoverageTakesPerRepaint = 64;
+// Labels whose coverage one repaint may take (each costs a few drawings of
+// it): a repaint of many new labels pays for only a few.
+constexpr int kCoverageTakesPerRepaint = 16;
 // Pixels around a label where its coverage is taken: its glyphs may reach a
 // little left of and above its corner. A label is drawn from coverage only
 // this far into the picture, where the fraction of its place is exact.
@@ -176,21 +177,23 @@ PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTex
     const auto hints = QPainter::RenderHints(key.hints);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
+    // The rows are read and whitened again through the pixels themselves
+    // while the one painter draws glyph after glyph into them.
+    uchar* const bits = canvas.bits();
+    const qsizetype bytesPerLine = canvas.bytesPerLine();
     const QRect whole = canvas.rect();
     const QRawFont font = glyphs.rawFont();
     std::vector<uchar> coverage(static_cast<std::size_t>(size.width()));
+    QPainter painter(&canvas);
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(hints, true);
+    painter.setPen(Qt::black);
+    QGlyphRun one;
+    one.setRawFont(font);
     for (qsizetype i = 0; i < indexes.size(); ++i) {
-        {
-            QPainter painter(&canvas);
-            painter.setRenderHints(painter.renderHints(), false);
-            painter.setRenderHints(hints, true);
-            painter.setPen(Qt::black);
-            QGlyphRun one;
-            one.setRawFont(font);
-            one.setGlyphIndexes({indexes[i]});
-            one.setPositions({positions[i]});
-            painter.drawGlyphRun(origin, one);
-        }
+        one.setGlyphIndexes({indexes[i]});
+        one.setPositions({positions[i]});
+        painter.drawGlyphRun(origin, one);
         // Only around the glyph's box is looked at and whitened again; a
         // pixel outside it would be missed, and the check below would fail.
         const QRect box = font.boundingRect(indexes[i])
@@ -199,7 +202,7 @@ PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTex
                               .adjusted(-2, -2, 2, 2)
                               .intersected(whole);
         for (int y = box.top(); y <= box.bottom(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+            auto* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
             int x = box.left();
             while (x <= box.right()) {
                 const QRgb pixel = row[x];
@@ -221,6 +224,7 @@ PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTex
             }
         }
     }
+    painter.end();
 
     result.runs.finish();
     for (const QImage& background : {QImage(), greyPattern(size)}) {
