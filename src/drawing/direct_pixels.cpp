@@ -169,13 +169,6 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
             const __m128i product = _mm_mullo_epi16(lanes, a);
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
         };
-        // Every row's pixels asked for at once: the picture is larger than the
-        // cache, and rows waited for one after another cost more than the sums.
-        for (const CoverageRuns::Run& row : runs.m_rows) {
-            const auto* target = reinterpret_cast<const QRgb*>(m_bits + (top + row.y) * m_bytesPerLine) + left + row.x;
-            for (int i = 0; i < row.length; i += 16) PrefetchMemory(target + i);
-            PrefetchMemory(target + row.length - 1);
-        }
         for (const CoverageRuns::Run& row : runs.m_rows) {
             auto* target = reinterpret_cast<QRgb*>(m_bits + (top + row.y) * m_bytesPerLine) + left + row.x;
             const uchar* coverage = runs.m_rowCoverage.data() + row.first;
