@@ -55,13 +55,13 @@ void CoverageRuns::finish() {
     m_rowBounds = QRect();
     if (m_runs.empty()) return;
     QRect bounds;
-    for (const Run& run : m_runs) bounds |= QRect(run.x, run.y, run.length, 1);
+    for (const PixelRun& run : m_runs) bounds |= QRect(run.x, run.y, run.length, 1);
     if (bounds.width() > 4096 || bounds.height() > 4096) return;
     // Each pixel's coverage, and how many runs cover it.
     const auto width = static_cast<std::size_t>(bounds.width());
     std::vector<uchar> merged(width * static_cast<std::size_t>(bounds.height()), 0);
     std::vector<uchar> covered(merged.size(), 0);
-    for (const Run& run : m_runs) {
+    for (const PixelRun& run : m_runs) {
         const std::size_t at = static_cast<std::size_t>(run.y - bounds.top()) * width +
                                static_cast<std::size_t>(run.x - bounds.left());
         for (int i = 0; i < run.length; ++i) {
@@ -169,7 +169,7 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
             const __m128i product = _mm_mullo_epi16(lanes, a);
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
         };
-        for (const CoverageRuns::Run& row : runs.m_rows) {
+        for (const PixelRun& row : runs.m_rows) {
             auto* target = reinterpret_cast<QRgb*>(m_bits + (top + row.y) * m_bytesPerLine) + left + row.x;
             const uchar* coverage = runs.m_rowCoverage.data() + row.first;
             for (int i = 0; i < row.length; i += 4) {
@@ -194,20 +194,14 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
         return;
     }
 #endif
-    for (const CoverageRuns::Run& run : runs.m_runs) {
-        const int row = top + run.y;
-        if (row < m_clip.top() || row > m_clip.bottom()) continue;
-        const int from = std::max(left + run.x, m_clip.left());
-        const int to = std::min(left + run.x + run.length, m_clip.right() + 1);
-        if (from >= to) continue;
-        auto* target = reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + from;
-        const uchar* coverage = runs.m_coverage.data() + run.first + (from - left - run.x);
-        for (int i = 0; i < to - from; ++i) {
+    forEachClippedRun(runs.m_runs, left, top, [&](QRgb* target, int first, int count) {
+        const uchar* coverage = runs.m_coverage.data() + first;
+        for (int i = 0; i < count; ++i) {
             const uint a = coverage[i];
             target[i] = a == 255 ? opaqueColor
                                  : multiplyChannels(opaqueColor, a) + multiplyChannels(target[i], 255 - a);
         }
-    }
+    });
 }
 
 void DirectPixelWriter::prefetch(const OpaquePixelRuns& runs, int x, int y) const {
@@ -230,9 +224,9 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
         // pixel or two long, so the short ones are copied without a loop.
         uchar* const corner = m_bits + top * m_bytesPerLine + left * qsizetype(sizeof(QRgb));
         const QRgb* const pixels = runs.m_pixels.data();
-        for (const OpaquePixelRuns::Run& run : runs.m_runs) {
+        for (const PixelRun& run : runs.m_runs) {
             auto* target = reinterpret_cast<QRgb*>(corner + run.y * m_bytesPerLine) + run.x;
-            const QRgb* source = pixels + run.firstPixel;
+            const QRgb* source = pixels + run.first;
             switch (run.length) {
                 case 2: target[1] = source[1]; [[fallthrough]];
                 case 1: target[0] = source[0]; break;
@@ -242,17 +236,11 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
         }
         return;
     }
-    for (const OpaquePixelRuns::Run& run : runs.m_runs) {
-        const int row = top + run.y;
-        if (row < m_clip.top() || row > m_clip.bottom()) continue;
-        const int from = std::max(left + run.x, m_clip.left());
-        const int to = std::min(left + run.x + run.length, m_clip.right() + 1);
-        if (from >= to) continue;
-        auto* target = reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + from;
-        const QRgb* source = runs.m_pixels.data() + run.firstPixel + (from - left - run.x);
+    forEachClippedRun(runs.m_runs, left, top, [&](QRgb* target, int first, int count) {
+        const QRgb* source = runs.m_pixels.data() + first;
         // Runs are a few pixels long: a plain loop beats a call to memcpy.
-        for (int i = 0; i < to - from; ++i) target[i] = source[i];
-    }
+        for (int i = 0; i < count; ++i) target[i] = source[i];
+    });
 }
 
 }  // namespace veredan

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/large_buffers.h"
@@ -12,6 +13,15 @@
 class QPainter;
 
 namespace veredan {
+
+// A run of pixels along a row of a small picture, from (x, y) rightwards,
+// whose values start at `first` in the picture's list of them.
+struct PixelRun {
+    int x;
+    int y;
+    int length;
+    int first;
+};
 
 // The fully opaque pixels of a small picture as runs along its rows. Painting
 // such a picture over anything gives exactly these pixels and leaves every
@@ -27,13 +37,7 @@ public:
 
 private:
     friend class DirectPixelWriter;
-    struct Run {
-        int x;
-        int y;
-        int length;
-        int firstPixel;  // index into m_pixels
-    };
-    std::vector<Run> m_runs;
+    std::vector<PixelRun> m_runs;  // values in m_pixels
     std::vector<QRgb> m_pixels;
     QSize m_size;
     bool m_usable = false;
@@ -53,16 +57,10 @@ public:
 
 private:
     friend class DirectPixelWriter;
-    struct Run {
-        int x;
-        int y;
-        int length;
-        int first;  // index into m_coverage or m_rowCoverage
-    };
-    std::vector<Run> m_runs;
+    std::vector<PixelRun> m_runs;  // values in m_coverage
     std::vector<uchar> m_coverage;
     // The rows: lengths a multiple of 4, padded with 0 on the right.
-    std::vector<Run> m_rows;
+    std::vector<PixelRun> m_rows;
     std::vector<uchar> m_rowCoverage;
     QRect m_rowBounds;  // padding included
 };
@@ -128,6 +126,20 @@ public:
     }
 
 private:
+    // For the part of every run inside the clip, the runs' origin at the
+    // picture's pixel (left, top): write(first pixel, index of its value, count).
+    template <typename Write>
+    void forEachClippedRun(const std::vector<PixelRun>& runs, int left, int top, Write write) const {
+        for (const PixelRun& run : runs) {
+            const int row = top + run.y;
+            if (row < m_clip.top() || row > m_clip.bottom()) continue;
+            const int from = std::max(left + run.x, m_clip.left());
+            const int to = std::min(left + run.x + run.length, m_clip.right() + 1);
+            if (from >= to) continue;
+            write(reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + from, run.first + (from - left - run.x),
+                  to - from);
+        }
+    }
 
     uchar* m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;
