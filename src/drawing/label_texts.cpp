@@ -21,6 +21,8 @@ constexpr qsizetype kKeptTexts = 8192;
 // that the lists start again (after a scroll most of them are of old places).
 constexpr qsizetype kKeptCoverages = 2048;
 constexpr qsizetype kRememberedPlaces = 8192;
+// Labels of one repaint beyond which none is laid from coverage.
+constexpr int kMostCoverageLabels = 512;
 // Labels whose coverage one repaint may take (each costs a few drawings of
 // it): a repaint of many new labels pays for only a few.
 constexpr int kCoverageTakesPerRepaint = 16;
@@ -69,6 +71,8 @@ PreparedLabelTexts::FontTexts& PreparedLabelTexts::textsFor(const QFont& font) {
 void PreparedLabelTexts::startRepaint() {
     m_coverageTakesLeft = kCoverageTakesPerRepaint;
     m_drawnFromCoverage = 0;
+    m_lastCoverageCandidates = m_coverageCandidates;
+    m_coverageCandidates = 0;
 }
 
 void PreparedLabelTexts::draw(QPainter& painter, QPointF topLeft, const QString& text, QSizeF pixels,
@@ -123,6 +127,10 @@ bool PreparedLabelTexts::drawFromCoverage(QPainter& painter, DirectPixelWriter& 
           at.y() + shift.y() >= kCoverageMargin && at.x() < 1e6 && at.y() < 1e6)) {
         return false;
     }
+    // A drawing of more labels than could be kept a few repaints long: taking
+    // their coverage would cost more than it saves.
+    ++m_coverageCandidates;
+    if (m_lastCoverageCandidates > kMostCoverageLabels) return false;
     const double left = std::floor(at.x());
     const double top = std::floor(at.y());
     const CoverageKey key{text, at.x() - left, at.y() - top, static_cast<int>(painter.renderHints())};

@@ -35,7 +35,8 @@ public:
               DirectPixelWriter* direct = nullptr);
 
     // A new repaint: how many labels may have their coverage taken is counted
-    // per repaint, so no single repaint pays for many of them.
+    // per repaint, so no single repaint pays for many of them; after a repaint
+    // of too many labels to keep, all are drawn by the painter.
     void startRepaint();
     // Labels of this repaint laid from their coverage (for checks and measurements).
     int drawnFromCoverage() const { return m_drawnFromCoverage; }
@@ -73,6 +74,9 @@ private:
     std::vector<FontTexts> m_fonts;
     int m_coverageTakesLeft = 0;
     int m_drawnFromCoverage = 0;
+    // Labels that could be laid from coverage, in this repaint and the one before.
+    int m_coverageCandidates = 0;
+    int m_lastCoverageCandidates = 0;
 };
 
 }  // namespace veredan

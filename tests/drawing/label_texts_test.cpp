@@ -180,6 +180,38 @@ TEST(PreparedLabelTexts, LabelsLaidFromCoverageMatchThePainterOverAnyBackground)
     }
 }
 
+TEST(PreparedLabelTexts, AfterARepaintOfTooManyLabelsAllAreDrawnByThePainter) {
+    std::vector<QPointF> places;
+    for (int i = 0; i < 600; ++i) places.emplace_back(10 + (i % 30) * 12.3, 10 + (i / 30) * 13.7);
+    PreparedLabelTexts prepared;
+    const auto repaint = [&](std::size_t count) {
+        QImage expected(400, 300, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QImage drawn = expected;
+        {
+            QPainter painter(&expected);
+            const double ascent = QFontMetricsF(painter.font()).ascent();
+            for (std::size_t i = 0; i < count; ++i) {
+                painter.drawText(places[i] + QPointF(0, ascent), QString::number(i));
+            }
+        }
+        QPainter painter(&drawn);
+        DirectPixelWriter direct(painter);
+        prepared.startRepaint();
+        for (std::size_t i = 0; i < count; ++i) {
+            prepared.draw(painter, places[i], QString::number(i), QSizeF(drawn.size()), &direct);
+        }
+        painter.end();
+        EXPECT_EQ(drawn, expected) << count;
+        return prepared.drawnFromCoverage();
+    };
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(repaint(600), 0) << round;
+    // Few labels again: the first repaint still follows the crowded one.
+    EXPECT_EQ(repaint(10), 0);
+    EXPECT_EQ(repaint(10), 10);
+    EXPECT_EQ(repaint(10), 10);
+}
+
 TEST(PreparedLabelTexts, LabelsThatCannotReachThePictureAreSkipped) {
     PreparedLabelTexts prepared;
     QImage image = blank();
