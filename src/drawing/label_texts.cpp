@@ -111,6 +111,11 @@ void PreparedLabelTexts::draw(QPainter& painter, QPointF topLeft, const QString&
 bool PreparedLabelTexts::drawFromCoverage(QPainter& painter, DirectPixelWriter& direct, FontTexts& entry,
                                           const QString& text, const QStaticText& prepared, QPointF at) {
     if (!direct.coverageAvailable()) return false;
+    // The painter may have changed since the writer was made.
+    if (painter.hasClipping() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
     // A plain opaque pen whose colour has no more precision than the picture.
     const QPen& pen = painter.pen();
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern) return false;

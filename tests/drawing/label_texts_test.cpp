@@ -212,6 +212,37 @@ TEST(PreparedLabelTexts, AfterARepaintOfTooManyLabelsAllAreDrawnByThePainter) {
     EXPECT_EQ(repaint(10), 10);
 }
 
+TEST(PreparedLabelTexts, APainterChangedAfterTheWriterWasMadeDrawsTheLabelsItself) {
+    const std::vector<std::pair<const char*, std::function<void(QPainter&)>>> changes = {
+        {"clip", [](QPainter& p) { p.setClipRect(QRect(20, 10, 60, 20)); }},
+        {"opacity", [](QPainter& p) { p.setOpacity(0.5); }},
+        {"composition", [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); }},
+    };
+    const QPointF place(12.25, 10.5);
+    const QString text = QStringLiteral("50:01:0001234:56");
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        QImage expected = backgroundPicture("noise", QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&expected);
+            change(painter);
+            painter.drawText(place + QPointF(0, QFontMetricsF(painter.font()).ascent()), text);
+        }
+        PreparedLabelTexts prepared;
+        for (int round = 0; round < 3; ++round) {
+            QImage drawn = backgroundPicture("noise", QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&drawn);
+            DirectPixelWriter direct(painter);
+            change(painter);
+            prepared.startRepaint();
+            prepared.draw(painter, place, text, QSizeF(drawn.size()), &direct);
+            painter.end();
+            EXPECT_EQ(drawn, expected) << round;
+            EXPECT_EQ(prepared.drawnFromCoverage(), 0) << round;
+        }
+    }
+}
+
 TEST(PreparedLabelTexts, LabelsThatCannotReachThePictureAreSkipped) {
     PreparedLabelTexts prepared;
     QImage image = blank();
