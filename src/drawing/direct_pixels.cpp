@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/large_buffers.h"
 
@@ -38,7 +43,60 @@ OpaquePixelRuns::OpaquePixelRuns(const QImage& picture) {
     m_usable = true;
 }
 
+void CoverageRuns::add(int x, int y, const uchar* coverage, int length) {
+    if (length <= 0) return;
+    m_runs.push_back({x, y, length, static_cast<int>(m_coverage.size())});
+    m_coverage.insert(m_coverage.end(), coverage, coverage + length);
+}
+
+void CoverageRuns::finish() {
+    m_rows.clear();
+    m_rowCoverage.clear();
+    m_rowBounds = QRect();
+    if (m_runs.empty()) return;
+    QRect bounds;
+    for (const PixelRun& run : m_runs) bounds |= QRect(run.x, run.y, run.length, 1);
+    if (bounds.width() > 4096 || bounds.height() > 4096) return;
+    // Each pixel's coverage, and how many runs cover it.
+    const auto width = static_cast<std::size_t>(bounds.width());
+    std::vector<uchar> merged(width * static_cast<std::size_t>(bounds.height()), 0);
+    std::vector<uchar> covered(merged.size(), 0);
+    for (const PixelRun& run : m_runs) {
+        const std::size_t at = static_cast<std::size_t>(run.y - bounds.top()) * width +
+                               static_cast<std::size_t>(run.x - bounds.left());
+        for (int i = 0; i < run.length; ++i) {
+            if (covered[at + static_cast<std::size_t>(i)]++) return;  // laid twice: runs only
+            merged[at + static_cast<std::size_t>(i)] = m_coverage[static_cast<std::size_t>(run.first + i)];
+        }
+    }
+    int right = bounds.left();
+    for (int y = 0; y < bounds.height(); ++y) {
+        const uchar* row = merged.data() + static_cast<std::size_t>(y) * width;
+        int first = 0;
+        int last = bounds.width() - 1;
+        while (first <= last && row[first] == 0) ++first;
+        while (last >= first && row[last] == 0) --last;
+        if (first > last) continue;
+        const int length = (last - first + 1 + 3) / 4 * 4;
+        m_rows.push_back({bounds.left() + first, bounds.top() + y, length, static_cast<int>(m_rowCoverage.size())});
+        m_rowCoverage.insert(m_rowCoverage.end(), row + first, row + last + 1);
+        m_rowCoverage.resize(m_rowCoverage.size() + static_cast<std::size_t>(length - (last - first + 1)), 0);
+        right = std::max(right, bounds.left() + first + length);
+    }
+    m_rowBounds = QRect(QPoint(bounds.left(), bounds.top()), QPoint(right - 1, bounds.bottom()));
+}
+
 namespace {
+
+// Each 8-bit channel of a pixel times a / 255, rounded: two channels at a
+// time in the spare bits between them, as the raster engine computes it.
+inline QRgb multiplyChannels(QRgb pixel, uint a) {
+    uint low = (pixel & 0xff00ff) * a;
+    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint high = ((pixel >> 8) & 0xff00ff) * a;
+    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return high | low;
+}
 
 // The picture a raster engine paints on, when it is an image of 32-bit
 // pixels whose opaque pixels need no conversion.
@@ -86,6 +144,64 @@ DirectPixelWriter::DirectPixelWriter(QPainter& painter) {
     m_bytesPerLine = image->bytesPerLine();
     m_bits = image->bits();
     m_aliased = !painter.testRenderHint(QPainter::Antialiasing);
+    m_premultiplied =
+        image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqueColor) {
+    if (!coverageAvailable()) return;
+    const int left = x + m_shift.x();
+    const int top = y + m_shift.y();
+#if defined(__SSE2__)
+    // Whole rows, four pixels at a time, when they lie wholly inside. The sum
+    // above gives every uncovered pixel back unchanged, so the rows may
+    // include them; the two rounded products never carry past 255.
+    if (!runs.m_rows.empty() && m_clip.contains(runs.m_rowBounds.translated(left, top))) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i half = _mm_set1_epi16(0x80);
+        const __m128i color = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(opaqueColor)), zero);
+        // Black, the usual label colour, times a / 255 is a in the alpha channel and 0 elsewhere.
+        const bool black = (opaqueColor & 0x00ffffff) == 0;
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        // Each 16-bit lane times a / 255, rounded as multiplyChannels does.
+        const auto multiply = [&](__m128i lanes, __m128i a) {
+            const __m128i product = _mm_mullo_epi16(lanes, a);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
+        };
+        for (const PixelRun& row : runs.m_rows) {
+            auto* target = reinterpret_cast<QRgb*>(m_bits + (top + row.y) * m_bytesPerLine) + left + row.x;
+            const uchar* coverage = runs.m_rowCoverage.data() + row.first;
+            for (int i = 0; i < row.length; i += 4) {
+                int four;
+                std::memcpy(&four, coverage + i, sizeof four);
+                if (four == 0) continue;
+                __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+                a = _mm_unpacklo_epi16(a, a);
+                const __m128i aLow = _mm_unpacklo_epi32(a, a);  // pixels 0 and 1, a lane per channel
+                const __m128i aHigh = _mm_unpackhi_epi32(a, a);
+                auto* place = reinterpret_cast<__m128i*>(target + i);
+                const __m128i pixels = _mm_loadu_si128(place);
+                const __m128i colorLow = black ? _mm_and_si128(aLow, alphaLanes) : multiply(color, aLow);
+                const __m128i colorHigh = black ? _mm_and_si128(aHigh, alphaLanes) : multiply(color, aHigh);
+                const __m128i low =
+                    _mm_add_epi16(colorLow, multiply(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(full, aLow)));
+                const __m128i high =
+                    _mm_add_epi16(colorHigh, multiply(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(full, aHigh)));
+                _mm_storeu_si128(place, _mm_packus_epi16(low, high));
+            }
+        }
+        return;
+    }
+#endif
+    forEachClippedRun(runs.m_runs, left, top, [&](QRgb* target, int first, int count) {
+        const uchar* coverage = runs.m_coverage.data() + first;
+        for (int i = 0; i < count; ++i) {
+            const uint a = coverage[i];
+            target[i] = a == 255 ? opaqueColor
+                                 : multiplyChannels(opaqueColor, a) + multiplyChannels(target[i], 255 - a);
+        }
+    });
 }
 
 void DirectPixelWriter::prefetch(const OpaquePixelRuns& runs, int x, int y) const {
@@ -108,9 +224,9 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
         // pixel or two long, so the short ones are copied without a loop.
         uchar* const corner = m_bits + top * m_bytesPerLine + left * qsizetype(sizeof(QRgb));
         const QRgb* const pixels = runs.m_pixels.data();
-        for (const OpaquePixelRuns::Run& run : runs.m_runs) {
+        for (const PixelRun& run : runs.m_runs) {
             auto* target = reinterpret_cast<QRgb*>(corner + run.y * m_bytesPerLine) + run.x;
-            const QRgb* source = pixels + run.firstPixel;
+            const QRgb* source = pixels + run.first;
             switch (run.length) {
                 case 2: target[1] = source[1]; [[fallthrough]];
                 case 1: target[0] = source[0]; break;
@@ -120,17 +236,11 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
         }
         return;
     }
-    for (const OpaquePixelRuns::Run& run : runs.m_runs) {
-        const int row = top + run.y;
-        if (row < m_clip.top() || row > m_clip.bottom()) continue;
-        const int from = std::max(left + run.x, m_clip.left());
-        const int to = std::min(left + run.x + run.length, m_clip.right() + 1);
-        if (from >= to) continue;
-        auto* target = reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + from;
-        const QRgb* source = runs.m_pixels.data() + run.firstPixel + (from - left - run.x);
+    forEachClippedRun(runs.m_runs, left, top, [&](QRgb* target, int first, int count) {
+        const QRgb* source = runs.m_pixels.data() + first;
         // Runs are a few pixels long: a plain loop beats a call to memcpy.
-        for (int i = 0; i < to - from; ++i) target[i] = source[i];
-    }
+        for (int i = 0; i < count; ++i) target[i] = source[i];
+    });
 }
 
 }  // namespace veredan

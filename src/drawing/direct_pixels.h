@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/large_buffers.h"
@@ -12,6 +13,15 @@
 class QPainter;
 
 namespace veredan {
+
+// A run of pixels along a row of a small picture, from (x, y) rightwards,
+// whose values start at `first` in the picture's list of them.
+struct PixelRun {
+    int x;
+    int y;
+    int length;
+    int first;
+};
 
 // The fully opaque pixels of a small picture as runs along its rows. Painting
 // such a picture over anything gives exactly these pixels and leaves every
@@ -27,16 +37,32 @@ public:
 
 private:
     friend class DirectPixelWriter;
-    struct Run {
-        int x;
-        int y;
-        int length;
-        int firstPixel;  // index into m_pixels
-    };
-    std::vector<Run> m_runs;
+    std::vector<PixelRun> m_runs;  // values in m_pixels
     std::vector<QRgb> m_pixels;
     QSize m_size;
     bool m_usable = false;
+};
+
+// How much of each pixel a small antialiased shape covers (1 to 255), as runs
+// along its rows, kept in the order the shape's parts were laid down: parts
+// that overlap are laid over one another in that order.
+class CoverageRuns {
+public:
+    // A run of coverage values from (x, y) rightwards; none of them is 0.
+    void add(int x, int y, const uchar* coverage, int length);
+    // Once every run is added: where no pixel is covered twice, the runs are
+    // also kept as whole rows (uncovered pixels 0), which are laid faster.
+    void finish();
+    bool empty() const { return m_runs.empty(); }
+
+private:
+    friend class DirectPixelWriter;
+    std::vector<PixelRun> m_runs;  // values in m_coverage
+    std::vector<uchar> m_coverage;
+    // The rows: lengths a multiple of 4, padded with 0 on the right.
+    std::vector<PixelRun> m_rows;
+    std::vector<uchar> m_rowCoverage;
+    QRect m_rowBounds;  // padding included
 };
 
 // Writes opaque pixels straight into the picture a painter paints on, when
@@ -60,6 +86,18 @@ public:
     // the cache, and symbols land all over it.
     void prefetch(const OpaquePixelRuns& runs, int x, int y) const;
 
+    // Coverage too: available, and the picture's pixels are premultiplied or
+    // opaque, so laying a colour over them is the plain weighted sum below.
+    bool coverageAvailable() const { return available() && m_premultiplied; }
+    // Lays an opaque colour over the picture by coverage, run after run, the
+    // way the raster engine lays an antialiased glyph of an opaque pen: each
+    // channel becomes colour × coverage + pixel × (255 − coverage), each
+    // product divided by 255 and rounded on its own; full coverage writes the
+    // colour. (x, y) is the runs' origin in the painter's coordinates.
+    void blend(const CoverageRuns& runs, int x, int y, QRgb opaqueColor);
+    // The whole-pixel shift from the painter's coordinates to the picture's.
+    QPoint shift() const { return m_shift; }
+
     // Points too: available and the painter draws without antialiasing.
     bool pointsAvailable() const { return available() && m_aliased; }
     // One pixel where drawPoints with a cosmetic one-pixel pen of this
@@ -68,13 +106,8 @@ public:
         QRgb* pixel = pointPixel(at);
         if (pixel) *pixel = color;
     }
-    // Starts loading the pixel putPoint would write, a few points before it does.
-    void prefetchPoint(QPointF at) const {
-        if (const QRgb* pixel = pointPixel(at)) PrefetchMemory(pixel);
-    }
-
-private:
-    // The pixel of a point, null when points are unavailable or it lies off the picture.
+    // The pixel putPoint writes for a point, null when points are unavailable
+    // or it lies off the picture.
     QRgb* pointPixel(QPointF at) const {
         if (!pointsAvailable()) return nullptr;
         const double x = at.x() + m_shift.x();
@@ -92,11 +125,28 @@ private:
         return reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + column;
     }
 
+private:
+    // For the part of every run inside the clip, the runs' origin at the
+    // picture's pixel (left, top): write(first pixel, index of its value, count).
+    template <typename Write>
+    void forEachClippedRun(const std::vector<PixelRun>& runs, int left, int top, Write write) const {
+        for (const PixelRun& run : runs) {
+            const int row = top + run.y;
+            if (row < m_clip.top() || row > m_clip.bottom()) continue;
+            const int from = std::max(left + run.x, m_clip.left());
+            const int to = std::min(left + run.x + run.length, m_clip.right() + 1);
+            if (from >= to) continue;
+            write(reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + from, run.first + (from - left - run.x),
+                  to - from);
+        }
+    }
+
     uchar* m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;
     QPoint m_shift;
     QRect m_clip;  // in the picture's pixels
     bool m_aliased = false;
+    bool m_premultiplied = false;
 };
 
 }  // namespace veredan

@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "common/large_buffers.h"
 #include "common/numbers.h"
@@ -161,6 +163,13 @@ struct PixelArea {
     bool holds(QPointF p) const { return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom; }
 };
 
+// std::floor of a finite number well inside int's range (a place in or near
+// the picture), without the library's general case.
+inline int floorInArea(double v) {
+    const int truncated = static_cast<int>(v);
+    return truncated - (v < truncated ? 1 : 0);
+}
+
 // Draws world segments in device pixels, clipped in double first, joining
 // consecutive segments of one pen into one polyline.
 class SegmentPainter {
@@ -284,7 +293,33 @@ namespace {
 // Point i and the next point have the same parcel designation (compared
 // exactly): a contour line joins them.
 bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
-    return i + 1 < points.size() && points[i + 1].parcelName == points[i].parcelName;
+    if (i + 1 >= points.size()) return false;
+    const QString& a = points[i].parcelName;
+    const QString& b = points[i + 1].parcelName;
+    // QString's == without a call: the same length and the same UTF-16 code
+    // units, compared four at a time (designations are a dozen long).
+    const qsizetype size = a.size();
+    if (size != b.size()) return false;
+    const char* left = reinterpret_cast<const char*>(a.constData());
+    const char* right = reinterpret_cast<const char*>(b.constData());
+    if (left == right) return true;
+    const std::size_t bytes = static_cast<std::size_t>(size) * sizeof(QChar);
+    std::size_t at = 0;
+    for (; at + 8 <= bytes; at += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, left + at, 8);
+        std::memcpy(&y, right + at, 8);
+        if (x != y) return false;
+    }
+    for (; at < bytes; at += sizeof(QChar)) {
+        std::uint16_t x;
+        std::uint16_t y;
+        std::memcpy(&x, left + at, sizeof x);
+        std::memcpy(&y, right + at, sizeof y);
+        if (x != y) return false;
+    }
+    return true;
 }
 
 // Fetches, while this point is handled, the fields the repaint reads of a
@@ -434,6 +469,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     if (points.empty() && input.lines.empty() && !input.raster) return result;
 
     StyleCache styles;
+    m_labelTexts.startRepaint();
     // One pass over the records gathers what the drawing needs of them into a
     // compact list the later passes walk (the records are large, and walking
     // them again costs more than drawing): coordinates, symbol and colour,
@@ -500,12 +536,15 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
 
     QFont baseFont = painter.font();
     painter.setFont(baseFont);
+    // Opaque dots and sprites, and labels, go straight into the picture where the painter allows it.
+    DirectPixelWriter directPixels(painter);
     const auto lengthLabel = [&](const WorldSegment& s, QColor color, SegmentPainter& segments) {
         segments.flush();
         const QPointF mid = segments.map({(s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2});
         painter.setPen(cosmeticPen(color));
         painter.drawPoint(mid);
-        m_labelTexts.draw(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size);
+        m_labelTexts.draw(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size,
+                          &directPixels);
     };
 
     // One line in its style; `from` and `to` are its ends in device pixels
@@ -577,7 +616,8 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         painter.setPen(cosmeticPen(Qt::black));
         for (ParcelLabel& label : labelRuns.finish()) {
             const QPointF at = toPixel.map(QPointF(label.anchor.y, label.anchor.x));
-            m_labelTexts.draw(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size);
+            m_labelTexts.draw(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size,
+                              &directPixels);
         }
     }
 
@@ -585,8 +625,6 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     const PixelArea visibleArea(QRectF(QPointF(-64, -64), size + QSizeF(128, 128)));
     QFont labelFont = baseFont;
     const double space = QFontMetricsF(baseFont).horizontalAdvance(QLatin1Char(' '));
-    // Opaque dots and sprites go straight into the picture where the painter allows it.
-    DirectPixelWriter directPixels(painter);
     // The one-pixel dots first, point after point (a later dot over an
     // earlier one); symbols go over them. Dots the picture cannot take
     // directly are painted a run of one colour at a time.
@@ -602,10 +640,26 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         int lastColor = -1;
         QRgb color = 0;
         bool direct = false;
+        // The pixels of the next points, each found once and loaded a few points ahead.
         constexpr std::size_t kDotsAhead = 8;
+        QRgb* pixelsAhead[kDotsAhead] = {};
+        const bool pointsDirect = directPixels.pointsAvailable();
+        const auto findPixel = [&](std::size_t i) {
+            QRgb* pixel = directPixels.pointPixel(placed[i].at);
+            if (pixel) PrefetchMemory(pixel);
+            return pixel;
+        };
+        if (pointsDirect) {
+            for (std::size_t i = 0; i < std::min(kDotsAhead, placed.size()); ++i) pixelsAhead[i] = findPixel(i);
+        }
         for (std::size_t i = 0; i < placed.size(); ++i) {
             const PlacedPoint& p = placed[i];
-            if (i + kDotsAhead < placed.size()) directPixels.prefetchPoint(placed[i + kDotsAhead].at);
+            QRgb* pixel = nullptr;
+            if (pointsDirect) {
+                QRgb*& slot = pixelsAhead[i % kDotsAhead];
+                pixel = slot;
+                if (i + kDotsAhead < placed.size()) slot = findPixel(i + kDotsAhead);
+            }
             if (!visibleArea.contains(p.at)) continue;
             if (p.color != lastColor) {
                 lastColor = p.color;
@@ -614,7 +668,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             }
             if (direct) {
                 flushRun();
-                directPixels.putPoint(p.at, color);
+                if (pixel) *pixel = color;
                 continue;
             }
             if (!run.isEmpty() && color != runColor) flushRun();
@@ -650,6 +704,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
                 labelFont.setUnderline(p.underline);
                 painter.setFont(labelFont);
                 usePointColor();  // a point's label is in the point's colour
+                // (Point labels are too many to keep as coverage between repaints.)
                 m_labelTexts.draw(painter, QPointF(at.x() + space, at.y()), p.pointName, size);
                 painter.setFont(baseFont);
             }
@@ -663,8 +718,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             const Sprite& cut = *lastSprite;
             // (A point that is not a number passes the area test and draws no symbol.)
             const auto cornerAt = [&](QPointF spot) {
-                return QPoint(static_cast<int>(std::floor(spot.x())) + cut.offset.x(),
-                              static_cast<int>(std::floor(spot.y())) + cut.offset.y());
+                return QPoint(floorInArea(spot.x()) + cut.offset.x(), floorInArea(spot.y()) + cut.offset.y());
             };
             if (!cut.image.isNull() && visibleArea.holds(at)) {
                 const QPoint corner = cornerAt(at);

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "drawing/direct_pixels.h"
+
 class QPainter;
 
 namespace veredan {
@@ -18,22 +20,63 @@ namespace veredan {
 // repaint draws the same designations again. What is drawn is the same as
 // QPainter::drawText at the label's baseline (underlined and otherwise lined
 // fonts, and transformed painters, are drawn by drawText itself).
+//
+// Given a picture it may write into directly, a label met again at the same
+// fraction of a pixel is not drawn by the painter at all: the coverage of its
+// glyphs, taken once from the painter's own drawing, is laid over the picture
+// glyph after glyph with the painter's arithmetic. Only labels whose coverage
+// reproduces the painter's picture exactly over test backgrounds are kept so.
 class PreparedLabelTexts {
 public:
     // Draws the text in the painter's font and pen with its top-left corner
-    // at a device point; skipped when it cannot reach the picture.
-    void draw(QPainter& painter, QPointF topLeft, const QString& text, QSizeF pixels);
+    // at a device point; skipped when it cannot reach the picture. `direct`
+    // writes into the painter's picture (built on the same painter) or is null.
+    void draw(QPainter& painter, QPointF topLeft, const QString& text, QSizeF pixels,
+              DirectPixelWriter* direct = nullptr);
+
+    // A new repaint: how many labels may have their coverage taken is counted
+    // per repaint, so no single repaint pays for many of them; after a repaint
+    // of too many labels to keep, all are drawn by the painter.
+    void startRepaint();
+    // Labels of this repaint laid from their coverage (for checks and measurements).
+    int drawnFromCoverage() const { return m_drawnFromCoverage; }
 
 private:
+    // A label at a fraction of a pixel under the painter's hints.
+    struct CoverageKey {
+        QString text;
+        double fractionX;
+        double fractionY;
+        int hints;
+        friend bool operator==(const CoverageKey&, const CoverageKey&) = default;
+        friend size_t qHash(const CoverageKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.text, key.fractionX, key.fractionY, key.hints);
+        }
+    };
+    struct LabelCoverage {
+        CoverageRuns runs;  // its origin kCoverageMargin pixels left of and above the label's pixel
+        bool usable = false;
+    };
     struct FontTexts {
         QFont font;
         double ascent = 0.0;
         double height = 0.0;
         QHash<QString, QStaticText> texts;
+        QHash<CoverageKey, LabelCoverage> coverage;
+        // Labels drawn once at their place; their coverage is taken when they come again.
+        QHash<CoverageKey, bool> seenOnce;
     };
     FontTexts& textsFor(const QFont& font);
+    bool drawFromCoverage(QPainter& painter, DirectPixelWriter& direct, FontTexts& entry, const QString& text,
+                          const QStaticText& prepared, QPointF at);
+    static LabelCoverage takeCoverage(const FontTexts& entry, const QStaticText& prepared, const CoverageKey& key);
 
     std::vector<FontTexts> m_fonts;
+    int m_coverageTakesLeft = 0;
+    int m_drawnFromCoverage = 0;
+    // Labels that could be laid from coverage, in this repaint and the one before.
+    int m_coverageCandidates = 0;
+    int m_lastCoverageCandidates = 0;
 };
 
 }  // namespace veredan

@@ -54,6 +54,27 @@ TEST(ContourLines, ConsecutivePointsOfOneDesignationAreJoined) {
     EXPECT_EQ(labels[1].anchor, (WorldPoint{35, 30}));
 }
 
+TEST(ContourLines, DesignationsDifferingInAnyCharacterAreNotJoined) {
+    // Every length up to 13 and every position, the change in the low or the
+    // high byte of a character; equal texts held in separate copies join.
+    for (int length = 1; length <= 13; ++length) {
+        const QString designation = QStringLiteral("50:01:0001234").left(length);
+        for (int at = 0; at < length; ++at) {
+            for (const char16_t delta : {char16_t(1), char16_t(0x100)}) {
+                QString other = designation;
+                other[at] = QChar(char16_t(other[at].unicode() + delta));
+                std::vector<PointRecord> points(3);
+                points[0].parcelName = designation;
+                points[1].parcelName = QString(designation.constData(), designation.size());  // a separate copy
+                points[2].parcelName = other;
+                AssignContourPartners(points);
+                EXPECT_EQ(points[0].linkIndex, 1) << length << " " << at;
+                EXPECT_EQ(points[1].linkIndex, -1) << length << " " << at << " " << int(delta);
+            }
+        }
+    }
+}
+
 TEST(ContourLines, ShortListsAndSecondRunsFollowTheSameRule) {
     std::vector<PointRecord> two{point("1", "A", 0, 0), point("2", "A", 5, 5)};
     AssignContourPartners(two);
@@ -140,6 +161,33 @@ TEST(RenderDrawing, APointLabelIsInThePointColour) {
         EXPECT_GT(red, 5) << format;
         EXPECT_EQ(other, 0) << format;
     });
+}
+
+TEST(RenderDrawing, RepaintsDrawTheFirstPictureAgain) {
+    // Parcel labels and point labels in colours and in italics, over lines
+    // and symbols: later repaints lay labels from what earlier ones kept.
+    std::vector<PointRecord> points{point("н1", "50:01:0001234:56", 0, 0, "окружн.", "красный"),
+                                    point("н2", "50:01:0001234:56", 0, 90, "", "зеленый"),
+                                    point("н3", "50:01:0001234:56", 90, 90, "кв.зал. 3 мм", "синий"),
+                                    point("н4", "ЗУ2", 40, 40, "окружн."), point("AVAWffjj", "ЗУ2", 60, 20)};
+    points[1].italic = true;
+    points[4].italic = true;
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        SCOPED_TRACE(format);
+        const auto paint = [&](DrawingRenderer& renderer) {
+            QImage image(200, 200, format);
+            QPainter painter(&image);
+            DrawingRenderInput input;
+            input.points = &points;
+            input.labels = true;
+            renderer.render(painter, image.size(), kDpi, input);
+            return image;
+        };
+        DrawingRenderer fresh;
+        const QImage first = paint(fresh);
+        DrawingRenderer renderer;
+        for (int round = 0; round < 4; ++round) EXPECT_EQ(paint(renderer), first) << "repaint " << round;
+    }
 }
 
 TEST(RenderDrawing, WidthAndDoubleLineMeasuredInPixels) {
