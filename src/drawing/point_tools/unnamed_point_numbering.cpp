@@ -7,6 +7,8 @@
 #include "platform/prompts.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,16 @@ struct NumberedTableColumns {
     int yColumn;
 };
 constexpr NumberedTableColumns kNumberedTables[] = {{u"ЧТочки", 2, 3, 4}};
+
+// The prefix followed by the number's decimal digits, in one allocation.
+QString numberedDesignation(QStringView prefix, std::int64_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    QString name(prefix.size() + (end - digits), Qt::Uninitialized);
+    QChar* out = std::copy(prefix.begin(), prefix.end(), name.data());
+    for (const char* d = digits; d != end; ++d) *out++ = QLatin1Char(*d);
+    return name;
+}
 
 bool hasValue(QStringView text) {
     const QStringView trimmed = text.trimmed();
@@ -42,13 +54,17 @@ int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, 
     const QString firstName = grid.textMatrix(firstRow, columns->nameColumn).trimmed();
     const QString prefix =
         firstName.isEmpty() || firstName.toUpper().startsWith(QStringLiteral("Н")) ? QStringLiteral("н") : QString();
-    std::int64_t nextNumber = points.nextFreePointNumber();
+    TablePointsAndNextNumber table = points.tablePointsAndNextNumber(currentTabName);
+    std::int64_t nextNumber = table.nextFree;
+    const std::vector<KnownPoint>& records = table.points;
 
-    // Designations by place; the first point at a place has precedence.
-    std::vector<KnownPoint> records = points.tablePointRecords(currentTabName);
+    // Designations by place; the first point at a place has precedence. The
+    // index holds a table point's position in records, or for a designation
+    // given in this run -1 - its position in designations.
     const int first = std::max(1, firstRow);
     const int last = std::min(lastRow, grid.rows() - 1);
-    ExactPlaceIndex known(records.size() + std::size_t(std::max(0, last - first + 1)));
+    const std::size_t rangeRows = std::size_t(std::max(0, last - first + 1));
+    ExactPlaceIndex known(records.size() + rangeRows);
     for (std::size_t i = 0; i < records.size(); ++i) {
         known.insertIfAbsent(records[i].x, records[i].y, std::int32_t(i));
     }
@@ -56,7 +72,7 @@ int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, 
     // Each row reads only its own designation, so the designations are written
     // together at the end, with one change notice for the column.
     std::vector<std::pair<int, QString>> designations;
-    designations.reserve(std::size_t(std::max(0, last - first + 1)));
+    designations.reserve(rangeRows);
     for (int row = first; row <= last; ++row) {
         if (!grid.textMatrix(row, columns->nameColumn).isEmpty()) continue;
         const QString xText = grid.textMatrix(row, columns->xColumn);
@@ -64,13 +80,16 @@ int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, 
         if (!hasValue(xText) || !hasValue(yText)) continue;  // a separator row
         const double x = ReadLeadingNumberIn(xText, true);
         const double y = ReadLeadingNumberIn(yText, true);
-        const auto match = known.find(x, y);
-        QString name = match ? records[std::size_t(*match)].pointName : QString();
+        const std::optional<std::int32_t> match = known.find(x, y);
+        QString name;
+        if (match) {
+            name = *match >= 0 ? records[std::size_t(*match)].pointName
+                               : designations[std::size_t(-1 - *match)].second;
+        }
         if (name.isEmpty()) {
             // Later rows at this place take the same designation.
-            name = prefix + QString::number(nextNumber++);
-            known.assign(x, y, std::int32_t(records.size()));
-            records.push_back({x, y, name});
+            name = numberedDesignation(prefix, nextNumber++);
+            known.assign(x, y, -1 - std::int32_t(designations.size()));
         }
         designations.emplace_back(row, std::move(name));
     }
