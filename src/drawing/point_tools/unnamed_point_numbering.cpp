@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -24,6 +25,9 @@ struct NumberedTableColumns {
 };
 constexpr NumberedTableColumns kNumberedTables[] = {{u"ЧТочки", 2, 3, 4}};
 
+// How many places ahead the exact-place index is asked to fetch its memory.
+constexpr std::size_t kLookAhead = 16;
+
 // The prefix followed by the number's decimal digits, in one allocation.
 QString numberedDesignation(QStringView prefix, std::int64_t number) {
     char digits[24];
@@ -35,6 +39,8 @@ QString numberedDesignation(QStringView prefix, std::int64_t number) {
 }
 
 bool hasValue(QStringView text) {
+    // Most cells have nothing to trim: no need to look for where trimming ends.
+    if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace()) return text != QLatin1String("-");
     const QStringView trimmed = text.trimmed();
     return !trimmed.isEmpty() && trimmed != QLatin1String("-");
 }
@@ -66,32 +72,48 @@ int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, 
     const std::size_t rangeRows = std::size_t(std::max(0, last - first + 1));
     ExactPlaceIndex known(records.size() + rangeRows);
     for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i + kLookAhead < records.size()) known.prefetch(records[i + kLookAhead].x, records[i + kLookAhead].y);
         known.insertIfAbsent(records[i].x, records[i].y, std::int32_t(i));
     }
 
     // Each row reads only its own designation, so the designations are written
-    // together at the end, with one change notice for the column.
+    // together at the end, with one change notice for the column. Rows are
+    // read a batch at a time and their places looked up after the whole batch
+    // is read, so the index's memory is fetched while the cells are read.
     std::vector<std::pair<int, QString>> designations;
     designations.reserve(rangeRows);
-    for (int row = first; row <= last; ++row) {
-        if (!grid.textMatrix(row, columns->nameColumn).isEmpty()) continue;
-        const QString xText = grid.textMatrix(row, columns->xColumn);
-        const QString yText = grid.textMatrix(row, columns->yColumn);
-        if (!hasValue(xText) || !hasValue(yText)) continue;  // a separator row
-        const double x = ReadLeadingNumberIn(xText, true);
-        const double y = ReadLeadingNumberIn(yText, true);
-        const std::optional<std::int32_t> match = known.find(x, y);
-        QString name;
-        if (match) {
-            name = *match >= 0 ? records[std::size_t(*match)].pointName
-                               : designations[std::size_t(-1 - *match)].second;
+    struct RowPlace {
+        int row;
+        double x;
+        double y;
+    };
+    std::array<RowPlace, kLookAhead> batch;
+    for (int row = first; row <= last;) {
+        std::size_t count = 0;
+        for (; row <= last && count < batch.size(); ++row) {
+            if (!grid.textMatrix(row, columns->nameColumn).isEmpty()) continue;
+            const QString xText = grid.textMatrix(row, columns->xColumn);
+            const QString yText = grid.textMatrix(row, columns->yColumn);
+            if (!hasValue(xText) || !hasValue(yText)) continue;  // a separator row
+            batch[count] = {row, ReadLeadingNumberIn(xText, true), ReadLeadingNumberIn(yText, true)};
+            known.prefetch(batch[count].x, batch[count].y);
+            ++count;
         }
-        if (name.isEmpty()) {
-            // Later rows at this place take the same designation.
-            name = numberedDesignation(prefix, nextNumber++);
-            known.assign(x, y, -1 - std::int32_t(designations.size()));
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [placeRow, x, y] = batch[i];
+            const std::optional<std::int32_t> match = known.find(x, y);
+            QString name;
+            if (match) {
+                name = *match >= 0 ? records[std::size_t(*match)].pointName
+                                   : designations[std::size_t(-1 - *match)].second;
+            }
+            if (name.isEmpty()) {
+                // Later rows at this place take the same designation.
+                name = numberedDesignation(prefix, nextNumber++);
+                known.assign(x, y, -1 - std::int32_t(designations.size()));
+            }
+            designations.emplace_back(placeRow, std::move(name));
         }
-        designations.emplace_back(row, std::move(name));
     }
     grid.setColumnTexts(columns->nameColumn, designations);
     return int(designations.size());

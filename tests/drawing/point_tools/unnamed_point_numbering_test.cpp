@@ -34,6 +34,9 @@ TEST(UnnamedPointNumbering, EmptyDesignationsTakeACoincidentPointOrTheNextNumber
          {"ЗУ1||50|50", "ЗУ1||50|50"}, 1, 2, {"н8", "н8"}},
         {"separator rows stay unnumbered",
          {"ЗУ1||11|11", "||-|", "|||", "ЗУ2||5|5"}, 1, 4, {"н8", "", "", "н9"}},
+        {"a dash or blanks of any kind are no coordinate, a negative number is one",
+         {"ЗУ1|| - |1", "ЗУ1||1|\t", "ЗУ1||\u00A0|1", "ЗУ1||1|\u00A0-\u00A0", "ЗУ1||-5|-6"}, 1, 5,
+         {"", "", "", "", "н8"}},
         {"rows outside the range or the table are not touched",
          {"ЗУ1||1|1", "ЗУ1||2|2", "ЗУ1||3|3"}, 2, 99, {"", "н8", "н9"}},
     };
