@@ -51,6 +51,10 @@ std::optional<std::int32_t> ExactPlaceIndex::find(double x, double y) const {
     return m_places[slot.place - 1].value;
 }
 
+void ExactPlaceIndex::prefetch(double x, double y) const {
+    __builtin_prefetch(&m_slots[hashOf(bitsOf(x), bitsOf(y)) & (m_slots.size() - 1)]);
+}
+
 void ExactPlaceIndex::insertIfAbsent(double x, double y, std::int32_t value) { store(x, y, value, false); }
 
 void ExactPlaceIndex::assign(double x, double y, std::int32_t value) { store(x, y, value, true); }

@@ -18,6 +18,10 @@ public:
     explicit ExactPlaceIndex(std::size_t expectedPlaces = 0);
 
     std::optional<std::int32_t> find(double x, double y) const;
+    // Starts loading the slot where the place is looked for, so that a find,
+    // insert or assign of it soon after does not wait for memory. Changes
+    // nothing; callers working through many places ask a few places ahead.
+    void prefetch(double x, double y) const;
     // Stores the value for the place unless the place has one already.
     void insertIfAbsent(double x, double y, std::int32_t value);
     // Stores the value for the place, replacing any earlier one.

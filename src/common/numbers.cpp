@@ -128,41 +128,49 @@ static double readLeadingNumberInFull(QStringView text, bool commaIsPoint) {
 
 double ReadLeadingNumberIn(QStringView text, bool commaIsPoint) {
     // The common short number (a sign, at most 15 digits, a point) is read as
-    // an integer mantissa and a count of decimals, without gathering its text;
-    // anything that may hold an exponent or more digits goes the full way.
+    // an integer mantissa and a count of decimals, without gathering its text:
+    // blanks and a sign, the whole digits, the point and the decimals, each
+    // part a tight loop that skips blanks, tabs and line feeds. Anything that
+    // may hold an exponent or more digits goes the full way.
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    auto skipped = [](char16_t u) { return u == u' ' || u == u'\t' || u == u'\n'; };
+    while (p != end && skipped(*p))
+        ++p;
     bool negative = false;
-    bool signAllowed = true;
-    bool pointSeen = false;
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
     std::uint64_t mantissa = 0;
     int digitCount = 0;
     int fractionDigits = 0;
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u == u' ' || u == u'\t' || u == u'\n')
-            continue;
-        if (u >= u'0' && u <= u'9') {
-            if (++digitCount > kExactDigits)
-                return readLeadingNumberInFull(text, commaIsPoint);
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(u - u'0');
-            signAllowed = false;
-            if (pointSeen)
-                ++fractionDigits;
-        } else if ((u == u'.' || (commaIsPoint && u == u',')) && !pointSeen) {
-            pointSeen = true;
-            signAllowed = false;
-        } else if (signAllowed && (u == u'+' || u == u'-')) {
-            negative = u == u'-';
-            signAllowed = false;
-        } else if (u == u'e' || u == u'E' || u == u'd' || u == u'D') {
-            if (digitCount == 0)
+    // Reads digits (blanks between them skipped) up to the first other character.
+    auto readDigits = [&](bool fraction) {
+        for (; p != end; ++p) {
+            const unsigned digit = unsigned(*p) - unsigned(u'0');
+            if (digit <= 9) {
+                if (++digitCount > kExactDigits)
+                    return false;
+                mantissa = mantissa * 10 + digit;
+                fractionDigits += fraction;
+            } else if (!skipped(*p)) {
                 break;
-            return readLeadingNumberInFull(text, commaIsPoint);
-        } else {
-            break;
+            }
         }
+        return true;
+    };
+    if (!readDigits(false))
+        return readLeadingNumberInFull(text, commaIsPoint);
+    if (p != end && (*p == u'.' || (commaIsPoint && *p == u','))) {
+        ++p;
+        if (!readDigits(true))
+            return readLeadingNumberInFull(text, commaIsPoint);
     }
     if (digitCount == 0)
         return 0.0;
+    if (p != end && (*p == u'e' || *p == u'E' || *p == u'd' || *p == u'D'))
+        return readLeadingNumberInFull(text, commaIsPoint);
     const double value = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
     return negative ? -value : value;
 }

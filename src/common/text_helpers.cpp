@@ -93,10 +93,8 @@ QString FilterNumberChars(const QString& text, int mode) {
     return result;
 }
 
-// Whether cleaning leaves the text as it is: no blank at either end, no line
-// break or NUL at its end, no record separator and no dash anywhere. Most
-// cells are such texts; they skip the copies of the full cleaning.
-bool isCleanAlready(QStringView text) {
+// Most cells are clean already; they skip the copies of the full cleaning.
+bool IsCleanCellText(QStringView text) {
     if (text.isEmpty())
         return false;
     const QChar last = text.back();
@@ -108,7 +106,7 @@ bool isCleanAlready(QStringView text) {
 }
 
 QString CleanCellText(QString& text, bool dashMeansEmpty) {
-    if (isCleanAlready(text))
+    if (IsCleanCellText(text))
         return text;
     text = TrimBlanks(text);
     while (text.size() >= 2) {
@@ -134,7 +132,7 @@ QString CleanCellText(QString& text, bool dashMeansEmpty) {
 }
 
 QString CleanCellText(const QString& text, bool dashMeansEmpty) {
-    if (isCleanAlready(text))
+    if (IsCleanCellText(text))
         return text;
     QString copy = text;
     return CleanCellText(copy, dashMeansEmpty);

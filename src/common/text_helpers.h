@@ -50,6 +50,12 @@ QString FilterNumberChars(const QString& text, int mode);
 QString CleanCellText(QString& text, bool dashMeansEmpty);
 QString CleanCellText(const QString& text, bool dashMeansEmpty);
 
+// Whether CleanCellText leaves the text as it is, with either flag: a text
+// not empty, with no blank at either end, no line break or NUL at its end, no
+// record separator and no dash anywhere. Such a text holds a value. Callers
+// that only read the cleaned text use the text itself then, without a copy.
+bool IsCleanCellText(QStringView text);
+
 // The run of digits at the end of the text ("" when it ends in no digit).
 QString GetTrailingDigits(const QString& text);
 

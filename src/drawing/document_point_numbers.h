@@ -14,6 +14,12 @@ struct KnownPoint {
     QString pointName;
 };
 
+// The drawing tables' points and the next free point number, answered together.
+struct TablePointsAndNextNumber {
+    std::vector<KnownPoint> points;
+    std::int32_t nextFree = 1;
+};
+
 // What the numbering of imported points and the insertion options dialog need
 // to know of the points already in the plan's drawing tables. The open
 // document answers from its tables; callers that already hold the points, and
@@ -33,6 +39,12 @@ public:
     // designation with the new-point letter "н" counts by the number after it;
     // at least 1.
     virtual std::int32_t nextFreePointNumber() const = 0;
+
+    // Both answers above at once, for callers that need both: the open
+    // document reads its tables once for them.
+    virtual TablePointsAndNextNumber tablePointsAndNextNumber(const QString& currentTabName) const {
+        return {tablePointRecords(currentTabName), nextFreePointNumber()};
+    }
 };
 
 // Fixed answers: the listed points (whatever the tab) and the given number.

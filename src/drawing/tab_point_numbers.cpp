@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "common/numbers.h"
 #include "common/text_helpers.h"
@@ -45,8 +47,19 @@ bool noValue(const QString& cleaned) { return cleaned.isEmpty() || cleaned == QL
 double pointNumberOf(const QString& designation) {
     const QChar first = designation.front();
     const bool newPoint = first == QChar(0x043D) || first == QChar(0x041D);  // "н", "Н"
-    if (newPoint && ReadLeadingNumber(designation) == 0.0) return ReadLeadingNumber(designation.mid(1));
+    if (newPoint && ReadLeadingNumber(designation) == 0.0)
+        return ReadLeadingNumberIn(QStringView(designation).mid(1), false);
     return ReadLeadingNumber(designation);
+}
+
+// The value of a coordinate cell read as the cleaned text with a decimal
+// comma, or none when the cleaned text is empty or "-".
+std::optional<double> coordinateOf(const GridModel& grid, int row, int col) {
+    const QString text = grid.textMatrix(row, col);
+    if (IsCleanCellText(text)) return ReadLeadingNumberIn(text, true);
+    const QString cleaned = CleanCellText(text, false);
+    if (noValue(cleaned)) return std::nullopt;
+    return ReadLeadingNumberIn(cleaned, true);
 }
 
 }  // namespace
@@ -59,33 +72,52 @@ std::int32_t TabPointNumbers::nextFreePointNumber() const {
     return GridPointNumbers(drawingTables(m_pages)).nextFreePointNumber();
 }
 
-std::vector<KnownPoint> GridPointNumbers::tablePointRecords(const QString& currentTabName) const {
-    std::vector<KnownPoint> points;
-    const bool numbersAlone = currentTabName == kDrawingSection;
-    for (const GridModel* grid : m_tables) {
-        for (int r = 1; r < grid->rows(); ++r) {
-            const QString name = CleanCellText(grid->textMatrix(r, kPointNameColumn), false);
-            const QString x = CleanCellText(grid->textMatrix(r, kXColumn), false);
-            const QString y = CleanCellText(grid->textMatrix(r, kYColumn), false);
-            if (noValue(name) || noValue(x) || noValue(y)) continue;
-            if (!numbersAlone && FilterNumberChars(name, 1).isEmpty()) continue;
-            points.push_back({ReadLeadingNumberAcceptingComma(x), ReadLeadingNumberAcceptingComma(y), name});
-        }
-    }
-    return points;
+TablePointsAndNextNumber TabPointNumbers::tablePointsAndNextNumber(const QString& currentTabName) const {
+    return GridPointNumbers(drawingTables(m_pages)).tablePointsAndNextNumber(currentTabName);
 }
 
-std::int32_t GridPointNumbers::nextFreePointNumber() const {
+std::vector<KnownPoint> GridPointNumbers::tablePointRecords(const QString& currentTabName) const {
+    return readTables(&currentTabName).points;
+}
+
+std::int32_t GridPointNumbers::nextFreePointNumber() const { return readTables(nullptr).nextFree; }
+
+TablePointsAndNextNumber GridPointNumbers::tablePointsAndNextNumber(const QString& currentTabName) const {
+    return readTables(&currentTabName);
+}
+
+TablePointsAndNextNumber GridPointNumbers::readTables(const QString* pointsForTab) const {
+    TablePointsAndNextNumber answer;
+    const bool numbersAlone = pointsForTab && *pointsForTab == kDrawingSection;
+    if (pointsForTab) {
+        std::size_t rows = 0;
+        for (const GridModel* grid : m_tables) rows += std::size_t(std::max(0, grid->rows() - 1));
+        answer.points.reserve(rows);
+    }
     double largest = 0.0;
     for (const GridModel* grid : m_tables) {
         for (int r = 1; r < grid->rows(); ++r) {
-            const QString designation = grid->textMatrix(r, kPointNameColumn);
+            QString designation = grid->textMatrix(r, kPointNameColumn);
             if (designation.isEmpty()) continue;
+            // The number counts from the designation as it stands, the point's
+            // name is the cleaned designation.
             largest = std::max(largest, std::nearbyint(pointNumberOf(designation)));
+            if (!pointsForTab) continue;
+            if (!IsCleanCellText(designation)) {
+                designation = CleanCellText(std::as_const(designation), false);
+                if (noValue(designation)) continue;
+            }
+            const std::optional<double> x = coordinateOf(*grid, r, kXColumn);
+            if (!x) continue;
+            const std::optional<double> y = coordinateOf(*grid, r, kYColumn);
+            if (!y) continue;
+            if (!numbersAlone && FilterNumberChars(designation, 1).isEmpty()) continue;
+            answer.points.push_back({*x, *y, std::move(designation)});
         }
     }
     constexpr double kLargestNumber = std::numeric_limits<std::int32_t>::max() - 1;
-    return static_cast<std::int32_t>(std::min(largest, kLargestNumber)) + 1;
+    answer.nextFree = static_cast<std::int32_t>(std::min(largest, kLargestNumber)) + 1;
+    return answer;
 }
 
 }  // namespace veredan

@@ -25,7 +25,14 @@ public:
     // without numbers.
     std::int32_t nextFreePointNumber() const override;
 
+    // Both in one pass over the tables.
+    TablePointsAndNextNumber tablePointsAndNextNumber(const QString& currentTabName) const override;
+
 private:
+    // One pass over the rows: the next free number always, the points only
+    // for a tab name given.
+    TablePointsAndNextNumber readTables(const QString* pointsForTab) const;
+
     std::vector<const GridModel*> m_tables;
 };
 
@@ -37,6 +44,7 @@ public:
 
     std::vector<KnownPoint> tablePointRecords(const QString& currentTabName) const override;
     std::int32_t nextFreePointNumber() const override;
+    TablePointsAndNextNumber tablePointsAndNextNumber(const QString& currentTabName) const override;
 
 private:
     const DocumentPages& m_pages;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <system_error>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -54,6 +59,77 @@ void checkLeadingNumberReader() {
     EXPECT_EQ(ReadLeadingNumberAcceptingComma(QStringLiteral("12,5")), 12.5);
     EXPECT_EQ(ReadLeadingNumberAcceptingComma(QStringLiteral("1,2,3")), 1.2);
     EXPECT_EQ(ReadLeadingNumber(QString(100000, QLatin1Char('9'))), 0.0);
+}
+
+// The reader's rule read literally: blanks, tabs and line feeds dropped
+// everywhere, then a sign, digits with at most one point (at least one digit),
+// and an exponent letter with a sign and digits when digits follow it,
+// converted with correct rounding; a value out of a double's range is 0.
+double leadingNumberByTheRule(const QString& text, bool commaIsPoint) {
+    std::string kept;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) continue;
+        kept += c.unicode() < 0x80 ? char(c.unicode()) : '?';
+    }
+    if (commaIsPoint) std::replace(kept.begin(), kept.end(), ',', '.');
+    std::size_t i = 0;
+    std::string number;
+    if (i < kept.size() && (kept[i] == '+' || kept[i] == '-')) number += kept[i++];
+    bool digits = false;
+    bool point = false;
+    for (; i < kept.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(kept[i]))) {
+            digits = true;
+        } else if (kept[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        number += kept[i];
+    }
+    if (!digits) return 0.0;
+    if (i < kept.size() && std::strchr("eEdD", kept[i])) {
+        std::string exponent = "e";
+        std::size_t j = i + 1;
+        if (j < kept.size() && (kept[j] == '+' || kept[j] == '-')) exponent += kept[j++];
+        const std::size_t firstDigit = j;
+        while (j < kept.size() && std::isdigit(static_cast<unsigned char>(kept[j]))) exponent += kept[j++];
+        if (j > firstDigit) number += exponent;
+    }
+    if (number[0] == '+') number.erase(0, 1);
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+    return value;
+}
+
+void checkLeadingNumberReaderFollowsItsRule() {
+    // Every text of up to four characters from these, and longer numbers
+    // around the 15 digits a double holds exactly.
+    const QStringList alphabet = {"0", "7", ".", ",", "-", "+", " ", "\t", "\n", "\r", "e", "D", "x", QString(QChar(0x0663))};
+    QStringList texts = {"123456789012345",     "1234567890123456",  "12345678901234.5", "1234567890123.45 6",
+                         "1 234 567 890 123 4", "0.000000000000001", "0.0000000000000001", "-0",
+                         "-0,0",                "99999999999999.9e0", "7.5d-3",          "1e400",
+                         "0000000000000000000001.5", "12,34,5", "  -  12 . 5 e 1"};
+    QStringList level = {QString()};
+    for (int length = 1; length <= 4; ++length) {
+        QStringList next;
+        for (const QString& start : level) {
+            for (const QString& c : alphabet) next << start + c;
+        }
+        texts << next;
+        level = next;
+    }
+    for (const QString& text : texts) {
+        for (const bool comma : {false, true}) {
+            const double expected = leadingNumberByTheRule(text, comma);
+            const double actual = ReadLeadingNumberIn(text, comma);
+            if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
+                ADD_FAILURE() << '"' << text.toStdString() << "\" comma " << comma << ": " << actual << " instead of "
+                              << expected;
+            }
+        }
+    }
 }
 
 void checkNumberToText() {
@@ -204,6 +280,7 @@ void checkDates() {
 }
 
 TEST(Numbers, LeadingNumberReader) { checkLeadingNumberReader(); }
+TEST(Numbers, LeadingNumberReaderFollowsItsRule) { checkLeadingNumberReaderFollowsItsRule(); }
 TEST(Numbers, NumberToTextHasFifteenDigitsAndDecimalComma) { checkNumberToText(); }
 TEST(Numbers, FixedDecimalsRoundHalfToEvenOrAwayFromZero) { checkFixedDecimals(); }
 TEST(Numbers, RoundHalfEvenReadsBackFixedDecimals) { checkRoundHalfEvenReadsBackFixedDecimals(); }

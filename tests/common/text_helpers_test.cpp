@@ -108,6 +108,30 @@ TEST(TextHelpers, CleanCellText) {
     }
 }
 
+TEST(TextHelpers, TextsCalledCleanAreLeftAsTheyAreByCleaning) {
+    // Readers that skip the cleaning for a text called clean must see what the
+    // cleaning would have given them, with either flag.
+    struct Case { QString text; bool clean; };
+    const Case cases[] = {
+        {"12,5", true}, {"н12", true}, {"1 234,5", true}, {"12\n3", true}, {"1\t2", true}, {"\t12", true},
+        {"12\t", true}, {"\n12", true}, {"a\rb", true}, {QString(QChar(0x2212)) + "5", true},
+        {QString(QChar(0x00A0)) + "5" + QChar(0x00A0), true}, {QString(QChar(0x0663)), true},
+        {"", false}, {" ", false}, {"12 ", false}, {" 12", false}, {"12\n", false}, {"12\r", false},
+        {QString("12").append(QChar(0)), false}, {"1\x1e" "2", false}, {"-", false}, {"5-7", false},
+        {"-3", false}, {"12-", false}, {"- -", false}, {"\n", false}, {"\r", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(IsCleanCellText(c.text), c.clean);
+        for (const bool dashMeansEmpty : {false, true}) {
+            if (!IsCleanCellText(c.text)) continue;
+            QString variable = c.text;
+            EXPECT_EQ(CleanCellText(variable, dashMeansEmpty), c.text);
+            EXPECT_EQ(variable, c.text);
+        }
+    }
+}
+
 TEST(TextHelpers, GetTrailingDigits) {
     struct Case { QString text; QString digits; };
     const Case cases[] = {{"н12", "12"}, {"12a", ""}, {"", ""}, {"007", "007"}, {"1 2", "2"}};

@@ -28,14 +28,21 @@ TEST(UnnamedPointNumbering, EmptyDesignationsTakeACoincidentPointOrTheNextNumber
          {"ЗУ1||100,5|200", "ЗУ1||4|4"}, 1, 2, {"12", "н8"}},
         {"rows at one place share one new designation",
          {"ЗУ1||7|7", "ЗУ1||7.0|7", "ЗУ1||8|8"}, 1, 3, {"н8", "н8", "н9"}},
+        {"rows at two new places met in turn keep each place's designation",
+         {"ЗУ1||1|2", "ЗУ1||3|4", "ЗУ1||1|2", "ЗУ1||3|4", "ЗУ1||100,5|200"}, 1, 5, {"н8", "н9", "н8", "н9", "12"}},
+        {"a listed point without a designation gives its place a new one",
+         {"ЗУ1||50|50", "ЗУ1||50|50"}, 1, 2, {"н8", "н8"}},
         {"separator rows stay unnumbered",
          {"ЗУ1||11|11", "||-|", "|||", "ЗУ2||5|5"}, 1, 4, {"н8", "", "", "н9"}},
+        {"a dash or blanks of any kind are no coordinate, a negative number is one",
+         {"ЗУ1|| - |1", "ЗУ1||1|\t", "ЗУ1||\u00A0|1", "ЗУ1||1|\u00A0-\u00A0", "ЗУ1||-5|-6"}, 1, 5,
+         {"", "", "", "", "н8"}},
         {"rows outside the range or the table are not touched",
          {"ЗУ1||1|1", "ЗУ1||2|2", "ЗУ1||3|3"}, 2, 99, {"", "н8", "н9"}},
     };
     // The drawing tables hold 12 at (100.5, 200) and 7 as the largest number;
     // the second point at that place does not count.
-    const ListedPointNumbers known({{100.5, 200, "12"}, {100.5, 200, "13"}, {1, 1, "7"}}, 8);
+    const ListedPointNumbers known({{100.5, 200, "12"}, {100.5, 200, "13"}, {1, 1, "7"}, {50, 50, ""}}, 8);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GridModel grid(1, 11);
@@ -46,6 +53,16 @@ TEST(UnnamedPointNumbering, EmptyDesignationsTakeACoincidentPointOrTheNextNumber
         EXPECT_EQ(prompts.messages().at(0).text, QStringLiteral("Пронумеровать точки? (отмена будет невозможна)"));
         EXPECT_EQ(rowsOf(grid, {2}), c.expected);
     }
+}
+
+TEST(UnnamedPointNumbering, NumbersBeyondThirtyTwoBitsAreWrittenInFull) {
+    const ListedPointNumbers known({}, 2147483647);
+    GridModel grid(1, 11);
+    fillRows(grid, {"ЗУ1|н1|0|0", "ЗУ1||1|1", "ЗУ1||2|2"});
+    ScriptedPrompts prompts;
+    prompts.then(Answer::Yes);
+    EXPECT_EQ(NumberUnnamedPoints("ЧТочки", grid, 1, 3, prompts, known, "Чертеж"), 2);
+    EXPECT_EQ(rowsOf(grid, {2}), (QStringList{"н1", "н2147483647", "н2147483648"}));
 }
 
 TEST(UnnamedPointNumbering, NoOrAnUnknownTableChangesNothing) {
