@@ -55,7 +55,7 @@ double pointNumberOf(const QString& designation) {
 // The value of a coordinate cell read as the cleaned text with a decimal
 // comma, or none when the cleaned text is empty or "-".
 std::optional<double> coordinateOf(const GridModel& grid, int row, int col) {
-    const QString text = grid.textMatrix(row, col);
+    const QString& text = grid.cellTextRef(row, col);
     if (IsCleanCellText(text)) return ReadLeadingNumberIn(text, true);
     const QString cleaned = CleanCellText(text, false);
     if (noValue(cleaned)) return std::nullopt;

@@ -91,9 +91,10 @@ int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, 
     for (int row = first; row <= last;) {
         std::size_t count = 0;
         for (; row <= last && count < batch.size(); ++row) {
-            if (!grid.textMatrix(row, columns->nameColumn).isEmpty()) continue;
-            const QString xText = grid.textMatrix(row, columns->xColumn);
-            const QString yText = grid.textMatrix(row, columns->yColumn);
+            // The cells are only looked at here; the grid changes at the end.
+            if (!grid.cellTextRef(row, columns->nameColumn).isEmpty()) continue;
+            const QString& xText = grid.cellTextRef(row, columns->xColumn);
+            const QString& yText = grid.cellTextRef(row, columns->yColumn);
             if (!hasValue(xText) || !hasValue(yText)) continue;  // a separator row
             batch[count] = {row, ReadLeadingNumberIn(xText, true), ReadLeadingNumberIn(yText, true)};
             known.prefetch(batch[count].x, batch[count].y);
