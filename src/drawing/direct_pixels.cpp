@@ -204,16 +204,6 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
     });
 }
 
-void DirectPixelWriter::prefetch(const OpaquePixelRuns& runs, int x, int y) const {
-    if (!m_bits || !runs.m_usable) return;
-    const int left = std::clamp(x + m_shift.x(), m_clip.left(), m_clip.right());
-    const int top = std::max(y + m_shift.y(), m_clip.top());
-    const int bottom = std::min(y + m_shift.y() + runs.m_size.height() - 1, m_clip.bottom());
-    for (int row = top; row <= bottom; ++row) {
-        PrefetchMemory(reinterpret_cast<const QRgb*>(m_bits + row * m_bytesPerLine) + left);
-    }
-}
-
 void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
     if (!m_bits || !runs.m_usable) return;
     const int left = x + m_shift.x();

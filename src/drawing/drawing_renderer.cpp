@@ -39,6 +39,20 @@ Qt::PenStyle penStyleOf(LineStyleKind kind) {
     }
 }
 
+// Line styles drawn as one plain segment in their pen; the others are drawn
+// hidden, twice, or with a head (styledLine in the renderer).
+bool drawnAsPen(LineStyleKind kind) {
+    switch (kind) {
+        case LineStyleKind::None:
+        case LineStyleKind::WideDotted:
+        case LineStyleKind::Double:
+        case LineStyleKind::DoubleDotted:
+        case LineStyleKind::ArrowAtStart:
+        case LineStyleKind::ArrowAtEnd: return false;
+        default: return true;
+    }
+}
+
 QPen cosmeticPen(QColor color, int width = 1, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, width, style);
     pen.setCosmetic(true);
@@ -63,6 +77,8 @@ public:
         LineStyle style;
         QColor color;
         QPen pen;
+        // Drawn as one segment in `pen` (not doubled, widened, arrowed or hidden).
+        bool drawnAsPen;
     };
 
     int colorIndex(const QString& text) {
@@ -88,7 +104,8 @@ public:
             const LineStyle& lineStyle = m_styles.values[static_cast<std::size_t>(style)];
             const QColor lineColor = color(colour);
             m_lines.push_back({lineStyle, lineColor,
-                               cosmeticPen(lineColor, lineStyle.widthPixels, penStyleOf(lineStyle.kind))});
+                               cosmeticPen(lineColor, lineStyle.widthPixels, penStyleOf(lineStyle.kind)),
+                               drawnAsPen(lineStyle.kind)});
             it = m_lineIndices.insert(key, static_cast<int>(m_lines.size() - 1));
         }
         m_lastLineStyleText = styleText;
@@ -170,6 +187,12 @@ inline int floorInArea(double v) {
     return truncated - (v < truncated ? 1 : 0);
 }
 
+// The top-left pixel of a sprite whose centre pixel holds `spot` (a place in
+// the picture's area), the sprite's corner `offset` from its centre.
+inline QPoint spriteCorner(QPointF spot, QPoint offset) {
+    return QPoint(floorInArea(spot.x()) + offset.x(), floorInArea(spot.y()) + offset.y());
+}
+
 // Draws world segments in device pixels, clipped in double first, joining
 // consecutive segments of one pen into one polyline.
 class SegmentPainter {
@@ -185,16 +208,19 @@ public:
         pixelSegment(map(from), map(to), pen);
     }
 
-    // A segment whose ends are already in device pixels.
-    void pixelSegment(QPointF a, QPointF b, const QPen& pen) {
+    // A segment whose ends are already in device pixels. `penKey`, when not
+    // negative, names the pen: equal keys are equal pens, so a run going on
+    // in the same pen needs no comparison of pens.
+    void pixelSegment(QPointF a, QPointF b, const QPen& pen, int penKey = -1) {
         const bool whole = m_area.contains(a) && m_area.contains(b);
         if (!whole && !ClipSegment(a, b, m_clip)) {
             flush();
             return;
         }
-        if (m_run.isEmpty() || pen != m_pen || m_run.back() != a) {
+        if (m_run.isEmpty() || m_run.back() != a || (!(penKey >= 0 && penKey == m_penKey) && pen != m_pen)) {
             flush();
             m_pen = pen;
+            m_penKey = penKey;
             m_run.append(a);
         }
         m_run.append(b);
@@ -215,6 +241,7 @@ private:
     QRectF m_clip;
     PixelArea m_area;
     QPen m_pen;
+    int m_penKey = -1;
     QPolygonF m_run;
 };
 
@@ -610,7 +637,13 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             const PlacedPoint& from = placed[i];
             if (from.line < 0) continue;
             const PlacedPoint& to = placed[i + 1];
-            styledLine({{from.x, from.y}, {to.x, to.y}}, styles.line(from.line), false, segments, &from.at, &to.at);
+            const StyleCache::Line& resolved = styles.line(from.line);
+            if (resolved.drawnAsPen) {
+                // Drawn in its pen from the mapped ends, as styledLine does.
+                segments.pixelSegment(from.at, to.at, resolved.pen, from.line);
+                continue;
+            }
+            styledLine({{from.x, from.y}, {to.x, to.y}}, resolved, false, segments, &from.at, &to.at);
         }
         segments.flush();
         painter.setPen(cosmeticPen(Qt::black));
@@ -717,18 +750,16 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             }
             const Sprite& cut = *lastSprite;
             // (A point that is not a number passes the area test and draws no symbol.)
-            const auto cornerAt = [&](QPointF spot) {
-                return QPoint(floorInArea(spot.x()) + cut.offset.x(), floorInArea(spot.y()) + cut.offset.y());
-            };
+            const QPoint offset = cut.offset;
             if (!cut.image.isNull() && visibleArea.holds(at)) {
-                const QPoint corner = cornerAt(at);
+                const QPoint corner = spriteCorner(at, offset);
                 if (directPixels.available() && cut.opaque.usable()) {
                     // The rows of a later point with the same symbol, loaded while this one is written.
                     constexpr std::size_t kSpritesAhead = 4;
                     if (i + kSpritesAhead < placed.size()) {
                         const PlacedPoint& ahead = placed[i + kSpritesAhead];
                         if (ahead.symbol == lastSymbol && ahead.color == lastColor && visibleArea.holds(ahead.at)) {
-                            const QPoint aheadCorner = cornerAt(ahead.at);
+                            const QPoint aheadCorner = spriteCorner(ahead.at, offset);
                             directPixels.prefetch(cut.opaque, aheadCorner.x(), aheadCorner.y());
                         }
                     }
