@@ -91,10 +91,20 @@ public:
     }
     const PointSymbolDrawing& symbol(int index) const { return m_symbols.values[static_cast<std::size_t>(index)]; }
 
+    // (The repeat is answered inline; only a new pair of texts makes a call.)
     int lineIndex(const QString& styleText, const QString& colorText) {
         if (m_lastLine >= 0 && sameText(styleText, m_lastLineStyleText) && sameText(colorText, m_lastLineColorText)) {
             return m_lastLine;
         }
+        return resolveLine(styleText, colorText);
+    }
+    const Line& line(int index) const { return m_lines[static_cast<std::size_t>(index)]; }
+    const Line& line(const QString& styleText, const QString& colorText) {
+        return line(lineIndex(styleText, colorText));
+    }
+
+private:
+    [[gnu::noinline]] int resolveLine(const QString& styleText, const QString& colorText) {
         const int style =
             lookUp(m_styleTexts, m_styles, styleText, [](const QString& t) { return ParseLineStyle(t); });
         const int colour = colorIndex(colorText);
@@ -113,12 +123,7 @@ public:
         m_lastLine = *it;
         return m_lastLine;
     }
-    const Line& line(int index) const { return m_lines[static_cast<std::size_t>(index)]; }
-    const Line& line(const QString& styleText, const QString& colorText) {
-        return line(lineIndex(styleText, colorText));
-    }
 
-private:
     template <typename Value>
     struct Table {
         std::vector<Value> values;
@@ -128,6 +133,10 @@ private:
     template <typename Value, typename Resolve>
     static int lookUp(QHash<QString, int>& indices, Table<Value>& table, const QString& text, Resolve resolve) {
         if (table.last >= 0 && sameText(text, table.lastText)) return table.last;
+        return resolveText(indices, table, text, resolve);
+    }
+    template <typename Value, typename Resolve>
+    [[gnu::noinline]] static int resolveText(QHash<QString, int>& indices, Table<Value>& table, const QString& text, Resolve resolve) {
         auto it = indices.constFind(text);
         if (it == indices.constEnd()) {
             table.values.push_back(resolve(text));
@@ -217,20 +226,20 @@ public:
             flush();
             return;
         }
-        if (m_run.isEmpty() || m_run.back() != a || (!(penKey >= 0 && penKey == m_penKey) && pen != m_pen)) {
+        if (m_run.empty() || m_run.back() != a || (!(penKey >= 0 && penKey == m_penKey) && pen != m_pen)) {
             flush();
             m_pen = pen;
             m_penKey = penKey;
-            m_run.append(a);
+            m_run.push_back(a);
         }
-        m_run.append(b);
+        m_run.push_back(b);
         if (!whole) flush();
     }
 
     void flush() {
         if (m_run.size() >= 2) {
             m_painter.setPen(m_pen);
-            m_painter.drawPolyline(m_run);
+            m_painter.drawPolyline(m_run.data(), static_cast<int>(m_run.size()));
         }
         m_run.clear();
     }
@@ -242,7 +251,7 @@ private:
     PixelArea m_area;
     QPen m_pen;
     int m_penKey = -1;
-    QPolygonF m_run;
+    std::vector<QPointF> m_run;  // (a vector: QList's append is a call per point)
 };
 
 struct LabelGroup {
@@ -319,7 +328,7 @@ namespace {
 
 // Point i and the next point have the same parcel designation (compared
 // exactly): a contour line joins them.
-bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
+inline bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
     if (i + 1 >= points.size()) return false;
     const QString& a = points[i].parcelName;
     const QString& b = points[i + 1].parcelName;
