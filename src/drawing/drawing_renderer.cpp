@@ -60,8 +60,9 @@ QPen cosmeticPen(QColor color, int width = 1, Qt::PenStyle style = Qt::SolidLine
 }
 
 // The same text, without a call when both share their characters (texts
-// copied from one another, literals).
-bool sameText(const QString& a, const QString& b) {
+// copied from one another, literals). Asked several times per point, so
+// always inline.
+[[gnu::always_inline]] inline bool sameText(const QString& a, const QString& b) {
     if (a.size() != b.size()) return false;
     return a.constData() == b.constData() || a == b;
 }
