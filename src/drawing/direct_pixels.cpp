@@ -212,16 +212,24 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
         top + runs.m_size.height() - 1 <= m_clip.bottom()) {
         // Wholly inside, the usual case: no run needs cutting. Runs are a
         // pixel or two long, so the short ones are copied without a loop.
+        if (runs.m_placesStride != m_bytesPerLine) {
+            runs.m_places.clear();
+            for (const PixelRun& run : runs.m_runs) {
+                runs.m_places.push_back(
+                    {run.y * m_bytesPerLine + run.x * qsizetype(sizeof(QRgb)), run.first, run.length});
+            }
+            runs.m_placesStride = m_bytesPerLine;
+        }
         uchar* const corner = m_bits + top * m_bytesPerLine + left * qsizetype(sizeof(QRgb));
         const QRgb* const pixels = runs.m_pixels.data();
-        for (const PixelRun& run : runs.m_runs) {
-            auto* target = reinterpret_cast<QRgb*>(corner + run.y * m_bytesPerLine) + run.x;
-            const QRgb* source = pixels + run.first;
-            switch (run.length) {
+        for (const OpaquePixelRuns::RunPlace& place : runs.m_places) {
+            auto* target = reinterpret_cast<QRgb*>(corner + place.offset);
+            const QRgb* source = pixels + place.first;
+            switch (place.length) {
                 case 2: target[1] = source[1]; [[fallthrough]];
                 case 1: target[0] = source[0]; break;
                 default:
-                    for (int i = 0; i < run.length; ++i) target[i] = source[i];
+                    for (int i = 0; i < place.length; ++i) target[i] = source[i];
             }
         }
         return;

@@ -41,6 +41,16 @@ private:
     std::vector<QRgb> m_pixels;
     QSize m_size;
     bool m_usable = false;
+    // The runs as byte offsets from the top-left pixel in a picture of
+    // m_placesStride bytes per line, worked out by the writer at the first
+    // put into such a picture: a put then needs no row arithmetic per run.
+    struct RunPlace {
+        qsizetype offset;
+        int first;
+        int length;
+    };
+    mutable std::vector<RunPlace> m_places;
+    mutable qsizetype m_placesStride = -1;
 };
 
 // How much of each pixel a small antialiased shape covers (1 to 255), as runs
