@@ -204,16 +204,6 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
     });
 }
 
-void DirectPixelWriter::prefetch(const OpaquePixelRuns& runs, int x, int y) const {
-    if (!m_bits || !runs.m_usable) return;
-    const int left = std::clamp(x + m_shift.x(), m_clip.left(), m_clip.right());
-    const int top = std::max(y + m_shift.y(), m_clip.top());
-    const int bottom = std::min(y + m_shift.y() + runs.m_size.height() - 1, m_clip.bottom());
-    for (int row = top; row <= bottom; ++row) {
-        PrefetchMemory(reinterpret_cast<const QRgb*>(m_bits + row * m_bytesPerLine) + left);
-    }
-}
-
 void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
     if (!m_bits || !runs.m_usable) return;
     const int left = x + m_shift.x();
@@ -222,16 +212,24 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
         top + runs.m_size.height() - 1 <= m_clip.bottom()) {
         // Wholly inside, the usual case: no run needs cutting. Runs are a
         // pixel or two long, so the short ones are copied without a loop.
+        if (runs.m_placesStride != m_bytesPerLine) {
+            runs.m_places.clear();
+            for (const PixelRun& run : runs.m_runs) {
+                runs.m_places.push_back(
+                    {run.y * m_bytesPerLine + run.x * qsizetype(sizeof(QRgb)), run.first, run.length});
+            }
+            runs.m_placesStride = m_bytesPerLine;
+        }
         uchar* const corner = m_bits + top * m_bytesPerLine + left * qsizetype(sizeof(QRgb));
         const QRgb* const pixels = runs.m_pixels.data();
-        for (const PixelRun& run : runs.m_runs) {
-            auto* target = reinterpret_cast<QRgb*>(corner + run.y * m_bytesPerLine) + run.x;
-            const QRgb* source = pixels + run.first;
-            switch (run.length) {
+        for (const OpaquePixelRuns::RunPlace& place : runs.m_places) {
+            auto* target = reinterpret_cast<QRgb*>(corner + place.offset);
+            const QRgb* source = pixels + place.first;
+            switch (place.length) {
                 case 2: target[1] = source[1]; [[fallthrough]];
                 case 1: target[0] = source[0]; break;
                 default:
-                    for (int i = 0; i < run.length; ++i) target[i] = source[i];
+                    for (int i = 0; i < place.length; ++i) target[i] = source[i];
             }
         }
         return;

@@ -41,6 +41,16 @@ private:
     std::vector<QRgb> m_pixels;
     QSize m_size;
     bool m_usable = false;
+    // The runs as byte offsets from the top-left pixel in a picture of
+    // m_placesStride bytes per line, worked out by the writer at the first
+    // put into such a picture: a put then needs no row arithmetic per run.
+    struct RunPlace {
+        qsizetype offset;
+        int first;
+        int length;
+    };
+    mutable std::vector<RunPlace> m_places;
+    mutable qsizetype m_placesStride = -1;
 };
 
 // How much of each pixel a small antialiased shape covers (1 to 255), as runs
@@ -84,7 +94,16 @@ public:
     // Starts loading the picture's rows that put() will write for these
     // runs at (x, y), a few points before it does: the picture is larger than
     // the cache, and symbols land all over it.
-    void prefetch(const OpaquePixelRuns& runs, int x, int y) const;
+    // (Inline: it is called once per symbol, and the call cost as much as the hints.)
+    void prefetch(const OpaquePixelRuns& runs, int x, int y) const {
+        if (!m_bits || !runs.m_usable) return;
+        const int left = std::clamp(x + m_shift.x(), m_clip.left(), m_clip.right());
+        const int top = std::max(y + m_shift.y(), m_clip.top());
+        const int bottom = std::min(y + m_shift.y() + runs.m_size.height() - 1, m_clip.bottom());
+        for (int row = top; row <= bottom; ++row) {
+            PrefetchMemory(reinterpret_cast<const QRgb*>(m_bits + row * m_bytesPerLine) + left);
+        }
+    }
 
     // Coverage too: available, and the picture's pixels are premultiplied or
     // opaque, so laying a colour over them is the plain weighted sum below.

@@ -39,6 +39,20 @@ Qt::PenStyle penStyleOf(LineStyleKind kind) {
     }
 }
 
+// Line styles drawn as one plain segment in their pen; the others are drawn
+// hidden, twice, or with a head (styledLine in the renderer).
+bool drawnAsPen(LineStyleKind kind) {
+    switch (kind) {
+        case LineStyleKind::None:
+        case LineStyleKind::WideDotted:
+        case LineStyleKind::Double:
+        case LineStyleKind::DoubleDotted:
+        case LineStyleKind::ArrowAtStart:
+        case LineStyleKind::ArrowAtEnd: return false;
+        default: return true;
+    }
+}
+
 QPen cosmeticPen(QColor color, int width = 1, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, width, style);
     pen.setCosmetic(true);
@@ -46,8 +60,9 @@ QPen cosmeticPen(QColor color, int width = 1, Qt::PenStyle style = Qt::SolidLine
 }
 
 // The same text, without a call when both share their characters (texts
-// copied from one another, literals).
-bool sameText(const QString& a, const QString& b) {
+// copied from one another, literals). Asked several times per point, so
+// always inline.
+[[gnu::always_inline]] inline bool sameText(const QString& a, const QString& b) {
     if (a.size() != b.size()) return false;
     return a.constData() == b.constData() || a == b;
 }
@@ -63,6 +78,8 @@ public:
         LineStyle style;
         QColor color;
         QPen pen;
+        // Drawn as one segment in `pen` (not doubled, widened, arrowed or hidden).
+        bool drawnAsPen;
     };
 
     int colorIndex(const QString& text) {
@@ -75,10 +92,20 @@ public:
     }
     const PointSymbolDrawing& symbol(int index) const { return m_symbols.values[static_cast<std::size_t>(index)]; }
 
+    // (The repeat is answered inline; only a new pair of texts makes a call.)
     int lineIndex(const QString& styleText, const QString& colorText) {
         if (m_lastLine >= 0 && sameText(styleText, m_lastLineStyleText) && sameText(colorText, m_lastLineColorText)) {
             return m_lastLine;
         }
+        return resolveLine(styleText, colorText);
+    }
+    const Line& line(int index) const { return m_lines[static_cast<std::size_t>(index)]; }
+    const Line& line(const QString& styleText, const QString& colorText) {
+        return line(lineIndex(styleText, colorText));
+    }
+
+private:
+    [[gnu::noinline]] int resolveLine(const QString& styleText, const QString& colorText) {
         const int style =
             lookUp(m_styleTexts, m_styles, styleText, [](const QString& t) { return ParseLineStyle(t); });
         const int colour = colorIndex(colorText);
@@ -88,7 +115,8 @@ public:
             const LineStyle& lineStyle = m_styles.values[static_cast<std::size_t>(style)];
             const QColor lineColor = color(colour);
             m_lines.push_back({lineStyle, lineColor,
-                               cosmeticPen(lineColor, lineStyle.widthPixels, penStyleOf(lineStyle.kind))});
+                               cosmeticPen(lineColor, lineStyle.widthPixels, penStyleOf(lineStyle.kind)),
+                               drawnAsPen(lineStyle.kind)});
             it = m_lineIndices.insert(key, static_cast<int>(m_lines.size() - 1));
         }
         m_lastLineStyleText = styleText;
@@ -96,12 +124,7 @@ public:
         m_lastLine = *it;
         return m_lastLine;
     }
-    const Line& line(int index) const { return m_lines[static_cast<std::size_t>(index)]; }
-    const Line& line(const QString& styleText, const QString& colorText) {
-        return line(lineIndex(styleText, colorText));
-    }
 
-private:
     template <typename Value>
     struct Table {
         std::vector<Value> values;
@@ -111,6 +134,10 @@ private:
     template <typename Value, typename Resolve>
     static int lookUp(QHash<QString, int>& indices, Table<Value>& table, const QString& text, Resolve resolve) {
         if (table.last >= 0 && sameText(text, table.lastText)) return table.last;
+        return resolveText(indices, table, text, resolve);
+    }
+    template <typename Value, typename Resolve>
+    [[gnu::noinline]] static int resolveText(QHash<QString, int>& indices, Table<Value>& table, const QString& text, Resolve resolve) {
         auto it = indices.constFind(text);
         if (it == indices.constEnd()) {
             table.values.push_back(resolve(text));
@@ -170,6 +197,12 @@ inline int floorInArea(double v) {
     return truncated - (v < truncated ? 1 : 0);
 }
 
+// The top-left pixel of a sprite whose centre pixel holds `spot` (a place in
+// the picture's area), the sprite's corner `offset` from its centre.
+inline QPoint spriteCorner(QPointF spot, QPoint offset) {
+    return QPoint(floorInArea(spot.x()) + offset.x(), floorInArea(spot.y()) + offset.y());
+}
+
 // Draws world segments in device pixels, clipped in double first, joining
 // consecutive segments of one pen into one polyline.
 class SegmentPainter {
@@ -185,26 +218,29 @@ public:
         pixelSegment(map(from), map(to), pen);
     }
 
-    // A segment whose ends are already in device pixels.
-    void pixelSegment(QPointF a, QPointF b, const QPen& pen) {
+    // A segment whose ends are already in device pixels. `penKey`, when not
+    // negative, names the pen: equal keys are equal pens, so a run going on
+    // in the same pen needs no comparison of pens.
+    void pixelSegment(QPointF a, QPointF b, const QPen& pen, int penKey = -1) {
         const bool whole = m_area.contains(a) && m_area.contains(b);
         if (!whole && !ClipSegment(a, b, m_clip)) {
             flush();
             return;
         }
-        if (m_run.isEmpty() || pen != m_pen || m_run.back() != a) {
+        if (m_run.empty() || m_run.back() != a || (!(penKey >= 0 && penKey == m_penKey) && pen != m_pen)) {
             flush();
             m_pen = pen;
-            m_run.append(a);
+            m_penKey = penKey;
+            m_run.push_back(a);
         }
-        m_run.append(b);
+        m_run.push_back(b);
         if (!whole) flush();
     }
 
     void flush() {
         if (m_run.size() >= 2) {
             m_painter.setPen(m_pen);
-            m_painter.drawPolyline(m_run);
+            m_painter.drawPolyline(m_run.data(), static_cast<int>(m_run.size()));
         }
         m_run.clear();
     }
@@ -215,7 +251,8 @@ private:
     QRectF m_clip;
     PixelArea m_area;
     QPen m_pen;
-    QPolygonF m_run;
+    int m_penKey = -1;
+    std::vector<QPointF> m_run;  // (a vector: QList's append is a call per point)
 };
 
 struct LabelGroup {
@@ -292,7 +329,7 @@ namespace {
 
 // Point i and the next point have the same parcel designation (compared
 // exactly): a contour line joins them.
-bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
+inline bool sameParcelAsNext(const std::vector<PointRecord>& points, std::size_t i) {
     if (i + 1 >= points.size()) return false;
     const QString& a = points[i].parcelName;
     const QString& b = points[i + 1].parcelName;
@@ -610,7 +647,13 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             const PlacedPoint& from = placed[i];
             if (from.line < 0) continue;
             const PlacedPoint& to = placed[i + 1];
-            styledLine({{from.x, from.y}, {to.x, to.y}}, styles.line(from.line), false, segments, &from.at, &to.at);
+            const StyleCache::Line& resolved = styles.line(from.line);
+            if (resolved.drawnAsPen) {
+                // Drawn in its pen from the mapped ends, as styledLine does.
+                segments.pixelSegment(from.at, to.at, resolved.pen, from.line);
+                continue;
+            }
+            styledLine({{from.x, from.y}, {to.x, to.y}}, resolved, false, segments, &from.at, &to.at);
         }
         segments.flush();
         painter.setPen(cosmeticPen(Qt::black));
@@ -717,18 +760,16 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
             }
             const Sprite& cut = *lastSprite;
             // (A point that is not a number passes the area test and draws no symbol.)
-            const auto cornerAt = [&](QPointF spot) {
-                return QPoint(floorInArea(spot.x()) + cut.offset.x(), floorInArea(spot.y()) + cut.offset.y());
-            };
+            const QPoint offset = cut.offset;
             if (!cut.image.isNull() && visibleArea.holds(at)) {
-                const QPoint corner = cornerAt(at);
+                const QPoint corner = spriteCorner(at, offset);
                 if (directPixels.available() && cut.opaque.usable()) {
                     // The rows of a later point with the same symbol, loaded while this one is written.
                     constexpr std::size_t kSpritesAhead = 4;
                     if (i + kSpritesAhead < placed.size()) {
                         const PlacedPoint& ahead = placed[i + kSpritesAhead];
                         if (ahead.symbol == lastSymbol && ahead.color == lastColor && visibleArea.holds(ahead.at)) {
-                            const QPoint aheadCorner = cornerAt(ahead.at);
+                            const QPoint aheadCorner = spriteCorner(ahead.at, offset);
                             directPixels.prefetch(cut.opaque, aheadCorner.x(), aheadCorner.y());
                         }
                     }

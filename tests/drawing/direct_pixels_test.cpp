@@ -75,6 +75,29 @@ TEST(DirectPixels, WritesTheSamePixelsAsThePainterWhereverTheMarkFalls) {
     }
 }
 
+TEST(DirectPixels, OneMarkWritesRightIntoPicturesOfEveryWidth) {
+    // The same runs put into pictures of other row lengths in turn, and back
+    // into the first: each must land as the painter draws it there.
+    const QImage mark = opaqueMark();
+    const OpaquePixelRuns runs(mark);
+    ASSERT_TRUE(runs.usable());
+    for (const int width : {24, 37, 24, 9, 37}) {
+        SCOPED_TRACE(width);
+        QImage expected = background(QSize(width, 12), QImage::Format_ARGB32_Premultiplied);
+        QImage written = expected.copy();
+        {
+            QPainter painter(&expected);
+            painter.drawImage(QPoint(2, 5), mark);
+        }
+        QPainter painter(&written);
+        DirectPixelWriter writer(painter);
+        ASSERT_TRUE(writer.available());
+        writer.put(runs, 2, 5);
+        painter.end();
+        EXPECT_EQ(written, expected);
+    }
+}
+
 TEST(DirectPixels, PointsLandOnThePixelsOfACosmeticPen) {
     // Fractions all round a pixel, halves included, and the picture's edges.
     QList<QPointF> spots;

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "common/style_pictures.h"
+#include "common/style_tables.h"
 #include "drawing/drawing_renderer.h"
 
 namespace veredan {
@@ -161,6 +163,44 @@ TEST(RenderDrawing, APointLabelIsInThePointColour) {
         EXPECT_GT(red, 5) << format;
         EXPECT_EQ(other, 0) << format;
     });
+}
+
+TEST(RenderDrawing, EachContourSegmentKeepsThePenOfThePointWhereItStarts) {
+    QString greenName = QStringLiteral("зеленый");
+    const QColor kGreen = toQColor(ColorFromName(greenName));
+    // One contour going due east whose segments change pen mid-run: the same
+    // pen named by another text, another colour, back to the first, a pattern.
+    // A free line in green ends where the contour starts, so a run of another
+    // pen is open when the contour begins.
+    std::vector<PointRecord> points{
+        point("", "A", 0, 0, "", "", "сплошная", "красный"), point("", "A", 0, 20, "", "", "сплошная", "красный"),
+        point("", "A", 0, 40, "", "", "0,5", "красный"),     point("", "A", 0, 60, "", "", "сплошная", "голубой"),
+        point("", "A", 0, 80, "", "", "сплошная", "красный"), point("", "A", 0, 100, "", "", "нет", "красный"),
+        point("", "A", 0, 120, "", "", "сплошная", "зеленый"), point("", "A", 0, 140)};
+    const struct {
+        double fromY;
+        QColor color;
+    } segments[] = {{0, Qt::red},  {20, Qt::red},    {40, Qt::red},  {60, QColor(0, 204, 255)},
+                    {80, Qt::red}, {100, Qt::white}, {120, kGreen}};
+    const std::vector<StyledLine> freeLines{
+        {{{-30, 0}, {0, 0}}, QStringLiteral("сплошная"), QStringLiteral("зеленый")}};
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB16}) {
+        SCOPED_TRACE(format);
+        Picture picture;
+        picture.image = QImage(200, 200, format);
+        const DrawingRenderResult result = picture.draw([&](DrawingRenderInput& in) {
+            in.points = &points;
+            in.lines = freeLines;
+        });
+        const QTransform& t = result.window.worldToPixel;
+        for (const auto& s : segments) {
+            SCOPED_TRACE(s.fromY);
+            QImage expected(1, 1, format);  // the colour as the picture holds it
+            expected.fill(s.color);
+            EXPECT_EQ(picture.at(t.map(QPointF(s.fromY + 10, 0))), expected.pixelColor(0, 0));
+        }
+        EXPECT_EQ(picture.at(t.map(QPointF(0, -15))), kGreen);
+    }
 }
 
 TEST(RenderDrawing, RepaintsDrawTheFirstPictureAgain) {
