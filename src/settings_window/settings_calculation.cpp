@@ -15,11 +15,11 @@
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "platform/xml_document.h"
+#include "settings_window/printed_only_keys.h"
 
 namespace veredan {
 namespace {
 
-const QString kPrintedOnlyPrefix = QStringLiteral("NotXML_");
 const QString kAllDocuments = QStringLiteral("dAllDocuments");
 const QString kRequisitesKey = QStringLiteral("NotXML_ИДДРеквДокумента");
 const QString kNameKey = QStringLiteral("NotXML_ИДДНаимДокумента");

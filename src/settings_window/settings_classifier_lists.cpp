@@ -7,6 +7,7 @@
 #include "document/document_pages.h"
 #include "document/element_numbers.h"
 #include "editing/classifier_lookups.h"
+#include "settings_window/printed_only_keys.h"
 
 namespace veredan {
 
@@ -31,7 +32,7 @@ void FillClassifierColumnLists(DocumentPages& pages) {
     const DocumentDefinition& d = pages.definition();
     for (int row = 0; row < d.columnCount(); ++row) {
         const QString id = d.sColumnDictionaries.value(row);
-        if (id.isEmpty() || id.contains(QLatin1String("NotXML_")) || d.sColumnKinds.value(row) == QLatin1String("20"))
+        if (id.isEmpty() || id.contains(kPrintedOnlyPrefix) || d.sColumnKinds.value(row) == QLatin1String("20"))
             continue;
         const QString table = d.sColumnTables.value(row);
         const int field = d.НомерЗакладки(table);

@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "document/document_definition.h"
 #include "settings_window/owner_window.h"
+#include "settings_window/printed_only_keys.h"
 #include "settings_window/settings_template.h"
 
 namespace veredan {
@@ -16,7 +17,6 @@ constexpr int kFieldRecordWidth = 17;
 constexpr int kStructuredColumnKind = 20;
 
 const QString kPrintedNote = QStringLiteral("(обязательно заполняется, только для печатного документа)");
-const QString kNotXmlPrefix = QStringLiteral("NotXML_");
 
 bool isFlag(const QString& text) { return text == QStringLiteral("1"); }
 
@@ -32,7 +32,7 @@ QStringList separatorRecord(const QString& kind, const QString& caption) {
 QStringList printedFieldRecord(const QString& kind, const QString& key, const QString& caption, const QString& note) {
     QStringList r(kFieldRecordWidth);
     r[0] = kind;
-    r[1] = kNotXmlPrefix + key;
+    r[1] = kPrintedOnlyPrefix + key;
     r[2] = caption;
     r[3] = note;
     r[4] = QStringLiteral("Текст");

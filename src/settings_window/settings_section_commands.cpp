@@ -10,11 +10,11 @@
 #include "platform/grid_checks.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
+#include "settings_window/printed_only_keys.h"
 
 namespace veredan {
 namespace {
 
-const QString kPrintedOnlyPrefix = QStringLiteral("NotXML_");
 
 // Kinds whose value ОчиститьГруппуПолей empties.
 bool isEmptiedByGroupClear(const QString& kind) {

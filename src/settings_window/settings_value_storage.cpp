@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
+#include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_load.h"
 #include "settings_window/request/request_page.h"
 #include "settings_window/request/request_save.h"
@@ -39,7 +40,7 @@ bool isKind(const QString& kind, const char* name) { return kind == QString::fro
 bool isCheckedKind(const QString& kind) { return isKind(kind, "ГалочкаДа") || isKind(kind, "ГалочкаНет"); }
 
 bool isNotStored(const QString& key, const QString& kind) {
-    return key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || isKind(kind, "Разделитель") ||
+    return key.isEmpty() || key.startsWith(kPrintedOnlyPrefix) || isKind(kind, "Разделитель") ||
            isKind(kind, "Таблица");
 }
 
@@ -126,7 +127,7 @@ bool SettingsValueStorage::saveValues(const SettingsTemplate& t, const SettingsW
     for (int field = 0; field < fieldCount; ++field) {
         const QString key = d.sFieldKeys.value(field);
         const QString kind = d.sFieldControlKinds.value(field);
-        if (key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || !isValidatedKind(kind)) continue;
+        if (key.isEmpty() || key.startsWith(kPrintedOnlyPrefix) || !isValidatedKind(kind)) continue;
         // Settings mode holds no representative data.
         run.validateElement(t, pages, field, {true, opening.filtrDoc});
     }

@@ -24,6 +24,7 @@
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
 #include "platform/remembered_folders.h"
+#include "settings_window/printed_only_keys.h"
 #include "settings_window/settings_calculation.h"
 #include "settings_window/settings_classifier_lists.h"
 #include "settings_window/request/request_page.h"
@@ -236,7 +237,7 @@ void SettingsWindowEditing::runEditCommand() {
 bool SettingsWindowEditing::isStructuredColumn(int columnRow) const {
     const SettingsTemplate& t = m_window.settingsTemplate();
     return t.definition.sColumnKinds.value(columnRow) == QLatin1String("20") ||
-           t.idCSTM.value(columnRow).contains(QLatin1String("NotXML_"));
+           t.idCSTM.value(columnRow).contains(kPrintedOnlyPrefix);
 }
 
 void SettingsWindowEditing::structuredCellKey(QKeyEvent& event) {

@@ -7,12 +7,13 @@
 
 #include "document/document_pages.h"
 #include "document/element_numbers.h"
+#include "settings_window/printed_only_keys.h"
 
 namespace veredan {
 
 bool IsCodedClassifier(const QString& classifier) {
     return !classifier.isEmpty() && classifier != QLatin1String("dVibrat") &&
-           !classifier.contains(QLatin1String("NotXML_"));
+           !classifier.contains(kPrintedOnlyPrefix);
 }
 
 void ShowFieldText(DocumentPages& pages, int element, QString text) {

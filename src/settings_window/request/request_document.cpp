@@ -4,6 +4,7 @@
 
 #include "platform/xml_path.h"
 #include "settings_window/placeholder_namespaces.h"
+#include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_read_paths.h"
 
 namespace veredan {
@@ -67,7 +68,7 @@ XmlNode RequestDocument::placeFieldPath(const XmlNode& parent, const QString& fi
 
 XmlNode RequestDocument::placeCellPath(const XmlNode& container, const QString& cellPath, bool reuseRow) {
     QString path = withoutInputDocumentsSteps(cellPath);
-    if (path.startsWith(QLatin1String("NotXML_"))) path = path.mid(7);
+    if (path.startsWith(kPrintedOnlyPrefix)) path = path.mid(kPrintedOnlyPrefix.size());
     const QStringList steps = path.split(QLatin1Char('/'));
     const qsizetype n = steps.size() - 1;
     if (n < 1 || !container) return {};

@@ -14,6 +14,7 @@
 #include "platform/xml_path.h"
 #include "platform/grid_model.h"
 #include "platform/password_cipher.h"
+#include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_document.h"
 #include "settings_window/request/request_read_paths.h"
 #include "platform/xml_document.h"
@@ -101,7 +102,7 @@ private:
     void writeField(const XmlNode& root, int field, int element) {
         const QString key = m_d.sFieldKeys.value(field);
         const QString kind = m_d.sFieldControlKinds.value(field);
-        if (key.isEmpty() || key.startsWith(QLatin1String("NotXML_")) || kind == QStringLiteral("Разделитель") ||
+        if (key.isEmpty() || key.startsWith(kPrintedOnlyPrefix) || kind == QStringLiteral("Разделитель") ||
             !fieldAppliesToDeclarant(key, m_declarant))
             return;
         if (kind == QStringLiteral("Таблица")) {
@@ -210,11 +211,11 @@ private:
     void writeCell(const GridModel& grid, int field, const XmlNode& container, int row, int col, int p,
                    bool& reuseRow) {
         const QString key = m_d.sColumnKeys.value(p);
-        if (key.isEmpty() || key.startsWith(QLatin1String("NotXML_"))) return;
+        if (key.isEmpty() || key.startsWith(kPrintedOnlyPrefix)) return;
         const QString classifier = m_t.idCSTM.value(p);
         const QString text = grid.textMatrix(row, col);
         const bool required = isTemplateNumber(m_t.sXMLOTM.value(p), 1);
-        if (classifier.startsWith(QLatin1String("NotXML_"))) {
+        if (classifier.startsWith(kPrintedOnlyPrefix)) {
             writeFragmentCell(grid, field, container, row, col, p, reuseRow);
             return;
         }

@@ -11,6 +11,7 @@
 #include "platform/status_sink.h"
 #include "platform/xml_document.h"
 #include "settings_window/owner_window.h"
+#include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_read_paths.h"
 #include "settings_window/request/request_reader.h"
 #include "settings_window/request/request_xml_text.h"
@@ -23,7 +24,6 @@
 namespace veredan {
 namespace {
 
-const QString kPrintedOnlyPrefix = QStringLiteral("NotXML_");
 const QString kDeclarantKind = QStringLiteral("Declarant");
 const QString kRememberedDeclarantKey = QStringLiteral("МПЗаявительСведXML");
 const QString kEntryDateKey = QStringLiteral("Declarant/GKN1:IncomingDate");

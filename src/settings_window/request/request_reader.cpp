@@ -8,6 +8,7 @@
 #include "platform/xml_document.h"
 #include "platform/xml_path.h"
 #include "settings_window/placeholder_namespaces.h"
+#include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_fragment_text.h"
 #include "settings_window/request/request_read_paths.h"
 #include "settings_window/request/request_xml_text.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr double kSummaryColumnKind = 20;
 constexpr double kDateColumnKind = 30;
-const QString kPrintedOnlyPrefix = QStringLiteral("NotXML_");
 
 // Column paths whose every element is a row of its own: one-column tables of
 // cadastral numbers.

@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "settings_window/owner_window.h"
+#include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_format.h"
 #include "settings_window/settings_declarant_menus.h"
 #include "settings_window/settings_save_steps.h"
@@ -19,10 +20,9 @@ namespace veredan {
 namespace {
 
 constexpr int kLastTableColumn = 90;
-const QString kPrintedPrefix = QStringLiteral("NotXML_");
 const QString kNotSaved = QStringLiteral("Сохранение не выполнено.");
 
-bool isPrinted(const QString& key) { return key.startsWith(kPrintedPrefix); }
+bool isPrinted(const QString& key) { return key.startsWith(kPrintedOnlyPrefix); }
 
 bool isDateOrCheckKind(const QString& kind) {
     return kind == QStringLiteral("Дата") || kind == QStringLiteral("ГалочкаДа") ||
@@ -284,7 +284,7 @@ private:
         if (!m_t.owner) return;
         for (int field = 0; field < fieldCount(); ++field) {
             if (!isPrinted(keyOf(field))) continue;
-            const QString columnKey = keyOf(field).mid(kPrintedPrefix.size());
+            const QString columnKey = keyOf(field).mid(kPrintedOnlyPrefix.size());
             for (int element : presentFieldElements(m_t, m_pages, field)) {
                 const QString value = CleanCellText(textOf(element), true);
                 if (m_opening.rowMain == -1) {
