@@ -28,7 +28,7 @@ inline bool IsLocalName(const char* localName, const char* wanted) {
 
 // An element whose local name is wanted.
 inline bool IsElementWithLocalName(const pugi::xml_node& node, const char* wanted) {
-    return node.type() == pugi::node_element && std::strcmp(LocalNameBytes(node), wanted) == 0;
+    return IsLocalName(ElementLocalName(node), wanted);
 }
 
 // An element whose name as written (prefix included) is wanted.
