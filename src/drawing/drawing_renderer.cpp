@@ -227,7 +227,7 @@ public:
             flush();
             return;
         }
-        if (m_run.empty() || m_run.back() != a || (!(penKey >= 0 && penKey == m_penKey) && pen != m_pen)) {
+        if (m_run.empty() || !continuesRun(a) || (!(penKey >= 0 && penKey == m_penKey) && pen != m_pen)) {
             flush();
             m_pen = pen;
             m_penKey = penKey;
@@ -246,6 +246,13 @@ public:
     }
 
 private:
+    // The run ends at `a` (QPointF's fuzzy equality, which the end of the
+    // last segment mapped from the same point meets exactly, asked first).
+    bool continuesRun(QPointF a) const {
+        const QPointF& last = m_run.back();
+        return (last.x() == a.x() && last.y() == a.y()) || last == a;
+    }
+
     QPainter& m_painter;
     PixelMap m_map;
     QRectF m_clip;
@@ -369,11 +376,13 @@ void prefetchRecordAhead(const std::vector<PointRecord>& points, std::size_t i) 
     constexpr std::size_t kTextsAhead = 4;
     if (i + kRecordsAhead < points.size()) {
         const PointRecord& ahead = points[i + kRecordsAhead];
-        PrefetchMemory(&ahead.x);
-        PrefetchMemory(&ahead.parcelName);
-        PrefetchMemory(&ahead.pointColor);
-        PrefetchMemory(&ahead.lineColor);
-        PrefetchMemory(&ahead.italic);
+        // The fields read here lie together at the record's start (x up to
+        // the line colour): every cache line they touch, whatever the
+        // record's alignment.
+        const char* first = reinterpret_cast<const char*>(&ahead.x);
+        const char* last = reinterpret_cast<const char*>(&ahead.lineColor + 1) - 1;
+        for (const char* at = first; at < last; at += 64) PrefetchMemory(at);
+        PrefetchMemory(last);
     }
     if (i + kTextsAhead < points.size()) PrefetchMemory(points[i + kTextsAhead].parcelName.constData());
 }

@@ -129,6 +129,64 @@ TEST(DirectPixels, PointsLandOnThePixelsOfACosmeticPen) {
     }
 }
 
+// One channel times a / 255, rounded the raster engine's way.
+int multiplied(int channel, int a) {
+    const int product = channel * a;
+    return (product + (product >> 8) + 0x80) >> 8;
+}
+
+// An opaque colour laid by coverage a over a pixel, channel by channel.
+QRgb laidOver(QRgb pixel, int a, QRgb colour) {
+    if (a == 255) return colour;
+    const auto channel = [&](int shift) {
+        return (multiplied((colour >> shift) & 0xff, a) + multiplied((pixel >> shift) & 0xff, 255 - a)) << shift;
+    };
+    return static_cast<QRgb>(channel(24) | channel(16) | channel(8) | channel(0));
+}
+
+TEST(DirectPixels, CoverageLaysEachColourByOneRuleOverWhiteAndOtherPixels) {
+    // One label's coverage laid again and again in changing colours, over
+    // white, over other pixels and over groups of four mixing both, and
+    // partly off the picture.
+    const uchar first[] = {255, 128, 1, 0, 0, 0, 0, 0, 77, 200, 255, 3, 9};
+    const uchar second[] = {40, 0, 255};
+    CoverageRuns runs;
+    runs.add(0, 0, first, 13);
+    runs.add(4, 1, second, 3);
+    runs.add(1, 3, second, 3);
+    runs.finish();
+    QImage base(20, 8, QImage::Format_ARGB32_Premultiplied);
+    base.fill(Qt::white);
+    for (const QPoint spot : {QPoint(6, 2), QPoint(11, 2), QPoint(7, 3), QPoint(3, 5), QPoint(14, 6)}) {
+        base.setPixel(spot, qRgb(30, 160, 90));
+    }
+    base.setPixel(12, 2, qRgba(20, 10, 0, 40));  // premultiplied, partly transparent
+    const QRgb colours[] = {qRgb(0, 0, 0), qRgb(220, 20, 60), qRgb(0, 0, 0), qRgb(32, 64, 96), qRgb(220, 20, 60)};
+    const QPoint origins[] = {{2, 2}, {5, 2}, {-3, 4}, {10, 5}};
+    for (const QRgb colour : colours) {
+        for (const QPoint origin : origins) {
+            SCOPED_TRACE(QString("colour %1 at %2,%3").arg(colour, 0, 16).arg(origin.x()).arg(origin.y()).toStdString());
+            QImage expected = base.copy();
+            const auto lay = [&](int x, int y, const uchar* coverage, int length) {
+                for (int i = 0; i < length; ++i) {
+                    const QPoint at(origin.x() + x + i, origin.y() + y);
+                    if (expected.rect().contains(at)) expected.setPixel(at, laidOver(expected.pixel(at), coverage[i], colour));
+                }
+            };
+            lay(0, 0, first, 13);
+            lay(4, 1, second, 3);
+            lay(1, 3, second, 3);
+            QImage written = base.copy();
+            QPainter painter(&written);
+            DirectPixelWriter writer(painter);
+            ASSERT_TRUE(writer.coverageAvailable());
+            writer.blend(runs, origin.x(), origin.y(), colour);
+            painter.end();
+            EXPECT_EQ(written, expected);
+        }
+    }
+}
+
 TEST(DirectPixels, StandsAsideWhenThePainterWouldChangeThePixels) {
     const struct {
         const char* name;
