@@ -261,4 +261,46 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
     });
 }
 
+void DirectPixelWriter::polyline(const QPointF* points, int count, QRgb opaqueColor) {
+    if (!pointsAvailable()) return;
+    for (int i = 0; i + 1 < count; ++i) line(points[i], points[i + 1], opaqueColor);
+}
+
+void DirectPixelWriter::line(QPointF from, QPointF to, QRgb opaqueColor) {
+    // In the picture's pixels; a pixel's centre is its whole coordinates.
+    const double fromX = from.x() + m_shift.x();
+    const double fromY = from.y() + m_shift.y();
+    const double toX = to.x() + m_shift.x();
+    const double toY = to.y() + m_shift.y();
+    // Far off the picture (or not a number): the caller clips lines first.
+    constexpr double kFar = 1e6;
+    if (!(std::abs(fromX) < kFar && std::abs(fromY) < kFar && std::abs(toX) < kFar && std::abs(toY) < kFar)) return;
+    // From the end pixels (so that the lines of a polyline meet), one pixel
+    // per step along the longer axis.
+    const auto nearest = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+    const int x0 = nearest(fromX);
+    const int y0 = nearest(fromY);
+    const int x1 = nearest(toX);
+    const int y1 = nearest(toY);
+    const bool alongX = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int majorFrom = alongX ? x0 : y0;
+    const int majorTo = alongX ? x1 : y1;
+    const int minorFrom = alongX ? y0 : x0;
+    const int minorTo = alongX ? y1 : x1;
+    const double slope = majorTo != majorFrom ? double(minorTo - minorFrom) / (majorTo - majorFrom) : 0.0;
+    const int majorLow = alongX ? m_clip.left() : m_clip.top();
+    const int majorHigh = alongX ? m_clip.right() : m_clip.bottom();
+    const int minorLow = alongX ? m_clip.top() : m_clip.left();
+    const int minorHigh = alongX ? m_clip.bottom() : m_clip.right();
+    const int first = std::max(std::min(majorFrom, majorTo), majorLow);
+    const int last = std::min(std::max(majorFrom, majorTo), majorHigh);
+    for (int major = first; major <= last; ++major) {
+        const int minor = minorFrom + nearest((major - majorFrom) * slope);
+        if (minor < minorLow || minor > minorHigh) continue;
+        const int x = alongX ? major : minor;
+        const int y = alongX ? minor : major;
+        reinterpret_cast<QRgb*>(m_bits + y * m_bytesPerLine)[x] = opaqueColor;
+    }
+}
+
 }  // namespace veredan

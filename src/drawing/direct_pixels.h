@@ -151,7 +151,16 @@ public:
         return reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + column;
     }
 
+    // A polyline of one-pixel lines in an opaque colour, when points are
+    // available. Each line joins the pixel of its start to the pixel of its
+    // end (the pixels putPoint writes for them), one pixel per step along its
+    // longer axis, the nearest to the joining line on the other: a raster
+    // engine's own aliased line may lie a pixel aside here and there. Pixels
+    // off the picture are left out.
+    void polyline(const QPointF* points, int count, QRgb opaqueColor);
+
 private:
+    void line(QPointF from, QPointF to, QRgb opaqueColor);
     // Works out the runs' pixel places for this picture's line length.
     void placePixels(const OpaquePixelRuns& runs) const;
     // For the part of every run inside the clip, the runs' origin at the
