@@ -276,30 +276,65 @@ void DirectPixelWriter::line(QPointF from, QPointF to, QRgb opaqueColor) {
     constexpr double kFar = 1e6;
     if (!(std::abs(fromX) < kFar && std::abs(fromY) < kFar && std::abs(toX) < kFar && std::abs(toY) < kFar)) return;
     // From the end pixels (so that the lines of a polyline meet), one pixel
-    // per step along the longer axis.
-    const auto nearest = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+    // per step along the longer axis. (The nearest whole number of a number
+    // well inside int's range, without the library's call.)
+    const auto nearest = [](double v) {
+        const double up = v + 0.5;
+        const int truncated = static_cast<int>(up);
+        return truncated - (up < truncated ? 1 : 0);
+    };
     const int x0 = nearest(fromX);
     const int y0 = nearest(fromY);
     const int x1 = nearest(toX);
     const int y1 = nearest(toY);
+    if (std::max(x0, x1) < m_clip.left() || std::min(x0, x1) > m_clip.right() || std::max(y0, y1) < m_clip.top() ||
+        std::min(y0, y1) > m_clip.bottom()) {
+        return;
+    }
     const bool alongX = std::abs(x1 - x0) >= std::abs(y1 - y0);
-    const int majorFrom = alongX ? x0 : y0;
-    const int majorTo = alongX ? x1 : y1;
-    const int minorFrom = alongX ? y0 : x0;
-    const int minorTo = alongX ? y1 : x1;
-    const double slope = majorTo != majorFrom ? double(minorTo - minorFrom) / (majorTo - majorFrom) : 0.0;
+    // Along the major axis from its lower end, `steps` pixels on while the
+    // minor axis moves by `rise`: the k-th pixel is off by the nearest whole
+    // number to k rise / steps (halves up), followed in whole numbers: q is
+    // that offset and r the remainder of 2 k rise + steps over 2 steps.
+    int majorFrom = alongX ? x0 : y0;
+    int majorTo = alongX ? x1 : y1;
+    int minorFrom = alongX ? y0 : x0;
+    int minorTo = alongX ? y1 : x1;
+    if (majorFrom > majorTo) {
+        std::swap(majorFrom, majorTo);
+        std::swap(minorFrom, minorTo);
+    }
+    const qint64 steps = majorTo - majorFrom;
+    const qint64 rise = minorTo - minorFrom;
     const int majorLow = alongX ? m_clip.left() : m_clip.top();
     const int majorHigh = alongX ? m_clip.right() : m_clip.bottom();
     const int minorLow = alongX ? m_clip.top() : m_clip.left();
     const int minorHigh = alongX ? m_clip.bottom() : m_clip.right();
-    const int first = std::max(std::min(majorFrom, majorTo), majorLow);
-    const int last = std::min(std::max(majorFrom, majorTo), majorHigh);
-    for (int major = first; major <= last; ++major) {
-        const int minor = minorFrom + nearest((major - majorFrom) * slope);
-        if (minor < minorLow || minor > minorHigh) continue;
-        const int x = alongX ? major : minor;
-        const int y = alongX ? minor : major;
-        reinterpret_cast<QRgb*>(m_bits + y * m_bytesPerLine)[x] = opaqueColor;
+    const qint64 first = std::max<qint64>(0, majorLow - majorFrom);
+    const qint64 last = std::min<qint64>(steps, majorHigh - majorFrom);
+    if (first > last) return;
+    const qint64 span = 2 * std::max<qint64>(steps, 1);
+    const qint64 start = 2 * first * rise + std::max<qint64>(steps, 1);
+    qint64 q = start / span - (start % span < 0 ? 1 : 0);
+    qint64 r = start - q * span;
+    const qsizetype majorStride = alongX ? qsizetype(sizeof(QRgb)) : m_bytesPerLine;
+    const qsizetype minorStride = alongX ? m_bytesPerLine : qsizetype(sizeof(QRgb));
+    // (The pixel's place as a byte offset: off the picture it is never used.)
+    qsizetype offset = (majorFrom + first) * majorStride + (minorFrom + q) * minorStride;
+    qint64 minor = minorFrom + q;
+    for (qint64 k = first; k <= last; ++k) {
+        if (minor >= minorLow && minor <= minorHigh) *reinterpret_cast<QRgb*>(m_bits + offset) = opaqueColor;
+        offset += majorStride;
+        r += 2 * rise;
+        if (r >= span) {
+            r -= span;
+            ++minor;
+            offset += minorStride;
+        } else if (r < 0) {
+            r += span;
+            --minor;
+            offset -= minorStride;
+        }
     }
 }
 
