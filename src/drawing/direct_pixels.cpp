@@ -314,9 +314,13 @@ void DirectPixelWriter::line(QPointF from, QPointF to, QRgb opaqueColor) {
     const qint64 last = std::min<qint64>(steps, majorHigh - majorFrom);
     if (first > last) return;
     const qint64 span = 2 * std::max<qint64>(steps, 1);
-    const qint64 start = 2 * first * rise + std::max<qint64>(steps, 1);
-    qint64 q = start / span - (start % span < 0 ? 1 : 0);
-    qint64 r = start - q * span;
+    qint64 q = 0;
+    qint64 r = span / 2;
+    if (first > 0) {  // (a start off the picture: the only division)
+        const qint64 start = 2 * first * rise + span / 2;
+        q = start / span - (start % span < 0 ? 1 : 0);
+        r = start - q * span;
+    }
     const qsizetype majorStride = alongX ? qsizetype(sizeof(QRgb)) : m_bytesPerLine;
     const qsizetype minorStride = alongX ? m_bytesPerLine : qsizetype(sizeof(QRgb));
     // (The pixel's place as a byte offset: off the picture it is never used.)
