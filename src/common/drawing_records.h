@@ -11,21 +11,20 @@ namespace veredan {
 // is zeroed: every number 0, every flag false, every text empty; whoever fills
 // it sets the fields it knows.
 struct PointRecord {
-    // Field key of the grid the point was read from ("ЧТочки" for the drawing's
-    // points) and its row there (row 0 is the caption row).
-    QString tableKey;
-    std::int32_t row = 0;
+    // The fields a repaint reads of every point come first and together, so
+    // a record's first three cache lines hold all of them.
+    double x = 0.0;
+    double y = 0.0;
     // Index into the drawing's point list that the drawing window fills and
     // reads while it draws and picks points.
     std::int32_t linkIndex = 0;
+    bool underline = false;
+    bool italic = false;
     // The drawing window changed this point's styles; only such points are
     // written back into the tables.
     bool changed = false;
     // Cleared by the collector and read by nothing.
     bool spareFlag = false;
-    double x = 0.0;
-    double y = 0.0;
-    QString pointName;
     // The land plot or contour the point belongs to. Several designations of
     // one contour are joined by "&&"; the contour sorting marks further
     // contours of one designation with "|||" and a sequence number.
@@ -37,20 +36,27 @@ struct PointRecord {
     // Style of the line to the next point of the list; "нет" means no line.
     QString lineStyle;
     QString lineColor;
-    bool underline = false;
-    bool italic = false;
-    // Positional accuracy read from cadastral files, as a number and as text.
-    double accuracyValue = 0.0;
-    // Description of the point's monument (cadastral files).
-    QString monumentText;
+    QString pointName;
+    // Field key of the grid the point was read from ("ЧТочки" for the drawing's
+    // points) and its row there (row 0 is the caption row).
+    QString tableKey;
+    std::int32_t row = 0;
     // Ring of the contour (0 the outer ring), number of the point within its
     // ring and the spatial element it was read from (cadastral files).
     std::int32_t ringIndex = 0;
     std::int32_t ordinal = 0;
     std::int32_t spatialElement = 0;
+    // Positional accuracy read from cadastral files, as a number and as text.
+    double accuracyValue = 0.0;
+    // Description of the point's monument (cadastral files).
+    QString monumentText;
     // On the first point of a contour: the contour keeps its start, direction
     // and open end (no closing row is written for it).
     bool excludeFromNormalizing = false;
+    // The contour sorting found an empty separator row before this point.
+    bool afterSeparator = false;
+    // Identifier of the point in a Ukrainian exchange file.
+    std::int32_t ukrPointId = 0;
     QString note;
     // A circle's radius as read by the coordinate imports.
     QString radiusText;
@@ -58,10 +64,6 @@ struct PointRecord {
     // The coordinate texts as they were read, before conversion.
     QString xText;
     QString yText;
-    // The contour sorting found an empty separator row before this point.
-    bool afterSeparator = false;
-    // Identifier of the point in a Ukrainian exchange file.
-    std::int32_t ukrPointId = 0;
 };
 
 // One separate line of the drawing (a row of the lines table "ЧЛинии"): from

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -98,6 +99,11 @@ inline QRgb multiplyChannels(QRgb pixel, uint a) {
     return high | low;
 }
 
+// An opaque colour laid over a pixel by coverage a, as blend() describes.
+inline QRgb layOver(QRgb pixel, uint a, QRgb opaqueColor) {
+    return a == 255 ? opaqueColor : multiplyChannels(opaqueColor, a) + multiplyChannels(pixel, 255 - a);
+}
+
 // The picture a raster engine paints on, when it is an image of 32-bit
 // pixels whose opaque pixels need no conversion.
 QImage* rasterTarget(QPainter& painter) {
@@ -169,10 +175,28 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
             const __m128i product = _mm_mullo_epi16(lanes, a);
             return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
         };
+        if (runs.m_overWhite.empty() || runs.m_overWhiteColor != opaqueColor) {
+            runs.m_overWhite.resize(runs.m_rowCoverage.size());
+            for (std::size_t i = 0; i < runs.m_rowCoverage.size(); ++i) {
+                runs.m_overWhite[i] = layOver(0xffffffffu, runs.m_rowCoverage[i], opaqueColor);
+            }
+            runs.m_overWhiteColor = opaqueColor;
+        }
+        const __m128i white = _mm_set1_epi32(-1);
         for (const PixelRun& row : runs.m_rows) {
             auto* target = reinterpret_cast<QRgb*>(m_bits + (top + row.y) * m_bytesPerLine) + left + row.x;
             const uchar* coverage = runs.m_rowCoverage.data() + row.first;
+            const QRgb* overWhite = runs.m_overWhite.data() + row.first;
             for (int i = 0; i < row.length; i += 4) {
+                // Four white pixels (the usual case) take the worked-out
+                // values, without a test of their coverage that would go one
+                // way or the other at random.
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(before, white)) == 0xffff) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(overWhite + i)));
+                    continue;
+                }
                 int four;
                 std::memcpy(&four, coverage + i, sizeof four);
                 if (four == 0) continue;
@@ -181,7 +205,7 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
                 const __m128i aLow = _mm_unpacklo_epi32(a, a);  // pixels 0 and 1, a lane per channel
                 const __m128i aHigh = _mm_unpackhi_epi32(a, a);
                 auto* place = reinterpret_cast<__m128i*>(target + i);
-                const __m128i pixels = _mm_loadu_si128(place);
+                const __m128i pixels = before;
                 const __m128i colorLow = black ? _mm_and_si128(aLow, alphaLanes) : multiply(color, aLow);
                 const __m128i colorHigh = black ? _mm_and_si128(aHigh, alphaLanes) : multiply(color, aHigh);
                 const __m128i low =
@@ -196,12 +220,22 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
 #endif
     forEachClippedRun(runs.m_runs, left, top, [&](QRgb* target, int first, int count) {
         const uchar* coverage = runs.m_coverage.data() + first;
-        for (int i = 0; i < count; ++i) {
-            const uint a = coverage[i];
-            target[i] = a == 255 ? opaqueColor
-                                 : multiplyChannels(opaqueColor, a) + multiplyChannels(target[i], 255 - a);
-        }
+        for (int i = 0; i < count; ++i) target[i] = layOver(target[i], coverage[i], opaqueColor);
     });
+}
+
+void DirectPixelWriter::placePixels(const OpaquePixelRuns& runs) const {
+    runs.m_places.clear();
+    runs.m_placesStride = m_bytesPerLine;
+    const qsizetype farthest = qsizetype(runs.m_size.height()) * m_bytesPerLine;
+    if (farthest > std::numeric_limits<std::int32_t>::max()) return;
+    runs.m_places.reserve(runs.m_pixels.size());
+    for (const PixelRun& run : runs.m_runs) {
+        for (int i = 0; i < run.length; ++i) {
+            const qsizetype offset = run.y * m_bytesPerLine + (run.x + i) * qsizetype(sizeof(QRgb));
+            runs.m_places.push_back({static_cast<std::int32_t>(offset), runs.m_pixels[std::size_t(run.first + i)]});
+        }
+    }
 }
 
 void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
@@ -210,35 +244,102 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
     const int top = y + m_shift.y();
     if (left >= m_clip.left() && top >= m_clip.top() && left + runs.m_size.width() - 1 <= m_clip.right() &&
         top + runs.m_size.height() - 1 <= m_clip.bottom()) {
-        // Wholly inside, the usual case: no run needs cutting. Runs are a
-        // pixel or two long, so the short ones are copied without a loop.
-        if (runs.m_placesStride != m_bytesPerLine) {
-            runs.m_places.clear();
-            for (const PixelRun& run : runs.m_runs) {
-                runs.m_places.push_back(
-                    {run.y * m_bytesPerLine + run.x * qsizetype(sizeof(QRgb)), run.first, run.length});
+        // Wholly inside, the usual case: no run needs cutting.
+        if (runs.m_placesStride != m_bytesPerLine) placePixels(runs);
+        if (!runs.m_places.empty()) {
+            uchar* const corner = m_bits + top * m_bytesPerLine + left * qsizetype(sizeof(QRgb));
+            for (const OpaquePixelRuns::PixelPlace& place : runs.m_places) {
+                *reinterpret_cast<QRgb*>(corner + place.offset) = place.value;
             }
-            runs.m_placesStride = m_bytesPerLine;
+            return;
         }
-        uchar* const corner = m_bits + top * m_bytesPerLine + left * qsizetype(sizeof(QRgb));
-        const QRgb* const pixels = runs.m_pixels.data();
-        for (const OpaquePixelRuns::RunPlace& place : runs.m_places) {
-            auto* target = reinterpret_cast<QRgb*>(corner + place.offset);
-            const QRgb* source = pixels + place.first;
-            switch (place.length) {
-                case 2: target[1] = source[1]; [[fallthrough]];
-                case 1: target[0] = source[0]; break;
-                default:
-                    for (int i = 0; i < place.length; ++i) target[i] = source[i];
-            }
-        }
-        return;
     }
     forEachClippedRun(runs.m_runs, left, top, [&](QRgb* target, int first, int count) {
         const QRgb* source = runs.m_pixels.data() + first;
         // Runs are a few pixels long: a plain loop beats a call to memcpy.
         for (int i = 0; i < count; ++i) target[i] = source[i];
     });
+}
+
+void DirectPixelWriter::polyline(const QPointF* points, int count, QRgb opaqueColor) {
+    if (!pointsAvailable()) return;
+    for (int i = 0; i + 1 < count; ++i) line(points[i], points[i + 1], opaqueColor);
+}
+
+void DirectPixelWriter::line(QPointF from, QPointF to, QRgb opaqueColor) {
+    // In the picture's pixels; a pixel's centre is its whole coordinates.
+    const double fromX = from.x() + m_shift.x();
+    const double fromY = from.y() + m_shift.y();
+    const double toX = to.x() + m_shift.x();
+    const double toY = to.y() + m_shift.y();
+    // Far off the picture (or not a number): the caller clips lines first.
+    constexpr double kFar = 1e6;
+    if (!(std::abs(fromX) < kFar && std::abs(fromY) < kFar && std::abs(toX) < kFar && std::abs(toY) < kFar)) return;
+    // From the end pixels (so that the lines of a polyline meet), one pixel
+    // per step along the longer axis. (The nearest whole number of a number
+    // well inside int's range, without the library's call.)
+    const auto nearest = [](double v) {
+        const double up = v + 0.5;
+        const int truncated = static_cast<int>(up);
+        return truncated - (up < truncated ? 1 : 0);
+    };
+    const int x0 = nearest(fromX);
+    const int y0 = nearest(fromY);
+    const int x1 = nearest(toX);
+    const int y1 = nearest(toY);
+    if (std::max(x0, x1) < m_clip.left() || std::min(x0, x1) > m_clip.right() || std::max(y0, y1) < m_clip.top() ||
+        std::min(y0, y1) > m_clip.bottom()) {
+        return;
+    }
+    const bool alongX = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    // Along the major axis from its lower end, `steps` pixels on while the
+    // minor axis moves by `rise`: the k-th pixel is off by the nearest whole
+    // number to k rise / steps (halves up), followed in whole numbers: q is
+    // that offset and r the remainder of 2 k rise + steps over 2 steps.
+    int majorFrom = alongX ? x0 : y0;
+    int majorTo = alongX ? x1 : y1;
+    int minorFrom = alongX ? y0 : x0;
+    int minorTo = alongX ? y1 : x1;
+    if (majorFrom > majorTo) {
+        std::swap(majorFrom, majorTo);
+        std::swap(minorFrom, minorTo);
+    }
+    const qint64 steps = majorTo - majorFrom;
+    const qint64 rise = minorTo - minorFrom;
+    const int majorLow = alongX ? m_clip.left() : m_clip.top();
+    const int majorHigh = alongX ? m_clip.right() : m_clip.bottom();
+    const int minorLow = alongX ? m_clip.top() : m_clip.left();
+    const int minorHigh = alongX ? m_clip.bottom() : m_clip.right();
+    const qint64 first = std::max<qint64>(0, majorLow - majorFrom);
+    const qint64 last = std::min<qint64>(steps, majorHigh - majorFrom);
+    if (first > last) return;
+    const qint64 span = 2 * std::max<qint64>(steps, 1);
+    qint64 q = 0;
+    qint64 r = span / 2;
+    if (first > 0) {  // (a start off the picture: the only division)
+        const qint64 start = 2 * first * rise + span / 2;
+        q = start / span - (start % span < 0 ? 1 : 0);
+        r = start - q * span;
+    }
+    const qsizetype majorStride = alongX ? qsizetype(sizeof(QRgb)) : m_bytesPerLine;
+    const qsizetype minorStride = alongX ? m_bytesPerLine : qsizetype(sizeof(QRgb));
+    // (The pixel's place as a byte offset: off the picture it is never used.)
+    qsizetype offset = (majorFrom + first) * majorStride + (minorFrom + q) * minorStride;
+    qint64 minor = minorFrom + q;
+    for (qint64 k = first; k <= last; ++k) {
+        if (minor >= minorLow && minor <= minorHigh) *reinterpret_cast<QRgb*>(m_bits + offset) = opaqueColor;
+        offset += majorStride;
+        r += 2 * rise;
+        if (r >= span) {
+            r -= span;
+            ++minor;
+            offset += minorStride;
+        } else if (r < 0) {
+            r += span;
+            --minor;
+            offset -= minorStride;
+        }
+    }
 }
 
 }  // namespace veredan

@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "common/large_buffers.h"
@@ -41,15 +42,17 @@ private:
     std::vector<QRgb> m_pixels;
     QSize m_size;
     bool m_usable = false;
-    // The runs as byte offsets from the top-left pixel in a picture of
-    // m_placesStride bytes per line, worked out by the writer at the first
-    // put into such a picture: a put then needs no row arithmetic per run.
-    struct RunPlace {
-        qsizetype offset;
-        int first;
-        int length;
+    // Every pixel with its byte offset from the top-left pixel in a picture
+    // of m_placesStride bytes per line, worked out by the writer at the first
+    // put into such a picture: a put is then one plain loop of stores, with
+    // no row arithmetic and no branch on the lengths of runs (a pixel or two
+    // each, in no order a processor could predict). Empty when an offset
+    // would not fit the field.
+    struct PixelPlace {
+        std::int32_t offset;
+        QRgb value;
     };
-    mutable std::vector<RunPlace> m_places;
+    mutable std::vector<PixelPlace> m_places;
     mutable qsizetype m_placesStride = -1;
 };
 
@@ -73,6 +76,10 @@ private:
     std::vector<PixelRun> m_rows;
     std::vector<uchar> m_rowCoverage;
     QRect m_rowBounds;  // padding included
+    // The rows laid in m_overWhiteColor over white pixels, worked out at the
+    // first blend in that colour: labels mostly land on white.
+    mutable std::vector<QRgb> m_overWhite;
+    mutable QRgb m_overWhiteColor = 0;
 };
 
 // Writes opaque pixels straight into the picture a painter paints on, when
@@ -144,7 +151,18 @@ public:
         return reinterpret_cast<QRgb*>(m_bits + row * m_bytesPerLine) + column;
     }
 
+    // A polyline of one-pixel lines in an opaque colour, when points are
+    // available. Each line joins the pixel of its start to the pixel of its
+    // end (the pixels putPoint writes for them), one pixel per step along its
+    // longer axis, the nearest to the joining line on the other: a raster
+    // engine's own aliased line may lie a pixel aside here and there. Pixels
+    // off the picture are left out.
+    void polyline(const QPointF* points, int count, QRgb opaqueColor);
+
 private:
+    void line(QPointF from, QPointF to, QRgb opaqueColor);
+    // Works out the runs' pixel places for this picture's line length.
+    void placePixels(const OpaquePixelRuns& runs) const;
     // For the part of every run inside the clip, the runs' origin at the
     // picture's pixel (left, top): write(first pixel, index of its value, count).
     template <typename Write>

@@ -114,9 +114,11 @@ private:
             const bool underline = !trimBlanks(cell(r, y0 + 6)).isEmpty();
             // Built in place, in the order of the record's fields: a zeroed
             // record filled field by field had each text written twice.
-            m_points.emplace_back(m_config.pointTable, r, 0, false, false, x, y, cell(r, m_config.pointColumn),
-                                  cell(r, 1), cell(r, y0 + 1), cell(r, y0 + 2), std::move(lineStyle),
-                                  cell(r, y0 + 4), underline, italic);
+            // (x, y, link, underline, italic, changed, spare, parcel, symbol,
+            // point colour, line style, line colour, name, table, row.)
+            m_points.emplace_back(x, y, 0, underline, italic, false, false, cell(r, 1), cell(r, y0 + 1),
+                                  cell(r, y0 + 2), std::move(lineStyle), cell(r, y0 + 4),
+                                  cell(r, m_config.pointColumn), m_config.pointTable, r);
         } else {
             PointRecord& point = m_points.emplace_back();
             point.pointName = cell(r, m_config.pointColumn);

@@ -207,9 +207,12 @@ inline QPoint spriteCorner(QPointF spot, QPoint offset) {
 // consecutive segments of one pen into one polyline.
 class SegmentPainter {
 public:
-    SegmentPainter(QPainter& painter, const QTransform& transform, QSizeF pixels)
+    // With `direct`, runs in a plain one-pixel pen of an opaque colour are
+    // written straight into the picture.
+    SegmentPainter(QPainter& painter, const QTransform& transform, QSizeF pixels,
+                   DirectPixelWriter* direct = nullptr)
         : m_painter(painter), m_map(transform), m_clip(QRectF(QPointF(-8, -8), pixels + QSizeF(16, 16))),
-          m_area(m_clip) {}
+          m_area(m_clip), m_direct(direct && direct->pointsAvailable() ? direct : nullptr) {}
     ~SegmentPainter() { flush(); }
 
     QPointF map(const WorldPoint& p) const { return m_map(p); }
@@ -227,7 +230,7 @@ public:
             flush();
             return;
         }
-        if (m_run.empty() || m_run.back() != a || (!(penKey >= 0 && penKey == m_penKey) && pen != m_pen)) {
+        if (m_run.empty() || !continuesRun(a) || (!(penKey >= 0 && penKey == m_penKey) && pen != m_pen)) {
             flush();
             m_pen = pen;
             m_penKey = penKey;
@@ -239,17 +242,42 @@ public:
 
     void flush() {
         if (m_run.size() >= 2) {
-            m_painter.setPen(m_pen);
-            m_painter.drawPolyline(m_run.data(), static_cast<int>(m_run.size()));
+            QRgb color;
+            if (m_direct && plainOpaquePen(m_pen, color)) {
+                m_direct->polyline(m_run.data(), static_cast<int>(m_run.size()), color);
+            } else {
+                m_painter.setPen(m_pen);
+                m_painter.drawPolyline(m_run.data(), static_cast<int>(m_run.size()));
+            }
         }
         m_run.clear();
     }
 
 private:
+    // The run ends at `a` (QPointF's fuzzy equality, which the end of the
+    // last segment mapped from the same point meets exactly, asked first).
+    bool continuesRun(QPointF a) const {
+        const QPointF& last = m_run.back();
+        return (last.x() == a.x() && last.y() == a.y()) || last == a;
+    }
+
+    // A solid one-pixel pen of an opaque colour with no more precision than
+    // the picture's pixels: its lines are whole pixels of `color`.
+    static bool plainOpaquePen(const QPen& pen, QRgb& color) {
+        if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || !pen.isCosmetic() ||
+            !(pen.widthF() == 0.0 || pen.widthF() == 1.0)) {
+            return false;
+        }
+        const QColor c = pen.color();
+        color = c.rgba();
+        return c.spec() == QColor::Rgb && qAlpha(color) == 255 && c.rgba64() == QRgba64::fromArgb32(color);
+    }
+
     QPainter& m_painter;
     PixelMap m_map;
     QRectF m_clip;
     PixelArea m_area;
+    DirectPixelWriter* m_direct;
     QPen m_pen;
     int m_penKey = -1;
     std::vector<QPointF> m_run;  // (a vector: QList's append is a call per point)
@@ -369,11 +397,13 @@ void prefetchRecordAhead(const std::vector<PointRecord>& points, std::size_t i) 
     constexpr std::size_t kTextsAhead = 4;
     if (i + kRecordsAhead < points.size()) {
         const PointRecord& ahead = points[i + kRecordsAhead];
-        PrefetchMemory(&ahead.x);
-        PrefetchMemory(&ahead.parcelName);
-        PrefetchMemory(&ahead.pointColor);
-        PrefetchMemory(&ahead.lineColor);
-        PrefetchMemory(&ahead.italic);
+        // The fields read here lie together at the record's start (x up to
+        // the line colour): every cache line they touch, whatever the
+        // record's alignment.
+        const char* first = reinterpret_cast<const char*>(&ahead.x);
+        const char* last = reinterpret_cast<const char*>(&ahead.lineColor + 1) - 1;
+        for (const char* at = first; at < last; at += 64) PrefetchMemory(at);
+        PrefetchMemory(last);
     }
     if (i + kTextsAhead < points.size()) PrefetchMemory(points[i + kTextsAhead].parcelName.constData());
 }
@@ -634,7 +664,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
     };
 
     {
-        SegmentPainter segments(painter, toPixel, size);
+        SegmentPainter segments(painter, toPixel, size, &directPixels);
         for (const StyledLine& line : input.lines) {
             styledLine(line.segment, styles.line(line.style, line.color), line.showLength, segments);
         }

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "drawing/direct_pixels.h"
@@ -126,6 +128,139 @@ TEST(DirectPixels, PointsLandOnThePixelsOfACosmeticPen) {
         for (const QPointF spot : spots) writer.putPoint(spot, colour.rgba());
         painter.end();
         EXPECT_EQ(written, expected);
+    }
+}
+
+// One channel times a / 255, rounded the raster engine's way.
+int multiplied(int channel, int a) {
+    const int product = channel * a;
+    return (product + (product >> 8) + 0x80) >> 8;
+}
+
+// An opaque colour laid by coverage a over a pixel, channel by channel.
+QRgb laidOver(QRgb pixel, int a, QRgb colour) {
+    if (a == 255) return colour;
+    const auto channel = [&](int shift) {
+        return (multiplied((colour >> shift) & 0xff, a) + multiplied((pixel >> shift) & 0xff, 255 - a)) << shift;
+    };
+    return static_cast<QRgb>(channel(24) | channel(16) | channel(8) | channel(0));
+}
+
+TEST(DirectPixels, CoverageLaysEachColourByOneRuleOverWhiteAndOtherPixels) {
+    // One label's coverage laid again and again in changing colours, over
+    // white, over other pixels and over groups of four mixing both, and
+    // partly off the picture.
+    const uchar first[] = {255, 128, 1, 0, 0, 0, 0, 0, 77, 200, 255, 3, 9};
+    const uchar second[] = {40, 0, 255};
+    CoverageRuns runs;
+    runs.add(0, 0, first, 13);
+    runs.add(4, 1, second, 3);
+    runs.add(1, 3, second, 3);
+    runs.finish();
+    QImage base(20, 8, QImage::Format_ARGB32_Premultiplied);
+    base.fill(Qt::white);
+    for (const QPoint spot : {QPoint(6, 2), QPoint(11, 2), QPoint(7, 3), QPoint(3, 5), QPoint(14, 6)}) {
+        base.setPixel(spot, qRgb(30, 160, 90));
+    }
+    base.setPixel(12, 2, qRgba(20, 10, 0, 40));  // premultiplied, partly transparent
+    const QRgb colours[] = {qRgb(0, 0, 0), qRgb(220, 20, 60), qRgb(0, 0, 0), qRgb(32, 64, 96), qRgb(220, 20, 60)};
+    const QPoint origins[] = {{2, 2}, {5, 2}, {-3, 4}, {10, 5}};
+    for (const QRgb colour : colours) {
+        for (const QPoint origin : origins) {
+            SCOPED_TRACE(QString("colour %1 at %2,%3").arg(colour, 0, 16).arg(origin.x()).arg(origin.y()).toStdString());
+            QImage expected = base.copy();
+            const auto lay = [&](int x, int y, const uchar* coverage, int length) {
+                for (int i = 0; i < length; ++i) {
+                    const QPoint at(origin.x() + x + i, origin.y() + y);
+                    if (expected.rect().contains(at)) expected.setPixel(at, laidOver(expected.pixel(at), coverage[i], colour));
+                }
+            };
+            lay(0, 0, first, 13);
+            lay(4, 1, second, 3);
+            lay(1, 3, second, 3);
+            QImage written = base.copy();
+            QPainter painter(&written);
+            DirectPixelWriter writer(painter);
+            ASSERT_TRUE(writer.coverageAvailable());
+            writer.blend(runs, origin.x(), origin.y(), colour);
+            painter.end();
+            EXPECT_EQ(written, expected);
+        }
+    }
+}
+
+TEST(DirectPixels, LinesRunPixelByPixelAlongThePaintersOwn) {
+    // Steep, flat, diagonal, short, single-pixel and half-pixel segments,
+    // ends off the picture, and a run of pseudo-random ones.
+    QList<QLineF> segments = {{2, 2, 30, 9},     {5, 25, 6, 1},      {1.5, 1.5, 20.5, 20.5}, {10, 10, 10.4, 10.2},
+                              {-10, 5, 50, 12},  {12, -6, 14, 40},   {3.49, 4.5, 3.51, 4.5},  {39, 0, 0, 29},
+                              {7, 7, 7, 7},      {20.5, 3, 20.5, 27}};
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 4800) / 100.0 - 4;  // -4 .. 44
+    };
+    for (int i = 0; i < 300; ++i) segments.append(QLineF(next(), next() * 0.7, next(), next() * 0.7));
+    const QRgb colour = qRgb(200, 30, 60);
+    for (const QLineF& segment : segments) {
+        SCOPED_TRACE(QString("%1,%2 - %3,%4").arg(segment.x1()).arg(segment.y1()).arg(segment.x2()).arg(segment.y2()).toStdString());
+        QImage ours(40, 30, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(Qt::white);
+        QImage painted = ours.copy();
+        {
+            QPainter painter(&painted);
+            QPen pen{QColor(colour), 1};
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            painter.drawLine(segment);
+        }
+        const QPointF ends[2] = {segment.p1(), segment.p2()};
+        {
+            QPainter painter(&ours);
+            DirectPixelWriter writer(painter);
+            ASSERT_TRUE(writer.pointsAvailable());
+            writer.polyline(ends, 2, colour);
+        }
+        const auto drawn = [](const QImage& image, int x, int y) {
+            return image.rect().contains(x, y) && image.pixel(x, y) != 0xffffffffu;
+        };
+        // A pixel of the other drawing next to it (or a neighbour off the
+        // picture, where that drawing's pixel cannot be seen).
+        const auto near = [&](const QImage& image, int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (!image.rect().contains(x + dx, y + dy) || drawn(image, x + dx, y + dy)) return true;
+                }
+            }
+            return false;
+        };
+        const bool steep = std::abs(segment.dy()) > std::abs(segment.dx());
+        for (int y = 0; y < 30; ++y) {
+            int onLine = 0;
+            for (int x = 0; x < 40; ++x) {
+                if (!drawn(ours, x, y)) continue;
+                ASSERT_EQ(ours.pixel(x, y), colour);
+                EXPECT_TRUE(near(painted, x, y)) << "ours alone at " << x << "," << y;
+                ++onLine;
+            }
+            if (steep) {
+                EXPECT_LE(onLine, 1) << "one pixel per row of a steep line";
+            }
+        }
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (drawn(painted, x, y)) {
+                    EXPECT_TRUE(near(ours, x, y)) << "the painter's alone at " << x << "," << y;
+                }
+            }
+        }
+        for (const QPointF end : ends) {
+            const int x = static_cast<int>(std::floor(end.x() + 0.5));
+            const int y = static_cast<int>(std::floor(end.y() + 0.5));
+            if (QRect(0, 0, 40, 30).contains(x, y)) {
+                EXPECT_TRUE(drawn(ours, x, y)) << "the end's own pixel";
+            }
+        }
     }
 }
 
