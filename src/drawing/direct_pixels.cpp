@@ -262,31 +262,47 @@ void DirectPixelWriter::put(const OpaquePixelRuns& runs, int x, int y) {
 }
 
 void DirectPixelWriter::polyline(const QPointF* points, int count, QRgb opaqueColor) {
-    if (!pointsAvailable()) return;
-    for (int i = 0; i + 1 < count; ++i) line(points[i], points[i + 1], opaqueColor);
+    if (!pointsAvailable() || count < 1) return;
+    // Each point's pixel found once, for the line that ends there and the
+    // one that starts there. A line within one pixel that the line before
+    // it ended on adds nothing.
+    QPoint from;
+    bool fromFound = pixelOf(points[0], from);
+    bool drawnToFrom = false;
+    for (int i = 1; i < count; ++i) {
+        QPoint to;
+        const bool toFound = pixelOf(points[i], to);
+        if (fromFound && toFound && !(drawnToFrom && to == from)) line(from, to, opaqueColor);
+        drawnToFrom = fromFound && toFound;
+        from = to;
+        fromFound = toFound;
+    }
 }
 
-void DirectPixelWriter::line(QPointF from, QPointF to, QRgb opaqueColor) {
+bool DirectPixelWriter::pixelOf(QPointF point, QPoint& pixel) const {
     // In the picture's pixels; a pixel's centre is its whole coordinates.
-    const double fromX = from.x() + m_shift.x();
-    const double fromY = from.y() + m_shift.y();
-    const double toX = to.x() + m_shift.x();
-    const double toY = to.y() + m_shift.y();
+    const double x = point.x() + m_shift.x();
+    const double y = point.y() + m_shift.y();
     // Far off the picture (or not a number): the caller clips lines first.
     constexpr double kFar = 1e6;
-    if (!(std::abs(fromX) < kFar && std::abs(fromY) < kFar && std::abs(toX) < kFar && std::abs(toY) < kFar)) return;
-    // From the end pixels (so that the lines of a polyline meet), one pixel
-    // per step along the longer axis. (The nearest whole number of a number
-    // well inside int's range, without the library's call.)
+    if (!(std::abs(x) < kFar && std::abs(y) < kFar)) return false;
+    // (The nearest whole number of a number well inside int's range, without the library's call.)
     const auto nearest = [](double v) {
         const double up = v + 0.5;
         const int truncated = static_cast<int>(up);
         return truncated - (up < truncated ? 1 : 0);
     };
-    const int x0 = nearest(fromX);
-    const int y0 = nearest(fromY);
-    const int x1 = nearest(toX);
-    const int y1 = nearest(toY);
+    pixel = QPoint(nearest(x), nearest(y));
+    return true;
+}
+
+void DirectPixelWriter::line(QPoint from, QPoint to, QRgb opaqueColor) {
+    // From the end pixels (so that the lines of a polyline meet), one pixel
+    // per step along the longer axis.
+    const int x0 = from.x();
+    const int y0 = from.y();
+    const int x1 = to.x();
+    const int y1 = to.y();
     if (std::max(x0, x1) < m_clip.left() || std::min(x0, x1) > m_clip.right() || std::max(y0, y1) < m_clip.top() ||
         std::min(y0, y1) > m_clip.bottom()) {
         return;

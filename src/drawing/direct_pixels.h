@@ -160,7 +160,9 @@ public:
     void polyline(const QPointF* points, int count, QRgb opaqueColor);
 
 private:
-    void line(QPointF from, QPointF to, QRgb opaqueColor);
+    // The pixel of a point in the painter's coordinates (false far off the picture).
+    bool pixelOf(QPointF point, QPoint& pixel) const;
+    void line(QPoint from, QPoint to, QRgb opaqueColor);
     // Works out the runs' pixel places for this picture's line length.
     void placePixels(const OpaquePixelRuns& runs) const;
     // For the part of every run inside the clip, the runs' origin at the

@@ -264,6 +264,36 @@ TEST(DirectPixels, LinesRunPixelByPixelAlongThePaintersOwn) {
     }
 }
 
+TEST(DirectPixels, APolylineIsItsLinesDrawnOneByOne) {
+    // Steps of a fraction of a pixel to a few pixels, turning back on
+    // themselves, leaving the picture and coming back.
+    QList<QPointF> points;
+    std::uint32_t seed = 777;
+    QPointF at(20, 15);
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double step = (i % 7 == 0) ? 6.0 : 0.8;
+        at += QPointF(((seed >> 8) % 201 - 100) / 100.0 * step, ((seed >> 16) % 201 - 100) / 100.0 * step);
+        if (i == 200) at = QPointF(-30, 50);  // off the picture
+        points.append(at);
+    }
+    const QRgb colour = qRgb(20, 120, 220);
+    QImage whole(40, 30, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    QImage oneByOne = whole.copy();
+    {
+        QPainter painter(&whole);
+        DirectPixelWriter writer(painter);
+        writer.polyline(points.constData(), static_cast<int>(points.size()), colour);
+    }
+    {
+        QPainter painter(&oneByOne);
+        DirectPixelWriter writer(painter);
+        for (qsizetype i = 0; i + 1 < points.size(); ++i) writer.polyline(points.constData() + i, 2, colour);
+    }
+    EXPECT_EQ(whole, oneByOne);
+}
+
 TEST(DirectPixels, StandsAsideWhenThePainterWouldChangeThePixels) {
     const struct {
         const char* name;
