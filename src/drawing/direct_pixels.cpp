@@ -183,6 +183,14 @@ void DirectPixelWriter::blend(const CoverageRuns& runs, int x, int y, QRgb opaqu
             runs.m_overWhiteColor = opaqueColor;
         }
         const __m128i white = _mm_set1_epi32(-1);
+        // The rows' pixels are fetched all at once: a label's place is rarely
+        // in the cache, and row after row would wait for each in turn.
+        for (const PixelRun& row : runs.m_rows) {
+            const auto* target = reinterpret_cast<const uchar*>(
+                reinterpret_cast<const QRgb*>(m_bits + (top + row.y) * m_bytesPerLine) + left + row.x);
+            PrefetchMemory(target);
+            PrefetchMemory(target + (row.length - 1) * qsizetype(sizeof(QRgb)));
+        }
         for (const PixelRun& row : runs.m_rows) {
             auto* target = reinterpret_cast<QRgb*>(m_bits + (top + row.y) * m_bytesPerLine) + left + row.x;
             const uchar* coverage = runs.m_rowCoverage.data() + row.first;

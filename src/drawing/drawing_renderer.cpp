@@ -197,6 +197,10 @@ inline int floorInArea(double v) {
     return truncated - (v < truncated ? 1 : 0);
 }
 
+// A label's place rounded to whole pixels, where labels are laid from the
+// coverage of glyphs met before (see PreparedLabelTexts).
+inline QPointF wholePixel(QPointF at) { return QPointF(std::floor(at.x() + 0.5), std::floor(at.y() + 0.5)); }
+
 // The top-left pixel of a sprite whose centre pixel holds `spot` (a place in
 // the picture's area), the sprite's corner `offset` from its centre.
 inline QPoint spriteCorner(QPointF spot, QPoint offset) {
@@ -610,7 +614,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         const QPointF mid = segments.map({(s.start.x + s.end.x) / 2, (s.start.y + s.end.y) / 2});
         painter.setPen(cosmeticPen(color));
         painter.drawPoint(mid);
-        m_labelTexts.draw(painter, mid, LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size,
+        m_labelTexts.draw(painter, wholePixel(mid), LengthLabelText(ComputeDistance(s.start.x, s.start.y, s.end.x, s.end.y)), size,
                           &directPixels);
     };
 
@@ -688,7 +692,7 @@ DrawingRenderResult DrawingRenderer::render(QPainter& painter, QSize pixels, dou
         segments.flush();
         painter.setPen(cosmeticPen(Qt::black));
         for (ParcelLabel& label : labelRuns.finish()) {
-            const QPointF at = toPixel.map(QPointF(label.anchor.y, label.anchor.x));
+            const QPointF at = wholePixel(toPixel.map(QPointF(label.anchor.y, label.anchor.x)));
             m_labelTexts.draw(painter, at, ShortenCadastralNumber(label.name, input.shortenParcelNames), size,
                               &directPixels);
         }

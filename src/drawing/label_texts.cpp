@@ -6,7 +6,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace veredan {
 
@@ -30,6 +32,10 @@ constexpr int kCoverageTakesPerRepaint = 16;
 // little left of and above its corner. A label is drawn from coverage only
 // this far into the picture, where the fraction of its place is exact.
 constexpr int kCoverageMargin = 8;
+// Glyphs kept as coverage per font, and the labels laid glyph by glyph that
+// are checked against the painter before a font's glyphs are trusted.
+constexpr qsizetype kKeptGlyphs = 4096;
+constexpr int kGlyphLabelsChecked = 8;
 
 // Laid out text draws the same as drawText only for a single plain line.
 bool isSingleLine(const QString& text) {
@@ -51,6 +57,77 @@ QImage greyPattern(QSize size) {
         }
     }
     return image;
+}
+
+// Reads the coverage of what was drawn black on the white canvas within
+// `box` (255 minus a channel) into `runs`, moved by `offset`, and whitens it
+// again. False when a pixel is partly transparent or coloured (subpixel
+// drawing) or the drawing reaches the canvas's edge.
+bool readCoverage(QImage& canvas, const QRect& box, QPoint offset, CoverageRuns& runs) {
+    uchar* const bits = canvas.bits();
+    const qsizetype bytesPerLine = canvas.bytesPerLine();
+    std::vector<uchar> coverage(static_cast<std::size_t>(canvas.width()));
+    const QRect area = box.intersected(canvas.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
+        int x = area.left();
+        while (x <= area.right()) {
+            const QRgb pixel = row[x];
+            if (pixel == 0xffffffff) {
+                ++x;
+                continue;
+            }
+            if (qAlpha(pixel) != 255 || x == 0 || y == 0 || y == canvas.height() - 1) return false;
+            const int start = x;
+            while (x <= area.right() && row[x] != 0xffffffff) {
+                if (qRed(row[x]) != qBlue(row[x]) || qGreen(row[x]) != qBlue(row[x])) return false;
+                coverage[static_cast<std::size_t>(x - start)] = static_cast<uchar>(255 - qBlue(row[x]));
+                row[x] = 0xffffffff;
+                ++x;
+            }
+            if (x == canvas.width()) return false;
+            runs.add(start + offset.x(), y + offset.y(), coverage.data(), x - start);
+        }
+    }
+    return true;
+}
+
+// Whether laying coverage over a picture of `size` gives exactly the
+// painter's drawing of the prepared text at `origin`, over white and over a
+// varied background.
+bool layingMatchesPainter(const QFont& font, const QStaticText& prepared, QPointF origin, QSize size, int hints,
+                          const std::function<void(DirectPixelWriter&)>& lay) {
+    for (const QImage& background : {QImage(), greyPattern(size)}) {
+        QImage expected = background;
+        if (expected.isNull()) {
+            expected = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::white);
+        }
+        QImage laid = expected;
+        {
+            QPainter painter(&expected);
+            painter.setRenderHints(painter.renderHints(), false);
+            painter.setRenderHints(QPainter::RenderHints(hints), true);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawStaticText(origin, prepared);
+        }
+        {
+            QPainter painter(&laid);
+            DirectPixelWriter writer(painter);
+            lay(writer);
+        }
+        if (laid != expected) return false;
+    }
+    return true;
+}
+
+// The canvas for a label of this text: the text with a margin all round (and
+// four more columns on the right for the padding of coverage rows).
+QSize labelCanvasSize(const QFont& font, double height, const QString& text) {
+    return QSize(static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text) + height)) +
+                     2 * kCoverageMargin + 4,
+                 static_cast<int>(std::ceil(height)) + 2 * kCoverageMargin);
 }
 
 }  // namespace
@@ -132,12 +209,18 @@ bool PreparedLabelTexts::drawFromCoverage(QPainter& painter, DirectPixelWriter& 
           at.y() + shift.y() >= kCoverageMargin && at.x() < 1e6 && at.y() < 1e6)) {
         return false;
     }
+    const double left = std::floor(at.x());
+    const double top = std::floor(at.y());
+    // At whole pixels: glyph by glyph, however many labels.
+    if (left == at.x() && top == at.y() &&
+        drawFromGlyphs(painter, direct, entry, text, prepared, static_cast<int>(left), static_cast<int>(top), rgb)) {
+        ++m_drawnFromCoverage;
+        return true;
+    }
     // A drawing of more labels than could be kept a few repaints long: taking
     // their coverage would cost more than it saves.
     ++m_coverageCandidates;
     if (m_lastCoverageCandidates > kMostCoverageLabels) return false;
-    const double left = std::floor(at.x());
-    const double top = std::floor(at.y());
     const CoverageKey key{text, at.x() - left, at.y() - top, static_cast<int>(painter.renderHints())};
     auto found = entry.coverage.constFind(key);
     if (found == entry.coverage.constEnd()) {
@@ -154,7 +237,7 @@ bool PreparedLabelTexts::drawFromCoverage(QPainter& painter, DirectPixelWriter& 
         found = entry.coverage.insert(key, takeCoverage(entry, prepared, key));
     }
     if (!found->usable) return false;
-    direct.blend(found->runs, static_cast<int>(left) - kCoverageMargin, static_cast<int>(top) - kCoverageMargin, rgb);
+    direct.blend(*found->runs, static_cast<int>(left) - kCoverageMargin, static_cast<int>(top) - kCoverageMargin, rgb);
     ++m_drawnFromCoverage;
     return true;
 }
@@ -169,6 +252,7 @@ PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTex
                                                                    const QStaticText& prepared,
                                                                    const CoverageKey& key) {
     LabelCoverage result;
+    auto runs = std::make_shared<CoverageRuns>();
     const auto unusable = [] { return LabelCoverage(); };
     QTextLayout layout(key.text, entry.font);
     layout.beginLayout();
@@ -180,23 +264,15 @@ PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTex
     const QList<quint32> indexes = glyphs.glyphIndexes();
     const QList<QPointF> positions = glyphs.positions();
 
-    const QFontMetricsF metrics(entry.font);
-    // (Four more columns on the right take the padding of the coverage's rows.)
-    const QSize size(static_cast<int>(std::ceil(metrics.horizontalAdvance(key.text) + entry.height)) +
-                         2 * kCoverageMargin + 4,
-                     static_cast<int>(std::ceil(entry.height)) + 2 * kCoverageMargin);
+    const QSize size = labelCanvasSize(entry.font, entry.height, key.text);
     if (size.width() > 4096 || size.height() > 1024) return unusable();
     const QPointF origin(kCoverageMargin + key.fractionX, kCoverageMargin + key.fractionY);
     const auto hints = QPainter::RenderHints(key.hints);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
-    // The rows are read and whitened again through the pixels themselves
-    // while the one painter draws glyph after glyph into them.
-    uchar* const bits = canvas.bits();
-    const qsizetype bytesPerLine = canvas.bytesPerLine();
-    const QRect whole = canvas.rect();
     const QRawFont font = glyphs.rawFont();
-    std::vector<uchar> coverage(static_cast<std::size_t>(size.width()));
+    // The rows are read and whitened again while the one painter draws glyph
+    // after glyph into them.
     QPainter painter(&canvas);
     painter.setRenderHints(painter.renderHints(), false);
     painter.setRenderHints(hints, true);
@@ -209,61 +285,120 @@ PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTex
         painter.drawGlyphRun(origin, one);
         // Only around the glyph's box is looked at and whitened again; a
         // pixel outside it would be missed, and the check below would fail.
-        const QRect box = font.boundingRect(indexes[i])
-                              .translated(origin + positions[i])
-                              .toAlignedRect()
-                              .adjusted(-2, -2, 2, 2)
-                              .intersected(whole);
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
-            int x = box.left();
-            while (x <= box.right()) {
-                const QRgb pixel = row[x];
-                if (pixel == 0xffffffff) {
-                    ++x;
-                    continue;
-                }
-                if (qAlpha(pixel) != 255 || x == 0 || y == 0 || y == size.height() - 1) return unusable();
-                const int start = x;
-                while (x <= box.right() && row[x] != 0xffffffff) {
-                    // Coloured glyph edges: drawn for a subpixel layout.
-                    if (qRed(row[x]) != qBlue(row[x]) || qGreen(row[x]) != qBlue(row[x])) return unusable();
-                    coverage[static_cast<std::size_t>(x - start)] = static_cast<uchar>(255 - qBlue(row[x]));
-                    row[x] = 0xffffffff;
-                    ++x;
-                }
-                if (x == size.width()) return unusable();
-                result.runs.add(start, y, coverage.data(), x - start);
-            }
-        }
+        const QRect box =
+            font.boundingRect(indexes[i]).translated(origin + positions[i]).toAlignedRect().adjusted(-2, -2, 2, 2);
+        if (!readCoverage(canvas, box, QPoint(0, 0), *runs)) return unusable();
     }
     painter.end();
 
-    result.runs.finish();
-    for (const QImage& background : {QImage(), greyPattern(size)}) {
-        QImage expected = background;
-        if (expected.isNull()) {
-            expected = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            expected.fill(Qt::white);
-        }
-        QImage laid = expected;
-        {
-            QPainter painter(&expected);
-            painter.setRenderHints(painter.renderHints(), false);
-            painter.setRenderHints(hints, true);
-            painter.setFont(entry.font);
-            painter.setPen(Qt::black);
-            painter.drawStaticText(origin, prepared);
-        }
-        {
-            QPainter painter(&laid);
-            DirectPixelWriter writer(painter);
-            writer.blend(result.runs, 0, 0, qRgb(0, 0, 0));
-        }
-        if (laid != expected) return unusable();
+    runs->finish();
+    if (!layingMatchesPainter(entry.font, prepared, origin, size, key.hints,
+                              [&](DirectPixelWriter& writer) { writer.blend(*runs, 0, 0, qRgb(0, 0, 0)); })) {
+        return unusable();
     }
+    result.runs = std::move(runs);
     result.usable = true;
     return result;
+}
+
+PreparedLabelTexts::TextGlyphs& PreparedLabelTexts::glyphsOf(FontTexts& entry, const QString& text) {
+    auto found = entry.glyphs.find(text);
+    if (found != entry.glyphs.end()) return *found;
+    if (entry.glyphs.size() >= kKeptTexts) entry.glyphs.clear();
+    TextGlyphs glyphs;
+    QTextLayout layout(text, entry.font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() == 1 && !runs.front().isRightToLeft()) {
+        glyphs.indexes = runs.front().glyphIndexes();
+        glyphs.positions = runs.front().positions();
+        glyphs.usable = !glyphs.indexes.isEmpty() && glyphs.indexes.size() == glyphs.positions.size();
+        if (!entry.rawFont.isValid()) entry.rawFont = runs.front().rawFont();
+        // Glyphs from another face than the one kept for the font: laid label by label.
+        if (!(runs.front().rawFont() == entry.rawFont)) glyphs.usable = false;
+    }
+    return *entry.glyphs.insert(text, glyphs);
+}
+
+// The glyph drawn alone, black on white, at its fraction of a pixel, its
+// coverage placed as from the whole pixel it falls in.
+std::shared_ptr<const CoverageRuns> PreparedLabelTexts::takeGlyphCoverage(const FontTexts& entry,
+                                                                          const GlyphKey& key) {
+    const QRectF bounds = entry.rawFont.boundingRect(key.index);
+    if (!(bounds.width() < 1024 && bounds.height() < 1024)) return nullptr;
+    // Whole pixels from the canvas's corner to the glyph's place, so that its
+    // box lies kCoverageMargin inside the canvas.
+    const QPoint shift(kCoverageMargin - static_cast<int>(std::floor(bounds.left())),
+                       kCoverageMargin - static_cast<int>(std::floor(bounds.top())));
+    const QSize size(static_cast<int>(std::ceil(bounds.width())) + 2 * kCoverageMargin + 6,
+                     static_cast<int>(std::ceil(bounds.height())) + 2 * kCoverageMargin + 2);
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHints(painter.renderHints(), false);
+        painter.setRenderHints(QPainter::RenderHints(key.hints), true);
+        painter.setPen(Qt::black);
+        QGlyphRun one;
+        one.setRawFont(entry.rawFont);
+        one.setGlyphIndexes({key.index});
+        one.setPositions({QPointF(key.fractionX, key.fractionY)});
+        painter.drawGlyphRun(QPointF(shift), one);
+    }
+    auto runs = std::make_shared<CoverageRuns>();
+    if (!readCoverage(canvas, canvas.rect(), -shift, *runs)) return nullptr;
+    runs->finish();
+    return runs;
+}
+
+bool PreparedLabelTexts::drawFromGlyphs(QPainter& painter, DirectPixelWriter& direct, FontTexts& entry,
+                                        const QString& text, const QStaticText& prepared, int left, int top,
+                                        QRgb color) {
+    if (entry.glyphLaying == GlyphLaying::Refused) return false;
+    TextGlyphs& glyphs = glyphsOf(entry, text);
+    if (!glyphs.usable) return false;
+    const int hints = static_cast<int>(painter.renderHints());
+    if (glyphs.partsHints != hints) {
+        // Each glyph's coverage, taken the first time it comes at its fraction.
+        glyphs.parts.clear();
+        for (qsizetype i = 0; i < glyphs.indexes.size(); ++i) {
+            const QPointF place = glyphs.positions[i];
+            const double wholeX = std::floor(place.x());
+            const double wholeY = std::floor(place.y());
+            if (!(std::abs(wholeX) < 1e6 && std::abs(wholeY) < 1e6)) return false;
+            const GlyphKey key{glyphs.indexes[i], place.x() - wholeX, place.y() - wholeY, hints};
+            auto found = entry.glyphCoverage.constFind(key);
+            if (found == entry.glyphCoverage.constEnd()) {
+                if (entry.glyphCoverage.size() >= kKeptGlyphs) entry.glyphCoverage.clear();
+                found = entry.glyphCoverage.insert(key, takeGlyphCoverage(entry, key));
+            }
+            if (!*found) {
+                glyphs.parts.clear();
+                return false;
+            }
+            glyphs.parts.push_back({*found, QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY))});
+        }
+        glyphs.partsHints = hints;
+    }
+    // The first labels of a font laid so are checked against the painter.
+    if (entry.glyphLaying == GlyphLaying::Unchecked) {
+        const QSize size = labelCanvasSize(entry.font, entry.height, text);
+        const auto lay = [&](DirectPixelWriter& writer) {
+            for (const GlyphPart& part : glyphs.parts) {
+                writer.blend(*part.runs, kCoverageMargin + part.at.x(), kCoverageMargin + part.at.y(), qRgb(0, 0, 0));
+            }
+        };
+        if (size.width() > 4096 || size.height() > 1024 ||
+            !layingMatchesPainter(entry.font, prepared, QPointF(kCoverageMargin, kCoverageMargin), size, hints, lay)) {
+            entry.glyphLaying = GlyphLaying::Refused;
+            return false;
+        }
+        if (++entry.glyphLabelsChecked >= kGlyphLabelsChecked) entry.glyphLaying = GlyphLaying::Trusted;
+    }
+    for (const GlyphPart& part : glyphs.parts) direct.blend(*part.runs, left + part.at.x(), top + part.at.y(), color);
+    return true;
 }
 
 }  // namespace veredan

@@ -3,10 +3,12 @@
 #include <QFont>
 #include <QHash>
 #include <QPointF>
+#include <QRawFont>
 #include <QSizeF>
 #include <QStaticText>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 #include "drawing/direct_pixels.h"
@@ -26,6 +28,12 @@ namespace veredan {
 // glyphs, taken once from the painter's own drawing, is laid over the picture
 // glyph after glyph with the painter's arithmetic. Only labels whose coverage
 // reproduces the painter's picture exactly over test backgrounds are kept so.
+//
+// A label at whole pixels is laid glyph after glyph from the coverage of
+// each glyph at its place in the label, kept per font: labels sharing glyphs
+// (as designations do) need no coverage of their own, however many there
+// are. A font's labels are laid so once the first few matched the painter's
+// drawing exactly; if one does not, they go the label-by-label way.
 class PreparedLabelTexts {
 public:
     // Draws the text in the painter's font and pen with its top-left corner
@@ -54,14 +62,48 @@ private:
         }
     };
     struct LabelCoverage {
-        CoverageRuns runs;  // its origin kCoverageMargin pixels left of and above the label's pixel
+        // Its origin kCoverageMargin pixels left of and above the label's pixel.
+        std::shared_ptr<const CoverageRuns> runs;
         bool usable = false;
     };
+    // A glyph at a fraction of a pixel (its place in a label at whole pixels).
+    struct GlyphKey {
+        quint32 index;
+        double fractionX;
+        double fractionY;
+        int hints;
+        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+        friend size_t qHash(const GlyphKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.index, key.fractionX, key.fractionY, key.hints);
+        }
+    };
+    // A glyph's coverage and the whole pixels from the label's pixel to its own.
+    struct GlyphPart {
+        std::shared_ptr<const CoverageRuns> runs;
+        QPoint at;
+    };
+    // A text's glyphs as its one line lays them out (unusable when it takes
+    // more than one face or runs right to left), and their coverage under
+    // the hints it was last laid with.
+    struct TextGlyphs {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        bool usable = false;
+        std::vector<GlyphPart> parts;
+        int partsHints = -1;
+    };
+    enum class GlyphLaying { Unchecked, Trusted, Refused };
     struct FontTexts {
         QFont font;
         double ascent = 0.0;
         double height = 0.0;
         QHash<QString, QStaticText> texts;
+        QHash<QString, TextGlyphs> glyphs;
+        QRawFont rawFont;
+        // Null: the glyph cannot be laid from coverage.
+        QHash<GlyphKey, std::shared_ptr<const CoverageRuns>> glyphCoverage;
+        GlyphLaying glyphLaying = GlyphLaying::Unchecked;
+        int glyphLabelsChecked = 0;
         QHash<CoverageKey, LabelCoverage> coverage;
         // Labels drawn once at their place; their coverage is taken when they come again.
         QHash<CoverageKey, bool> seenOnce;
@@ -70,6 +112,12 @@ private:
     bool drawFromCoverage(QPainter& painter, DirectPixelWriter& direct, FontTexts& entry, const QString& text,
                           const QStaticText& prepared, QPointF at);
     static LabelCoverage takeCoverage(const FontTexts& entry, const QStaticText& prepared, const CoverageKey& key);
+    // Lays a label at whole pixels (left, top) glyph after glyph; false when
+    // it cannot be laid so.
+    bool drawFromGlyphs(QPainter& painter, DirectPixelWriter& direct, FontTexts& entry, const QString& text,
+                        const QStaticText& prepared, int left, int top, QRgb color);
+    TextGlyphs& glyphsOf(FontTexts& entry, const QString& text);
+    static std::shared_ptr<const CoverageRuns> takeGlyphCoverage(const FontTexts& entry, const GlyphKey& key);
 
     std::vector<FontTexts> m_fonts;
     int m_coverageTakesLeft = 0;

@@ -169,8 +169,11 @@ TEST(PreparedLabelTexts, LabelsLaidFromCoverageMatchThePainterOverAnyBackground)
                 linesAfter(painter);
                 painter.end();
                 EXPECT_EQ(drawn, expected);
-                if (round == 0 || !format.coverage) {
+                if (!format.coverage) {
                     EXPECT_EQ(prepared.drawnFromCoverage(), 0);
+                } else if (round == 0) {
+                    // The label at whole pixels, glyph by glyph from the start.
+                    EXPECT_EQ(prepared.drawnFromCoverage(), 1);
                 } else {
                     // All but the one too near the edge and the one in a partly transparent colour.
                     EXPECT_EQ(prepared.drawnFromCoverage(), static_cast<int>(labels.size()) - 2);
@@ -182,7 +185,8 @@ TEST(PreparedLabelTexts, LabelsLaidFromCoverageMatchThePainterOverAnyBackground)
 
 TEST(PreparedLabelTexts, AfterARepaintOfTooManyLabelsAllAreDrawnByThePainter) {
     std::vector<QPointF> places;
-    for (int i = 0; i < 600; ++i) places.emplace_back(10 + (i % 30) * 12.3, 10 + (i / 30) * 13.7);
+    // (Never at whole pixels, where labels are laid glyph by glyph.)
+    for (int i = 0; i < 600; ++i) places.emplace_back(10.25 + (i % 30) * 12.3, 10.5 + (i / 30) * 13.7);
     PreparedLabelTexts prepared;
     const auto repaint = [&](std::size_t count) {
         QImage expected(400, 300, QImage::Format_ARGB32_Premultiplied);
@@ -210,6 +214,49 @@ TEST(PreparedLabelTexts, AfterARepaintOfTooManyLabelsAllAreDrawnByThePainter) {
     EXPECT_EQ(repaint(10), 0);
     EXPECT_EQ(repaint(10), 10);
     EXPECT_EQ(repaint(10), 10);
+}
+
+TEST(PreparedLabelTexts, ManyLabelsAtWholePixelsAreLaidGlyphByGlyphFromTheFirstRepaint) {
+    // Designations sharing their glyphs, more than are ever taken label by
+    // label, in plain and italic type and two colours, over a background of
+    // grey levels; and a text of glyphs of its own.
+    QStringList texts;
+    for (int i = 0; i < 700; ++i) texts.append(QStringLiteral("50:01:%1:%2").arg(1000 + i * 7).arg(i % 90));
+    texts.append(QStringLiteral("ЗУ-Жw/fi"));
+    for (const bool italic : {false, true}) {
+        SCOPED_TRACE(italic);
+        QImage expected = backgroundPicture("noise", QImage::Format_ARGB32_Premultiplied);
+        const auto setUp = [&](QPainter& painter, qsizetype i) {
+            QFont font = painter.font();
+            font.setItalic(italic);
+            painter.setFont(font);
+            painter.setPen(i % 3 ? QColor(Qt::black) : QColor(30, 90, 200));
+        };
+        const auto place = [](qsizetype i) { return QPointF(10 + (i * 37) % 150, 10 + (i * 13) % 90); };
+        {
+            QPainter painter(&expected);
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                setUp(painter, i);
+                const double ascent = QFontMetricsF(painter.font()).ascent();
+                painter.drawText(place(i) + QPointF(0, ascent), texts[i]);
+            }
+        }
+        PreparedLabelTexts prepared;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            QImage drawn = backgroundPicture("noise", QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&drawn);
+            DirectPixelWriter direct(painter);
+            prepared.startRepaint();
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                setUp(painter, i);
+                prepared.draw(painter, place(i), texts[i], QSizeF(drawn.size()), &direct);
+            }
+            painter.end();
+            EXPECT_EQ(drawn, expected);
+            EXPECT_EQ(prepared.drawnFromCoverage(), texts.size());
+        }
+    }
 }
 
 TEST(PreparedLabelTexts, APainterChangedAfterTheWriterWasMadeDrawsTheLabelsItself) {
