@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRgba64>
 #include <QSize>
 
 #include <algorithm>
@@ -14,6 +16,14 @@
 class QPainter;
 
 namespace veredan {
+
+// The colour as the picture's 32-bit pixels hold it, when it is opaque and
+// has no more precision than they have: the painter, which draws from the
+// colour's 16-bit channels, then puts exactly `rgb` where it covers a pixel.
+inline bool ExactOpaqueColor(const QColor& color, QRgb& rgb) {
+    rgb = color.rgba();
+    return qAlpha(rgb) == 255 && color.rgba64() == QRgba64::fromArgb32(rgb);
+}
 
 // A run of pixels along a row of a small picture, from (x, y) rightwards,
 // whose values start at `first` in the picture's list of them.

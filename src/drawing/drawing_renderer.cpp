@@ -272,9 +272,7 @@ private:
             !(pen.widthF() == 0.0 || pen.widthF() == 1.0)) {
             return false;
         }
-        const QColor c = pen.color();
-        color = c.rgba();
-        return c.spec() == QColor::Rgb && qAlpha(color) == 255 && c.rgba64() == QRgba64::fromArgb32(color);
+        return ExactOpaqueColor(pen.color(), color);
     }
 
     QPainter& m_painter;

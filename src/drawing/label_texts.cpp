@@ -196,11 +196,8 @@ bool PreparedLabelTexts::drawFromCoverage(QPainter& painter, DirectPixelWriter& 
     // A plain opaque pen whose colour has no more precision than the picture.
     const QPen& pen = painter.pen();
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern) return false;
-    const QColor color = pen.color();
-    const QRgb rgb = color.rgba();
-    if (color.spec() != QColor::Rgb || qAlpha(rgb) != 255 || color.rgba64() != QRgba64::fromArgb32(rgb)) {
-        return false;
-    }
+    QRgb rgb;
+    if (!ExactOpaqueColor(pen.color(), rgb)) return false;
     // The painter places glyphs by the fraction of the label's place; moved by
     // whole pixels the label keeps its glyphs. That holds where the place and
     // the fraction are exact numbers of the same sign: well inside the picture.
@@ -234,10 +231,10 @@ bool PreparedLabelTexts::drawFromCoverage(QPainter& painter, DirectPixelWriter& 
         --m_coverageTakesLeft;
         entry.seenOnce.remove(key);
         if (entry.coverage.size() >= kKeptCoverages) entry.coverage.clear();
-        found = entry.coverage.insert(key, takeCoverage(entry, prepared, key));
+        found = entry.coverage.insert(key, takeCoverage(entry, glyphsOf(entry, text), prepared, key));
     }
     if (!found->usable) return false;
-    direct.blend(*found->runs, static_cast<int>(left) - kCoverageMargin, static_cast<int>(top) - kCoverageMargin, rgb);
+    direct.blend(found->runs, static_cast<int>(left) - kCoverageMargin, static_cast<int>(top) - kCoverageMargin, rgb);
     ++m_drawnFromCoverage;
     return true;
 }
@@ -248,29 +245,22 @@ bool PreparedLabelTexts::drawFromCoverage(QPainter& painter, DirectPixelWriter& 
 // varied background. Unusable when anything differs, when a glyph reaches
 // the edge of the drawing area, when glyphs come from more than one font or
 // run right to left, or when the glyphs are coloured (subpixel drawing).
-PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTexts& entry,
+PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTexts& entry, const TextGlyphs& glyphs,
                                                                    const QStaticText& prepared,
                                                                    const CoverageKey& key) {
     LabelCoverage result;
-    auto runs = std::make_shared<CoverageRuns>();
     const auto unusable = [] { return LabelCoverage(); };
-    QTextLayout layout(key.text, entry.font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> glyphRuns = layout.glyphRuns();
-    if (glyphRuns.size() != 1 || glyphRuns.front().isRightToLeft()) return unusable();
-    const QGlyphRun& glyphs = glyphRuns.front();
-    const QList<quint32> indexes = glyphs.glyphIndexes();
-    const QList<QPointF> positions = glyphs.positions();
+    if (!glyphs.laidOut) return unusable();
+    const QList<quint32>& indexes = glyphs.indexes;
+    const QList<QPointF>& positions = glyphs.positions;
 
-    const QSize size = labelCanvasSize(entry.font, entry.height, key.text);
+    const QSize size = labelCanvasSize(entry.font, entry.height, key.what);
     if (size.width() > 4096 || size.height() > 1024) return unusable();
     const QPointF origin(kCoverageMargin + key.fractionX, kCoverageMargin + key.fractionY);
     const auto hints = QPainter::RenderHints(key.hints);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
-    const QRawFont font = glyphs.rawFont();
+    const QRawFont& font = glyphs.face;
     // The rows are read and whitened again while the one painter draws glyph
     // after glyph into them.
     QPainter painter(&canvas);
@@ -287,16 +277,15 @@ PreparedLabelTexts::LabelCoverage PreparedLabelTexts::takeCoverage(const FontTex
         // pixel outside it would be missed, and the check below would fail.
         const QRect box =
             font.boundingRect(indexes[i]).translated(origin + positions[i]).toAlignedRect().adjusted(-2, -2, 2, 2);
-        if (!readCoverage(canvas, box, QPoint(0, 0), *runs)) return unusable();
+        if (!readCoverage(canvas, box, QPoint(0, 0), result.runs)) return unusable();
     }
     painter.end();
 
-    runs->finish();
+    result.runs.finish();
     if (!layingMatchesPainter(entry.font, prepared, origin, size, key.hints,
-                              [&](DirectPixelWriter& writer) { writer.blend(*runs, 0, 0, qRgb(0, 0, 0)); })) {
+                              [&](DirectPixelWriter& writer) { writer.blend(result.runs, 0, 0, qRgb(0, 0, 0)); })) {
         return unusable();
     }
-    result.runs = std::move(runs);
     result.usable = true;
     return result;
 }
@@ -314,10 +303,11 @@ PreparedLabelTexts::TextGlyphs& PreparedLabelTexts::glyphsOf(FontTexts& entry, c
     if (runs.size() == 1 && !runs.front().isRightToLeft()) {
         glyphs.indexes = runs.front().glyphIndexes();
         glyphs.positions = runs.front().positions();
-        glyphs.usable = !glyphs.indexes.isEmpty() && glyphs.indexes.size() == glyphs.positions.size();
-        if (!entry.rawFont.isValid()) entry.rawFont = runs.front().rawFont();
+        glyphs.face = runs.front().rawFont();
+        glyphs.laidOut = glyphs.indexes.size() == glyphs.positions.size();
+        if (!entry.rawFont.isValid()) entry.rawFont = glyphs.face;
         // Glyphs from another face than the one kept for the font: laid label by label.
-        if (!(runs.front().rawFont() == entry.rawFont)) glyphs.usable = false;
+        glyphs.usable = glyphs.laidOut && !glyphs.indexes.isEmpty() && glyphs.face == entry.rawFont;
     }
     return *entry.glyphs.insert(text, glyphs);
 }
@@ -326,7 +316,7 @@ PreparedLabelTexts::TextGlyphs& PreparedLabelTexts::glyphsOf(FontTexts& entry, c
 // coverage placed as from the whole pixel it falls in.
 std::shared_ptr<const CoverageRuns> PreparedLabelTexts::takeGlyphCoverage(const FontTexts& entry,
                                                                           const GlyphKey& key) {
-    const QRectF bounds = entry.rawFont.boundingRect(key.index);
+    const QRectF bounds = entry.rawFont.boundingRect(key.what);
     if (!(bounds.width() < 1024 && bounds.height() < 1024)) return nullptr;
     // Whole pixels from the canvas's corner to the glyph's place, so that its
     // box lies kCoverageMargin inside the canvas.
@@ -343,7 +333,7 @@ std::shared_ptr<const CoverageRuns> PreparedLabelTexts::takeGlyphCoverage(const 
         painter.setPen(Qt::black);
         QGlyphRun one;
         one.setRawFont(entry.rawFont);
-        one.setGlyphIndexes({key.index});
+        one.setGlyphIndexes({key.what});
         one.setPositions({QPointF(key.fractionX, key.fractionY)});
         painter.drawGlyphRun(QPointF(shift), one);
     }

@@ -50,44 +50,40 @@ public:
     int drawnFromCoverage() const { return m_drawnFromCoverage; }
 
 private:
-    // A label at a fraction of a pixel under the painter's hints.
-    struct CoverageKey {
-        QString text;
+    // What is drawn (a label's text, a glyph's index) at a fraction of a
+    // pixel under the painter's hints: what its coverage depends on.
+    template <typename What>
+    struct PlacedKey {
+        What what;
         double fractionX;
         double fractionY;
         int hints;
-        friend bool operator==(const CoverageKey&, const CoverageKey&) = default;
-        friend size_t qHash(const CoverageKey& key, size_t seed = 0) {
-            return qHashMulti(seed, key.text, key.fractionX, key.fractionY, key.hints);
+        friend bool operator==(const PlacedKey&, const PlacedKey&) = default;
+        friend size_t qHash(const PlacedKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.what, key.fractionX, key.fractionY, key.hints);
         }
     };
+    using CoverageKey = PlacedKey<QString>;
+    // A glyph at its place in a label at whole pixels.
+    using GlyphKey = PlacedKey<quint32>;
     struct LabelCoverage {
-        // Its origin kCoverageMargin pixels left of and above the label's pixel.
-        std::shared_ptr<const CoverageRuns> runs;
+        CoverageRuns runs;  // its origin kCoverageMargin pixels left of and above the label's pixel
         bool usable = false;
-    };
-    // A glyph at a fraction of a pixel (its place in a label at whole pixels).
-    struct GlyphKey {
-        quint32 index;
-        double fractionX;
-        double fractionY;
-        int hints;
-        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
-        friend size_t qHash(const GlyphKey& key, size_t seed = 0) {
-            return qHashMulti(seed, key.index, key.fractionX, key.fractionY, key.hints);
-        }
     };
     // A glyph's coverage and the whole pixels from the label's pixel to its own.
     struct GlyphPart {
         std::shared_ptr<const CoverageRuns> runs;
         QPoint at;
     };
-    // A text's glyphs as its one line lays them out (unusable when it takes
-    // more than one face or runs right to left), and their coverage under
-    // the hints it was last laid with.
+    // A text's glyphs as its one line lays them out (`laidOut`: in one run
+    // from left to right) and their face; `usable` for laying glyph by glyph
+    // (some glyphs, all of the font's own face); and their coverage under the
+    // hints the text was last laid with.
     struct TextGlyphs {
         QList<quint32> indexes;
         QList<QPointF> positions;
+        QRawFont face;
+        bool laidOut = false;
         bool usable = false;
         std::vector<GlyphPart> parts;
         int partsHints = -1;
@@ -111,7 +107,8 @@ private:
     FontTexts& textsFor(const QFont& font);
     bool drawFromCoverage(QPainter& painter, DirectPixelWriter& direct, FontTexts& entry, const QString& text,
                           const QStaticText& prepared, QPointF at);
-    static LabelCoverage takeCoverage(const FontTexts& entry, const QStaticText& prepared, const CoverageKey& key);
+    static LabelCoverage takeCoverage(const FontTexts& entry, const TextGlyphs& glyphs, const QStaticText& prepared,
+                                      const CoverageKey& key);
     // Lays a label at whole pixels (left, top) glyph after glyph; false when
     // it cannot be laid so.
     bool drawFromGlyphs(QPainter& painter, DirectPixelWriter& direct, FontTexts& entry, const QString& text,
