@@ -121,7 +121,15 @@ TEST_F(ExchangeDriverTest, DefaultsImportEveryZoneAndParcelAsClosedContours) {
     EXPECT_TRUE(fixture.state.flags.bModified);
     EXPECT_EQ(title, QStringLiteral("* - План"));
     EXPECT_EQ(recentFiles, 1);
-    EXPECT_EQ(fixture.status.last(), kImportDoneStatus);
+    // The two parcels of the second quarter have no boundary: counted, not dropped in silence.
+    EXPECT_EQ(fixture.status.last(), kImportDoneStatus + QStringLiteral(" Пропущено объектов: 2 (без точек границы: 2)."));
+}
+
+TEST(ExchangeSkippedText, CountsEveryObjectWithItsReason) {
+    EXPECT_EQ(ExchangeSkippedText({0, 0}), QString());
+    EXPECT_EQ(ExchangeSkippedText({1, 0}), QStringLiteral(" Пропущено объектов: 1 (без точек границы: 1)."));
+    EXPECT_EQ(ExchangeSkippedText({2, 3}),
+              QStringLiteral(" Пропущено объектов: 5 (без точек границы: 2, сверх предела числа точек: 3)."));
 }
 
 TEST_F(ExchangeDriverTest, OnlyTheChosenZonesAndParcelsAreImported) {
