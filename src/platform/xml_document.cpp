@@ -6,6 +6,7 @@
 
 #include "common/large_buffers.h"
 #include "platform/long_work.h"
+#include "platform/xml_load_message.h"
 #include "platform/xml_encoding.h"
 
 namespace veredan {
@@ -38,7 +39,8 @@ void placeOf(const QByteArray& utf8, qsizetype offset, int& line, int& column) {
     }
 }
 
-// The parser's fault in words the user reads.
+// The parser's fault in words the user reads: every reason of a load is
+// Russian text.
 QString parseFaultText(pugi::xml_parse_status status) {
     switch (status) {
         case pugi::status_ok: return QString();
@@ -120,9 +122,9 @@ QByteArray printedXmlBytes(const XmlNode& document, unsigned flags, const char* 
     return sink.out;
 }
 
-QString XmlLoadStatus::message() const {
-    if (line <= 0) return reason;
-    return reason + QStringLiteral(" (строка %1, столбец %2)").arg(line).arg(column);
+QString XmlLoadMessage(const XmlLoadStatus& status) {
+    if (status.line <= 0) return status.reason;
+    return status.reason + QStringLiteral(" (строка %1, столбец %2)").arg(status.line).arg(status.column);
 }
 
 XmlNodeKind XmlNode::kind() const {
@@ -170,6 +172,8 @@ std::vector<XmlAttribute> XmlNode::attributes() const {
     return list;
 }
 
+// An unprefixed name also finds the attribute written with a prefix when none
+// is written without: files bind their namespaces to prefixes of their own.
 std::optional<QString> XmlNode::attribute(const QString& name) const {
     const QByteArray wanted = name.toUtf8();
     for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {

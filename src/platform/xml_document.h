@@ -53,9 +53,7 @@ public:
 
     bool hasAttributes() const { return bool(m_node.first_attribute()); }
     std::vector<XmlAttribute> attributes() const;
-    // nullopt when the element has no such attribute; "" when it is present and
-    // empty. An unprefixed name also finds the attribute written with a
-    // prefix when none is written without.
+    // nullopt when the element has no such attribute; "" when it is present and empty.
     std::optional<QString> attribute(const QString& name) const;
 
     // The text of a text node, or the text nodes below an element or document
@@ -89,13 +87,11 @@ enum class XmlLoadError { None, CannotRead, TooLarge, UnknownEncoding, InvalidBy
 
 struct XmlLoadStatus {
     XmlLoadError error = XmlLoadError::None;
-    QString reason;  // the kind of fault, in Russian, for the user
+    QString reason;  // for the user, in English as the parser gives it
     // Where the fault was found, both from 1; 0 when the fault has no place.
     int line = 0;
     int column = 0;
     bool ok() const { return error == XmlLoadError::None; }
-    // The reason with its line and column when the fault has a place.
-    QString message() const;
 };
 
 // A parsed XML document. No DTD is processed and no entity other than the five

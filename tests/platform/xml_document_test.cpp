@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cyrillic_codepages.h"
+#include "platform/xml_load_message.h"
 #include "platform/xml_document.h"
 #include "platform/xml_encoding.h"
 #include "support/temp_home.h"
@@ -109,7 +110,7 @@ TEST(XmlDocument, ReportsFaultsWithCodeReasonAndPlace) {
         XmlDocument doc;
         const XmlLoadStatus status = doc.loadBytes(c.bytes);
         EXPECT_EQ(status.error, c.error) << c.name;
-        EXPECT_EQ(status.message(), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(XmlLoadMessage(status), QString::fromUtf8(c.message)) << c.name;
         if (c.line > 0) {
             EXPECT_EQ(status.line, c.line) << c.name;
             EXPECT_EQ(status.column, c.column) << c.name;

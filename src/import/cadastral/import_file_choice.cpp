@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/xml_document.h"
+#include "platform/xml_load_message.h"
 
 namespace veredan {
 namespace {
@@ -34,7 +35,7 @@ QString startFolder(const QString& remembered, const QString& programFolder) {
 
 QString parseErrorMessage(const XmlLoadStatus& status) {
     return QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(static_cast<int>(status.error)) +
-           QLatin1Char(' ') + status.message() + QStringLiteral(". Файл не был открыт.");
+           QLatin1Char(' ') + XmlLoadMessage(status) + QStringLiteral(". Файл не был открыт.");
 }
 
 }  // namespace

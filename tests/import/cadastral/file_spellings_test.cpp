@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "common/cyrillic_codepages.h"
 #include "whole_import_fixture.h"

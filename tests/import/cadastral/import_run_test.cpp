@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QSet>
 
 #include "support/scripted_work.h"
