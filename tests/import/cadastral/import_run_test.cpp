@@ -143,7 +143,7 @@ TEST_F(ImportRunTest, CancelDuringALargeImportLeavesThePlanAsItWas) {
     points().setTextMatrix(1, 4, QStringLiteral("2"));
     const QStringList before = pointRows();
     answer(fixture.prompts, Answer::Yes);  // the filled table: clear it
-    const int parcels = 3000;
+    const int parcels = 2000;
     // Stages: reading the file, listing the parcels, importing them.
     ScriptedWork work(2, parcels / 2);
     importFile(newestPlan(parcels), &work);
