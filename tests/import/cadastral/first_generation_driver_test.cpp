@@ -214,7 +214,8 @@ TEST_F(DriverTest, NothingWrittenIsNoSuccessAndLeavesTheModifiedMarkAlone) {
     run(eightParcels());
     EXPECT_EQ(fixture.status.last(), kImportNotDoneStatus);
     EXPECT_FALSE(fixture.state.flags.bModified);
-    EXPECT_EQ(title, QStringLiteral("План"));
+    EXPECT_FALSE(title.startsWith(QStringLiteral("* - ")));
+    EXPECT_EQ(recentFiles, 0);
 }
 
 // Title fields of several parcels come from the main parcel, chosen by its

@@ -142,11 +142,10 @@ TEST_F(ImportRunTest, CancelDuringALargeImportLeavesThePlanAsItWas) {
     points().setTextMatrix(1, 3, QStringLiteral("1"));
     points().setTextMatrix(1, 4, QStringLiteral("2"));
     const QStringList before = pointRows();
-    answer(fixture.prompts, Answer::Yes);  // the filled table: clear it
     const int parcels = 2000;
     // Stages: reading the file, listing the parcels, importing them.
     ScriptedWork work(2, parcels / 2);
-    importFile(newestPlan(parcels), &work);
+    importFile(newestPlan(parcels), &work, {Answer::Yes});  // the filled table: clear it
     ASSERT_EQ(work.stages.size(), 3);
     EXPECT_EQ(work.stages[2], QStringLiteral("Импорт участков..."));
     EXPECT_EQ(work.totals[2], parcels);
@@ -158,9 +157,8 @@ TEST_F(ImportRunTest, CancelDuringALargeImportLeavesThePlanAsItWas) {
     EXPECT_TRUE(fixture.prompts.allAnswered());
 
     // Run to its end, the same import replaces the table's rows with every parcel's.
-    answer(fixture.prompts, Answer::Yes);
     ScriptedWork whole;
-    importFile(newestPlan(parcels), &whole);
+    importFile(newestPlan(parcels), &whole, {Answer::Yes});
     EXPECT_EQ(status(), kImportDoneStatus);
     EXPECT_EQ(whole.done[2], parcels);
     EXPECT_EQ(pointRows().size(), parcels * 5);

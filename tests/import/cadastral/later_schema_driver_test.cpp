@@ -135,7 +135,7 @@ TEST_F(LaterSchemaDriverTest, SeveralParcelsShowTheirIndexByGenerationWhileTheNe
         model.clickItem(1);  // the second parcel unticked
         return true;
     };
-    for (const QString tab : {QStringLiteral("Чертеж"), QStringLiteral("Участок")}) {
+    for (const QString& tab : {QStringLiteral("Чертеж"), QStringLiteral("Участок")}) {
     selectTab(tab);
     const bool drawing = tab == QStringLiteral("Чертеж");
     for (const Case& c : cases) {

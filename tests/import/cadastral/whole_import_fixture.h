@@ -26,11 +26,13 @@ struct WholeImportFixture : ImportSessionFixture {
 
     void selectTab(const QString& key) { ASSERT_TRUE(fixture.selectSection(key)) << key.toStdString(); }
 
-    // Imports the bytes as a file of the import folder.
-    void importFile(const QByteArray& bytes, LongWorkRunner* longWork = nullptr) {
+    // Imports the bytes as a file of the import folder; the answers follow
+    // the file dialog's.
+    void importFile(const QByteArray& bytes, LongWorkRunner* longWork = nullptr, const QList<Answer>& answers = {}) {
         const QString path = QDir(home.path()).filePath(QStringLiteral("plan.xml"));
         writeBytes(path, bytes);
         fixture.prompts.thenFiles({path});
+        for (const Answer reply : answers) answer(fixture.prompts, reply);
         FirstGenerationReaders firstReaders(links());
         FirstGenerationDriver first(firstReaders, styles);
         LaterSchemaReaders secondReaders(ImportGeneration::Second, links());
