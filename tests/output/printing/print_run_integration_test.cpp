@@ -57,7 +57,7 @@ TEST(PrintRunIntegration, ThreeSectionsBecomeThreePdfsInOneLibreOfficeStart) {
     for (const char* key : {"МПАвтоСохранение", "МПДокументыPDF"}) {
         reader.fields[definition.НомерЗакладки(key)] = PrintedFieldReading{{}, {}, true};
     }
-    ScriptedPrompts prompts;
+    testing::ScriptedPrompts prompts;
     RecordingStatusSink status;
     LibreOfficeConverter libreOffice;
     CountingConverter converter(libreOffice);
