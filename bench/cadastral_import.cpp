@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTabBar>
 
 #include <algorithm>
 #include <chrono>
