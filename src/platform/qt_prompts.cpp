@@ -101,7 +101,10 @@ QStringList qtFileFilters(const QString& vbFilter) {
         // A description that already shows its patterns is not followed by
         // them again; one that shows only some of them shows them all instead.
         bool showsAll = true;
-        for (const QString& pattern : patterns) showsAll = showsAll && shown->patterns.contains(pattern);
+        // The dialog matches any letter case, so "*.XML" shown stands for "*.xml" too.
+        for (const QString& pattern : patterns) {
+            showsAll = showsAll && shown->patterns.contains(pattern, Qt::CaseInsensitive);
+        }
         filters.append(showsAll ? parts[i].trimmed()
                                 : shown->head + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                                       QLatin1Char(')'));

@@ -77,6 +77,8 @@ TEST(Prompts, ADescriptionThatShowsItsPatternsIsNotGivenThemTwice) {
         {"Растры (*.bmp *.jpg)|*.bmp;*.jpg", "Растры (*.bmp *.jpg)"},
         {"Растры (*.bmp; *.jpg)|*.bmp;*.jpg", "Растры (*.bmp; *.jpg)"},
         {"Растры (*.bmp, *.jpg, *.gif)|*.bmp;*.jpg;*.gif", "Растры (*.bmp, *.jpg, *.gif)"},
+        // The dialog matches any letter case, so "*.XML" shows "*.xml" too.
+        {"Файлы XML (*.XML)|*.xml;*.XML", "Файлы XML (*.XML)"},
         // Parentheses that show only some of the patterns show them all instead.
         {"Файлы Microsoft Excel (*.xls)|*.xls;*.xlsx|", "Файлы Microsoft Excel (*.xls *.xlsx)"},
         {"Растры (*.bmp)|*.bmp;*.jpg", "Растры (*.bmp *.jpg)"},

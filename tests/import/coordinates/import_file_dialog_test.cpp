@@ -79,7 +79,7 @@ void pickInNextFileDialog(const QString& caption, const QString& fileName, Dialo
     poll->start(20);
 }
 
-TEST(ImportFileDialog, The2TA5FilterChosenInTheDialogReadsTheSurveyorsFileAsThatInstrumentWritesIt) {
+TEST(CoordinateImportFileDialog, The2TA5FilterChosenInTheDialogReadsTheSurveyorsFileAsThatInstrumentWritesIt) {
     CoordinateImportRun run;
     // A road surveyed with the instrument: running number, code, point name, X, Y, height.
     const QString path = run.file(QStringLiteral("дорога.txt"),
@@ -108,7 +108,7 @@ TEST(ImportFileDialog, The2TA5FilterChosenInTheDialogReadsTheSurveyorsFileAsThat
     EXPECT_TRUE(visit.listed.contains(QStringLiteral("Все файлы (*.*)")));
 }
 
-TEST(ImportFileDialog, AllFilesListsFilesWithoutAnExtension) {
+TEST(CoordinateImportFileDialog, AllFilesListsFilesWithoutAnExtension) {
     QTemporaryDir folder;
     writeBytes(folder.filePath(QStringLiteral("kladr")), "база");
     FileDialogRequest request;
