@@ -185,6 +185,56 @@ TEST(StartUp, OnAnEmptyProgramFolderCreatesOnlyTheWorkingFoldersSettingsAndDeskt
                     .contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\" %f"));
 }
 
+TEST(StartUp, OpensThePlanItWasStartedWithInPlaceOfPlanOne) {
+    TempUserHome userHome;
+    testing::TempHome home;
+    // "План 1" of the plans folder is what the first activation opens without a plan given.
+    QDir().mkpath(home.file(kPlansFolder));
+    const QString fixture = QStringLiteral(VEREDAN_FIXTURES_DIR "/document_all_records.vrd");
+    ASSERT_TRUE(QFile::copy(fixture, home.file(kPlansFolder + "/План 1.vrd")));
+    QDir().mkpath(home.file("Мои планы"));
+    const QString given = home.file("Мои планы/Участок 7.vrd");
+    ASSERT_TRUE(QFile::copy(fixture, given));
+    const QString tail = QStringLiteral(" - Вередан: Градостроительный план 4.12.8");
+    QEvent activate(QEvent::WindowActivate);
+
+    testing::ScriptedPrompts prompts;
+    MemorySettingsStore settings;
+    const AppContext context{home.path(), &settings, &prompts};
+    {
+        const auto window = startUp(context, {}, given);
+        EXPECT_EQ(window->documentCommands()->documentFile(), given);
+        EXPECT_EQ(window->windowTitle(), home.file("Мои планы/Участок 7") + tail);
+        EXPECT_FALSE(window->isModified());
+        EXPECT_FALSE(window->documentLoading());
+        QApplication::sendEvent(window.get(), &activate);
+        EXPECT_EQ(window->documentCommands()->documentFile(), given);
+    }
+    {
+        // A plan that cannot be read: its message, and the new plan stays.
+        const QString missing = home.file("Мои планы/Нет такого.vrd");
+        const auto window = startUp(context, {}, missing);
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("Нет такого"))) << prompts.messages()[0].text.toStdString();
+        EXPECT_TRUE(window->documentCommands()->documentFile().isEmpty());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("План 2") + tail);
+        QApplication::sendEvent(window.get(), &activate);
+        EXPECT_TRUE(window->documentCommands()->documentFile().isEmpty());
+    }
+}
+
+TEST(DesktopRegistration, IsLeftToAnInstalledEntryBesideTheProgram) {
+    QTemporaryDir prefix;
+    const QString program = prefix.filePath("bin/veredan");
+    EXPECT_FALSE(hasInstalledDesktopEntry(program));  // a build tree: no entry beside it
+    QDir().mkpath(prefix.filePath("share/" + kDesktopEntryFile));  // a folder is no entry
+    EXPECT_FALSE(hasInstalledDesktopEntry(program));
+    QDir(prefix.filePath("share/" + kDesktopEntryFile)).removeRecursively();
+    testing::writeBytes(prefix.filePath("share/" + kDesktopEntryFile), "[Desktop Entry]\n");
+    EXPECT_TRUE(hasInstalledDesktopEntry(program));
+    EXPECT_FALSE(hasInstalledDesktopEntry(prefix.filePath("bin/sub/veredan")));
+}
+
 TEST(MainWindowLoad, KeepsExistingFoldersAndReadsRememberedValues) {
     testing::ShellFixture fixture;
     testing::writeBytes(fixture.home.file(QStringLiteral("Импорт/a.xml")), "kept");
