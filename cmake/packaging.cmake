@@ -12,11 +12,10 @@ set(CPACK_PACKAGE_VENDOR "Вередан")
 set(CPACK_PACKAGE_CONTACT "Вередан <support@veredan.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Вередан: Градостроительный план")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Редактор градостроительного плана земельного участка: титульный лист и разделы плана, "
-    "координаты характерных точек границ, чертеж и печатные документы.")
+    "Редактор градостроительного плана земельного участка: титульный лист и разделы плана, \
+координаты характерных точек границ, чертеж и печатные документы.")
+# The package installs under /usr through DESTDIR, so the desktop entry names /usr/bin/veredan.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The desktop entry names the executable under /usr, not under the staging folder.
-set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
