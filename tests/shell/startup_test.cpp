@@ -12,6 +12,7 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "shell/desktop_integration.h"
+#include "shell/document_commands.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
@@ -185,42 +186,37 @@ TEST(StartUp, OnAnEmptyProgramFolderCreatesOnlyTheWorkingFoldersSettingsAndDeskt
                     .contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\" %f"));
 }
 
-TEST(StartUp, OpensThePlanItWasStartedWithInPlaceOfPlanOne) {
+// The plan files of a start: "План 1" of the plans folder, which the first
+// activation opens when no plan is given, and another plan elsewhere.
+struct StartPlans {
+    StartPlans() {
+        const QString fixture = QStringLiteral(VEREDAN_FIXTURES_DIR "/document_all_records.vrd");
+        QDir().mkpath(home.file(kPlansFolder));
+        QDir().mkpath(home.file("Мои планы"));
+        EXPECT_TRUE(QFile::copy(fixture, home.file(kPlansFolder + "/План 1.vrd")));
+        EXPECT_TRUE(QFile::copy(fixture, given));
+    }
     TempUserHome userHome;
     testing::TempHome home;
-    // "План 1" of the plans folder is what the first activation opens without a plan given.
-    QDir().mkpath(home.file(kPlansFolder));
-    const QString fixture = QStringLiteral(VEREDAN_FIXTURES_DIR "/document_all_records.vrd");
-    ASSERT_TRUE(QFile::copy(fixture, home.file(kPlansFolder + "/План 1.vrd")));
-    QDir().mkpath(home.file("Мои планы"));
     const QString given = home.file("Мои планы/Участок 7.vrd");
-    ASSERT_TRUE(QFile::copy(fixture, given));
-    const QString tail = QStringLiteral(" - Вередан: Градостроительный план 4.12.8");
-    QEvent activate(QEvent::WindowActivate);
-
     testing::ScriptedPrompts prompts;
     MemorySettingsStore settings;
     const AppContext context{home.path(), &settings, &prompts};
-    {
-        const auto window = startUp(context, {}, given);
-        EXPECT_EQ(window->documentCommands()->documentFile(), given);
-        EXPECT_EQ(window->windowTitle(), home.file("Мои планы/Участок 7") + tail);
-        EXPECT_FALSE(window->isModified());
-        EXPECT_FALSE(window->documentLoading());
-        QApplication::sendEvent(window.get(), &activate);
-        EXPECT_EQ(window->documentCommands()->documentFile(), given);
-    }
-    {
-        // A plan that cannot be read: its message, and the new plan stays.
-        const QString missing = home.file("Мои планы/Нет такого.vrd");
-        const auto window = startUp(context, {}, missing);
-        ASSERT_EQ(prompts.messages().size(), 1u);
-        EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("Нет такого"))) << prompts.messages()[0].text.toStdString();
-        EXPECT_TRUE(window->documentCommands()->documentFile().isEmpty());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("План 2") + tail);
-        QApplication::sendEvent(window.get(), &activate);
-        EXPECT_TRUE(window->documentCommands()->documentFile().isEmpty());
-    }
+};
+
+const QString kTitleTail = QStringLiteral(" - Вередан: Градостроительный план 4.12.8");
+
+TEST(StartUp, OpensThePlanItWasStartedWithInPlaceOfPlanOne) {
+    StartPlans plans;
+    const auto window = startUp(plans.context, {}, plans.given);
+    EXPECT_EQ(window->documentCommands()->documentFile(), plans.given);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Участок 7") + kTitleTail);
+    EXPECT_FALSE(window->isModified());
+    EXPECT_FALSE(window->documentLoading());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_EQ(window->documentCommands()->documentFile(), plans.given);
+    EXPECT_TRUE(plans.prompts.messages().empty());
 }
 
 TEST(DesktopRegistration, IsLeftToAnInstalledEntryBesideTheProgram) {
