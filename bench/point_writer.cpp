@@ -8,7 +8,6 @@
 #include <QApplication>
 
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -247,7 +246,7 @@ Contours reversedContours(int count) {
 }
 
 // The baseline of the ordering: each contour's designation read and every
-// point moved once into a new list, the start list written anew.
+// point read and written back where it lies.
 void BM_ReadAndWritePointList(benchmark::State& state) {
     const Contours reversed = reversedContours(int(state.range(0)));
     Contours list;
@@ -256,22 +255,13 @@ void BM_ReadAndWritePointList(benchmark::State& state) {
         list = reversed;
         state.ResumeTiming();
         qsizetype characters = 0;
-        std::vector<PointRecord> moved;
-        moved.reserve(list.points.size());
-        std::vector<std::int32_t> starts;
-        starts.reserve(list.starts.size());
-        for (size_t c = 0; c < list.starts.size(); ++c) {
-            const auto first = size_t(list.starts[c]);
-            const size_t end = c + 1 < list.starts.size() ? size_t(list.starts[c + 1]) : list.points.size();
-            characters += list.points[first].parcelName.size();
-            starts.push_back(std::int32_t(moved.size()));
-            std::move(list.points.begin() + std::ptrdiff_t(first), list.points.begin() + std::ptrdiff_t(end),
-                      std::back_inserter(moved));
+        for (const std::int32_t start : list.starts) characters += list.points[size_t(start)].parcelName.size();
+        for (PointRecord& point : list.points) {
+            PointRecord held = std::move(point);
+            point = std::move(held);
         }
-        list.points = std::move(moved);
-        list.starts = std::move(starts);
         benchmark::DoNotOptimize(characters);
-        benchmark::DoNotOptimize(list.starts.data());
+        benchmark::DoNotOptimize(list.points.data());
     }
     reportRows(state);
 }
