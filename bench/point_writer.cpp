@@ -1,7 +1,8 @@
 // Writing imported points into a points table: the point writer against the
 // bare model work of putting the same texts, pictures and colours into the
 // same rows, without and with a grid view on screen (offscreen); and the
-// numbering and contour ordering that run before the writer.
+// numbering and contour ordering that run before the writer, each against
+// reading (and for the ordering moving) the same points.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -183,16 +184,44 @@ void BM_WritePoints(benchmark::State& state) { writePointsBenchmark(state, false
 void BM_BareAppendShown(benchmark::State& state) { bareAppendBenchmark(state, true); }
 void BM_WritePointsShown(benchmark::State& state) { writePointsBenchmark(state, true); }
 
-// Numbering every point anew, with as many points known in the document, half
-// of them on the places of imported points.
-void BM_NumberPoints(benchmark::State& state) {
-    const Contours imported = closedContours(int(state.range(0)));
+// As many points known in the document as imported, half of them on the
+// places of imported points.
+ListedPointNumbers knownPointsFor(const Contours& imported) {
     std::vector<KnownPoint> known;
     for (size_t i = 0; i < imported.points.size(); ++i) {
         known.push_back({i % 2 == 0 ? imported.points[i].x : -double(i), imported.points[i].y,
                          QStringLiteral("н%1").arg(i + 1)});
     }
-    const ListedPointNumbers document(known, int(known.size()) + 1);
+    return ListedPointNumbers(known, int(known.size()) + 1);
+}
+
+// The baseline of the numbering: the known points fetched from the document
+// and the designation and coordinates of every imported and known point read.
+void BM_ReadNumberingInput(benchmark::State& state) {
+    const Contours imported = closedContours(int(state.range(0)));
+    const ListedPointNumbers document = knownPointsFor(imported);
+    for (auto _ : state) {
+        const std::vector<KnownPoint> known = document.tablePointRecords(QStringLiteral("Чертеж"));
+        double sum = 0;
+        qsizetype characters = 0;
+        for (const PointRecord& p : imported.points) {
+            sum += p.x + p.y;
+            characters += p.pointName.size();
+        }
+        for (const KnownPoint& p : known) {
+            sum += p.x + p.y;
+            characters += p.pointName.size();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(characters);
+    }
+    reportRows(state);
+}
+
+// Numbering every point anew against the known points above.
+void BM_NumberPoints(benchmark::State& state) {
+    const Contours imported = closedContours(int(state.range(0)));
+    const ListedPointNumbers document = knownPointsFor(imported);
     Contours list;
     for (auto _ : state) {
         state.PauseTiming();
@@ -208,11 +237,37 @@ void BM_NumberPoints(benchmark::State& state) {
 }
 
 // Contours in falling order of designation: every one moves.
-void BM_OrderContours(benchmark::State& state) {
-    Contours reversed = closedContours(int(state.range(0)));
+Contours reversedContours(int count) {
+    Contours reversed = closedContours(count);
     const int contours = int(reversed.starts.size());
     for (size_t i = 0; i < reversed.points.size(); ++i)
         reversed.points[i].parcelName = QStringLiteral("ЗУ%1").arg(contours - int(i) / kContourPoints);
+    return reversed;
+}
+
+// The baseline of the ordering: each contour's designation read and every
+// point read and written back where it lies.
+void BM_ReadAndWritePointList(benchmark::State& state) {
+    const Contours reversed = reversedContours(int(state.range(0)));
+    Contours list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list = reversed;
+        state.ResumeTiming();
+        qsizetype characters = 0;
+        for (const std::int32_t start : list.starts) characters += list.points[size_t(start)].parcelName.size();
+        for (PointRecord& point : list.points) {
+            PointRecord held = std::move(point);
+            point = std::move(held);
+        }
+        benchmark::DoNotOptimize(characters);
+        benchmark::DoNotOptimize(list.points.data());
+    }
+    reportRows(state);
+}
+
+void BM_OrderContours(benchmark::State& state) {
+    const Contours reversed = reversedContours(int(state.range(0)));
     Contours list;
     for (auto _ : state) {
         state.PauseTiming();
@@ -228,8 +283,10 @@ BENCHMARK(BM_BareAppend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_WritePoints)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareAppendShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePointsShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NumberPoints)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderContours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNumberingInput)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberPoints)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndWritePointList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderContours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veredan

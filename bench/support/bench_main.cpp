@@ -1,11 +1,16 @@
-// The main of every benchmark program: a QApplication on the offscreen platform
-// (widgets, fonts and pixmaps need one), then Google Benchmark.
+// The main of every benchmark program: the allocator tuned as the program's,
+// a QApplication on the offscreen platform (widgets, fonts and pixmaps need
+// one), then Google Benchmark.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include "common/large_buffers.h"
+
 int main(int argc, char** argv) {
+    // The allocator tuned as the program's own main tunes it.
+    veredan::KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include <QTextStream>
 #include <exception>
 
+#include "common/large_buffers.h"
 #include "output/text_window/text_editor_window.h"
 #include "platform/password_cipher.h"
 #include "platform/program_folder.h"
@@ -29,6 +30,7 @@ QString planFileArgument() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    veredan::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     // No application display name: the platform would append it to every
     // window title, and the main window's caption names the program already.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -13,6 +14,13 @@ namespace {
 
 // Below this the page faults cost little and the advice is not worth a call.
 constexpr std::size_t kLargeBuffer = std::size_t{4} << 20;
+
+// Blocks up to this size come from the reusable heap rather than from a
+// mapping of their own that is unmapped when freed (the allocator's largest
+// accepted value; larger blocks are mapped whatever is asked).
+constexpr int kMappedBlockBytes = 32 << 20;
+// Free memory at the top of the heap is handed back once it exceeds this.
+constexpr int kKeptFreeBytes = 256 << 20;
 
 }  // namespace
 
@@ -33,6 +41,14 @@ void AdviseLargePages(const void* data, std::size_t bytes) {
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    // Fixed values also stop the allocator from moving its limits by itself.
+    (void)mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+    (void)mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
 #endif
 }
 

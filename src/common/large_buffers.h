@@ -12,6 +12,15 @@ namespace veredan {
 // and it does nothing for small buffers or where the system has no such pages.
 void AdviseLargePages(const void* data, std::size_t bytes);
 
+// Keeps memory the program frees for its own later use instead of handing it
+// back to the system at once. Bulk work (a pasted catalogue, an import, a
+// table of a hundred thousand rows) frees tens of megabytes and then asks for
+// as much again; memory handed back must be faulted in and cleared page by
+// page when it is asked for anew, which costs more than the work itself once
+// it exceeds the allocator's usual limits. Called once at start-up, before
+// any other thread; only tunes the allocator, nothing else changes.
+void KeepFreedMemoryForReuse();
+
 // The same for the whole reserved storage of a list, right after reserve().
 template <typename T>
 void AdviseLargePages(const std::vector<T>& list) {

@@ -92,16 +92,26 @@ void OrderContoursByDesignation(std::vector<PointRecord>& points, std::vector<st
     for (std::size_t c = 0; c < contours.size(); ++c) contourAt[c] = c;
     for (std::size_t i = 0; i < places.size(); ++i) contourAt[places[i]] = ordered[i];
 
-    std::vector<PointRecord> reordered;
-    reordered.reserve(points.size());
+    // Where each point goes, then the points exchanged along the cycles of
+    // that permutation: every exchange puts one point at its place, and no
+    // second list of records is made (a hundred thousand records are tens of
+    // megabytes of fresh memory).
+    std::vector<std::int32_t> destination(points.size());
     std::vector<std::int32_t> starts;
     starts.reserve(contours.size());
+    std::int32_t next = 0;
     for (const std::size_t c : contourAt) {
-        starts.push_back(static_cast<std::int32_t>(reordered.size()));
-        const ContourRange range = contours[c];
-        std::move(points.begin() + range.first, points.begin() + range.last + 1, std::back_inserter(reordered));
+        starts.push_back(next);
+        for (std::int32_t p = contours[c].first; p <= contours[c].last; ++p)
+            destination[static_cast<std::size_t>(p)] = next++;
     }
-    points = std::move(reordered);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (static_cast<std::size_t>(destination[i]) != i) {
+            const auto j = static_cast<std::size_t>(destination[i]);
+            std::swap(points[i], points[j]);
+            std::swap(destination[i], destination[j]);
+        }
+    }
     contourStarts = std::move(starts);
 }
 

@@ -25,8 +25,8 @@ QString ContourSortKey(const std::vector<PointRecord>& points, const std::vector
 // contours with an empty key keep their places and the others are ordered
 // around them. The start list is rewritten for the new order. Digit runs of
 // any length compare by value. Keys are computed once and every point moves
-// once, so the work grows linearly with the points (and n log n with the
-// contours).
+// at most once into its place, within the list, so the work grows linearly
+// with the points (and n log n with the contours).
 void OrderContoursByDesignation(std::vector<PointRecord>& points, std::vector<std::int32_t>& contourStarts);
 
 }  // namespace veredan

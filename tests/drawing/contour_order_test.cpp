@@ -93,6 +93,21 @@ TEST(OrderContoursByDesignation, OrdersByPlotThenContourNumber) {
     }
 }
 
+TEST(OrderContoursByDesignation, EveryPointArrivesOnceWithItsContourInItsOrder) {
+    // Contours of 1 to 3 points, most of them moving, one undesignated one
+    // staying: each point is "contour/position" and must come out exactly
+    // once, with its contour's points still in their order.
+    PointList list = contoursDesignated({"ЗУ6", "ЗУ5", "-", "ЗУ4", "ЗУ1", "ЗУ3", "ЗУ2"});
+    for (PointRecord& p : list.points) p.pointName += QLatin1Char('/') + QString::number(p.y);
+    OrderContoursByDesignation(list.points, list.starts);
+    QStringList names;
+    for (const PointRecord& p : list.points) names << p.parcelName + QLatin1Char(':') + p.pointName;
+    EXPECT_EQ(names.join(QLatin1Char(' ')),
+              "ЗУ1:4/0 ЗУ1:4/1 ЗУ2:6/0 -:2/0 -:2/1 -:2/2 ЗУ3:5/0 ЗУ3:5/1 ЗУ3:5/2 ЗУ4:3/0 ЗУ5:1/0 ЗУ5:1/1 "
+              "ЗУ6:0/0");
+    EXPECT_EQ(list.starts, (std::vector<std::int32_t>{0, 2, 3, 6, 9, 10, 12}));
+}
+
 TEST(OrderContoursByDesignation, ASingleContourOrAnEmptyListIsLeftAlone) {
     PointList one = contoursDesignated({"ЗУ2"});
     one.points.push_back(point("x", 9, 9, "ЗУ1"));

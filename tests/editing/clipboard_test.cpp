@@ -70,6 +70,28 @@ TEST(ClipboardText, SplitDropsASpreadsheetsFinalBreakButNotOurOwn) {
     EXPECT_EQ(SplitClipboardText(QStringLiteral("x\x1ey")).front().front(), "xy") << "code 30 is dropped";
 }
 
+// Every cell as split, rows joined by "/" and cells by "|".
+QString splitCells(const QString& text) {
+    QStringList rows;
+    for (const QStringList& row : SplitClipboardText(text)) rows << row.join(QLatin1Char('|'));
+    return rows.join(QLatin1Char('/'));
+}
+
+TEST(ClipboardText, SplitKeepsEveryCellAndDropsStrayLineBreaksInside) {
+    const struct {
+        QString text, cells;
+    } cases[] = {
+        {"a\tb\r\nc\td", "a|b/c|d"},
+        {"\ta\t\t\r\n\t", "|a||/|"},
+        {"a\rb\tc\rd\r", "ab|cd"},
+        {"a\r\n\r\nb", "a//b"},
+        {"\r\r\n\n", "/"},
+        {"x\n\ty\nz", "x/|y/z"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitCells(c.text), c.cells) << c.text.toStdString();
+}
+
 TEST(ClipboardText, SingleLineText) {
     EXPECT_EQ(SingleLinePasteText(QStringLiteral("a\r\nb\nc")), "a b c");
 }

@@ -23,6 +23,29 @@ QString cellForClipboard(QString text) {
 
 const QString kRowBreak = QStringLiteral("\r\n");
 
+// One row's cells, split at tabs, each without the CRs and LFs it holds.
+QStringList cellsOfRow(QStringView row) {
+    QStringList cells;
+    cells.reserve(row.count(QLatin1Char('\t')) + 1);
+    qsizetype cellStart = 0;
+    for (;;) {
+        const qsizetype cellEnd = row.indexOf(QLatin1Char('\t'), cellStart);
+        const QStringView cell = row.mid(cellStart, (cellEnd < 0 ? row.size() : cellEnd) - cellStart);
+        if (cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('\n'))) {
+            QString kept;
+            kept.reserve(cell.size());
+            for (const QChar c : cell)
+                if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) kept += c;
+            cells.append(std::move(kept));
+        } else {
+            cells.append(cell.toString());
+        }
+        if (cellEnd < 0) break;
+        cellStart = cellEnd + 1;
+    }
+    return cells;
+}
+
 }  // namespace
 
 QString BlockToClipboardText(const GridModel& grid, int r1, int c1, int r2, int c2) {
@@ -43,14 +66,18 @@ std::vector<QStringList> SplitClipboardText(QString text, const QString& ownCopy
     // break is a row break too.
     if (text.contains(QLatin1Char('\n')) && !text.contains(kRowBreak)) text.replace(QLatin1Char('\n'), kRowBreak);
     if (text.endsWith(kRowBreak) && text != ownCopy) text.chop(2);
+    // Rows and cells are cut out of the text as views and each cell copied
+    // once: a pasted catalogue has a million cells, and no row is copied on
+    // the way.
     std::vector<QStringList> rows;
-    for (const QString& row : text.split(kRowBreak)) {
-        QStringList cells = row.split(QLatin1Char('\t'));
-        for (QString& cell : cells) {
-            cell.remove(QLatin1Char('\r'));
-            cell.remove(QLatin1Char('\n'));
-        }
-        rows.push_back(std::move(cells));
+    rows.reserve(static_cast<std::size_t>(text.count(kRowBreak)) + 1);
+    const QStringView whole(text);
+    qsizetype rowStart = 0;
+    for (;;) {
+        const qsizetype rowEnd = whole.indexOf(kRowBreak, rowStart);
+        rows.push_back(cellsOfRow(whole.mid(rowStart, (rowEnd < 0 ? whole.size() : rowEnd) - rowStart)));
+        if (rowEnd < 0) break;
+        rowStart = rowEnd + kRowBreak.size();
     }
     return rows;
 }
