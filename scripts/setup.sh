@@ -11,7 +11,7 @@ packages=(
   qt6-translations-l10n
   qt6-pdf-dev qt6-image-formats-plugins
   fonts-dejavu-core locales
-  libreoffice-writer-nogui libreoffice-calc-nogui
+  libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
 )
 
 # One query for all packages: when nothing is missing, apt is not started at all.
