@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -58,6 +59,35 @@ constexpr double kPointsPerMm = 72 / 25.4;
 constexpr double kEmuPerMm = 36000;
 constexpr double kEmuPerPoint = 12700;
 
+// The captions of a table's columns and each column's share of the table's
+// width, after the widths the grid gives its columns: a coordinate column
+// gets room for its digits instead of an equal slice.
+struct TableColumns {
+    QStringList captions;
+    std::vector<double> shares;
+};
+
+constexpr double kNarrowestColumn = 6;  // percent of the grid
+
+TableColumns tableColumns(const DocumentDefinition& d, const QString& tableKey) {
+    TableColumns columns;
+    double total = 0;
+    for (int c = 0; c < d.columnCount(); ++c) {
+        if (d.sColumnTables[c] != tableKey) continue;
+        columns.captions << printedCaption(d.sColumnCaptions[c]);
+        bool ok = false;
+        const double width = d.sColumnDefaultWidths[c].toDouble(&ok);
+        // A narrow flag column still takes a word of its caption per line.
+        columns.shares.push_back(std::max(ok ? width : 0.0, kNarrowestColumn));
+        total += columns.shares.back();
+    }
+    for (double& share : columns.shares) share /= total;
+    return columns;
+}
+
+constexpr double kTableWidthCm = 18;
+constexpr int kTableWidthTwips = 10205;
+
 // ---- Writer (ODF) ---------------------------------------------------------
 
 const char kOdfNamespaces[] =
@@ -74,13 +104,17 @@ QString odfParagraph(const QString& style, const QString& inner) {
     return QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>").arg(style, inner);
 }
 
-QString odfTable(const DocumentDefinition& d, const QString& tableKey) {
-    QStringList captions;
-    for (int c = 0; c < d.columnCount(); ++c) {
-        if (d.sColumnTables[c] == tableKey) captions << printedCaption(d.sColumnCaptions[c]);
-    }
+QString odfTable(const DocumentDefinition& d, const QString& tableKey, QString& columnStyles) {
+    const TableColumns columns = tableColumns(d, tableKey);
+    const QStringList& captions = columns.captions;
     QString xml = QStringLiteral("<table:table table:name=\"%1\" table:style-name=\"Table\">").arg(esc(tableKey));
-    xml += QStringLiteral("<table:table-column table:number-columns-repeated=\"%1\"/>").arg(captions.size());
+    for (size_t i = 0; i < columns.shares.size(); ++i) {
+        const QString style = QStringLiteral("%1.Column%2").arg(esc(tableKey)).arg(i + 1);
+        columnStyles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"table-column\">"
+                                       "<style:table-column-properties style:column-width=\"%2cm\"/></style:style>")
+                            .arg(style, QString::number(kTableWidthCm * columns.shares[i], 'f', 2));
+        xml += QStringLiteral("<table:table-column table:style-name=\"%1\"/>").arg(style);
+    }
     xml += QStringLiteral("<table:table-header-rows><table:table-row>");
     for (const QString& caption : captions) {
         xml += QStringLiteral("<table:table-cell table:style-name=\"Cell\" office:value-type=\"string\">") +
@@ -97,6 +131,7 @@ QString odfTable(const DocumentDefinition& d, const QString& tableKey) {
 
 QString odfContent(const DocumentDefinition& d, int kind) {
     QString body;
+    QString columnStyles;
     body += odfParagraph(QStringLiteral("Title"), QStringLiteral("ГРАДОСТРОИТЕЛЬНЫЙ ПЛАН ЗЕМЕЛЬНОГО УЧАСТКА"));
     body += odfParagraph(QStringLiteral("Heading"), esc(printedCaption(d.sSectionKindTitles[kind])));
     if (d.bGraphicSectionKinds[kind]) {
@@ -110,7 +145,7 @@ QString odfContent(const DocumentDefinition& d, int kind) {
     for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
         if (isPrintedTableField(d, f)) {
             if (!d.sFieldCaptions[f].isEmpty()) body += odfParagraph(QStringLiteral("Standard"), esc(printedCaption(d.sFieldCaptions[f])));
-            body += odfTable(d, d.sFieldKeys[f]);
+            body += odfTable(d, d.sFieldKeys[f], columnStyles);
         } else if (isPrintedValueField(d, f)) {
             body += odfParagraph(QStringLiteral("Standard"),
                                  QStringLiteral("<text:span text:style-name=\"Caption\">%1 </text:span>"
@@ -136,6 +171,8 @@ QString odfContent(const DocumentDefinition& d, int kind) {
                "fo:font-style=\"italic\"/></style:style>"
                "<style:style style:name=\"TableHeading\" style:family=\"paragraph\"><style:paragraph-properties "
                "fo:text-align=\"center\"/><style:text-properties fo:font-size=\"9pt\"/></style:style>"
+               "<style:style style:name=\"TableContents\" style:family=\"paragraph\"><style:text-properties "
+               "fo:font-size=\"9pt\"/></style:style>%3"
                "<style:style style:name=\"Table\" style:family=\"table\"><style:table-properties "
                "style:width=\"18cm\" table:align=\"margins\"/></style:style>"
                "<style:style style:name=\"Cell\" style:family=\"table-cell\"><style:table-cell-properties "
@@ -144,7 +181,7 @@ QString odfContent(const DocumentDefinition& d, int kind) {
                "fo:border=\"0.5pt solid #000000\" style:wrap=\"none\"/></style:style>"
                "</office:automatic-styles>"
                "<office:body><office:text>%2</office:text></office:body></office:document-content>")
-        .arg(QString::fromLatin1(kOdfNamespaces), body);
+        .arg(QString::fromLatin1(kOdfNamespaces), body, columnStyles);
 }
 
 QString odfStyles() {
@@ -230,25 +267,29 @@ QString wordFrame() {
             .arg(text));
 }
 
+// A paragraph of a table cell, in the small table text.
+QString wordCellParagraph(const QString& inner, bool centred = false) {
+    return QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"TableText\"/>%1</w:pPr>%2</w:p>")
+        .arg(centred ? QStringLiteral("<w:jc w:val=\"center\"/>") : QString(), inner);
+}
+
 QString wordTable(const DocumentDefinition& d, const QString& tableKey, int& markId) {
-    QStringList captions;
-    for (int c = 0; c < d.columnCount(); ++c) {
-        if (d.sColumnTables[c] == tableKey) captions << printedCaption(d.sColumnCaptions[c]);
-    }
+    const TableColumns columns = tableColumns(d, tableKey);
+    const QStringList& captions = columns.captions;
     QString xml = QStringLiteral(
         "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:tblBorders>"
         "<w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/>"
         "<w:bottom w:val=\"single\" w:sz=\"4\"/><w:right w:val=\"single\" w:sz=\"4\"/>"
         "<w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" w:sz=\"4\"/>"
         "</w:tblBorders></w:tblPr><w:tblGrid>");
-    for (int i = 0; i < captions.size(); ++i) xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(10205 / captions.size());
+    for (double share : columns.shares) xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(int(kTableWidthTwips * share));
     xml += QStringLiteral("</w:tblGrid><w:tr><w:trPr><w:tblHeader/></w:trPr>");
     for (const QString& caption : captions) {
-        xml += QStringLiteral("<w:tc>") + wordParagraph(wordRun(caption), true) + QStringLiteral("</w:tc>");
+        xml += QStringLiteral("<w:tc>") + wordCellParagraph(wordRun(caption), true) + QStringLiteral("</w:tc>");
     }
     xml += QStringLiteral("</w:tr><w:tr>");
     for (int i = 0; i < captions.size(); ++i) {
-        xml += QStringLiteral("<w:tc>") + wordParagraph(i == 0 ? wordMark(markId, tableKey) : QString()) +
+        xml += QStringLiteral("<w:tc>") + wordCellParagraph(i == 0 ? wordMark(markId, tableKey) : QString()) +
                QStringLiteral("</w:tc>");
     }
     return xml + QStringLiteral("</w:tr></w:tbl>");
@@ -286,7 +327,8 @@ QString wordStyles() {
         "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
         "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" "
         "w:cs=\"Times New Roman\"/><w:sz w:val=\"22\"/><w:lang w:val=\"ru-RU\"/></w:rPr></w:rPrDefault>"
-        "</w:docDefaults></w:styles>");
+        "</w:docDefaults><w:style w:type=\"paragraph\" w:styleId=\"TableText\"><w:name w:val=\"Table Text\"/>"
+        "<w:rPr><w:sz w:val=\"18\"/></w:rPr></w:style></w:styles>");
 }
 
 QString packageRelationships(const QString& mainPart) {
