@@ -166,7 +166,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    LibreOfficeConverter converter;
+    // A busy machine may take minutes to start LibreOffice afresh.
+    LibreOfficeConverter converter{240000};
 };
 
 constexpr double kPointsPerMm = 72 / 25.4;
