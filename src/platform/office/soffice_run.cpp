@@ -90,11 +90,13 @@ SofficeRunEnd runSoffice(const SofficeRunRequest& request, WorkProgress& progres
             sinceProgress.restart();
             showDocument(request, announced, progress);
         }
-        if (progress.cancelRequested() || sinceProgress.elapsed() > request.timeoutMs) {
+        // Starting (and building a new profile) comes on top of the first document.
+        const qint64 limit = announced == 0 ? 2LL * request.timeoutMs : qint64(request.timeoutMs);
+        if (progress.cancelRequested() || sinceProgress.elapsed() > limit) {
             end.cancelled = progress.cancelRequested();
             if (!end.cancelled) {
                 end.error = QStringLiteral("LibreOffice не закончил работу за %1 с и был остановлен.")
-                                .arg(request.timeoutMs / 1000.0, 0, 'g', 3);
+                                .arg(limit / 1000.0, 0, 'g', 3);
             }
             killGroup(pid);
             process.waitForFinished(5000);

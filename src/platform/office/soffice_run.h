@@ -15,7 +15,7 @@ struct SofficeRunRequest {
     QString workFolder;
     QString stageText;        // shown with the name of the document being worked on
     QStringList documentNames;
-    int timeoutMs = 120000;   // the longest wait without a sign of progress
+    int timeoutMs = 120000;   // the longest wait without a sign of progress (twice that for the start)
 };
 
 struct SofficeRunEnd {
