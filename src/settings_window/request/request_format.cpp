@@ -1,7 +1,6 @@
 #include "settings_window/request/request_format.h"
 
 #include <QDate>
-#include <QLineEdit>
 
 #include <memory>
 
@@ -14,12 +13,12 @@
 #include "platform/xml_path.h"
 #include "platform/grid_model.h"
 #include "platform/password_cipher.h"
+#include "settings_window/password_field.h"
 #include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_document.h"
 #include "settings_window/request/request_read_paths.h"
 #include "platform/xml_document.h"
 #include "settings_window/settings_template.h"
-#include "settings_window/settings_value_storage.h"
 
 namespace veredan {
 namespace {
@@ -137,13 +136,11 @@ private:
         const QString classifier = m_d.sFieldDictionaries.value(field);
         if (kind == QStringLiteral("Пароль")) {
             // The cipher record is bytes: it goes in as Base64 so that the text stays XML.
-            const QString secret = m_pages.fieldText(element).value_or(QString());
-            if (secret.isEmpty()) return QString();
-            // Not typed since it was loaded: the record saved before stays, the placeholder is no password.
-            const auto* edit = qobject_cast<const QLineEdit*>(m_pages.control(element, kElementMain));
-            if (secret == kPasswordPlaceholderText && edit && !edit->isModified())
-                return previousValue(m_d.sFieldKeys.value(field), m_d.sFieldSectionKinds.value(field));
-            const std::optional<QByteArray> record = m_cipher.encrypt(secret);
+            // Untouched since it was loaded: the record saved before stays.
+            const std::optional<QString> secret = PasswordToStore(m_pages, element);
+            if (!secret) return previousValue(m_d.sFieldKeys.value(field), m_d.sFieldSectionKinds.value(field));
+            if (secret->isEmpty()) return QString();
+            const std::optional<QByteArray> record = m_cipher.encrypt(*secret);
             if (!record) {
                 m_result.passwordFailed = true;
                 return std::nullopt;
