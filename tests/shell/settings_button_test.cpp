@@ -139,7 +139,8 @@ TEST(SettingsButton, ALoginTypedKeyByKeyMarksTheWindowAndIsShownAgain) {
     });
     main.dispatchToolbarButton("keyParameters");
     EXPECT_EQ(login, "зодчий");
-    EXPECT_EQ(password, kPasswordPlaceholderText);
+    // No password was ever stored: the field is empty and claims nothing.
+    EXPECT_EQ(password, QString());
     EXPECT_EQ(title, "Настройки");
 }
 

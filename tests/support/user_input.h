@@ -8,8 +8,10 @@
 namespace veredan::testing {
 
 // A left click in the middle of a widget, pressed and released as the
-// platform delivers it (the press gives the focus as the widget's policy says).
+// platform delivers it; the press gives the focus as the widget's policy says.
 inline void clickMiddle(QWidget* target) {
+    QApplication::setActiveWindow(target->window());
+    if (target->focusPolicy() & Qt::ClickFocus) target->setFocus(Qt::MouseFocusReason);
     const QPointF at = QRectF(target->rect()).center();
     QMouseEvent down(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
