@@ -153,10 +153,17 @@ bool SettingsValueStorage::storeField(const SettingsTemplate& t, int field, cons
     const int element = elementNumber(1, field);
 
     if (isKind(kind, "Пароль")) {
-        // A password field left untouched keeps the record stored earlier;
-        // one the user emptied stores empty.
+        // A password field left untouched keeps the record stored earlier
+        // (renewed when the cipher now writes under another key); one the
+        // user emptied stores empty.
         const std::optional<QString> typed = PasswordToStore(pages, element);
-        if (!typed) return true;
+        if (!typed) {
+            const QByteArray stored = m_settings.bytesValue(kSettingsSection, key);
+            if (stored.isEmpty()) return true;
+            if (const std::optional<QByteArray> renewed = m_cipher.renewed(stored))
+                m_settings.setBytesValue(kSettingsSection, key, *renewed);
+            return true;
+        }
         const QString& secret = *typed;
         if (secret.isEmpty()) {
             m_settings.setBytesValue(kSettingsSection, key, QByteArray());

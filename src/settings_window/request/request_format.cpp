@@ -136,9 +136,11 @@ private:
         const QString classifier = m_d.sFieldDictionaries.value(field);
         if (kind == QStringLiteral("Пароль")) {
             // The cipher record is bytes: it goes in as Base64 so that the text stays XML.
-            // Untouched since it was loaded: the record saved before stays.
+            // Untouched since it was loaded: the record saved before stays
+            // (renewed when the cipher now writes under another key).
             const std::optional<QString> secret = PasswordToStore(m_pages, element);
-            if (!secret) return previousValue(m_d.sFieldKeys.value(field), m_d.sFieldSectionKinds.value(field));
+            if (!secret)
+                return keptRecord(previousValue(m_d.sFieldKeys.value(field), m_d.sFieldSectionKinds.value(field)));
             if (secret->isEmpty()) return QString();
             const std::optional<QByteArray> record = m_cipher.encrypt(*secret);
             if (!record) {
@@ -166,6 +168,15 @@ private:
     }
 
     // The text at a field path's first alternative in the document saved before.
+    // A record kept from the document before (Base64), renewed when the cipher asks.
+    QString keptRecord(const QString& base64) {
+        if (base64.isEmpty()) return base64;
+        const auto record = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!record) return base64;
+        const std::optional<QByteArray> renewed = m_cipher.renewed(*record);
+        return renewed ? QString::fromLatin1(renewed->toBase64()) : base64;
+    }
+
     QString previousValue(const QString& key, const QString& sectionKey) {
         if (m_previousText.isEmpty()) return QString();
         if (!m_previous) {
