@@ -11,7 +11,8 @@ packages=(
   qt6-translations-l10n
   qt6-pdf-dev qt6-image-formats-plugins
   fonts-dejavu-core locales
-  libreoffice-writer-nogui libreoffice-calc-nogui
+  libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
+  desktop-file-utils libxml2-utils shared-mime-info file dpkg-dev
 )
 
 # One query for all packages: when nothing is missing, apt is not started at all.
