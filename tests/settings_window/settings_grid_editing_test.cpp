@@ -159,8 +159,9 @@ TEST(SettingsGridEditing, ACancelledOrBlankLineWidthKeepsTheWidthTypedLast) {
     };
     const Case cases[] = {
         {QString("0,4"), "0,4", "0,4"},
-        {std::nullopt, "0,25", "нет"},  // the picker shows the empty cell's default again
-        {QString("   "), "0,25", "нет"},
+        // The picker shows the empty cell's default again; left untouched, the cell stays empty.
+        {std::nullopt, "0,25", ""},
+        {QString("   "), "0,25", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widthAfter);
