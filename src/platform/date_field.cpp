@@ -21,7 +21,9 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent) {}
 QValidator::State DateField::validate(QString& input, int& pos) const {
     // The platform's picker would move the day into the month (28.02.2026)
     // without a word; a date that does not exist is refused instead.
-    if (IsImpossibleDateText(input)) {
+    // The year is complete only with its four digits: "29.02.19" is a year still being typed.
+    static const QRegularExpression fullYear(QStringLiteral(R"(\d{4}\s*$)"));
+    if (IsImpossibleDateText(input) && fullYear.match(input).hasMatch()) {
         if (!m_refusalPending) {
             m_refusalPending = true;
             const QString refused = input;

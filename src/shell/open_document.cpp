@@ -263,10 +263,9 @@ void OpenDocument::relayoutPage() {
 
 bool OpenDocument::readDocumentFile(const QString& path) {
     FlagRaiser replacing(m_replacing);
-    // The pages switch tabs while they are built: no question of a section
-    // (the optional-section offer) may come up in the middle of an open.
-    FlagRaiser loading(m_state.flags.bDocumentLoading);
     m_listFiles.forget();
+    // Raised for the whole read: the pages switch tabs while they are built,
+    // and no question of a section (the optional-section offer) may come up.
     GridUpdateGuard gridUpdating(m_state.bGridUpdating);
     const AppContext& context = m_window.context();
     DocumentOpenSettings settings;

@@ -97,7 +97,7 @@ TEST(SettingsGridEditing, LeavingACellWritesTheEditorsValueAndDecoratesTheCell) 
     };
     const Case cases[] = {
         {Colour, "черный", "черный", "черный", 1},  // black is stored as 1, never as "no colour"
-        {Colour, "ЧЕРНЫЙ", "черный", "черный", 1},
+        {Colour, "ЧЕРНЫЙ", "черный", "ЧЕРНЫЙ", 1},  // passed through: its text stays, its colour is shown
         {Colour, "255", "255", "255", 255},
         {Symbol, "радиус 5", "радиус 5", "радиус 5", -1},
         {Line, "0,3", "0,3", "0,3", -1},

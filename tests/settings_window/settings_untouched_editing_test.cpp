@@ -84,11 +84,12 @@ TEST(SettingsUntouchedEditing, InsertAndDeleteTakeTheirModifiersOverTheGrid) {
         EditingWindow::press(c.key, c.modifiers);
         if (QString(c.question).isEmpty()) {
             EXPECT_TRUE(w.f.prompts.asked.isEmpty()) << w.f.prompts.asked.join(" | ").toStdString();
+            EXPECT_EQ(grid.textMatrix(1, 1), "") << "the text box deleted its selected text itself";
         } else {
             ASSERT_EQ(w.f.prompts.asked.size(), 1) << w.f.prompts.asked.join(" | ").toStdString();
             EXPECT_TRUE(w.f.prompts.asked[0].startsWith(c.question)) << w.f.prompts.asked[0].toStdString();
+            EXPECT_EQ(grid.textMatrix(1, 1), "а") << "cancelled: nothing changed";
         }
-        EXPECT_EQ(grid.textMatrix(1, 1), "а");
     }
 }
 
@@ -136,7 +137,9 @@ TEST(SettingsUntouchedEditing, AnImpossibleTextDateIsRefusedAndTheFieldKeepsItsV
         w.line("Логин")->setFocus(Qt::MouseFocusReason);
         EXPECT_EQ(date->text(), QString::fromUtf8(c.kept));
         EXPECT_EQ(w.f.prompts.asked.size(), c.refused ? 1 : 0);
-        if (c.refused) EXPECT_TRUE(w.f.prompts.asked[0].contains(c.typed)) << w.f.prompts.asked[0].toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(w.f.prompts.asked[0].contains(c.typed)) << w.f.prompts.asked[0].toStdString();
+        }
     }
 }
 

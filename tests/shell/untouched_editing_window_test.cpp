@@ -321,7 +321,9 @@ TEST_F(UntouchedEditingWindow, AnImpossibleDateTypedIntoAPickerIsRefusedWithAMes
         EXPECT_EQ(date->date(), c.after);
         EXPECT_EQ(date->text(), c.after.toString(QStringLiteral("dd.MM.yyyy"))) << "the field shows the date it keeps";
         ASSERT_EQ(prompts.asked().size(), asked + (c.refused ? 1 : 0));
-        if (c.refused) EXPECT_TRUE(prompts.asked().last().startsWith(QStringLiteral("Даты "))) << prompts.asked().last().toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(prompts.asked().last().startsWith(QStringLiteral("Даты "))) << prompts.asked().last().toStdString();
+        }
     }
 }
 
@@ -389,8 +391,9 @@ TEST_F(UntouchedEditingWindow, TabWalksTheCellsAndLeavesTheGridWithoutLosingAKey
     EXPECT_EQ(grid.col(), 1);
 
     // From the last cell Tab leaves the grid: the focus lands on a shown control.
-    Editor::clickCell(view, grid.rows() - 1, grid.cols() - 1);
-    Editor::press(QApplication::focusWidget(), Qt::Key_Tab, Qt::NoModifier);
+    grid.setCurrentCell(grid.rows() - 1, grid.cols() - 1);  // the view scrolls to it and places its editor
+    ASSERT_TRUE(text.isVisible());
+    Editor::press(&text, Qt::Key_Tab, Qt::NoModifier);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(focus->isVisible());

@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <optional>
+
 #include "common/number_cell.h"
 #include "common/style_combos.h"
 #include "common/style_pictures.h"
@@ -22,6 +24,26 @@ namespace {
 bool isPathColumn(const QString& caption) {
     const QString lower = caption.toLower();
     return lower.contains(QStringLiteral("имя файла")) || lower.contains(QStringLiteral("путь к файлу"));
+}
+
+// Gives the current cell the picture (symbol, line style) or colours that its picked text names.
+void decoratePickedCell(GridModel& grid, QComboBox* picker, int member, const QString& text,
+                        const StyleImageList& pictures) {
+    const int row = grid.row();
+    const int col = grid.col();
+    grid.setCellPicture(row, col, QPixmap());
+    if (member < 3) {
+        const QPixmap picture = GetComboItemPicture(pictures, picker, text);
+        if (!picture.isNull()) {
+            grid.setCellPicture(row, col, picture);
+            grid.setCellPictureAlignment(row, col, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    } else {
+        ColorValue back = ColorFromName(text);
+        if (back == kBlack) back = 1;  // 0 would read as "no colour"
+        grid.setCellBackColor(row, col, toQColor(back));
+        grid.setCellForeColor(row, col, toQColor(ContrastTextColor(back)));
+    }
 }
 
 }  // namespace
@@ -95,23 +117,16 @@ void CellEditing::commitPickers(GridModel& grid) {
     const StyleImageList* pictures[] = {&m_pages.styleImages().pointSymbols, &m_pages.styleImages().lineStyles};
     for (int member = 1; member <= 3; ++member) {
         QComboBox* picker = m_pages.overlayImageCombo(member);
-        // A picker whose text is still the one shown on entry leaves the cell as it was.
-        if (!picker->isHidden() && (m_editorChosen || picker->currentText() != m_editorTextAtEntry)) {
-            QString text = picker->currentText();
-            grid.setTextMatrix(row, col, text);
-            grid.setCellPicture(row, col, QPixmap());
-            if (member < 3) {
-                const QPixmap picture = GetComboItemPicture(*pictures[member - 1], picker, text);
-                if (!picture.isNull()) {
-                    grid.setCellPicture(row, col, picture);
-                    grid.setCellPictureAlignment(row, col, Qt::AlignRight | Qt::AlignVCenter);
-                }
-            } else {
-                ColorValue back = ColorFromName(text);
-                if (back == kBlack) back = 1;  // 0 would read as "no colour"
-                grid.setCellBackColor(row, col, toQColor(back));
-                grid.setCellForeColor(row, col, toQColor(ContrastTextColor(back)));
-            }
+        if (!picker->isHidden()) {
+            // A picker whose text is still its own rendering of the cell on
+            // entry leaves the cell's text as it was; the cell is only shown
+            // by that text (its picture or colours), which marks nothing.
+            const bool changed = m_editorChosen || picker->currentText() != m_editorTextAtEntry;
+            const QString text = changed ? picker->currentText() : grid.textMatrix(row, col);
+            std::optional<GridUpdateGuard> quiet;
+            if (!changed) quiet.emplace(m_pages.state().bGridUpdating);
+            if (changed) grid.setTextMatrix(row, col, text);
+            if (changed || !text.trimmed().isEmpty()) decoratePickedCell(grid, picker, member, text, *pictures[std::min(member, 2) - 1]);
         }
         picker->hide();
     }
