@@ -116,9 +116,6 @@ Control* owningControl(QWidget* focus) {
     return focus ? qobject_cast<Control*>(focus->parentWidget()) : nullptr;
 }
 
-// The text box a date field shows its text in.
-QLineEdit* dateTextBox(QDateEdit& date) { return date.findChild<QLineEdit*>(); }
-
 // The part of the text box's text the user selected; empty when nothing or
 // all of it is selected.
 QString partialSelection(const QWidget* focus) {
@@ -150,9 +147,8 @@ void EditingCommands::copy() {
     } else if (auto* tabs = qobject_cast<QTabBar*>(focus)) {
         if (tabs->currentIndex() >= 0) copied = tabs->tabText(tabs->currentIndex());
     } else if (auto* date = owningControl<QDateEdit>(focus)) {
-        // A date copies its selected part, or its whole text.
-        const QLineEdit* box = dateTextBox(*date);
-        copied = box && box->hasSelectedText() ? box->selectedText() : date->text();
+        // A date copies its whole text (its picker always holds one section selected).
+        copied = date->text();
     } else if (auto* combo = owningControl<QComboBox>(focus)) {
         // A list copies its selected part, or the whole text it shows.
         const QLineEdit* box = combo->lineEdit();

@@ -13,7 +13,11 @@ bool IsImpossibleDateText(const QString& text) {
     if (!match.hasMatch()) return false;
     int year = match.captured(3).toInt();
     if (match.captured(3).size() == 2) year += year < 30 ? 2000 : 1900;
-    return !QDate(year, match.captured(2).toInt(), match.captured(1).toInt()).isValid();
+    const int month = match.captured(2).toInt();
+    const int day = match.captured(1).toInt();
+    // A day or month out of every range (a month "0" still being typed) is no date at all, not an impossible one.
+    if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    return !QDate(year, month, day).isValid();
 }
 
 DateField::DateField(QWidget* parent) : QDateEdit(parent) {}

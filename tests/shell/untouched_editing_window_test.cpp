@@ -379,6 +379,7 @@ TEST_F(UntouchedEditingWindow, TabWalksTheCellsAndLeavesTheGridWithoutLosingAKey
     GridView& view = *editor.view(table);
     GridModel& grid = *view.gridModel();
     QLineEdit& text = *editor.document->pages().overlayTextEditor();
+    fill(editor, table, 2, 10, QString());  // two rows: (1, 1) alone is not the whole first column
     Editor::clickCell(view, 1, 1);
     Editor::type(&text, QStringLiteral("ЗУ1"));
     Editor::press(&text, Qt::Key_Tab, Qt::NoModifier);

@@ -39,7 +39,8 @@ void decoratePickedCell(GridModel& grid, QComboBox* picker, int member, const QS
             grid.setCellPictureAlignment(row, col, Qt::AlignRight | Qt::AlignVCenter);
         }
     } else {
-        ColorValue back = ColorFromName(text);
+        QString name = text;  // the colour reader tidies its argument
+        ColorValue back = ColorFromName(name);
         if (back == kBlack) back = 1;  // 0 would read as "no colour"
         grid.setCellBackColor(row, col, toQColor(back));
         grid.setCellForeColor(row, col, toQColor(ContrastTextColor(back)));
