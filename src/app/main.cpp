@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QTextStream>
 #include <exception>
 
 #include "output/text_window/text_editor_window.h"
@@ -13,10 +14,27 @@
 #include "settings_window/settings_value_storage.h"
 #include "shell/startup.h"
 
+namespace {
+
+// The plan file named on the command line (the desktop's file manager passes
+// the file a user opens), made absolute; empty when there is none.
+QString planFileArgument() {
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].isEmpty()) return QFileInfo(arguments[i]).absoluteFilePath();
+    }
+    return QString();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // No application display name: the platform would append it to every
     // window title, and the main window's caption names the program already.
+    // The desktop file name lets the desktop match the windows to the
+    // installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("veredan"));
     veredan::installRussianQtTranslations(app);
 
     veredan::IniSettingsStore settings;
@@ -29,9 +47,15 @@ int main(int argc, char** argv) {
             veredan::ShowTextEditor(prompts, {text, file.absolutePath(), file.fileName(), true, false, 1, 0});
         });
     try {
-        const auto window = veredan::startUp(context, veredan::showSplashWindow);
+        const auto window = veredan::startUp(context, veredan::showSplashWindow, planFileArgument());
         window->setSettingsWindowStorage(&settingsValues);
         prompts.setParent(window.get());
+        // For the check of an installed program: report the window title once
+        // started and end, so a script sees which plan the window shows.
+        if (qEnvironmentVariableIsSet("VEREDAN_EXIT_AFTER_START")) {
+            QTextStream(stdout) << window->windowTitle() << Qt::endl;
+            return 0;
+        }
         return app.exec();
     } catch (const std::exception& error) {
         prompts.warn(QStringLiteral("Произошла непредвиденная ошибка. ") + QString::fromLocal8Bit(error.what()));

@@ -57,7 +57,8 @@ TEST(Prompts, FileDialogFiltersMatchExtensionsInAnyCase) {
         caseInsensitiveFileFilters(QStringLiteral("Шаблоны документов MS Word (*.dot)|*.dot|Все файлы (*.*)|*.*|"));
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0], QStringLiteral("Шаблоны документов MS Word (*.dot) (*.[dD][oO][tT])"));
-    EXPECT_EQ(filters[1], QStringLiteral("Все файлы (*.*) (*.*)"));
+    // "*.*" would pass over names without a dot ("kladr"): every file is meant.
+    EXPECT_EQ(filters[1], QStringLiteral("Все файлы (*.*) (*)"));
     const auto matches = [](const QString& pattern, const QString& name) {
         return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
     };
@@ -74,10 +75,16 @@ TEST(Prompts, ADescriptionThatShowsItsPatternsIsNotGivenThemTwice) {
         {"Градостроительный план (*.vrd)|*.vrd", "Градостроительный план (*.vrd)"},
         {"Все файлы (*.*)|*.*|", "Все файлы (*.*)"},
         {"Растры (*.bmp *.jpg)|*.bmp;*.jpg", "Растры (*.bmp *.jpg)"},
-        // Parentheses that are not the patterns, or only some of them: the patterns are added.
+        {"Растры (*.bmp; *.jpg)|*.bmp;*.jpg", "Растры (*.bmp; *.jpg)"},
+        {"Растры (*.bmp, *.jpg, *.gif)|*.bmp;*.jpg;*.gif", "Растры (*.bmp, *.jpg, *.gif)"},
+        // The dialog matches any letter case, so "*.XML" shows "*.xml" too.
+        {"Файлы XML (*.XML)|*.xml;*.XML", "Файлы XML (*.XML)"},
+        // Parentheses that show only some of the patterns show them all instead.
+        {"Файлы Microsoft Excel (*.xls)|*.xls;*.xlsx|", "Файлы Microsoft Excel (*.xls *.xlsx)"},
+        {"Растры (*.bmp)|*.bmp;*.jpg", "Растры (*.bmp *.jpg)"},
+        // Parentheses that are not patterns: the patterns are added.
         {"Документ (старый формат)|*.doc", "Документ (старый формат) (*.doc)"},
-        {"Растры (*.bmp)|*.bmp;*.jpg", "Растры (*.bmp) (*.bmp *.jpg)"},
-        {"Растры (*.bmp; *.jpg)|*.bmp;*.jpg", "Растры (*.bmp; *.jpg) (*.bmp *.jpg)"},
+        {"Образ документа (pdf)|*.pdf;", "Образ документа (pdf) (*.pdf)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(qtFileFilters(QString::fromUtf8(c.filter)), QStringList{QString::fromUtf8(c.shown)}) << c.filter;
