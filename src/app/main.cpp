@@ -4,11 +4,13 @@
 #include <exception>
 
 #include "output/text_window/text_editor_window.h"
+#include "keychain/keychain_secret_store.h"
 #include "platform/password_cipher.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
 #include "platform/qt_translations.h"
 #include "platform/settings_store.h"
+#include "platform/stored_key_cipher.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
 #include "settings_window/settings_value_storage.h"
@@ -40,7 +42,10 @@ int main(int argc, char** argv) {
     veredan::IniSettingsStore settings;
     veredan::QtPrompts prompts(nullptr, veredan::kApplicationTitle);
     const veredan::AppContext context{veredan::programFolder(), &settings, &prompts};
-    veredan::AesPasswordCipher cipher(veredan::passPhraseSetting(settings));
+    // Passwords are encrypted under a key kept in the desktop's secret store;
+    // the pass phrase setting is the fallback where no store answers.
+    veredan::KeychainSecretStore secretStore(QStringLiteral("veredan"));
+    veredan::StoredKeyPasswordCipher cipher(secretStore, veredan::passPhraseSetting(settings));
     veredan::SettingsValueStorage settingsValues(
         settings, prompts, cipher, context.programFolder, [&prompts](const QString& text, const QString& filePath) {
             const QFileInfo file(filePath);
@@ -49,6 +54,7 @@ int main(int argc, char** argv) {
     try {
         const auto window = veredan::startUp(context, veredan::showSplashWindow, planFileArgument());
         window->setSettingsWindowStorage(&settingsValues);
+        cipher.setNotice([&window](const QString& text) { window->status().showStatus(text); });
         prompts.setParent(window.get());
         // For the check of an installed program: report the window title once
         // started and end, so a script sees which plan the window shows.

@@ -15,7 +15,11 @@ namespace {
 // The contours of a content as text: contours joined by " | ", points by
 // blanks, each point "X,Y"; a "!" after a contour's first point when that
 // contour keeps its start, direction and open end.
-QString contoursOf(const CoordinateFileContent& content) {
+// decimals < 0: each coordinate as QString::arg writes it; else with that many decimals.
+QString contoursOf(const CoordinateFileContent& content, int decimals = -1) {
+    const auto coordinate = [decimals](double value) {
+        return decimals < 0 ? QStringLiteral("%1").arg(value) : QString::number(value, 'f', decimals);
+    };
     QStringList contours;
     const auto& starts = content.contourStarts;
     for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -23,7 +27,7 @@ QString contoursOf(const CoordinateFileContent& content) {
         QStringList points;
         for (auto i = static_cast<std::size_t>(starts[k]); i < end; ++i) {
             const PointRecord& p = content.points[i];
-            QString text = QStringLiteral("%1,%2").arg(p.x).arg(p.y);
+            QString text = coordinate(p.x) + QLatin1Char(',') + coordinate(p.y);
             if (i == static_cast<std::size_t>(starts[k]) && p.excludeFromNormalizing) text += QLatin1Char('!');
             points << text;
         }
@@ -268,20 +272,7 @@ TEST(DxfReader, DamagedFilesAreRefusedNamingTheLine) {
 
 // The contours of a content to the centimetre, marked as contoursOf marks them.
 QString contoursInCentimetres(const CoordinateFileContent& content) {
-    QStringList contours;
-    const auto& starts = content.contourStarts;
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-        const std::size_t end = k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1]) : content.points.size();
-        QStringList points;
-        for (auto i = static_cast<std::size_t>(starts[k]); i < end; ++i) {
-            const PointRecord& p = content.points[i];
-            QString text = QString::number(p.x, 'f', 2) + QLatin1Char(',') + QString::number(p.y, 'f', 2);
-            if (i == static_cast<std::size_t>(starts[k]) && p.excludeFromNormalizing) text += QLatin1Char('!');
-            points << text;
-        }
-        contours << points.join(QLatin1Char(' '));
-    }
-    return contours.join(QStringLiteral(" | "));
+    return contoursOf(content, 2);
 }
 
 QByteArray coordinateFixture(const char* name) {

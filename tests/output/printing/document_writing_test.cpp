@@ -15,6 +15,8 @@
 #include "output/printing/printed_document_paths.h"
 #include "output/templates/print_templates.h"
 #include "platform/office/office_converter.h"
+#include "platform/office/xml_namespaces.h"
+#include "platform/xml_document.h"
 #include "support/fake_office_converter.h"
 #include "platform/program_folder.h"
 #include "platform/status_sink.h"
@@ -26,6 +28,13 @@ namespace {
 
 using testing::FakeFieldReader;
 using testing::ScriptedPrompts;
+
+// The prefixes a written part uses without declaring them.
+std::vector<QByteArray> undeclaredPrefixes(const QString& xml) {
+    XmlDocument document;
+    EXPECT_TRUE(document.loadBytes(xml.toUtf8()).ok());
+    return undeclaredXmlPrefixes(document.rootElement().raw());
+}
 
 TEST(PictureFitting, KeepsProportionsAndCentres) {
     struct Case {
@@ -161,11 +170,15 @@ TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhe
     ASSERT_EQ(written, (QStringList{documents() + "/План 1 Чертеж.xlsx", documents() + "/План 1 Чертеж.xlsx.pdf"}));
     const QByteArray bytes = testing::readBytes(written.first());
     const QString sheet = testing::partText(bytes, "xl/worksheets/sheet1.xml");
-    // Point rows from the mark's row A5 on; the lines' header moved down one row.
-    EXPECT_TRUE(sheet.contains("<c r=\"B5\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t>")) << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains("<c r=\"B6\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н2</t>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"A9\" t=\"inlineStr\"><is><t>Начальная точка</t>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"B12\" t=\"inlineStr\"><is><t xml:space=\"preserve\">500</t>"));
+    // Point rows from the mark's row A8 on (below the drawing's frame); the
+    // lines' header moved down one row; coordinates and the scale are numbers.
+    EXPECT_TRUE(sheet.contains("<c r=\"B8\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t></is></c>"
+                               "<c r=\"C8\" s=\"1\"><v>100.00</v></c><c r=\"D8\" s=\"1\"><v>200.00</v></c>"))
+        << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"B9\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н2</t>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"A12\" t=\"inlineStr\"><is><t>Начальная точка</t>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"B15\"><v>500</v></c>"));
+    EXPECT_TRUE(testing::partText(bytes, "xl/styles.xml").contains("formatCode=\"0.00\""));
     EXPECT_TRUE(testing::partText(bytes, "[Content_Types].xml").contains("spreadsheetml.sheet.main+xml"));
     EXPECT_EQ(opened, written.mid(0, 1));
     QFile artifact(testing::artifactPath("drawing_workbook.xlsx"));
@@ -197,6 +210,17 @@ TEST_F(DocumentWriting, DrawingPictureReplacesTheFrameFittedInIt) {
         << xml.toStdString();
     EXPECT_TRUE(xml.contains("xlink:href=\"Pictures/veredan_drawing.png\""));
     EXPECT_FALSE(xml.contains("draw:name=\"Чертеж\""));
+    // It stands in the frame's paragraph, anchored as the frame was, and the
+    // text keeps above and below it: never beside, under or over it.
+    EXPECT_TRUE(xml.contains("<draw:frame draw:name=\"Чертеж рисунок\" draw:style-name=\"VeredanDrawingPicture\" "
+                             "text:anchor-type=\"paragraph\""))
+        << xml.toStdString();
+    EXPECT_TRUE(QRegularExpression("style:name=\"VeredanDrawingPicture\"[^>]*>"
+                                   "<style:graphic-properties[^>]* style:wrap=\"none\"")
+                    .match(xml)
+                    .hasMatch());
+    EXPECT_FALSE(xml.contains("run-through\" style:run-through=\"foreground\""));
+    EXPECT_EQ(undeclaredPrefixes(xml), std::vector<QByteArray>{});
     EXPECT_TRUE(testing::partText(bytes, "META-INF/manifest.xml").contains("Pictures/veredan_drawing.png"));
     EXPECT_FALSE(testing::partText(bytes, "Pictures/veredan_drawing.png").isEmpty());
 
@@ -212,8 +236,11 @@ TEST_F(DocumentWriting, DrawingPictureReplacesTheFrameFittedInIt) {
     EXPECT_NEAR(match.captured(2).toDouble(), 7200000, 20);
     const QRegularExpression left("<wp:positionH relativeFrom=\"margin\"><wp:posOffset>(\\d+)</wp:posOffset>");
     EXPECT_NEAR(left.match(xml).captured(1).toDouble(), 1440000, 20);
-    EXPECT_TRUE(xml.contains("behindDoc=\"1\""));
+    EXPECT_TRUE(xml.contains("behindDoc=\"0\""));
+    EXPECT_TRUE(xml.contains("<wp:wrapTopAndBottom/><wp:docPr id=\"4001\" name=\"Чертеж рисунок\"/>"));
+    EXPECT_FALSE(xml.contains("wp:wrapNone"));
     EXPECT_FALSE(xml.contains("wps:txbx"));
+    EXPECT_EQ(undeclaredPrefixes(xml), std::vector<QByteArray>{});
     EXPECT_TRUE(testing::partText(bytes, "word/_rels/document.xml.rels").contains("media/veredan_drawing.png"));
     EXPECT_TRUE(testing::partText(bytes, "[Content_Types].xml").contains("Extension=\"png\""));
     EXPECT_TRUE(prompts.messages().empty());
@@ -414,6 +441,7 @@ TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
         const QString xml = testing::partText(bytes, writer ? "content.xml" : "word/document.xml");
         EXPECT_TRUE(xml.contains("RU 123"));
         EXPECT_TRUE(xml.contains("Каталог координат точек"));
+        EXPECT_EQ(undeclaredPrefixes(xml), std::vector<QByteArray>{});
         if (writer) {
             EXPECT_TRUE(xml.contains("fo:break-before=\"page\""));
             EXPECT_TRUE(xml.contains("draw:style-name=\"j1_VeredanDrawingPicture\""));
