@@ -95,7 +95,7 @@ TEST_F(GridViewTest, AClickOnAColumnCaptionSelectsTheColumnBeforeTheCellIsEntere
     QMouseEvent again(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &again);
-    EXPECT_EQ(events, QStringList({"click"}));
+    EXPECT_EQ(events, QStringList({"click(1,2)"}));
 
     // A right click selects nothing.
     events.clear();

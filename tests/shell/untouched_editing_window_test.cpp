@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -47,6 +48,18 @@ protected:
         const GridUpdateGuard guard(editor.document->state().bGridUpdating);
         if (grid.rows() <= row) grid.setRows(row + 1);
         grid.setTextMatrix(row, col, text);
+    }
+    // Scrolls the shown page, as the user does with its scroll bar, until every
+    // one of the tables is in view; false when no position shows them all.
+    static bool scrollToShow(Editor& editor, const QStringList& tables) {
+        QScrollBar& scroll = *editor.document->pages().pageScrollBar();
+        const auto allShown = [&] {
+            for (const QString& table : tables)
+                if (!editor.view(table)->isVisible()) return false;
+            return true;
+        };
+        for (int value = scroll.minimum(); !allShown() && value <= scroll.maximum(); ++value) scroll.setValue(value);
+        return allShown();
     }
     // A left click on a column caption of a grid.
     static void clickCaption(GridView& view, int col) {
@@ -118,8 +131,11 @@ TEST_F(UntouchedEditingWindow, CellsPassedThroughKeepTheirTextsAndThePlanStaysUn
     for (const PassedCell& c : kPassedCells) {
         SCOPED_TRACE(c.text);
         show(editor, QString::fromUtf8(c.section));
+        ASSERT_TRUE(scrollToShow(editor, {QString::fromUtf8(c.table), QString::fromUtf8(c.nextTable)}));
         Editor::clickCell(*editor.view(QString::fromUtf8(c.table)), 1, c.col);
+        ASSERT_EQ(editor.grid(QString::fromUtf8(c.table))->col(), c.col) << "the click reached the cell";
         Editor::clickCell(*editor.view(QString::fromUtf8(c.nextTable)), 1, c.nextCol);
+        ASSERT_EQ(editor.document->pages().FGIndex(), editor.element(QString::fromUtf8(c.nextTable)));
         EXPECT_EQ(editor.grid(QString::fromUtf8(c.table))->textMatrix(1, c.col), QString::fromUtf8(c.text));
         EXPECT_FALSE(editor.window->isModified()) << "a click changes nothing";
     }
@@ -137,7 +153,9 @@ TEST_F(UntouchedEditingWindow, AChangedCellIsTidiedByItsOwnColumnOnly) {
     GridView& view = *editor.view(table);
     QLineEdit& text = *editor.document->pages().overlayTextEditor();
     // Typed into the length (a number column) and into the protected zones (text).
+    ASSERT_TRUE(scrollToShow(editor, {table, QStringLiteral("РазмОбКапСтрНР")}));
     Editor::clickCell(view, 1, 2);
+    ASSERT_TRUE(text.isVisible()) << "the click reached the cell";
     Editor::type(&text, QStringLiteral(" 12,5 "));
     Editor::clickCell(view, 1, 5);
     Editor::type(&text, QStringLiteral("ЛЭП, газопровод "));
@@ -153,12 +171,13 @@ TEST_F(UntouchedEditingWindow, OpeningAPlanWithoutItsFirstSectionAsksNothing) {
         editor.activate();
         EXPECT_TRUE(editor.saveAndClose());
     }
-    // The title sheet marked absent, as an older plan may have it.
+    // The title sheet's one copy flagged absent and not printed. (A count of
+    // 0 without flags would leave the copy as a new plan has it: present.)
     QStringList lines = readTextFile(planFile()).lines;
     bool replaced = false;
     for (QString& line : lines) {
         if (!line.startsWith(QStringLiteral("\"Раздел\",\"Титульный\","))) continue;
-        line = QStringLiteral("\"Раздел\",\"Титульный\",\"0\"");
+        line = QStringLiteral("\"Раздел\",\"Титульный\",\"1\",\"0\",\"0\"");
         replaced = true;
     }
     ASSERT_TRUE(replaced);
