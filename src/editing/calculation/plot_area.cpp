@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
 #include "platform/grid_model.h"
@@ -48,13 +49,16 @@ int findContourEnd(const CoordinateCells& cells, int xColumn, int yColumn, int s
     return lastRow;
 }
 
-std::vector<PointRecord> readPoints(const CoordinateCells& cells, int xColumn, int yColumn, int first, int last) {
+std::vector<PointRecord> readPoints(const CoordinateCells& cells, int xColumn, int yColumn, int first, int last,
+                                   std::vector<TableCell>& skipped) {
     std::vector<PointRecord> points;
     points.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0)));
     for (int row = first; row <= last; ++row) {
         const QString x = cells.cellText(row, xColumn).trimmed();
         const QString y = cells.cellText(row, yColumn).trimmed();
-        if (isNoValue(x) || isNoValue(y)) continue;
+        if (IsWrongCoordinate(x)) skipped.push_back({row, xColumn});
+        if (IsWrongCoordinate(y)) skipped.push_back({row, yColumn});
+        if (isNoValue(x) || isNoValue(y) || IsWrongCoordinate(x) || IsWrongCoordinate(y)) continue;
         PointRecord point;
         point.x = ReadLeadingNumberAcceptingComma(x);
         point.y = ReadLeadingNumberAcceptingComma(y);
@@ -187,6 +191,20 @@ private:
 
 }  // namespace
 
+bool IsWrongCoordinate(QStringView trimmed) {
+    return !trimmed.isEmpty() && trimmed != QLatin1String("-") && !ReadsAsNumber(trimmed);
+}
+
+QString SkippedCoordinatesText(const std::vector<TableCell>& cells, const CoordinateCells& table) {
+    if (cells.empty()) return {};
+    const TableCell& first = cells.front();
+    QString text = QStringLiteral("Координата не является числом, точка пропущена: строка %1, столбец \"%2\"")
+                       .arg(first.row)
+                       .arg(table.cellText(0, first.column).trimmed());
+    if (cells.size() > 1) text += QStringLiteral(" (всего таких ячеек: %1)").arg(cells.size());
+    return text + QLatin1Char('.');
+}
+
 PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yColumn) {
     PlotAreaResult result;
     std::vector<Contour> contours;
@@ -199,7 +217,7 @@ PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yC
             continue;
         }
         const int endRow = findContourEnd(cells, xColumn, yColumn, row);
-        std::vector<PointRecord> points = readPoints(cells, xColumn, yColumn, row, endRow);
+        std::vector<PointRecord> points = readPoints(cells, xColumn, yColumn, row, endRow, result.skipped);
         PlotFigure figure;
         figure.name = cells.cellText(endRow, 1).trimmed();
         figure.firstRow = row;

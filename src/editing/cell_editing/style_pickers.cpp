@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 
+#include <optional>
+
 #include "document/document_pages.h"
 #include "editing/cell_editing/cell_editing.h"
 #include "platform/grid_model.h"
@@ -14,11 +16,21 @@ bool isTabOrEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
+// Tab (true) or Shift+Tab (false) without Ctrl or Alt; nothing for other keys.
+std::optional<bool> tabDirection(const QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return std::nullopt;
+    if (event->key() == Qt::Key_Backtab) return false;
+    if (event->key() == Qt::Key_Tab) return !event->modifiers().testFlag(Qt::ShiftModifier);
+    return std::nullopt;
+}
+
 }  // namespace
 
 void CellEditing::ICm1_Click(int member) {
     QComboBox* picker = m_pages.overlayImageCombo(member);
-    if (!picker || picker->currentIndex() != picker->count() - 1) return;
+    if (!picker) return;
+    m_editorChosen = true;
+    if (picker->currentIndex() != picker->count() - 1) return;
     std::optional<QString> value;
     if (member == 3) {
         if (const std::optional<int> colour = m_prompts.chooseColor(0)) value = QString::number(*colour);
@@ -43,11 +55,13 @@ void CellEditing::ICm1_Click(int member) {
 }
 
 bool CellEditing::ICm1_KeyDown(int /*member*/, QKeyEvent* event) {
+    if (const std::optional<bool> forward = tabDirection(event)) return walkByTab(*forward);
     if (!isTabOrEnter(event)) return false;
     return AdvanceAfterCellPick(Qt::Key_Tab);
 }
 
 bool CellEditing::CmU2_KeyDown(QKeyEvent* event) {
+    if (const std::optional<bool> forward = tabDirection(event)) return walkByTab(*forward);
     if (!isTabOrEnter(event)) return false;
     return AdvanceAfterCellPick(event->key());
 }
