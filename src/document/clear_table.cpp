@@ -10,7 +10,9 @@ namespace veredan {
 
 void ОчиститьТаблицу(GridModel* grid, GridUpdateFlag& updating) {
     if (!grid) return;
-    for (int row = grid->rows() - 1; row >= 2; --row) grid->removeItem(row);
+    // All rows past the first data row go in one step: one change notice
+    // for the views, not one per row, which froze the window on big tables.
+    if (grid->rows() > 2) grid->setRows(2);
     for (int col = 1; col < grid->cols(); ++col) {
         const GridUpdateGuard guard(updating);
         grid->setTextMatrix(1, col, QString());

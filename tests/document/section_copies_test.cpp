@@ -254,7 +254,14 @@ TEST(SectionCopies, ClearingATableLeavesOneBlankRowNumberedOne) {
         picture.fill(Qt::red);
         grid->setCellPicture(rows - 1, 4, picture);
         grid->setCellPicture(1, 4, picture);
+        // The shown table hears of the removed rows once, not once a row:
+        // a table of a territory plan holds hundreds of thousands of rows.
+        int removals = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(grid, &QAbstractItemModel::rowsRemoved, [&removals] { ++removals; });
         f.pages->ОчиститьТаблицу(grid);
+        QObject::disconnect(counting);
+        EXPECT_EQ(removals, rows > 2 ? 1 : 0);
         EXPECT_EQ(grid->rows(), 2);
         EXPECT_EQ(grid->cols(), 12);
         EXPECT_EQ(grid->textMatrix(1, 0), "1");
