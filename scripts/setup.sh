@@ -6,12 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev
-  libpugixml-dev libzip-dev libssl-dev
+  libpugixml-dev libzip-dev libssl-dev qtkeychain-qt6-dev libsecret-1-0
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n
   qt6-pdf-dev qt6-image-formats-plugins
   fonts-dejavu-core locales
-  libreoffice-writer-nogui libreoffice-calc-nogui
+  libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
+  desktop-file-utils libxml2-utils shared-mime-info file dpkg-dev
 )
 
 # One query for all packages: when nothing is missing, apt is not started at all.

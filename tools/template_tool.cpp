@@ -14,8 +14,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTextStream>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "common/mixed_scripts.h"
 #include "document/document_definition.h"
 #include "output/templates/print_templates.h"
 #include "platform/office/office_package.h"
@@ -27,11 +30,63 @@ namespace {
 
 QString esc(const QString& text) { return text.toHtmlEscaped(); }
 
+// A caption as the printed page shows it: a word typed with a Latin
+// look-alike letter among Cyrillic ones is spelt in Cyrillic throughout.
+QString printedCaption(const QString& caption) { return withCyrillicLookalikes(caption); }
+
+// A drawing sheet of the Excel templates: its paper (landscape) and the
+// frame that takes the drawing. A2 has its paper code; A1 has none, so its
+// sheet gives the paper's size.
 struct Paper {
     QString name;
     double frameWidthMm;
     double frameHeightMm;
+    QString pageSetup;  // the attributes of <pageSetup>
 };
+
+const Paper kDrawingPapers[] = {
+    {QStringLiteral("А1"), 760, 540, QStringLiteral("paperHeight=\"841mm\" paperWidth=\"594mm\" orientation=\"landscape\"")},
+    {QStringLiteral("А2"), 520, 380, QStringLiteral("paperSize=\"66\" orientation=\"landscape\"")},
+};
+
+// The sheet's first page holds the title row and the drawing frame below
+// it; the rows under the frame are high enough to keep the frame's room, so
+// that the captions and tables start below the drawing, never under it.
+constexpr double kTitleRowPoints = 30;
+constexpr double kFrameGapMm = 2;
+constexpr double kMaxRowPoints = 400;  // Excel allows rows up to 409 points
+constexpr double kPointsPerMm = 72 / 25.4;
+constexpr double kEmuPerMm = 36000;
+constexpr double kEmuPerPoint = 12700;
+
+// The captions of a table's columns and each column's share of the table's
+// width, after the widths the grid gives its columns: a coordinate column
+// gets room for its digits instead of an equal slice.
+struct TableColumns {
+    QStringList captions;
+    std::vector<double> shares;
+};
+
+constexpr double kNarrowestColumn = 6;  // percent of the grid
+
+TableColumns tableColumns(const DocumentDefinition& d, const QString& tableKey) {
+    TableColumns columns;
+    double total = 0;
+    for (int c = 0; c < d.columnCount(); ++c) {
+        if (d.sColumnTables[c] != tableKey) continue;
+        columns.captions << printedCaption(d.sColumnCaptions[c]);
+        bool ok = false;
+        const double width = d.sColumnDefaultWidths[c].toDouble(&ok);
+        // A narrow flag column still takes a word of its caption per line.
+        columns.shares.push_back(std::max(ok ? width : 0.0, kNarrowestColumn));
+        total += columns.shares.back();
+    }
+    for (double& share : columns.shares) share /= total;
+    return columns;
+}
+
+constexpr double kTableWidthCm = 18;
+constexpr int kTableWidthTwips = 10205;
 
 // ---- Writer (ODF) ---------------------------------------------------------
 
@@ -42,19 +97,24 @@ const char kOdfNamespaces[] =
     "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
     "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
     "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\"";
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.3\"";
 
 QString odfParagraph(const QString& style, const QString& inner) {
     return QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>").arg(style, inner);
 }
 
-QString odfTable(const DocumentDefinition& d, const QString& tableKey) {
-    QStringList captions;
-    for (int c = 0; c < d.columnCount(); ++c) {
-        if (d.sColumnTables[c] == tableKey) captions << d.sColumnCaptions[c];
-    }
+QString odfTable(const DocumentDefinition& d, const QString& tableKey, QString& columnStyles) {
+    const TableColumns columns = tableColumns(d, tableKey);
+    const QStringList& captions = columns.captions;
     QString xml = QStringLiteral("<table:table table:name=\"%1\" table:style-name=\"Table\">").arg(esc(tableKey));
-    xml += QStringLiteral("<table:table-column table:number-columns-repeated=\"%1\"/>").arg(captions.size());
+    for (size_t i = 0; i < columns.shares.size(); ++i) {
+        const QString style = QStringLiteral("%1.Column%2").arg(esc(tableKey)).arg(i + 1);
+        columnStyles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"table-column\">"
+                                       "<style:table-column-properties style:column-width=\"%2cm\"/></style:style>")
+                            .arg(style, QString::number(kTableWidthCm * columns.shares[i], 'f', 2));
+        xml += QStringLiteral("<table:table-column table:style-name=\"%1\"/>").arg(style);
+    }
     xml += QStringLiteral("<table:table-header-rows><table:table-row>");
     for (const QString& caption : captions) {
         xml += QStringLiteral("<table:table-cell table:style-name=\"Cell\" office:value-type=\"string\">") +
@@ -71,8 +131,9 @@ QString odfTable(const DocumentDefinition& d, const QString& tableKey) {
 
 QString odfContent(const DocumentDefinition& d, int kind) {
     QString body;
+    QString columnStyles;
     body += odfParagraph(QStringLiteral("Title"), QStringLiteral("ГРАДОСТРОИТЕЛЬНЫЙ ПЛАН ЗЕМЕЛЬНОГО УЧАСТКА"));
-    body += odfParagraph(QStringLiteral("Heading"), esc(d.sSectionKindTitles[kind]));
+    body += odfParagraph(QStringLiteral("Heading"), esc(printedCaption(d.sSectionKindTitles[kind])));
     if (d.bGraphicSectionKinds[kind]) {
         body += odfParagraph(QStringLiteral("Standard"),
                              QStringLiteral("<draw:frame draw:name=\"Чертеж\" draw:style-name=\"DrawingFrame\" "
@@ -83,15 +144,15 @@ QString odfContent(const DocumentDefinition& d, int kind) {
     }
     for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
         if (isPrintedTableField(d, f)) {
-            if (!d.sFieldCaptions[f].isEmpty()) body += odfParagraph(QStringLiteral("Standard"), esc(d.sFieldCaptions[f]));
-            body += odfTable(d, d.sFieldKeys[f]);
+            if (!d.sFieldCaptions[f].isEmpty()) body += odfParagraph(QStringLiteral("Standard"), esc(printedCaption(d.sFieldCaptions[f])));
+            body += odfTable(d, d.sFieldKeys[f], columnStyles);
         } else if (isPrintedValueField(d, f)) {
             body += odfParagraph(QStringLiteral("Standard"),
                                  QStringLiteral("<text:span text:style-name=\"Caption\">%1 </text:span>"
                                                 "<text:bookmark text:name=\"%2\"/>")
-                                     .arg(esc(d.sFieldCaptions[f]), esc(d.sFieldKeys[f])));
+                                     .arg(esc(printedCaption(d.sFieldCaptions[f])), esc(d.sFieldKeys[f])));
         } else if (d.sFieldControlKinds[f] == QStringLiteral("Разделитель") && !d.sFieldCaptions[f].isEmpty()) {
-            body += odfParagraph(QStringLiteral("Subheading"), esc(d.sFieldCaptions[f]));
+            body += odfParagraph(QStringLiteral("Subheading"), esc(printedCaption(d.sFieldCaptions[f])));
         }
     }
     return QStringLiteral(
@@ -110,6 +171,8 @@ QString odfContent(const DocumentDefinition& d, int kind) {
                "fo:font-style=\"italic\"/></style:style>"
                "<style:style style:name=\"TableHeading\" style:family=\"paragraph\"><style:paragraph-properties "
                "fo:text-align=\"center\"/><style:text-properties fo:font-size=\"9pt\"/></style:style>"
+               "<style:style style:name=\"TableContents\" style:family=\"paragraph\"><style:text-properties "
+               "fo:font-size=\"9pt\"/></style:style>%3"
                "<style:style style:name=\"Table\" style:family=\"table\"><style:table-properties "
                "style:width=\"18cm\" table:align=\"margins\"/></style:style>"
                "<style:style style:name=\"Cell\" style:family=\"table-cell\"><style:table-cell-properties "
@@ -118,7 +181,7 @@ QString odfContent(const DocumentDefinition& d, int kind) {
                "fo:border=\"0.5pt solid #000000\" style:wrap=\"none\"/></style:style>"
                "</office:automatic-styles>"
                "<office:body><office:text>%2</office:text></office:body></office:document-content>")
-        .arg(QString::fromLatin1(kOdfNamespaces), body);
+        .arg(QString::fromLatin1(kOdfNamespaces), body, columnStyles);
 }
 
 QString odfStyles() {
@@ -204,25 +267,29 @@ QString wordFrame() {
             .arg(text));
 }
 
+// A paragraph of a table cell, in the small table text.
+QString wordCellParagraph(const QString& inner, bool centred = false) {
+    return QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"TableText\"/>%1</w:pPr>%2</w:p>")
+        .arg(centred ? QStringLiteral("<w:jc w:val=\"center\"/>") : QString(), inner);
+}
+
 QString wordTable(const DocumentDefinition& d, const QString& tableKey, int& markId) {
-    QStringList captions;
-    for (int c = 0; c < d.columnCount(); ++c) {
-        if (d.sColumnTables[c] == tableKey) captions << d.sColumnCaptions[c];
-    }
+    const TableColumns columns = tableColumns(d, tableKey);
+    const QStringList& captions = columns.captions;
     QString xml = QStringLiteral(
         "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:tblBorders>"
         "<w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/>"
         "<w:bottom w:val=\"single\" w:sz=\"4\"/><w:right w:val=\"single\" w:sz=\"4\"/>"
         "<w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" w:sz=\"4\"/>"
         "</w:tblBorders></w:tblPr><w:tblGrid>");
-    for (int i = 0; i < captions.size(); ++i) xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(10205 / captions.size());
+    for (double share : columns.shares) xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(int(kTableWidthTwips * share));
     xml += QStringLiteral("</w:tblGrid><w:tr><w:trPr><w:tblHeader/></w:trPr>");
     for (const QString& caption : captions) {
-        xml += QStringLiteral("<w:tc>") + wordParagraph(wordRun(caption), true) + QStringLiteral("</w:tc>");
+        xml += QStringLiteral("<w:tc>") + wordCellParagraph(wordRun(caption), true) + QStringLiteral("</w:tc>");
     }
     xml += QStringLiteral("</w:tr><w:tr>");
     for (int i = 0; i < captions.size(); ++i) {
-        xml += QStringLiteral("<w:tc>") + wordParagraph(i == 0 ? wordMark(markId, tableKey) : QString()) +
+        xml += QStringLiteral("<w:tc>") + wordCellParagraph(i == 0 ? wordMark(markId, tableKey) : QString()) +
                QStringLiteral("</w:tc>");
     }
     return xml + QStringLiteral("</w:tr></w:tbl>");
@@ -231,18 +298,18 @@ QString wordTable(const DocumentDefinition& d, const QString& tableKey, int& mar
 QString wordDocument(const DocumentDefinition& d, int kind) {
     int markId = 0;
     QString body = wordParagraph(wordRun(QStringLiteral("ГРАДОСТРОИТЕЛЬНЫЙ ПЛАН ЗЕМЕЛЬНОГО УЧАСТКА"), true), true);
-    body += wordParagraph(wordRun(d.sSectionKindTitles[kind], true), true);
+    body += wordParagraph(wordRun(printedCaption(d.sSectionKindTitles[kind]), true), true);
     if (d.bGraphicSectionKinds[kind]) body += wordFrame();
     for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
         if (isPrintedTableField(d, f)) {
-            if (!d.sFieldCaptions[f].isEmpty()) body += wordParagraph(wordRun(d.sFieldCaptions[f]));
+            if (!d.sFieldCaptions[f].isEmpty()) body += wordParagraph(wordRun(printedCaption(d.sFieldCaptions[f])));
             body += wordTable(d, d.sFieldKeys[f], markId);
             body += wordParagraph(QString());
         } else if (isPrintedValueField(d, f)) {
-            body += wordParagraph(wordRun(d.sFieldCaptions[f] + QLatin1Char(' '), false, true) +
+            body += wordParagraph(wordRun(printedCaption(d.sFieldCaptions[f]) + QLatin1Char(' '), false, true) +
                                   wordMark(markId, d.sFieldKeys[f]));
         } else if (d.sFieldControlKinds[f] == QStringLiteral("Разделитель") && !d.sFieldCaptions[f].isEmpty()) {
-            body += wordParagraph(wordRun(d.sFieldCaptions[f], true));
+            body += wordParagraph(wordRun(printedCaption(d.sFieldCaptions[f]), true));
         }
     }
     body += QStringLiteral(
@@ -260,7 +327,8 @@ QString wordStyles() {
         "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
         "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" "
         "w:cs=\"Times New Roman\"/><w:sz w:val=\"22\"/><w:lang w:val=\"ru-RU\"/></w:rPr></w:rPrDefault>"
-        "</w:docDefaults></w:styles>");
+        "</w:docDefaults><w:style w:type=\"paragraph\" w:styleId=\"TableText\"><w:name w:val=\"Table Text\"/>"
+        "<w:rPr><w:sz w:val=\"18\"/></w:rPr></w:style></w:styles>");
 }
 
 QString packageRelationships(const QString& mainPart) {
@@ -312,16 +380,27 @@ struct ExcelSheet {
     QString definedNames;
 };
 
-ExcelSheet excelSheet(const DocumentDefinition& d, int kind) {
+ExcelSheet excelSheet(const DocumentDefinition& d, int kind, const Paper& paper) {
     ExcelSheet sheet;
     QString rows;
     int row = 1;
-    rows += QStringLiteral("<row r=\"%1\">%2</row>").arg(row).arg(inlineCell(0, row, d.sSectionKindTitles[kind]));
-    row += 2;
+    rows += QStringLiteral("<row r=\"%1\" ht=\"%2\" customHeight=\"1\">%3</row>")
+                .arg(row)
+                .arg(kTitleRowPoints)
+                .arg(inlineCell(0, row, printedCaption(d.sSectionKindTitles[kind])));
+    ++row;
+    const double reserved = (paper.frameHeightMm + 2 * kFrameGapMm) * kPointsPerMm;
+    const int reservedRows = int(std::ceil(reserved / kMaxRowPoints));
+    for (int i = 0; i < reservedRows; ++i, ++row) {
+        rows += QStringLiteral("<row r=\"%1\" ht=\"%2\" customHeight=\"1\"/>")
+                    .arg(row)
+                    .arg(QString::number(reserved / reservedRows, 'f', 2));
+    }
+    ++row;
     const QString sheetName = d.sSectionKindKeys[kind];
     for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
         if (isPrintedValueField(d, f)) {
-            rows += QStringLiteral("<row r=\"%1\">%2</row>").arg(row).arg(inlineCell(0, row, d.sFieldCaptions[f]));
+            rows += QStringLiteral("<row r=\"%1\">%2</row>").arg(row).arg(inlineCell(0, row, printedCaption(d.sFieldCaptions[f])));
             sheet.definedNames += QStringLiteral("<definedName name=\"%1\">'%2'!$B$%3</definedName>")
                                       .arg(esc(d.sFieldKeys[f]), esc(sheetName))
                                       .arg(row);
@@ -331,7 +410,7 @@ ExcelSheet excelSheet(const DocumentDefinition& d, int kind) {
             QString header;
             int column = 0;
             for (int c = 0; c < d.columnCount(); ++c) {
-                if (d.sColumnTables[c] == d.sFieldKeys[f]) header += inlineCell(column++, row, d.sColumnCaptions[c]);
+                if (d.sColumnTables[c] == d.sFieldKeys[f]) header += inlineCell(column++, row, printedCaption(d.sColumnCaptions[c]));
             }
             rows += QStringLiteral("<row r=\"%1\">%2</row>").arg(row).arg(header);
             ++row;
@@ -346,21 +425,23 @@ ExcelSheet excelSheet(const DocumentDefinition& d, int kind) {
 }
 
 QString excelDrawing(const Paper& paper) {
-    const qint64 cx = qint64(paper.frameWidthMm * 36000);
-    const qint64 cy = qint64(paper.frameHeightMm * 36000);
+    const qint64 cx = qint64(paper.frameWidthMm * kEmuPerMm);
+    const qint64 cy = qint64(paper.frameHeightMm * kEmuPerMm);
+    const qint64 top = qint64(kTitleRowPoints * kEmuPerPoint + kFrameGapMm * kEmuPerMm);
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
                "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
                "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
-               "<xdr:absoluteAnchor><xdr:pos x=\"5400000\" y=\"360000\"/><xdr:ext cx=\"%1\" cy=\"%2\"/>"
+               "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"%3\"/><xdr:ext cx=\"%1\" cy=\"%2\"/>"
                "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"Чертеж\" descr=\"Чертеж\"/>"
-               "<xdr:cNvSpPr txBox=\"1\"/></xdr:nvSpPr><xdr:spPr><a:xfrm><a:off x=\"5400000\" y=\"360000\"/>"
+               "<xdr:cNvSpPr txBox=\"1\"/></xdr:nvSpPr><xdr:spPr><a:xfrm><a:off x=\"0\" y=\"%3\"/>"
                "<a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
                "<a:ln w=\"6350\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill></a:ln></xdr:spPr>"
                "<xdr:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Чертеж</a:t></a:r></a:p></xdr:txBody>"
                "</xdr:sp><xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>")
         .arg(cx)
-        .arg(cy);
+        .arg(cy)
+        .arg(top);
 }
 
 // ---- Writing ---------------------------------------------------------------
@@ -406,10 +487,10 @@ int generate(const QString& root) {
         ok &= writePart(word, QStringLiteral("word/_rels/document.xml.rels"), wordDocumentRelationships());
 
         if (!d.bGraphicSectionKinds[kind]) continue;
-        for (const Paper& paper : {Paper{QStringLiteral("А1"), 760, 540}, Paper{QStringLiteral("А2"), 520, 380}}) {
+        for (const Paper& paper : kDrawingPapers) {
             const QString excel = root + QLatin1Char('/') + key + paper.name + QStringLiteral(".xlt");
             QDir(excel).removeRecursively();
-            const ExcelSheet sheet = excelSheet(d, kind);
+            const ExcelSheet sheet = excelSheet(d, kind, paper);
             ok &= writePart(excel, QStringLiteral("[Content_Types].xml"),
                             QStringLiteral(
                                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -446,12 +527,13 @@ int generate(const QString& root) {
                                 "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
                                 "<cols><col min=\"1\" max=\"1\" width=\"60\" customWidth=\"1\"/>"
-                                "<col min=\"2\" max=\"2\" width=\"30\" customWidth=\"1\"/></cols>"
+                                "<col min=\"2\" max=\"2\" width=\"30\" customWidth=\"1\"/>"
+                                "<col min=\"3\" max=\"11\" width=\"14\" customWidth=\"1\"/></cols>"
                                 "<sheetData>%1</sheetData>"
                                 "<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.4\" bottom=\"0.4\" header=\"0\" "
-                                "footer=\"0\"/><pageSetup orientation=\"landscape\"/>"
+                                "footer=\"0\"/><pageSetup %2/>"
                                 "<drawing r:id=\"rId1\"/></worksheet>")
-                                .arg(sheet.sheetXml));
+                                .arg(sheet.sheetXml, paper.pageSetup));
             ok &= writePart(excel, QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"),
                             QStringLiteral(
                                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"

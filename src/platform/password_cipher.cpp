@@ -21,8 +21,7 @@ struct CipherContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
-std::optional<QByteArray> deriveKey(const QString& passPhrase, const unsigned char* salt) {
-    const QByteArray phrase = passPhrase.toUtf8();
+std::optional<QByteArray> deriveKey(const QByteArray& phrase, const unsigned char* salt) {
     QByteArray key(kKeySize, Qt::Uninitialized);
     if (PKCS5_PBKDF2_HMAC(phrase.constData(), int(phrase.size()), salt, AesPasswordCipher::kSaltSize,
                           AesPasswordCipher::kIterations, EVP_sha256(), kKeySize,
@@ -37,7 +36,9 @@ const unsigned char* bytesOf(const QByteArray& data, qsizetype offset = 0) {
 
 }  // namespace
 
-AesPasswordCipher::AesPasswordCipher(QString passPhrase) : m_passPhrase(std::move(passPhrase)) {}
+AesPasswordCipher::AesPasswordCipher(const QString& passPhrase) : m_secret(passPhrase.toUtf8()) {}
+
+AesPasswordCipher AesPasswordCipher::withKey(const QByteArray& key) { return AesPasswordCipher(key); }
 
 std::optional<QByteArray> AesPasswordCipher::encrypt(const QString& secret) {
     const QByteArray plain = secret.toUtf8();
@@ -49,7 +50,7 @@ std::optional<QByteArray> AesPasswordCipher::encrypt(const QString& secret) {
     unsigned char* cipherText = iv + kIvSize;
     unsigned char* tag = cipherText + plain.size();
     if (RAND_bytes(salt, kSaltSize) != 1 || RAND_bytes(iv, kIvSize) != 1) return std::nullopt;
-    const std::optional<QByteArray> key = deriveKey(m_passPhrase, salt);
+    const std::optional<QByteArray> key = deriveKey(m_secret, salt);
     if (!key) return std::nullopt;
 
     CipherContext context(EVP_CIPHER_CTX_new());
@@ -74,7 +75,7 @@ std::optional<QString> AesPasswordCipher::decrypt(const QByteArray& record) cons
     const unsigned char* iv = salt + kSaltSize;
     const unsigned char* cipherText = iv + kIvSize;
     QByteArray tag = record.right(kTagSize);
-    const std::optional<QByteArray> key = deriveKey(m_passPhrase, salt);
+    const std::optional<QByteArray> key = deriveKey(m_secret, salt);
     if (!key) return std::nullopt;
 
     QByteArray plain(cipherSize, Qt::Uninitialized);

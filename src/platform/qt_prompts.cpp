@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <optional>
 
 #include "platform/prompts.h"
 
@@ -47,14 +48,42 @@ Answer answerOf(int button) {
 
 namespace {
 
-// The patterns in the parentheses a description ends with, as "Планы (*.vrd)" does, split as Qt splits them
-// (at blanks); empty when there are none.
-QStringList patternsShownInDescription(const QString& description) {
+// The patterns of one filter entry ("*.bmp;*.jpg"), trimmed, empty ones dropped.
+QStringList patternsOf(const QString& patternText) {
+    QStringList patterns = patternText.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) pattern = pattern.trimmed();
+    patterns.removeAll(QString());
+    return patterns;
+}
+
+bool isWildcardPattern(const QString& text) {
+    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+}
+
+// The description without the parentheses it ends with when they hold file
+// patterns only ("Растры (*.bmp, *.jpg)" gives "Растры" and *.bmp, *.jpg);
+// nullopt when it ends otherwise.
+struct ShownPatterns {
+    QString head;
+    QStringList patterns;
+};
+std::optional<ShownPatterns> patternsShownInDescription(const QString& description) {
     const QString trimmed = description.trimmed();
     const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
-    if (open < 0 || !trimmed.endsWith(QLatin1Char(')'))) return {};
-    static const QRegularExpression separators(QStringLiteral("\\s+"));
-    return trimmed.mid(open + 1, trimmed.size() - open - 2).split(separators, Qt::SkipEmptyParts);
+    if (open < 0 || !trimmed.endsWith(QLatin1Char(')'))) return std::nullopt;
+    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+    const QStringList shown =
+        trimmed.mid(open + 1, trimmed.size() - open - 2).split(separators, Qt::SkipEmptyParts);
+    if (shown.isEmpty()) return std::nullopt;
+    for (const QString& pattern : shown) {
+        if (!isWildcardPattern(pattern)) return std::nullopt;
+    }
+    return ShownPatterns{trimmed.left(open).trimmed(), shown};
+}
+
+// Qt matches "*.*" only against names holding a dot; every file is meant.
+QString matchingPattern(const QString& pattern) {
+    return pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern;
 }
 
 }  // namespace
@@ -63,16 +92,22 @@ QStringList qtFileFilters(const QString& vbFilter) {
     QStringList filters;
     const QStringList parts = vbFilter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString& pattern : patterns) pattern = pattern.trimmed();
-        patterns.removeAll(QString());
-        // Qt reads the patterns from the parentheses at the end of a filter, so a description that
-        // already shows exactly its patterns is used as it stands instead of showing them twice.
-        if (!patterns.isEmpty() && patternsShownInDescription(parts[i]) == patterns) {
-            filters.append(parts[i].trimmed());
-        } else {
+        const QStringList patterns = patternsOf(parts[i + 1]);
+        const std::optional<ShownPatterns> shown = patternsShownInDescription(parts[i]);
+        if (!shown || patterns.isEmpty()) {
             filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+            continue;
         }
+        // A description that already shows its patterns is not followed by
+        // them again; one that shows only some of them shows them all instead.
+        bool showsAll = true;
+        // The dialog matches any letter case, so "*.XML" shown stands for "*.xml" too.
+        for (const QString& pattern : patterns) {
+            showsAll = showsAll && shown->patterns.contains(pattern, Qt::CaseInsensitive);
+        }
+        filters.append(showsAll ? parts[i].trimmed()
+                                : shown->head + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                                      QLatin1Char(')'));
     }
     return filters;
 }
@@ -94,8 +129,8 @@ QStringList caseInsensitiveFileFilters(const QString& vbFilter) {
     const QStringList parts = vbFilter.split(QLatin1Char('|'));
     const QStringList shown = qtFileFilters(vbFilter);
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString& pattern : patterns) pattern = caseInsensitivePattern(pattern.trimmed());
+        QStringList patterns = patternsOf(parts[i + 1]);
+        for (QString& pattern : patterns) pattern = caseInsensitivePattern(matchingPattern(pattern));
         filters.append(shown.value(i / 2) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     return filters;
@@ -156,7 +191,11 @@ FileDialogResult QtPrompts::chooseFiles(const FileDialogRequest& request) {
     if (dialog.exec() != QDialog::Accepted) return result;
     result.accepted = true;
     result.files = dialog.selectedFiles();
-    const qsizetype chosenFilter = filters.indexOf(dialog.selectedNameFilter());
+    // The chosen filter as the dialog names it: the whole filter, or (Qt's own
+    // dialog hiding the patterns) only the part it shows.
+    const QString selected = dialog.selectedNameFilter();
+    qsizetype chosenFilter = filters.indexOf(selected);
+    if (chosenFilter < 0) chosenFilter = qtFileFilters(request.filter).indexOf(selected);
     if (chosenFilter >= 0) result.filterIndex = int(chosenFilter) + 1;
     return result;
 }

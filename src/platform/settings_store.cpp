@@ -1,6 +1,8 @@
 #include "platform/settings_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -12,12 +14,36 @@ QString qualifiedKey(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
 }
 
+// The file holds the encrypted password: only its owner may read or write it.
+void keepOwnerOnly(const QString& filePath) {
+    QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The settings are written through a save file that takes the mode of the
+// file it replaces, so before a value is written the file exists, owner-only
+// (empty while it is new).
+void prepareOwnerOnlyFile(const QString& filePath) {
+    if (!QFileInfo::exists(filePath)) {
+        QDir().mkpath(QFileInfo(filePath).absolutePath());
+        QFile file(filePath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.close();
+    }
+    keepOwnerOnly(filePath);
+}
+
 }  // namespace
 
 IniSettingsStore::IniSettingsStore(const QString& filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+    // A file left readable by others by an older version is narrowed at once.
+    if (QFileInfo::exists(filePath)) keepOwnerOnly(filePath);
+}
 
-IniSettingsStore::~IniSettingsStore() = default;
+IniSettingsStore::~IniSettingsStore() {
+    const QString filePath = m_settings->fileName();
+    m_settings.reset();  // writes what is pending
+    if (QFileInfo::exists(filePath)) keepOwnerOnly(filePath);
+}
 
 QString IniSettingsStore::defaultFilePath() {
     QString baseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -33,10 +59,12 @@ QString IniSettingsStore::value(const QString& section, const QString& key,
 }
 
 void IniSettingsStore::setValue(const QString& section, const QString& key, const QString& value) {
+    prepareOwnerOnlyFile(m_settings->fileName());
     m_settings->setValue(qualifiedKey(section, key), value);
 }
 
 void IniSettingsStore::remove(const QString& section, const QString& key) {
+    prepareOwnerOnlyFile(m_settings->fileName());
     m_settings->remove(qualifiedKey(section, key));
 }
 
@@ -47,10 +75,14 @@ QByteArray IniSettingsStore::bytesValue(const QString& section, const QString& k
 }
 
 void IniSettingsStore::setBytesValue(const QString& section, const QString& key, const QByteArray& value) {
+    prepareOwnerOnlyFile(m_settings->fileName());
     m_settings->setValue(qualifiedKey(section, key), value);
 }
 
-void IniSettingsStore::sync() { m_settings->sync(); }
+void IniSettingsStore::sync() {
+    m_settings->sync();
+    if (QFileInfo::exists(m_settings->fileName())) keepOwnerOnly(m_settings->fileName());
+}
 
 QString MemorySettingsStore::value(const QString& section, const QString& key,
                                    const QString& defaultValue) const {

@@ -6,6 +6,7 @@
 #include "editing/classifier_lookups.h"
 #include "output/protocol/protocol.h"
 #include "platform/grid_view.h"
+#include "settings_window/password_field.h"
 #include "settings_window/settings_table_rules.h"
 #include "settings_window/settings_template.h"
 
@@ -60,7 +61,8 @@ ElementFindings RequestValidator::findingsOf(int element) const {
     result.tabName = tabNameOf(field, copyOfElement(element));
     if (d.sFieldControlKinds.value(field) == QStringLiteral("Таблица"))
         result.findings = tableFindings(field, element, result.tabName);
-    else
+    else if (d.sFieldControlKinds.value(field) != QStringLiteral("Пароль") || !KeepsStoredPassword(m_pages, element))
+        // An untouched password field keeps its stored record: it is filled, and there is no typed text to check.
         result.findings = checkFieldRules(fieldInput(field, element, result.tabName));
     return result;
 }

@@ -1,7 +1,6 @@
 #include "settings_window/settings_value_storage.h"
 
 #include <QDate>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -94,8 +93,9 @@ void SettingsValueStorage::loadField(const SettingsTemplate& t, int field, Docum
     } else if (isKind(kind, "Исправить")) {
         pages.setFieldText(element, record(QString()));
     } else if (isKind(kind, "Пароль")) {
-        // The stored password is never read back into the window.
-        pages.setFieldText(element, kPasswordPlaceholderText);
+        // The stored password is never read back into the window; the field
+        // only tells whether one is stored.
+        ShowLoadedPasswordField(pages, element, !m_settings.bytesValue(kSettingsSection, key).isEmpty());
     } else if (isKind(kind, "Таблица")) {
         // A table has no settings record.
     } else {
@@ -153,11 +153,18 @@ bool SettingsValueStorage::storeField(const SettingsTemplate& t, int field, cons
     const int element = elementNumber(1, field);
 
     if (isKind(kind, "Пароль")) {
-        // A password not edited since loading still shows the placeholder:
-        // the record stored earlier stays. An emptied one stores empty.
-        const auto* edit = qobject_cast<const QLineEdit*>(pages.control(element, kElementMain));
-        if (!edit || !edit->isModified()) return true;
-        const QString secret = edit->text();
+        // A password field left untouched keeps the record stored earlier
+        // (renewed when the cipher now writes under another key); one the
+        // user emptied stores empty.
+        const std::optional<QString> typed = PasswordToStore(pages, element);
+        if (!typed) {
+            const QByteArray stored = m_settings.bytesValue(kSettingsSection, key);
+            if (stored.isEmpty()) return true;
+            if (const std::optional<QByteArray> renewed = m_cipher.renewed(stored))
+                m_settings.setBytesValue(kSettingsSection, key, *renewed);
+            return true;
+        }
+        const QString& secret = *typed;
         if (secret.isEmpty()) {
             m_settings.setBytesValue(kSettingsSection, key, QByteArray());
             return true;

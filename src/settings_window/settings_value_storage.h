@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "settings_window/password_field.h"
 #include "settings_window/settings_save_steps.h"
 #include "settings_window/settings_window_storage.h"
 
@@ -12,9 +13,6 @@ namespace veredan {
 class PasswordCipher;
 class Prompts;
 class SettingsStore;
-
-// What a password field shows after every load; the stored password is never shown.
-inline const QString kPasswordPlaceholderText = QStringLiteral("Пароль сохранен");
 
 // The built-in values of the keys that are never read from the store.
 QString builtinSettingsValue(const QString& fieldKey);  // "" for any other key

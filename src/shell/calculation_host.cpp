@@ -7,7 +7,9 @@
 #include "document/document_pages.h"
 #include "document/element_registry.h"
 #include "drawing/connections_dialog.h"
+#include "platform/office/office_conversion_service.h"
 #include "platform/office/office_converter.h"
+#include "platform/qt_long_work.h"
 #include "platform/special_folders.h"
 #include "platform/status_sink.h"
 #include "shell/drawing_scale_service.h"
@@ -23,7 +25,9 @@ PagesCalculationHost::~PagesCalculationHost() = default;
 
 DrawingScaleService* PagesCalculationHost::drawingScale() {
     if (!m_scale) {
-        m_converter = std::make_unique<LibreOfficeConverter>();
+        m_libreOffice = std::make_unique<LibreOfficeConverter>();
+        m_longWork = std::make_unique<QtLongWorkRunner>(&m_window, QStringLiteral("Масштаб чертежа"));
+        m_converter = std::make_unique<OfficeConversionService>(*m_libreOffice, *m_longWork);
         m_scale = std::make_unique<PagesDrawingScale>(m_pages, m_document.drawingLists(), *m_window.context().prompts,
                                                       m_window.context().programFolder, *m_converter);
     }

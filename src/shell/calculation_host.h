@@ -9,6 +9,7 @@ namespace veredan {
 
 class MainWindow;
 class DocumentPages;
+class LongWorkRunner;
 class OfficeConverter;
 class OpenDocument;
 class PagesDrawingScale;
@@ -45,6 +46,9 @@ private:
     MainWindow& m_window;
     OpenDocument& m_document;
     DocumentPages& m_pages;
+    // A legacy template is converted off the window's thread, with Cancel.
+    std::unique_ptr<OfficeConverter> m_libreOffice;
+    std::unique_ptr<LongWorkRunner> m_longWork;
     std::unique_ptr<OfficeConverter> m_converter;
     std::unique_ptr<PagesDrawingScale> m_scale;
 };

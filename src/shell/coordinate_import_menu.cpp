@@ -11,7 +11,9 @@
 #include "import/coordinates/coordinate_import_host.h"
 #include "import/coordinates/qt_coordinate_import_dialogs.h"
 #include "import/coordinates/qt_table_import_dialogs.h"
+#include "platform/office/office_conversion_service.h"
 #include "platform/office/office_converter.h"
+#include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "shell/main_window.h"
@@ -39,7 +41,10 @@ void runCoordinateImport(MainWindow& window, OpenDocument& document) {
                                           window.insertionOptions(),
                                           window.newPointStyles(),
                                           window.mifColumns()};
-    LibreOfficeConverter converter;
+    // A .doc or .xls is converted off the window's thread, with Cancel.
+    LibreOfficeConverter libreOffice;
+    QtLongWorkRunner longWork(&window, QStringLiteral("Импорт координат"));
+    OfficeConversionService converter(libreOffice, longWork);
     QtTableImportDialogs tableDialogs(&window, prompts, window.status(), run.openManual);
     TableImportEnvironment tables{window.tableImportSettings(), tableDialogs, converter};
     importContext.tables = &tables;

@@ -7,6 +7,10 @@
 
 #include "shell/app_context.h"
 
+// The MIME type of the document files is the one file the install ships
+// (resources/desktop), built into the program as a resource.
+static void initDesktopResources() { Q_INIT_RESOURCE(desktop_integration); }
+
 namespace veredan {
 namespace {
 
@@ -70,18 +74,16 @@ QString desktopExecArgument(const QString& programPath) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+bool hasInstalledDesktopEntry(const QString& programPath) {
+    const QString prefix = QFileInfo(QFileInfo(programPath).absolutePath()).path();
+    return QFileInfo(prefix + QStringLiteral("/share/") + kDesktopEntryFile).isFile();
+}
+
 void registerDocumentType(const QString& dataHome, const QString& programPath) {
     if (dataHome.isEmpty() || programPath.isEmpty()) return;
-    const QString mime =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                       "  <mime-type type=\"%1\">\n"
-                       "    <comment>%2</comment>\n"
-                       "    <glob pattern=\"*.vrd\"/>\n"
-                       "  </mime-type>\n"
-                       "</mime-info>\n")
-            .arg(kDocumentMimeType, kApplicationTitle.toHtmlEscaped());
-    writeWhenChanged(dataHome + QLatin1Char('/') + kMimePackageFile, mime.toUtf8());
+    initDesktopResources();
+    QFile mime(QStringLiteral(":/veredan/desktop/veredan-vrd.xml"));
+    if (mime.open(QIODevice::ReadOnly)) writeWhenChanged(dataHome + QLatin1Char('/') + kMimePackageFile, mime.readAll());
 
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"

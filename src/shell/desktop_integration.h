@@ -14,11 +14,17 @@ void copyUpdater(const QString& programFolder);
 QString userDataHome();
 
 // Registers the document type "*.vrd" with the desktop for the running
-// program: a MIME type under <dataHome>/mime/packages and a desktop entry
+// program: a MIME type under <dataHome>/mime/packages (the same file an
+// install puts under share/mime/packages) and a desktop entry
 // under <dataHome>/applications whose command opens a file with programPath.
 // Runs at every start so the association follows the program when it moves.
 // Every failure is ignored; nothing external is run.
 void registerDocumentType(const QString& dataHome, const QString& programPath);
+
+// True when the program at programPath was installed with its desktop entry:
+// <prefix>/share/applications/veredan.desktop beside <prefix>/bin. Such a
+// program leaves the registration to the installed entry and MIME type.
+bool hasInstalledDesktopEntry(const QString& programPath);
 
 // File names of the registration, relative to the data folder.
 inline const QString kDesktopEntryFile = QStringLiteral("applications/veredan.desktop");

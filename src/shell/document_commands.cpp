@@ -269,8 +269,13 @@ void DocumentCommands::firstActivation() {
     m_firstActivationDone = true;
     const QString file = existingPlanFile(plansFolder(), kNewPlanName + QStringLiteral(" 1"));
     if (file.isEmpty()) return;
+    openStartPlan(file);
+}
+
+void DocumentCommands::openStartPlan(const QString& path) {
+    m_firstActivationDone = true;
     m_window.setDocumentLoading(true);
-    openFile(file, false);
+    openFile(path, false);
     m_window.setDocumentLoading(false);
 }
 

@@ -42,6 +42,9 @@ public:
     bool askToSave();
     // Opens "План 1" of the plans folder on the window's first activation.
     void firstActivation();
+    // Opens the plan the program was started with; the first activation then
+    // opens nothing more. A file that cannot be read leaves the new plan.
+    void openStartPlan(const QString& path);
 
 private:
     bool savePlanFile(const QString& path, bool askBeforeReplacing);

@@ -12,8 +12,11 @@
 #include "output/printing/office_section_printer.h"
 #include "output/printing/print_selection.h"
 #include "output/printing/print_selection_dialog.h"
+#include "output/protocol/protocol.h"
 #include "output/text_window/text_editor_window.h"
+#include "platform/office/office_conversion_service.h"
 #include "platform/office/office_converter.h"
+#include "platform/qt_long_work.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
 #include "shell/main_window.h"
@@ -62,27 +65,36 @@ public:
 
 private:
     // The printer and everything it reads, for one command.
+    // LibreOffice works off the window's thread, with its progress and Cancel.
     struct Session {
         PageValues values;
         PageFieldReader reader{values};
-        LibreOfficeConverter converter;
+        LibreOfficeConverter libreOffice;
+        QtLongWorkRunner longWork;
+        OfficeConversionService converter{libreOffice, longWork};
         std::unique_ptr<OfficeSectionPrinter> printer;
         QString plan;
-        Session(OpenDocument& document) : values(document.pages(), document.state()) {}
+        Session(OpenDocument& document, QWidget* window)
+            : values(document.pages(), document.state()), longWork(window, QStringLiteral("Печать")) {}
     };
 
     std::unique_ptr<Session> session() {
         Prompts& prompts = *m_window.context().prompts;
-        auto s = std::make_unique<Session>(m_document);
+        auto s = std::make_unique<Session>(m_document, &m_window);
         QString bad;
         s->plan = CheckFileNameChars(documentDisplayName(m_window.fileNameBox()->text().trimmed()), bad, false);
         if (s->plan.trimmed().isEmpty()) s->plan = QStringLiteral("План");
         s->printer = std::make_unique<OfficeSectionPrinter>(SectionPrinterServices{
             m_document.definition(), m_document.state(), s->reader, m_window.context().programFolder, s->plan,
             QDir::tempPath(), prompts, m_window.status(), s->converter, opener(), [&prompts](const QString& path) {
-                const FileBytesRead read = readFileBytes(path, 64LL * 1024 * 1024);
+                QString error;
+                const std::optional<QString> text = readProtocolFile(path, &error);
+                if (!text) {
+                    prompts.warn(QStringLiteral("Не удается прочитать протокол %1: %2").arg(path, error));
+                    return;
+                }
                 TextEditorShow show;
-                show.sText = QString::fromLocal8Bit(read.bytes);
+                show.sText = *text;
                 show.sFolder = QFileInfo(path).path();
                 show.sFileName = QFileInfo(path).fileName();
                 show.bIsProtocol = true;

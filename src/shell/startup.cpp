@@ -5,13 +5,15 @@
 
 #include "platform/program_folder.h"
 #include "shell/desktop_integration.h"
+#include "shell/document_commands.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
 #include "shell/splash_window.h"
 
 namespace veredan {
 
-std::unique_ptr<MainWindow> startUp(const AppContext& context, const std::function<void()>& showSplash) {
+std::unique_ptr<MainWindow> startUp(const AppContext& context, const std::function<void()>& showSplash,
+                                    const QString& planFile) {
     try {
         seedProgramFolder(context.programFolder, shippedDefaultsFolder());
         copyUpdater(context.programFolder);
@@ -20,7 +22,8 @@ std::unique_ptr<MainWindow> startUp(const AppContext& context, const std::functi
         // The rest of these steps is abandoned; start-up goes on.
     }
     try {
-        registerDocumentType(userDataHome(), QCoreApplication::applicationFilePath());
+        const QString program = QCoreApplication::applicationFilePath();
+        if (!hasInstalledDesktopEntry(program)) registerDocumentType(userDataHome(), program);
     } catch (const std::exception&) {
     }
     auto window = std::make_unique<MainWindow>(context);
@@ -29,6 +32,7 @@ std::unique_ptr<MainWindow> startUp(const AppContext& context, const std::functi
     attachOpenDocument(*window);
     window->load();
     window->showAtPlacement();
+    if (!planFile.isEmpty() && window->documentCommands()) window->documentCommands()->openStartPlan(planFile);
     return window;
 }
 

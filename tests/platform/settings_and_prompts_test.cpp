@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
@@ -28,6 +31,49 @@ TEST(SettingsStore, IniStoreKeepsTextValuesPerSectionAcrossInstances) {
     EXPECT_EQ(store.value(kUserSection, "MainLeft", "default"), "default");  // sections are apart
     store.remove(kUserSection, "LastFiles0");
     EXPECT_EQ(store.value(kUserSection, "LastFiles0", "gone"), "gone");
+}
+
+int fileMode(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// The settings file holds the encrypted password: it is readable by its owner
+// only, whether it is made now or was left readable by others before.
+TEST(SettingsStore, TheIniFileIsKeptReadableByItsOwnerOnly) {
+    struct Case {
+        const char* name;
+        bool existsBefore;
+        bool syncs;  // written by sync() while the store is open, else when it closes
+    } cases[] = {
+        {"a new file in a new folder, written on closing", false, false},
+        {"a new file, written by sync", false, true},
+        {"a file readable by others before", true, false},
+    };
+    const QByteArray record("VRD1\x01\x02", 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempHome home;
+        const QString path = home.file("config/nested/veredan.ini");
+        if (c.existsBefore) {
+            testing::writeBytes(path, "[Settings]\nMainLeft=5\n");
+            ::chmod(QFile::encodeName(path).constData(), 0644);
+        }
+        {
+            IniSettingsStore store(path);
+            store.setBytesValue(kSettingsSection, QStringLiteral("МППароль"), record);
+            if (c.syncs) {
+                store.sync();
+                EXPECT_EQ(fileMode(path), 0600);
+            }
+        }
+        EXPECT_EQ(fileMode(path), 0600);
+        IniSettingsStore again(path);
+        EXPECT_EQ(again.bytesValue(kSettingsSection, QStringLiteral("МППароль")), record);
+        if (c.existsBefore) {
+            EXPECT_EQ(again.value(kSettingsSection, "MainLeft"), "5");
+        }
+    }
 }
 
 TEST(ProgramFolder, FollowsVeredanHomeAndSeedsWithoutOverwriting) {
@@ -57,7 +103,8 @@ TEST(Prompts, FileDialogFiltersMatchExtensionsInAnyCase) {
         caseInsensitiveFileFilters(QStringLiteral("Шаблоны документов MS Word (*.dot)|*.dot|Все файлы (*.*)|*.*|"));
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0], QStringLiteral("Шаблоны документов MS Word (*.dot) (*.[dD][oO][tT])"));
-    EXPECT_EQ(filters[1], QStringLiteral("Все файлы (*.*) (*.*)"));
+    // "*.*" would pass over names without a dot ("kladr"): every file is meant.
+    EXPECT_EQ(filters[1], QStringLiteral("Все файлы (*.*) (*)"));
     const auto matches = [](const QString& pattern, const QString& name) {
         return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
     };
@@ -74,10 +121,16 @@ TEST(Prompts, ADescriptionThatShowsItsPatternsIsNotGivenThemTwice) {
         {"Градостроительный план (*.vrd)|*.vrd", "Градостроительный план (*.vrd)"},
         {"Все файлы (*.*)|*.*|", "Все файлы (*.*)"},
         {"Растры (*.bmp *.jpg)|*.bmp;*.jpg", "Растры (*.bmp *.jpg)"},
-        // Parentheses that are not the patterns, or only some of them: the patterns are added.
+        {"Растры (*.bmp; *.jpg)|*.bmp;*.jpg", "Растры (*.bmp; *.jpg)"},
+        {"Растры (*.bmp, *.jpg, *.gif)|*.bmp;*.jpg;*.gif", "Растры (*.bmp, *.jpg, *.gif)"},
+        // The dialog matches any letter case, so "*.XML" shows "*.xml" too.
+        {"Файлы XML (*.XML)|*.xml;*.XML", "Файлы XML (*.XML)"},
+        // Parentheses that show only some of the patterns show them all instead.
+        {"Файлы Microsoft Excel (*.xls)|*.xls;*.xlsx|", "Файлы Microsoft Excel (*.xls *.xlsx)"},
+        {"Растры (*.bmp)|*.bmp;*.jpg", "Растры (*.bmp *.jpg)"},
+        // Parentheses that are not patterns: the patterns are added.
         {"Документ (старый формат)|*.doc", "Документ (старый формат) (*.doc)"},
-        {"Растры (*.bmp)|*.bmp;*.jpg", "Растры (*.bmp) (*.bmp *.jpg)"},
-        {"Растры (*.bmp; *.jpg)|*.bmp;*.jpg", "Растры (*.bmp; *.jpg) (*.bmp *.jpg)"},
+        {"Образ документа (pdf)|*.pdf;", "Образ документа (pdf) (*.pdf)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(qtFileFilters(QString::fromUtf8(c.filter)), QStringList{QString::fromUtf8(c.shown)}) << c.filter;

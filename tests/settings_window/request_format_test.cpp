@@ -5,6 +5,7 @@
 
 #include "document/document_state.h"
 #include "request_window_fixture.h"
+#include "settings_window/password_field.h"
 #include "settings_window/request/request_document.h"
 #include "settings_window/request/request_format.h"
 
@@ -120,7 +121,7 @@ TEST(RequestFormat, APasswordThatCannotBeEncryptedIsLeftOutAndReported) {
     EXPECT_TRUE(result.passwordFailed);
 }
 
-TEST(RequestFormat, AnUntouchedPasswordPlaceholderKeepsTheRecordSavedBefore) {
+TEST(RequestFormat, AnUntouchedPasswordKeepsTheRecordSavedBeforeAndATypedOneIsExactlyWhatWasTyped) {
     struct Case {
         const char* name;
         QString shown;
@@ -128,18 +129,20 @@ TEST(RequestFormat, AnUntouchedPasswordPlaceholderKeepsTheRecordSavedBefore) {
         QString previous;
         std::string expected;
     } cases[] = {
-        {"placeholder as loaded", kPasswordPlaceholderText, false, "<A><Pw><P>c3RhcnQ=</P></Pw><V>v</V></A>",
+        {"untouched as loaded", "", false, "<A><Pw><P>c3RhcnQ=</P></Pw><V>v</V></A>",
          "<A><Pw><P>c3RhcnQ=</P></Pw><V>v</V></A>"},
-        {"placeholder, nothing saved before", kPasswordPlaceholderText, false, "", "<A><V>v</V></A>"},
-        {"placeholder, the text before unreadable", kPasswordPlaceholderText, false, "<A><Pw>", "<A><V>v</V></A>"},
-        {"the placeholder's words typed anew are a password", kPasswordPlaceholderText, true,
+        {"untouched, nothing saved before", "", false, "", "<A><V>v</V></A>"},
+        {"untouched, the text before unreadable", "", false, "<A><Pw>", "<A><V>v</V></A>"},
+        {"the placeholder's words typed are a password", kPasswordPlaceholderText, true,
          "<A><Pw><P>c3RhcnQ=</P></Pw></A>", "<A><Pw><P>AAE8Jv8=</P></Pw><V>v</V></A>"},
         {"a new password", "секрет", true, "<A><Pw><P>c3RhcnQ=</P></Pw></A>",
          "<A><Pw><P>AAE8Jv8=</P></Pw><V>v</V></A>"},
+        {"emptied by the user", "", true, "<A><Pw><P>c3RhcnQ=</P></Pw></A>", "<A><V>v</V></A>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RequestWindow w("A", {fieldOf("A", {"A/Pw/P", "Пароль"}), fieldOf("A", {"A/V"})});
+        ShowLoadedPasswordField(w.pages(), w.element("A/Pw/P"), !c.previous.isEmpty());
         w.setText("A/Pw/P", c.shown);
         w.setText("A/V", "v");
         qobject_cast<QLineEdit*>(w.pages().control(w.element("A/Pw/P"), kElementMain))->setModified(c.typed);

@@ -143,7 +143,10 @@ TEST(RequestLoad, FieldsAreFilledByTheirControlKind) {
     EXPECT_EQ(shownText(w, "Document/KindLocked"), QStringLiteral("01"));
     EXPECT_EQ(shownText(w, "Document/Doc2:Struct"),
               QStringLiteral("<Doc2:Struct><Doc2:Name>часть</Doc2:Name></Doc2:Struct>"));
-    EXPECT_EQ(shownText(w, "Document/Secret"), kPasswordPlaceholderText);
+    EXPECT_EQ(shownText(w, "Document/Secret"), QString());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("Document/Secret"), kElementMain))
+                  ->placeholderText(),
+              kPasswordPlaceholderText);
     EXPECT_EQ(shownText(w, "Document/Zon2:Zone"), QStringLiteral("зона"));
     EXPECT_EQ(shownText(w, "Document/Missing"), QString());
     // A long value shows its beginning: the caret is at the start.

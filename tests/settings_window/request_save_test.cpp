@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 
 #include "request_window_fixture.h"
+#include "settings_window/password_field.h"
+#include "support/user_input.h"
 #include "settings_window/settings_declarant_menus.h"
 
 namespace veredan::testing {
@@ -202,18 +206,53 @@ TEST(RequestSave, APasswordThatCannotBeEncryptedEndsTheSaveWithAnError) {
     EXPECT_TRUE(w.window->modified());
 }
 
-TEST(RequestSave, AnUntouchedPasswordKeepsTheRecordTheOwnerHolds) {
-    RequestWindow w("Document",
-                    {fieldRecord({"Document", "Document/Name", "Имя", "", "Текст", "1"}),
-                     fieldRecord({"Document", "Document/Key", "Ключ", "", "Пароль", "1"})},
-                    {}, {}, true);
-    w.owner.table.setTextMatrix(2, 3, "<Document><Name>старое</Name><Key>c3RhcnQ=</Key></Document>");
-    w.pages().setFieldText(elementNumber(1, 1), "печать");
-    w.pages().setFieldText(elementNumber(1, 2), "вид");
-    w.setText("Document/Name", "имя");
-    w.setText("Document/Key", kPasswordPlaceholderText);  // as the loaded page shows it
-    EXPECT_TRUE(w.window->SaveSettingsCommand(false));
-    EXPECT_EQ(w.owner.row()[2], "<Document><Name>имя</Name><Key>c3RhcnQ=</Key></Document>");
+// A password field of a request document, loaded from the owner and used as
+// the user does: clicked, typed into key by key (or not), saved. The document
+// receives the record of exactly what was typed; a field only clicked keeps
+// the record the owner held; the placeholder shows only over a held record.
+TEST(RequestSave, APasswordFieldStoresWhatWasTypedAndAnUntouchedOneKeepsTheHeldRecord) {
+    struct Case {
+        const char* name;
+        QString held;  // the request document in the owner's row
+        QString keys;
+        QStringList encrypted;
+        QString saved;
+    } cases[] = {
+        {"a record held, clicked and left", "<Document><Name>старое</Name><Key>c3RhcnQ=</Key></Document>", "", {},
+         "<Document><Name>имя</Name><Key>c3RhcnQ=</Key></Document>"},
+        {"a record held, a new one typed", "<Document><Name>старое</Name><Key>c3RhcnQ=</Key></Document>", "новый 1",
+         {"новый 1"}, "<Document><Name>имя</Name><Key>AAE8Jv8=</Key></Document>"},
+        {"none held, typed", "<Document><Name>старое</Name></Document>", "Пароль123", {"Пароль123"},
+         "<Document><Name>имя</Name><Key>AAE8Jv8=</Key></Document>"},
+        {"none held, clicked and left", "<Document><Name>старое</Name></Document>", "", {},
+         "<Document><Name>имя</Name></Document>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestWindow w("Document",
+                        {fieldRecord({"Document", "Document/Name", "Имя", "", "Текст", "1"}),
+                         fieldRecord({"Document", "Document/Key", "Ключ", "", "Пароль", "1"})},
+                        {}, {}, true);
+        w.owner.table.setTextMatrix(2, 3, c.held);
+        w.window->ReloadValues();
+        auto* key = qobject_cast<QLineEdit*>(w.pages().control(w.element("Document/Key"), kElementMain));
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->text(), QString());
+        EXPECT_EQ(key->placeholderText(), c.held.contains("<Key>") ? kPasswordPlaceholderText : QString());
+
+        // The user's click: the field takes the focus on the press.
+        QApplication::setActiveWindow(w.window.get());
+        key->setFocus(Qt::MouseFocusReason);
+        testing::clickMiddle(key);
+        ASSERT_EQ(QApplication::focusWidget(), key);
+        testing::typeWhereFocused(c.keys);
+        w.pages().setFieldText(elementNumber(1, 1), "печать");
+        w.pages().setFieldText(elementNumber(1, 2), "вид");
+        w.setText("Document/Name", "имя");
+        EXPECT_TRUE(w.window->SaveSettingsCommand(false));
+        EXPECT_EQ(w.cipher.secrets, c.encrypted);
+        EXPECT_EQ(w.owner.row()[2], c.saved);
+    }
 }
 
 }  // namespace

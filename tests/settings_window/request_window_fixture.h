@@ -18,14 +18,16 @@
 
 namespace veredan::testing {
 
-// Encrypts every secret to the same bytes, which are no text.
+// Encrypts every secret to the same bytes, which are no text, and notes the secrets.
 class FixedCipher final : public PasswordCipher {
 public:
-    std::optional<QByteArray> encrypt(const QString&) override {
+    std::optional<QByteArray> encrypt(const QString& secret) override {
+        secrets << secret;
         if (fails) return std::nullopt;
         return QByteArray("\x00\x01<&\xff", 5);
     }
     bool fails = false;
+    QStringList secrets;
 };
 
 // An owner whose field texts are recorded and whose one table (field 1,

@@ -70,7 +70,9 @@ TEST(SettingsValueStorage, FirstOpeningShowsBuiltinAddressEmptyFieldsAndThePlace
     EXPECT_EQ(lineEdit(*window, kUpdate)->text(), QStringLiteral("https://veredan.example/webservices/update/"));
     EXPECT_TRUE(lineEdit(*window, kTimeout)->text().isEmpty());
     EXPECT_TRUE(lineEdit(*window, kLogin)->text().isEmpty());
-    EXPECT_EQ(lineEdit(*window, kPassword)->text(), kPasswordPlaceholderText);
+    // No record stored yet: the password field is empty and says nothing is stored.
+    EXPECT_TRUE(lineEdit(*window, kPassword)->text().isEmpty());
+    EXPECT_TRUE(lineEdit(*window, kPassword)->placeholderText().isEmpty());
     EXPECT_EQ(lineEdit(*window, kPassword)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Настройки"));
     EXPECT_EQ(kPasswordPlaceholderText.size(), 15);
@@ -103,7 +105,8 @@ TEST(SettingsValueStorage, OkStoresTimeoutLoginAndTheEncryptedPasswordAndTheyCom
     auto again = f.open();
     EXPECT_EQ(lineEdit(*again, kTimeout)->text(), QStringLiteral("17"));
     EXPECT_EQ(lineEdit(*again, kLogin)->text(), QStringLiteral("architect"));
-    EXPECT_EQ(lineEdit(*again, kPassword)->text(), kPasswordPlaceholderText);
+    EXPECT_TRUE(lineEdit(*again, kPassword)->text().isEmpty());
+    EXPECT_EQ(lineEdit(*again, kPassword)->placeholderText(), kPasswordPlaceholderText);
 
     // OK without retyping keeps the stored record byte for byte.
     typeInto(lineEdit(*again, kLogin), QStringLiteral("other"));

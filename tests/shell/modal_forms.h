@@ -33,4 +33,13 @@ private:
     QTimer m_timer;
 };
 
+// Runs `act` on the modal window of type T once it is shown (on the next
+// turn of the event loop, when the modal loop has started).
+template <typename T>
+void whenModalOpens(std::function<void(T&)> act) {
+    QTimer::singleShot(0, [act] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) act(*window);
+    });
+}
+
 }  // namespace veredan::testing

@@ -14,6 +14,7 @@
 #include "settings_window/settings_value_storage.h"
 #include "settings_window/settings_window_storage.h"
 #include "editor_fixture.h"
+#include "modal_forms.h"
 #include "shell_fixture.h"
 
 namespace veredan {
@@ -30,11 +31,8 @@ public:
     int saves = 0;
 };
 
-// Runs `act` on the settings window once it is shown modally.
 void whenSettingsWindowOpens(std::function<void(SettingsWindow&)> act) {
-    QTimer::singleShot(0, [act] {
-        if (auto* window = qobject_cast<SettingsWindow*>(QApplication::activeModalWidget())) act(*window);
-    });
+    testing::whenModalOpens<SettingsWindow>(std::move(act));
 }
 
 TEST(SettingsButton, OpensANewSettingsWindowEachTimeWhereTheLastOneWas) {
@@ -92,7 +90,7 @@ TEST(SettingsButton, TheLoginTypedAndSavedIsShownAtTheNextOpeningAndThePasswordN
     QString password;
     whenSettingsWindowOpens([&](SettingsWindow& w) {
         login = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МПЛогин"), kElementMain))->text();
-        password = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МППароль"), kElementMain))->text();
+        password = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МППароль"), kElementMain))->placeholderText();
         EXPECT_TRUE(w.grab().save(QStringLiteral(VEREDAN_ARTIFACTS_DIR "/settings_window_stored.png")));
         w.cancelButton()->click();
     });
@@ -135,13 +133,14 @@ TEST(SettingsButton, ALoginTypedKeyByKeyMarksTheWindowAndIsShownAgain) {
     QString title;
     whenSettingsWindowOpens([&](SettingsWindow& w) {
         login = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МПЛогин"), kElementMain))->text();
-        password = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МППароль"), kElementMain))->text();
+        password = qobject_cast<QLineEdit*>(w.pages().control(w.elementOfKey("МППароль"), kElementMain))->placeholderText();
         title = w.windowTitle();
         w.cancelButton()->click();
     });
     main.dispatchToolbarButton("keyParameters");
     EXPECT_EQ(login, "зодчий");
-    EXPECT_EQ(password, kPasswordPlaceholderText);
+    // No password was ever stored: the field is empty and claims nothing.
+    EXPECT_EQ(password, QString());
     EXPECT_EQ(title, "Настройки");
 }
 

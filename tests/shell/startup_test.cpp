@@ -12,6 +12,7 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "shell/desktop_integration.h"
+#include "shell/document_commands.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
@@ -183,6 +184,51 @@ TEST(StartUp, OnAnEmptyProgramFolderCreatesOnlyTheWorkingFoldersSettingsAndDeskt
     EXPECT_TRUE(entriesUnder(userHome.path()).isEmpty());
     EXPECT_TRUE(QString::fromUtf8(testing::readBytes(data + "/" + kDesktopEntryFile))
                     .contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\" %f"));
+}
+
+// The plan files of a start: "План 1" of the plans folder, which the first
+// activation opens when no plan is given, and another plan elsewhere.
+struct StartPlans {
+    StartPlans() {
+        const QString fixture = QStringLiteral(VEREDAN_FIXTURES_DIR "/document_all_records.vrd");
+        QDir().mkpath(home.file(kPlansFolder));
+        QDir().mkpath(home.file("Мои планы"));
+        EXPECT_TRUE(QFile::copy(fixture, home.file(kPlansFolder + "/План 1.vrd")));
+        EXPECT_TRUE(QFile::copy(fixture, given));
+    }
+    TempUserHome userHome;
+    testing::TempHome home;
+    const QString given = home.file("Мои планы/Участок 7.vrd");
+    testing::ScriptedPrompts prompts;
+    MemorySettingsStore settings;
+    const AppContext context{home.path(), &settings, &prompts};
+};
+
+const QString kTitleTail = QStringLiteral(" - Вередан: Градостроительный план 4.12.8");
+
+TEST(StartUp, OpensThePlanItWasStartedWithInPlaceOfPlanOne) {
+    StartPlans plans;
+    const auto window = startUp(plans.context, {}, plans.given);
+    EXPECT_EQ(window->documentCommands()->documentFile(), plans.given);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Участок 7") + kTitleTail);
+    EXPECT_FALSE(window->isModified());
+    EXPECT_FALSE(window->documentLoading());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window.get(), &activate);
+    EXPECT_EQ(window->documentCommands()->documentFile(), plans.given);
+    EXPECT_TRUE(plans.prompts.messages().empty());
+}
+
+TEST(DesktopRegistration, IsLeftToAnInstalledEntryBesideTheProgram) {
+    QTemporaryDir prefix;
+    const QString program = prefix.filePath("bin/veredan");
+    EXPECT_FALSE(hasInstalledDesktopEntry(program));  // a build tree: no entry beside it
+    QDir().mkpath(prefix.filePath("share/" + kDesktopEntryFile));  // a folder is no entry
+    EXPECT_FALSE(hasInstalledDesktopEntry(program));
+    QDir(prefix.filePath("share/" + kDesktopEntryFile)).removeRecursively();
+    testing::writeBytes(prefix.filePath("share/" + kDesktopEntryFile), "[Desktop Entry]\n");
+    EXPECT_TRUE(hasInstalledDesktopEntry(program));
+    EXPECT_FALSE(hasInstalledDesktopEntry(prefix.filePath("bin/sub/veredan")));
 }
 
 TEST(MainWindowLoad, KeepsExistingFoldersAndReadsRememberedValues) {

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "platform/office/office_converter.h"
+#include "platform/text_file.h"
 
 namespace veredan::testing {
 
 // A converter that answers from the test and records what it was asked.
+// A conversion of several documents writes the answer's bytes to each target.
 class FakeOfficeConverter final : public OfficeConverter {
 public:
     struct Call {
@@ -15,17 +17,41 @@ public:
         QString format;
         OfficeSuiteProgram program;
     };
-    OfficeConversion answer;       // what every conversion answers
-    OfficePrinting printAnswer;    // what every print answers
-    std::vector<Call> calls;       // conversions asked for
-    std::vector<QString> printed;  // documents sent to the printer
+    using OfficeConverter::convert;
+    using OfficeConverter::convertFiles;
+    using OfficeConverter::printOnDefaultPrinter;
 
-    OfficeConversion convert(const QString& source, const QString& format, OfficeSuiteProgram program) override {
+    OfficeConversion answer;           // what every conversion answers
+    OfficePrinting printAnswer;        // what every print answers
+    std::vector<Call> calls;           // documents asked for, one a document
+    int starts = 0;                    // calls of the converter: LibreOffice starts
+    std::vector<QStringList> printed;  // documents sent to the printer, one list a call
+
+    OfficeConversion convert(const QString& source, const QString& format, OfficeSuiteProgram program,
+                             WorkProgress&) override {
+        ++starts;
         calls.push_back({source, format, program});
         return answer;
     }
-    OfficePrinting printOnDefaultPrinter(const QString& document, OfficeSuiteProgram) override {
-        printed.push_back(document);
+    OfficeFilesConversion convertFiles(const std::vector<OfficeFileJob>& jobs, const QString& format,
+                                       OfficeSuiteProgram program, WorkProgress&) override {
+        ++starts;
+        OfficeFilesConversion result;
+        result.converterMissing = answer.converterMissing;
+        result.cancelled = answer.cancelled;
+        for (const OfficeFileJob& job : jobs) {
+            calls.push_back({job.source, format, program});
+            if (answer.bytes && writeFileBytes(job.target, *answer.bytes).ok) {
+                result.written << job.target;
+            } else if (!answer.converterMissing && !answer.cancelled) {
+                result.failures.push_back({job.source, answer.error});
+            }
+        }
+        return result;
+    }
+    OfficePrinting printOnDefaultPrinter(const QStringList& documents, OfficeSuiteProgram, WorkProgress&) override {
+        ++starts;
+        printed.push_back(documents);
         return printAnswer;
     }
 

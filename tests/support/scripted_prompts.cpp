@@ -57,7 +57,18 @@ FileDialogResult ScriptedPrompts::chooseFiles(const FileDialogRequest& request) 
     cancelled.filterIndex = request.filterIndex;
     const auto reply = next(QStringLiteral("<files> ") + request.title);
     if (reply) {
-        if (const auto* result = std::get_if<FileDialogResult>(&*reply)) return *result;
+        if (const auto* result = std::get_if<FileDialogResult>(&*reply)) {
+            // The real dialog can only leave one of the filters it offers
+            // selected, and reports the one it was given when it offers none.
+            const qsizetype offered = qtFileFilters(request.filter).size();
+            const bool possible = offered == 0 ? result->filterIndex == request.filterIndex
+                                               : result->filterIndex >= 1 && result->filterIndex <= offered;
+            if (!possible) {
+                ADD_FAILURE() << "Scripted filter " << result->filterIndex << " is not one the dialog offers ("
+                              << offered << " filters)";
+            }
+            return *result;
+        }
         if (!std::holds_alternative<Cancelled>(*reply)) ADD_FAILURE() << "Scripted reply is not a file choice";
     }
     return cancelled;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,9 @@ struct CoordinateFileContent {
     enum class Refusal {
         None,
         Format,        // the file is not of the expected layout; `message` says why
-        TooManyPoints  // more points than a table holds
+        TooManyPoints, // more points than a table holds
+        Columns        // a line at refusalLine (its text in `message`) does not hold the
+                       // format's columns; the file may be read with columns chosen
     };
 
     std::vector<PointRecord> points;
@@ -40,6 +43,10 @@ struct CoordinateFileContent {
     enum class Contours { FromPoints, OrderedByDesignation, AsRead };
     Contours contours = Contours::FromPoints;
     bool numberContours = false;
+
+    // Kinds of objects of the file that the reader passes over (a drawing's
+    // entity names), each once, in the order first met.
+    QStringList passedOverKinds;
 
     bool refused() const { return refusal != Refusal::None; }
 };

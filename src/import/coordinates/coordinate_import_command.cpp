@@ -56,6 +56,42 @@ struct ReadOutcome {
     CoordinateFileContent content;
 };
 
+TextImportNaming namingOf(const PointInsertionOptions& options) {
+    return {options.iNumberingMode, options.iPrefixMode};
+}
+
+bool namesFromFile(const PointInsertionOptions& options) {
+    return options.iNumberingMode == PointInsertionOptions::kNumberUndesignated;
+}
+
+// A CSV file whose line is not X and Y alone is not read as CSV: the user is
+// told which line and may read it as delimited text with the columns chosen
+// in its dialog, the file's delimiter offered.
+ReadOutcome offerColumnChoice(CoordinateImportContext& context, const QString& path, const QByteArray& bytes,
+                              const CoordinateFileContent& refused, const PointInsertionOptions& options) {
+    ReadOutcome outcome;
+    outcome.ended = true;
+    const QString question =
+        QStringLiteral("Строка %1 файла %2 не состоит из двух чисел X и Y: \"%3\".\n"
+                       "Файл не импортирован: в файле с разделителями (*.csv) каждая строка содержит только X и Y.\n\n"
+                       "Импортировать его как \"Текстовый файл\", выбрав столбцы?")
+            .arg(refused.refusalLine)
+            .arg(QDir::toNativeSeparators(path), refused.message);
+    if (context.prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 1}) != Answer::Yes) {
+        context.status.showStatus(kNotDone);
+        return outcome;
+    }
+    const std::optional<TextImportSettings> layout =
+        context.dialogs.textImportSettings(namesFromFile(options), CsvDelimiter(bytes));
+    if (!layout) {
+        context.status.showStatus(kNotDone);
+        return outcome;
+    }
+    outcome.ended = false;
+    outcome.content = ReadDelimitedTextFile(bytes, *layout, namingOf(options));
+    return outcome;
+}
+
 ReadOutcome readFile(CoordinateImportContext& context, const CoordinateImportTarget& target, CoordinateReaderKind kind,
                      const QString& path, const PointInsertionOptions& options) {
     ReadOutcome outcome;
@@ -66,8 +102,7 @@ ReadOutcome readFile(CoordinateImportContext& context, const CoordinateImportTar
     }
     std::optional<TextImportSettings> layout;
     if (kind == CoordinateReaderKind::DelimitedText) {
-        const bool namesFromFile = options.iNumberingMode == PointInsertionOptions::kNumberUndesignated;
-        layout = context.dialogs.textImportSettings(namesFromFile);
+        layout = context.dialogs.textImportSettings(namesFromFile(options), std::nullopt);
         if (!layout) {
             context.status.showStatus(kNotDone);
             outcome.ended = true;
@@ -83,9 +118,14 @@ ReadOutcome readFile(CoordinateImportContext& context, const CoordinateImportTar
     }
     switch (kind) {
     case CoordinateReaderKind::DelimitedText:
-        outcome.content = ReadDelimitedTextFile(read.bytes, *layout, {options.iNumberingMode, options.iPrefixMode});
+        outcome.content = ReadDelimitedTextFile(read.bytes, *layout, namingOf(options));
         break;
-    case CoordinateReaderKind::Csv: outcome.content = ReadCsvFile(read.bytes); break;
+    case CoordinateReaderKind::Csv:
+        outcome.content = ReadCsvFile(read.bytes);
+        if (outcome.content.refusal == CoordinateFileContent::Refusal::Columns) {
+            return offerColumnChoice(context, path, read.bytes, outcome.content, options);
+        }
+        break;
     case CoordinateReaderKind::LeicaTc307: outcome.content = ReadLeicaTc307File(read.bytes); break;
     case CoordinateReaderKind::TwoTA5: outcome.content = Read2TA5File(read.bytes); break;
     case CoordinateReaderKind::Mif:
@@ -213,7 +253,13 @@ void ImportCoordinatesFromFile(CoordinateImportContext& context) {
     }
     if (content.skippedLineCount > 0) context.prompts.inform(skippedLinesMessage(path, content));
     if (content.points.empty()) {
-        context.status.showStatus(QStringLiteral("Нет ни одной точки для импорта."));
+        const QString noPoints = QStringLiteral("Нет ни одной точки для импорта.");
+        context.status.showStatus(noPoints);
+        // A drawing of objects the import does not read is told what they are.
+        if (!content.passedOverKinds.isEmpty()) {
+            context.prompts.warn(noPoints + QStringLiteral(" Не читаются объекты файла: ") +
+                                 content.passedOverKinds.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        }
         return;
     }
     writePoints(context, target, content, *options, stylesChosen);

@@ -21,9 +21,11 @@ public:
     // "Импорт сведений": OK replaces the styles, a cancel leaves them.
     virtual bool chooseStyles(NewPointStyles& styles) = 0;
     // "Параметры импорта" of a delimited text file; namesFromFile is false in
-    // the numbering modes that never take designations from the file.
+    // the numbering modes that never take designations from the file; a
+    // delimiter known from the file is offered instead of the stored one.
     // nullopt when cancelled.
-    virtual std::optional<TextImportSettings> textImportSettings(bool namesFromFile) = 0;
+    virtual std::optional<TextImportSettings> textImportSettings(bool namesFromFile,
+                                                                 std::optional<QChar> fileDelimiter) = 0;
     // "Параметры импорта из MapInfo": nullopt when cancelled.
     virtual std::optional<MifColumnChoice> mifColumns(const MifColumnRequest& request) = 0;
 };

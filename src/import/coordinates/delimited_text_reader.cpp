@@ -63,7 +63,10 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
         builder.refuse(QStringLiteral("Не выбран столбец для ввода координаты Y."));
         return builder.take();
     }
-    const qsizetype minimumFields = std::max({settings.nameColumn, settings.xColumn, settings.yColumn});
+    // A designation column counts only while designations are read from it.
+    const bool namesRead = settings.nameColumnUsed && naming.numberingMode == 1;
+    const qsizetype minimumFields =
+        std::max({namesRead ? settings.nameColumn : 0, settings.xColumn, settings.yColumn});
     const QString text = DecodeCoordinateFileText(bytes);
     const QList<QStringView> lines = SplitCoordinateFileLineViews(text);
     builder.reserve(lines.size());
@@ -99,29 +102,39 @@ QString CsvNoDelimiterMessage() {
         "Tab.");
 }
 
+std::optional<QChar> CsvDelimiter(const QByteArray& bytes) {
+    if (bytes.contains('\t')) return QLatin1Char('\t');
+    if (bytes.contains(';')) return QLatin1Char(';');
+    return std::nullopt;
+}
+
 CoordinateFileContent ReadCsvFile(const QByteArray& bytes, qsizetype maxPoints) {
     PointListBuilder builder(maxPoints);
-    const char delimiter = bytes.contains('\t') ? '\t' : bytes.contains(';') ? ';' : '\0';
-    if (delimiter == '\0') {
+    const std::optional<QChar> separator = CsvDelimiter(bytes);
+    if (!separator) {
         builder.refuse(CsvNoDelimiterMessage());
         return builder.take();
     }
-    const QChar separator = QLatin1Char(delimiter);
     const QString text = DecodeCoordinateFileText(bytes);
     const QList<QStringView> lines = SplitCoordinateFileLineViews(text);
     builder.reserve(lines.size());
+    QList<QStringView> fields;
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QStringView line = lines[index];
-        // A line with the separator holds more than blanks: the separator is
-        // not a blank. X is the first field, Y the second.
-        const qsizetype first = line.indexOf(separator);
-        if (first < 0) continue;
-        const QStringView rest = line.mid(first + 1);
-        const qsizetype second = rest.indexOf(separator);
-        if (!AppendPointOfFields(builder, index + 1, QString(), line.left(first),
-                                 second < 0 ? rest : rest.left(second), true)) {
-            break;
+        SplitLineFields(line, *separator, fields);
+        // Empty fields at the end (a spreadsheet's empty columns) carry nothing.
+        while (!fields.isEmpty() && fields.back().trimmed().isEmpty()) fields.removeLast();
+        if (fields.isEmpty()) continue;
+        const std::optional<double> x = fields.size() == 2 ? WholeCoordinate(fields[0]) : std::nullopt;
+        const std::optional<double> y = fields.size() == 2 ? WholeCoordinate(fields[1]) : std::nullopt;
+        if (!x || !y) {
+            CoordinateFileContent refused;
+            refused.refusal = CoordinateFileContent::Refusal::Columns;
+            refused.refusalLine = index + 1;
+            refused.message = line.left(kQuotedLineLength).toString();
+            return refused;
         }
+        if (!builder.append(index + 1, QString(), *x, *y)) break;
     }
     return builder.take();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <optional>
 
 #include "import/coordinates/coordinate_file_content.h"
 
@@ -42,10 +43,17 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
 // The refusal text of a CSV file without a delimiter.
 QString CsvNoDelimiterMessage();
 
-// A CSV file: the delimiter is a tab when the text holds one, else ";" when
-// it holds one, else the file is refused. X and Y are the first two fields of
-// a line (decimal comma or point); further fields are ignored; designations
-// stay empty.
+// The delimiter of a CSV file: a tab when the text holds one, else ";" when
+// it holds one, else none.
+std::optional<QChar> CsvDelimiter(const QByteArray& bytes);
+
+// A CSV file: the delimiter as CsvDelimiter finds it, else the file is
+// refused. Every line holds X and Y and nothing else: two numbers (decimal
+// comma or point, blanks around them) between which the delimiter stands;
+// lines of blanks and delimiters only are passed over. The first other line
+// (a caption, a third column, a name) refuses the whole file as Columns, so
+// that a file of another layout is never read into wrong coordinates.
+// Designations stay empty.
 CoordinateFileContent ReadCsvFile(const QByteArray& bytes, qsizetype maxPoints = kMaxImportedPoints);
 
 }  // namespace veredan

@@ -7,7 +7,7 @@ namespace veredan {
 
 namespace {
 
-enum class Entity { Other, Polyline, Vertex, LwPolyline, Line, Point, Circle };
+enum class Entity { Other, Polyline, Vertex, LwPolyline, Line, Point, Circle, Hatch };
 
 Entity entityNamed(QStringView name) {
     if (name == u"POLYLINE") return Entity::Polyline;
@@ -16,6 +16,7 @@ Entity entityNamed(QStringView name) {
     if (name == u"LINE") return Entity::Line;
     if (name == u"POINT") return Entity::Point;
     if (name == u"CIRCLE") return Entity::Circle;
+    if (name == u"HATCH") return Entity::Hatch;
     return Entity::Other;
 }
 
@@ -23,12 +24,38 @@ bool isSingleFigure(Entity entity) {
     return entity == Entity::Line || entity == Entity::Point || entity == Entity::Circle;
 }
 
+// Names that mark the structure of the section rather than a kind of object.
+bool isStructureName(QStringView name) { return name == u"SEQEND" || name == u"ENDSEC" || name == u"ENDBLK"; }
+
 // Bit 1 of a polyline's flags: the polyline is closed.
 bool closedFlag(QStringView value) {
     bool ok = false;
     const int flags = value.toInt(&ok);
     return ok && (flags & 1) != 0;
 }
+
+int integerOf(QStringView value) {
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok ? number : 0;
+}
+
+// Most passed-over kinds a message names, and the most of a name it quotes.
+constexpr qsizetype kMaxNamedKinds = 12;
+constexpr qsizetype kMaxKindNameLength = 40;
+
+const QString kCurvedHatchBoundary = QStringLiteral("HATCH (граница из дуг или сплайнов)");
+
+// One boundary path of a HATCH: its points are kept aside and become a closed
+// contour when the path ends, unless it holds an arc, an ellipse or a spline,
+// whose group 10/20 points are centres and control points, not vertices.
+struct HatchPath {
+    bool open = false;
+    bool polyline = false;  // bit 2 of the path flags: vertices, not edges
+    int edgeType = 0;       // the last edge's type (1 a line)
+    bool curved = false;
+    std::vector<FigurePoint> points;
+};
 
 class DxfEntityReader {
 public:
@@ -44,6 +71,7 @@ public:
             return true;
         }
         if (!m_inEntities) return true;
+        if (m_entity == Entity::Hatch) return hatchGroup(code, value);
         switch (code) {
         case 70:
             if (m_entity == Entity::LwPolyline) {
@@ -72,16 +100,94 @@ public:
     bool inEntities() const { return m_inEntities; }
     bool ended() const { return m_ended; }
     FigurePointList& points() { return m_points; }
+    const QStringList& passedOverKinds() const { return m_passedOver; }
 
 private:
-    bool addPending() {
-        if (!m_pending) return true;
-        m_pending = false;
+    FigurePoint pendingPoint() const {
         FigurePoint point;
         point.north = m_y;
         point.east = m_x;
         point.exclude = m_exclude;
-        return m_points.add(point, m_line);
+        return point;
+    }
+
+    bool addPending() {
+        if (!m_pending) return true;
+        m_pending = false;
+        return m_points.add(pendingPoint(), m_line);
+    }
+
+    // The groups of a HATCH: only those of its boundary paths are read.
+    bool hatchGroup(int code, QStringView value) {
+        switch (code) {
+        case 92:
+            if (!endHatchPath()) return false;
+            m_path = HatchPath{};
+            m_path.open = true;
+            m_path.polyline = (integerOf(value) & 2) != 0;
+            return true;
+        case 97:  // the path's source objects follow: its geometry has ended
+        case 75:  // the hatch style, and
+        case 98:  // the seed points follow the last path
+            return endHatchPath();
+        case 72:
+            if (m_path.open && !m_path.polyline) {
+                keepPendingInPath();
+                m_path.edgeType = integerOf(value);
+                if (m_path.edgeType != 1) m_path.curved = true;
+            }
+            return true;
+        case 10:
+            if (!m_path.open) return true;
+            keepPendingInPath();
+            m_x = ReadLeadingNumberIn(value, false);
+            m_pending = true;
+            return true;
+        case 11:
+            // A line edge's end is the next edge's start.
+            if (m_path.open) keepPendingInPath();
+            return true;
+        case 20:
+            if (m_path.open) m_y = ReadLeadingNumberIn(value, false);
+            return true;
+        default: return true;
+        }
+    }
+
+    void keepPendingInPath() {
+        if (!m_pending) return;
+        m_pending = false;
+        // A line edge's or a vertex's point; the reader caps the points at the
+        // table's size, so a path holds no more than that before it is added.
+        if (static_cast<qsizetype>(m_path.points.size()) <= kMaxImportedPoints) m_path.points.push_back(pendingPoint());
+    }
+
+    bool endHatchPath() {
+        if (!m_path.open) return true;
+        keepPendingInPath();
+        m_path.open = false;
+        if (m_path.curved) {
+            passOver(kCurvedHatchBoundary);
+        } else if (!m_path.points.empty()) {
+            m_points.startContour();
+            for (FigurePoint& point : m_path.points) {
+                point.exclude = false;  // a boundary is closed: the import normalises it
+                if (!m_points.add(point, m_line)) return false;
+            }
+        }
+        m_path.points.clear();
+        return true;
+    }
+
+    void passOver(const QString& kind) {
+        if (m_passedOver.size() < kMaxNamedKinds && !m_passedOver.contains(kind)) m_passedOver << kind;
+    }
+
+    // A polyline whose last vertex returns to its first is closed whatever
+    // its flags say (other programs close polygons so): the import
+    // normalises it as it does a closed one.
+    void closeByRepeat() {
+        if (m_points.currentContourReturnsToItsFirst()) m_points.clearExcludeOfCurrentContour();
     }
 
     bool entityBegins(QStringView name) {
@@ -100,6 +206,7 @@ private:
         if (!finishEntity()) return false;
         const Entity entity = entityNamed(name);
         if (m_polylineOpen && entity != Entity::Vertex) {
+            if (m_vertexSeen) closeByRepeat();
             m_polylineOpen = false;
             m_vertexSeen = false;
         }
@@ -124,7 +231,10 @@ private:
             m_points.startContour();
             m_exclude = true;
             break;
-        case Entity::Other: break;
+        case Entity::Hatch: m_path = HatchPath{}; break;
+        case Entity::Other:
+            if (!isStructureName(name)) passOver(name.left(kMaxKindNameLength).toString());
+            break;
         }
         if (name == u"ENDSEC") m_inEntities = false;
         m_entity = entity;
@@ -133,10 +243,15 @@ private:
 
     // The entity before a new one has ended: its last point is added.
     bool finishEntity() {
+        if (m_entity == Entity::Hatch) return endHatchPath();
         const bool takesPoint = isSingleFigure(m_entity) || m_entity == Entity::LwPolyline ||
                                 (m_entity == Entity::Vertex && m_polylineOpen && m_vertexSeen);
-        if (takesPoint) return addPending();
-        m_pending = false;
+        if (!takesPoint) {
+            m_pending = false;
+            return true;
+        }
+        if (!addPending()) return false;
+        if (m_entity == Entity::LwPolyline) closeByRepeat();
         return true;
     }
 
@@ -153,6 +268,8 @@ private:
     bool m_pending = false;
     double m_x = 0.0;
     double m_y = 0.0;
+    HatchPath m_path;
+    QStringList m_passedOver;
 };
 
 bool isBinaryDxf(const QByteArray& bytes) { return bytes.startsWith("AutoCAD Binary DXF"); }
@@ -188,7 +305,9 @@ CoordinateFileContent ReadDxfFile(const QByteArray& bytes, const FigurePointSett
         points.refuse(QStringLiteral("файл обрывается внутри раздела ENTITIES, начатого в строке %1").arg(entitiesLine),
                       count);
     }
-    return points.take();
+    CoordinateFileContent content = points.take();
+    content.passedOverKinds = reader.passedOverKinds();
+    return content;
 }
 
 }  // namespace veredan

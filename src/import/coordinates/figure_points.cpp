@@ -135,6 +135,16 @@ void FigurePointList::clearExcludeOfCurrentContour() {
     }
 }
 
+bool FigurePointList::currentContourReturnsToItsFirst() const {
+    const CoordinateFileContent& content = m_builder.content();
+    if (content.contourStarts.empty()) return false;
+    const auto first = static_cast<std::size_t>(content.contourStarts.back());
+    if (first + 3 > content.points.size()) return false;
+    const PointRecord& start = content.points[first];
+    const PointRecord& end = content.points.back();
+    return start.x == end.x && start.y == end.y;
+}
+
 bool FigurePointList::add(const FigurePoint& figurePoint, qsizetype line) {
     if (refused()) return false;
     CoordinateFileContent& content = m_builder.content();

@@ -69,6 +69,9 @@ public:
     PointRecord& currentContourFirst();
     // Clears the exclude flag of every point from the current contour's first on.
     void clearExcludeOfCurrentContour();
+    // The current contour has three points or more and its last lies on its
+    // first: a figure closed by repeating its first vertex.
+    bool currentContourReturnsToItsFirst() const;
 
     // Indexes of the points lying exactly at the place, in list order. The
     // first call indexes the list by place; later appends keep the index.

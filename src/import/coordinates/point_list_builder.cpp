@@ -28,6 +28,32 @@ std::optional<double> LeadingCoordinate(QStringView field, bool acceptComma) {
     return ReadLeadingNumberIn(field, acceptComma);
 }
 
+std::optional<double> WholeCoordinate(QStringView field) {
+    qsizetype begin = 0;
+    qsizetype end = field.size();
+    while (begin < end && isFieldBlank(field[begin])) ++begin;
+    while (end > begin && isFieldBlank(field[end - 1])) --end;
+    const QStringView text = field.mid(begin, end - begin);
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
+    qsizetype digits = 0;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(','))) {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
+        const qsizetype exponentStart = i;
+        while (i < text.size() && isDigit(text[i])) ++i;
+        if (i == exponentStart) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    return ReadLeadingNumberIn(text, true);
+}
+
 void PointListBuilder::reserve(qsizetype lines) {
     m_content.points.reserve(static_cast<std::size_t>(std::min(lines, m_maxPoints)));
     AdviseLargePages(m_content.points);

@@ -15,6 +15,14 @@ namespace veredan {
 // "," is read as the decimal point.
 std::optional<double> LeadingCoordinate(QStringView field, bool acceptComma);
 
+// The number a whole coordinate field holds: blanks around it, a sign,
+// digits with at most one decimal point or comma, an exponent; nullopt when
+// the field holds anything else ("н1", "12 м", "").
+std::optional<double> WholeCoordinate(QStringView field);
+
+// How much of a line a message quotes.
+inline constexpr qsizetype kQuotedLineLength = 80;
+
 // Collects the points of one file for a reader: counts the points against the
 // table limit and lists the lines that were passed over.
 class PointListBuilder {

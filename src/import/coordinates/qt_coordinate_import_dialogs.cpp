@@ -22,8 +22,9 @@ bool QtCoordinateImportDialogs::chooseStyles(NewPointStyles& styles) {
     return ChooseDefaultStyles(styles, m_lineWidth, m_prompts, m_openManual, m_parent);
 }
 
-std::optional<TextImportSettings> QtCoordinateImportDialogs::textImportSettings(bool namesFromFile) {
-    TextImportDialog dialog(m_settings, namesFromFile, m_prompts, m_openManual, m_parent);
+std::optional<TextImportSettings> QtCoordinateImportDialogs::textImportSettings(bool namesFromFile,
+                                                                               std::optional<QChar> fileDelimiter) {
+    TextImportDialog dialog(m_settings, namesFromFile, m_prompts, m_openManual, m_parent, fileDelimiter);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.confirmed();
 }

@@ -20,7 +20,8 @@ public:
 
     std::optional<PointInsertionOptions> insertionOptions(PointInsertionOptions& kept) override;
     bool chooseStyles(NewPointStyles& styles) override;
-    std::optional<TextImportSettings> textImportSettings(bool namesFromFile) override;
+    std::optional<TextImportSettings> textImportSettings(bool namesFromFile,
+                                                         std::optional<QChar> fileDelimiter) override;
     std::optional<MifColumnChoice> mifColumns(const MifColumnRequest& request) override;
 
 private:

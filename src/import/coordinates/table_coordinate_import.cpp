@@ -73,6 +73,7 @@ TableReadOutcome readOfficeTable(CoordinateReaderKind kind, const QString& path,
 
     const OfficeDocumentOpening opening = OpenOfficeDocument(path, conversionRoute(path), environment.converter);
     if (!opening.package) {
+        if (opening.cancelled) return ended(status);
         if (opening.conversionFailed) prompts.inform(opening.error);
         else prompts.warn(opening.error);
         return ended(status);

@@ -17,9 +17,10 @@
 namespace veredan {
 
 TextImportDialog::TextImportDialog(SettingsStore& settings, bool namesFromFile, Prompts& prompts,
-                                   std::function<void()> openManual, QWidget* parent)
+                                   std::function<void()> openManual, QWidget* parent,
+                                   std::optional<QChar> fileDelimiter)
     : QDialog(parent), m_settings(settings), m_prompts(prompts),
-      m_loaded(LoadTextImportForm(settings, namesFromFile)) {
+      m_loaded(LoadTextImportForm(settings, namesFromFile, fileDelimiter)) {
     setWindowTitle(QStringLiteral("Параметры импорта"));
     setObjectName(QStringLiteral("frmImTxt"));
 

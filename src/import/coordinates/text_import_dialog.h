@@ -25,7 +25,7 @@ class TextImportDialog : public QDialog {
 
 public:
     TextImportDialog(SettingsStore& settings, bool namesFromFile, Prompts& prompts, std::function<void()> openManual,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, std::optional<QChar> fileDelimiter = std::nullopt);
 
     // The layout confirmed by OK; nullopt before OK.
     const std::optional<TextImportSettings>& confirmed() const { return m_confirmed; }

@@ -46,8 +46,10 @@ TextImportSettings StoredTextImportSettings(const SettingsStore& settings) {
     return stored;
 }
 
-TextImportForm LoadTextImportForm(const SettingsStore& settings, bool namesFromFile) {
-    const TextImportSettings stored = StoredTextImportSettings(settings);
+TextImportForm LoadTextImportForm(const SettingsStore& settings, bool namesFromFile,
+                                  std::optional<QChar> fileDelimiter) {
+    TextImportSettings stored = StoredTextImportSettings(settings);
+    if (fileDelimiter) stored.delimiter = *fileDelimiter;
     TextImportForm form;
     if (stored.delimiter == QLatin1Char(' ')) {
         form.delimiter = TextImportForm::Blank;
@@ -75,7 +77,8 @@ std::variant<TextImportSettings, QString> ConfirmTextImportForm(const TextImport
         break;
     default: confirmed.delimiter = QLatin1Char(' '); break;
     }
-    confirmed.nameColumn = columnNumber(form.columnTexts[0]);
+    const int nameColumnBox = columnNumber(form.columnTexts[0]);
+    confirmed.nameColumn = form.nameColumnBoxEnabled() ? nameColumnBox : 0;
     confirmed.xColumn = columnNumber(form.columnTexts[1]);
     confirmed.yColumn = columnNumber(form.columnTexts[2]);
     if (confirmed.xColumn == 0) return QStringLiteral("Не выбран столбец для ввода координаты X.");
@@ -83,12 +86,12 @@ std::variant<TextImportSettings, QString> ConfirmTextImportForm(const TextImport
     confirmed.collapseBlanks = form.collapseBlanks;
     confirmed.trimLeadingBlanks = form.trimLeadingBlanks;
     // A box disabled by the numbering mode keeps the stored choice.
-    confirmed.nameColumnUsed = form.nameColumnEnabled ? form.nameColumnChecked : false;
+    confirmed.nameColumnUsed = form.nameColumnBoxEnabled();
     settings.setValue(kSection, kDelimiterKey, QString(confirmed.delimiter));
     if (form.nameColumnEnabled) settings.setValue(kSection, kNameColumnUsedKey, flagText(form.nameColumnChecked));
     settings.setValue(kSection, kCollapseKey, flagText(confirmed.collapseBlanks));
     settings.setValue(kSection, kTrimKey, flagText(confirmed.trimLeadingBlanks));
-    settings.setValue(kSection, kColumnKeys[0], QString::number(confirmed.nameColumn));
+    settings.setValue(kSection, kColumnKeys[0], QString::number(nameColumnBox));
     settings.setValue(kSection, kColumnKeys[1], QString::number(confirmed.xColumn));
     settings.setValue(kSection, kColumnKeys[2], QString::number(confirmed.yColumn));
     return confirmed;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <variant>
 
 #include "import/coordinates/delimited_text_reader.h"
@@ -35,11 +36,15 @@ struct TextImportForm {
 inline constexpr int kMaxTextImportColumn = 99;
 
 // The form for the coordinate import from the "User" settings "sImT0",
-// "bImTp00", "bImTp10", "bImTp20", "iImT00", "iImT10", "iImT20".
-TextImportForm LoadTextImportForm(const SettingsStore& settings, bool namesFromFile);
+// "bImTp00", "bImTp10", "bImTp20", "iImT00", "iImT10", "iImT20"; a file's own
+// delimiter, when one is known, is offered instead of the stored one.
+TextImportForm LoadTextImportForm(const SettingsStore& settings, bool namesFromFile,
+                                  std::optional<QChar> fileDelimiter = std::nullopt);
 
 // OK: the layout, with every value stored; or the message that keeps the
-// dialog open (no column for X or for Y), with nothing stored.
+// dialog open (no column for X or for Y), with nothing stored. A designation
+// column whose box is disabled is kept in the settings but takes no part in
+// the layout.
 std::variant<TextImportSettings, QString> ConfirmTextImportForm(const TextImportForm& form, SettingsStore& settings);
 
 // The layout as last confirmed, without a dialog.

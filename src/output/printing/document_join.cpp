@@ -6,6 +6,7 @@
 #include "platform/numbered_file_name.h"
 #include "platform/office/office_converter.h"
 #include "platform/office/office_package.h"
+#include "platform/office/xml_namespaces.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
@@ -235,6 +236,9 @@ JoinedDocument joinDocuments(const QStringList& paths, bool writer, OfficeConver
         std::map<QString, QString> parts;  // new name -> source part (Word); old -> new (ODF)
         if (writer) {
             appendOdf(root, content.rootElement().raw(), prefix, parts);
+            // The copied content keeps the meaning of its prefixes (xlink of
+            // its pictures among them) only when the base declares them too.
+            declareUsedXmlPrefixes(root, content.rootElement().raw());
             const std::map<QString, QString> mediaTypes = manifestMediaTypes(source);
             for (const auto& [old, renamed] : parts) {
                 if (auto bytes = source.readPart(old, &error)) {
@@ -248,6 +252,7 @@ JoinedDocument joinDocuments(const QStringList& paths, bool writer, OfficeConver
         } else {
             appendWord(root.child("w:body"), content.rootElement().raw().child("w:body"), baseRels.rootElement().raw(),
                        source, prefix, parts);
+            declareUsedXmlPrefixes(root, content.rootElement().raw());
             for (const auto& [renamed, old] : parts) {
                 if (auto bytes = source.readPart(old, &error)) {
                     extraParts.emplace_back(renamed, *bytes);

@@ -33,8 +33,8 @@ QByteArray withImageContentType(QByteArray contentTypes, const QString& extensio
     return contentTypes;
 }
 
-QByteArray relationshipsWithImage(const OfficePackage& package, const QString& ownerPart, const QString& id,
-                                  const QString& target) {
+QByteArray relationshipsWith(const OfficePackage& package, const QString& ownerPart, const QString& id,
+                             const QString& type, const QString& target) {
     const QString relsPart = relationshipsPartOf(ownerPart);
     XmlDocument rels;
     QString error;
@@ -43,9 +43,16 @@ QByteArray relationshipsWithImage(const OfficePackage& package, const QString& o
     }
     pugi::xml_node relationship = rels.rootElement().raw().append_child("Relationship");
     relationship.append_attribute("Id") = id.toUtf8().constData();
-    relationship.append_attribute("Type") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+    relationship.append_attribute("Type") = type.toUtf8().constData();
     relationship.append_attribute("Target") = target.toUtf8().constData();
     return printedXmlBytes(rels.documentNode(), pugi::format_raw);
+}
+
+QByteArray relationshipsWithImage(const OfficePackage& package, const QString& ownerPart, const QString& id,
+                                  const QString& target) {
+    return relationshipsWith(package, ownerPart, id,
+                             QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"),
+                             target);
 }
 
 }  // namespace veredan

@@ -26,7 +26,10 @@ QString imageMediaType(const QString& extension);
 QByteArray withImageContentType(QByteArray contentTypes, const QString& extension);
 
 // The relationships part of ownerPart (as the package has it, or a new one)
-// with an image relationship id -> target added.
+// with a relationship id -> target of that type added.
+QByteArray relationshipsWith(const OfficePackage& package, const QString& ownerPart, const QString& id,
+                             const QString& type, const QString& target);
+// The same with an image relationship.
 QByteArray relationshipsWithImage(const OfficePackage& package, const QString& ownerPart, const QString& id,
                                   const QString& target);
 

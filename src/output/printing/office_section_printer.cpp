@@ -57,6 +57,31 @@ OfficeSuiteProgram suiteProgramOf(PrintApplication application) {
     return application == PrintApplication::Excel ? OfficeSuiteProgram::Calc : OfficeSuiteProgram::Writer;
 }
 
+// Whether a template opens as a package of the route's own format.
+bool templateFitsRoute(const OfficePackage& package, PrintApplication application) {
+    switch (application) {
+    case PrintApplication::Writer: {
+        if (package.format() != OfficeFormat::Odf || !package.hasPart(QStringLiteral("content.xml"))) return false;
+        QString error;
+        const QByteArray type = package.readPart(QStringLiteral("mimetype"), &error).value_or(QByteArray());
+        return type.startsWith("application/vnd.oasis.opendocument.text");
+    }
+    case PrintApplication::Excel:
+        return package.format() == OfficeFormat::Ooxml && package.hasPart(QStringLiteral("xl/workbook.xml"));
+    case PrintApplication::Word: break;
+    }
+    return package.format() == OfficeFormat::Ooxml && package.hasPart(QStringLiteral("word/document.xml"));
+}
+
+QString routeName(PrintApplication application) {
+    switch (application) {
+    case PrintApplication::Writer: return QStringLiteral("Writer");
+    case PrintApplication::Excel: return QStringLiteral("Excel");
+    case PrintApplication::Word: break;
+    }
+    return QStringLiteral("Word");
+}
+
 }  // namespace
 
 PictureLoad loadFramePicture(const QString& fieldText, const QString& programFolder) {
@@ -126,54 +151,106 @@ DocumentFolder OfficeSectionPrinter::documentsFolder() const {
     return printedDocumentsFolder(m_services.programFolder, folderSettings, m_services.temporaryFolder);
 }
 
-int OfficeSectionPrinter::convertDocumentsToPdf(const QStringList& documents) {
+void OfficeSectionPrinter::startRun() {
+    m_written.clear();
     m_converterMissingReported = false;
-    m_pdfFailures = 0;
-    int converted = 0;
-    for (const QString& document : documents) {
-        if (convertToPdf(document, OfficeSuiteProgram::Writer)) ++converted;
-    }
+    m_cancelled = false;
+    m_pdfProtocol.reset();
+    m_convertedTemplates.clear();
+}
+
+int OfficeSectionPrinter::convertDocumentsToPdf(const QStringList& documents) {
+    startRun();
+    const int converted = convertToPdf(documents, OfficeSuiteProgram::Writer);
     reportConversionFailures();
     return converted;
 }
 
-void OfficeSectionPrinter::printSections(PrintApplication application, int currentKind, int currentCopy) {
-    m_written.clear();
-    m_converterMissingReported = false;
-    m_pdfFailures = 0;
+PrintedDocuments OfficeSectionPrinter::printSections(PrintApplication application, int currentKind, int currentCopy) {
+    startRun();
     const DocumentFolder folder = documentsFolder();
     if (!folder.status.isEmpty()) m_services.status.showStatus(folder.status);
     QDir().mkpath(folder.path);
 
     const DocumentDefinition& definition = m_services.definition;
+    QStringList documents;
     if (application == PrintApplication::Excel) {
         // Excel prints the drawing on screen, one sheet.
         if (currentKind >= 0 && currentKind < definition.sectionKindCount() &&
             m_services.state.copyPresent(currentKind, currentCopy)) {
-            printCopy(application, currentKind, currentCopy, folder.path);
+            if (const auto written = printCopy(application, currentKind, currentCopy, folder.path)) documents << *written;
         }
-        reportConversionFailures();
-        return;
-    }
-
-    for (int kind = 0; kind < definition.sectionKindCount(); ++kind) {
-        if (definition.sSectionKindKeys[kind] == kSettingsKey) continue;
-        for (int copy = 1; copy <= m_services.state.copyCount(kind); ++copy) {
-            if (m_services.state.copyPresent(kind, copy) && m_services.state.copyPrinted(kind, copy)) {
-                printCopy(application, kind, copy, folder.path);
+    } else {
+        for (int kind = 0; kind < definition.sectionKindCount() && !m_cancelled; ++kind) {
+            if (definition.sSectionKindKeys[kind] == kSettingsKey) continue;
+            for (int copy = 1; copy <= m_services.state.copyCount(kind) && !m_cancelled; ++copy) {
+                if (m_services.state.copyPresent(kind, copy) && m_services.state.copyPrinted(kind, copy)) {
+                    if (const auto written = printCopy(application, kind, copy, folder.path)) documents << *written;
+                }
             }
         }
     }
+    finishDocuments(documents, suiteProgramOf(application));
     reportConversionFailures();
+    return {folder.path, m_written, m_cancelled};
+}
+
+void OfficeSectionPrinter::finishDocuments(const QStringList& documents, OfficeSuiteProgram program) {
+    if (documents.isEmpty() || m_cancelled) return;
+    if (settingChecked(QStringLiteral("МПДокументыPDF"), true)) convertToPdf(documents, program);
+    if (!m_cancelled && settingChecked(QStringLiteral("МПАвтоПечать"), false)) printOnPrinter(documents, program);
 }
 
 void OfficeSectionPrinter::reportConversionFailures() {
-    if (m_pdfFailures > 0 && m_services.showProtocol) {
-        m_services.showProtocol(Protocol(m_services.programFolder).filePath(kPdfProtocolMode));
-    }
+    if (m_pdfProtocol && m_services.showProtocol) m_services.showProtocol(m_pdfProtocol->filePath(kPdfProtocolMode));
 }
 
-void OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int copy, const QString& folder) {
+// The template as a package of the route's own format: read as it is when it
+// is one, else converted by LibreOffice (a legacy binary, or a template of the
+// other suite). A template that cannot be made one is refused by name.
+std::optional<QByteArray> OfficeSectionPrinter::templateFor(PrintApplication application, const QString& templatePath) {
+    const auto cached = m_convertedTemplates.constFind(templatePath);
+    if (cached != m_convertedTemplates.constEnd()) return *cached;
+    const FileBytesRead templateBytes = readFileBytes(templatePath, 512LL * 1024 * 1024);
+    if (!templateBytes.ok) {
+        m_services.prompts.warn(QStringLiteral("Не удается прочитать файл шаблона %1: %2").arg(templatePath, templateBytes.error));
+        return std::nullopt;
+    }
+    OfficePackage package;
+    QString error;
+    if (detectOfficeFormat(templateBytes.bytes) != OfficeFormat::LegacyBinary) {
+        if (!package.openBytes(templateBytes.bytes, &error)) {
+            m_services.prompts.warn(QStringLiteral("Не удается прочитать файл шаблона %1: %2").arg(templatePath, error));
+            return std::nullopt;
+        }
+        if (templateFitsRoute(package, application)) return templateBytes.bytes;
+    }
+    const QString refusal = QStringLiteral("Шаблон %1 нельзя использовать для печати в %2: ").arg(templatePath, routeName(application));
+    const OfficeConversion converted =
+        m_services.converter.convert(templatePath, openFormatOf(application), suiteProgramOf(application));
+    if (converted.cancelled) {
+        m_cancelled = true;
+        return std::nullopt;
+    }
+    if (!converted.bytes) {
+        if (converted.converterMissing) {
+            reportMissingConverter(suiteProgramOf(application));
+        } else {
+            m_services.prompts.warn(refusal + converted.error);
+        }
+        return std::nullopt;
+    }
+    OfficePackage convertedPackage;
+    if (!convertedPackage.openBytes(*converted.bytes, &error) || !templateFitsRoute(convertedPackage, application)) {
+        m_services.prompts.warn(refusal + QStringLiteral("LibreOffice не преобразовал его в формат %1.").arg(openFormatOf(application)));
+        return std::nullopt;
+    }
+    m_convertedTemplates.insert(templatePath, *converted.bytes);
+    return converted.bytes;
+}
+
+std::optional<QString> OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int copy,
+                                                       const QString& folder) {
     const DocumentDefinition& definition = m_services.definition;
     const QString kindKey = definition.sSectionKindKeys[kind];
     const QString caption = definition.sSectionKindCaptions[kind];
@@ -195,33 +272,15 @@ void OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int
     const QString templatePath = locateTemplateFile(templateName, m_services.programFolder);
     if (!QFileInfo(templatePath).isFile()) {
         m_services.prompts.warn(QStringLiteral("Не найден файл шаблона: ") + templatePath);
-        return;
+        return std::nullopt;
     }
-
+    const std::optional<QByteArray> templateBytes = templateFor(application, templatePath);
+    if (!templateBytes) return std::nullopt;
     OfficePackage package;
     QString error;
-    const FileBytesRead templateBytes = readFileBytes(templatePath, 512LL * 1024 * 1024);
-    if (!templateBytes.ok) {
-        m_services.prompts.warn(QStringLiteral("Не удается прочитать файл шаблона %1: %2").arg(templatePath, templateBytes.error));
-        return;
-    }
-    QByteArray bytes = templateBytes.bytes;
-    if (detectOfficeFormat(bytes) == OfficeFormat::LegacyBinary) {
-        const OfficeConversion converted =
-            m_services.converter.convert(templatePath, openFormatOf(application), suiteProgramOf(application));
-        if (!converted.bytes) {
-            if (converted.converterMissing) {
-                reportMissingConverter(suiteProgramOf(application));
-            } else {
-                m_services.prompts.warn(QStringLiteral("Не удается прочитать файл шаблона %1: %2").arg(templatePath, converted.error));
-            }
-            return;
-        }
-        bytes = *converted.bytes;
-    }
-    if (!package.openBytes(bytes, &error)) {
+    if (!package.openBytes(*templateBytes, &error)) {
         m_services.prompts.warn(QStringLiteral("Не удается прочитать файл шаблона %1: %2").arg(templatePath, error));
-        return;
+        return std::nullopt;
     }
 
     const bool dashes = settingChecked(QStringLiteral("МППечататьПрочерки"), true);
@@ -244,7 +303,7 @@ void OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int
                                       : fillSectionDocument(package, content, picture);
     if (!filled.error.isEmpty()) {
         m_services.prompts.warn(QStringLiteral("Не удается заполнить документ по шаблону %1: %2").arg(templatePath, filled.error));
-        return;
+        return std::nullopt;
     }
     if (!filled.pictureProblem.isEmpty()) m_services.status.showStatus(filled.pictureProblem);
 
@@ -254,47 +313,54 @@ void OfficeSectionPrinter::printCopy(PrintApplication application, int kind, int
     const FileBytesWrite written = writeFileBytes(target, filled.bytes);
     if (!written.ok) {
         m_services.prompts.warn(QStringLiteral("Не удается сохранить документ %1: %2").arg(target, written.error));
-        return;
+        return std::nullopt;
     }
     m_written << target;
     if (m_services.openUrl) m_services.openUrl(QUrl::fromLocalFile(target));
-    if (settingChecked(QStringLiteral("МПДокументыPDF"), true)) convertToPdf(target, suiteProgramOf(application));
-    if (settingChecked(QStringLiteral("МПАвтоПечать"), false)) printOnPrinter(target, suiteProgramOf(application));
+    return target;
 }
 
-bool OfficeSectionPrinter::convertToPdf(const QString& document, OfficeSuiteProgram program) {
-    if (m_converterMissingReported) return false;
-    const OfficeConversion pdf = m_services.converter.convert(document, QStringLiteral("pdf"), program);
+int OfficeSectionPrinter::convertToPdf(const QStringList& documents, OfficeSuiteProgram program) {
+    if (m_converterMissingReported || documents.isEmpty()) return 0;
+    std::vector<OfficeFileJob> jobs;
+    for (const QString& document : documents) jobs.push_back({document, printedPdfPath(document)});
+    const OfficeFilesConversion pdf = m_services.converter.convertFiles(jobs, QStringLiteral("pdf"), program);
     if (pdf.converterMissing) {
         reportMissingConverter(program);
-        return false;
+        return 0;
     }
-    const QFileInfo info(document);
-    const QString target = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".pdf");
-    QString problem = pdf.error;
-    if (pdf.bytes) {
-        const FileBytesWrite written = writeFileBytes(target, *pdf.bytes);
-        if (written.ok) return true;
-        problem = written.error;
+    if (pdf.cancelled) m_cancelled = true;
+    m_written << pdf.written;
+    for (const OfficeFileFailure& failure : pdf.failures) {
+        recordConversionFailure(QStringLiteral("Документ %1 не преобразован в формат pdf: %2").arg(failure.source, failure.message));
     }
-    recordConversionFailure(QStringLiteral("Документ %1 не преобразован в формат pdf: %2").arg(document, problem));
-    return false;
+    if (!pdf.error.isEmpty()) {
+        for (const OfficeFileJob& job : jobs) {
+            if (!pdf.written.contains(job.target)) {
+                recordConversionFailure(QStringLiteral("Документ %1 не преобразован в формат pdf: %2").arg(job.source, pdf.error));
+            }
+        }
+    }
+    return int(pdf.written.size());
 }
 
-void OfficeSectionPrinter::printOnPrinter(const QString& document, OfficeSuiteProgram program) {
+void OfficeSectionPrinter::printOnPrinter(const QStringList& documents, OfficeSuiteProgram program) {
     if (m_converterMissingReported) return;
-    const OfficePrinting printed = m_services.converter.printOnDefaultPrinter(document, program);
+    const OfficePrinting printed = m_services.converter.printOnDefaultPrinter(documents, program);
+    if (printed.cancelled) m_cancelled = true;
     if (printed.converterMissing) {
         reportMissingConverter(program);
     } else if (!printed.error.isEmpty()) {
-        recordConversionFailure(QStringLiteral("Документ %1 не напечатан: %2").arg(document, printed.error));
+        recordConversionFailure(QStringLiteral("Документы %1 не напечатаны: %2").arg(documents.join(QStringLiteral(", ")), printed.error));
     }
 }
 
 void OfficeSectionPrinter::recordConversionFailure(const QString& text) {
-    Protocol protocol(m_services.programFolder);
-    if (m_pdfFailures++ == 0) protocol.WriteProtocol(ProtocolCall::start(kPdfProtocolMode, m_services.planName));
-    protocol.WriteProtocol(ProtocolCall::freeText(kPdfProtocolMode, text, kErrorSeverity));
+    if (!m_pdfProtocol) {
+        m_pdfProtocol.emplace(m_services.programFolder);
+        m_pdfProtocol->WriteProtocol(ProtocolCall::start(kPdfProtocolMode, m_services.planName));
+    }
+    m_pdfProtocol->WriteProtocol(ProtocolCall::freeText(kPdfProtocolMode, text, kErrorSeverity));
 }
 
 }  // namespace veredan

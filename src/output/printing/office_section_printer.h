@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "output/printing/print_selection.h"
+#include "output/protocol/protocol.h"
 #include "output/printing/printed_document_paths.h"
 #include "output/printing/section_content.h"
 #include "output/printing/section_document_filler.h"
@@ -55,7 +57,9 @@ class OfficeSectionPrinter final : public SectionPrinter {
 public:
     explicit OfficeSectionPrinter(SectionPrinterServices services) : m_services(std::move(services)) {}
 
-    void printSections(PrintApplication application, int currentKind, int currentCopy) override;
+    // Fills every document first, then converts them all to PDF in one call
+    // of the converter and prints them in one more, as the settings ask.
+    PrintedDocuments printSections(PrintApplication application, int currentKind, int currentCopy) override;
 
     // Where the documents go, by the settings section (with the status text
     // of a named folder that does not exist).
@@ -66,25 +70,30 @@ public:
     // were converted.
     int convertDocumentsToPdf(const QStringList& documents);
 
-    // The documents written by the last print.
+    // The files written by the last print: documents, then their PDFs.
     const QStringList& writtenDocuments() const { return m_written; }
 
 private:
-    void printCopy(PrintApplication application, int kind, int copy, const QString& folder);
+    std::optional<QString> printCopy(PrintApplication application, int kind, int copy, const QString& folder);
+    std::optional<QByteArray> templateFor(PrintApplication application, const QString& templatePath);
     std::optional<QString> settingText(const QString& key) const;
     bool settingChecked(const QString& key, bool fallback) const;
+    void startRun();
     void reportMissingConverter(OfficeSuiteProgram program);
-    bool convertToPdf(const QString& document, OfficeSuiteProgram program);
-    void printOnPrinter(const QString& document, OfficeSuiteProgram program);
-    // A failed conversion or print goes into the PDF protocol, shown at the
-    // end of the command.
+    void finishDocuments(const QStringList& documents, OfficeSuiteProgram program);
+    int convertToPdf(const QStringList& documents, OfficeSuiteProgram program);
+    void printOnPrinter(const QStringList& documents, OfficeSuiteProgram program);
+    // A failed conversion or print goes into the run's PDF protocol, shown at
+    // the end of the command.
     void recordConversionFailure(const QString& text);
     void reportConversionFailures();
 
     SectionPrinterServices m_services;
     QStringList m_written;
     bool m_converterMissingReported = false;
-    int m_pdfFailures = 0;
+    bool m_cancelled = false;
+    std::optional<Protocol> m_pdfProtocol;  // started by the run's first failure
+    QHash<QString, QByteArray> m_convertedTemplates;  // templates of another format, by path
 };
 
 }  // namespace veredan

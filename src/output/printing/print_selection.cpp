@@ -6,6 +6,9 @@
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace veredan {
@@ -120,12 +123,25 @@ void printSelectedSections(PrintCommandContext& context, PrintApplication applic
                 "(например, ЧертежА1.xlt), соответствующий размеру бумаги чертежа и снова выполните печать."));
             return;
         }
-        context.printer.printSections(application, kind, copy);
+        // Where the workbook went is said; a print that wrote nothing has said why.
+        const PrintedDocuments printed = context.printer.printSections(application, kind, copy);
+        if (!printed.files.isEmpty()) context.status.showStatus(printedStatus(printed));
         return;
     }
     context.status.showStatus(QStringLiteral("Идет заполнение документа..."));
-    context.printer.printSections(application, kind, copy);
-    context.status.showStatus(QStringLiteral("Готово."));
+    context.status.showStatus(printedStatus(context.printer.printSections(application, kind, copy)));
+}
+
+QString printedStatus(const PrintedDocuments& printed) {
+    if (printed.files.isEmpty()) {
+        return printed.cancelled ? QStringLiteral("Печать прервана. Документы не сохранены.")
+                                 : QStringLiteral("Документы не сформированы.");
+    }
+    QStringList names;
+    for (const QString& file : printed.files) names << QFileInfo(file).fileName();
+    return QStringLiteral("%1 Сохранено в папку %2: %3.")
+        .arg(printed.cancelled ? QStringLiteral("Печать прервана.") : QStringLiteral("Готово."),
+             QDir::toNativeSeparators(printed.folder), names.join(QStringLiteral(", ")));
 }
 
 }  // namespace veredan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -47,11 +48,23 @@ std::vector<PlacedItem> pagedItemPlaces(int itemCount, int firstColumn, int seco
 // Generates the documents of the ticked copies; the print commands call it
 // after their questions. currentKind/currentCopy name the tab on screen (the
 // Excel print prints the drawing on screen).
+// What a print wrote: the documents and their PDFs, in the folder they went to.
+struct PrintedDocuments {
+    QString folder;
+    QStringList files;       // full paths, in the order written
+    bool cancelled = false;  // Cancel stopped the print; what was finished is kept
+};
+
 class SectionPrinter {
 public:
     virtual ~SectionPrinter() = default;
-    virtual void printSections(PrintApplication application, int currentKind, int currentCopy) = 0;
+    virtual PrintedDocuments printSections(PrintApplication application, int currentKind, int currentCopy) = 0;
 };
+
+// The status after a print: the folder and the files written, after
+// "Готово." (or "Печать прервана." when Cancel stopped it); a print that
+// wrote nothing says so.
+QString printedStatus(const PrintedDocuments& printed);
 
 // What the print commands work on.
 struct PrintCommandContext {

@@ -25,6 +25,10 @@ QString printedDocumentPath(const QString& folder, const QString& planName, cons
     return folder + QLatin1Char('/') + name + QLatin1Char('.') + extension;
 }
 
+QString printedPdfPath(const QString& documentPath) {
+    return documentPath + QStringLiteral(".pdf");
+}
+
 QString printedDocumentTarget(const QString& path, bool keepCopies) {
     if (!keepCopies || !QFileInfo::exists(path)) return path;
     QString latest = path;

@@ -31,6 +31,11 @@ DocumentFolder printedDocumentsFolder(const QString& programFolder, const Docume
 QString printedDocumentPath(const QString& folder, const QString& planName, const QString& kindCaption, int copy,
                             const QString& extension);
 
+// The PDF of a printed document, beside it: its whole file name and ".pdf"
+// ("План Чертеж (2).odt.pdf"). Documents of one section by other routes, and
+// numbered copies, each get their own.
+QString printedPdfPath(const QString& documentPath);
+
 // With keepCopies an existing document is kept and the next numbered copy
 // "<name> (N).<ext>" is written, N one above the newest; else the path itself.
 QString printedDocumentTarget(const QString& path, bool keepCopies);

@@ -3,6 +3,7 @@
 #include "output/printing/office_parts.h"
 #include "output/templates/template_frames.h"
 #include "platform/office/office_package.h"
+#include "platform/office/xml_namespaces.h"
 #include "platform/xml_document.h"
 
 #include <cstring>
@@ -95,6 +96,51 @@ void fillRows(pugi::xml_node row, const std::vector<QStringList>& rows, const ch
 
 QString odfLength(double hundredthsMm) { return QString::number(hundredthsMm / 100.0, 'f', 2) + QStringLiteral("mm"); }
 
+// The automatic style of the picture's frame: the drawing frame's own style
+// (its anchoring and position kept) without the frame's border, padding and
+// fill, and with the text kept above and below the picture, never beside or
+// under it, so that the picture keeps the room the frame reserved.
+void addOdfPictureStyle(pugi::xml_node root, pugi::xml_node frame, const char* name, const QString& spaceAbove,
+                        const QString& spaceBelow) {
+    pugi::xml_node styles = root.child("office:automatic-styles");
+    if (!styles) styles = root.insert_child_before("office:automatic-styles", root.child("office:body"));
+    const char* frameStyle = frame.attribute("draw:style-name").value();
+    pugi::xml_node own;
+    for (pugi::xml_node style : styles.children("style:style")) {
+        if (*frameStyle && std::strcmp(style.attribute("style:name").value(), frameStyle) == 0) own = style;
+    }
+    pugi::xml_node style = own ? styles.append_copy(own) : styles.append_child("style:style");
+    if (!own) {
+        style.append_attribute("style:family") = "graphic";
+        if (*frameStyle) style.append_attribute("style:parent-style-name") = frameStyle;
+    }
+    if (!style.attribute("style:name")) style.append_attribute("style:name");
+    style.attribute("style:name").set_value(name);
+    pugi::xml_node properties = style.child("style:graphic-properties");
+    if (!properties) properties = style.append_child("style:graphic-properties");
+    for (const char* dropped : {"fo:border", "fo:border-top", "fo:border-bottom", "fo:border-left", "fo:border-right",
+                                "fo:padding", "fo:padding-top", "fo:padding-bottom", "fo:padding-left",
+                                "fo:padding-right", "fo:background-color", "style:shadow", "style:wrap",
+                                "style:run-through", "draw:fill", "draw:stroke", "fo:margin", "fo:margin-top",
+                                "fo:margin-bottom"}) {
+        properties.remove_attribute(dropped);
+    }
+    properties.append_attribute("fo:border") = "none";
+    properties.append_attribute("fo:padding") = "0cm";
+    properties.append_attribute("draw:stroke") = "none";
+    properties.append_attribute("draw:fill") = "none";
+    properties.append_attribute("style:wrap") = "none";  // text above and below only
+    properties.append_attribute("style:run-through") = "foreground";
+    // The room of the frame above and below the centred picture stays free.
+    properties.append_attribute("fo:margin-top") = spaceAbove.toUtf8().constData();
+    properties.append_attribute("fo:margin-bottom") = spaceBelow.toUtf8().constData();
+    // Without a position of their own, svg:x and svg:y count from the anchor.
+    if (!properties.attribute("style:horizontal-pos")) {
+        properties.append_attribute("style:horizontal-pos") = "from-left";
+    }
+    if (!properties.attribute("style:vertical-pos")) properties.append_attribute("style:vertical-pos") = "from-top";
+}
+
 bool placeOdfPicture(pugi::xml_node root, const FramePicture& picture, QString& problem) {
     pugi::xml_node frame;
     for (pugi::xml_node candidate : elementsNamed(root, [](pugi::xml_node n) { return named(n, "draw:frame"); })) {
@@ -116,25 +162,27 @@ bool placeOdfPicture(pugi::xml_node root, const FramePicture& picture, QString& 
         return false;
     }
     const FrameRect fitted = fitPictureIntoFrame(box, picture.width, picture.height);
-    pugi::xml_node styles = root.child("office:automatic-styles");
-    if (!styles) styles = root.insert_child_before("office:automatic-styles", root.child("office:body"));
-    pugi::xml_node style = styles.append_child("style:style");
-    style.append_attribute("style:name") = "VeredanDrawingPicture";
-    style.append_attribute("style:family") = "graphic";
-    pugi::xml_node properties = style.append_child("style:graphic-properties");
-    properties.append_attribute("style:wrap") = "run-through";
-    properties.append_attribute("style:run-through") = "foreground";  // in front of the text
-    properties.append_attribute("fo:border") = "none";
+    const char* const styleName = "VeredanDrawingPicture";
+    addOdfPictureStyle(root, frame, styleName, odfLength(fitted.top - box.top),
+                       odfLength(box.top + box.height - fitted.top - fitted.height));
 
+    // The picture's frame stands where the drawing frame stood, with its
+    // anchor; only the name, style, place, size and content are its own.
     pugi::xml_node image = frame.parent().insert_child_before("draw:frame", frame);
-    image.append_attribute("draw:name") = "Чертеж рисунок";
-    image.append_attribute("draw:style-name") = "VeredanDrawingPicture";
-    image.append_attribute("text:anchor-type") = frame.attribute("text:anchor-type").value();
+    for (pugi::xml_attribute attribute : frame.attributes()) {
+        const char* name = attribute.name();
+        if (std::strcmp(name, "draw:name") == 0 || std::strcmp(name, "draw:style-name") == 0 ||
+            std::strncmp(name, "svg:", 4) == 0 || std::strncmp(name, "fo:min-", 7) == 0) {
+            continue;
+        }
+        image.append_copy(attribute);
+    }
+    image.prepend_attribute("draw:style-name") = styleName;
+    image.prepend_attribute("draw:name") = "Чертеж рисунок";
     image.append_attribute("svg:x") = odfLength(fitted.left).toUtf8().constData();
     image.append_attribute("svg:y") = odfLength(fitted.top).toUtf8().constData();
     image.append_attribute("svg:width") = odfLength(fitted.width).toUtf8().constData();
     image.append_attribute("svg:height") = odfLength(fitted.height).toUtf8().constData();
-    image.append_attribute("draw:z-index") = "1";
     pugi::xml_node link = image.append_child("draw:image");
     const QString target = QStringLiteral("Pictures/%1.%2").arg(QLatin1String(kPictureName), picture.extension);
     link.append_attribute("xlink:href") = target.toUtf8().constData();
@@ -172,6 +220,19 @@ void setWordCellText(pugi::xml_node cell, const QString& text) {
 bool isWordMark(pugi::xml_node node) { return named(node, "w:bookmarkStart") || named(node, "w:bookmarkEnd"); }
 
 
+void setAttribute(pugi::xml_node node, const char* name, const char* value) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) attribute = node.append_attribute(name);
+    attribute.set_value(value);
+}
+
+// The frame's place along one axis moved by delta EMU, when it is an offset
+// (an aligned place stays aligned).
+void moveWordPosition(pugi::xml_node position, double delta) {
+    pugi::xml_node offset = position.child("wp:posOffset");
+    if (offset) offset.text().set(number(offset.text().as_double() + delta).toUtf8().constData());
+}
+
 bool placeWordPicture(pugi::xml_node root, const FramePicture& picture, const QString& relationshipId, QString& problem) {
     pugi::xml_node anchor;
     for (pugi::xml_node candidate : elementsNamed(root, [](pugi::xml_node n) { return named(n, "wp:anchor"); })) {
@@ -195,38 +256,62 @@ bool placeWordPicture(pugi::xml_node root, const FramePicture& picture, const QS
         return false;
     }
     const FrameRect fitted = fitPictureInPoints(box, picture.width, picture.height);
-    const QString fromH = xmlTextFromUtf8(anchor.child("wp:positionH").attribute("relativeFrom").value());
-    const QString fromV = xmlTextFromUtf8(anchor.child("wp:positionV").attribute("relativeFrom").value());
-    const QString xml = QStringLiteral(
-        "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" relativeHeight=\"0\" "
-        "behindDoc=\"1\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
-        "<wp:positionH relativeFrom=\"%1\"><wp:posOffset>%3</wp:posOffset></wp:positionH>"
-        "<wp:positionV relativeFrom=\"%2\"><wp:posOffset>%4</wp:posOffset></wp:positionV>"
-        "<wp:extent cx=\"%5\" cy=\"%6\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>"
-        "<wp:docPr id=\"4001\" name=\"Чертеж рисунок\"/><wp:cNvGraphicFramePr/>"
+    const QString graphicXml = QStringLiteral(
         "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
         "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
         "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-        "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"%7\"/><pic:cNvPicPr/></pic:nvPicPr>"
-        "<pic:blipFill><a:blip r:embed=\"%8\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
-        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%5\" cy=\"%6\"/></a:xfrm>"
-        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
-        "</wp:anchor></w:drawing></w:r>")
-                            .arg(fromH.isEmpty() ? QStringLiteral("page") : fromH,
-                                 fromV.isEmpty() ? QStringLiteral("page") : fromV, number(fitted.left), number(fitted.top),
-                                 number(fitted.width), number(fitted.height),
-                                 QStringLiteral("%1.%2").arg(QLatin1String(kPictureName), picture.extension),
-                                 relationshipId);
-    // The frame's run (with its alternate content) is replaced by the picture's.
-    pugi::xml_node run = ancestorNamed(anchor, "w:r");
-    pugi::xml_node paragraph = run.parent();
-    const QByteArray utf8 = xml.toUtf8();
-    pugi::xml_document fragment;
-    if (!fragment.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8)) {
+        "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"%3\"/><pic:cNvPicPr/></pic:nvPicPr>"
+        "<pic:blipFill><a:blip r:embed=\"%4\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"/>"
+        "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm>"
+        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>")
+                                  .arg(number(fitted.width), number(fitted.height),
+                                       QStringLiteral("%1.%2").arg(QLatin1String(kPictureName), picture.extension),
+                                       relationshipId);
+    const QByteArray utf8 = graphicXml.toUtf8();
+    pugi::xml_document graphic;
+    if (!graphic.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8)) {
         problem = QStringLiteral("Не удалось вставить изображение.");
         return false;
     }
-    paragraph.insert_copy_before(fragment.first_child(), run);
+
+    // The frame's run (with its alternate content) gives way to a run with the
+    // picture, anchored as the frame was: same place and anchor paragraph, in
+    // front of the text, which keeps to the room above and below it.
+    pugi::xml_node run = ancestorNamed(anchor, "w:r");
+    pugi::xml_node paragraph = run.parent();
+    pugi::xml_node pictureRun = paragraph.insert_child_before("w:r", run);
+    pugi::xml_node placed = pictureRun.append_child("w:drawing").append_copy(anchor);
+    setAttribute(placed, "behindDoc", "0");
+    // The room of the frame above and below the centred picture stays free.
+    setAttribute(placed, "distT", number(fitted.top - box.top).toUtf8().constData());
+    setAttribute(placed, "distB", number(box.top + box.height - fitted.top - fitted.height).toUtf8().constData());
+    moveWordPosition(placed.child("wp:positionH"), fitted.left - box.left);
+    moveWordPosition(placed.child("wp:positionV"), fitted.top - box.top);
+    placed.child("wp:extent").attribute("cx").set_value(number(fitted.width).toUtf8().constData());
+    placed.child("wp:extent").attribute("cy").set_value(number(fitted.height).toUtf8().constData());
+    pugi::xml_node wrap;
+    for (pugi::xml_node child = placed.first_child(); child;) {
+        const pugi::xml_node next = child.next_sibling();
+        if (std::strncmp(child.name(), "wp:wrap", 7) == 0) {
+            if (!wrap) wrap = placed.insert_child_before("wp:wrapTopAndBottom", child);
+            placed.remove_child(child);
+        }
+        child = next;
+    }
+    if (!wrap) placed.insert_child_after("wp:wrapTopAndBottom", placed.child("wp:effectExtent")
+                                                                     ? placed.child("wp:effectExtent")
+                                                                     : placed.child("wp:extent"));
+    if (pugi::xml_node properties = placed.child("wp:docPr")) {
+        setAttribute(properties, "name", "Чертеж рисунок");
+        setAttribute(properties, "id", "4001");
+    }
+    if (pugi::xml_node lock = placed.child("wp:cNvGraphicFramePr")) {
+        while (lock.first_child()) lock.remove_child(lock.first_child());
+    }
+    placed.remove_child("a:graphic");
+    placed.append_copy(graphic.first_child());
     paragraph.remove_child(run);
     return true;
 }
@@ -322,6 +407,9 @@ FilledDocument fillSectionDocument(const OfficePackage& templatePackage, const S
         placed = odf ? placeOdfPicture(root, *picture, out.pictureProblem)
                      : placeWordPicture(root, *picture, relationshipId, out.pictureProblem);
     }
+    // Every prefix the filled part uses is declared (the picture's xlink:href
+    // in a template that never needed xlink), or the application drops it.
+    declareUsedXmlPrefixes(root);
 
     OfficePackageWriter writer;
     for (const QString& name : templatePackage.partNames()) {

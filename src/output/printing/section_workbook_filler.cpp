@@ -1,12 +1,14 @@
 #include "output/printing/section_workbook_filler.h"
 
 #include "output/printing/office_parts.h"
+#include "output/printing/workbook_number_cells.h"
 #include "output/templates/template_frames.h"
 #include "platform/office/office_package.h"
 #include "platform/xml_document.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace veredan {
@@ -73,21 +75,43 @@ pugi::xml_node findOrAddCell(pugi::xml_node row, int column) {
     return cell;
 }
 
-// The cell shows text as it is (no number or formula reading): an inline
-// string, line breaks as line feeds. Its style stays.
-void setCellText(pugi::xml_node cell, const QString& value) {
+void clearCell(pugi::xml_node cell) {
     for (pugi::xml_node child = cell.first_child(); child;) {
         const pugi::xml_node next = child.next_sibling();
         cell.remove_child(child);
         child = next;
     }
     cell.remove_attribute("t");
+}
+
+// The cell shows text as it is (no number or formula reading): an inline
+// string, line breaks as line feeds. Its style stays.
+void setCellText(pugi::xml_node cell, const QString& value) {
+    clearCell(cell);
     cell.append_attribute("t") = "inlineStr";
     pugi::xml_node piece = cell.append_child("is").append_child("t");
     piece.append_attribute("xml:space") = "preserve";
     QString lines = value;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!lines.isEmpty()) piece.text().set(lines.toUtf8().constData());
+}
+
+// A plain number (a coordinate, an area, a point's number) goes in as a
+// number showing the decimals it was written with, so that the sheet can
+// count with it; any other text as text.
+void setCellValue(pugi::xml_node cell, const QString& value, WorkbookNumberStyles* styles) {
+    const auto number = plainNumber(value.trimmed());
+    if (!number || !styles) {
+        setCellText(cell, value);
+        return;
+    }
+    clearCell(cell);
+    cell.append_child("v").text().set(number->value.constData());
+    if (number->decimals > 0) {
+        pugi::xml_attribute style = cell.attribute("s");
+        if (!style) style = cell.append_attribute("s");
+        style.set_value(styles->styleFor(style.as_int(0), number->decimals));
+    }
 }
 
 // A cell reference ("B7", "$B$7") of a row below `below` moved down by `by`
@@ -198,6 +222,41 @@ bool placePicture(pugi::xml_node drawingRoot, const FramePicture& picture, QStri
     return true;
 }
 
+const char* const kStylesRelationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+const char* const kStylesContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+
+// The workbook's styles part, where the number formats of number cells go;
+// a plain one beside the workbook when the template has none.
+struct WorkbookStyles {
+    QString part;
+    XmlDocument document;
+    bool made = false;
+};
+
+bool readWorkbookStyles(const OfficePackage& package, const QString& workbookPart, WorkbookStyles& styles,
+                        QString& error) {
+    XmlDocument rels;
+    const QString relsPart = relationshipsPartOf(workbookPart);
+    if (package.hasPart(relsPart) && package.readXml(relsPart, rels, &error)) {
+        for (pugi::xml_node relationship : rels.rootElement().raw().children("Relationship")) {
+            if (text(relationship.attribute("Type")) != QLatin1String(kStylesRelationship)) continue;
+            if (const auto part = resolvePartTarget(workbookPart, text(relationship.attribute("Target")))) {
+                if (package.hasPart(*part)) styles.part = *part;
+            }
+        }
+    }
+    error.clear();
+    if (!styles.part.isEmpty()) return package.readXml(styles.part, styles.document, &error);
+    const qsizetype slash = workbookPart.lastIndexOf(QLatin1Char('/'));
+    styles.part = workbookPart.left(slash + 1) + QStringLiteral("styles.xml");
+    styles.made = true;
+    if (package.hasPart(styles.part)) {
+        error = QStringLiteral("Книга Excel ссылается на свои стили не так, как ожидается.");
+        return false;
+    }
+    return styles.document.loadBytes(WorkbookNumberStyles::minimalStylesPart()).ok();
+}
+
 struct Mark {
     QString name;
     CellPosition cell;
@@ -260,6 +319,10 @@ FilledDocument fillSectionWorkbook(const OfficePackage& templatePackage, const S
         (!parts.drawing.isEmpty() && !templatePackage.readXml(parts.drawing, drawing, &out.error))) {
         return out;
     }
+    WorkbookStyles styles;
+    if (!readWorkbookStyles(templatePackage, parts.workbook, styles, out.error)) return out;
+    auto numberStyles = std::make_unique<WorkbookNumberStyles>(styles.document.rootElement().raw());
+
     pugi::xml_node worksheet = sheet.rootElement().raw();
     const pugi::xml_node drawingRoot = parts.drawing.isEmpty() ? pugi::xml_node() : drawing.rootElement().raw();
     pugi::xml_node sheetData = worksheet.child("sheetData");
@@ -336,13 +399,14 @@ FilledDocument fillSectionWorkbook(const OfficePackage& templatePackage, const S
                 if (const auto style = styles.find(column); style != styles.end() && !cell.attribute("s")) {
                     cell.append_attribute("s") = style->second.constData();
                 }
-                setCellText(cell, cells[k]);
+                setCellValue(cell, cells[k], numberStyles.get());
             }
         }
     }
     for (const Mark& mark : marks) {
         if (mark.value && !mark.value->isEmpty()) {
-            setCellText(findOrAddCell(findOrAddRow(sheetData, mark.cell.row), mark.cell.column), *mark.value);
+            setCellValue(findOrAddCell(findOrAddRow(sheetData, mark.cell.row), mark.cell.column), *mark.value,
+                         numberStyles.get());
         }
     }
     // The used range is the application's to work out again.
@@ -369,6 +433,12 @@ FilledDocument fillSectionWorkbook(const OfficePackage& templatePackage, const S
             writer.addPart(name, printedXmlBytes(drawing.documentNode(), pugi::format_raw));
             continue;
         }
+        if (name == styles.part && numberStyles->changed()) {
+            writer.addPart(name, printedXmlBytes(styles.document.documentNode(), pugi::format_raw));
+            continue;
+        }
+        const bool newStyles = styles.made && numberStyles->changed();
+        if (newStyles && name == relationshipsPartOf(parts.workbook)) continue;  // rewritten below
         QString error;
         auto bytes = templatePackage.readPart(name, &error);
         if (!bytes) {
@@ -378,8 +448,18 @@ FilledDocument fillSectionWorkbook(const OfficePackage& templatePackage, const S
         if (name == QLatin1String("[Content_Types].xml")) {
             *bytes = documentContentType(*bytes);
             if (placed) *bytes = withImageContentType(*bytes, picture->extension);
+            if (newStyles) {
+                bytes->replace("</Types>", "<Override PartName=\"/" + styles.part.toUtf8() +
+                                               "\" ContentType=\"" + kStylesContentType + "\"/></Types>");
+            }
         }
         writer.addPart(name, *bytes);
+    }
+    if (styles.made && numberStyles->changed()) {
+        writer.addPart(styles.part, printedXmlBytes(styles.document.documentNode(), pugi::format_raw));
+        writer.addPart(relationshipsPartOf(parts.workbook),
+                       relationshipsWith(templatePackage, parts.workbook, QStringLiteral("rIdVeredanStyles"),
+                                         QLatin1String(kStylesRelationship), QStringLiteral("styles.xml")));
     }
     if (placed) {
         writer.addPart(picturePart, picture->bytes);

@@ -169,4 +169,13 @@ ProtocolWriteResult Protocol::writeWhole(const QString& path, const QByteArray& 
     return result;
 }
 
+std::optional<QString> readProtocolFile(const QString& path, QString* error) {
+    const FileBytesRead read = readFileBytes(path, kMaxProtocolBytes);
+    if (!read.ok) {
+        *error = read.error;
+        return std::nullopt;
+    }
+    return decodeWindows1251(read.bytes);
+}
+
 }  // namespace veredan

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "output/protocol/protocol_format.h"
 
@@ -95,5 +96,10 @@ private:
     QString m_textPath;
     qint64 m_textBytes = -1;
 };
+
+// A protocol file's whole text as the protocol window shows it (Windows-1251,
+// as protocols are written); nothing, with the reason in error, when it
+// cannot be read.
+std::optional<QString> readProtocolFile(const QString& path, QString* error);
 
 }  // namespace veredan

@@ -44,6 +44,9 @@ bool isPrintedValueField(const DocumentDefinition& definition, int fieldIndex) {
     const QString& key = definition.sFieldKeys[fieldIndex];
     const QString& kind = definition.sFieldControlKinds[fieldIndex];
     if (key.isEmpty() || kind == QStringLiteral("Разделитель") || kind == QStringLiteral("Таблица")) return false;
+    // File pickers (the template, the picture to insert) and check boxes
+    // (what a print should add) steer the print; they are not the plan's text.
+    if (kind == QStringLiteral("Обзор") || kind.startsWith(QStringLiteral("Галочка"))) return false;
     return !key.startsWith(QStringLiteral("ШБ"));
 }
 

@@ -31,7 +31,8 @@ QString defaultExcelDrawingTemplate();  // "ЧертежА2"
 
 // A field whose value a print template carries at a mark named by its key:
 // a keyed field that is neither a separator, a table (its table carries a
-// row mark instead) nor the section's own template-file field.
+// row mark instead), a file picker (the section's template, the picture to
+// insert) nor a check box (a choice about the print, shown on screen only).
 bool isPrintedValueField(const DocumentDefinition& definition, int fieldIndex);
 bool isPrintedTableField(const DocumentDefinition& definition, int fieldIndex);
 

@@ -1,41 +1,21 @@
 #include "platform/office/office_converter.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
+
+#include "platform/office/libreoffice_profile.h"
+#include "platform/office/soffice_run.h"
+#include "platform/text_file.h"
 
 namespace veredan {
 namespace {
 
 constexpr qint64 kMaxConvertedBytes = 512LL * 1024 * 1024;
 
-// The profile settings that switch macros off: the highest macro security
-// level and macro execution disabled outright.
-const char kNoMacrosProfile[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-    "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
-    "<prop oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>3</value></prop></item>\n"
-    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
-    "<prop oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
-    "</oor:items>\n";
-
-OfficeConversion failed(const QString& error, bool missing = false) {
-    OfficeConversion result;
-    result.error = error;
-    result.converterMissing = missing;
-    return result;
-}
-
-// The extension of the copy: ASCII letters and digits only, so no name from
+// The extension of a copy: ASCII letters and digits only, so no name from
 // outside reaches the command line.
 QString asciiSuffix(const QString& path) {
     QString suffix = QFileInfo(path).suffix().toLower();
@@ -45,17 +25,68 @@ QString asciiSuffix(const QString& path) {
     return suffix.isEmpty() || suffix.size() > 8 ? QStringLiteral("bin") : suffix;
 }
 
-QString lastLine(const QByteArray& output) {
-    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QString line = it->trimmed();
-        if (!line.isEmpty()) return line;
-    }
-    return QString();
+// "pdf:writer_pdf_Export" -> "pdf".
+QString extensionOfFormat(const QString& targetFormat) {
+    return targetFormat.section(QLatin1Char(':'), 0, 0);
 }
 
-void killGroup(qint64 pid) {
-    if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
+// Copies of the sources under ASCII names "d1.<ext>", "d2.<ext>"... in a
+// throw-away folder; a source that cannot be copied is a failure.
+struct WorkCopies {
+    QTemporaryDir folder;
+    std::vector<int> jobOf;  // the job of each copy
+    QStringList copies;
+    QStringList names;       // the sources' own names, for the progress
+    std::vector<OfficeFileFailure> failures;
+
+    explicit WorkCopies(const QStringList& sources) {
+        QDir().mkpath(folder.filePath(QStringLiteral("in")));
+        QDir().mkpath(folder.filePath(QStringLiteral("out")));
+        for (int i = 0; i < sources.size(); ++i) {
+            const QString& source = sources[i];
+            const QString copy =
+                folder.filePath(QStringLiteral("in/d%1.%2").arg(i + 1).arg(asciiSuffix(source)));
+            const QString shown = QDir::toNativeSeparators(source);
+            if (!QFileInfo(source).isFile()) {
+                failures.push_back({source, QStringLiteral("Файл не найден: %1").arg(shown)});
+            } else if (!QFile::copy(source, copy)) {
+                failures.push_back({source, QStringLiteral("Не удается прочитать файл %1").arg(shown)});
+            } else {
+                jobOf.push_back(i);
+                copies << copy;
+                names << QFileInfo(source).fileName();
+            }
+        }
+    }
+    QString outFolder() const { return folder.filePath(QStringLiteral("out")); }
+    // The file soffice writes for a copy.
+    QString outputOf(int copyIndex, const QString& extension) const {
+        return outFolder() + QLatin1Char('/') + QFileInfo(copies[copyIndex]).completeBaseName() + QLatin1Char('.') +
+               extension;
+    }
+};
+
+QStringList sourcesOf(const std::vector<OfficeFileJob>& jobs) {
+    QStringList sources;
+    for (const OfficeFileJob& job : jobs) sources << job.source;
+    return sources;
+}
+
+// Starts soffice on the copies in the editor's profile.
+SofficeRunEnd runOnCopies(const WorkCopies& work, const QStringList& command, const QString& stageText,
+                          int timeoutMs, WorkProgress& progress) {
+    LibreOfficeProfile profile;
+    SofficeRunEnd end;
+    if (!profile.prepare(&end.error)) return end;
+    SofficeRunRequest request;
+    request.soffice = LibreOfficeConverter::findSoffice();
+    request.profileUrl = profile.installationUrl();
+    request.arguments = command + work.copies;
+    request.workFolder = work.folder.path();
+    request.stageText = stageText;
+    request.documentNames = work.names;
+    request.timeoutMs = timeoutMs;
+    return runSoffice(request, progress);
 }
 
 }  // namespace
@@ -75,130 +106,118 @@ QString LibreOfficeConverter::findSoffice() {
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-namespace {
-
-// One run of soffice on a copy of the source: the copy, a throw-away profile
-// and an output folder live in `work`.
-struct SofficeRun {
-    static SofficeRun failure(const QString& why) {
-        SofficeRun run;
-        run.error = why;
-        return run;
-    }
-    QString error;       // soffice could not run to its end; empty when it did
-    bool ended = false;  // it ended by itself with exit code 0
-    int exitCode = 0;
-    QString reason;      // the last line it wrote to its error output
-};
-
-SofficeRun runSoffice(const QString& soffice, const QString& sourcePath, const QTemporaryDir& work,
-                      const QStringList& command, int timeoutMs, QString* copyPath) {
-    const QString copy = work.filePath(QStringLiteral("source.") + asciiSuffix(sourcePath));
-    *copyPath = copy;
-    if (!QFile::copy(sourcePath, copy)) {
-        return SofficeRun::failure(QStringLiteral("Не удается прочитать файл %1").arg(QDir::toNativeSeparators(sourcePath)));
-    }
-    const QString profile = work.filePath(QStringLiteral("profile"));
-    QDir().mkpath(profile + QStringLiteral("/user"));
-    QFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
-    if (!settings.open(QIODevice::WriteOnly) || settings.write(kNoMacrosProfile) < 0) {
-        return SofficeRun::failure(QStringLiteral("Не удается подготовить профиль LibreOffice."));
-    }
-    settings.close();
-
-    QProcess process;
-    process.setProgram(soffice);
-    process.setArguments(QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                     QStringLiteral("--nolockcheck"),
-                                     QStringLiteral("-env:UserInstallation=") +
-                                         QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded)}
-                         << command << copy);
-    process.setWorkingDirectory(work.path());
-    process.setStandardInputFile(QProcess::nullDevice());
-    // Its own process group, so a time-out kills whatever soffice started.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start();
-    if (!process.waitForStarted()) {
-        return SofficeRun::failure(QStringLiteral("Не удается запустить LibreOffice (%1): %2").arg(soffice, process.errorString()));
-    }
-    const qint64 pid = process.processId();
-    const bool finished = process.waitForFinished(timeoutMs);
-    killGroup(pid);
-    if (!finished) {
-        process.waitForFinished(5000);
-        return SofficeRun::failure(QStringLiteral("LibreOffice не закончил работу за %1 с и был остановлен.").arg(timeoutMs / 1000.0, 0, 'g', 3));
-    }
-    SofficeRun run;
-    run.exitCode = process.exitCode();
-    run.ended = process.exitStatus() == QProcess::NormalExit && run.exitCode == 0;
-    run.reason = lastLine(process.readAllStandardError());
-    return run;
-}
-
-// "(код завершения N)" with soffice's last complaint.
-QString exitText(const SofficeRun& run) {
-    return QStringLiteral("(код завершения %1)%2")
-        .arg(run.exitCode)
-        .arg(run.reason.isEmpty() ? QString() : QStringLiteral(": ") + run.reason);
-}
-
-}  // namespace
-
-OfficeConversion LibreOfficeConverter::convert(const QString& sourcePath, const QString& targetFormat,
-                                               OfficeSuiteProgram program) {
-    const QString soffice = findSoffice();
-    if (soffice.isEmpty()) return failed(missingLibreOfficeMessage(program), true);
-    if (!QFileInfo(sourcePath).isFile()) {
-        return failed(QStringLiteral("Файл не найден: %1").arg(QDir::toNativeSeparators(sourcePath)));
-    }
-    QTemporaryDir work;
-    if (!work.isValid()) return failed(QStringLiteral("Не удается создать временную папку для преобразования."));
-    const QString outDir = work.filePath(QStringLiteral("out"));
-    QDir().mkpath(outDir);
-    QString copy;
-    const SofficeRun run = runSoffice(soffice, sourcePath, work,
-                                      {QStringLiteral("--convert-to"), targetFormat, QStringLiteral("--outdir"), outDir},
-                                      m_timeoutMs, &copy);
-    const QString format = targetFormat.section(QLatin1Char(':'), 0, 0);
-    QFile output(outDir + QStringLiteral("/source.") + format);
-    if (!run.error.isEmpty()) return failed(run.error);
-    if (!run.ended || !output.exists()) {
-        return failed(QStringLiteral("LibreOffice не смог преобразовать файл %1 %2")
-                          .arg(QDir::toNativeSeparators(sourcePath), exitText(run)));
-    }
-    if (output.size() > kMaxConvertedBytes || !output.open(QIODevice::ReadOnly)) {
-        return failed(QStringLiteral("Не удается прочитать результат преобразования файла %1")
-                          .arg(QDir::toNativeSeparators(sourcePath)));
-    }
-    OfficeConversion result;
-    result.bytes = output.readAll();
-    return result;
-}
-
-OfficePrinting LibreOfficeConverter::printOnDefaultPrinter(const QString& documentPath, OfficeSuiteProgram program) {
-    OfficePrinting result;
-    const QString soffice = findSoffice();
-    if (soffice.isEmpty()) {
+OfficeFilesConversion LibreOfficeConverter::convertFiles(const std::vector<OfficeFileJob>& jobs,
+                                                         const QString& targetFormat, OfficeSuiteProgram program,
+                                                         WorkProgress& progress) {
+    OfficeFilesConversion result;
+    if (jobs.empty()) return result;
+    if (findSoffice().isEmpty()) {
         result.error = missingLibreOfficeMessage(program);
         result.converterMissing = true;
         return result;
     }
-    if (!QFileInfo(documentPath).isFile()) {
-        result.error = QStringLiteral("Файл не найден: %1").arg(QDir::toNativeSeparators(documentPath));
+    WorkCopies work(sourcesOf(jobs));
+    if (!work.folder.isValid()) {
+        result.error = QStringLiteral("Не удается создать временную папку для преобразования.");
         return result;
     }
-    QTemporaryDir work;
-    if (!work.isValid()) {
+    result.failures = work.failures;
+    if (work.copies.isEmpty()) return result;
+
+    const QString extension = extensionOfFormat(targetFormat);
+    const SofficeRunEnd end =
+        runOnCopies(work, {QStringLiteral("--convert-to"), targetFormat, QStringLiteral("--outdir"), work.outFolder()},
+                    QStringLiteral("Преобразование в формат %1").arg(extension),
+                    m_timeoutMs, progress);
+    result.cancelled = end.cancelled;
+    result.error = end.error;
+    for (int i = 0; i < work.copies.size(); ++i) {
+        const OfficeFileJob& job = jobs[work.jobOf[i]];
+        const QString shown = QDir::toNativeSeparators(job.source);
+        const QString output = work.outputOf(i, extension);
+        if (!end.finishedOutputs.contains(QFileInfo(output).fileName()) || !QFileInfo(output).isFile()) {
+            // A document a stopped run never finished is no failure of its own.
+            if (!end.cancelled && end.error.isEmpty()) {
+                result.failures.push_back({job.source, QStringLiteral("LibreOffice не смог преобразовать файл %1 %2")
+                                                           .arg(shown, sofficeExitText(end))});
+            }
+            continue;
+        }
+        const FileBytesRead converted = readFileBytes(output, kMaxConvertedBytes);
+        if (!converted.ok) {
+            result.failures.push_back(
+                {job.source, QStringLiteral("Не удается прочитать результат преобразования файла %1: %2")
+                                 .arg(shown, converted.error)});
+            continue;
+        }
+        const FileBytesWrite written = writeFileBytes(job.target, converted.bytes);
+        if (!written.ok) {
+            result.failures.push_back({job.source, QStringLiteral("Не удается сохранить файл %1: %2")
+                                                       .arg(QDir::toNativeSeparators(job.target), written.error)});
+            continue;
+        }
+        result.written << job.target;
+    }
+    return result;
+}
+
+OfficeConversion LibreOfficeConverter::convert(const QString& sourcePath, const QString& targetFormat,
+                                               OfficeSuiteProgram program, WorkProgress& progress) {
+    OfficeConversion result;
+    QTemporaryDir target;
+    if (!target.isValid()) {
+        result.error = QStringLiteral("Не удается создать временную папку для преобразования.");
+        return result;
+    }
+    const QString targetPath = target.filePath(QStringLiteral("converted.") + extensionOfFormat(targetFormat));
+    const OfficeFilesConversion run = convertFiles({{sourcePath, targetPath}}, targetFormat, program, progress);
+    result.converterMissing = run.converterMissing;
+    result.cancelled = run.cancelled;
+    const QString source = QDir::toNativeSeparators(sourcePath);
+    if (!run.error.isEmpty()) {
+        result.error = run.error;
+    } else if (run.cancelled) {
+        result.error = QStringLiteral("Преобразование файла %1 прервано.").arg(source);
+    } else if (!run.failures.empty()) {
+        result.error = run.failures.front().message;
+    } else if (!run.written.isEmpty()) {
+        const FileBytesRead converted = readFileBytes(targetPath, kMaxConvertedBytes);
+        if (converted.ok) {
+            result.bytes = converted.bytes;
+        } else {
+            result.error = QStringLiteral("Не удается прочитать результат преобразования файла %1").arg(source);
+        }
+    }
+    return result;
+}
+
+OfficePrinting LibreOfficeConverter::printOnDefaultPrinter(const QStringList& documentPaths, OfficeSuiteProgram program,
+                                                           WorkProgress& progress) {
+    OfficePrinting result;
+    if (documentPaths.isEmpty()) return result;
+    if (findSoffice().isEmpty()) {
+        result.error = missingLibreOfficeMessage(program);
+        result.converterMissing = true;
+        return result;
+    }
+    WorkCopies work(documentPaths);
+    if (!work.folder.isValid()) {
         result.error = QStringLiteral("Не удается создать временную папку для печати.");
         return result;
     }
-    QString copy;
-    const SofficeRun run = runSoffice(soffice, documentPath, work, {QStringLiteral("-p")}, m_timeoutMs, &copy);
-    if (!run.error.isEmpty()) {
-        result.error = run.error;
-    } else if (!run.ended) {
+    if (!work.failures.empty()) {
+        result.error = work.failures.front().message;
+        return result;
+    }
+    const SofficeRunEnd end = runOnCopies(work, {QStringLiteral("-p")}, QStringLiteral("Печать"), m_timeoutMs, progress);
+    result.cancelled = end.cancelled;
+    if (!end.error.isEmpty()) {
+        result.error = end.error;
+    } else if (!end.cancelled && !end.ended) {
+        QStringList names;
+        for (const QString& path : documentPaths) names << QDir::toNativeSeparators(path);
         result.error = QStringLiteral("LibreOffice не смог напечатать файл %1 %2")
-                           .arg(QDir::toNativeSeparators(documentPath), exitText(run));
+                           .arg(names.join(QStringLiteral(", ")), sofficeExitText(end));
     }
     return result;
 }

@@ -34,7 +34,8 @@ OfficeDocumentOpening OpenOfficeDocument(const QString& path, const std::optiona
     if (!converted.bytes) {
         opening.error = converted.error;
         opening.converterMissing = converted.converterMissing;
-        opening.conversionFailed = !converted.converterMissing;
+        opening.cancelled = converted.cancelled;
+        opening.conversionFailed = !converted.converterMissing && !converted.cancelled;
         return opening;
     }
     if (!package.openBytes(*converted.bytes, &opening.error)) {

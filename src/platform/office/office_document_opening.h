@@ -20,6 +20,7 @@ struct OfficeDocumentOpening {
     QString error;                  // for the user, naming the file
     bool converterMissing = false;  // error names the LibreOffice package to install
     bool conversionFailed = false;  // error is LibreOffice's failure (exit code, last error line)
+    bool cancelled = false;         // Cancel was pressed during the conversion
 };
 
 // Opens an office file by its content: a zip package is read as it is (with

@@ -1,7 +1,6 @@
 #include "settings_window/request/request_format.h"
 
 #include <QDate>
-#include <QLineEdit>
 
 #include <memory>
 
@@ -14,12 +13,12 @@
 #include "platform/xml_path.h"
 #include "platform/grid_model.h"
 #include "platform/password_cipher.h"
+#include "settings_window/password_field.h"
 #include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_document.h"
 #include "settings_window/request/request_read_paths.h"
 #include "platform/xml_document.h"
 #include "settings_window/settings_template.h"
-#include "settings_window/settings_value_storage.h"
 
 namespace veredan {
 namespace {
@@ -137,13 +136,13 @@ private:
         const QString classifier = m_d.sFieldDictionaries.value(field);
         if (kind == QStringLiteral("Пароль")) {
             // The cipher record is bytes: it goes in as Base64 so that the text stays XML.
-            const QString secret = m_pages.fieldText(element).value_or(QString());
-            if (secret.isEmpty()) return QString();
-            // Not typed since it was loaded: the record saved before stays, the placeholder is no password.
-            const auto* edit = qobject_cast<const QLineEdit*>(m_pages.control(element, kElementMain));
-            if (secret == kPasswordPlaceholderText && edit && !edit->isModified())
-                return previousValue(m_d.sFieldKeys.value(field), m_d.sFieldSectionKinds.value(field));
-            const std::optional<QByteArray> record = m_cipher.encrypt(secret);
+            // Untouched since it was loaded: the record saved before stays
+            // (renewed when the cipher now writes under another key).
+            const std::optional<QString> secret = PasswordToStore(m_pages, element);
+            if (!secret)
+                return keptRecord(previousValue(m_d.sFieldKeys.value(field), m_d.sFieldSectionKinds.value(field)));
+            if (secret->isEmpty()) return QString();
+            const std::optional<QByteArray> record = m_cipher.encrypt(*secret);
             if (!record) {
                 m_result.passwordFailed = true;
                 return std::nullopt;
@@ -169,6 +168,15 @@ private:
     }
 
     // The text at a field path's first alternative in the document saved before.
+    // A record kept from the document before (Base64), renewed when the cipher asks.
+    QString keptRecord(const QString& base64) {
+        if (base64.isEmpty()) return base64;
+        const auto record = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!record) return base64;
+        const std::optional<QByteArray> renewed = m_cipher.renewed(*record);
+        return renewed ? QString::fromLatin1(renewed->toBase64()) : base64;
+    }
+
     QString previousValue(const QString& key, const QString& sectionKey) {
         if (m_previousText.isEmpty()) return QString();
         if (!m_previous) {

@@ -11,13 +11,13 @@
 #include "platform/status_sink.h"
 #include "platform/xml_document.h"
 #include "settings_window/owner_window.h"
+#include "settings_window/password_field.h"
 #include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_read_paths.h"
 #include "settings_window/request/request_reader.h"
 #include "settings_window/request/request_xml_text.h"
 #include "settings_window/settings_declarant_menus.h"
 #include "settings_window/settings_template.h"
-#include "settings_window/settings_value_storage.h"
 #include "settings_window/settings_window_opening.h"
 #include "settings_window/shown_field_text.h"
 
@@ -116,8 +116,8 @@ void fillField(const SettingsTemplate& t, int field, const RequestFieldValue& va
     } else if (isKind(kind, "Исправить")) {
         pages.setFieldText(element, value.elementXml);
     } else if (isKind(kind, "Пароль")) {
-        // A stored password is never shown.
-        pages.setFieldText(element, kPasswordPlaceholderText);
+        // A stored password is never shown; the field only tells whether one is stored.
+        ShowLoadedPasswordField(pages, element, !value.text.isEmpty());
     } else {
         const QString classifier = d.sFieldDictionaries.value(field);
         ShowFieldText(pages, element,

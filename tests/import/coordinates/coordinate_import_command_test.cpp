@@ -2,6 +2,9 @@
 
 #include "coordinate_import_fakes.h"
 #include "import/coordinates/coordinate_reader_dispatch.h"
+#include "support/temp_home.h"
+
+#include <QDir>
 
 namespace veredan::testing {
 namespace {
@@ -133,9 +136,8 @@ TEST(CoordinateImportCommand, ACsvWithDecimalCommasIsWrittenNumberedWithStyles) 
     run.settings.setValue(QStringLiteral("User"), QStringLiteral("iImpExt"), QStringLiteral("5"));
     // Two closed contours: the count includes the closing points.
     const QString path = run.file(QStringLiteral("Участок.CSV"),
-                                  "X;Y\r\n10,5;20\r\n10,5;30\r\n0;30\r\n10,5;20\r\n50;50\r\n50;60\r\n40;60\r\n50;50\r\n");
+                                  "10,5;20\r\n10,5;30\r\n0;30\r\n10,5;20\r\n50;50\r\n50;60\r\n40;60\r\n50;50\r\n");
     run.prompts.thenFiles({path}, 5);
-    answerOk(run.prompts);
     run.dialogs.options.thenConfirm([](PointInsertionForm& form) {
         form.startNorthWest = false;
         form.clockwise = false;
@@ -156,11 +158,108 @@ TEST(CoordinateImportCommand, ACsvWithDecimalCommasIsWrittenNumberedWithStyles) 
     EXPECT_EQ(run.host.table->textMatrix(8, 0), QStringLiteral("8"));
     EXPECT_EQ(run.host.modifiedMarks, 1);
     EXPECT_EQ(run.dialogs.shown, (QStringList{"options", "styles"}));
-    // The caption line is no point, and the user is told so.
-    ASSERT_EQ(run.prompts.messages().size(), 1u);
-    EXPECT_EQ(run.prompts.messages()[0].icon, MessageIcon::Information);
-    EXPECT_TRUE(run.prompts.messages()[0].text.contains(QStringLiteral("Участок.CSV")));
-    EXPECT_TRUE(run.prompts.messages()[0].text.endsWith(QStringLiteral(": 1.")));
+    EXPECT_TRUE(run.prompts.messages().empty());
+}
+
+QByteArray coordinateFixture(const char* name) {
+    return readBytes(QStringLiteral(VEREDAN_FIXTURES_DIR "/coordinate_files/") + QString::fromUtf8(name));
+}
+
+// Options that keep the points as read: no turning, no blank rows.
+void keepPointsAsRead(CoordinateImportRun& run) {
+    run.dialogs.options.thenConfirm([](PointInsertionForm& form) {
+        form.startNorthWest = false;
+        form.clockwise = false;
+        form.blankRowAfterContour = false;
+    });
+}
+
+TEST(CoordinateImportCommand, ACsvFileThatIsNotXAndYIsRefusedNamingItsLineWithTheColumnChoiceOffered) {
+    const struct {
+        const char* fixture;
+        const char* line;
+    } files[] = {
+        {"calc_numbered_points.csv", "Строка 1 файла %1 не состоит из двух чисел X и Y: \"\"№\";\"X\";\"Y\"\"."},
+        {"calc_named_points.csv", "Строка 1 файла %1 не состоит из двух чисел X и Y: \"\"н1\";412345,67;2212345,12\"."},
+        {"calc_points_with_header.csv", "Строка 1 файла %1 не состоит из двух чисел X и Y: \"\"X\";\"Y\"\"."},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.fixture);
+        CoordinateImportRun run;
+        const QString path = run.file(QString::fromUtf8(file.fixture), coordinateFixture(file.fixture));
+        run.prompts.thenFiles({path}, 5);
+        keepPointsAsRead(run);
+        run.prompts.then(Answer::No);
+        const QStringList before = run.rows();
+        run.run();
+        EXPECT_EQ(run.status.last(), kNotDone);
+        ASSERT_EQ(run.prompts.messages().size(), 1u);
+        const MessageRequest& asked = run.prompts.messages()[0];
+        EXPECT_TRUE(asked.text.startsWith(QString::fromUtf8(file.line).arg(QDir::toNativeSeparators(path))))
+            << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.endsWith(QStringLiteral("Импортировать его как \"Текстовый файл\", выбрав столбцы?")));
+        EXPECT_EQ(asked.buttons, MessageButtons::YesNo);
+        EXPECT_EQ(run.rows(), before);
+        EXPECT_EQ(run.host.modifiedMarks, 0);
+        EXPECT_EQ(run.dialogs.shown, (QStringList{"options", "styles"}));
+    }
+}
+
+TEST(CoordinateImportCommand, ARefusedCsvFileReadAsTextTakesTheChosenColumnsAndItsOwnDelimiter) {
+    CoordinateImportRun run;
+    const QString path = run.file(QStringLiteral("точки.csv"), coordinateFixture("calc_numbered_points.csv"));
+    run.prompts.thenFiles({path}, 5);
+    keepPointsAsRead(run);
+    run.prompts.then(Answer::Yes);
+    run.dialogs.textReplies.push_back([](TextImportForm& form) {
+        form.nameColumnChecked = true;
+        form.columnTexts = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    });
+    answerOk(run.prompts);  // the header line is listed as passed over
+    run.run();
+    ASSERT_EQ(run.dialogs.textForms.size(), 1u);
+    EXPECT_EQ(run.dialogs.textForms[0].delimiter, TextImportForm::Symbol);
+    EXPECT_EQ(run.dialogs.textForms[0].symbolText, QStringLiteral(";"));
+    EXPECT_EQ(run.status.last(), QStringLiteral("Импортировано точек: 5"));
+    EXPECT_EQ(run.rows(), (QStringList{"1|412345.67|2212345.12", "2|412350.1|2212380.5", "3|412310.25|2212375",
+                                       "4|412305|2212340", "1|412345.67|2212345.12"}));
+    EXPECT_EQ(run.host.modifiedMarks, 1);
+    EXPECT_TRUE(run.prompts.allAnswered());
+}
+
+TEST(CoordinateImportCommand, ADisabledDesignationColumnTakesNoPartInTheRead) {
+    // An earlier import kept designations in column 3; this file has X and Y only.
+    const struct {
+        const char* what;
+        int numberingMode;
+        bool nameColumnTicked;
+    } cases[] = {
+        {"not numbered", 0, true},
+        {"all numbered", 2, true},
+        {"numbered where missing, the designation box unticked", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoordinateImportRun run;
+        run.settings.setValue(QStringLiteral("User"), QStringLiteral("iImT00"), QStringLiteral("3"));
+        run.settings.setValue(QStringLiteral("User"), QStringLiteral("bImTp00"), QStringLiteral("-1"));
+        run.prompts.thenFiles({run.file(QStringLiteral("xy.txt"), "100,5 200,25\r\n110 210\r\n")}, 4);
+        run.dialogs.options.thenConfirm([&c](PointInsertionForm& form) {
+            form.numberingMode = c.numberingMode;
+            form.blankRowAfterContour = false;
+        });
+        const bool ticked = c.nameColumnTicked;
+        run.dialogs.textReplies.push_back([ticked](TextImportForm& form) {
+            if (form.nameColumnEnabled) form.nameColumnChecked = ticked;
+        });
+        run.run();
+        EXPECT_EQ(run.status.last(), QStringLiteral("Импортировано точек: 2"));
+        // Both points, the contour closed on its first as every import writes it.
+        EXPECT_EQ(rowsOf(*run.host.table, {point_table::kX, point_table::kY}),
+                  (QStringList{"100.5|200.25", "110|210", "100.5|200.25"}));
+        // The column stays remembered for the next import that reads designations.
+        EXPECT_EQ(run.settings.value(QStringLiteral("User"), QStringLiteral("iImT00")), QStringLiteral("3"));
+    }
 }
 
 TEST(CoordinateImportCommand, TheSameTxtFileUnderThe2TA5FilterAndTheTextFilter) {

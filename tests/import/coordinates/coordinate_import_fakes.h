@@ -85,9 +85,10 @@ public:
         mifReplies.pop_front();
         return ConfirmMifColumnForm(form);
     }
-    std::optional<TextImportSettings> textImportSettings(bool namesFromFile) override {
+    std::optional<TextImportSettings> textImportSettings(bool namesFromFile,
+                                                         std::optional<QChar> fileDelimiter) override {
         shown << QStringLiteral("text");
-        TextImportForm form = LoadTextImportForm(m_settings, namesFromFile);
+        TextImportForm form = LoadTextImportForm(m_settings, namesFromFile, fileDelimiter);
         textForms.push_back(form);
         if (textReplies.empty() || !textReplies.front()) {
             if (!textReplies.empty()) textReplies.pop_front();
@@ -134,8 +135,10 @@ struct CoordinateImportRun {
         out.write(bytes);
         return path;
     }
-    void run() {
-        CoordinateImportContext context{host,     dialogs,       prompts,          status, settings,
+    void run() { run(prompts); }
+    // The same run with the questions put to other prompts (the real dialogs).
+    void run(Prompts& asked) {
+        CoordinateImportContext context{host,     dialogs,       asked,          status, settings,
                                         importFolder, folder.path(), kept, styles, mifColumns};
         context.tables = tables;
         ImportCoordinatesFromFile(context);

@@ -8,6 +8,7 @@
 #include "common/cyrillic_codepages.h"
 #include "import/coordinates/coordinate_file_text.h"
 #include "import/coordinates/delimited_text_reader.h"
+#include "import/coordinates/point_list_builder.h"
 #include "import/coordinates/total_station_reader.h"
 
 namespace veredan {
@@ -197,10 +198,12 @@ TEST(CsvReader, DelimiterDecimalCommasAndLineEnds) {
     };
     const std::vector<Case> cases = {
         {"decimal commas", "12,5;7,25\r\n1;2\r\n", {{"", 12.5, 7.25}, {"", 1, 2}}},
-        {"tabs win over semicolons", "1\t2;3\r\n4;5\t6\r\n", {{"", 1, 2}, {"", 4, 6}}},
+        {"tabs win over semicolons", "1\t2\r\n4\t6\r\n", {{"", 1, 2}, {"", 4, 6}}},
         {"LF-only lines", "1;2\n3;4\n", {{"", 1, 2}, {"", 3, 4}}},
         {"lone CR lines", "1;2\r3;4", {{"", 1, 2}, {"", 3, 4}}},
-        {"a single field and blank lines skipped", "5\r\n   \r\n1;2;3;4\r\n", {{"", 1, 2}}},
+        {"blanks around numbers, signs and exponents", " -12,5 ; +7.25e1 \r\n", {{"", -12.5, 72.5}}},
+        {"blank lines, empty rows and empty columns at the end passed over", "   \r\n;;\r\n1;2;\r\n;\r\n",
+         {{"", 1, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,15 +211,50 @@ TEST(CsvReader, DelimiterDecimalCommasAndLineEnds) {
     }
 }
 
-TEST(CsvReader, ACaptionLineIsSkippedAndNoDelimiterIsRefused) {
-    const CoordinateFileContent content = ReadCsvFile(cp1251(QStringLiteral("X;Y\r\n1;2\r\n")));
-    expectPoints(content, {{"", 1, 2}});
-    EXPECT_EQ(content.skippedLines, (std::vector<qsizetype>{1}));
+QByteArray coordinateFixture(const char* name) {
+    QFile file(QStringLiteral(VEREDAN_FIXTURES_DIR "/coordinate_files/") + QString::fromUtf8(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
+TEST(CsvReader, AFileWhoseLineIsNotXAndYAloneIsRefusedAtThatLine) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qsizetype line;
+        QString quoted;
+    };
+    const std::vector<Case> cases = {
+        // Saved as CSV by a spreadsheet: a number column, a name column, a header.
+        {"a number column", coordinateFixture("calc_numbered_points.csv"), 1, "\"№\";\"X\";\"Y\""},
+        {"a name column", coordinateFixture("calc_named_points.csv"), 1, "\"н1\";412345,67;2212345,12"},
+        {"a header over X and Y", coordinateFixture("calc_points_with_header.csv"), 1, "\"X\";\"Y\""},
+        {"point numbers without a header", "1;412345,67;2212345,12\r\n2;412350,10;2212380,50\r\n", 1,
+         "1;412345,67;2212345,12"},
+        {"a third column further down", "1;2\r\n3;4;5\r\n", 2, "3;4;5"},
+        {"a single number", "1;2\r\n5\r\n", 2, "5"},
+        {"a unit after the number", "1;2\r\n12 м;5\r\n", 2, "12 м"},
+        {"an empty X", ";2\r\n", 1, ";2"},
+        {"tab-separated names", "н1\t1\t2\r\n", 1, "н1\t1\t2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CoordinateFileContent content = ReadCsvFile(c.bytes);
+        EXPECT_EQ(content.refusal, CoordinateFileContent::Refusal::Columns);
+        EXPECT_EQ(content.refusalLine, c.line);
+        EXPECT_TRUE(content.message.startsWith(c.quoted)) << content.message.toStdString();
+        EXPECT_TRUE(content.points.empty());
+    }
+    const QByteArray longLine = "1;2;" + QByteArray(1000, '7') + "\r\n";
+    EXPECT_EQ(ReadCsvFile(longLine).message.size(), kQuotedLineLength);
+}
+
+TEST(CsvReader, NoDelimiterIsRefused) {
     const CoordinateFileContent refused = ReadCsvFile("1 2\r\n3 4\r\n");
-    EXPECT_TRUE(refused.refused());
+    EXPECT_EQ(refused.refusal, CoordinateFileContent::Refusal::Format);
     EXPECT_EQ(refused.message, CsvNoDelimiterMessage());
     EXPECT_TRUE(refused.points.empty());
+    EXPECT_EQ(CsvDelimiter("1\t2;3"), QChar(QLatin1Char('\t')));
+    EXPECT_EQ(CsvDelimiter("1 2"), std::nullopt);
 }
 
 // --- total stations ---------------------------------------------------------

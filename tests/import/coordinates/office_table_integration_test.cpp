@@ -5,7 +5,9 @@
 
 #include "import/coordinates/table_coordinate_import.h"
 #include "office_table_fixtures.h"
+#include "platform/office/office_conversion_service.h"
 #include "platform/office/office_converter.h"
+#include "platform/qt_long_work.h"
 #include "platform/status_sink.h"
 #include "support/scripted_prompts.h"
 
@@ -20,9 +22,8 @@ public:
     std::optional<int> chooseParcel(const QStringList&) override { return 0; }
 };
 
-// The one test that runs the real LibreOffice: a Word 97 document and an
-// Excel 97 workbook that LibreOffice saves from our own packages are read
-// back through the conversion.
+// A Word 97 document and an Excel 97 workbook that LibreOffice saves from
+// our own packages are read back through the conversion service.
 TEST(OfficeIntegration, LegacyDocAndXlsMadeByLibreOfficeAreReadThroughTheConversion) {
     if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
     LibreOfficeConverter converter;
@@ -65,7 +66,10 @@ TEST(OfficeIntegration, LegacyDocAndXlsMadeByLibreOfficeAreReadThroughTheConvers
         }();
         TableImportSettings settings;
         DefaultTableDialogs dialogs;
-        TableImportEnvironment environment{settings, dialogs, converter};
+        // As the window reads them: through the conversion service, off this thread.
+        QtLongWorkRunner runner(nullptr, QStringLiteral("Импорт координат"), 0);
+        OfficeConversionService service(converter, runner);
+        TableImportEnvironment environment{settings, dialogs, service};
         ScriptedPrompts prompts;
         RecordingStatusSink status;
         const TableReadOutcome read = ReadTableCoordinateFile(c.kind, c.path, environment, prompts, status);

@@ -4,6 +4,7 @@
 #include "coordinate_import_fakes.h"
 #include "import/coordinates/coordinate_reader_dispatch.h"
 #include "import/coordinates/vector_file_import.h"
+#include "support/temp_home.h"
 
 namespace veredan::testing {
 namespace {
@@ -159,6 +160,57 @@ TEST(VectorImportCommand, CancelOrARefusedFileLeavesThePlanAndTheLastChoice) {
             EXPECT_TRUE(run.prompts.messages()[0].text.contains(c.message)) << run.prompts.messages()[0].text.toStdString();
         }
     }
+}
+
+QByteArray coordinateFixture(const QString& name) {
+    return readBytes(QStringLiteral(VEREDAN_FIXTURES_DIR "/coordinate_files/") + name);
+}
+
+// Designation, X and Y of every row after importing a fixture with the
+// default insertion options (start at the north-west, clockwise).
+QStringList importedWithDefaults(const QString& fixture, int filterIndex) {
+    CoordinateImportRun run;
+    const QString path = run.file(fixture, coordinateFixture(fixture));
+    if (fixture.endsWith(QStringLiteral(".mif"))) {
+        const QString data = fixture.chopped(3) + QStringLiteral("mid");
+        run.file(data, coordinateFixture(data));
+        run.dialogs.mifReplies.push_back([](MifColumnForm& form) { form.pointEntry = 0; });
+    }
+    run.prompts.thenFiles({path}, filterIndex);
+    run.dialogs.options.thenConfirm();
+    run.run();
+    EXPECT_TRUE(run.prompts.allAnswered());
+    EXPECT_EQ(run.status.last(), QStringLiteral("Импортировано точек: 5")) << fixture.toStdString();
+    return run.rows();
+}
+
+TEST(VectorImportCommand, APolygonFromADrawingLandsAsTheSamePolygonFromAnInterchangeFile) {
+    // ogr2ogr wrote the polygon once as an interchange file, once as a hatch
+    // and once as a polyline whose last vertex repeats its first (flags 0).
+    const QStringList fromMif = importedWithDefaults(QStringLiteral("ogr2ogr_polygon.mif"), 7);
+    ASSERT_EQ(fromMif.size(), 5);
+    EXPECT_EQ(fromMif.front(), fromMif.back());
+    for (const char* drawing : {"ogr2ogr_polygon_hatch.dxf", "ezdxf_lwpolyline_closed_by_repeat.dxf",
+                                "ezdxf_r12_polyline_closed_by_repeat.dxf"}) {
+        SCOPED_TRACE(drawing);
+        EXPECT_EQ(importedWithDefaults(QString::fromUtf8(drawing), 6), fromMif);
+    }
+}
+
+TEST(VectorImportCommand, ADrawingOfObjectsNotReadNamesThemAndWritesNothing) {
+    CoordinateImportRun run;
+    const QString name = QStringLiteral("ezdxf_spline_and_text.dxf");
+    run.prompts.thenFiles({run.file(name, coordinateFixture(name))}, 6);
+    run.dialogs.options.thenConfirm();
+    answer(run.prompts, Answer::Ok);
+    const QStringList before = run.rows();
+    run.run();
+    EXPECT_EQ(run.status.last(), QStringLiteral("Нет ни одной точки для импорта."));
+    ASSERT_EQ(run.prompts.messages().size(), 1u);
+    EXPECT_EQ(run.prompts.messages()[0].text,
+              QStringLiteral("Нет ни одной точки для импорта. Не читаются объекты файла: SPLINE, TEXT."));
+    EXPECT_EQ(run.rows(), before);
+    EXPECT_EQ(run.host.modifiedMarks, 0);
 }
 
 TEST(VectorImportCommand, TheDataFileIsTheSameNameWithMidInAnyCase) {

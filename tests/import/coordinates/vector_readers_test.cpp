@@ -7,6 +7,7 @@
 #include "import/coordinates/dxf_reader.h"
 #include "import/coordinates/figure_points.h"
 #include "import/coordinates/mif_reader.h"
+#include "support/temp_home.h"
 
 namespace veredan {
 namespace {
@@ -14,7 +15,11 @@ namespace {
 // The contours of a content as text: contours joined by " | ", points by
 // blanks, each point "X,Y"; a "!" after a contour's first point when that
 // contour keeps its start, direction and open end.
-QString contoursOf(const CoordinateFileContent& content) {
+// decimals < 0: each coordinate as QString::arg writes it; else with that many decimals.
+QString contoursOf(const CoordinateFileContent& content, int decimals = -1) {
+    const auto coordinate = [decimals](double value) {
+        return decimals < 0 ? QStringLiteral("%1").arg(value) : QString::number(value, 'f', decimals);
+    };
     QStringList contours;
     const auto& starts = content.contourStarts;
     for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -22,7 +27,7 @@ QString contoursOf(const CoordinateFileContent& content) {
         QStringList points;
         for (auto i = static_cast<std::size_t>(starts[k]); i < end; ++i) {
             const PointRecord& p = content.points[i];
-            QString text = QStringLiteral("%1,%2").arg(p.x).arg(p.y);
+            QString text = coordinate(p.x) + QLatin1Char(',') + coordinate(p.y);
             if (i == static_cast<std::size_t>(starts[k]) && p.excludeFromNormalizing) text += QLatin1Char('!');
             points << text;
         }
@@ -263,6 +268,81 @@ TEST(DxfReader, DamagedFilesAreRefusedNamingTheLine) {
     }
     // A value missing after the last group code is passed over.
     EXPECT_FALSE(ReadDxfFile(dxf({}).replace("  0\r\nEOF\r\n", "  0"), {}).refused());
+}
+
+// The contours of a content to the centimetre, marked as contoursOf marks them.
+QString contoursInCentimetres(const CoordinateFileContent& content) {
+    return contoursOf(content, 2);
+}
+
+QByteArray coordinateFixture(const char* name) {
+    return testing::readBytes(QStringLiteral(VEREDAN_FIXTURES_DIR "/coordinate_files/") + QString::fromUtf8(name));
+}
+
+TEST(DxfReader, PolygonsAsOtherProgramsWriteThemAreClosedContours) {
+    // The polygon written as x y: 2212345.12 412345.67, 2212380.5 412350.1, 2212375 412310.25, 2212340 412305;
+    // plan X is the file's y.
+    const QString ring = QStringLiteral(
+        "412345.67,2212345.12 412350.10,2212380.50 412310.25,2212375.00 412305.00,2212340.00");
+    const QString repeated = ring + QStringLiteral(" 412345.67,2212345.12");
+    // A square with a square hole, each ring closed by its first vertex.
+    const QString withHole = QStringLiteral(
+        "412300.00,2212300.00 412400.00,2212300.00 412400.00,2212400.00 412300.00,2212400.00 412300.00,2212300.00 | "
+        "412330.00,2212330.00 412330.00,2212360.00 412360.00,2212360.00 412360.00,2212330.00 412330.00,2212330.00");
+    const struct {
+        const char* file;
+        QString contours;
+    } cases[] = {
+        {"ogr2ogr_polygon_hatch.dxf", repeated},
+        {"ogr2ogr_polygon_with_hole_hatch.dxf", withHole},
+        {"ogr2ogr_rings_as_polylines.dxf", withHole},
+        {"ezdxf_r12_polyline_closed_by_repeat.dxf", repeated},
+        {"ezdxf_lwpolyline_closed_by_repeat.dxf", repeated},
+        {"ezdxf_hatch_polyline_path.dxf", ring},
+        {"ezdxf_hatch_line_edges.dxf", ring},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CoordinateFileContent content = ReadDxfFile(coordinateFixture(c.file), {});
+        ASSERT_FALSE(content.refused()) << content.message.toStdString();
+        EXPECT_EQ(contoursInCentimetres(content), c.contours);
+        EXPECT_TRUE(content.passedOverKinds.isEmpty()) << content.passedOverKinds.join(' ').toStdString();
+    }
+}
+
+TEST(DxfReader, HatchBoundariesOnlyAndKindsNotReadAreNamed) {
+    const std::vector<Group> polylinePath{{0, "HATCH"},  {10, "0"},  {20, "0"},  {2, "SOLID"}, {70, "1"}, {91, "1"},
+                                          {92, "2"},     {72, "0"},  {73, "1"},  {93, "3"},    {10, "1"}, {20, "1"},
+                                          {10, "2"},     {20, "1"},  {42, "0.5"}, {10, "2"},   {20, "2"}, {97, "0"},
+                                          {75, "0"},     {76, "1"},  {98, "1"},  {10, "5"},    {20, "5"}};
+    const std::vector<Group> arcEdge{{0, "HATCH"}, {91, "1"}, {92, "1"},  {93, "2"},  {72, "1"}, {10, "0"},
+                                     {20, "0"},    {11, "2"}, {21, "0"},  {72, "2"},  {10, "1"}, {20, "0"},
+                                     {40, "1"},    {50, "0"}, {51, "180"}, {73, "1"}, {97, "0"}};
+    const struct {
+        const char* what;
+        std::vector<Group> groups;
+        QString contours;
+        QStringList passedOver;
+    } cases[] = {
+        {"the hatch's own point and its seed points are no vertices", polylinePath, "1,1 1,2 2,2", {}},
+        {"a boundary with an arc is not read", arcEdge, "", {"HATCH (граница из дуг или сплайнов)"}},
+        {"a light polyline back at its first vertex over three points is closed",
+         {{0, "LWPOLYLINE"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "0"}, {10, "0"}, {20, "0"}}, "0,0 0,5 0,0",
+         {}},
+        {"kinds not read are named once each",
+         joined({{{0, "SPLINE"}, {10, "1"}, {20, "1"}, {0, "TEXT"}, {10, "2"}, {20, "2"}, {0, "SPLINE"}}, kLwSquare("1")}),
+         "0,0 10,0 10,10 0,10", {"SPLINE", "TEXT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CoordinateFileContent content = ReadDxfFile(dxf(c.groups), {});
+        ASSERT_FALSE(content.refused()) << content.message.toStdString();
+        EXPECT_EQ(contoursOf(content), c.contours);
+        EXPECT_EQ(content.passedOverKinds, c.passedOver);
+    }
+    const CoordinateFileContent drawing = ReadDxfFile(coordinateFixture("ezdxf_spline_and_text.dxf"), {});
+    EXPECT_TRUE(drawing.points.empty());
+    EXPECT_EQ(drawing.passedOverKinds, (QStringList{"SPLINE", "TEXT"}));
 }
 
 // --- MapInfo interchange files -----------------------------------------------

@@ -15,6 +15,8 @@
 #include "output/printing/printed_document_paths.h"
 #include "output/templates/print_templates.h"
 #include "platform/office/office_converter.h"
+#include "platform/office/xml_namespaces.h"
+#include "platform/xml_document.h"
 #include "support/fake_office_converter.h"
 #include "platform/program_folder.h"
 #include "platform/status_sink.h"
@@ -26,6 +28,13 @@ namespace {
 
 using testing::FakeFieldReader;
 using testing::ScriptedPrompts;
+
+// The prefixes a written part uses without declaring them.
+std::vector<QByteArray> undeclaredPrefixes(const QString& xml) {
+    XmlDocument document;
+    EXPECT_TRUE(document.loadBytes(xml.toUtf8()).ok());
+    return undeclaredXmlPrefixes(document.rootElement().raw());
+}
 
 TEST(PictureFitting, KeepsProportionsAndCentres) {
     struct Case {
@@ -158,23 +167,27 @@ TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhe
     converter.printAnswer = {"принтер не найден", false};
 
     const QStringList written = print(PrintApplication::Excel, "Чертеж");
-    ASSERT_EQ(written, QStringList{documents() + "/План 1 Чертеж.xlsx"});
+    ASSERT_EQ(written, (QStringList{documents() + "/План 1 Чертеж.xlsx", documents() + "/План 1 Чертеж.xlsx.pdf"}));
     const QByteArray bytes = testing::readBytes(written.first());
     const QString sheet = testing::partText(bytes, "xl/worksheets/sheet1.xml");
-    // Point rows from the mark's row A5 on; the lines' header moved down one row.
-    EXPECT_TRUE(sheet.contains("<c r=\"B5\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t>")) << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains("<c r=\"B6\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н2</t>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"A9\" t=\"inlineStr\"><is><t>Начальная точка</t>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"B12\" t=\"inlineStr\"><is><t xml:space=\"preserve\">500</t>"));
+    // Point rows from the mark's row A8 on (below the drawing's frame); the
+    // lines' header moved down one row; coordinates and the scale are numbers.
+    EXPECT_TRUE(sheet.contains("<c r=\"B8\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t></is></c>"
+                               "<c r=\"C8\" s=\"1\"><v>100.00</v></c><c r=\"D8\" s=\"1\"><v>200.00</v></c>"))
+        << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"B9\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н2</t>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"A12\" t=\"inlineStr\"><is><t>Начальная точка</t>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"B15\"><v>500</v></c>"));
+    EXPECT_TRUE(testing::partText(bytes, "xl/styles.xml").contains("formatCode=\"0.00\""));
     EXPECT_TRUE(testing::partText(bytes, "[Content_Types].xml").contains("spreadsheetml.sheet.main+xml"));
-    EXPECT_EQ(opened, written);
+    EXPECT_EQ(opened, written.mid(0, 1));
     QFile artifact(testing::artifactPath("drawing_workbook.xlsx"));
     EXPECT_TRUE(artifact.open(QIODevice::WriteOnly) && artifact.write(bytes) == bytes.size());
 
     ASSERT_FALSE(converter.calls.empty());
     EXPECT_EQ(converter.calls.back().format, "pdf");
     EXPECT_EQ(converter.calls.back().program, OfficeSuiteProgram::Calc);
-    EXPECT_EQ(converter.printed, std::vector<QString>{written.first()});
+    EXPECT_EQ(converter.printed, std::vector<QStringList>{{written.first()}});
     // The failed print is in the PDF protocol, which is shown.
     ASSERT_EQ(shownProtocols.size(), 1);
     EXPECT_TRUE(decodeWindows1251(testing::readBytes(shownProtocols.first())).contains("не напечатан"));
@@ -197,6 +210,17 @@ TEST_F(DocumentWriting, DrawingPictureReplacesTheFrameFittedInIt) {
         << xml.toStdString();
     EXPECT_TRUE(xml.contains("xlink:href=\"Pictures/veredan_drawing.png\""));
     EXPECT_FALSE(xml.contains("draw:name=\"Чертеж\""));
+    // It stands in the frame's paragraph, anchored as the frame was, and the
+    // text keeps above and below it: never beside, under or over it.
+    EXPECT_TRUE(xml.contains("<draw:frame draw:name=\"Чертеж рисунок\" draw:style-name=\"VeredanDrawingPicture\" "
+                             "text:anchor-type=\"paragraph\""))
+        << xml.toStdString();
+    EXPECT_TRUE(QRegularExpression("style:name=\"VeredanDrawingPicture\"[^>]*>"
+                                   "<style:graphic-properties[^>]* style:wrap=\"none\"")
+                    .match(xml)
+                    .hasMatch());
+    EXPECT_FALSE(xml.contains("run-through\" style:run-through=\"foreground\""));
+    EXPECT_EQ(undeclaredPrefixes(xml), std::vector<QByteArray>{});
     EXPECT_TRUE(testing::partText(bytes, "META-INF/manifest.xml").contains("Pictures/veredan_drawing.png"));
     EXPECT_FALSE(testing::partText(bytes, "Pictures/veredan_drawing.png").isEmpty());
 
@@ -212,8 +236,11 @@ TEST_F(DocumentWriting, DrawingPictureReplacesTheFrameFittedInIt) {
     EXPECT_NEAR(match.captured(2).toDouble(), 7200000, 20);
     const QRegularExpression left("<wp:positionH relativeFrom=\"margin\"><wp:posOffset>(\\d+)</wp:posOffset>");
     EXPECT_NEAR(left.match(xml).captured(1).toDouble(), 1440000, 20);
-    EXPECT_TRUE(xml.contains("behindDoc=\"1\""));
+    EXPECT_TRUE(xml.contains("behindDoc=\"0\""));
+    EXPECT_TRUE(xml.contains("<wp:wrapTopAndBottom/><wp:docPr id=\"4001\" name=\"Чертеж рисунок\"/>"));
+    EXPECT_FALSE(xml.contains("wp:wrapNone"));
     EXPECT_FALSE(xml.contains("wps:txbx"));
+    EXPECT_EQ(undeclaredPrefixes(xml), std::vector<QByteArray>{});
     EXPECT_TRUE(testing::partText(bytes, "word/_rels/document.xml.rels").contains("media/veredan_drawing.png"));
     EXPECT_TRUE(testing::partText(bytes, "[Content_Types].xml").contains("Extension=\"png\""));
     EXPECT_TRUE(prompts.messages().empty());
@@ -280,8 +307,109 @@ TEST_F(DocumentWriting, PdfIsAskedOncePerCommandWithoutLibreOffice) {
     const QStringList written = print(PrintApplication::Writer);
     EXPECT_EQ(QFileInfo(converter.calls.back().source).fileName(), "План 1 Участок (1).odt");
     EXPECT_EQ(converter.calls.back().format, "pdf");
-    EXPECT_TRUE(QFileInfo::exists(documents() + "/План 1 Участок (1).pdf"));
+    EXPECT_TRUE(QFileInfo::exists(documents() + "/План 1 Участок (1).odt.pdf"));
     EXPECT_TRUE(shownProtocols.isEmpty());
+}
+
+// One LibreOffice start converts every document of a print; each document
+// has a PDF of its own, numbered as the document is.
+TEST_F(DocumentWriting, OnePrintConvertsAllItsDocumentsAtOnceEachToItsOwnPdf) {
+    setCheck("МПДокументыPDF", true);
+    setCheck("МПАвтоПечать", true);
+    for (const char* key : {"Титульный", "Участок", "ОКС"}) state.setCopyPrinted(kind(key), 1, true);
+    const QStringList writer = print(PrintApplication::Writer);
+    EXPECT_EQ(converter.starts, 2);  // one conversion, one print
+    ASSERT_EQ(converter.printed.size(), 1u);
+    EXPECT_EQ(converter.printed[0].size(), 3);
+    const QString title = documents() + "/План 1 Титульный";
+    EXPECT_EQ(writer.mid(0, 4), (QStringList{title + ".odt", documents() + "/План 1 Участок.odt",
+                                            documents() + "/План 1 ОКС.odt", title + ".odt.pdf"}));
+    EXPECT_EQ(writer.size(), 6);
+
+    // The same sections by the Word route, then by Writer again: no PDF replaces another.
+    const QStringList word = print(PrintApplication::Word);
+    EXPECT_TRUE(word.contains(title + ".doc.pdf"));
+    EXPECT_TRUE(print(PrintApplication::Writer).contains(title + " (1).odt.pdf"));
+    for (const QString& pdf : {title + ".odt.pdf", title + ".doc.pdf", title + " (1).odt.pdf"}) {
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+    }
+    // Without copies the document and its PDF are replaced in place.
+    setCheck("МПСохранятьКопии", false);
+    EXPECT_TRUE(print(PrintApplication::Writer).contains(title + ".odt.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(title + " (2).odt.pdf"));
+    EXPECT_TRUE(shownProtocols.isEmpty());
+}
+
+// Every failure of one print goes into one protocol, numbered in order, shown once.
+TEST_F(DocumentWriting, FailedConversionsOfOnePrintAreNumberedInOneProtocol) {
+    setCheck("МПДокументыPDF", true);
+    for (const char* key : {"Титульный", "Участок", "ОКС"}) state.setCopyPrinted(kind(key), 1, true);
+    converter.answer = {std::nullopt, "LibreOffice не смог преобразовать файл", false};
+    EXPECT_EQ(print(PrintApplication::Writer).size(), 3);  // the documents stay
+    ASSERT_EQ(shownProtocols.size(), 1);
+    QString error;
+    const QString text = readProtocolFile(shownProtocols.first(), &error).value_or(error);
+    int entries = 0;
+    for (const char* number : {"1.", "2.", "3."}) {
+        const qsizetype at = text.indexOf(QStringLiteral("\r\n%1 ").arg(number));
+        EXPECT_GE(at, 0) << number << "\n" << text.toStdString();
+        if (at >= 0 && text.mid(at).contains("не преобразован в формат pdf")) ++entries;
+    }
+    EXPECT_EQ(entries, 3);
+    EXPECT_FALSE(text.contains(QChar(0xFFFD)));
+    EXPECT_TRUE(text.contains("План 1 ОКС.odt"));
+}
+
+// Cancel during the conversion keeps the documents and the PDFs finished.
+TEST_F(DocumentWriting, CancelledConversionKeepsWhatWasWritten) {
+    setCheck("МПДокументыPDF", true);
+    setCheck("МПАвтоПечать", true);
+    state.setCopyPrinted(kind("Титульный"), 1, true);
+    converter.answer.cancelled = true;
+    OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
+                                  converter, {}, [this](const QString& path) { shownProtocols << path; }});
+    const PrintedDocuments printed = printer.printSections(PrintApplication::Writer, kind("Титульный"), 1);
+    EXPECT_TRUE(printed.cancelled);
+    EXPECT_EQ(printed.files.value(0), documents() + "/План 1 Титульный.odt");
+    EXPECT_TRUE(converter.printed.empty());  // nothing more after Cancel
+    EXPECT_TRUE(shownProtocols.isEmpty());
+    EXPECT_TRUE(printedStatus(printed).startsWith("Печать прервана. Сохранено в папку "));
+}
+
+// A template of the other format is converted to the route's own, or refused
+// by name; no document's name lies about its content.
+TEST_F(DocumentWriting, TemplateOfTheOtherFormatIsConvertedOrRefused) {
+    const QString templates = templatesFolder(home.path());
+    const QByteArray writerTemplate = testing::readBytes(templates + "/Титульный.ott");
+    const QByteArray wordTemplate = testing::readBytes(templates + "/Титульный.dot");
+    ASSERT_FALSE(writerTemplate.isEmpty());
+    ASSERT_FALSE(wordTemplate.isEmpty());
+    state.setCopyPrinted(kind("Титульный"), 1, true);
+    setText("ШБТитульный", "Титульный.dot");
+
+    converter.answer = {writerTemplate, {}, false};  // LibreOffice makes the Word template a Writer one
+    const QStringList written = print(PrintApplication::Writer);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(converter.calls.at(0).format, "odt");
+    EXPECT_TRUE(converter.calls.at(0).source.endsWith("/Титульный.dot"));
+    EXPECT_EQ(detectOfficeFormat(testing::readBytes(written[0])), OfficeFormat::Odf);
+
+    // LibreOffice answering with a package of the wrong kind, or failing: refused by name and route.
+    for (const OfficeConversion& answer : {OfficeConversion{wordTemplate, {}, false},
+                                           OfficeConversion{std::nullopt, "LibreOffice не смог", false}}) {
+        converter.answer = answer;
+        answerOk();
+        EXPECT_TRUE(print(PrintApplication::Writer).isEmpty());
+        ASSERT_FALSE(prompts.messages().empty());
+        EXPECT_TRUE(prompts.messages().back().text.startsWith("Шаблон " + templates + "/Титульный.dot нельзя "
+                                                              "использовать для печати в Writer: "))
+            << prompts.messages().back().text.toStdString();
+    }
+    // A template of the route's own format is read as it is.
+    converter.calls.clear();
+    setText("ШБТитульный", "Титульный.ott");
+    EXPECT_EQ(print(PrintApplication::Writer).size(), 1);
+    EXPECT_TRUE(converter.calls.empty());
 }
 
 TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
@@ -313,6 +441,7 @@ TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
         const QString xml = testing::partText(bytes, writer ? "content.xml" : "word/document.xml");
         EXPECT_TRUE(xml.contains("RU 123"));
         EXPECT_TRUE(xml.contains("Каталог координат точек"));
+        EXPECT_EQ(undeclaredPrefixes(xml), std::vector<QByteArray>{});
         if (writer) {
             EXPECT_TRUE(xml.contains("fo:break-before=\"page\""));
             EXPECT_TRUE(xml.contains("draw:style-name=\"j1_VeredanDrawingPicture\""));

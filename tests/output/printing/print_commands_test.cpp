@@ -55,6 +55,7 @@ TEST_F(PrintCommands, CurrentSectionPrintsOnlyTheCopyOnScreenAndPutsTheSelection
         {"second copy", PrintApplication::Writer, "ОКС (2)", Answer::Yes, 2,
          "Печатать текущий раздел в Writer (OpenOffice.org)?"},
     };
+    printer.answer = {"/д/Документы ВРД", {"/д/Документы ВРД/План ОКС.doc", "/д/Документы ВРД/План ОКС.doc.pdf"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         printer.calls.clear();
@@ -67,7 +68,8 @@ TEST_F(PrintCommands, CurrentSectionPrintsOnlyTheCopyOnScreenAndPutsTheSelection
             ASSERT_EQ(printer.calls.size(), 1u);
             EXPECT_EQ(printer.calls[0].selected, (std::vector<std::pair<int, int>>{{kind("ОКС"), c.expectedCopy}}));
             EXPECT_EQ(status.texts().mid(status.texts().size() - 2),
-                      (QStringList{"Идет заполнение документа...", "Готово."}));
+                      (QStringList{"Идет заполнение документа...",
+                                   "Готово. Сохранено в папку /д/Документы ВРД: План ОКС.doc, План ОКС.doc.pdf."}));
         }
         EXPECT_TRUE(state.copyPrinted(kind("Титульный"), 1));
         EXPECT_TRUE(state.copyPrinted(kind("Чертеж"), 1));
@@ -114,7 +116,31 @@ TEST_F(PrintCommands, ExcelPrintsOnlyFromTheDrawingTab) {
     printCurrentSection(context, PrintApplication::Excel, {"Чертеж", "Чертеж"});
     ASSERT_EQ(printer.calls.size(), 1u);
     EXPECT_EQ(printer.calls[0].currentKind, kind("Чертеж"));
-    EXPECT_TRUE(status.texts().isEmpty());  // the Excel route sets no status of its own
+    EXPECT_TRUE(status.texts().isEmpty());  // the Excel route sets no status of its own...
+
+    printer.answer = {"/д", {"/д/План Чертеж.xlsx"}};
+    prompts.then(Answer::Yes);
+    printCurrentSection(context, PrintApplication::Excel, {"Чертеж", "Чертеж"});
+    EXPECT_EQ(status.texts(), QStringList{"Готово. Сохранено в папку /д: План Чертеж.xlsx."});  // ...but where it wrote
+}
+
+// A print that wrote nothing never ends with "Готово.".
+TEST_F(PrintCommands, StatusAfterAPrintSaysWhatWasWritten) {
+    struct Case {
+        PrintedDocuments printed;
+        QString status;
+    };
+    const Case cases[] = {
+        {{"/д", {}, false}, "Документы не сформированы."},
+        {{"/д", {}, true}, "Печать прервана. Документы не сохранены."},
+        {{"/д", {"/д/План Титульный.odt", "/д/План Участок.odt"}, true},
+         "Печать прервана. Сохранено в папку /д: План Титульный.odt, План Участок.odt."},
+    };
+    for (const Case& c : cases) {
+        printer.answer = c.printed;
+        printSelectedSections(context, PrintApplication::Writer, true, {"Титульный", "Титульный"});
+        EXPECT_EQ(status.last(), c.status);
+    }
 }
 
 TEST_F(PrintCommands, WithoutPreselectionTheDialogComesFirst) {

@@ -53,7 +53,7 @@ public:
         std::vector<std::pair<int, int>> selected;  // (kind, copy)
     };
     explicit RecordingPrinter(const DocumentState& state) : m_state(state) {}
-    void printSections(PrintApplication application, int currentKind, int currentCopy) override {
+    PrintedDocuments printSections(PrintApplication application, int currentKind, int currentCopy) override {
         Call call{application, currentKind, currentCopy, {}};
         for (int k = 0; k < DocumentState::kKindSlots; ++k) {
             for (int j = 1; j < DocumentState::kCopySlots; ++j) {
@@ -61,8 +61,10 @@ public:
             }
         }
         calls.push_back(call);
+        return answer;
     }
     std::vector<Call> calls;
+    PrintedDocuments answer;  // what every print wrote
 
 private:
     const DocumentState& m_state;

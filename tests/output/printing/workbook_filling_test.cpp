@@ -5,6 +5,7 @@
 
 #include "output/printing/print_fixture.h"
 #include "output/printing/section_workbook_filler.h"
+#include "output/printing/workbook_number_cells.h"
 #include "output/templates/office_fixtures.h"
 #include "platform/office/office_package.h"
 
@@ -112,13 +113,21 @@ TEST(WorkbookFilling, TableRowsPushTheSheetBelowDownAndValuesFillTheirCells) {
             .arg(reference, text, *style ? QString(" s=\"%1\"").arg(style) : QString());
     };
     // Row 3 and two new rows; the row number is not printed; styles of the mark's row repeat.
-    EXPECT_TRUE(sheet.contains("<row r=\"3\">" + cell("A3", "н1", "4") + cell("B3", "") + cell("C3", "100.00", "5") +
-                               "</row>"))
+    // Coordinates are numbers showing their two decimals (a format made
+    // from the cell's own, in a styles part the template lacked).
+    EXPECT_TRUE(sheet.contains("<row r=\"3\">" + cell("A3", "н1", "4") + cell("B3", "") +
+                               "<c r=\"C3\" s=\"1\"><v>100.00</v></c></row>"))
         << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains("<row r=\"5\">" + cell("A5", "н3", "4") + cell("B5", "-") + cell("C5", "102.00", "5")));
+    EXPECT_TRUE(sheet.contains("<row r=\"5\">" + cell("A5", "н3", "4") + cell("B5", "-") +
+                               "<c r=\"C5\" s=\"1\"><v>102.00</v></c></row>"));
     // What stood below the table moved down two rows, the value went with its mark.
-    EXPECT_TRUE(sheet.contains("<row r=\"8\"><c r=\"A8\" t=\"inlineStr\"><is><t>Масштаб 1:</t></is></c>" +
-                               cell("B8", "500") + "</row>"));
+    EXPECT_TRUE(sheet.contains("<row r=\"8\"><c r=\"A8\" t=\"inlineStr\"><is><t>Масштаб 1:</t></is></c>"
+                               "<c r=\"B8\"><v>500</v></c></row>"));
+    const QString styles = testing::partText(filled.bytes, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("<numFmt numFmtId=\"164\" formatCode=\"0.00\"/>")) << styles.toStdString();
+    EXPECT_TRUE(styles.contains("<cellXfs count=\"2\">"));
+    EXPECT_TRUE(testing::partText(filled.bytes, "xl/_rels/workbook.xml.rels").contains("Target=\"styles.xml\""));
+    EXPECT_TRUE(testing::partText(filled.bytes, "[Content_Types].xml").contains("PartName=\"/xl/styles.xml\""));
     EXPECT_TRUE(sheet.contains("<mergeCell ref=\"A10:C11\"/>"));
     EXPECT_FALSE(sheet.contains("<dimension"));
     const QString workbook = testing::partText(filled.bytes, "xl/workbook.xml");
@@ -142,6 +151,38 @@ TEST(WorkbookFilling, TableRowsPushTheSheetBelowDownAndValuesFillTheirCells) {
     OfficePackage written;
     ASSERT_TRUE(written.openBytes(filled.bytes, &error));
     EXPECT_TRUE(written.hasPart("xl/media/veredan_drawing.png"));
+}
+
+TEST(WorkbookFilling, OnlyPlainNumbersBecomeNumberCells) {
+    struct Case {
+        const char* text;
+        const char* value;  // nullptr: stays text
+        int decimals;
+    };
+    const Case cases[] = {
+        {"500", "500", 0},
+        {"5432101.12", "5432101.12", 2},
+        {"-12,5", "-12.5", 1},
+        {"0.1234", "0.1234", 4},
+        {"0", "0", 0},
+        {"01", nullptr, 0},                 // a code with its leading zero
+        {"-0.00", nullptr, 0},
+        {"12.05.2020", nullptr, 0},        // a date
+        {"50:01:0000000:123", nullptr, 0},  // a cadastral number
+        {"1 000", nullptr, 0},
+        {"1e5", nullptr, 0},
+        {"н1", nullptr, 0},
+        {"-", nullptr, 0},
+        {"", nullptr, 0},
+        {"1234567890123456", nullptr, 0},  // more digits than a sheet keeps
+    };
+    for (const Case& c : cases) {
+        const auto number = plainNumber(QString::fromUtf8(c.text));
+        ASSERT_EQ(number.has_value(), c.value != nullptr) << c.text;
+        if (!number) continue;
+        EXPECT_EQ(number->value, QByteArray(c.value)) << c.text;
+        EXPECT_EQ(number->decimals, c.decimals) << c.text;
+    }
 }
 
 TEST(WorkbookFilling, ImpossibleSheetsAreRefusedWithAReason) {

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cmath>
+#include <map>
 #include <set>
+
+#include "common/mixed_scripts.h"
 
 #include "document/document_definition.h"
 #include "output/templates/drawing_scale.h"
 #include "output/templates/office_fixtures.h"
 #include "output/templates/print_templates.h"
 #include "output/templates/template_frame_match.h"
+#include "output/templates/template_frames.h"
 #include "platform/office/office_package.h"
 #include "platform/program_folder.h"
 #include "platform/status_sink.h"
@@ -77,6 +82,99 @@ TEST(ShippedTemplates, EveryPrintedKindHasItsWordAndWriterTemplateWithAllMarks) 
         QString error;
         ASSERT_TRUE(excel.openFile(shippedTemplates() + "/" + file, &error)) << error.toStdString();
         EXPECT_EQ(namesAt(excel, "xl/workbook.xml", "//definedName/@name"), drawingKeys) << file.toStdString();
+    }
+}
+
+// The paper a template's page has, in whole millimetres, width first.
+struct PaperSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PaperSize&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PaperSize& size) {
+    return out << size.width << " x " << size.height << " mm";
+}
+
+PaperSize paperOf(const OfficePackage& package) {
+    XmlDocument document;
+    QString error;
+    const auto mm = [](double value) { return int(std::lround(value)); };
+    if (package.format() == OfficeFormat::Odf) {
+        EXPECT_TRUE(package.readXml("styles.xml", document, &error)) << error.toStdString();
+        const pugi::xml_node root = document.documentNode().raw();
+        const char* layout = root.select_node("//style:master-page").node().attribute("style:page-layout-name").value();
+        const pugi::xml_node properties =
+            root.select_node(("//style:page-layout[@style:name='" + std::string(layout) + "']/style:page-layout-properties")
+                                 .c_str())
+                .node();
+        const auto length = [&](const char* name) { return mm(odfLengthToEmu(properties.attribute(name).value()) / 36000); };
+        return {length("fo:page-width"), length("fo:page-height")};
+    }
+    if (package.hasPart("word/document.xml")) {
+        EXPECT_TRUE(package.readXml("word/document.xml", document, &error)) << error.toStdString();
+        const pugi::xml_node size = document.documentNode().raw().select_node("//w:sectPr/w:pgSz").node();
+        const double twipsPerMm = 1440 / 25.4;
+        return {mm(size.attribute("w:w").as_double() / twipsPerMm), mm(size.attribute("w:h").as_double() / twipsPerMm)};
+    }
+    const ExcelSheetParts parts = findActiveExcelSheet(package);
+    EXPECT_TRUE(package.readXml(parts.sheet, document, &error)) << error.toStdString();
+    const pugi::xml_node setup = document.documentNode().raw().select_node("//*[local-name()='pageSetup']").node();
+    PaperSize size;
+    switch (setup.attribute("paperSize").as_int(1)) {
+        case 9: size = {210, 297}; break;   // A4
+        case 8: size = {297, 420}; break;   // A3
+        case 66: size = {420, 594}; break;  // A2
+        default: size = {216, 279}; break;  // Letter, what a sheet without paper gets
+    }
+    if (setup.attribute("paperWidth")) {
+        size = {mm(odfLengthToEmu(setup.attribute("paperWidth").value()) / 36000),
+                mm(odfLengthToEmu(setup.attribute("paperHeight").value()) / 36000)};
+    }
+    if (QString(setup.attribute("orientation").value()) == "landscape") std::swap(size.width, size.height);
+    return size;
+}
+
+TEST(ShippedTemplates, EveryTemplateHasItsPaper) {
+    const std::map<QString, PaperSize> papers = {
+        {"Титульный.dot", {210, 297}}, {"Титульный.ott", {210, 297}},  {"Чертеж.dot", {210, 297}},
+        {"Чертеж.ott", {210, 297}},    {"Участок.dot", {210, 297}},    {"Участок.ott", {210, 297}},
+        {"ОКС.dot", {210, 297}},       {"ОКС.ott", {210, 297}},        {"Разделение.dot", {210, 297}},
+        {"Разделение.ott", {210, 297}}, {"ЧертежА2.xlt", {594, 420}}, {"ЧертежА1.xlt", {841, 594}},
+    };
+    const QStringList shipped = QDir(shippedTemplates()).entryList(QDir::Files);
+    EXPECT_EQ(shipped.size(), qsizetype(papers.size())) << shipped.join(", ").toStdString();
+    for (const QString& file : shipped) {
+        SCOPED_TRACE(file.toStdString());
+        OfficePackage package;
+        QString error;
+        ASSERT_TRUE(package.openFile(shippedTemplates() + "/" + file, &error)) << error.toStdString();
+        const auto expected = papers.find(file);
+        ASSERT_NE(expected, papers.end());
+        EXPECT_EQ(paperOf(package), expected->second);
+    }
+}
+
+TEST(ShippedTemplates, TextsAreSpeltInOneScriptAndCarryNoScreenOnlyFields) {
+    const QStringList screenOnly = {"КРЧертежЧертеж", "ПККЧертеж", "ПКСЧертеж", "ШБЧертеж"};
+    for (const QString& file : QDir(shippedTemplates()).entryList(QDir::Files)) {
+        SCOPED_TRACE(file.toStdString());
+        OfficePackage package;
+        QString error;
+        ASSERT_TRUE(package.openFile(shippedTemplates() + "/" + file, &error)) << error.toStdString();
+        for (const QString& part : package.partNames()) {
+            if (!part.endsWith(".xml")) continue;
+            XmlDocument document;
+            ASSERT_TRUE(package.readXml(part, document, &error)) << part.toStdString();
+            QStringList mixed;
+            const pugi::xml_node root = document.rootElement().raw();
+            for (pugi::xml_node node = root; node; node = nextXmlNodeInSubtree(node, root)) {
+                if (node.type() == pugi::node_pcdata) mixed << mixedScriptWords(QString::fromUtf8(node.value()));
+            }
+            EXPECT_EQ(mixed, QStringList{}) << part.toStdString();
+            const QString xml = QString::fromUtf8(printedXmlBytes(document.documentNode(), pugi::format_raw));
+            for (const QString& key : screenOnly) EXPECT_FALSE(xml.contains(key)) << part.toStdString() << " " << key.toStdString();
+        }
     }
 }
 

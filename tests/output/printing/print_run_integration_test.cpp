@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "common/program_names.h"
+#include "output/printing/office_section_printer.h"
+#include "output/printing/print_fixture.h"
+#include "platform/office/office_converter.h"
+#include "platform/program_folder.h"
+#include "platform/status_sink.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+// Counts the LibreOffice starts of the converter it passes calls on to.
+class CountingConverter final : public OfficeConverter {
+public:
+    explicit CountingConverter(OfficeConverter& converter) : m_converter(converter) {}
+    using OfficeConverter::convert;
+    using OfficeConverter::convertFiles;
+    using OfficeConverter::printOnDefaultPrinter;
+    OfficeConversion convert(const QString& source, const QString& format, OfficeSuiteProgram program,
+                             WorkProgress& progress) override {
+        ++starts;
+        return m_converter.convert(source, format, program, progress);
+    }
+    OfficeFilesConversion convertFiles(const std::vector<OfficeFileJob>& jobs, const QString& format,
+                                       OfficeSuiteProgram program, WorkProgress& progress) override {
+        ++starts;
+        return m_converter.convertFiles(jobs, format, program, progress);
+    }
+    OfficePrinting printOnDefaultPrinter(const QStringList& documents, OfficeSuiteProgram program,
+                                         WorkProgress& progress) override {
+        ++starts;
+        return m_converter.printOnDefaultPrinter(documents, program, progress);
+    }
+    int starts = 0;
+
+private:
+    OfficeConverter& m_converter;
+};
+
+// A Writer print of three sections with the real LibreOffice: one start
+// writes a PDF for each document, beside it.
+TEST(PrintRunIntegration, ThreeSectionsBecomeThreePdfsInOneLibreOfficeStart) {
+    if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
+    testing::TempHome home;
+    ASSERT_GT(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 0);
+    const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    DocumentState state = testing::newPlanState(definition);
+    for (int k = 0; k < definition.sectionKindCount(); ++k) state.setCopyPrinted(k, 1, false);
+    const QStringList sections{"Титульный", "Участок", "ОКС"};
+    for (const QString& key : sections) state.setCopyPrinted(definition.НомерРаздела(key), 1, true);
+    testing::FakeFieldReader reader;
+    for (const char* key : {"МПАвтоСохранение", "МПДокументыPDF"}) {
+        reader.fields[definition.НомерЗакладки(key)] = PrintedFieldReading{{}, {}, true};
+    }
+    testing::ScriptedPrompts prompts;
+    RecordingStatusSink status;
+    LibreOfficeConverter libreOffice;
+    CountingConverter converter(libreOffice);
+    QStringList protocols;
+    OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
+                                  converter, {}, [&](const QString& path) { protocols << path; }});
+
+    const PrintedDocuments printed = printer.printSections(PrintApplication::Writer, 0, 1);
+    EXPECT_EQ(converter.starts, 1);
+    EXPECT_TRUE(protocols.isEmpty());
+    ASSERT_EQ(printed.files.size(), 6) << printed.files.join('\n').toStdString();
+    for (const QString& key : sections) {
+        const QString pdf = home.file(kDocumentsFolder + "/План 1 " + key + ".odt.pdf");
+        EXPECT_TRUE(printed.files.contains(pdf)) << pdf.toStdString();
+        EXPECT_TRUE(testing::readBytes(pdf).startsWith("%PDF-")) << pdf.toStdString();
+    }
+    EXPECT_FALSE(printed.cancelled);
+}
+
+}  // namespace
+}  // namespace veredan
