@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test,
-# then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them again.
+# Installs what is missing, builds everything (the program, the tests and the
+# benchmarks) once, with warnings as errors and with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test in that build.
 # The time of each stage is printed at the end, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,8 +45,6 @@ run_tests() {
   ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
 }
 
-stage "plain build" build build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo
-stage "plain tests" run_tests build/ci
 stage "sanitizer build" build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   stage "sanitizer tests" run_tests build/ci-sanitize

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/dates.h"
+#include "common/number_cell.h"
 #include "common/numbers.h"
 
 namespace veredan {
@@ -193,6 +194,59 @@ QString ToIsoDate(const QString& text) {
 
 QString Utf8BytesToText(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
 
+QString NormalizeNumberCell(const QString& cell, const QString& formatCode) {
+    if (formatCode.isEmpty() || cell.isEmpty() || cell == kDash)
+        return cell;
+    QString text = commasToPoints(cell);
+    const double value = ReadLeadingNumber(text);
+    if (value == 0.0)
+        return text;
+    if (formatCode == QLatin1String("-2"))
+        text = RoundTextToInteger(NumberToText(value));
+    else if (formatCode != QLatin1String("-1"))
+        text = FormatTwoDecimalsDot(std::as_const(text));  // the cell itself stays as read
+    return commasToPoints(text);
+}
+
+bool ReadsAsNumber(QStringView text) {
+    // sign? digits [. or , digits] [e sign? digits], blanks anywhere between
+    enum class Part { Sign, Mantissa, Exponent, ExponentDigits } part = Part::Sign;
+    bool digits = false;
+    bool separator = false;
+    bool exponentDigits = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QChar(0xA0) || c == QLatin1Char('\t')) continue;
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool sign = c == QLatin1Char('-') || c == QLatin1Char('+');
+        switch (part) {
+        case Part::Sign:
+            part = Part::Mantissa;
+            if (sign) continue;
+            [[fallthrough]];
+        case Part::Mantissa:
+            if (digit) {
+                digits = true;
+            } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !separator) {
+                separator = true;
+            } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && digits) {
+                part = Part::Exponent;
+            } else {
+                return false;
+            }
+            break;
+        case Part::Exponent:
+            part = Part::ExponentDigits;
+            if (sign) continue;
+            [[fallthrough]];
+        case Part::ExponentDigits:
+            if (!digit) return false;
+            exponentDigits = true;
+            break;
+        }
+    }
+    return digits && (part == Part::Mantissa || exponentDigits);
+}
+
 void NormalizeTableNumbers(TableCells& table, const QStringList& columnFormats) {
     const bool redrawWas = table.redraw();
     table.setRedraw(false);
@@ -204,24 +258,10 @@ void NormalizeTableNumbers(TableCells& table, const QStringList& columnFormats) 
         if (code.isEmpty())
             continue;
         for (int row = 1; row < rows; ++row) {
-            QString cell = table.cellText(row, column);
-            if (cell.isEmpty() || cell == kDash)
-                continue;
-            const auto write = [&](const QString& text) {
-                if (text != cell) {
-                    table.setCellText(row, column, text);
-                    cell = text;
-                }
-            };
-            write(commasToPoints(cell));
-            const double value = ReadLeadingNumber(cell);
-            if (value == 0.0)
-                continue;
-            if (code == QLatin1String("-2"))
-                write(RoundTextToInteger(NumberToText(value)));
-            else if (code != QLatin1String("-1"))
-                write(FormatTwoDecimalsDot(std::as_const(cell)));  // the cell itself stays as read
-            write(commasToPoints(cell));
+            const QString cell = table.cellText(row, column);
+            const QString normalized = NormalizeNumberCell(cell, code);
+            if (normalized != cell)
+                table.setCellText(row, column, normalized);
         }
     }
 

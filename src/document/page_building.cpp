@@ -22,6 +22,7 @@
 #include "document/document_state.h"
 #include "document/element_numbers.h"
 #include "document/hints.h"
+#include "platform/date_field.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
@@ -147,7 +148,7 @@ void DocumentPages::buildElement(int field, int element, int& tabCounter, QWidge
         break;
     }
     case MainControl::DatePicker: {
-        auto* date = reuseOrCreate<QDateEdit>(controls.main, m_frame);
+        auto* date = reuseOrCreate<DateField>(controls.main, m_frame);
         date->setObjectName(QStringLiteral("DT"));
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         date->setCalendarPopup(true);

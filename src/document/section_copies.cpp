@@ -167,6 +167,9 @@ void DocumentPages::DeleteSectionCopy() {
 void DocumentPages::AskToAddOptionalSection(int kind, int& copy) {
     if (copy < 1) copy = 1;
     if (m_state.copyPresent(kind, copy)) return;
+    // Nothing is asked while the program fills the grids (a plan being read):
+    // its tabs are switched by the program, not the user.
+    if (m_state.bGridUpdating.isRaised()) return;
     if (m_settings.value(kUserSection, kAskNewPart, QStringLiteral("1")) != QStringLiteral("1")) return;
     const Answer answer = m_prompts.message(
         {QStringLiteral("Этот раздел не является обязательным в документе и заполняется по мере необходимости. "

@@ -11,6 +11,7 @@
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
 #include "common/text_helpers.h"
+#include "editing/calculation/plot_area.h"
 #include "platform/grid_model.h"
 
 namespace veredan {
@@ -56,8 +57,9 @@ using RowPoints = std::vector<RowPoint>;
 class PointTableCollector {
 public:
     PointTableCollector(const DrawingTableConfig& config, const GridModel& grid, const DrawingTableSource& source,
-                        std::vector<PointRecord>& points, RowPoints& rowPoints)
-        : m_config(config), m_grid(grid), m_source(source), m_points(points), m_rowPoints(rowPoints) {
+                        std::vector<PointRecord>& points, RowPoints& rowPoints, std::vector<TableCell>& skipped)
+        : m_config(config), m_grid(grid), m_source(source), m_points(points), m_rowPoints(rowPoints),
+          m_skipped(skipped) {
         const double setting = ReadLeadingNumber(config.designation);
         m_designationIsNumber = setting != 0.0 || config.designation.trimmed() == QLatin1String("0");
         m_designationColumn = m_designationIsNumber ? static_cast<int>(setting) : 0;
@@ -95,7 +97,13 @@ private:
         const QStringView yTrimmed = trimBlanks(yCell);
         if (!m_config.styled) updateDesignation(r, xTrimmed, yTrimmed);
 
-        if (!holdsValue(xTrimmed) || !holdsValue(yTrimmed)) {
+        // A coordinate that does not read as a number is no point, as an
+        // empty one; the row and column are told to the user.
+        const bool xWrong = IsWrongCoordinate(xTrimmed);
+        const bool yWrong = IsWrongCoordinate(yTrimmed);
+        if (xWrong) m_skipped.push_back({r, m_config.xColumn});
+        if (yWrong) m_skipped.push_back({r, m_config.yColumn});
+        if (!holdsValue(xTrimmed) || !holdsValue(yTrimmed) || xWrong || yWrong) {
             if (r > 1 && !m_points.empty()) {
                 m_points.back().lineStyle = kNoLine;
                 m_contourOpen = false;
@@ -168,6 +176,7 @@ private:
     const DrawingTableSource& m_source;
     std::vector<PointRecord>& m_points;
     RowPoints& m_rowPoints;
+    std::vector<TableCell>& m_skipped;
     bool m_designationIsNumber = false;
     int m_designationColumn = 0;
     bool m_headerDesignations = false;
@@ -491,7 +500,10 @@ DrawingCollection CollectDrawingFromTables(DrawingLists& lists, const SelectedSe
         result.tablesFound = true;
         const GridModel* pointGrid = source.table(config.pointTable);
         if (!pointGrid) continue;
-        PointTableCollector(config, *pointGrid, source, lists.pointRecords, rowPoints).collect();
+        std::vector<TableCell> skipped;
+        PointTableCollector(config, *pointGrid, source, lists.pointRecords, rowPoints, skipped).collect();
+        if (result.skippedCoordinates.isEmpty())
+            result.skippedCoordinates = SkippedCoordinatesText(skipped, GridCoordinateCells(*pointGrid));
         if (config.lineTable.isEmpty()) continue;
         if (const GridModel* lineGrid = source.table(config.lineTable))
             collectLines(config, *lineGrid, *pointGrid, lists.pointRecords, rowPoints, lists.lineRecords);

@@ -58,12 +58,15 @@ struct DrawingCollection {
     bool tablesFound = false;
     // At least one point record was made.
     bool pointsFound = false;
+    // The status naming a coordinate cell that did not read as a number (its
+    // row made no point); empty when every coordinate did.
+    QString skippedCoordinates;
 };
 
 // Replaces the point and line lists of `lists` by the drawing of the selected
 // section copy and records the copy in lViewSection and lViewCopy. Every row
-// of a point table holding both coordinates (neither empty nor "-") becomes a
-// point; the last point of each contour gets the line style "нет". A contour
+// of a point table holding both coordinates (neither empty nor "-", both
+// reading as numbers) becomes a point; the last point of each contour gets the line style "нет". A contour
 // ends at an empty row, at the point that repeats its first point, at the
 // table's last row, or where the designation changes (the changing point then
 // opens the next contour). Every row of a line table whose two references

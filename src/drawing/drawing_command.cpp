@@ -11,6 +11,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
 #include "platform/prompts.h"
+#include "platform/status_sink.h"
 
 namespace veredan {
 
@@ -104,6 +105,7 @@ void ShowDrawing(DocumentPages& pages, DrawingLists& lists, Prompts& prompts, Dr
         return;
     }
     const DrawingCollection found = CollectSelectedDrawing(pages, lists);
+    if (!found.skippedCoordinates.isEmpty()) pages.status().showStatus(found.skippedCoordinates);
     const RasterRecord* raster = state.raster(selected.sectionIndex, selected.copy);
     if (!found.pointsFound && !(raster && raster->registered)) {
         prompts.inform(QStringLiteral("Просмотр невозможен, т.к. ") +

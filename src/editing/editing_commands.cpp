@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTextEdit>
 
+#include <optional>
+
+#include "common/dates.h"
 #include "document/document_definition.h"
 #include "document/document_pages.h"
 #include "document/document_state.h"
@@ -40,6 +45,8 @@ bool isInOverlayEditor(const QWidget* focus) {
 }
 
 }  // namespace
+
+QString EditingHost::blockPasteStatus() const { return kPasteDone; }
 
 int EditingCommands::focusedGridElement() const {
     QWidget* focus = QApplication::focusWidget();
@@ -99,24 +106,67 @@ bool EditingCommands::deleteRowsOf(GridModel& grid, bool clearFirst) {
     return true;
 }
 
+namespace {
+
+// The field control that owns the focus widget: an editable list's or a
+// date's own line edit stands for its list or date.
+template <typename Control>
+Control* owningControl(QWidget* focus) {
+    if (auto* control = qobject_cast<Control*>(focus)) return control;
+    return focus ? qobject_cast<Control*>(focus->parentWidget()) : nullptr;
+}
+
+// The part of the text box's text the user selected; empty when nothing or
+// all of it is selected.
+QString partialSelection(const QWidget* focus) {
+    const auto* line = qobject_cast<const QLineEdit*>(focus);
+    if (!line) {
+        const auto* combo = qobject_cast<const QComboBox*>(focus);
+        line = combo ? combo->lineEdit() : nullptr;
+    }
+    if (!line || !line->hasSelectedText() || line->selectedText() == line->text()) return QString();
+    return line->selectedText();
+}
+
+}  // namespace
+
 void EditingCommands::copy() {
     QWidget* focus = QApplication::focusWidget();
     StatusSink& status = m_host.status();
+    std::optional<QString> copied;
     if (GridModel* grid = focusedGrid()) {
-        m_ownCopy = CopyGridSelection(*grid, m_host.prompts(), m_host.clipboard());
+        // One cell with a part of its editor's text selected: only that part.
+        const QString part = grid->isSingleCellSelected() && !qobject_cast<GridView*>(focus)
+                                 ? partialSelection(focus)
+                                 : QString();
+        if (part.isEmpty()) {
+            m_ownCopy = CopyGridSelection(*grid, m_host.prompts(), m_host.clipboard());
+        } else {
+            copied = part;
+        }
+    } else if (auto* tabs = qobject_cast<QTabBar*>(focus)) {
+        if (tabs->currentIndex() >= 0) copied = tabs->tabText(tabs->currentIndex());
+    } else if (auto* date = owningControl<QDateEdit>(focus)) {
+        // A date copies its whole text (its picker always holds one section selected).
+        copied = date->text();
+    } else if (auto* combo = owningControl<QComboBox>(focus)) {
+        // A list copies its selected part, or the whole text it shows.
+        const QLineEdit* box = combo->lineEdit();
+        copied = box && box->hasSelectedText() ? box->selectedText() : combo->currentText();
     } else if (auto* line = qobject_cast<QLineEdit*>(focus)) {
         // A password never leaves its box.
         if (line->echoMode() != QLineEdit::Normal || !line->hasSelectedText()) {
             status.showStatus(kCopyFailed);
             return;
         }
-        m_host.clipboard().setText(line->selectedText());
+        copied = line->selectedText();
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain && plain->textCursor().hasSelection()) {
-        m_host.clipboard().setText(plain->textCursor().selectedText().replace(QChar(0x2029), QStringLiteral("\r\n")));
+        copied = plain->textCursor().selectedText().replace(QChar(0x2029), QStringLiteral("\r\n"));
     } else {
         status.showStatus(kCopyFailed);
         return;
     }
+    if (copied) m_host.clipboard().setText(*copied);
     status.showStatus(kCopyDone);
 }
 
@@ -131,9 +181,11 @@ void EditingCommands::paste() {
     DocumentPages& pages = m_host.pages();
     GridModel* grid = focusedGrid();
     const bool isBlock = SplitClipboardText(text, m_ownCopy).size() > 1 || text.contains(QLatin1Char('\t'));
-    // A grid, or a block from one of its cell editors, is pasted into the
-    // selected cells; a plain text from the cell's text box goes in at its caret.
-    if (grid && (qobject_cast<GridView*>(focus) || isBlock || !qobject_cast<QLineEdit*>(focus))) {
+    // A grid, a block from one of its cell editors, or any text over a block
+    // of selected cells is pasted into the selected cells; a plain text from
+    // the text box of one cell goes in at its caret.
+    if (grid && (qobject_cast<GridView*>(focus) || isBlock || !qobject_cast<QLineEdit*>(focus) ||
+                 !grid->isSingleCellSelected())) {
         const int element = focusedGridElement();
         pages.УбратьКомбо();
         // The table's key tells a coordinate table, whose spare title rows a
@@ -143,17 +195,29 @@ void EditingCommands::paste() {
                                  [this] { m_host.markModified(); }, tableKey, &ProgramCoordinateTables()};
         const QString result = PasteIntoGrid(*grid, text, context);
         if (result != kPasteFailed) m_host.gridRowsChanged(*grid, element);
-        status.showStatus(result);
+        status.showStatus(result == kPasteDone ? m_host.blockPasteStatus() : result);
         return;
     }
     QString clean = text;
     clean.remove(QChar(30));
-    // Text boxes get the text at the caret, replacing the selection; the
-    // clipboard itself stays as it was. A locked box takes nothing.
+    if (auto* date = owningControl<QDateEdit>(focus)) {
+        // A date takes a text that reads as a date, and nothing else.
+        const QDate pasted = ReadDate(SingleLinePasteText(clean).trimmed());
+        if (!pasted.isValid() || date->isReadOnly() || !date->isEnabled()) {
+            status.showStatus(kPasteFailed);
+            return;
+        }
+        date->setDate(pasted);
+        status.showStatus(kPasteTextDone);
+        return;
+    }
+    // Text boxes and editable lists get the text at the caret, replacing the
+    // selection; the clipboard itself stays as it was. A locked box takes nothing.
     auto* line = qobject_cast<QLineEdit*>(focus);
+    if (auto* combo = owningControl<QComboBox>(focus)) line = combo->isEnabled() ? combo->lineEdit() : nullptr;
     auto* plain = qobject_cast<QPlainTextEdit*>(focus);
     auto* rich = qobject_cast<QTextEdit*>(focus);
-    if (line && !line->isReadOnly()) {
+    if (line && !line->isReadOnly() && line->isEnabled()) {
         line->insert(SingleLinePasteText(clean));
     } else if (plain && !plain->isReadOnly()) {
         plain->insertPlainText(clean);

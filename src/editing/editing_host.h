@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "editing/field_events.h"
 
 namespace veredan {
@@ -26,6 +28,8 @@ public:
     // A command changed the rows of the table grid of this element (and
     // numbered them again): a window that colours cells by column does it here.
     virtual void gridRowsChanged(GridModel& /*grid*/, int /*element*/) {}
+    // The status a completed block paste into a grid leaves.
+    virtual QString blockPasteStatus() const;
 };
 
 }  // namespace veredan

@@ -16,8 +16,10 @@
 #include "document/document_state.h"
 #include "document/element_numbers.h"
 #include "editing/next_field.h"
+#include "platform/date_field.h"
 #include "platform/grid_model.h"
 #include "platform/grid_view.h"
+#include "platform/prompts.h"
 
 namespace veredan {
 namespace {
@@ -25,6 +27,12 @@ namespace {
 constexpr char kWatchedProperty[] = "fieldEventsWatched";
 const QString kBrowseKind = QStringLiteral("Обзор");
 const QString kPasswordKind = QStringLiteral("Пароль");
+const QString kTextDateKind = QStringLiteral("ТекстДата");
+
+QString impossibleDateMessage(const QString& text) {
+    return QStringLiteral("Даты %1 не существует. Поле сохраняет прежнее значение.")
+        .arg(text);
+}
 const QString kColumnWidthKey = QStringLiteral("МПШиринаГраф");
 const QString kSingleFolderKey = QStringLiteral("МПВсеФайлыОдинПуть");
 
@@ -100,6 +108,8 @@ void FieldEvents::watchControls() {
                 if (combo->lineEdit()) combo->lineEdit()->installEventFilter(this);
             } else if (auto* date = qobject_cast<QDateEdit*>(control)) {
                 connect(date, &QDateEdit::dateChanged, this, [this, element] { dateChanged(element); });
+                if (auto* field = qobject_cast<DateField*>(date))
+                    connect(field, &DateField::impossibleDateTyped, this, &FieldEvents::impossibleDateTyped);
                 date->installEventFilter(this);
             } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
                 connect(box, &QCheckBox::clicked, this, [this, element] { checkBoxClicked(element); });
@@ -150,9 +160,21 @@ void FieldEvents::checkBoxClicked(int element) {
     }
 }
 
+void FieldEvents::impossibleDateTyped(const QString& text) {
+    if (m_prompts) m_prompts->message({impossibleDateMessage(text), MessageButtons::Ok, MessageIcon::Exclamation});
+}
+
 void FieldEvents::fieldLeft(int element) {
     const QWidget* control = m_pages.control(element, kElementMain);
     const QString kind = m_pages.definition().sFieldControlKinds.value(fieldIndexOfElement(element));
+    if (kind == kTextDateKind && element == m_enteredElement) {
+        const QString typed = m_pages.fieldText(element).value_or(QString());
+        if (IsImpossibleDateText(typed)) {
+            m_pages.setFieldText(element, m_textAtEntry);
+            impossibleDateTyped(typed.trimmed());
+            return;
+        }
+    }
     // A browse field keeps its text as chosen, a password as typed.
     if (qobject_cast<const QLineEdit*>(control) && (kind == kBrowseKind || kind == kPasswordKind)) return;
     if (m_host.keepsTextOnLeaving(element)) return;
@@ -179,10 +201,18 @@ bool FieldEvents::rightClicked(int element, const QPoint& globalPosition) {
 
 bool FieldEvents::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::FocusOut && type != QEvent::ContextMenu)
+    if (type != QEvent::KeyPress && type != QEvent::FocusOut && type != QEvent::FocusIn &&
+        type != QEvent::ContextMenu)
         return QObject::eventFilter(watched, event);
     const int element = elementOfWatched(watched);
     if (element < 0) return QObject::eventFilter(watched, event);
+    if (type == QEvent::FocusIn) {
+        if (element != m_enteredElement) {
+            m_enteredElement = element;
+            m_textAtEntry = m_pages.fieldText(element).value_or(QString());
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
     QWidget* control = m_pages.control(element, kElementMain);
     if (isEnterKey(event) && receivesKeyFirst(watched, control)) {

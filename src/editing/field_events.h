@@ -8,6 +8,7 @@ class QKeyEvent;
 namespace veredan {
 
 class DocumentPages;
+class Prompts;
 
 // What the field events ask of the window that shows the pages: the main
 // window here, the settings window later.
@@ -52,6 +53,10 @@ class FieldEvents final : public QObject {
 public:
     FieldEvents(DocumentPages& pages, FieldEventHost& host, QObject* parent = nullptr);
 
+    // The window's questions: an impossible date typed into a date field is
+    // refused with a message through them. Without, it is refused silently.
+    void setPrompts(Prompts* prompts) { m_prompts = prompts; }
+
     // Connects every field control of the built pages (once per control);
     // call again after controls were built.
     void watchControls();
@@ -68,7 +73,11 @@ public:
     void checkBoxClicked(int element);
     // LostFocus of a text or combo field: CleanCellText, written back only
     // when it differs; browse fields ("Обзор") keep their text as chosen.
+    // A text date field ("ТекстДата") holding an impossible date gets back
+    // the text it had when the user entered it, after a message.
     void fieldLeft(int element);
+    // An impossible date was typed into a date picker (which kept its date).
+    void impossibleDateTyped(const QString& text);
     // Enter in a one-line text field, a combo, a check box or a date field.
     void enterPressed(int element);
     // A right click on a text field; true when it opened a popup list.
@@ -86,7 +95,11 @@ private:
 
     DocumentPages& m_pages;
     FieldEventHost& m_host;
+    Prompts* m_prompts = nullptr;
     int m_popupElement = -1;
+    // The field the focus entered last and its text then.
+    int m_enteredElement = -1;
+    QString m_textAtEntry;
 };
 
 }  // namespace veredan

@@ -231,7 +231,11 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     if (section < 0 || m_model->rows() <= m_model->fixedRows()) return QTableView::eventFilter(watched, event);
     const int col = section + m_model->fixedCols();
     setFocus(Qt::MouseFocusReason);
+    const bool cellMoves = m_model->row() != m_model->fixedRows() || m_model->col() != col;
     m_model->setSelectionBlock(m_model->fixedRows(), col, m_model->rows() - 1, col);
+    // A caption click on the column of the current cell moves nothing; it is
+    // a click on that cell all the same, which places its editor again.
+    if (!cellMoves && !isGridUpdating()) emit cellClicked();
     return true;
 }
 

@@ -12,6 +12,8 @@ public:
     virtual void insertRows() {}                    // Insert over a grid, "RowAdd"
     // Delete over a grid, "RowDel"; handled: the key was used.
     virtual void deleteRows(bool /*fromKey*/, bool& handled) { handled = false; }
+    // Shift+Delete on a grid: one cell offers to delete its row or the cell, a block to clear it.
+    virtual void shiftDeleteRows(bool& handled) { handled = false; }
     virtual void undo() {}                          // "Undo"
     virtual void calculate() {}                     // F9 in document mode, "Calculate"
     virtual void insertSymbol() {}                  // "keySim"

@@ -62,7 +62,8 @@ SettingsWindow::SettingsWindow(const SettingsWindowOpening& opening, const Setti
     if (services.editing) {
         m_editing = services.editing;
     } else {
-        m_ownEditing = new SettingsWindowEditing(*this, m_sTxtLineW, services.clipboard, services.symbols);
+        m_ownEditing = new SettingsWindowEditing(*this, services.lineWidth ? *services.lineWidth : m_sTxtLineW,
+                                                  services.clipboard, services.symbols);
         m_editing = m_ownEditing;
     }
 
@@ -112,7 +113,8 @@ void SettingsWindow::load() {
     m_statusBar->setVisible(!settingsMode);
     for (QPushButton* button : {m_helpButton, m_cancelButton, m_okButton}) button->setVisible(settingsMode);
 
-    m_sTxtLineW = m_services.settings->value(QStringLiteral("User"), QStringLiteral("sTxtLineW"), QStringLiteral("0,25"));
+    if (!m_services.lineWidth)
+        m_sTxtLineW = m_services.settings->value(QStringLiteral("User"), QStringLiteral("sTxtLineW"), QStringLiteral("0,25"));
     setModified(false);
     m_state.flags.bDocumentLoading = true;
 
@@ -297,7 +299,10 @@ void SettingsWindow::certificateRule() {
 }
 
 bool SettingsWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
-    const SettingsKeyAction action = settingsKeyAction(key, modifiers, !m_opening.rejim, activeIsGridOrOverlay());
+    const QWidget* focus = QApplication::focusWidget();
+    const bool gridItself = focus && focus->objectName().startsWith(QLatin1String("FG"));
+    const SettingsKeyAction action =
+        settingsKeyAction(key, modifiers, !m_opening.rejim, activeIsGridOrOverlay(), gridItself);
     bool consumed = settingsKeyConsumed(action);
     switch (action) {
     case SettingsKeyAction::None: break;
@@ -310,6 +315,12 @@ bool SettingsWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     case SettingsKeyAction::DeleteRows: {
         bool handled = false;
         m_editing->deleteRows(true, handled);
+        consumed = handled;
+        break;
+    }
+    case SettingsKeyAction::ShiftDeleteRows: {
+        bool handled = false;
+        m_editing->shiftDeleteRows(handled);
         consumed = handled;
         break;
     }

@@ -34,6 +34,9 @@ class TextClipboard;
 struct SettingsWindowServices {
     Prompts* prompts = nullptr;
     SettingsStore* settings = nullptr;       // the per-user settings: placement, "sTxtLineW"
+    // The main window's sTxtLineW, which the line-width question offers and
+    // overwrites; nullptr: the window reads its own from the settings.
+    QString* lineWidth = nullptr;
     SettingsWindowStorage* storage = nullptr;
     SettingsEditingCommands* editing = nullptr;  // nullptr: the window's own field and grid editing
     TextClipboard* clipboard = nullptr;          // nullptr: the system clipboard
@@ -70,7 +73,7 @@ public:
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QPushButton* helpButton() const { return m_helpButton; }
-    const QString& lineWidthText() const { return m_sTxtLineW; }
+    const QString& lineWidthText() const { return m_services.lineWidth ? *m_services.lineWidth : m_sTxtLineW; }
     Prompts& prompts() const { return *m_services.prompts; }
     SettingsStore& settingsStore() const { return *m_services.settings; }
     const QString& programFolder() const { return m_services.programFolder; }

@@ -16,6 +16,7 @@
 #include "document/table_column_widths.h"
 #include "editing/cell_editing/cell_editing.h"
 #include "editing/clipboard/clipboard_text.h"
+#include "editing/clipboard/grid_clipboard.h"
 #include "editing/field_events.h"
 #include "editing/pages_picker_host.h"
 #include "editing/symbol_dialog.h"
@@ -42,12 +43,15 @@ const QString kClearQuestion =
     QStringLiteral("Очистить сведения для печатного и электронного документа в данном поле?");
 
 // Locks or unlocks the text of a field control; controls without a locked
-// state are left alone.
+// state are left alone. A list has no read-only state of its own (its entries
+// could still be chosen): a locked list is disabled.
 void setLocked(QWidget* control, bool locked) {
     if (auto* line = qobject_cast<QLineEdit*>(control)) line->setReadOnly(locked);
     else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) text->setReadOnly(locked);
-    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
-        combo->lineEdit()->setReadOnly(locked);
+    else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->lineEdit()) combo->lineEdit()->setReadOnly(locked);
+        combo->setEnabled(!locked);
+    }
 }
 
 // Keys that keep their own meaning in a locked dialog-filled field.
@@ -116,6 +120,7 @@ SettingsWindowEditing::SettingsWindowEditing(SettingsWindow& window, QString& li
     m_symbols = std::make_unique<SymbolInsertion>(pages, prompts(), status(), *symbols);
     m_pickerHost = std::make_unique<FilePickerHost>(pages, prompts(), window.programFolder());
     m_fieldEvents = new FieldEvents(pages, *this, this);
+    m_fieldEvents->setPrompts(&prompts());
     m_cellEditing = new CellEditing(pages, prompts(), lineWidth,
                                     CellEditingHooks{[this] { markModified(); }, [this] { return fillingDocument(); },
                                                      nullptr, m_pickerHost.get()},
@@ -148,6 +153,8 @@ Prompts& SettingsWindowEditing::prompts() { return m_window.prompts(); }
 StatusSink& SettingsWindowEditing::status() { return m_window.pages().status(); }
 
 void SettingsWindowEditing::markModified() { m_window.setModified(true); }
+
+QString SettingsWindowEditing::blockPasteStatus() const { return kPasteTextDone; }
 
 bool SettingsWindowEditing::fillingDocument() const { return m_window.pages().state().flags.bDocumentLoading; }
 

@@ -71,6 +71,7 @@ public:
     void paste(bool /*insertKey*/) override { m_commands.paste(); }
     void insertRows() override { m_commands.insertRows(); }
     void deleteRows(bool fromKey, bool& handled) override { handled = m_commands.deleteRows(fromKey); }
+    void shiftDeleteRows(bool& handled) override { handled = m_commands.shiftDelete(); }
     void undo() override { m_commands.undo(); }
     void insertSymbol() override;
     void clearFields(int which) override;
@@ -89,6 +90,8 @@ public:
     TextClipboard& clipboard() override { return *m_clipboard; }
     void markModified() override;
     void gridRowsChanged(GridModel& grid, int element) override;
+    // This window reports a completed block paste as it reports every other paste.
+    QString blockPasteStatus() const override;
 
     // --- FieldEventHost ---
     bool fillingDocument() const override;

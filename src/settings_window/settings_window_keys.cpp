@@ -2,10 +2,17 @@
 
 namespace veredan {
 
-SettingsKeyAction settingsKeyAction(int key, Qt::KeyboardModifiers modifiers, bool documentMode, bool gridOrOverlay) {
+SettingsKeyAction settingsKeyAction(int key, Qt::KeyboardModifiers modifiers, bool documentMode, bool gridOrOverlay,
+                                    bool gridItself) {
     const Qt::KeyboardModifiers mods = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
                                                     Qt::MetaModifier);
     using A = SettingsKeyAction;
+    // Over a grid, Insert and Delete take any modifiers that copy, paste and
+    // the certificate rule leave.
+    if (gridOrOverlay && key == Qt::Key_Insert && mods != Qt::ControlModifier && mods != Qt::ShiftModifier)
+        return A::InsertRows;
+    if (gridOrOverlay && key == Qt::Key_Delete && mods != Qt::NoModifier)
+        return mods == Qt::ShiftModifier && gridItself ? A::ShiftDeleteRows : A::DeleteRows;
     if (mods == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Escape: return A::Close;
@@ -40,7 +47,8 @@ bool settingsKeyConsumed(SettingsKeyAction action) {
     switch (action) {
     case SettingsKeyAction::None:
     case SettingsKeyAction::CertificateRule:
-    case SettingsKeyAction::DeleteRows: return false;
+    case SettingsKeyAction::DeleteRows:
+    case SettingsKeyAction::ShiftDeleteRows: return false;
     default: return true;
     }
 }

@@ -28,6 +28,7 @@ public:
         m_window.setModified(true);
         m_document.refreshTitle();
     }
+    void gridRowsChanged(GridModel& grid, int element) override { m_document.gridRowsChanged(grid, element); }
 
 private:
     MainWindow& m_window;

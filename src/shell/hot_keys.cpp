@@ -10,15 +10,19 @@ namespace veredan {
 HotKey hotKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& activeControlName) {
     // The keypad flag is not a modifier a user holds.
     const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    const bool gridEditing = isGridEditingControl(activeControlName);
+    // Insert and Delete over a grid take any modifiers the copy, paste and
+    // Shift+Delete keys leave: Alt+Insert inserts, Ctrl+Delete and Alt+Delete
+    // clear a selected block (over one cell the key stays with the control).
+    if (key == Qt::Key_Insert && held != Qt::ControlModifier && held != Qt::ShiftModifier)
+        return gridEditing ? HotKey::InsertGridRows : HotKey::None;
+    if (key == Qt::Key_Delete && held != Qt::ShiftModifier)
+        return gridEditing ? HotKey::DeleteGridRows : HotKey::None;
     if (held == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_F9: return HotKey::Calculate;
         case Qt::Key_F1: return HotKey::UserManual;
         case Qt::Key_F5: return HotKey::ShowDrawing;
-        case Qt::Key_Delete:
-            return isGridEditingControl(activeControlName) ? HotKey::DeleteGridRows : HotKey::None;
-        case Qt::Key_Insert:
-            return isGridEditingControl(activeControlName) ? HotKey::InsertGridRows : HotKey::None;
         default: return HotKey::None;
         }
     }
@@ -38,8 +42,11 @@ HotKey hotKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& active
     if (held == Qt::ShiftModifier) {
         if (key == Qt::Key_Insert) return HotKey::Paste;
         if (key == Qt::Key_F12) return HotKey::SaveDocument;
+        // Shift+Delete in a grid deletes rows or cells; in a cell editor it
+        // clears a selected block, and over one cell stays the editor's cut.
         if (key == Qt::Key_Delete && activeControlName.startsWith(QLatin1String("FG")))
             return HotKey::ShiftDeleteGridRows;
+        if (key == Qt::Key_Delete && gridEditing) return HotKey::DeleteGridRows;
     }
     return HotKey::None;
 }

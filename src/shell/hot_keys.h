@@ -17,8 +17,8 @@ enum class HotKey {
     Calculate,              // F9
     UserManual,             // F1
     ShowDrawing,            // F5
-    DeleteGridRows,         // Delete, in a grid or grid editor
-    InsertGridRows,         // Insert, in a grid or grid editor
+    DeleteGridRows,         // Delete with any modifiers, in a grid or grid editor
+    InsertGridRows,         // Insert, Alt+Insert, in a grid or grid editor
     ShiftDeleteGridRows,    // Shift+Delete, in a grid
     ResetWindowPositions,   // Ctrl+F12
     CopySelection,          // Ctrl+Insert, Ctrl+C
@@ -30,10 +30,10 @@ enum class HotKey {
     Paste,                  // Shift+Insert: paste with mode true
 };
 
-// The hot key of a key press with exactly these modifiers (none, Ctrl or
-// Shift; Alt or two modifiers give none). Delete and Insert without
-// modifiers are hot keys only in a grid-editing control, Shift+Delete only
-// in a grid itself (in a text box it stays the box's cut).
+// The hot key of a key press with exactly these modifiers. Delete and Insert
+// are hot keys only in a grid-editing control, with any modifiers but those
+// of copy (Ctrl+Insert) and paste (Shift+Insert); Shift+Delete deletes rows
+// only in a grid itself (in a text box over one cell it stays the box's cut).
 HotKey hotKeyFor(int key, Qt::KeyboardModifiers modifiers, const QString& activeControlName);
 
 // The commands the hot keys start. An unset command leaves its key to the

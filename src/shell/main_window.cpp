@@ -99,6 +99,7 @@ void MainWindow::Редактирование(bool itsCopy, bool settingsMode, b
     SettingsWindowServices services;
     services.prompts = m_context.prompts;
     services.settings = m_context.settings;
+    services.lineWidth = &rememberedFolders().sTxtLineW;
     services.storage = m_settingsWindowStorage;
     services.programFolder = m_context.programFolder;
     if (m_hooks.keepColumnWidths) services.keepColumnWidths = m_hooks.keepColumnWidths();

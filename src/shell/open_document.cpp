@@ -20,8 +20,10 @@
 #include "editing/symbol_dialog.h"
 #include "editing/symbol_insertion.h"
 #include "drawing/contour_sort.h"
+#include "drawing/drawing_collector.h"
 #include "drawing/drawing_command.h"
 #include "drawing/drawing_view_window_launcher.h"
+#include "drawing/wrong_coordinates.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
@@ -99,6 +101,7 @@ OpenDocument::OpenDocument(MainWindow& window)
     m_values = std::make_unique<PageValues>(*m_pages, m_state);
     m_pages->setHooks(this);
     m_fieldEvents = new FieldEvents(*m_pages, *this, this);
+    m_fieldEvents->setPrompts(&prompts);
     m_pickerHost = std::make_unique<WindowPickerHost>(window, *m_pages, prompts);
     m_cellEditing = new CellEditing(*m_pages, prompts, window.rememberedFolders().sTxtLineW,
                                     CellEditingHooks{[this] {
@@ -111,6 +114,7 @@ OpenDocument::OpenDocument(MainWindow& window)
                                                      },
                                                      m_pickerHost.get()},
                                     this);
+    m_cellEditing->setGridRowsChanged([this](GridModel& grid, int element) { gridRowsChanged(grid, element); });
     m_symbolChooser = std::make_unique<DialogSymbolChooser>(&window, [this] {
         openUserManual(m_window.context().programFolder, this->prompts(), desktopUrlOpener());
     });
@@ -260,6 +264,8 @@ void OpenDocument::relayoutPage() {
 bool OpenDocument::readDocumentFile(const QString& path) {
     FlagRaiser replacing(m_replacing);
     m_listFiles.forget();
+    // Raised for the whole read: the pages switch tabs while they are built,
+    // and no question of a section (the optional-section offer) may come up.
     GridUpdateGuard gridUpdating(m_state.bGridUpdating);
     const AppContext& context = m_window.context();
     DocumentOpenSettings settings;
@@ -461,9 +467,29 @@ bool OpenDocument::setTableCell(int element, int row, int column, const QString&
 
 void OpenDocument::layoutAllPages() { LayOutEveryTab(*m_pages); }
 
+void OpenDocument::gridRowsChanged(GridModel& grid, int element) {
+    const GridUpdateGuard guard(m_state.bGridUpdating);
+    ShowWrongCoordinates(grid, m_definition.sFieldKeys.value(fieldIndexOfElement(element)));
+}
+
 void OpenDocument::finishOpening() {
     RenumberAllGrids(*m_pages);
-    m_pages->selectTab(0);
+    for (const DrawingTableConfig& table : BuiltinDrawingTables()) {
+        const int field = m_definition.НомерЗакладки(table.pointTable);
+        const int kind = m_definition.НомерРаздела(m_definition.sFieldSectionKinds.value(field));
+        for (int copy = 1; field >= 0 && copy <= std::max(m_state.copyCount(kind), 1); ++copy) {
+            if (GridModel* grid = m_pages->grid(elementNumber(copy, field))) gridRowsChanged(*grid, elementNumber(copy, field));
+        }
+    }
+    // The open shows the first section the plan holds (not an absent optional one).
+    int firstPresent = 0;
+    for (int tab = 0; tab < m_pages->tabStrip()->count(); ++tab) {
+        if (m_state.copyPresent(m_definition.НомерРаздела(m_pages->tabKey(tab)), m_pages->tabCopy(tab))) {
+            firstPresent = tab;
+            break;
+        }
+    }
+    m_pages->selectTab(firstPresent);
     ShowBuiltinColumnWidthsUnlessKept(*m_pages, m_definition, m_state);
     rememberSettingsValues();
 }

@@ -62,6 +62,9 @@ public:
     std::vector<PlotFigure>& plotFigures() { return m_plotFigures; }
     // What the drawing window needs of the open document and the main window.
     DrawingViewServices drawingViewServices();
+    // The rows of a table grid changed (a committed cell, a paste, a row
+    // command): its coordinate cells that do not read as numbers are shown in red.
+    void gridRowsChanged(GridModel& grid, int element);
 
     // --- DocumentOperations ---
     bool readDocumentFile(const QString& path) override;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/locale_guard.h"
+#include "common/number_cell.h"
 #include "common/text_helpers.h"
 
 namespace veredan {
@@ -267,6 +268,34 @@ TEST(TextHelpersUnderRussianLocale, NumberHelpersDoNotChange) {
     QString variable = QStringLiteral("0,5");
     RoundTextToInteger(variable);
     EXPECT_EQ(variable, QStringLiteral("0.5"));
+}
+
+TEST(ReadsAsNumber, OnlyWholeNumbersReadAsNumbers) {
+    const struct {
+        const char* text;
+        bool number;
+    } cases[] = {
+        {"512000.5", true}, {"512000,5", true}, {" -12 ", true},   {"+3", true},     {"512 000,50", true},
+        {".5", true},       {"1e2", true},      {"1,5E-3", true},  {"сто", false},   {"12a", false},
+        {"1.2.3", false},   {"", false},        {"-", false},      {"1e", false},    {"e5", false},
+        {"5-", false},      {"12,5 м", false},  {"1 2,3,4", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadsAsNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+}
+
+TEST(NormalizeNumberCell, TextColumnsKeepTheirTextAndNumberColumnsTheirValue) {
+    const struct {
+        const char* cell;
+        const char* format;
+        const char* normalized;
+    } cases[] = {
+        {"ЛЭП, газопровод", "", "ЛЭП, газопровод"}, {"12,5", "", "12,5"},  {"12,5", "-1", "12.5"},
+        {"12,5", "-2", "13"},                        {"12,5", "2", "12.50"}, {"-", "2", "-"},
+        {"", "-1", ""},                              {"нет данных", "-1", "нет данных"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizeNumberCell(QString::fromUtf8(c.cell), QString::fromUtf8(c.format)), QString::fromUtf8(c.normalized))
+            << c.cell << " / " << c.format;
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(PageBuilding, EachControlKindGetsItsControlAndStartValue) {
     };
     const Case cases[] = {
         {"ТЛНомер", "QLineEdit"},          {"ТЛОснДляПодгГрадПлан", "QPlainTextEdit"},
-        {"ТЛСубРФ", "QComboBox"},          {"ТЛДатаПодготовкиПлана", "QDateEdit"},
+        {"ТЛСубРФ", "QComboBox"},          {"ТЛДатаПодготовкиПлана", "veredan::DateField"},
         {"МПШиринаГраф", "QCheckBox"},     {"ЧТочки", "veredan::GridView"},
         {"ШБТитульный", "QLineEdit"},      {"МПЦветТочек", "QLineEdit"},
         {"МПШрифтТочек", "QLineEdit"},

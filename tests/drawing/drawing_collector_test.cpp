@@ -360,3 +360,30 @@ TEST(DrawingCollector, TablesWithoutStyleColumnsTakeHeaderDesignations) {
 
 }  // namespace
 }  // namespace veredan
+
+namespace veredan {
+namespace {
+
+TEST(DrawingCollector, ACoordinateThatIsNoNumberMakesNoPointAndIsNamed) {
+    DrawingTables tables;
+    tables.points->setTextMatrix(0, 3, QStringLiteral("X, м"));
+    tables.points->setTextMatrix(0, 4, QStringLiteral("Y, м"));
+    tables.setPoints({
+        "ЗУ1|1|0|0|||сплошная",
+        "ЗУ1|2|сто|100|||сплошная",  // letters: no point, as if empty
+        "ЗУ1|3|100|1e2|||сплошная",
+        "ЗУ1|4|100|0,5a|||сплошная",
+    });
+    DrawingLists lists;
+    const DrawingCollection found = CollectDrawingFromTables(lists, kDrawingTab, tables);
+    ASSERT_EQ(lists.pointRecords.size(), 2u);
+    EXPECT_EQ(lists.pointRecords[0].row, 1);
+    EXPECT_EQ(lists.pointRecords[1].row, 3);
+    EXPECT_DOUBLE_EQ(lists.pointRecords[1].x, 100.0);
+    EXPECT_EQ(found.skippedCoordinates,
+              QStringLiteral("Координата не является числом, точка пропущена: строка 2, столбец \"X, м\" "
+                             "(всего таких ячеек: 2)."));
+}
+
+}  // namespace
+}  // namespace veredan

@@ -102,6 +102,7 @@ TEST(CellEditing, EnterWalksTheTableAndAddsARowAtTheLastCell) {
             grid.setRows(5);
             RenumberGridRows(grid, 2);
             e.enter(table, c.row, c.col);
+            const int marksBefore = e.marks;
             e.press(fromTextBox ? static_cast<QWidget*>(&e.text()) : &e.view(table), Qt::Key_Return);
             SCOPED_TRACE(::testing::Message() << "text box " << fromTextBox << " at " << c.row << "," << c.col);
             EXPECT_EQ(grid.row(), c.wantRow);
@@ -109,7 +110,7 @@ TEST(CellEditing, EnterWalksTheTableAndAddsARowAtTheLastCell) {
             EXPECT_EQ(grid.rows(), c.wantRows);
             EXPECT_TRUE(grid.isSingleCellSelected());
             EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 0), QString::number(grid.rows() - 1));
-            EXPECT_GT(e.marks, 0) << "a move marks the plan";
+            EXPECT_EQ(e.marks > marksBefore, c.wantRows > 5) << "only an added row marks the plan, a move does not";
         }
     }
 }
@@ -190,9 +191,9 @@ TEST(CellEditing, PickersShowTheCellsValue) {
                   QString::fromUtf8(c.entry));
         EXPECT_EQ(picker.currentText(), QString::fromUtf8(c.text));
         EXPECT_EQ(QApplication::focusWidget(), &picker);
-        // Passing through: the cell keeps a text the user wrote, an empty one gets the default.
+        // Passing through leaves the cell as it was, an empty one empty.
         e.enter(table, 1, 1);
-        EXPECT_EQ(e.grid(table).textMatrix(1, c.col), QString::fromUtf8(c.text));
+        EXPECT_EQ(e.grid(table).textMatrix(1, c.col), QString::fromUtf8(c.cell));
     }
 }
 
@@ -258,6 +259,10 @@ TEST(CellEditing, PathColumnsAreNotCleaned) {
             const GridUpdateGuard guard(e.f.state.bGridUpdating);
             grid.setTextMatrix(0, 10, QString::fromUtf8(caption));
         }
+        {
+            const GridUpdateGuard guard(e.f.state.bGridUpdating);
+            grid.setTextMatrix(1, 10, QString());
+        }
         e.enter(table, 1, 10);
         e.text().setText(QStringLiteral(" /tmp/a b \r\n"));
         e.enter(table, 1, 1);
@@ -319,7 +324,7 @@ TEST(CellEditing, TabInAPickerMovesOnAndWrapsInTheLastRow) {
     e.enter(table, 1, kPointColourColumn);
     e.press(&e.picker(3), Qt::Key_Tab);
     EXPECT_EQ(grid.col(), kPointColourColumn + 1);
-    EXPECT_EQ(grid.textMatrix(1, kPointColourColumn), QStringLiteral("черный"));
+    EXPECT_EQ(grid.textMatrix(1, kPointColourColumn), QString()) << "Tab alone chooses nothing";
     grid.setCols(kLineStyleColumn + 1);
     e.enter(table, grid.rows() - 1, kLineStyleColumn);
     const int rows = grid.rows();
@@ -350,7 +355,11 @@ TEST(CellEditing, PointReferencesListPointsWithBothCoordinates) {
     EXPECT_EQ(entries, (QStringList{"1 | 5", "Строка 2", "2 | 8"}));
     EXPECT_EQ(list.currentText(), QStringLiteral("2 | 8"));
     e.press(&list, Qt::Key_Tab);
-    EXPECT_EQ(e.grid(lines).textMatrix(1, kStartPointColumn), QStringLiteral("2 | 8"));
+    EXPECT_EQ(e.grid(lines).textMatrix(1, kStartPointColumn), QStringLiteral(" 2 | 8 ")) << "passed through: as it was";
+    e.enter(lines, 1, kStartPointColumn);
+    e.references().setEditText(QStringLiteral("1 | 5"));  // the user types another point
+    e.press(&e.references(), Qt::Key_Tab);
+    EXPECT_EQ(e.grid(lines).textMatrix(1, kStartPointColumn), QStringLiteral("1 | 5"));
     EXPECT_EQ(e.references().currentText(), QStringLiteral("Строка 2")) << "any case";
 
     // A typed text that names no point leaves the cell as it was.

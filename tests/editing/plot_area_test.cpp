@@ -170,3 +170,35 @@ TEST(PlotArea, RowsLackingACoordinateInsideAContourAreReadOver) {
 
 }  // namespace
 }  // namespace veredan
+
+namespace veredan {
+namespace {
+
+TEST(PlotAreaWrongCoordinates, ACoordinateThatIsNoNumberIsNoPointAndIsNamed) {
+    const struct {
+        const char* x;  // X of the square's third corner (100 when right)
+        bool skipped;
+        double area;
+    } cases[] = {
+        {"100.00", false, 10000.0}, {"100,00", false, 10000.0}, {" 100.0 ", false, 10000.0},
+        {"сто", true, 5000.0},      {"100a", true, 5000.0},     {"1.0.0", true, 5000.0},
+        {"-", false, 5000.0},       {"", false, 5000.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        std::vector<Row> rows = square("ЗУ1", 0, 0, 100);
+        rows[2].x = QString::fromUtf8(c.x);
+        const TableCells cells(rows);
+        const PlotAreaResult result = ComputePlotArea(cells, 3, 4);
+        EXPECT_DOUBLE_EQ(result.totalSquareMetres, c.area);
+        ASSERT_EQ(result.skipped.size(), c.skipped ? 1u : 0u);
+        if (c.skipped) {
+            EXPECT_EQ(result.skipped.front().row, 3);
+            EXPECT_EQ(result.skipped.front().column, 3);
+            EXPECT_TRUE(SkippedCoordinatesText(result.skipped, cells).contains(QStringLiteral("строка 3")));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veredan

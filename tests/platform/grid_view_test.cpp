@@ -90,6 +90,13 @@ TEST_F(GridViewTest, AClickOnAColumnCaptionSelectsTheColumnBeforeTheCellIsEntere
     EXPECT_EQ(grid.colSel(), 2);
     EXPECT_EQ(shownSelection().size(), 29);
 
+    // A second click on that caption moves nothing: it is a click on the current cell.
+    events.clear();
+    QMouseEvent again(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &again);
+    EXPECT_EQ(events, QStringList({"click(1,2)"}));
+
     // A right click selects nothing.
     events.clear();
     QMouseEvent right(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::RightButton,

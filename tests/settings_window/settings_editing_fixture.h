@@ -63,9 +63,11 @@ inline QStringList gridRowTexts(const GridModel& grid) {
 
 // A settings window on an injected template with a clipboard in memory.
 struct EditingWindow {
-    explicit EditingWindow(const SettingsTemplateTexts& texts, QSize size = {900, 700}) {
+    // lineWidth: the opener's sTxtLineW, or nullptr for the window's own.
+    explicit EditingWindow(const SettingsTemplateTexts& texts, QSize size = {900, 700}, QString* lineWidth = nullptr) {
         SettingsWindowServices services = f.services(texts);
         services.clipboard = &clipboard;
+        services.lineWidth = lineWidth;
         window = std::make_unique<SettingsWindow>(SettingsWindowOpening::forSettings("План", false, false), services);
         window->resize(size);
         window->show();

@@ -97,7 +97,7 @@ TEST(SettingsGridEditing, LeavingACellWritesTheEditorsValueAndDecoratesTheCell) 
     };
     const Case cases[] = {
         {Colour, "черный", "черный", "черный", 1},  // black is stored as 1, never as "no colour"
-        {Colour, "ЧЕРНЫЙ", "черный", "черный", 1},
+        {Colour, "ЧЕРНЫЙ", "черный", "ЧЕРНЫЙ", 1},  // passed through: its text stays, its colour is shown
         {Colour, "255", "255", "255", 255},
         {Symbol, "радиус 5", "радиус 5", "радиус 5", -1},
         {Line, "0,3", "0,3", "0,3", -1},
@@ -159,8 +159,9 @@ TEST(SettingsGridEditing, ACancelledOrBlankLineWidthKeepsTheWidthTypedLast) {
     };
     const Case cases[] = {
         {QString("0,4"), "0,4", "0,4"},
-        {std::nullopt, "0,25", "нет"},  // the picker shows the empty cell's default again
-        {QString("   "), "0,25", "нет"},
+        // The picker shows the empty cell's default again; left untouched, the cell stays empty.
+        {std::nullopt, "0,25", ""},
+        {QString("   "), "0,25", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widthAfter);

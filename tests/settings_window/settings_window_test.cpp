@@ -133,6 +133,7 @@ TEST(SettingsWindowKeys, RoutingTable) {
         bool documentMode;
         bool grid;
         A action;
+        bool gridItself = false;  // the grid, not its cell editor, has the focus
     };
     const Case cases[] = {
         {Qt::Key_Escape, Qt::NoModifier, false, false, A::Close},
@@ -151,8 +152,17 @@ TEST(SettingsWindowKeys, RoutingTable) {
         {Qt::Key_F12, Qt::ShiftModifier, false, false, A::Save},
         {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, false, false, A::None},  // other combinations do nothing
         {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, false, false, A::None},
+        // Over a grid Insert and Delete take their modifiers.
+        {Qt::Key_Insert, Qt::AltModifier, false, true, A::InsertRows},
+        {Qt::Key_Insert, Qt::AltModifier, false, false, A::None},
+        {Qt::Key_Delete, Qt::ControlModifier, false, true, A::DeleteRows},
+        {Qt::Key_Delete, Qt::AltModifier, false, true, A::DeleteRows},
+        {Qt::Key_Delete, Qt::ShiftModifier, false, true, A::DeleteRows},  // a cell editor: a block only
+        {Qt::Key_Delete, Qt::ShiftModifier, false, true, A::ShiftDeleteRows, true},
+        {Qt::Key_Delete, Qt::ShiftModifier, false, false, A::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(settingsKeyAction(c.key, c.mods, c.documentMode, c.grid), c.action) << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(settingsKeyAction(c.key, c.mods, c.documentMode, c.grid, c.gridItself), c.action) << c.key;
     EXPECT_FALSE(settingsKeyConsumed(A::CertificateRule));
     EXPECT_FALSE(settingsKeyConsumed(A::DeleteRows));  // only when the rows command used it
     EXPECT_TRUE(settingsKeyConsumed(A::Copy));

@@ -61,9 +61,7 @@ TEST_F(CellEditingWindow, PointsTypedAndPickedSurviveCtrlSAndTheNextStart) {
 
         click(*view, 1, name);
         ASSERT_TRUE(text.isVisible());
-        EXPECT_TRUE(editor.title().startsWith(QStringLiteral("План 1*"))) << "a move marks the plan";
-        Editor::press(&text, Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(editor.title().startsWith(QStringLiteral("План 1*")));
+        EXPECT_FALSE(editor.title().startsWith(QStringLiteral("План 1*"))) << "a click changes nothing";
         Editor::type(&text, QStringLiteral("н1"));
         EXPECT_EQ(grid.textMatrix(1, name), QStringLiteral("н1"));
         EXPECT_TRUE(editor.title().startsWith(QStringLiteral("План 1*"))) << "typing alone marks the plan";

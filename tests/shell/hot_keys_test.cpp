@@ -48,7 +48,17 @@ TEST(HotKeys, KeysAndModifiersSelectTheirCommands) {
         {Qt::Key_S, none, "", HotKey::None},
         {Qt::Key_F9, ctrl, "", HotKey::None},
         {Qt::Key_Delete, shift, "FG1", HotKey::ShiftDeleteGridRows},
-        {Qt::Key_Delete, shift, "txtEdit", HotKey::None},  // the text box's own cut
+        // In a cell editor Shift+Delete clears a selected block; the command
+        // leaves it to the box's own cut over one cell.
+        {Qt::Key_Delete, shift, "txtEdit", HotKey::DeleteGridRows},
+        {Qt::Key_Delete, shift, "Text1", HotKey::None},
+        // Insert and Delete over a grid take the other modifiers too.
+        {Qt::Key_Insert, Qt::AltModifier, "FG2", HotKey::InsertGridRows},
+        {Qt::Key_Insert, Qt::AltModifier, "txtEdit", HotKey::InsertGridRows},
+        {Qt::Key_Insert, Qt::AltModifier, "Text1", HotKey::None},
+        {Qt::Key_Delete, ctrl, "FG2", HotKey::DeleteGridRows},
+        {Qt::Key_Delete, Qt::AltModifier, "txtEdit", HotKey::DeleteGridRows},
+        {Qt::Key_Delete, ctrl, "Text1", HotKey::None},
         {Qt::Key_F12, none, "", HotKey::None},
     };
     for (const auto& c : cases) {

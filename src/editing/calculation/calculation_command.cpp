@@ -107,11 +107,14 @@ bool fillPlotArea(CalculationHost& host, Prompts& prompts, int element, const QS
         } else {
             result = ComputePlotArea(GridCoordinateCells(GridModel()), table.xColumn, table.yColumn);
         }
+        const QString skipped =
+            grid != nullptr ? SkippedCoordinatesText(result.skipped, GridCoordinateCells(*grid)) : QString();
         host.keepPlotFigures(std::move(result.figures));
         host.setFieldText(element, result.hectareText);
         QString shown = host.fieldText(element);
         shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        host.setStatus(QStringLiteral("Площадь рассчитана: ") + shown);
+        host.setStatus(QStringLiteral("Площадь рассчитана: ") + shown +
+                       (skipped.isEmpty() ? QString() : QStringLiteral(". ") + skipped));
         host.markModified();
         return true;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
 #include "platform/grid_model.h"
@@ -38,11 +39,12 @@ bool rowEmptyFromColumnTwo(const CoordinateCells& cells, int row) {
 }
 
 // Reads the contour that starts at startRow into points (cleared first), in
-// one pass over its rows: the coordinates of every row that holds both.
-// Answers its end row: the first later row whose coordinates, as read,
-// repeat the start row's, else the last row.
+// one pass over its rows: the coordinates of every row that holds two
+// numbers; coordinate cells holding a text that is no number are added to
+// skipped. Answers its end row: the first later row whose coordinates, as
+// read, repeat the start row's, else the last row.
 int readContour(const CoordinateCells& cells, int xColumn, int yColumn, int startRow,
-                std::vector<PlanePoint>& points) {
+                std::vector<PlanePoint>& points, std::vector<TableCell>& skipped) {
     points.clear();
     const QString startX = cells.cellText(startRow, xColumn);
     const QString startY = cells.cellText(startRow, yColumn);
@@ -51,7 +53,10 @@ int readContour(const CoordinateCells& cells, int xColumn, int yColumn, int star
         const QString x = row == startRow ? startX : cells.cellText(row, xColumn);
         const QString y = row == startRow ? startY : cells.cellText(row, yColumn);
         const QStringView trimmedX = QStringView(x).trimmed(), trimmedY = QStringView(y).trimmed();
-        if (!isNoValue(trimmedX) && !isNoValue(trimmedY))
+        const bool wrongX = IsWrongCoordinate(trimmedX), wrongY = IsWrongCoordinate(trimmedY);
+        if (wrongX) skipped.push_back({row, xColumn});
+        if (wrongY) skipped.push_back({row, yColumn});
+        if (!isNoValue(trimmedX) && !isNoValue(trimmedY) && !wrongX && !wrongY)
             points.push_back({ReadLeadingNumberIn(trimmedX, true), ReadLeadingNumberIn(trimmedY, true)});
         if (row > startRow && sameCoordinate(x, startX) && sameCoordinate(y, startY)) return row;
     }
@@ -182,6 +187,20 @@ private:
 
 }  // namespace
 
+bool IsWrongCoordinate(QStringView trimmed) {
+    return !trimmed.isEmpty() && trimmed != QLatin1String("-") && !ReadsAsNumber(trimmed);
+}
+
+QString SkippedCoordinatesText(const std::vector<TableCell>& cells, const CoordinateCells& table) {
+    if (cells.empty()) return {};
+    const TableCell& first = cells.front();
+    QString text = QStringLiteral("Координата не является числом, точка пропущена: строка %1, столбец \"%2\"")
+                       .arg(first.row)
+                       .arg(table.cellText(0, first.column).trimmed());
+    if (cells.size() > 1) text += QStringLiteral(" (всего таких ячеек: %1)").arg(cells.size());
+    return text + QLatin1Char('.');
+}
+
 PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yColumn) {
     PlotAreaResult result;
     std::vector<Contour> contours;
@@ -194,7 +213,7 @@ PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yC
             ++row;
             continue;
         }
-        const int endRow = readContour(cells, xColumn, yColumn, row, points);
+        const int endRow = readContour(cells, xColumn, yColumn, row, points, result.skipped);
         PlotFigure figure;
         figure.name = cells.cellText(endRow, 1).trimmed();
         figure.firstRow = row;

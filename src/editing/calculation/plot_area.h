@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 namespace veredan {
@@ -39,8 +40,24 @@ struct PlotFigure {
     double area = 0.0;
 };
 
+// A cell of a points table: row and column.
+struct TableCell {
+    int row = 0;
+    int column = 0;
+};
+
+// A coordinate cell that holds a text but does not read as a number: the row
+// makes no point (as an empty one), and the user is told which cell it was.
+bool IsWrongCoordinate(QStringView trimmed);
+
+// The status naming the first of the skipped coordinate cells by its row and
+// column caption, and how many there were; empty when there were none.
+QString SkippedCoordinatesText(const std::vector<TableCell>& cells, const CoordinateCells& table);
+
 struct PlotAreaResult {
     std::vector<PlotFigure> figures;
+    // Coordinates that did not read as numbers, left out of the area.
+    std::vector<TableCell> skipped;
     double totalSquareMetres = 0.0;  // rounded to 2 decimals
     QString hectareText;             // "0.00" form, "." whatever the locale
 };

@@ -1,6 +1,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <optional>
+
+#include "common/number_cell.h"
 #include "common/style_combos.h"
 #include "common/style_pictures.h"
 #include "common/style_tables.h"
@@ -9,7 +12,6 @@
 #include "document/document_pages.h"
 #include "document/document_state.h"
 #include "document/element_numbers.h"
-#include "document/table_numbers.h"
 #include "editing/cell_editing/cell_editing.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
@@ -24,20 +26,49 @@ bool isPathColumn(const QString& caption) {
     return lower.contains(QStringLiteral("имя файла")) || lower.contains(QStringLiteral("путь к файлу"));
 }
 
+// Gives the current cell the picture (symbol, line style) or colours that its picked text names.
+void decoratePickedCell(GridModel& grid, QComboBox* picker, int member, const QString& text,
+                        const StyleImageList& pictures) {
+    const int row = grid.row();
+    const int col = grid.col();
+    grid.setCellPicture(row, col, QPixmap());
+    if (member < 3) {
+        const QPixmap picture = GetComboItemPicture(pictures, picker, text);
+        if (!picture.isNull()) {
+            grid.setCellPicture(row, col, picture);
+            grid.setCellPictureAlignment(row, col, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    } else {
+        QString name = text;  // the colour reader tidies its argument
+        ColorValue back = ColorFromName(name);
+        if (back == kBlack) back = 1;  // 0 would read as "no colour"
+        grid.setCellBackColor(row, col, toQColor(back));
+        grid.setCellForeColor(row, col, toQColor(ContrastTextColor(back)));
+    }
+}
+
 }  // namespace
 
-void CellEditing::CommitCellEditor(int element) {
+void CellEditing::CommitCellEditor(int /*element*/) {
     if (m_pages.state().bGridUpdating.isRaised()) return;
+    // The cell committed is the one whose editor was placed last: the grid
+    // that raised the leave may be another table the user is clicking into.
+    const int entered = m_pages.FGIndex();
     const DocumentDefinition& definition = m_pages.definition();
-    const int field = fieldIndexOfElement(m_pages.FGIndex());
+    const int field = fieldIndexOfElement(entered);
     if (definition.sFieldControlKinds.value(field).toUpper() != QStringLiteral("ТАБЛИЦА")) return;
     GridModel* grid = enteredGrid();
     if (!grid || grid->row() < 1 || grid->col() < 1) return;
     const int row = grid->row();
     const int col = grid->col();
+    const bool editedCell = m_entered.element == entered && m_entered.row == row && m_entered.col == col;
 
-    commitPickers(*grid);
-    commitPointReference(*grid);
+    if (editedCell) {
+        commitPickers(*grid);
+        commitPointReference(*grid);
+    } else {
+        m_pages.УбратьКомбо();
+    }
 
     const QString table = definition.sFieldKeys.value(field);
     const int first = definition.lFieldFirstColumns.value(field, -1);
@@ -56,18 +87,29 @@ void CellEditing::CommitCellEditor(int element) {
         text->hide();
         text->setMaxLength(kCellEditorMaxLength);
     }
+    m_entered = {};
 
+    // A cell the user changed is tidied by its own column: blanks and line
+    // breaks trimmed (not in path columns), a number column's value by its
+    // format. Text columns keep their commas and points; a cell left as it
+    // was is written back unchanged.
     const QString cell = grid->textMatrix(row, col);
-    if (!isPathColumn(grid->textMatrix(0, col)) && grid->colWidth(col) != 0) {
-        const QString cleaned = CleanCellText(cell, false);
-        if (cleaned != cell) grid->setTextMatrix(row, col, cleaned);
+    if (editedCell && cell != m_cellTextAtEntry) {
+        QString committed = cell;
+        if (!isPathColumn(grid->textMatrix(0, col)) && grid->colWidth(col) != 0) committed = CleanCellText(cell, false);
+        const int columnRow = this->columnRow(entered, col);
+        if (columnRow >= 0 && definition.sColumnTables.value(columnRow) == table)
+            committed = NormalizeNumberCell(committed, definition.sColumnFormats.value(columnRow));
+        if (committed != cell) {
+            const GridUpdateGuard guard(m_pages.state().bGridUpdating);
+            grid->setTextMatrix(row, col, committed);
+        }
     }
     if (grid->textMatrix(row, col).trimmed().isEmpty() && !grid->cellPicture(row, col).isNull())
         grid->setCellPicture(row, col, QPixmap());
 
     const GridUpdateGuard guard(m_pages.state().bGridUpdating);
-    NormalizeTableNumbers(grid, definition, fieldIndexOfElement(element));
-    rowsChanged(*grid, m_pages.FGIndex());
+    rowsChanged(*grid, entered);
 }
 
 void CellEditing::commitPickers(GridModel& grid) {
@@ -77,21 +119,15 @@ void CellEditing::commitPickers(GridModel& grid) {
     for (int member = 1; member <= 3; ++member) {
         QComboBox* picker = m_pages.overlayImageCombo(member);
         if (!picker->isHidden()) {
-            QString text = picker->currentText();
-            grid.setTextMatrix(row, col, text);
-            grid.setCellPicture(row, col, QPixmap());
-            if (member < 3) {
-                const QPixmap picture = GetComboItemPicture(*pictures[member - 1], picker, text);
-                if (!picture.isNull()) {
-                    grid.setCellPicture(row, col, picture);
-                    grid.setCellPictureAlignment(row, col, Qt::AlignRight | Qt::AlignVCenter);
-                }
-            } else {
-                ColorValue back = ColorFromName(text);
-                if (back == kBlack) back = 1;  // 0 would read as "no colour"
-                grid.setCellBackColor(row, col, toQColor(back));
-                grid.setCellForeColor(row, col, toQColor(ContrastTextColor(back)));
-            }
+            // A picker whose text is still its own rendering of the cell on
+            // entry leaves the cell's text as it was; the cell is only shown
+            // by that text (its picture or colours), which marks nothing.
+            const bool changed = m_editorChosen || picker->currentText() != m_editorTextAtEntry;
+            const QString text = changed ? picker->currentText() : grid.textMatrix(row, col);
+            std::optional<GridUpdateGuard> quiet;
+            if (!changed) quiet.emplace(m_pages.state().bGridUpdating);
+            if (changed) grid.setTextMatrix(row, col, text);
+            if (changed || !text.trimmed().isEmpty()) decoratePickedCell(grid, picker, member, text, *pictures[std::min(member, 2) - 1]);
         }
         picker->hide();
     }
@@ -101,6 +137,10 @@ void CellEditing::commitPointReference(GridModel& grid) {
     QComboBox* list = m_pages.pointReferenceCombo();
     if (list->isHidden()) return;
     const QString typed = list->currentText();
+    if (typed == m_editorTextAtEntry) {
+        list->hide();
+        return;
+    }
     if (typed.isEmpty()) {
         grid.setTextMatrix(grid.row(), grid.col(), QString());
     } else if (const int index = list->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive); index >= 0) {

@@ -115,6 +115,9 @@ private:
     // The value list "dVibrat" entry that opens the file choice.
     void chooseFilesForCell(GridModel& grid, int columnRow);
     bool walkByKey(QKeyEvent* event, int caret, int textLength, bool textSelected);
+    // Gives the focus to the next (or previous) field of the grid's page that
+    // takes keys, else to the tab strip; the overlay editor is taken off.
+    bool focusNeighbourField(bool next);
     void moveTo(GridModel& grid, int row, int col);
     void focusGrid();
     void markByUser();
@@ -129,6 +132,16 @@ private:
     std::function<void(QKeyEvent&)> m_textEditorKey;
     QStringListModel* m_pointReferences = nullptr;
     QString m_cellTextAtEntry;
+    // The text the placed editor showed on entry (a picker's or list's own
+    // rendering of the cell), and the cell it was placed over.
+    QString m_editorTextAtEntry;
+    // An entry of a style picker was chosen: the commit writes it even when it reads as on entry.
+    bool m_editorChosen = false;
+    struct EnteredCell {
+        int element = -1;
+        int row = -1;
+        int col = -1;
+    } m_entered;
     bool m_selectingCell = false;
 };
 

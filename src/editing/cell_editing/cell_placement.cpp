@@ -42,6 +42,9 @@ void CellEditing::FG_EnterCell(int element) {
     DocumentState& state = m_pages.state();
     if (state.bGridUpdating.isRaised()) return;
     m_cellTextAtEntry.clear();
+    m_editorTextAtEntry.clear();
+    m_editorChosen = false;
+    m_entered = {};
     GridView* view = m_pages.gridView(element);
     GridModel* grid = view ? view->gridModel() : nullptr;
     if (!grid || grid->row() < grid->fixedRows() || grid->row() == 0) return;
@@ -56,6 +59,7 @@ void CellEditing::FG_EnterCell(int element) {
     m_pages.УбратьКомбо();
     const QString cellText = grid->textMatrix(grid->row(), grid->col());
     const int row = columnRow(element, grid->col());
+    QComboBox* placedList = nullptr;
     if (row >= 0) {
         const int kind = columnKind(row);
         const DocumentDefinition& definition = m_pages.definition();
@@ -86,10 +90,13 @@ void CellEditing::FG_EnterCell(int element) {
                 selectPickerEntry(*list, kind, cellText);
             }
             editor->setFocus(Qt::OtherFocusReason);
+            placedList = list;
         }
     }
     m_pages.Подсказка(element);
     m_cellTextAtEntry = grid->textMatrix(grid->row(), grid->col());
+    m_entered = {element, grid->row(), grid->col()};
+    if (placedList) m_editorTextAtEntry = placedList->currentText();
 }
 
 void CellEditing::placeEditor(QWidget* editor, GridView& view, bool wholeCell) {

@@ -22,6 +22,7 @@ bool CellEditing::FG_KeyDown(int element, QKeyEvent* event) {
     if (grid->col() == lastCol && grid->row() == grid->rows() - 1) {
         AppendGridRow(*grid);
         rowsChanged(*grid, element);
+        markByUser();  // a new row is a change of the plan
     } else if (grid->col() == lastCol) {
         moveTo(*grid, grid->row() + 1, 1);
     } else {
@@ -30,15 +31,11 @@ bool CellEditing::FG_KeyDown(int element, QKeyEvent* event) {
     return true;
 }
 
-void CellEditing::FG_RowColChange() {
-    if (m_pages.state().bGridUpdating.isRaised()) return;
-    markByUser();
-}
+// Moving the current cell or the selection changes nothing the plan holds:
+// only a changed value marks it (through the grid's data changes).
+void CellEditing::FG_RowColChange() {}
 
-void CellEditing::FG_SelChange() {
-    if (m_pages.state().bGridUpdating.isRaised()) return;
-    markByUser();
-}
+void CellEditing::FG_SelChange() {}
 
 void CellEditing::FG_Scroll() { m_pages.УбратьКомбо(); }
 

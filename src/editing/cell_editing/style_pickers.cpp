@@ -18,7 +18,9 @@ bool isTabOrEnter(const QKeyEvent* event) {
 
 void CellEditing::ICm1_Click(int member) {
     QComboBox* picker = m_pages.overlayImageCombo(member);
-    if (!picker || picker->currentIndex() != picker->count() - 1) return;
+    if (!picker) return;
+    m_editorChosen = true;
+    if (picker->currentIndex() != picker->count() - 1) return;
     std::optional<QString> value;
     if (member == 3) {
         if (const std::optional<int> colour = m_prompts.chooseColor(0)) value = QString::number(*colour);

@@ -1,9 +1,12 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTabBar>
 
 #include "document/document_definition.h"
 #include "document/document_pages.h"
+#include "document/element_numbers.h"
+#include "document/element_registry.h"
 #include "editing/cell_editing/cell_editing.h"
 #include "editing/cell_editing/grid_rows.h"
 #include "editing/classifier_lookups.h"
@@ -130,6 +133,34 @@ bool CellEditing::CmT_KeyDown(int columnRow, QKeyEvent* event) {
     return walkByKey(event, caret, length, edit && edit->hasSelectedText());
 }
 
+bool CellEditing::focusNeighbourField(bool next) {
+    const int element = m_pages.FGIndex();
+    QWidget* target = nullptr;
+    const DocumentDefinition& definition = m_pages.definition();
+    const int kind = definition.НомерРаздела(definition.sFieldSectionKinds.value(fieldIndexOfElement(element)));
+    const QList<int>& firsts = definition.lSectionKindFirstFields;
+    if (kind >= 0 && kind + 1 < firsts.size()) {
+        const int copyStart = element - fieldIndexOfElement(element);
+        const int step = next ? 1 : -1;
+        for (int field = fieldIndexOfElement(element) + step; field >= firsts[kind] && field < firsts[kind + 1];
+             field += step) {
+            QWidget* control = m_pages.control(copyStart + field, kElementMain);
+            if (control && control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+                target = control;
+                break;
+            }
+        }
+    }
+    // The cell is committed and its editor taken off before the focus
+    // leaves, so that no key goes to an editor left behind.
+    focusGrid();
+    CommitCellEditor(element);
+    m_pages.УбратьКомбо();
+    if (!target) target = m_pages.tabStrip();
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool CellEditing::walkByKey(QKeyEvent* event, int caret, int textLength, bool textSelected) {
     GridModel* grid = enteredGrid();
     if (!grid || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
@@ -139,12 +170,27 @@ bool CellEditing::walkByKey(QKeyEvent* event, int caret, int textLength, bool te
     const int lastRow = grid->rows() - 1;
     const bool atLastCell = row == lastRow && col == lastCol;
     switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab walks the cells; past the last (before the first) it leaves the
+        // grid for the next (previous) field of the page.
+        if (event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier)) {
+            if (atLastCell) return focusNeighbourField(true);
+            focusGrid();
+            moveTo(*grid, col == lastCol ? row + 1 : row, col == lastCol ? 1 : col + 1);
+        } else {
+            if (row <= 1 && col <= 1) return focusNeighbourField(false);
+            focusGrid();
+            moveTo(*grid, col == 1 ? row - 1 : row, col == 1 ? lastCol : col - 1);
+        }
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         focusGrid();
         if (atLastCell) {
             AppendGridRow(*grid);
             rowsChanged(*grid, m_pages.FGIndex());
+            markByUser();  // a new row is a change of the plan
         } else if (col == lastCol) {
             moveTo(*grid, row + 1, 1);
         } else {
