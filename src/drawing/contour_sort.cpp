@@ -1,8 +1,9 @@
 #include "drawing/contour_sort.h"
 
+#include <algorithm>
+
 #include "common/numbers.h"
 #include "common/text_helpers.h"
-#include "document/table_limits.h"
 #include "drawing/contour_order.h"
 #include "drawing/point_writer.h"
 #include "platform/grid_checks.h"
@@ -167,10 +168,10 @@ bool SortContours(GridModel& grid, const QString& tableKey, DrawingLists& lists,
     readContours(grid, classes, rows, lists, generated);
 
     const std::size_t rowsNeeded = lists.pointRecords.size() + (lists.lContourStarts.empty() ? 0 : lists.lContourStarts.size() - 1);
-    if (rowsNeeded > static_cast<std::size_t>(kMaxTableRows)) {
+    if (rowsNeeded > static_cast<std::size_t>(std::max(context.maxDataRows, 0))) {
         context.prompts.warn(QStringLiteral("Контуры не отсортированы: с пустыми строками между контурами в таблице "
                                             "было бы больше %1 строк.")
-                                 .arg(kMaxTableRows));
+                                 .arg(context.maxDataRows));
         return false;
     }
 

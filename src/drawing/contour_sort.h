@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "document/table_limits.h"
 #include "drawing/drawing_lists.h"
 
 namespace veredan {
@@ -27,6 +28,8 @@ struct ContourSortContext {
     std::function<void()> hideOverlayEditors;
     // Marks the plan modified and shows the mark in the title.
     std::function<void()> markModified;
+    // Data rows the table may hold: a sort that would need more is refused.
+    int maxDataRows = kMaxTableRows;
 };
 
 // The whole first data column of the grid is selected, as after a click on

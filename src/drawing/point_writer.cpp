@@ -113,7 +113,8 @@ PointWriteResult WritePointsToGrid(GridModel& grid, const std::vector<PointRecor
     const GridUpdateGuard guard(gridUpdating);
 
     const int rowsBefore = grid.rows();
-    RowLayout layout = LayOutPointRows(points, contourStarts, {rowsBefore, grid.row(), IsGridEmpty(&grid, 0)},
+    const int startRow = settings.fromCurrentRow && settings.startRow > 0 ? settings.startRow : grid.row();
+    RowLayout layout = LayOutPointRows(points, contourStarts, {rowsBefore, startRow, IsGridEmpty(&grid, 0)},
                                        {settings.fromCurrentRow, settings.blankRowBetweenContours,
                                         settings.columns.parcelName > 0});
     result.pointsWritten = CutRowLayout(layout, rowLimitOf(grid, settings.maxDataRows), rowsBefore);
@@ -136,6 +137,7 @@ PointWriteResult WritePointsToGrid(GridModel& grid, const std::vector<PointRecor
                 break;
         }
     }
+    if (!layout.rows.empty()) result.lastRow = layout.rows.back().row;
     if (writer.decorated()) grid.setCurrentCell(writer.lastDecoratedRow(), writer.lastDecoratedCol());
 
     grid.setRedraw(redraw);

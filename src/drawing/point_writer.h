@@ -69,6 +69,11 @@ struct PointWriteSettings {
     // stays between or beside the new points. False: rows are added at the
     // end (the first point fills the single empty row of a cleared table).
     bool fromCurrentRow = false;
+    // Above 0, with fromCurrentRow: the first row written instead of the
+    // grid's current row. A caller that writes several lists one after the
+    // other passes the row after the last one written, so a list does not
+    // start on the closing row of the one before.
+    int startRow = 0;
     // One row is left between consecutive contours: an empty appended row, or
     // in from-current-row mode a passed-over (emptied) row. When appending, a
     // contour whose designation differs from the one before takes that row
@@ -89,6 +94,8 @@ struct PointWriteResult {
     // not fit and the caller must report the shortfall.
     std::int32_t pointsWritten = 0;
     std::int32_t pointCount = 0;
+    // The last row written (0 when none was).
+    int lastRow = 0;
     bool complete() const { return pointsWritten == pointCount; }
 };
 

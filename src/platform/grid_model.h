@@ -38,7 +38,7 @@ public:
     // Column width in twips that a new column gets.
     static constexpr int kDefaultColWidth = 960;
     // Most cells a grid holds; a larger size is refused.
-    static constexpr long long kMaxCells = 2'000'000;
+    static constexpr long long kMaxCells = 16'000'000;
 
     // Two rows and two columns, one of each fixed, the data cell (1, 1) current.
     explicit GridModel(QObject* parent = nullptr);

@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <cstring>
 
 #include "common/large_buffers.h"
 #include "platform/long_work.h"
+#include "platform/xml_load_message.h"
 #include "platform/xml_encoding.h"
 
 namespace veredan {
@@ -37,6 +39,32 @@ void placeOf(const QByteArray& utf8, qsizetype offset, int& line, int& column) {
     }
 }
 
+// The parser's fault in words the user reads: every reason of a load is
+// Russian text.
+QString parseFaultText(pugi::xml_parse_status status) {
+    switch (status) {
+        case pugi::status_ok: return QString();
+        case pugi::status_file_not_found: return QStringLiteral("файл не найден");
+        case pugi::status_io_error: return QStringLiteral("ошибка чтения файла");
+        case pugi::status_out_of_memory: return QStringLiteral("недостаточно памяти для разбора файла");
+        case pugi::status_internal_error: return QStringLiteral("внутренняя ошибка разбора файла");
+        case pugi::status_unrecognized_tag: return QStringLiteral("неизвестная разметка");
+        case pugi::status_bad_pi: return QStringLiteral("ошибка в объявлении XML или инструкции обработки");
+        case pugi::status_bad_comment: return QStringLiteral("ошибка в комментарии");
+        case pugi::status_bad_cdata: return QStringLiteral("ошибка в разделе CDATA");
+        case pugi::status_bad_doctype: return QStringLiteral("ошибка в объявлении типа документа");
+        case pugi::status_bad_pcdata: return QStringLiteral("ошибка в тексте элемента");
+        case pugi::status_bad_start_element: return QStringLiteral("ошибка в открывающем теге элемента");
+        case pugi::status_bad_attribute: return QStringLiteral("ошибка в атрибуте элемента");
+        case pugi::status_bad_end_element: return QStringLiteral("ошибка в закрывающем теге элемента");
+        case pugi::status_end_element_mismatch:
+            return QStringLiteral("закрывающий тег не соответствует открывающему");
+        case pugi::status_append_invalid_root: return QStringLiteral("недопустимый корневой узел");
+        case pugi::status_no_document_element: return QStringLiteral("в файле нет корневого элемента");
+    }
+    return QStringLiteral("ошибка разбора файла");
+}
+
 XmlLoadStatus failure(XmlLoadError error, const QString& reason) {
     XmlLoadStatus status;
     status.error = error;
@@ -54,6 +82,7 @@ constexpr unsigned kParseOptions = pugi::parse_default;
 constexpr qint64 kReadBlockBytes = 4 * 1024 * 1024;
 
 const QString kReadingStageText = QStringLiteral("Чтение файла...");
+const QString kCannotReadText = QStringLiteral("не удалось прочитать файл");
 
 }  // namespace
 
@@ -91,6 +120,11 @@ QByteArray printedXmlBytes(const XmlNode& document, unsigned flags, const char* 
     } sink;
     document.raw().print(sink, indent, flags, pugi::encoding_utf8);
     return sink.out;
+}
+
+QString XmlLoadMessage(const XmlLoadStatus& status) {
+    if (status.line <= 0) return status.reason;
+    return status.reason + QStringLiteral(" (строка %1, столбец %2)").arg(status.line).arg(status.column);
 }
 
 XmlNodeKind XmlNode::kind() const {
@@ -138,10 +172,21 @@ std::vector<XmlAttribute> XmlNode::attributes() const {
     return list;
 }
 
+// An unprefixed name also finds the attribute written with a prefix when none
+// is written without: files bind their namespaces to prefixes of their own.
 std::optional<QString> XmlNode::attribute(const QString& name) const {
     const QByteArray wanted = name.toUtf8();
     for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {
         if (wanted == a.name()) return xmlTextFromUtf8(a.value());
+    }
+    // A file may write the attribute with a prefix of its own; a namespace
+    // declaration is no attribute of the data.
+    if (wanted.contains(':')) return std::nullopt;
+    for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {
+        const char* qualified = a.name();
+        const char* colon = std::strchr(qualified, ':');
+        if (!colon || std::strncmp(qualified, "xmlns:", 6) == 0) continue;
+        if (wanted == colon + 1) return xmlTextFromUtf8(a.value());
     }
     return std::nullopt;
 }
@@ -167,9 +212,9 @@ XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes, WorkPr
     clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return failure(XmlLoadError::CannotRead, file.errorString());
+        return failure(XmlLoadError::CannotRead, kCannotReadText);
     }
-    const QString tooLarge = QStringLiteral("the file is larger than %1 bytes").arg(maxBytes);
+    const QString tooLarge = QStringLiteral("файл больше %1 байт").arg(maxBytes);
     if (file.size() > maxBytes) return failure(XmlLoadError::TooLarge, tooLarge);
     if (progress) progress->beginStage(kReadingStageText, file.size());
     // One buffer of the file's size, filled a block at a time so that the
@@ -183,7 +228,7 @@ XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes, WorkPr
     while (filled < bytes.size()) {
         if (progress && progress->cancelRequested()) return failure(XmlLoadError::Cancelled, QString());
         const qint64 got = file.read(bytes.data() + filled, qMin<qint64>(kReadBlockBytes, bytes.size() - filled));
-        if (got < 0) return failure(XmlLoadError::CannotRead, file.errorString());
+        if (got < 0) return failure(XmlLoadError::CannotRead, kCannotReadText);
         if (got == 0) break;
         filled += got;
         if (progress) progress->advance(filled);
@@ -193,7 +238,7 @@ XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes, WorkPr
     char more[16 * 1024];
     while (filled == bytes.size() && filled <= maxBytes) {
         const qint64 got = file.read(more, qMin<qint64>(qint64(sizeof more), maxBytes + 1 - filled));
-        if (got < 0) return failure(XmlLoadError::CannotRead, file.errorString());
+        if (got < 0) return failure(XmlLoadError::CannotRead, kCannotReadText);
         if (got == 0) break;
         bytes.append(more, qsizetype(got));
         filled += got;
@@ -231,7 +276,7 @@ XmlLoadStatus XmlDocument::parseOwned(QByteArray bytes, const std::function<QByt
     const pugi::xml_parse_result parsed =
         m_doc.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), kParseOptions, pugi::encoding_utf8);
     if (!parsed) {
-        XmlLoadStatus status = failure(XmlLoadError::Malformed, QString::fromUtf8(parsed.description()));
+        XmlLoadStatus status = failure(XmlLoadError::Malformed, parseFaultText(parsed.status));
         clear();
         // The parser wrote into the buffer: the place is counted on the text as it was.
         placeOf(convertXmlToUtf8(original()).utf8, qsizetype(parsed.offset), status.line, status.column);

@@ -87,7 +87,7 @@ enum class XmlLoadError { None, CannotRead, TooLarge, UnknownEncoding, InvalidBy
 
 struct XmlLoadStatus {
     XmlLoadError error = XmlLoadError::None;
-    QString reason;  // for the user, in English as the parser gives it
+    QString reason;  // for the user, in Russian, per fault kind
     // Where the fault was found, both from 1; 0 when the fault has no place.
     int line = 0;
     int column = 0;

@@ -126,7 +126,7 @@ XmlUtf8Conversion convertXmlToUtf8(const QByteArray& bytes) {
                                QStringConverter::Flag::Stateless);
         const QString text = decoder.decode(bytes.mid(2));
         if (decoder.hasError()) {
-            result.reason = QStringLiteral("invalid UTF-16 text");
+            result.reason = QStringLiteral("недопустимый текст в кодировке UTF-16");
             return result;
         }
         result.utf8 = text.toUtf8();
@@ -143,7 +143,7 @@ XmlUtf8Conversion convertXmlToUtf8(const QByteArray& bytes) {
         case Family::Utf8: {
             const qsizetype bad = firstInvalidUtf8Offset(body);
             if (bad >= 0) {
-                result.reason = QStringLiteral("invalid UTF-8 byte sequence");
+                result.reason = QStringLiteral("недопустимая последовательность байтов UTF-8");
                 result.badOffset = bad + (utf8Bom ? 3 : 0);
                 return result;
             }
@@ -155,7 +155,7 @@ XmlUtf8Conversion convertXmlToUtf8(const QByteArray& bytes) {
         case Family::Cp866: result.utf8 = decodeCp866(body).toUtf8(); break;
         case Family::Unknown:
             result.unknownEncoding = true;
-            result.reason = QStringLiteral("unsupported encoding \"%1\"").arg(result.declaredEncoding);
+            result.reason = QStringLiteral("неподдерживаемая кодировка \"%1\"").arg(result.declaredEncoding);
             return result;
     }
     result.ok = true;

@@ -102,21 +102,24 @@ SelectionSteps selectionSteps(const QString& path) {
 
 // Whether the element and its ancestors bear the element steps, the last step
 // being the element's own name.
-bool endsWithSteps(pugi::xml_node element, const std::vector<QByteArray>& steps) {
+bool endsWithSteps(pugi::xml_node element, const std::vector<QByteArray>& steps, XmlNameMatch names) {
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        if (element.type() != pugi::node_element || std::strcmp(element.name(), step->constData()) != 0) return false;
+        if (element.type() != pugi::node_element) return false;
+        const char* own = names == XmlNameMatch::Local ? localPart(element.name()) : element.name();
+        if (std::strcmp(own, step->constData()) != 0) return false;
         element = element.parent();
     }
     return true;
 }
 
-void addItems(std::vector<XmlSelectedItem>& items, pugi::xml_node element, const QByteArray& attribute) {
+void addItems(std::vector<XmlSelectedItem>& items, pugi::xml_node element, const QByteArray& attribute,
+              XmlNameMatch names) {
     if (attribute.isEmpty()) {
         items.push_back({XmlNode(element), QString(), false});
         return;
     }
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        if (attribute == a.name()) items.push_back({XmlNode(element), QString::fromUtf8(a.name()), true});
+        if (sameAttributeName(a, attribute, names)) items.push_back({XmlNode(element), QString::fromUtf8(a.name()), true});
     }
 }
 
@@ -131,7 +134,8 @@ namespace {
 
 // The items of a selection, in document order; with stopAtFirst the walk ends
 // at the first item found.
-std::vector<XmlSelectedItem> selectedItems(const XmlNode& context, const QString& path, bool stopAtFirst) {
+std::vector<XmlSelectedItem> selectedItems(const XmlNode& context, const QString& path, bool stopAtFirst,
+                                           XmlNameMatch names) {
     std::vector<XmlSelectedItem> items;
     const SelectionSteps steps = selectionSteps(path);
     if (!context || !steps.valid) return items;
@@ -140,8 +144,8 @@ std::vector<XmlSelectedItem> selectedItems(const XmlNode& context, const QString
         // Every element of the document in document order, without recursion.
         const pugi::xml_node top = context.raw().root();
         for (pugi::xml_node node = top.first_child(); node; node = nextXmlNodeInSubtree(node, top)) {
-            if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements)) {
-                addItems(items, node, steps.attribute);
+            if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements, names)) {
+                addItems(items, node, steps.attribute, names);
                 if (stopAtFirst && !items.empty()) return items;
             }
         }
@@ -154,32 +158,33 @@ std::vector<XmlSelectedItem> selectedItems(const XmlNode& context, const QString
         std::vector<pugi::xml_node> next;
         for (const pugi::xml_node& parent : level) {
             for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-                if (child.type() == pugi::node_element && step == child.name()) next.push_back(child);
+                if (child.type() != pugi::node_element) continue;
+                if (step == (names == XmlNameMatch::Local ? localPart(child.name()) : child.name())) next.push_back(child);
             }
         }
         level.swap(next);
     }
-    for (const pugi::xml_node& element : level) addItems(items, element, steps.attribute);
+    for (const pugi::xml_node& element : level) addItems(items, element, steps.attribute, names);
     return items;
 }
 
 }  // namespace
 
-std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path) {
-    return selectedItems(context, path, false);
+std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path, XmlNameMatch names) {
+    return selectedItems(context, path, false, names);
 }
 
-std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path) {
-    std::vector<XmlSelectedItem> items = selectedItems(context, path, true);
+std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path, XmlNameMatch names) {
+    std::vector<XmlSelectedItem> items = selectedItems(context, path, true, names);
     if (items.empty()) return std::nullopt;
     return items.front();
 }
 
-std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path) {
+std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path, XmlNameMatch names) {
     const SelectionSteps steps = selectionSteps(path);
     if (!context || !steps.valid) return std::nullopt;
     if (!steps.descendants || !steps.attribute.isEmpty()) {
-        const std::vector<XmlSelectedItem> items = selectedItems(context, path, false);
+        const std::vector<XmlSelectedItem> items = selectedItems(context, path, false, names);
         if (items.empty()) return std::nullopt;
         return items.back();
     }
@@ -189,7 +194,7 @@ std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const Q
     pugi::xml_node node = top;
     while (node.last_child()) node = node.last_child();
     while (node && node != top) {
-        if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements))
+        if (node.type() == pugi::node_element && endsWithSteps(node, steps.elements, names))
             return XmlSelectedItem{XmlNode(node), QString(), false};
         if (node.previous_sibling()) {
             node = node.previous_sibling();

@@ -72,7 +72,9 @@ struct XmlSelectedItem {
 
 // The items a selection path names, in document order, evaluated in one pass
 // without recursion. Names are compared as written (prefix included), so an
-// unprefixed step matches an element of a default namespace. Forms:
+// unprefixed step matches an element of a default namespace; or, with
+// XmlNameMatch::Local, by local name, so a file reads the same whatever
+// prefixes it binds its namespaces to. Forms:
 //   "//A"       every element A of the context's whole document;
 //   "//A/B"     every element B whose parent is an A; further steps narrow the
 //               ancestors the same way ("//A/B/C");
@@ -80,13 +82,16 @@ struct XmlSelectedItem {
 //   "A/B"       child steps from the context node: the children A of the
 //               context, their children B, and so on ("A/@b" for an attribute).
 // Any other form (an empty path, "A//B", a trailing "/") selects nothing.
-std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path);
+std::vector<XmlSelectedItem> SelectXmlNodes(const XmlNode& context, const QString& path,
+                                            XmlNameMatch names = XmlNameMatch::Qualified);
 
 // The first and the last item of the same selection in document order;
 // nullopt when it selects nothing. The first stops at its match; for a "//" element path the last one is
 // found walking back from the document's end, so a match near the end costs
 // little.
-std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path);
-std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path);
+std::optional<XmlSelectedItem> SelectFirstXmlNode(const XmlNode& context, const QString& path,
+                                                 XmlNameMatch names = XmlNameMatch::Qualified);
+std::optional<XmlSelectedItem> SelectLastXmlNode(const XmlNode& context, const QString& path,
+                                                 XmlNameMatch names = XmlNameMatch::Qualified);
 
 }  // namespace veredan

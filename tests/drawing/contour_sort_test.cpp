@@ -32,6 +32,7 @@ struct SortRun {
     int modifiedMarks = 0;
     int editorsHidden = 0;
     bool flagRaisedWhileMarking = false;
+    int maxDataRows = kMaxTableRows;
 
     bool sort(GridModel& grid, const QString& key = QStringLiteral("ЧТочки"), bool selectingCell = false) {
         ContourSortContext context{prompts, pictures, gridUpdating, selectingCell, [this] { ++editorsHidden; },
@@ -39,6 +40,7 @@ struct SortRun {
                                        ++modifiedMarks;
                                        flagRaisedWhileMarking = gridUpdating.isRaised();
                                    }};
+        context.maxDataRows = maxDataRows;
         return SortContours(grid, key, lists, context);
     }
 };
@@ -140,16 +142,18 @@ TEST(ContourSort, NothingHappensWithoutAYes) {
 
 TEST(ContourSort, ASortThatWouldOutgrowTheTableLeavesItAsItIs) {
     // Designations alternate, so every row is a contour and the separators
-    // would take the table past the rows a plan keeps.
+    // would take the table past the rows it may hold.
+    constexpr int kLimit = 1000;
     QStringList rows;
-    for (int r = 0; r < kMaxTableRows; ++r) rows << QStringLiteral("%1|%2|%2|%2").arg(r % 2 + 1).arg(r);
+    for (int r = 0; r < kLimit; ++r) rows << QStringLiteral("%1|%2|%2|%2").arg(r % 2 + 1).arg(r);
     auto grid = tableOf(rows);
     SortRun run;
+    run.maxDataRows = kLimit;
     run.prompts.then(Answer::Yes).then(Answer::Ok);
     EXPECT_FALSE(run.sort(*grid));
     ASSERT_EQ(run.prompts.asked().size(), 2);
     EXPECT_TRUE(run.prompts.asked()[1].startsWith("Контуры не отсортированы"));
-    EXPECT_EQ(grid->rows(), kMaxTableRows + 1);
+    EXPECT_EQ(grid->rows(), kLimit + 1);
     EXPECT_EQ(grid->textMatrix(2, 1), "2");
     EXPECT_EQ(run.modifiedMarks, 0);
     EXPECT_FALSE(run.gridUpdating.isRaised());

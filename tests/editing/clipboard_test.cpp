@@ -167,7 +167,8 @@ TEST(GridPaste, FourByFourRepeatOfATwoByTwoBlockGrowsRows) {
 }
 
 TEST(GridPaste, ABlockBeyondTheCellLimitWritesNothing) {
-    PasteFixture f(2, 3);
+    // Sixteen columns: 1 100 000 rows of them pass the cells a grid may hold.
+    PasteFixture f(2, 16);
     QString text;
     f.prompts.then(Answer::Yes);
     for (int i = 0; i < 1'100'000; ++i) text += QStringLiteral("1\t2\r\n");

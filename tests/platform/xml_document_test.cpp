@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cyrillic_codepages.h"
+#include "platform/xml_load_message.h"
 #include "platform/xml_document.h"
 #include "platform/xml_encoding.h"
 #include "support/temp_home.h"
@@ -88,20 +89,28 @@ TEST(XmlDocument, ReadsWindows1251FileFromDisk) {
 }
 
 TEST(XmlDocument, ReportsFaultsWithCodeReasonAndPlace) {
-    struct Case { const char* name; QByteArray bytes; XmlLoadError error; int line; int column; };
+    // Every fault is told in Russian, with its line and column where it has a place.
+    struct Case { const char* name; QByteArray bytes; XmlLoadError error; int line; int column; const char* message; };
     const Case cases[] = {
-        {"unclosed tag", "<a>\n  <b>\n</a>", XmlLoadError::Malformed, 3, 3},
-        {"no root", "", XmlLoadError::Malformed, 1, 1},
-        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"ebcdic\"?><a/>", XmlLoadError::UnknownEncoding, 0, 0},
-        {"bad UTF-8", "<a>\n\xD0\xB0\xFF</a>", XmlLoadError::InvalidBytes, 2, 2},
-        {"truncated UTF-8", "<a>\xD0", XmlLoadError::InvalidBytes, 1, 4},
-        {"overlong UTF-8", "<a>\xC0\xAF</a>", XmlLoadError::InvalidBytes, 1, 4},
+        {"unclosed tag", "<a>\n  <b>\n</a>", XmlLoadError::Malformed, 3, 3,
+         "закрывающий тег не соответствует открывающему (строка 3, столбец 3)"},
+        {"no root", "", XmlLoadError::Malformed, 1, 1, "в файле нет корневого элемента (строка 1, столбец 1)"},
+        {"bad attribute", "<a>\n<b x=1/></a>", XmlLoadError::Malformed, 2, 6,
+         "ошибка в атрибуте элемента (строка 2, столбец 6)"},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"ebcdic\"?><a/>", XmlLoadError::UnknownEncoding, 0, 0,
+         "неподдерживаемая кодировка \"ebcdic\""},
+        {"bad UTF-8", "<a>\n\xD0\xB0\xFF</a>", XmlLoadError::InvalidBytes, 2, 2,
+         "недопустимая последовательность байтов UTF-8 (строка 2, столбец 2)"},
+        {"truncated UTF-8", "<a>\xD0", XmlLoadError::InvalidBytes, 1, 4,
+         "недопустимая последовательность байтов UTF-8 (строка 1, столбец 4)"},
+        {"overlong UTF-8", "<a>\xC0\xAF</a>", XmlLoadError::InvalidBytes, 1, 4,
+         "недопустимая последовательность байтов UTF-8 (строка 1, столбец 4)"},
     };
     for (const Case& c : cases) {
         XmlDocument doc;
         const XmlLoadStatus status = doc.loadBytes(c.bytes);
         EXPECT_EQ(status.error, c.error) << c.name;
-        EXPECT_FALSE(status.reason.isEmpty()) << c.name;
+        EXPECT_EQ(XmlLoadMessage(status), QString::fromUtf8(c.message)) << c.name;
         if (c.line > 0) {
             EXPECT_EQ(status.line, c.line) << c.name;
             EXPECT_EQ(status.column, c.column) << c.name;

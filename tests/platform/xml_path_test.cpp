@@ -273,6 +273,42 @@ TEST_F(XmlPathTest, SelectionFormsInDocumentOrder) {
     EXPECT_TRUE(SelectXmlNodes(XmlNode(), "//Parcel").empty());
 }
 
+// By local name a selection reads a file alike whatever prefixes it binds
+// its namespaces to: prefixed elements and attributes match unprefixed steps.
+TEST_F(XmlPathTest, SelectionByLocalNameIgnoresPrefixes) {
+    load("<k:R xmlns:k='urn:k' xmlns:s='urn:s'><k:Parcels><k:Parcel CadastralNumber='1'>a</k:Parcel>"
+         "<s:Parcel s:CadastralNumber='2'>b</s:Parcel></k:Parcels><Parcel>c</Parcel></k:R>");
+    struct Case {
+        const char* path;
+        QStringList local;
+        QStringList qualified;
+    };
+    const std::vector<Case> cases = {
+        {"//Parcel", {"a", "b", "c"}, {"c"}},
+        {"//Parcels/Parcel", {"a", "b"}, {}},
+        {"//Parcel/@CadastralNumber", {"1", "2"}, {}},
+        {"R/Parcels/Parcel", {"a", "b"}, {}},
+        {"//k:Parcel", {}, {"a"}},
+    };
+    const auto texts = [this](const char* path, XmlNameMatch names) {
+        QStringList out;
+        for (const XmlSelectedItem& item : SelectXmlNodes(doc.documentNode(), QString::fromUtf8(path), names))
+            out << item.text();
+        return out;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(texts(c.path, XmlNameMatch::Local), c.local) << c.path;
+        EXPECT_EQ(texts(c.path, XmlNameMatch::Qualified), c.qualified) << c.path;
+        const auto last = SelectLastXmlNode(doc.documentNode(), QString::fromUtf8(c.path), XmlNameMatch::Local);
+        EXPECT_EQ(last ? last->text() : QString(), c.local.isEmpty() ? QString() : c.local.last()) << c.path;
+    }
+    // An attribute written with a prefix answers its unprefixed name; a
+    // namespace declaration is no attribute.
+    const XmlNode second = SelectXmlNodes(doc.documentNode(), "//Parcel", XmlNameMatch::Local)[1].element;
+    EXPECT_EQ(second.attribute("CadastralNumber"), QStringLiteral("2"));
+    EXPECT_FALSE(doc.rootElement().attribute("k"));
+}
+
 TEST_F(XmlPathTest, FirstAndLastOfASelection) {
     load("<R><T><Row><P>1</P></Row><Row><P>2</P><P>3</P></Row></T><Row a='x'/><Row a='y'/></R>");
     struct Case {

@@ -35,7 +35,11 @@ void answerFileAndOk(ScriptedPrompts& prompts, const QString& path, bool withOk)
 
 const QByteArray kFile =
     "<Region_Cadastr><eDocument Version=\"07\"/><Parcels>"
-    "<Parcel CadastralNumber=\"50:01:01\"><Entity_Spatial/></Parcel>"
+    "<Parcel CadastralNumber=\"50:01:01\"><Entity_Spatial><Spatial_Element>"
+    "<Spelement_Unit Su_Nmb=\"1\"><Ordinate X=\"100\" Y=\"200\"/></Spelement_Unit>"
+    "<Spelement_Unit Su_Nmb=\"2\"><Ordinate X=\"110\" Y=\"200\"/></Spelement_Unit>"
+    "<Spelement_Unit Su_Nmb=\"3\"><Ordinate X=\"110\" Y=\"210\"/></Spelement_Unit>"
+    "</Spatial_Element></Entity_Spatial></Parcel>"
     "<Parcel CadastralNumber=\"50:01:02\"><Entity_Spatial/></Parcel>"
     "</Parcels></Region_Cadastr>";
 
@@ -97,6 +101,7 @@ TEST_F(CadastralMenuTest, ThroughTheRealDialogsIntoTheDrawing) {
                            QStringLiteral("Параметры импорта")}));
     EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен."));
     EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_TRUE(window->isModified());
 }
 
 // A Ukrainian exchange file with the defaults: every zone, inner boundary
@@ -111,7 +116,8 @@ TEST_F(CadastralMenuTest, ExchangeFileThroughTheRealDialogsIntoTheDrawing) {
     const QStringList forms = importWithOkOnEveryForm(QStringLiteral("exchange_file_form_%1.png"));
     EXPECT_EQ(forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
                                   QStringLiteral("Параметры импорта сведений")}));
-    EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен."));
+    // The fixture's two parcels without a boundary are counted, not dropped silently.
+    EXPECT_EQ(status(), QStringLiteral("Импорт успешно завершен. Пропущено объектов: 2 (без точек границы: 2)."));
     EXPECT_TRUE(prompts.allAnswered());
     DocumentPages& pages = document->pages();
     GridModel* table = pages.grid(pages.definition().НомерЗакладки(QStringLiteral("ЧТочки")));

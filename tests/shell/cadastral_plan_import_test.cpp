@@ -50,11 +50,7 @@ QByteArray planFile() {
     return xml.toUtf8();
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 void answerFile(ScriptedPrompts& prompts, const QString& path) { prompts.thenFiles({path}); }
-void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
-#pragma GCC diagnostic pop
 
 TEST(CadastralPlanImport, ParcelsThenTheBlockBoundaryZonesAndBoundEachClosedAndDesignated) {
     TempHome home;
@@ -65,8 +61,7 @@ TEST(CadastralPlanImport, ParcelsThenTheBlockBoundaryZonesAndBoundEachClosedAndD
     const QString path = home.file(QStringLiteral("kpt.xml"));
     writeBytes(path, planFile());
     editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
-    answerFile(prompts, path);
-    answerOk(prompts);  // the drawing section has one copy: no new copy for the plan
+    answerFile(prompts, path);  // the plan objects go into the drawing's one copy without a refusal
     ModalFormConfirmer confirmer;
     editor.window->menuCommands().dispatch(QStringLiteral("ImpXML"));
     editor.window->grab().save(artifactPath(QStringLiteral("cadastral_plan_drawing.png")));
@@ -92,6 +87,8 @@ TEST(CadastralPlanImport, ParcelsThenTheBlockBoundaryZonesAndBoundEachClosedAndD
                                      "02.55.2.1", "02.55.2.2", "02.55.2.3", "02.55.1.1"}));
     EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импорт успешно завершен."));
     EXPECT_TRUE(prompts.allAnswered());
+    for (const auto& message : prompts.messages())
+        EXPECT_FALSE(message.text.startsWith(QStringLiteral("Невозможно добавить раздел"))) << message.text.toStdString();
     EXPECT_TRUE(editor.title().contains(QStringLiteral("* - ")));
 }
 

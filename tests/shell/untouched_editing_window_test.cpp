@@ -410,15 +410,32 @@ TEST_F(UntouchedEditingWindow, TabWalksTheCellsAndLeavesTheGridWithoutLosingAKey
     Editor::press(&text, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(grid.col(), 1);
 
-    // From the last cell Tab leaves the grid: the focus lands on a shown control.
+    // From the last cell Tab leaves the grid for the next field, the lines
+    // table: its first cell is entered, and the next key is typed there.
     grid.setCurrentCell(grid.rows() - 1, grid.cols() - 1);  // the view scrolls to it and places its editor
     ASSERT_TRUE(text.isVisible());
+    Editor::type(&text, QStringLiteral("конец"));
     Editor::press(&text, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(grid.textMatrix(grid.rows() - 1, grid.cols() - 1), QStringLiteral("конец"));
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(focus->isVisible());
-    EXPECT_FALSE(text.isVisible()) << "the cell editor is taken off";
     EXPECT_FALSE(view.isAncestorOf(focus));
+    const QString lines = QStringLiteral("ЧЛинии");
+    EXPECT_EQ(editor.document->pages().FGIndex(), editor.element(lines));
+    EXPECT_EQ(editor.grid(lines)->row(), 1);
+    EXPECT_EQ(editor.grid(lines)->col(), 1);
+    EXPECT_EQ(qobject_cast<GridView*>(focus), nullptr) << "a grid itself would drop typed text";
+    auto* reference = qobject_cast<QComboBox*>(focus);
+    if (!reference) reference = qobject_cast<QComboBox*>(focus->parentWidget());
+    ASSERT_NE(reference, nullptr) << focus->metaObject()->className();
+    Editor::press(focus, 0, Qt::NoModifier, QStringLiteral("1"));
+    EXPECT_EQ(reference->currentText(), QStringLiteral("1")) << "the key after Tab is not lost";
+
+    // Shift+Tab from there goes back to the points table's last cell.
+    Editor::press(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(editor.document->pages().FGIndex(), editor.element(table));
+    EXPECT_EQ(grid.row(), grid.rows() - 1);
 }
 
 TEST_F(UntouchedEditingWindow, ACoordinateThatIsNoNumberIsShownWrongAndSkippedByTheArea) {

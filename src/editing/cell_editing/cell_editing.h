@@ -115,6 +115,9 @@ private:
     // The value list "dVibrat" entry that opens the file choice.
     void chooseFilesForCell(GridModel& grid, int columnRow);
     bool walkByKey(QKeyEvent* event, int caret, int textLength, bool textSelected);
+    // Tab (forward) or Shift+Tab from the entered cell to the next or previous
+    // cell, out of the grid past its last or before its first cell.
+    bool walkByTab(bool forward);
     // Gives the focus to the next (or previous) field of the grid's page that
     // takes keys, else to the tab strip; the overlay editor is taken off.
     bool focusNeighbourField(bool next);

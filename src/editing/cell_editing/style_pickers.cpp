@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 
+#include <optional>
+
 #include "document/document_pages.h"
 #include "editing/cell_editing/cell_editing.h"
 #include "platform/grid_model.h"
@@ -12,6 +14,14 @@ namespace {
 
 bool isTabOrEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Tab (true) or Shift+Tab (false) without Ctrl or Alt; nothing for other keys.
+std::optional<bool> tabDirection(const QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return std::nullopt;
+    if (event->key() == Qt::Key_Backtab) return false;
+    if (event->key() == Qt::Key_Tab) return !event->modifiers().testFlag(Qt::ShiftModifier);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -45,11 +55,13 @@ void CellEditing::ICm1_Click(int member) {
 }
 
 bool CellEditing::ICm1_KeyDown(int /*member*/, QKeyEvent* event) {
+    if (const std::optional<bool> forward = tabDirection(event)) return walkByTab(*forward);
     if (!isTabOrEnter(event)) return false;
     return AdvanceAfterCellPick(Qt::Key_Tab);
 }
 
 bool CellEditing::CmU2_KeyDown(QKeyEvent* event) {
+    if (const std::optional<bool> forward = tabDirection(event)) return walkByTab(*forward);
     if (!isTabOrEnter(event)) return false;
     return AdvanceAfterCellPick(event->key());
 }

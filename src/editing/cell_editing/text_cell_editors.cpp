@@ -13,6 +13,7 @@
 #include "platform/file_choosing.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
+#include "platform/grid_view.h"
 
 namespace veredan {
 
@@ -136,6 +137,7 @@ bool CellEditing::CmT_KeyDown(int columnRow, QKeyEvent* event) {
 bool CellEditing::focusNeighbourField(bool next) {
     const int element = m_pages.FGIndex();
     QWidget* target = nullptr;
+    int targetElement = -1;
     const DocumentDefinition& definition = m_pages.definition();
     const int kind = definition.НомерРаздела(definition.sFieldSectionKinds.value(fieldIndexOfElement(element)));
     const QList<int>& firsts = definition.lSectionKindFirstFields;
@@ -147,6 +149,7 @@ bool CellEditing::focusNeighbourField(bool next) {
             QWidget* control = m_pages.control(copyStart + field, kElementMain);
             if (control && control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
                 target = control;
+                targetElement = copyStart + field;
                 break;
             }
         }
@@ -158,6 +161,35 @@ bool CellEditing::focusNeighbourField(bool next) {
     m_pages.УбратьКомбо();
     if (!target) target = m_pages.tabStrip();
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A grid takes no typed text itself: it is entered at its first cell (its
+    // last, going back), whose editor then takes the keys that follow.
+    if (auto* view = qobject_cast<GridView*>(target); view && view->gridModel()) {
+        GridModel& grid = *view->gridModel();
+        const int row = next ? grid.fixedRows() : grid.rows() - 1;
+        const int col = next ? grid.fixedCols() : grid.cols() - 1;
+        if (grid.row() == row && grid.col() == col) FG_EnterCell(targetElement);
+        else moveTo(grid, row, col);
+    }
+    return true;
+}
+
+bool CellEditing::walkByTab(bool forward) {
+    GridModel* grid = enteredGrid();
+    if (!grid) return false;
+    const int row = grid->row();
+    const int col = grid->col();
+    const int lastCol = grid->cols() - 1;
+    // Tab walks the cells; past the last (before the first) it leaves the
+    // grid for the next (previous) field of the page.
+    if (forward) {
+        if (row == grid->rows() - 1 && col == lastCol) return focusNeighbourField(true);
+        focusGrid();
+        moveTo(*grid, col == lastCol ? row + 1 : row, col == lastCol ? 1 : col + 1);
+    } else {
+        if (row <= 1 && col <= 1) return focusNeighbourField(false);
+        focusGrid();
+        moveTo(*grid, col == 1 ? row - 1 : row, col == 1 ? lastCol : col - 1);
+    }
     return true;
 }
 
@@ -172,18 +204,7 @@ bool CellEditing::walkByKey(QKeyEvent* event, int caret, int textLength, bool te
     switch (event->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        // Tab walks the cells; past the last (before the first) it leaves the
-        // grid for the next (previous) field of the page.
-        if (event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier)) {
-            if (atLastCell) return focusNeighbourField(true);
-            focusGrid();
-            moveTo(*grid, col == lastCol ? row + 1 : row, col == lastCol ? 1 : col + 1);
-        } else {
-            if (row <= 1 && col <= 1) return focusNeighbourField(false);
-            focusGrid();
-            moveTo(*grid, col == 1 ? row - 1 : row, col == 1 ? lastCol : col - 1);
-        }
-        return true;
+        return walkByTab(event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier));
     case Qt::Key_Return:
     case Qt::Key_Enter:
         focusGrid();

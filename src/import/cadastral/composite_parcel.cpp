@@ -175,6 +175,19 @@ bool ImportCompositeParcel(ImportSession& session, const XmlNode& parcel, Import
 
     bool wrote = false;
     long long ordinal = 0;
+    if (!state.bParcelsOnSeparateTabs) {
+        // One copy takes the parcels: every ticked entry is a contour of its
+        // table under its own designation, written in one go.
+        for (const long long position : SelectionNumbers(state.sChosenParts)) {
+            if (position < 0 || position >= static_cast<long long>(listed.size())) continue;
+            const XmlNode& entry = listed[std::size_t(position)];
+            state.sContourName = entryLabel(entry, ++ordinal);
+            if (const XmlNode spatial = FirstChildNamed(entry, kEntitySpatial)) {
+                ReadSpatialElements(state, spatial, state.sContourName);
+            }
+        }
+        return WriteBoundaryTables(session, target, links);
+    }
     for (const long long position : SelectionNumbers(state.sChosenParts)) {
         state.lImportedPointCount = 0;
         if (position < 0 || position >= static_cast<long long>(listed.size())) continue;

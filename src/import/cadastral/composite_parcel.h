@@ -56,7 +56,9 @@ void WriteEntryTitleFields(ImportHost& host, const std::vector<EntryFieldRow>& r
 // graphic target only those with coordinates), lets the user tick them and
 // imports each ticked entry with coordinates into a new copy of the selected
 // section (the selected copy when the main window refuses one): its points
-// and boundary rows, and for a text target its fields. An entry without a
+// and boundary rows, and for a text target its fields. When the parcels go
+// to one copy (no separate tabs) the ticked entries are written into the
+// target copy instead, one contour each under its designation. An entry without a
 // "CadastralNumber" is "ЗУ" and its ordinal. Answers whether something was
 // written; the target's copy follows the copies written into.
 bool ImportCompositeParcel(ImportSession& session, const XmlNode& parcel, ImportTarget& target, ParcelWriteLinks& links,

@@ -1,5 +1,6 @@
 #include "import/cadastral/exchange_file_driver.h"
 
+#include <QStringList>
 #include <algorithm>
 
 #include "document/document_definition.h"
@@ -44,6 +45,7 @@ private:
     bool commitSettledTable();
     bool writePoints();
     void fail();
+    void nothingImported();
 
     int selectedCopy() const { return std::max(1, m_host.selectedTabCopy()); }
     GridModel* pointTable() const;
@@ -58,6 +60,8 @@ private:
     int m_kindIndex = -1;
     int m_copy = 1;
     SettledTable m_settled = SettledTable::Keep;
+    bool m_committed = false;  // what was settled about the filled table was carried out
+    ExchangeSkippedObjects m_skipped;
     PointInsertionOptions m_options;
 };
 
@@ -67,6 +71,15 @@ void ExchangeRun::fail() {
     m_state.bUkrainianImportOptions = false;
     m_state.bImportFailed = true;
     m_host.showStatus(kImportFailedStatus);
+}
+
+// Nothing of the file was written: no success. A table already cleared or a
+// copy already added still marks the document.
+void ExchangeRun::nothingImported() {
+    if (m_committed && m_settled != SettledTable::Keep) m_host.setModified(true);
+    m_state.bImportFailed = true;
+    m_state.bNothingImported = true;
+    m_host.showStatus(kImportNotDoneStatus);
 }
 
 bool ExchangeRun::acceptTarget(bool quiet) {
@@ -139,26 +152,40 @@ void ExchangeRun::collectPoints() {
 
     const ExchangeBoundaryReader reader(selections, m_state.ukrPointRecords);
     bool complete = true;
+    // One chosen object: its rings, or the reason it gave none.
+    const auto append = [&](const XmlNode& element, const QString& caption) {
+        if (!complete) {
+            ++m_skipped.overLimit;
+            return;
+        }
+        if (!element) {
+            ++m_skipped.noBoundary;
+            return;
+        }
+        const std::size_t ringsBefore = m_state.lContourStarts.size();
+        complete = reader.appendBoundaries(element, caption, m_state.pointRecords, m_state.lContourStarts);
+        if (!complete) ++m_skipped.overLimit;
+        else if (m_state.lContourStarts.size() == ringsBefore) ++m_skipped.noBoundary;
+    };
     for (const QString& piece : SplitSelectionList(m_state.sChosenBounds)) {
         bool ok = false;
         const long long zoneIndex = piece.toLongLong(&ok);
         if (!ok) continue;
         const XmlNode zone = selections.item(QStringLiteral("//TerritorialZoneInfo"), zoneIndex).element;
-        if (!zone) continue;
-        complete = complete && reader.appendBoundaries(zone, TerritorialZoneCaption(zone, zoneIndex),
-                                                       m_state.pointRecords, m_state.lContourStarts);
+        append(zone, zone ? TerritorialZoneCaption(zone, zoneIndex) : QString());
     }
     ExchangeParcelFinder finder(selections);
     for (const UkrParcelRecord& parcel : m_state.ukrParcelRecords) {
-        if (!complete) break;
-        const XmlNode metric = finder.metricInfo(parcel);
-        if (!metric) continue;
-        complete = reader.appendBoundaries(metric, parcel.sZoneCaption + QLatin1Char(' ') + parcel.sParcelCaption,
-                                           m_state.pointRecords, m_state.lContourStarts);
+        if (!complete) {
+            ++m_skipped.overLimit;
+            continue;
+        }
+        append(finder.metricInfo(parcel), parcel.sZoneCaption + QLatin1Char(' ') + parcel.sParcelCaption);
     }
 }
 
 bool ExchangeRun::commitSettledTable() {
+    m_committed = true;
     switch (m_settled) {
     case SettledTable::Keep:
         return true;
@@ -202,16 +229,27 @@ void ExchangeRun::run(bool quiet) {
     if (m_state.iCandidateKind == 2) return fail();
     collectPoints();
     // Nothing to write leaves the table as it was and is no success.
-    if (m_state.pointRecords.empty()) return fail();
+    if (m_state.pointRecords.empty()) return nothingImported();
     if (!commitSettledTable()) return fail();
-    if (!writePoints()) return fail();
+    if (!writePoints()) return nothingImported();
     m_host.setModified(true);
     m_host.refreshTitle();
     m_host.rememberRecentFile();
-    m_host.showStatus(kImportDoneStatus);
+    m_state.sStatusNote = ExchangeSkippedText(m_skipped);
+    m_host.showStatus(kImportDoneStatus + m_state.sStatusNote);
 }
 
 }  // namespace
+
+QString ExchangeSkippedText(const ExchangeSkippedObjects& skipped) {
+    QStringList reasons;
+    if (skipped.noBoundary > 0) reasons << QStringLiteral("без точек границы: %1").arg(skipped.noBoundary);
+    if (skipped.overLimit > 0) reasons << QStringLiteral("сверх предела числа точек: %1").arg(skipped.overLimit);
+    if (reasons.isEmpty()) return QString();
+    return QStringLiteral(" Пропущено объектов: %1 (%2).")
+        .arg(skipped.noBoundary + skipped.overLimit)
+        .arg(reasons.join(QStringLiteral(", ")));
+}
 
 QString ExchangeFileRefusal(const QString& tabCaption) {
     return QStringLiteral("В данный раздел \"") + tabCaption +

@@ -14,6 +14,17 @@ class DocumentPointNumbers;
 class GridUpdateFlag;
 struct StyleImageLists;
 
+// The chosen zones and parcels that brought no ring: without a boundary whose
+// lines reach known points, or left out once the points reached their limit.
+struct ExchangeSkippedObjects {
+    int noBoundary = 0;
+    int overLimit = 0;
+};
+
+// What the closing status adds for skipped objects: "" for none, else their
+// count and the count of each reason.
+QString ExchangeSkippedText(const ExchangeSkippedObjects& skipped);
+
 // The refusal of a section that takes no exchange-file data.
 QString ExchangeFileRefusal(const QString& tabCaption);
 

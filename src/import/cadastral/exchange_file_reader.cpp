@@ -243,6 +243,30 @@ bool ExchangeBoundaryReader::appendRing(const XmlNode& lineList, const QString& 
     return true;
 }
 
+namespace {
+
+// Whether some child of the node (a line) carries a ULID child.
+bool holdsLines(const XmlNode& node) {
+    for (XmlNode line = node.firstChild(); line; line = line.nextSibling()) {
+        for (XmlNode key = line.firstChild(); key; key = key.nextSibling()) {
+            if (HasLocalName(key, QStringLiteral("ULID"))) return true;
+        }
+    }
+    return false;
+}
+
+// The list of lines of a boundary: its first child, or, when a file wraps
+// the boundary once more (an inner boundary written as a "Boundary" inside
+// its own element), the first child of that.
+XmlNode lineListOf(const XmlNode& boundary) {
+    const XmlNode list = boundary.firstChild();
+    if (holdsLines(list)) return list;
+    const XmlNode deeper = list.firstChild();
+    return holdsLines(deeper) ? deeper : list;
+}
+
+}  // namespace
+
 bool ExchangeBoundaryReader::appendBoundaries(const XmlNode& element, const QString& caption,
                                               std::vector<PointRecord>& points,
                                               std::vector<std::int32_t>& contourStarts) const {
@@ -250,12 +274,12 @@ bool ExchangeBoundaryReader::appendBoundaries(const XmlNode& element, const QStr
         if (!HasLocalName(externals, QStringLiteral("Externals"))) continue;
         for (XmlNode part = externals.firstChild(); part; part = part.nextSibling()) {
             if (HasLocalName(part, QStringLiteral("Boundary"))) {
-                if (!appendRing(part.firstChild(), caption, points, contourStarts)) return false;
+                if (!appendRing(lineListOf(part), caption, points, contourStarts)) return false;
             } else if (HasLocalName(part, QStringLiteral("Internals"))) {
                 int inner = 0;
                 for (XmlNode boundary = part.firstChild(); boundary; boundary = boundary.nextSibling(), ++inner) {
                     const QString innerCaption = caption + QLatin1Char('(') + QString::number(inner) + QLatin1Char(')');
-                    if (!appendRing(boundary.firstChild(), innerCaption, points, contourStarts)) return false;
+                    if (!appendRing(lineListOf(boundary), innerCaption, points, contourStarts)) return false;
                 }
             }
         }

@@ -9,9 +9,9 @@
 
 namespace veredan {
 
-ParcelWriteLinks ImportRunLinks::writeLinks() {
-    if (!m_options) m_options = m_links.runOptions ? m_links.runOptions() : PointInsertionOptions{};
-    return ParcelWriteLinks{*m_options, m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
+ParcelWriteLinks ImportRunLinks::writeLinks(ImportState& state) {
+    if (!state.runOptions) state.runOptions = m_links.runOptions ? m_links.runOptions() : PointInsertionOptions{};
+    return ParcelWriteLinks{*state.runOptions, m_links.styles, m_links.pointNumbers, m_links.pictures, m_links.gridUpdating};
 }
 
 bool FirstGenerationReaders::readParcelTitleFields(ImportSession& session, const XmlNode& parcel, const XmlNode&,
@@ -21,14 +21,19 @@ bool FirstGenerationReaders::readParcelTitleFields(ImportSession& session, const
 
 bool FirstGenerationReaders::importParcelGeometry(ImportSession& session, const XmlNode& parcel,
                                                   const ImportTarget& target, bool single) {
-    ParcelWriteLinks links = m_run.writeLinks();
+    ParcelWriteLinks links = m_run.writeLinks(session.state);
     return ImportParcelGeometry(session, parcel, target, single, links);
 }
 
 bool FirstGenerationReaders::importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel,
                                                        const ImportTarget& target) {
-    ParcelWriteLinks links = m_run.writeLinks();
+    ParcelWriteLinks links = m_run.writeLinks(session.state);
     return ImportPartsOnSeparateTabs(session, parcel, target, links);
+}
+
+bool FirstGenerationReaders::writeCollectedParcels(ImportSession& session, const ImportTarget& target) {
+    ParcelWriteLinks links = m_run.writeLinks(session.state);
+    return WriteCollectedParcels(session, target, links);
 }
 
 }  // namespace veredan

@@ -26,18 +26,19 @@ struct FirstGenerationReaderLinks {
 
 struct ParcelWriteLinks;
 
+struct ImportState;
+
 // The links of one import run as the point writers take them. The insertion
-// options are asked for on first use and then kept, so the numbering carries
-// its start number from parcel to parcel; without a source they are the
-// defaults.
+// options are asked for on first use and kept in the run's state, so every
+// reader and writer of the run shares one numbering; without a source they
+// are the defaults.
 class ImportRunLinks {
 public:
     explicit ImportRunLinks(FirstGenerationReaderLinks links) : m_links(std::move(links)) {}
-    ParcelWriteLinks writeLinks();
+    ParcelWriteLinks writeLinks(ImportState& state);
 
 private:
     FirstGenerationReaderLinks m_links;
-    std::optional<PointInsertionOptions> m_options;
 };
 
 // The readers of first-generation parcels: title fields, geometry and parts
@@ -51,6 +52,7 @@ public:
     bool importParcelGeometry(ImportSession& session, const XmlNode& parcel, const ImportTarget& target,
                               bool single) override;
     bool importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, const ImportTarget& target) override;
+    bool writeCollectedParcels(ImportSession& session, const ImportTarget& target) override;
 
 private:
     ImportRunLinks m_run;

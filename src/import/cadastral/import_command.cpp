@@ -68,10 +68,10 @@ void ImportCadastralXml(CadastralImportEnvironment& environment) {
             state.bImportFailed = true;
             break;
     }
-    if (state.bListingCancelled) {
+    if (state.bListingCancelled || state.bNothingImported) {
         host.showStatus(kImportNotDoneStatus);
     } else if (finalStatus) {
-        host.showStatus(state.bImportFailed ? kImportFailedStatus : kImportDoneStatus);
+        host.showStatus(state.bImportFailed ? kImportFailedStatus : kImportDoneStatus + state.sStatusNote);
     } else if (state.bImportFailed) {
         host.showStatus(kImportNotDoneStatus);
     }

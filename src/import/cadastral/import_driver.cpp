@@ -22,11 +22,14 @@
 #include "import/cadastral/spatial_element_reader.h"
 #include "import/cadastral/target_section.h"
 #include "platform/grid_checks.h"
+#include "platform/long_work.h"
 #include "platform/prompts.h"
 
 namespace veredan {
 
 namespace {
+
+const QString kParcelImportStageText = QStringLiteral("Импорт участков...");
 
 QString filledSectionQuestion(const QString& caption, bool multiCopy) {
     return QStringLiteral("В разделе \"") + caption + QLatin1Char('"') +
@@ -82,8 +85,14 @@ private:
     void importParcels();
     void importOneParcel();
     void importSeveralParcels();
+    bool gathersParcels() const;
+    bool collectSeveralParcels();
+    void writeCollectedParcels();
+    void normalizeTableNumbers();
+    void endCancelled();
     void finish();
     void fail();
+    void endWithNothingImported();
 
     int selectedCopy() const { return std::max(1, m_host.selectedTabCopy()); }
     GridModel* pointTable() const;
@@ -103,7 +112,8 @@ private:
     int m_kindIndex = -1;
     int m_copy = 1;
     SettledData m_settled = SettledData::Keep;
-    bool m_wrote = false;
+    bool m_wrote = false;     // the document changed (cleared, a copy added, data imported)
+    bool m_imported = false;  // data of the file went into the document
 };
 
 GridModel* DriverRun::pointTable() const { return TargetPointTable(m_host, m_targets, m_kindIndex, m_copy); }
@@ -118,6 +128,15 @@ void DriverRun::fail() {
     m_state.bImportFailed = true;
     // Cancel during the listing ends every generation alike.
     m_host.showStatus(newest() && !m_state.bListingCancelled ? kImportFailedStatus : kImportNotDoneStatus);
+}
+
+// A run whose readers wrote nothing is no success, whatever it cleared or
+// added on the way (which still marks the document).
+void DriverRun::endWithNothingImported() {
+    if (m_wrote) m_host.setModified(true);
+    m_state.bImportFailed = true;
+    m_state.bNothingImported = true;
+    m_host.showStatus(kImportNotDoneStatus);
 }
 
 bool DriverRun::singleLandUse(const XmlNode& parcel) const {
@@ -147,7 +166,10 @@ bool DriverRun::importPlan(int kindCode, bool afterParcels) {
         m_state.bImportFailed = !afterParcels;
         return afterParcels;
     }
-    if (outcome == PlanImportOutcome::Imported) m_wrote = true;
+    if (outcome == PlanImportOutcome::Imported) {
+        m_wrote = true;
+        m_imported = true;
+    }
     return afterParcels || outcome == PlanImportOutcome::Imported;
 }
 
@@ -246,17 +268,91 @@ void DriverRun::importOneParcel() {
     if (parcel.element.isNull()) return;
     const ImportTarget target{m_targets, m_kindIndex, m_copy};
     if (!m_state.bImportToGraphic) {
-        m_wrote |= m_readers.readParcelTitleFields(m_session, parcel.element, XmlNode(), target);
+        m_imported |= m_readers.readParcelTitleFields(m_session, parcel.element, XmlNode(), target);
     }
     // The newest generation reads a single land use's own geometry like any
-    // parcel's; its composite entries follow on copies of their own.
+    // parcel's; its composite entries follow, on copies of their own or, when
+    // the parcels go to one copy, into that copy.
     if (newest()) m_state.bSingleLandUseParcel = false;
-    m_wrote |= m_readers.importParcelGeometry(m_session, parcel.element, target, true);
+    m_imported |= m_readers.importParcelGeometry(m_session, parcel.element, target, true);
     if (newest()) m_state.bSingleLandUseParcel = IsSingleLandUseParcel(parcel.element);
     if (newest() && !m_state.bImportToGraphic) updateNeighbourTables();
-    if (m_state.bSingleLandUseParcel && m_state.bParcelsOnSeparateTabs) {
-        m_wrote |= m_readers.importPartsOnSeparateTabs(m_session, parcel.element, target);
+    if (m_state.bSingleLandUseParcel && (m_state.bParcelsOnSeparateTabs || newest())) {
+        m_imported |= m_readers.importPartsOnSeparateTabs(m_session, parcel.element, target);
     }
+    m_wrote |= m_imported;
+}
+
+// Several parcels into a graphic target's one table, with no question per
+// parcel: read first, with progress and Cancel, then written in one go.
+bool DriverRun::gathersParcels() const {
+    return m_state.iCandidateKind == 1 && m_state.bImportToGraphic && !m_state.bParcelsOnSeparateTabs &&
+           m_state.iPartsImportMode != 1;
+}
+
+// Reads the chosen parcels' points without touching the document, through
+// the long-work runner ("Импорт участков...", parcels done of all). False
+// when Cancel was pressed: nothing is kept.
+bool DriverRun::collectSeveralParcels() {
+    const std::vector<long long> indexes = SelectionNumbers(m_state.sChosenParcels);
+    m_state.collectedPoints.clear();
+    m_state.collectedContourStarts.clear();
+    m_state.bParcelWritten = false;
+    bool cancelled = false;
+    const auto work = [&](WorkProgress& progress) {
+        progress.beginStage(kParcelImportStageText, qint64(indexes.size()));
+        qint64 done = 0;
+        for (const long long index : indexes) {
+            if (progress.cancelRequested()) {
+                cancelled = true;
+                return;
+            }
+            m_state.resetForParcel();
+            const ParcelAtIndex parcel = ParcelByIndex(m_session.selections, index);
+            m_state.bOffspringParcel = parcel.offspring;
+            if (!parcel.element.isNull()) {
+                const ImportTarget target{m_targets, m_kindIndex, m_copy};
+                m_readers.importParcelGeometry(m_session, parcel.element, target, false);
+            }
+            progress.advance(++done);
+        }
+    };
+    m_state.bCollectParcelPoints = true;
+    InlineWorkRunner inlineRunner;
+    LongWorkRunner& runner = m_session.longWork ? *m_session.longWork : inlineRunner;
+    bool finished = false;
+    try {
+        finished = runner.run(work);
+    } catch (...) {
+        m_state.bCollectParcelPoints = false;
+        throw;
+    }
+    m_state.bCollectParcelPoints = false;
+    if (finished && !cancelled) return true;
+    m_state.collectedPoints.clear();
+    m_state.collectedContourStarts.clear();
+    m_state.resetForParcel();
+    return false;
+}
+
+void DriverRun::writeCollectedParcels() {
+    const ImportTarget target{m_targets, m_kindIndex, m_copy};
+    m_imported |= m_readers.writeCollectedParcels(m_session, target);
+    m_wrote |= m_imported;
+    normalizeTableNumbers();
+}
+
+void DriverRun::normalizeTableNumbers() {
+    if (GridModel* table = pointTable()) {
+        NormalizeTableNumbers(table, m_host.definition(), m_host.definition().НомерЗакладки(m_targets.pointTable(m_kindIndex)));
+    }
+}
+
+// Cancel while the parcels were read: the document is as it was, mark included.
+void DriverRun::endCancelled() {
+    m_state.bImportFailed = true;
+    m_state.bNothingImported = true;
+    m_host.showStatus(kImportNotDoneStatus);
 }
 
 void DriverRun::importSeveralParcels() {
@@ -277,30 +373,29 @@ void DriverRun::importSeveralParcels() {
         const ImportTarget target{m_targets, m_kindIndex, m_copy};
         if (!m_state.bImportToGraphic) {
             if (m_state.bParcelsOnSeparateTabs) {
-                m_wrote |= m_readers.readParcelTitleFields(m_session, parcel.element, XmlNode(), target);
+                m_imported |= m_readers.readParcelTitleFields(m_session, parcel.element, XmlNode(), target);
             } else {
                 // The main parcel is taken by the same index rule, so an
                 // offspring parcel may be the main one; the offspring flag
                 // follows it while its fields are read.
                 const ParcelAtIndex main = ParcelByIndex(m_session.selections, m_state.lMainParcelIndex);
                 m_state.bOffspringParcel = main.offspring;
-                m_wrote |= m_readers.readParcelTitleFields(m_session, main.element, parcel.element, target);
+                m_imported |= m_readers.readParcelTitleFields(m_session, main.element, parcel.element, target);
                 m_state.bOffspringParcel = parcel.offspring;
             }
         }
-        m_wrote |= m_readers.importParcelGeometry(m_session, parcel.element, target, false);
-        if (m_state.bParcelWritten) m_wrote = true;
+        m_imported |= m_readers.importParcelGeometry(m_session, parcel.element, target, false);
+        m_wrote |= m_imported;
         if (newest() && !m_state.bImportToGraphic && m_state.bParcelsOnSeparateTabs) updateNeighbourTables();
     }
     if (newest() && !m_state.bImportToGraphic && !m_state.bParcelsOnSeparateTabs) updateNeighbourTables();
-    if (GridModel* table = pointTable()) {
-        NormalizeTableNumbers(table, m_host.definition(), m_host.definition().НомерЗакладки(m_targets.pointTable(m_kindIndex)));
-    }
+    normalizeTableNumbers();
 }
 
 void DriverRun::finish() {
     if (m_state.lSkippedOrdinates > 0) m_session.prompts.warn(SkippedOrdinatesMessage(m_state.lSkippedOrdinates));
-    if (m_wrote || m_state.bParcelWritten) m_host.setModified(true);
+    if (!m_imported) return endWithNothingImported();
+    m_host.setModified(true);
     m_host.refreshTitle();
     m_host.rememberRecentFile();
     m_host.showStatus(kImportDoneStatus);
@@ -315,7 +410,12 @@ void DriverRun::run(int kindCode) {
     const bool parcels = m_state.iCandidateKind != 2 &&
                          (m_state.iCandidateKind == 0 || !m_state.sChosenParcels.isEmpty());
     if (!parcels && (!m_plan || m_generation == ImportGeneration::First)) return fail();
-    if (parcels) {
+    if (parcels && gathersParcels()) {
+        // Nothing is cleared or added before the parcels were read to the end.
+        if (!collectSeveralParcels()) return endCancelled();
+        if (!commitSettledData()) return fail();
+        writeCollectedParcels();
+    } else if (parcels) {
         if (!commitSettledData()) return fail();
         if (m_state.iCandidateKind == 0) {
             importOneParcel();
@@ -324,7 +424,7 @@ void DriverRun::run(int kindCode) {
         }
     }
     if (!importPlan(kindCode, parcels)) {
-        if (m_wrote || m_state.bParcelWritten) m_host.setModified(true);
+        if (m_wrote) m_host.setModified(true);
         return fail();
     }
     finish();

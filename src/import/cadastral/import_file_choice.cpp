@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/xml_document.h"
+#include "platform/xml_load_message.h"
 
 namespace veredan {
 namespace {
@@ -33,10 +34,8 @@ QString startFolder(const QString& remembered, const QString& programFolder) {
 }
 
 QString parseErrorMessage(const XmlLoadStatus& status) {
-    QString reason = status.reason;
-    if (status.line > 0) reason += QStringLiteral(" (строка %1, позиция %2)").arg(status.line).arg(status.column);
     return QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(static_cast<int>(status.error)) +
-           QLatin1Char(' ') + reason + QStringLiteral(" Файл не был открыт.");
+           QLatin1Char(' ') + XmlLoadMessage(status) + QStringLiteral(". Файл не был открыт.");
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "common/drawing_records.h"
+#include "drawing/point_insertion_options.h"
 #include "import/cadastral/import_records.h"
 
 namespace veredan {
@@ -18,9 +20,22 @@ namespace veredan {
 // Choice lists ("selection lists") put "/*/" before every entry, so the text
 // starts with "/*/" and splitting it at "/*/" gives an empty first item.
 struct ImportState {
+    // --- The insertion options of the run ---
+    // Taken once, when the first points are written, and shared by every
+    // writer of the run (parcels, parts, the plan's own objects), so the
+    // numbering goes on from where the last write left it.
+    std::optional<PointInsertionOptions> runOptions;
+    // The table the run last wrote points into and the row after the last
+    // one written there: the next write into it starts there rather than on
+    // the current row (which the writer leaves on its last row).
+    const void* lastPointTable = nullptr;
+    int lNextPointRow = 0;
+
     // --- Outcome and the once-per-import dialog ---
     bool bImportFailed = false;      // a driver refused the target or was cancelled
     bool bListingCancelled = false;  // Cancel was pressed while the file's parcels were listed
+    bool bNothingImported = false;   // the run ended with nothing of the file written
+    QString sStatusNote;             // added to the closing status of a success (objects skipped)
     bool bXmlDefaultsAsked = false;  // the default styles dialog was shown in this import
 
     // --- Points and segments of the parcel being read ---
@@ -41,6 +56,14 @@ struct ImportState {
     // Ordinates without a readable X or Y, left out of the points; reported
     // once when the import ends.
     int lSkippedOrdinates = 0;
+
+    // --- Parcels gathered for one write ---
+    // Raised while the chosen parcels of a graphic target are read: each
+    // parcel's points are prepared (axes, contours) and kept here, and the
+    // run numbers and writes them all at once at its end.
+    bool bCollectParcelPoints = false;
+    std::vector<PointRecord> collectedPoints;
+    std::vector<std::int32_t> collectedContourStarts;
 
     // --- What has been written ---
     bool bPartNumberWritten = false;  // the part-number cell of the current parcel (other document kinds)

@@ -31,7 +31,7 @@ bool LaterSchemaReaders::readParcelTitleFields(ImportSession& session, const Xml
 
 bool LaterSchemaReaders::importParcelGeometry(ImportSession& session, const XmlNode& parcel, const ImportTarget& target,
                                               bool single) {
-    ParcelWriteLinks links = m_run.writeLinks();
+    ParcelWriteLinks links = m_run.writeLinks(session.state);
     if (m_generation != ImportGeneration::Second) return ImportParcelGeometry(session, parcel, target, single, links);
     const TitleFieldLayout layout = SecondGenerationTitleLayout(session.host.definition());
     return ImportParcelGeometry(session, parcel, target, single, links, secondGenerationNames(layout));
@@ -39,7 +39,7 @@ bool LaterSchemaReaders::importParcelGeometry(ImportSession& session, const XmlN
 
 bool LaterSchemaReaders::importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel,
                                                    const ImportTarget& target) {
-    ParcelWriteLinks links = m_run.writeLinks();
+    ParcelWriteLinks links = m_run.writeLinks(session.state);
     if (m_generation == ImportGeneration::Newest) {
         ImportTarget entries = target;
         return ImportCompositeParcel(session, parcel, entries, links);
@@ -47,6 +47,11 @@ bool LaterSchemaReaders::importPartsOnSeparateTabs(ImportSession& session, const
     if (m_generation == ImportGeneration::First) return ImportPartsOnSeparateTabs(session, parcel, target, links);
     const TitleFieldLayout layout = SecondGenerationTitleLayout(session.host.definition());
     return ImportPartsOnSeparateTabs(session, parcel, target, links, secondGenerationNames(layout));
+}
+
+bool LaterSchemaReaders::writeCollectedParcels(ImportSession& session, const ImportTarget& target) {
+    ParcelWriteLinks links = m_run.writeLinks(session.state);
+    return WriteCollectedParcels(session, target, links);
 }
 
 }  // namespace veredan

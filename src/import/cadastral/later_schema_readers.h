@@ -25,6 +25,7 @@ public:
     bool importParcelGeometry(ImportSession& session, const XmlNode& parcel, const ImportTarget& target,
                               bool single) override;
     bool importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel, const ImportTarget& target) override;
+    bool writeCollectedParcels(ImportSession& session, const ImportTarget& target) override;
 
 private:
     ImportGeneration m_generation;

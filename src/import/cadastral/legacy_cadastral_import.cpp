@@ -6,7 +6,6 @@
 #include "common/numbers.h"
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
-#include "document/table_limits.h"
 #include "drawing/point_writer.h"
 #include "import/cadastral/import_command.h"
 #include "import/cadastral/import_dialogs.h"
@@ -122,7 +121,7 @@ PointWriteResult writeLegacyRows(ImportHost& host, GridModel& grid, const std::v
         lastRowUsed = lastRowUsed || (column >= 1 && !grid.textMatrix(last, column).isEmpty());
     }
     const int first = std::max(1, lastRowUsed ? last + 1 : last);
-    const long long wanted = std::min<long long>(first + (long long)points.size(), kMaxTableRows + 1LL);
+    const long long wanted = std::min<long long>(first + (long long)points.size(), std::max(target.maxDataRows, 0) + 1LL);
     host.setGridUpdating(true);
     if (wanted > grid.rows()) grid.setRows(int(wanted));
     const int rows = int(std::max<long long>(0, std::min<long long>(grid.rows(), wanted) - first));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "document/table_limits.h"
 #include "import/cadastral/import_file_choice.h"
 
 namespace veredan {
@@ -31,6 +32,7 @@ struct LegacyImportTarget {
     double yColumn = 0;
     int contourColumn = 0;
     bool extractMode = true;  // an extract is expected (else a territory plan); true once a parcel is chosen
+    int maxDataRows = kMaxTableRows;  // the rows the table may hold; points past them are reported
 };
 
 inline const QString kLegacyFilledSectionQuestion = QStringLiteral(

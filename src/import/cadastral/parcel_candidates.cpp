@@ -93,7 +93,8 @@ public:
     bool for_each(pugi::xml_node& node) override {
         if (m_progress && --m_untilCheck == 0 && !checkProgress()) return false;
         // The name first (a text node has an empty one); the kind only for a match.
-        const char* name = node.name();
+        // Local names: a file may bind its namespace to any prefix.
+        const char* name = LocalNameBytes(node);
         if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0 && node.type() == pugi::node_element) {
             const ParcelOffer offer = judgeParcel(node, m_toGraphic);
             if (offer.hasParts) m_found.partsAvailable = true;

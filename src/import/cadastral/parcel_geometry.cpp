@@ -1,5 +1,7 @@
 #include "import/cadastral/parcel_geometry.h"
 
+#include <iterator>
+
 #include "common/contour_geometry.h"
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
@@ -248,17 +250,46 @@ namespace {
 
 enum class GeometryStage { Parcel, PartTables };
 
+// Axes, contour starts, north-west start and direction of the points read.
+void preparePoints(ImportState& state, const PointInsertionOptions& options) {
+    state.bContourReversed = false;
+    if (options.bSwapXY) SwapPointsXY(state.pointRecords);
+    ListContourStarts(state.pointRecords, state.lContourStarts);
+    NormalizeContours(state.pointRecords, state.lContourStarts, {options.bStartNorthWest, options.bClockwise},
+                      state.bContoursReversed);
+}
+
+// Keeps a parcel's prepared points for the one write at the run's end.
+void collectPreparedPoints(ImportState& state) {
+    const auto offset = static_cast<std::int32_t>(state.collectedPoints.size());
+    for (const std::int32_t start : state.lContourStarts) state.collectedContourStarts.push_back(offset + start);
+    state.collectedPoints.insert(state.collectedPoints.end(), std::make_move_iterator(state.pointRecords.begin()),
+                                 std::make_move_iterator(state.pointRecords.end()));
+    state.pointRecords.clear();
+    state.lContourStarts.clear();
+}
+
+bool writePreparedPoints(ImportSession& session, const ImportTarget& target, bool singleParcel,
+                         ParcelWriteLinks& links, GeometryStage stage);
+
 bool writeCollectedPoints(ImportSession& session, const ImportTarget& target, bool singleParcel,
                           ParcelWriteLinks& links, GeometryStage stage) {
     ImportState& state = session.state;
     if (state.pointRecords.empty()) return false;
+    preparePoints(state, links.options);
+    if (state.bCollectParcelPoints && state.bImportToGraphic && stage == GeometryStage::Parcel) {
+        collectPreparedPoints(state);
+        state.bParcelWritten = true;
+        return true;
+    }
+    return writePreparedPoints(session, target, singleParcel, links, stage);
+}
+
+bool writePreparedPoints(ImportSession& session, const ImportTarget& target, bool singleParcel,
+                         ParcelWriteLinks& links, GeometryStage stage) {
+    ImportState& state = session.state;
     int field = -1;
     GridModel* table = targetTable(session, target, field);
-    state.bContourReversed = false;
-    if (links.options.bSwapXY) SwapPointsXY(state.pointRecords);
-    ListContourStarts(state.pointRecords, state.lContourStarts);
-    NormalizeContours(state.pointRecords, state.lContourStarts,
-                      {links.options.bStartNorthWest, links.options.bClockwise}, state.bContoursReversed);
     NumberImportedPoints(state.pointRecords, state.lContourStarts, links.options, links.pointNumbers,
                          session.host.selectedTabKey());
 
@@ -297,9 +328,14 @@ bool writeCollectedPoints(ImportSession& session, const ImportTarget& target, bo
     }
     bool wrote = false;
     if (table) {
+        if (state.lastPointTable == table) settings.startRow = state.lNextPointRow;
         const PointWriteResult result = WritePointsToGrid(*table, state.pointRecords, state.lContourStarts, settings,
                                                           links.pictures, links.gridUpdating);
         wrote = result.pointsWritten > 0;
+        if (wrote) {
+            state.lastPointTable = table;
+            state.lNextPointRow = result.lastRow + 1;
+        }
         if (!result.complete()) session.prompts.warn(PointShortfallMessage(result));
         NormalizeTableNumbers(table, session.host.definition(), field);
         RenumberGridRows(*table, 2);
@@ -308,6 +344,9 @@ bool writeCollectedPoints(ImportSession& session, const ImportTarget& target, bo
     if (state.bImportToGraphic || state.borderRecords.empty()) return wrote;
     OrderBordersByPoints(state);
     if (!table) return wrote;
+    // The boundary rows follow the points: the next write starts where the
+    // table's current row is.
+    state.lastPointTable = nullptr;
     {
         GridUpdateGuard guard(links.gridUpdating);
         WriteBoundaryRows(*table, state.borderRecords, state.sMarkedPointNames, links.options.bBlankRowAfterContour,
@@ -323,6 +362,19 @@ bool writeCollectedPoints(ImportSession& session, const ImportTarget& target, bo
 bool WriteParcelGeometry(ImportSession& session, const ImportTarget& target, bool singleParcel,
                          ParcelWriteLinks& links) {
     return writeCollectedPoints(session, target, singleParcel, links, GeometryStage::Parcel);
+}
+
+bool WriteCollectedParcels(ImportSession& session, const ImportTarget& target, ParcelWriteLinks& links) {
+    ImportState& state = session.state;
+    state.pointRecords = std::move(state.collectedPoints);
+    state.lContourStarts = std::move(state.collectedContourStarts);
+    state.collectedPoints.clear();
+    state.collectedContourStarts.clear();
+    if (state.pointRecords.empty()) return false;
+    const bool wrote = writePreparedPoints(session, target, false, links, GeometryStage::Parcel);
+    state.pointRecords.clear();
+    state.lContourStarts.clear();
+    return wrote;
 }
 
 bool WriteBoundaryTables(ImportSession& session, const ImportTarget& target, ParcelWriteLinks& links) {

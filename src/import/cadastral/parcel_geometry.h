@@ -63,8 +63,17 @@ bool ImportParcelGeometry(ImportSession& session, const XmlNode& parcel, const I
 // writes them into the target's points table; for other targets orders the
 // boundary segments and writes them as rows when there is a table. Sets
 // bParcelWritten whenever there were points. Answers whether a table changed.
+// While bCollectParcelPoints is raised a graphic target's points are only
+// prepared and kept for WriteCollectedParcels (answering true), so that
+// nothing of the document is touched.
 bool WriteParcelGeometry(ImportSession& session, const ImportTarget& target, bool singleParcel,
                          ParcelWriteLinks& links);
+
+// Writes the points gathered while bCollectParcelPoints was raised (each
+// parcel's already prepared) into the target's points table in one go:
+// numbered once, one write, the table's numbers normalised once. The
+// gathered lists are emptied. Answers whether a table changed.
+bool WriteCollectedParcels(ImportSession& session, const ImportTarget& target, ParcelWriteLinks& links);
 
 // The same stage for a part or entry on a copy of its own: designations are
 // kept as read and each element's segments get one heading.

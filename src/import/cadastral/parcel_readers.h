@@ -31,6 +31,9 @@ public:
     // The parts of a single land use, each on a section copy of its own.
     virtual bool importPartsOnSeparateTabs(ImportSession& session, const XmlNode& parcel,
                                            const ImportTarget& target) = 0;
+    // Numbers and writes the points gathered while bCollectParcelPoints was
+    // raised, in one go; answers whether a table changed.
+    virtual bool writeCollectedParcels(ImportSession&, const ImportTarget&) { return false; }
 };
 
 // Readers that read nothing, until the parcel readers are plugged in.

@@ -66,8 +66,10 @@ PlanImportOutcome PlanObjectsImport::importPlanObjects(ImportSession& session, I
     if (!settleTarget()) return PlanImportOutcome::NothingFound;
     target.copy = std::max(1, host.selectedTabCopy());
     const bool newCopy = newest ? !IsSectionCopyEmpty(host, host.selectedTabKey(), target.copy) : afterParcels;
-    // A refused copy leaves the objects to the current one, added to its points.
-    if (newCopy) AddSectionCopy(host, target.copy);
+    // A kind held once takes the objects into the copy already there, added
+    // to its points, without asking the pages for a copy they must refuse;
+    // a refused copy of another kind does the same.
+    if (newCopy && host.isMultiCopyKind(host.selectedKind())) AddSectionCopy(host, target.copy);
 
     state.pointRecords.clear();
     state.borderRecords.clear();
@@ -93,7 +95,7 @@ PlanImportOutcome PlanObjectsImport::importPlanObjects(ImportSession& session, I
         readBounds();
         readZones();
     }
-    ParcelWriteLinks links = m_run.writeLinks();
+    ParcelWriteLinks links = m_run.writeLinks(session.state);
     const bool wrote = WriteParcelGeometry(session, target, true, links);
     return wrote ? PlanImportOutcome::Imported : PlanImportOutcome::NothingFound;
 }

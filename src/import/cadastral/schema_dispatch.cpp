@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "import/cadastral/xml_names.h"
 #include "import/cadastral/xml_selections.h"
 #include "platform/xml_document.h"
 
@@ -41,8 +42,10 @@ SchemaDispatch byVersion(const VersionedRoot& root, XmlSelections& selections) {
 }  // namespace
 
 SchemaDispatch DispatchCadastralSchema(const XmlDocument& document, XmlSelections& selections) {
+    // The root's local name decides, whatever prefix or default namespace
+    // the file binds it to.
     const XmlNode root = document.rootElement();
-    const char* name = root.nameUtf8();
+    const char* name = root ? LocalNameBytes(root.raw()) : "";
     if (qstrcmp(name, "UkrainianCadastralExchangeFile") == 0) return {SchemaRoute::ExchangeFile, 0};
     if (qstrcmp(name, "Ground_Rating") == 0) return {SchemaRoute::GroundRating, 0};
     for (const VersionedRoot& versioned : kVersionedRoots) {

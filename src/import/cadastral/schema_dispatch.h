@@ -7,9 +7,9 @@ namespace veredan {
 class XmlDocument;
 class XmlSelections;
 
-// Where a parsed cadastral file goes, read from its root element's name (as
-// written, prefix included) and the "Version" of its eDocument child or of
-// the root itself.
+// Where a parsed cadastral file goes, read from its root element's local name
+// (whatever prefix or default namespace the file uses) and the "Version" of
+// its eDocument child or of the root itself.
 enum class SchemaRoute {
     ExchangeFile,      // "UkrainianCadastralExchangeFile"
     GroundRating,      // "Ground_Rating": nothing to import

@@ -7,7 +7,7 @@ namespace veredan {
 const std::vector<XmlSelectedItem>& XmlSelections::select(const QString& path) {
     auto found = m_lists.find(path);
     if (found == m_lists.end()) {
-        found = m_lists.emplace(path, SelectXmlNodes(m_document.documentNode(), path)).first;
+        found = m_lists.emplace(path, SelectXmlNodes(m_document.documentNode(), path, XmlNameMatch::Local)).first;
     }
     return found->second;
 }

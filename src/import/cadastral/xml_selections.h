@@ -20,7 +20,9 @@ public:
 
     const XmlDocument& document() const { return m_document; }
 
-    // The items of a selection path from the document node (see SelectXmlNodes).
+    // The items of a selection path from the document node (see SelectXmlNodes),
+    // names compared by local name: the import reads a file alike whatever
+    // prefixes or default namespace it uses.
     const std::vector<XmlSelectedItem>& select(const QString& path);
     // The item at a position of that list; an empty item (no element) past its end.
     XmlSelectedItem item(const QString& path, long long position);

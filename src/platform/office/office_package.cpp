@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <zip.h>
 
+#include "platform/xml_load_message.h"
+
 namespace veredan {
 namespace {
 
@@ -188,7 +190,7 @@ bool OfficePackage::readXml(const QString& name, XmlDocument& document, QString*
     if (!bytes) return false;
     const XmlLoadStatus status = document.loadBytes(*bytes);
     if (!status.ok()) {
-        return setError(error, QStringLiteral("часть %1 пакета повреждена: %2").arg(name, status.reason));
+        return setError(error, QStringLiteral("часть %1 пакета повреждена: %2").arg(name, XmlLoadMessage(status)));
     }
     return true;
 }

@@ -104,6 +104,8 @@ public:
         calls.append(QStringLiteral("parts ") + number(parcel));
         return writes;
     }
+    // The parcels read for one write at the run's end "are written" as the others.
+    bool writeCollectedParcels(ImportSession&, const ImportTarget&) override { return writes; }
 
     static QString number(const XmlNode& parcel) {
         return parcel.attribute(QStringLiteral("CadastralNumber")).value_or(QStringLiteral("?"));

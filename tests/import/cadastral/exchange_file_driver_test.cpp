@@ -121,7 +121,15 @@ TEST_F(ExchangeDriverTest, DefaultsImportEveryZoneAndParcelAsClosedContours) {
     EXPECT_TRUE(fixture.state.flags.bModified);
     EXPECT_EQ(title, QStringLiteral("* - План"));
     EXPECT_EQ(recentFiles, 1);
-    EXPECT_EQ(fixture.status.last(), kImportDoneStatus);
+    // The two parcels of the second quarter have no boundary: counted, not dropped in silence.
+    EXPECT_EQ(fixture.status.last(), kImportDoneStatus + QStringLiteral(" Пропущено объектов: 2 (без точек границы: 2)."));
+}
+
+TEST(ExchangeSkippedText, CountsEveryObjectWithItsReason) {
+    EXPECT_EQ(ExchangeSkippedText({0, 0}), QString());
+    EXPECT_EQ(ExchangeSkippedText({1, 0}), QStringLiteral(" Пропущено объектов: 1 (без точек границы: 1)."));
+    EXPECT_EQ(ExchangeSkippedText({2, 3}),
+              QStringLiteral(" Пропущено объектов: 5 (без точек границы: 2, сверх предела числа точек: 3)."));
 }
 
 TEST_F(ExchangeDriverTest, OnlyTheChosenZonesAndParcelsAreImported) {
@@ -140,21 +148,24 @@ TEST_F(ExchangeDriverTest, OnlyTheChosenZonesAndParcelsAreImported) {
 }
 
 TEST_F(ExchangeDriverTest, NothingToWriteIsNoSuccessAndLeavesTheTable) {
+    // Chosen objects that bring no point end as nothing imported; an empty
+    // choice as the generation's failure.
     struct Case {
         const char* name;
         QByteArray file;
         bool chooseNothing;
+        QString status;
     };
     const QByteArray fixtureFile = ExchangeFixture();
     QByteArray withoutPoints = fixtureFile;
     withoutPoints.replace("PointInfo", "NoPoints");
     const Case cases[] = {
-        {"no PointInfo", withoutPoints, false},
+        {"no PointInfo", withoutPoints, false, kImportNotDoneStatus},
         {"no polyline reaches a point", "<UkrainianCadastralExchangeFile><PointInfo><P><UIDP>1</UIDP></P></PointInfo>"
                                         "<TerritorialZoneInfo/></UkrainianCadastralExchangeFile>",
-         false},
-        {"nothing chosen", fixtureFile, true},
-        {"nothing offered", "<UkrainianCadastralExchangeFile/>", false},
+         false, kImportNotDoneStatus},
+        {"nothing chosen", fixtureFile, true, kImportFailedStatus},
+        {"nothing offered", "<UkrainianCadastralExchangeFile/>", false, kImportFailedStatus},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +182,7 @@ TEST_F(ExchangeDriverTest, NothingToWriteIsNoSuccessAndLeavesTheTable) {
         run(c.file);
         EXPECT_TRUE(fixture.prompts.allAnswered());
         EXPECT_TRUE(state.bImportFailed);
-        EXPECT_EQ(fixture.status.last(), kImportFailedStatus);
+        EXPECT_EQ(fixture.status.last(), c.status);
         EXPECT_EQ(pointTable()->textMatrix(1, 3), QStringLiteral("512.30"));
         EXPECT_FALSE(fixture.state.flags.bModified);
     }
@@ -210,7 +221,9 @@ TEST_F(ExchangeDriverTest, FilledPointTable) {
         EXPECT_EQ(rows().value(0), c.firstRow);
         EXPECT_EQ(state.bImportFailed, !c.imported);
         EXPECT_EQ(fixture.state.flags.bModified, c.imported);
-        EXPECT_EQ(fixture.status.last(), c.imported ? kImportDoneStatus : kImportFailedStatus);
+        // The fixture's two parcels without a boundary are counted in the status.
+        EXPECT_EQ(fixture.status.last(), c.imported ? kImportDoneStatus + ExchangeSkippedText({2, 0})
+                                                    : kImportFailedStatus);
         EXPECT_EQ(fixture.tabCount(), 6);
         if (c.reply == Answer::No) {
             EXPECT_EQ(rows().value(1).section(QLatin1Char('|'), 0, 1), QStringLiteral("12 А|1"));

@@ -210,6 +210,46 @@ TEST(ExchangeBoundaryRings, PolylinesAreOrientedAlongTheRing) {
     }
 }
 
+// An inner boundary is read whether its element holds the list of lines
+// itself or wraps it in a "Boundary" of its own, as some writers do; so is
+// an outer boundary wrapped once more.
+TEST(ExchangeBoundaryRings, BoundariesAreReadAtEitherDepth) {
+    const QByteArray head = "<U><PointInfo>"
+                            "<P><UIDP>1</UIDP><X>0</X><Y>0</Y></P><P><UIDP>2</UIDP><X>1</X><Y>0</Y></P>"
+                            "<P><UIDP>3</UIDP><X>1</X><Y>1</Y></P></PointInfo>"
+                            "<Polyline><L><ULID>a</ULID><Points><i>1</i><i>2</i><i>3</i></Points></L></Polyline><Z>";
+    const QByteArray lines = "<Lines><Line><ULID>a</ULID></Line></Lines>";
+    struct Case {
+        const char* name;
+        QByteArray externals;
+        QString captions;
+    };
+    const Case cases[] = {
+        {"inner list directly", "<Internals><Internal>" + lines + "</Internal></Internals>", "c(0)"},
+        {"inner boundary wrapped", "<Internals><Internal><Boundary>" + lines + "</Boundary></Internal></Internals>",
+         "c(0)"},
+        {"outer boundary wrapped", "<Boundary><Boundary>" + lines + "</Boundary></Boundary>", "c"},
+        {"both, two inner", "<Boundary>" + lines + "</Boundary><Internals><Internal><Boundary>" + lines +
+                                "</Boundary></Internal><Internal>" + lines + "</Internal></Internals>",
+         "c,c(0),c(1)"},
+    };
+    for (const Case& c : cases) {
+        XmlDocument document;
+        ASSERT_TRUE(document.loadBytes(head + "<Externals>" + c.externals + "</Externals></Z></U>").ok()) << c.name;
+        XmlSelections selections(document);
+        const std::vector<PointRecord> filePoints = ReadExchangePoints(selections);
+        const ExchangeBoundaryReader reader(selections, filePoints);
+        std::vector<PointRecord> points;
+        std::vector<std::int32_t> starts;
+        ASSERT_TRUE(reader.appendBoundaries(selections.first(QStringLiteral("//Z")).element, QStringLiteral("c"), points,
+                                            starts));
+        QStringList captions;
+        for (const std::int32_t start : starts) captions << points[std::size_t(start)].parcelName;
+        EXPECT_EQ(captions.join(u','), c.captions) << c.name;
+        EXPECT_EQ(points.size(), starts.size() * 4) << c.name;  // 1,2,3 and 1 again
+    }
+}
+
 // One polyline of many points named by many lines would multiply into more
 // points than memory holds: the reader stops at its limit and says so.
 TEST(ExchangeBoundaryRings, AHostileFileIsCutAtThePointLimit) {

@@ -194,8 +194,8 @@ TEST_F(DriverTest, ChosenParcelsAreImportedByTheirOwnIndexes) {
     for (const QString& text : fixture.status.texts()) {
         if (text.startsWith(QStringLiteral("Импорт участка"))) parcelStatuses.append(text);
     }
-    EXPECT_EQ(parcelStatuses, (QStringList{QStringLiteral("Импорт участка 1"), QStringLiteral("Импорт участка 5"),
-                                           QStringLiteral("Импорт участка 8")}));
+    // Into the drawing they are read under the run's progress, without a status each.
+    EXPECT_TRUE(parcelStatuses.isEmpty()) << parcelStatuses.join(u',').toStdString();
     EXPECT_EQ(readers.calls, (QStringList{QStringLiteral("geometry p0 copy 1 several own"),
                                           QStringLiteral("geometry p4 copy 1 several own"),
                                           QStringLiteral("geometry p7 copy 1 several own")}));
@@ -207,14 +207,15 @@ TEST_F(DriverTest, ChosenParcelsAreImportedByTheirOwnIndexes) {
     EXPECT_FALSE(state.bImportFailed);
 }
 
-TEST_F(DriverTest, NothingWrittenLeavesTheModifiedMarkAlone) {
+TEST_F(DriverTest, NothingWrittenIsNoSuccessAndLeavesTheModifiedMarkAlone) {
     selectTab(QStringLiteral("Чертеж"));
     readers.writes = false;
     choose({2});
     run(eightParcels());
-    EXPECT_EQ(fixture.status.last(), kImportDoneStatus);
+    EXPECT_EQ(fixture.status.last(), kImportNotDoneStatus);
     EXPECT_FALSE(fixture.state.flags.bModified);
-    EXPECT_EQ(title, QStringLiteral("План"));
+    EXPECT_FALSE(title.startsWith(QStringLiteral("* - ")));
+    EXPECT_EQ(recentFiles, 0);
 }
 
 // Title fields of several parcels come from the main parcel, chosen by its

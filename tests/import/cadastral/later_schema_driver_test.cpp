@@ -114,6 +114,9 @@ TEST_F(LaterSchemaDriverTest, RefusalsNameTheTabByGenerationAndKind) {
     }
 }
 
+// Into the drawing the chosen parcels are read under the run's progress
+// ("Импорт участков...") and show no status each; into a text section each
+// shows its index by generation.
 TEST_F(LaterSchemaDriverTest, SeveralParcelsShowTheirIndexByGenerationWhileTheNewestFlagIsRaisedOnlyInside) {
     const QString parcels = QStringLiteral("<Parcel CadastralNumber=\"a\">%1</Parcel><Parcel CadastralNumber=\"b\">%2"
                                            "</Parcel><Parcel CadastralNumber=\"c\">%3</Parcel>")
@@ -128,12 +131,15 @@ TEST_F(LaterSchemaDriverTest, SeveralParcelsShowTheirIndexByGenerationWhileTheNe
          {"Импорт участка 1", "Импорт участка 3"}},
         {ImportGeneration::Second, secondGenerationFile(0, parcels), {"Импорт участка 0", "Импорт участка 2"}},
     };
-    selectTab(QStringLiteral("Чертеж"));
     dialogs.editChoice = [](ParcelChoiceModel& model) {
         model.clickItem(1);  // the second parcel unticked
         return true;
     };
+    for (const QString& tab : {QStringLiteral("Чертеж"), QStringLiteral("Участок")}) {
+    selectTab(tab);
+    const bool drawing = tab == QStringLiteral("Чертеж");
     for (const Case& c : cases) {
+        SCOPED_TRACE(tab.toStdString());
         recording.calls.clear();
         recording.lateSchemaSeen = false;
         fixture.status.showStatus(QString());
@@ -143,11 +149,16 @@ TEST_F(LaterSchemaDriverTest, SeveralParcelsShowTheirIndexByGenerationWhileTheNe
         for (int i = before; i < fixture.status.texts().size(); ++i) {
             if (fixture.status.texts()[i].startsWith(QStringLiteral("Импорт участка "))) statuses << fixture.status.texts()[i];
         }
-        EXPECT_EQ(statuses, c.statuses);
-        EXPECT_EQ(recording.calls, (QStringList{"geometry a copy 1 several own", "geometry c copy 1 several own"}));
+        EXPECT_EQ(statuses, drawing ? QStringList() : c.statuses);
+        QStringList geometry;
+        for (const QString& call : recording.calls) {
+            if (call.startsWith(QStringLiteral("geometry"))) geometry << call;
+        }
+        EXPECT_EQ(geometry, (QStringList{"geometry a copy 1 several own", "geometry c copy 1 several own"}));
         EXPECT_FALSE(state.bLateSchemaImport);
         EXPECT_EQ(recording.lateSchemaSeen, c.generation == ImportGeneration::Newest);
         EXPECT_EQ(fixture.status.last(), QStringLiteral("Импорт успешно завершен."));
+    }
     }
 }
 
@@ -550,7 +561,8 @@ struct SeveralCopiesLaterDriverTest : LaterSchemaDriverTest {
 // One chosen single land use on separate tabs: after its own geometry the
 // newest generation reads its composite entries, the second its parts; the
 // newest reads the geometry as that of an ordinary parcel. Without separate
-// tabs neither follows.
+// tabs the newest still reads its entries (into the one copy), the second
+// follows with nothing.
 TEST_F(SeveralCopiesLaterDriverTest, ASingleLandUseOnSeparateTabsBringsItsEntriesOrParts) {
     struct Case {
         ImportGeneration generation;
@@ -565,7 +577,7 @@ TEST_F(SeveralCopiesLaterDriverTest, ASingleLandUseOnSeparateTabsBringsItsEntrie
         1, QStringLiteral("<Parcel CadastralNumber=\"E\" Name=\"02\">%1</Parcel>").arg(newestRing(openSquare(100))));
     const std::vector<Case> cases{
         {ImportGeneration::Newest, newest, true, {"title E -", "geometry E copy 1 single own", "parts E"}, false},
-        {ImportGeneration::Newest, newest, false, {"title E -", "geometry E copy 1 single own"}, false},
+        {ImportGeneration::Newest, newest, false, {"title E -", "geometry E copy 1 single own", "parts E"}, false},
         {ImportGeneration::Second, second, true, {"title E -", "geometry E copy 1 single own", "parts E"}, true},
         {ImportGeneration::Second, second, false, {"title E -", "geometry E copy 1 single own"}, true},
     };

@@ -364,15 +364,17 @@ namespace {
 
 // Points beyond what a table keeps are not dropped silently.
 TEST_F(LegacyImportTest, PointsPastTheTableLimitAreReported) {
+    constexpr int kLimit = 1000;
+    target.maxDataRows = kLimit;
     QStringList places;
-    for (int i = 0; i < kMaxTableRows; ++i) places << QStringLiteral("%1|%1|0").arg(i + 1);
+    for (int i = 0; i < kLimit; ++i) places << QStringLiteral("%1|%1|0").arg(i + 1);
     offerFile(extract({QStringLiteral("<Parcel CadastralNumber=\"A\">%1</Parcel>").arg(EntitySpatial(OrdinateRing(places)))}));
     answer(fixture.prompts, Answer::Ok);
     run();
-    EXPECT_EQ(points().rows() - 1, kMaxTableRows);
-    EXPECT_EQ(points().textMatrix(kMaxTableRows, 2), QString::number(kMaxTableRows));
+    EXPECT_EQ(points().rows() - 1, kLimit);
+    EXPECT_EQ(points().textMatrix(kLimit, 2), QString::number(kLimit));
     EXPECT_EQ(fixture.prompts.messages().back().text,
-              PointShortfallMessage({kMaxTableRows, kMaxTableRows + 1}));  // the closing point did not fit
+              PointShortfallMessage({kLimit, kLimit + 1}));  // the closing point did not fit
     EXPECT_EQ(status(), kImportNotDoneStatus);
     EXPECT_TRUE(fixture.state.flags.bModified);
 }

@@ -219,9 +219,9 @@ TEST(ParcelCandidatesTest, ParcelByIndexRunsOverParcelsThenOffspring) {
 }
 
 // Parcels and offspring parcels mixed in the file, one inside another, and a
-// prefixed parcel the path does not select: the listing keeps every parcel
+// prefixed parcel (found by its local name): the listing keeps every parcel
 // before every offspring parcel, each kind in file order, and the lists it
-// keeps are the ones the paths select.
+// keeps are the ones the paths select by local name.
 TEST(ParcelCandidatesTest, InterleavedKindsListParcelsFirstEachInFileOrder) {
     Candidates c("<Region_Cadastr xmlns:p=\"urn:p\"><Parcels>"
                  "<OffspringParcel CadastralNumber=\"o1\"><Entity_Spatial/></OffspringParcel>"
@@ -237,19 +237,21 @@ TEST(ParcelCandidatesTest, InterleavedKindsListParcelsFirstEachInFileOrder) {
         QString list;
     };
     const std::vector<Case> cases{
-        {false, QStringLiteral("/*/p1--0/*/p2--1/*/ЗУ3--2/*/o1--3/*/o2--4/*/ЗУ Потомок6--5")},
-        {true, QStringLiteral("/*/p1--0/*/p2--1/*/ЗУ3--2/*/o1--3/*/o2--4")},
+        {false, QStringLiteral("/*/p1--0/*/p2--1/*/prefixed--2/*/ЗУ4--3/*/o1--4/*/o2--5/*/ЗУ Потомок7--6")},
+        {true, QStringLiteral("/*/p1--0/*/p2--1/*/prefixed--2/*/ЗУ4--3/*/o1--4/*/o2--5")},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(c.list(test.graphic).list, test.list) << test.graphic;
         for (const QString& path : {kParcelPath, kOffspringParcelPath}) {
-            const std::vector<XmlSelectedItem> selected = SelectXmlNodes(c.document.documentNode(), path);
+            const std::vector<XmlSelectedItem> selected =
+                SelectXmlNodes(c.document.documentNode(), path, XmlNameMatch::Local);
             const std::vector<XmlSelectedItem>& kept = c.selections.select(path);
             ASSERT_EQ(kept.size(), selected.size()) << path.toStdString();
             for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].element, selected[i].element);
         }
     }
-    EXPECT_EQ(RecordingReaders::number(ParcelByIndex(c.selections, 3).element), QStringLiteral("o1"));
+    EXPECT_EQ(RecordingReaders::number(ParcelByIndex(c.selections, 2).element), QStringLiteral("prefixed"));
+    EXPECT_EQ(RecordingReaders::number(ParcelByIndex(c.selections, 4).element), QStringLiteral("o1"));
     EXPECT_TRUE(ParcelByIndex(c.selections, 4).offspring);
 }
 

@@ -50,7 +50,12 @@ std::vector<DispatchRow> dispatchRows() {
          kImportNotDoneStatus},
         {"no version at all", "<Region_Cadastr_Vidimus_KV%NS%><Package/></Region_Cadastr_Vidimus_KV>", "", -1,
          version, kImportNotDoneStatus},
-        {"prefixed root", "<p:Region_Cadastr xmlns:p=\"urn:p\"%NS% Version=\"08\"/>", "newest", 0, "",
+        // The root's local name decides, whatever prefix it is written with.
+        {"prefixed root", "<p:Region_Cadastr xmlns:p=\"urn:p\"%NS% Version=\"08\"/>", "second", 0, "", running()},
+        {"prefixed root and eDocument",
+         "<p:Region_Cadastr_Vidimus_KV xmlns:p=\"urn:p\"%NS%><p:eDocument Version=\"04\"/></p:Region_Cadastr_Vidimus_KV>",
+         "first", 1, "", running()},
+        {"prefixed exchange file", "<u:UkrainianCadastralExchangeFile xmlns:u=\"urn:u\"%NS%/>", "exchange", 0, "",
          kImportDoneStatus},
         {"KPT", "<KPT%NS%><CadastralBlocks/></KPT>", "newest", 0, "", kImportDoneStatus},
         {"KPZU", "<KPZU%NS%/>", "newest", 0, "", kImportDoneStatus},
@@ -88,6 +93,8 @@ TEST_P(DispatchTable, EachRootAndVersionReachesItsDriverWithItsMessagesAndStatus
             if (row.message == kParseErrorStart) {
                 EXPECT_TRUE(shown.text.startsWith(kParseErrorStart)) << shown.text.toStdString();
                 EXPECT_TRUE(shown.text.endsWith(kParseErrorEnd)) << shown.text.toStdString();
+                // The parser's fault in Russian, with its place.
+                EXPECT_TRUE(shown.text.contains(QStringLiteral(" (строка 1, столбец "))) << shown.text.toStdString();
             } else {
                 EXPECT_EQ(shown.text, row.message);
             }

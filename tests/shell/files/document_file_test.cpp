@@ -355,7 +355,7 @@ TEST_F(DocumentFileTest, ReaderCasesSkipWhatTheyCannotTakeAndCountIt) {
          }},
         {"row 0 and a row that is no number", with({R"("Чертеж","1","ЧТочки","0","ППX","заголовок")",
                                                     R"("Чертеж","1","ЧТочки","abc","ППX","заголовок")",
-                                                    R"("Чертеж","1","ЧТочки","100001","ППX","1")",
+                                                    R"("Чертеж","1","ЧТочки","1000001","ППX","1")",
                                                     R"("Чертеж","1","ЧТочки","7","ППX","1")"}),
          3, [](const auto& s) {
              ASSERT_EQ(s.grids.value(kPoints).size(), 8);  // grown to row 7

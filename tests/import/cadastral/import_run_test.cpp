@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QSet>
+
+#include "support/scripted_work.h"
+#include "whole_import_fixture.h"
+
+namespace veredan::testing {
+namespace {
+
+// One import run as a person sees it: one numbering for all it writes, closed
+// contours whatever row the writing starts on, no success without data, no
+// refusal for a copy nobody asked for, and Cancel leaving the plan as it was.
+
+// A square ring at (north, east) in the newest name form; points without a
+// designation unless named.
+QString square(double north, double east, bool named = false) {
+    const double corners[4][2] = {{-10, 10}, {0, 10}, {0, 0}, {-10, 0}};
+    QString xml = QStringLiteral("<EntitySpatial><SpatialElement>");
+    for (int i = 0; i < 4; ++i) {
+        xml += QStringLiteral("<SpelementUnit%1><Ordinate X=\"%2\" Y=\"%3\"/></SpelementUnit>")
+                   .arg(named ? QStringLiteral(" SuNmb=\"%1\"").arg(i + 1) : QString())
+                   .arg(north + corners[i][0])
+                   .arg(east + corners[i][1]);
+    }
+    return xml + QStringLiteral("</SpatialElement></EntitySpatial>");
+}
+
+// A newest plan of a territory: parcels in a row, then zones.
+QByteArray newestPlan(int parcels, int zones = 0) {
+    QString xml = QStringLiteral("<KPT><CadastralBlocks><CadastralBlock CadastralNumber=\"02:55:010101\"><Parcels>");
+    for (int p = 0; p < parcels; ++p) {
+        xml += QStringLiteral("<Parcel CadastralNumber=\"02:55:010101:%1\">%2</Parcel>")
+                   .arg(p + 1)
+                   .arg(square(1000 + 20 * (p % 50), 20 * (p / 50)));
+    }
+    xml += QStringLiteral("</Parcels>");
+    if (zones > 0) {
+        xml += QStringLiteral("<Zones>");
+        for (int z = 0; z < zones; ++z) {
+            xml += QStringLiteral("<Zone><AccountNumber>02.55.2.%1</AccountNumber>%2</Zone>").arg(z + 1).arg(square(5000 + 20 * z, 0));
+        }
+        xml += QStringLiteral("</Zones>");
+    }
+    return (xml + QStringLiteral("</CadastralBlock></CadastralBlocks></KPT>")).toUtf8();
+}
+
+struct ImportRunTest : ::testing::Test, WholeImportFixture {
+    void SetUp() override {
+        selectTab(QStringLiteral("Чертеж"));
+        // Every zone of the plan's options.
+        dialogs.editPlanChoice = [](PlanOptionsModel&) { return true; };
+    }
+
+    // Each designation's rows, in table order: "point x y".
+    QMap<QString, QStringList> contours() {
+        QMap<QString, QStringList> byDesignation;
+        for (const QString& row : pointRows()) {
+            const QStringList f = row.split(QLatin1Char('|'));
+            byDesignation[f[0]] << f.mid(1).join(QLatin1Char(' '));
+        }
+        return byDesignation;
+    }
+};
+
+// Parcels and then the plan's zones go into the one drawing table, numbered
+// on from each other, every contour closed, with either way of writing rows.
+TEST_F(ImportRunTest, ParcelsAndZonesShareOneNumberingAndEveryContourStaysClosed) {
+    for (const bool fromCurrentRow : {false, true}) {
+        SCOPED_TRACE(fromCurrentRow ? "from the current row" : "rows added");
+        fixture.newDocument();
+        selectTab(QStringLiteral("Чертеж"));
+        options = PointInsertionOptions{};
+        options.bFromCurrentRow = fromCurrentRow;
+        importFile(newestPlan(3, 2));
+        EXPECT_EQ(status(), kImportDoneStatus);
+        // No refusal of a copy of the single drawing section.
+        for (const MessageRequest& message : fixture.prompts.messages()) {
+            EXPECT_FALSE(message.text.startsWith(QStringLiteral("Невозможно добавить раздел"))) << message.text.toStdString();
+        }
+
+        const QMap<QString, QStringList> byDesignation = contours();
+        ASSERT_EQ(byDesignation.size(), 5) << pointRows().join(QLatin1Char('\n')).toStdString();
+        QSet<QString> names;
+        for (auto it = byDesignation.begin(); it != byDesignation.end(); ++it) {
+            const QStringList& rows = it.value();
+            ASSERT_EQ(rows.size(), 5) << it.key().toStdString();
+            EXPECT_EQ(rows.first(), rows.last()) << it.key().toStdString() << ": closed";
+            for (int i = 0; i < 4; ++i) names.insert(rows[i].section(QLatin1Char(' '), 0, 0));
+        }
+        // 5 contours of 4 points, 20 different numbers.
+        EXPECT_EQ(names.size(), 20);
+        EXPECT_TRUE(names.contains(QStringLiteral("н20")));
+    }
+}
+
+// Nothing of the file written: "Импорт не выполнен." and no mark.
+TEST_F(ImportRunTest, AnImportThatWritesNothingIsNoSuccessAndLeavesNoMark) {
+    const QByteArray withParts = QStringLiteral("<KPT><Parcels><Parcel CadastralNumber=\"02:55:010101:1\">"
+                                                "<SubParcels><SubParcel NumberRecord=\"1\">%1</SubParcel></SubParcels>"
+                                                "</Parcel></Parcels></KPT>")
+                                     .arg(square(100, 0))
+                                     .toUtf8();
+    // The parts chosen one by one, and that choice cancelled.
+    dialogs.editChoice = [](ParcelChoiceModel& model) {
+        if (model.partsMode()) return false;
+        model.setPartsImportMode(1);
+        return true;
+    };
+    importFile(withParts);
+    EXPECT_EQ(status(), kImportNotDoneStatus);
+    EXPECT_FALSE(fixture.state.flags.bModified);
+    EXPECT_TRUE(pointRows().isEmpty());
+}
+
+// A single land use of the newest generation whose entries hold its
+// coordinates: the entries go into the one drawing table.
+TEST_F(ImportRunTest, ASingleLandUseBringsItsEntriesIntoTheOneCopy) {
+    const QByteArray singleLandUse =
+        QStringLiteral("<KPT><Parcels><Parcel CadastralNumber=\"02:55:010101:9\"><Name>02</Name><CompositionEZ>"
+                       "<EntryParcel CadastralNumber=\"02:55:010101:10\">%1</EntryParcel>"
+                       "<EntryParcel CadastralNumber=\"02:55:010101:11\">%2</EntryParcel>"
+                       "</CompositionEZ></Parcel></Parcels></KPT>")
+            .arg(square(100, 0, true), square(200, 0, true))
+            .toUtf8();
+    // The single land use is not ticked at first: tick it; its entries all.
+    dialogs.editChoice = [](ParcelChoiceModel& model) {
+        if (!model.partsMode()) model.clickItem(0);
+        return true;
+    };
+    importFile(singleLandUse);
+    EXPECT_EQ(status(), kImportDoneStatus);
+    EXPECT_TRUE(fixture.state.flags.bModified);
+    EXPECT_EQ(contours().keys(), (QStringList{"02:55:010101:10", "02:55:010101:11"}));
+}
+
+// Cancel while a large plan's parcels are imported: the drawing table keeps
+// what it held (the answer "clear it" not carried out), the mark stays off.
+TEST_F(ImportRunTest, CancelDuringALargeImportLeavesThePlanAsItWas) {
+    points().setTextMatrix(1, 2, QStringLiteral("old"));
+    points().setTextMatrix(1, 3, QStringLiteral("1"));
+    points().setTextMatrix(1, 4, QStringLiteral("2"));
+    const QStringList before = pointRows();
+    const int parcels = 2000;
+    // Stages: reading the file, listing the parcels, importing them.
+    ScriptedWork work(2, parcels / 2);
+    importFile(newestPlan(parcels), &work, {Answer::Yes});  // the filled table: clear it
+    ASSERT_EQ(work.stages.size(), 3);
+    EXPECT_EQ(work.stages[2], QStringLiteral("Импорт участков..."));
+    EXPECT_EQ(work.totals[2], parcels);
+    EXPECT_EQ(work.done[2], parcels / 2);
+    EXPECT_EQ(pointRows(), before);
+    EXPECT_EQ(points().rows(), 2);
+    EXPECT_FALSE(fixture.state.flags.bModified);
+    EXPECT_EQ(status(), kImportNotDoneStatus);
+    EXPECT_TRUE(fixture.prompts.allAnswered());
+
+    // Run to its end, the same import replaces the table's rows with every parcel's.
+    ScriptedWork whole;
+    importFile(newestPlan(parcels), &whole, {Answer::Yes});
+    EXPECT_EQ(status(), kImportDoneStatus);
+    EXPECT_EQ(whole.done[2], parcels);
+    EXPECT_EQ(pointRows().size(), parcels * 5);
+    EXPECT_TRUE(fixture.state.flags.bModified);
+}
+
+}  // namespace
+}  // namespace veredan::testing
