@@ -169,7 +169,8 @@ TEST(NumberImportedPoints, ThousandsOfKnownPointsAreFoundByPlaceAndTheirNumbersS
     PointInsertionOptions options = numbering(2, 1, 1, true);
     NumberImportedPoints(points, starts, options, document, "Чертеж");
     for (int i = 1; i <= 3000; ++i) {
-        const QString expected = i % 2 == 0 ? QStringLiteral("Н%1").arg(i) : QStringLiteral("н%1").arg(3000 + (i + 1) / 2);
+        const QString expected =
+            i % 2 == 0 ? QStringLiteral("Н%1").arg(i) : QStringLiteral("н%1").arg(3000 + (i + 1) / 2);
         ASSERT_EQ(points[std::size_t(i - 1)].pointName, expected) << i;
     }
     EXPECT_EQ(points.back().pointName, QStringLiteral("н0"));
