@@ -1,8 +1,9 @@
 // Writing imported points into a points table: the point writer against the
 // bare model work of putting the same texts, pictures and colours into the
 // same rows, without and with a grid view on screen (offscreen); and the
-// numbering and contour ordering that run before the writer, each against
-// reading (and for the ordering moving) the same points.
+// numbering and contour ordering that run before the writer: the numbering
+// against reading the known points' table cells and the imported points, the
+// ordering against reading and moving the same points.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "drawing/point_insertion_options.h"
 #include "drawing/point_numbering.h"
 #include "drawing/point_writer.h"
+#include "drawing/tab_point_numbers.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
 #include "platform/grid_view.h"
@@ -184,24 +186,43 @@ void BM_WritePoints(benchmark::State& state) { writePointsBenchmark(state, false
 void BM_BareAppendShown(benchmark::State& state) { bareAppendBenchmark(state, true); }
 void BM_WritePointsShown(benchmark::State& state) { writePointsBenchmark(state, true); }
 
-// As many points known in the document as imported, half of them on the
-// places of imported points.
-ListedPointNumbers knownPointsFor(const Contours& imported) {
-    std::vector<KnownPoint> known;
-    for (size_t i = 0; i < imported.points.size(); ++i) {
-        known.push_back({i % 2 == 0 ? imported.points[i].x : -double(i), imported.points[i].y,
-                         QStringLiteral("н%1").arg(i + 1)});
+// Imported points as the numbering gets them, with coordinates that read back
+// from their table texts to the same numbers.
+Contours pointsToNumber(int count) {
+    Contours list = closedContours(count);
+    for (PointRecord& p : list.points) {
+        p.x = ReadLeadingNumber(NumberToDotText(p.x));
+        p.y = ReadLeadingNumber(NumberToDotText(p.y));
     }
-    return ListedPointNumbers(known, int(known.size()) + 1);
+    return list;
 }
 
-// The baseline of the numbering: the known points fetched from the document
-// and the designation and coordinates of every imported and known point read.
+// As many points known in the document as imported, half of them on the
+// places of imported points, in a points table that the document reads as
+// the open plan reads its drawing tables.
+struct KnownPointsTable {
+    std::unique_ptr<GridModel> grid = pointTable();
+    GridPointNumbers document{{grid.get()}};
+
+    explicit KnownPointsTable(const Contours& imported) {
+        grid->setRows(int(imported.points.size()) + 1);
+        for (size_t i = 0; i < imported.points.size(); ++i) {
+            const int row = int(i) + 1;
+            grid->setTextMatrix(row, point_table::kPointName, QStringLiteral("н%1").arg(i + 1));
+            grid->setTextMatrix(row, point_table::kX, NumberToDotText(i % 2 == 0 ? imported.points[i].x : -double(i)));
+            grid->setTextMatrix(row, point_table::kY, NumberToDotText(imported.points[i].y));
+        }
+    }
+};
+
+// The baseline of the numbering: the known points read from the cells of the
+// document's table and the designation and coordinates of every imported and
+// known point read.
 void BM_ReadNumberingInput(benchmark::State& state) {
-    const Contours imported = closedContours(int(state.range(0)));
-    const ListedPointNumbers document = knownPointsFor(imported);
+    const Contours imported = pointsToNumber(int(state.range(0)));
+    const KnownPointsTable table(imported);
     for (auto _ : state) {
-        const std::vector<KnownPoint> known = document.tablePointRecords(QStringLiteral("Чертеж"));
+        const std::vector<KnownPoint> known = table.document.tablePointRecords(QStringLiteral("Чертеж"));
         double sum = 0;
         qsizetype characters = 0;
         for (const PointRecord& p : imported.points) {
@@ -220,8 +241,8 @@ void BM_ReadNumberingInput(benchmark::State& state) {
 
 // Numbering every point anew against the known points above.
 void BM_NumberPoints(benchmark::State& state) {
-    const Contours imported = closedContours(int(state.range(0)));
-    const ListedPointNumbers document = knownPointsFor(imported);
+    const Contours imported = pointsToNumber(int(state.range(0)));
+    const KnownPointsTable table(imported);
     Contours list;
     for (auto _ : state) {
         state.PauseTiming();
@@ -230,7 +251,7 @@ void BM_NumberPoints(benchmark::State& state) {
         options.iNumberingMode = PointInsertionOptions::kNumberAll;
         options.bOneNumberForSamePoints = true;
         state.ResumeTiming();
-        NumberImportedPoints(list.points, list.starts, options, document, QStringLiteral("Чертеж"));
+        NumberImportedPoints(list.points, list.starts, options, table.document, QStringLiteral("Чертеж"));
         benchmark::DoNotOptimize(options.lStartNumber);
     }
     reportRows(state);

@@ -8,12 +8,14 @@
 namespace veredan {
 namespace {
 
-bool samePlace(const PointRecord& a, const PointRecord& b) {
+template <typename Point>
+bool samePlace(const Point& a, const Point& b) {
     return a.x == b.x && a.y == b.y;
 }
 
 // Clamps an index range to the list; answers false when nothing remains.
-bool clampRange(const std::vector<PointRecord>& points, std::int32_t& first, std::int32_t& last) {
+template <typename Point>
+bool clampRange(const std::vector<Point>& points, std::int32_t& first, std::int32_t& last) {
     first = std::max<std::int32_t>(first, 0);
     last = std::min<std::int64_t>(last, static_cast<std::int64_t>(points.size()) - 1);
     return first <= last;
@@ -58,7 +60,8 @@ double ComputeLineLength(const LineRecord& line) {
     return ComputeDistance(line.x1, line.y1, line.x2, line.y2);
 }
 
-double ComputePointToSegmentDistance(double x1, double y1, double x2, double y2, const PointRecord& point) {
+template <typename Point>
+double ComputePointToSegmentDistance(double x1, double y1, double x2, double y2, const Point& point) {
     double footX = 0.0;
     double footY = 0.0;
     if (x2 == x1) {
@@ -83,12 +86,12 @@ double ComputePointToLineDistance(const LineRecord& line, const PointRecord& poi
     return ComputePointToSegmentDistance(line.x1, line.y1, line.x2, line.y2, point);
 }
 
-bool FindRingClosure(const std::vector<PointRecord>& points, std::int32_t start, std::int32_t last,
-                     std::int32_t& closing) {
+template <typename Point>
+bool FindRingClosure(const std::vector<Point>& points, std::int32_t start, std::int32_t last, std::int32_t& closing) {
     closing = last + 1;
     if (start < 0 || static_cast<std::size_t>(start) >= points.size()) return false;
     const std::int32_t end = std::min<std::int64_t>(last, static_cast<std::int64_t>(points.size()) - 1);
-    const PointRecord& first = points[static_cast<std::size_t>(start)];
+    const Point& first = points[static_cast<std::size_t>(start)];
     for (std::int32_t i = start + 1; i <= end; ++i) {
         if (samePlace(points[static_cast<std::size_t>(i)], first)) {
             closing = i;
@@ -98,25 +101,26 @@ bool FindRingClosure(const std::vector<PointRecord>& points, std::int32_t start,
     return false;
 }
 
-double ComputeRingArea(const std::vector<PointRecord>& points, std::int32_t first, std::int32_t last) {
+template <typename Point>
+double ComputeRingArea(const std::vector<Point>& points, std::int32_t first, std::int32_t last) {
     if (!clampRange(points, first, last)) return 0.0;
     double sum = 0.0;
     for (std::int32_t i = first; i <= last; ++i) {
-        const PointRecord& p = points[static_cast<std::size_t>(i)];
-        const PointRecord& next = points[static_cast<std::size_t>(i == last ? first : i + 1)];
-        const PointRecord& prev = points[static_cast<std::size_t>(i == first ? last : i - 1)];
+        const Point& p = points[static_cast<std::size_t>(i)];
+        const Point& next = points[static_cast<std::size_t>(i == last ? first : i + 1)];
+        const Point& prev = points[static_cast<std::size_t>(i == first ? last : i - 1)];
         sum += p.x * (next.y - prev.y) + p.y * (prev.x - next.x);
     }
     return std::fabs(sum / 4.0);
 }
 
-bool IsPointInRing(const std::vector<PointRecord>& points, const PointRecord& point, std::int32_t first,
-                   std::int32_t last) {
+template <typename Point>
+bool IsPointInRing(const std::vector<Point>& points, const Point& point, std::int32_t first, std::int32_t last) {
     if (!clampRange(points, first, last)) return false;
     double winding = 0.0;
     for (std::int32_t i = first; i <= last; ++i) {
-        const PointRecord& a = points[static_cast<std::size_t>(i)];
-        const PointRecord& b = points[static_cast<std::size_t>(i == last ? first : i + 1)];
+        const Point& a = points[static_cast<std::size_t>(i)];
+        const Point& b = points[static_cast<std::size_t>(i == last ? first : i + 1)];
         const double paX = a.x - point.x, paY = a.y - point.y;
         const double pbX = b.x - point.x, pbY = b.y - point.y;
         const double abX = b.x - a.x, abY = b.y - a.y;
@@ -127,7 +131,8 @@ bool IsPointInRing(const std::vector<PointRecord>& points, const PointRecord& po
     return std::fabs(winding) > 0.0001;
 }
 
-double ComputeFigureArea(const std::vector<PointRecord>& points, std::int32_t last) {
+template <typename Point>
+double ComputeFigureArea(const std::vector<Point>& points, std::int32_t last) {
     last = std::min<std::int64_t>(last, static_cast<std::int64_t>(points.size()) - 1);
     if (last < 2) return 0.0;
 
@@ -150,7 +155,7 @@ double ComputeFigureArea(const std::vector<PointRecord>& points, std::int32_t la
 
     double area = 0.0;
     for (std::size_t r = 0; r < rings.size(); ++r) {
-        const PointRecord& firstPoint = points[static_cast<std::size_t>(rings[r].first)];
+        const Point& firstPoint = points[static_cast<std::size_t>(rings[r].first)];
         int containing = 0;
         for (std::size_t other = 0; other < rings.size(); ++other) {
             if (other != r && IsPointInRing(points, firstPoint, rings[other].first, rings[other].last)) ++containing;
@@ -160,5 +165,17 @@ double ComputeFigureArea(const std::vector<PointRecord>& points, std::int32_t la
     }
     return area;
 }
+
+#define VEREDAN_PLANE_GEOMETRY_TEMPLATES(Point)                                                                \
+    template double ComputePointToSegmentDistance<Point>(double, double, double, double, const Point&);        \
+    template bool FindRingClosure<Point>(const std::vector<Point>&, std::int32_t, std::int32_t, std::int32_t&); \
+    template double ComputeRingArea<Point>(const std::vector<Point>&, std::int32_t, std::int32_t);             \
+    template bool IsPointInRing<Point>(const std::vector<Point>&, const Point&, std::int32_t, std::int32_t);   \
+    template double ComputeFigureArea<Point>(const std::vector<Point>&, std::int32_t);
+
+VEREDAN_PLANE_GEOMETRY_TEMPLATES(PointRecord)
+VEREDAN_PLANE_GEOMETRY_TEMPLATES(PlanePoint)
+
+#undef VEREDAN_PLANE_GEOMETRY_TEMPLATES
 
 }  // namespace veredan

@@ -35,27 +35,38 @@ double ComputePointDirectionAngle(const PointRecord& from, const PointRecord& to
 double ComputeDistance(double x1, double y1, double x2, double y2);
 double ComputeLineLength(const LineRecord& line);
 
+// A point of the plane by its coordinates alone. The templates below are
+// built for point records and for these (plane_geometry.cpp), so work that
+// needs nothing but coordinates keeps 16 bytes a point, not a whole record.
+struct PlanePoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
 // Distance from the point to the segment through the foot of the
 // perpendicular (not rounded); kNoSegmentDistance when the foot lies outside
 // the segment.
-double ComputePointToSegmentDistance(double x1, double y1, double x2, double y2, const PointRecord& point);
+template <typename Point = PointRecord>
+double ComputePointToSegmentDistance(double x1, double y1, double x2, double y2, const Point& point);
 double ComputePointToLineDistance(const LineRecord& line, const PointRecord& point);
 
 // Finds the first index after start, up to last, whose point repeats the start
 // point exactly. Answers false and sets closing to last + 1 when there is none.
-bool FindRingClosure(const std::vector<PointRecord>& points, std::int32_t start, std::int32_t last,
-                     std::int32_t& closing);
+template <typename Point = PointRecord>
+bool FindRingClosure(const std::vector<Point>& points, std::int32_t start, std::int32_t last, std::int32_t& closing);
 
 // Area of the ring first..last, never negative; direction does not matter and
 // a repeated closing entry adds nothing.
-double ComputeRingArea(const std::vector<PointRecord>& points, std::int32_t first, std::int32_t last);
+template <typename Point = PointRecord>
+double ComputeRingArea(const std::vector<Point>& points, std::int32_t first, std::int32_t last);
 
 // True when the point lies inside the ring first..last or on its boundary.
-bool IsPointInRing(const std::vector<PointRecord>& points, const PointRecord& point, std::int32_t first,
-                   std::int32_t last);
+template <typename Point = PointRecord>
+bool IsPointInRing(const std::vector<Point>& points, const Point& point, std::int32_t first, std::int32_t last);
 
 // Area of the figure of rings in points 0..last, holes (rings inside an odd
 // number of other rings) subtracted. 0 when last is below 2. Not rounded.
-double ComputeFigureArea(const std::vector<PointRecord>& points, std::int32_t last);
+template <typename Point = PointRecord>
+double ComputeFigureArea(const std::vector<Point>& points, std::int32_t last);
 
 }  // namespace veredan

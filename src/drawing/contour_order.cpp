@@ -92,25 +92,32 @@ void OrderContoursByDesignation(std::vector<PointRecord>& points, std::vector<st
     for (std::size_t c = 0; c < contours.size(); ++c) contourAt[c] = c;
     for (std::size_t i = 0; i < places.size(); ++i) contourAt[places[i]] = ordered[i];
 
-    // Where each point goes, then the points exchanged along the cycles of
-    // that permutation: every exchange puts one point at its place, and no
-    // second list of records is made (a hundred thousand records are tens of
-    // megabytes of fresh memory).
-    std::vector<std::int32_t> destination(points.size());
+    // Where each place takes its point from, then the points moved along the
+    // cycles of that permutation: one point of a cycle is held aside, every
+    // other moves once straight into its place, and the held one fills the
+    // last place. No second list of records is made (a hundred thousand
+    // records are tens of megabytes of fresh memory).
+    std::vector<std::int32_t> source(points.size());
     std::vector<std::int32_t> starts;
     starts.reserve(contours.size());
     std::int32_t next = 0;
     for (const std::size_t c : contourAt) {
         starts.push_back(next);
         for (std::int32_t p = contours[c].first; p <= contours[c].last; ++p)
-            destination[static_cast<std::size_t>(p)] = next++;
+            source[static_cast<std::size_t>(next++)] = p;
     }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        while (static_cast<std::size_t>(destination[i]) != i) {
-            const auto j = static_cast<std::size_t>(destination[i]);
-            std::swap(points[i], points[j]);
-            std::swap(destination[i], destination[j]);
+    for (std::size_t start = 0; start < points.size(); ++start) {
+        if (static_cast<std::size_t>(source[start]) == start) continue;
+        PointRecord held = std::move(points[start]);
+        std::size_t place = start;
+        for (;;) {
+            const auto from = static_cast<std::size_t>(source[place]);
+            source[place] = static_cast<std::int32_t>(place);
+            if (from == start) break;
+            points[place] = std::move(points[from]);
+            place = from;
         }
+        points[place] = std::move(held);
     }
     contourStarts = std::move(starts);
 }

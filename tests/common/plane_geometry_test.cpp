@@ -236,5 +236,34 @@ TEST(PlaneGeometry, FigureAreaSubtractsHolesAndKeepsIslands) {
     EXPECT_DOUBLE_EQ(ComputeFigureArea({}, -1), 0.0);
 }
 
+// Lists of bare coordinates give the answers that point records give, rings
+// closed or open, holes and islands, points inside, outside and on edges.
+TEST(PlaneGeometry, PlanePointsGiveTheAnswersOfPointRecords) {
+    std::vector<PointRecord> records;
+    appendSquare(records, 0, 0, 10);
+    appendSquare(records, 2, 2, 6);
+    appendSquare(records, 4, 4, 2, false);
+    std::vector<PlanePoint> plane;
+    for (const PointRecord& p : records) plane.push_back({p.x, p.y});
+    const auto last = static_cast<std::int32_t>(records.size()) - 1;
+
+    EXPECT_DOUBLE_EQ(ComputeFigureArea(plane, last), 68.0);
+    EXPECT_DOUBLE_EQ(ComputeFigureArea(plane, last), ComputeFigureArea(records, last));
+    for (std::int32_t start : {0, 5, 10, 12}) {
+        std::int32_t fromRecords = 0, fromPlane = 0;
+        EXPECT_EQ(FindRingClosure(plane, start, last, fromPlane), FindRingClosure(records, start, last, fromRecords));
+        EXPECT_EQ(fromPlane, fromRecords) << start;
+        EXPECT_DOUBLE_EQ(ComputeRingArea(plane, start, start + 3), ComputeRingArea(records, start, start + 3));
+    }
+    for (double x = -1; x <= 11; x += 0.5) {
+        for (double y = -1; y <= 11; y += 0.5) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_EQ(IsPointInRing(plane, PlanePoint{x, y}, 5, 9), IsPointInRing(records, pt(x, y), 5, 9));
+            EXPECT_EQ(ComputePointToSegmentDistance(2, 2, 8, 6, PlanePoint{x, y}),
+                      ComputePointToSegmentDistance(2, 2, 8, 6, pt(x, y)));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veredan

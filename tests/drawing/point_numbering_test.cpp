@@ -151,5 +151,31 @@ TEST(NumberImportedPoints, AnEmptyListNumbersNothing) {
     EXPECT_EQ(options.lStartNumber, 5);
 }
 
+TEST(NumberImportedPoints, ThousandsOfKnownPointsAreFoundByPlaceAndTheirNumbersSkipped) {
+    // The document holds н1..н3000 at (i, 2i); every other imported point lies
+    // on one of them, the rest are new. Case and a -0 make no difference.
+    std::vector<KnownPoint> known;
+    for (int i = 1; i <= 3000; ++i) known.push_back({double(i), 2.0 * i, QStringLiteral("Н%1").arg(i)});
+    known.push_back({0.0, -0.0, QStringLiteral("н0")});
+    const ListedPointNumbers document(known, 3001);
+    std::vector<PointRecord> points;
+    std::vector<std::int32_t> starts;
+    for (int i = 1; i <= 3000; ++i) {
+        starts.push_back(std::int32_t(points.size()));
+        points.push_back(i % 2 == 0 ? point("", double(i), 2.0 * i) : point("", double(i), -1.0 * i));
+    }
+    starts.push_back(std::int32_t(points.size()));
+    points.push_back(point("", -0.0, 0.0));
+    PointInsertionOptions options = numbering(2, 1, 1, true);
+    NumberImportedPoints(points, starts, options, document, "Чертеж");
+    for (int i = 1; i <= 3000; ++i) {
+        const QString expected =
+            i % 2 == 0 ? QStringLiteral("Н%1").arg(i) : QStringLiteral("н%1").arg(3000 + (i + 1) / 2);
+        ASSERT_EQ(points[std::size_t(i - 1)].pointName, expected) << i;
+    }
+    EXPECT_EQ(points.back().pointName, QStringLiteral("н0"));
+    EXPECT_EQ(options.lStartNumber, 4501);
+}
+
 }  // namespace
 }  // namespace veredan

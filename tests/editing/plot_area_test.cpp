@@ -146,6 +146,28 @@ TEST(PlotArea, HectaresRoundHalfToEvenWithAPoint) {
     }
 }
 
+// A contour is read in one pass: rows lacking a coordinate inside it add no
+// point and close nothing, even where the coordinate they have repeats the
+// start's; the first row repeating both, blanks aside, closes it.
+TEST(PlotArea, RowsLackingACoordinateInsideAContourAreReadOver) {
+    const std::vector<Row> rows = join({{{"1", "0", "0"},
+                                         {"1", "100", "0"},
+                                         {"", "-", "-"},
+                                         {"1", "0", "-"},
+                                         {"1", "", "0"},
+                                         {"1", "100", "100"},
+                                         {"1", "0", "100"},
+                                         {"1", " 0", "0 "}},
+                                        square("2", 300, 0, 100)});
+    const PlotAreaResult result = ComputePlotArea(TableCells(rows), 3, 4);
+    ASSERT_EQ(result.figures.size(), 2u);
+    EXPECT_EQ(result.figures[0].lastRow, 8);
+    EXPECT_DOUBLE_EQ(result.figures[0].area, 10000.0);
+    EXPECT_EQ(result.figures[1].firstRow, 9);
+    EXPECT_DOUBLE_EQ(result.figures[1].area, 10000.0);
+    EXPECT_EQ(result.hectareText, QStringLiteral("2.00"));
+}
+
 }  // namespace
 }  // namespace veredan
 

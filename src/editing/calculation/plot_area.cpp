@@ -29,60 +29,56 @@ bool sameCoordinate(const QString& a, const QString& b) {
     return true;
 }
 
-bool isNoValue(const QString& trimmed) { return trimmed.isEmpty() || trimmed == QLatin1String("-"); }
+bool isNoValue(QStringView trimmed) { return trimmed.isEmpty() || trimmed == QLatin1String("-"); }
 
 bool rowEmptyFromColumnTwo(const CoordinateCells& cells, int row) {
     for (int column = 2; column < cells.columnCount(); ++column) {
-        if (!isNoValue(cells.cellText(row, column))) return false;
+        if (!isNoValue(QStringView(cells.cellText(row, column)))) return false;
     }
     return true;
 }
 
-int findContourEnd(const CoordinateCells& cells, int xColumn, int yColumn, int startRow) {
+// Reads the contour that starts at startRow into points (cleared first), in
+// one pass over its rows: the coordinates of every row that holds two
+// numbers; coordinate cells holding a text that is no number are added to
+// skipped. Answers its end row: the first later row whose coordinates, as
+// read, repeat the start row's, else the last row.
+int readContour(const CoordinateCells& cells, int xColumn, int yColumn, int startRow,
+                std::vector<PlanePoint>& points, std::vector<TableCell>& skipped) {
+    points.clear();
     const QString startX = cells.cellText(startRow, xColumn);
     const QString startY = cells.cellText(startRow, yColumn);
     const int lastRow = cells.rowCount() - 1;
-    for (int row = startRow + 1; row <= lastRow; ++row) {
-        if (sameCoordinate(cells.cellText(row, xColumn), startX) && sameCoordinate(cells.cellText(row, yColumn), startY))
-            return row;
+    for (int row = startRow; row <= lastRow; ++row) {
+        const QString x = row == startRow ? startX : cells.cellText(row, xColumn);
+        const QString y = row == startRow ? startY : cells.cellText(row, yColumn);
+        const QStringView trimmedX = QStringView(x).trimmed(), trimmedY = QStringView(y).trimmed();
+        const bool wrongX = IsWrongCoordinate(trimmedX), wrongY = IsWrongCoordinate(trimmedY);
+        if (wrongX) skipped.push_back({row, xColumn});
+        if (wrongY) skipped.push_back({row, yColumn});
+        if (!isNoValue(trimmedX) && !isNoValue(trimmedY) && !wrongX && !wrongY)
+            points.push_back({ReadLeadingNumberIn(trimmedX, true), ReadLeadingNumberIn(trimmedY, true)});
+        if (row > startRow && sameCoordinate(x, startX) && sameCoordinate(y, startY)) return row;
     }
     return lastRow;
 }
 
-std::vector<PointRecord> readPoints(const CoordinateCells& cells, int xColumn, int yColumn, int first, int last,
-                                   std::vector<TableCell>& skipped) {
-    std::vector<PointRecord> points;
-    points.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0)));
-    for (int row = first; row <= last; ++row) {
-        const QString x = cells.cellText(row, xColumn).trimmed();
-        const QString y = cells.cellText(row, yColumn).trimmed();
-        if (IsWrongCoordinate(x)) skipped.push_back({row, xColumn});
-        if (IsWrongCoordinate(y)) skipped.push_back({row, yColumn});
-        if (isNoValue(x) || isNoValue(y) || IsWrongCoordinate(x) || IsWrongCoordinate(y)) continue;
-        PointRecord point;
-        point.x = ReadLeadingNumberAcceptingComma(x);
-        point.y = ReadLeadingNumberAcceptingComma(y);
-        points.push_back(point);
-    }
-    return points;
-}
-
 struct Contour {
-    std::vector<PointRecord> ring;  // without a closing repeat of the first point
+    std::vector<PlanePoint> ring;  // without a closing repeat of the first point
     double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
     bool counts = false;  // a figure with an area and without "/" in its designation
 };
 
-Contour makeContour(std::vector<PointRecord> points, bool counts) {
+Contour makeContour(const std::vector<PlanePoint>& points, bool counts) {
     Contour contour;
-    if (points.size() > 1 && points.front().x == points.back().x && points.front().y == points.back().y)
-        points.pop_back();
-    contour.ring = std::move(points);
+    const bool closedByRepeat =
+        points.size() > 1 && points.front().x == points.back().x && points.front().y == points.back().y;
+    contour.ring.assign(points.begin(), closedByRepeat ? points.end() - 1 : points.end());
     contour.counts = counts && contour.ring.size() >= 3;
     if (contour.ring.empty()) return contour;
     contour.minX = contour.maxX = contour.ring.front().x;
     contour.minY = contour.maxY = contour.ring.front().y;
-    for (const PointRecord& p : contour.ring) {
+    for (const PlanePoint& p : contour.ring) {
         contour.minX = std::min(contour.minX, p.x);
         contour.maxX = std::max(contour.maxX, p.x);
         contour.minY = std::min(contour.minY, p.y);
@@ -91,11 +87,11 @@ Contour makeContour(std::vector<PointRecord> points, bool counts) {
     return contour;
 }
 
-bool onRingBoundary(const std::vector<PointRecord>& ring, const PointRecord& point) {
+bool onRingBoundary(const std::vector<PlanePoint>& ring, const PlanePoint& point) {
     constexpr double kTolerance = 1e-9;
     for (std::size_t i = 0; i < ring.size(); ++i) {
-        const PointRecord& a = ring[i];
-        const PointRecord& b = ring[(i + 1) % ring.size()];
+        const PlanePoint& a = ring[i];
+        const PlanePoint& b = ring[(i + 1) % ring.size()];
         if (a.x == point.x && a.y == point.y) return true;
         if (ComputePointToSegmentDistance(a.x, a.y, b.x, b.y, point) <= kTolerance) return true;
     }
@@ -110,7 +106,7 @@ bool liesInside(const Contour& inner, const Contour& outer) {
         return false;
     const auto last = static_cast<std::int32_t>(outer.ring.size()) - 1;
     bool strictlyInside = false;
-    for (const PointRecord& p : inner.ring) {
+    for (const PlanePoint& p : inner.ring) {
         if (!IsPointInRing(outer.ring, p, 0, last)) return false;
         if (!strictlyInside && !onRingBoundary(outer.ring, p)) strictlyInside = true;
     }
@@ -208,6 +204,7 @@ QString SkippedCoordinatesText(const std::vector<TableCell>& cells, const Coordi
 PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yColumn) {
     PlotAreaResult result;
     std::vector<Contour> contours;
+    std::vector<PlanePoint> points;  // the contour being read, its memory kept for the next one
     const int rowCount = cells.rowCount();
     int row = 1;
     while (row < rowCount) {
@@ -216,8 +213,7 @@ PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yC
             ++row;
             continue;
         }
-        const int endRow = findContourEnd(cells, xColumn, yColumn, row);
-        std::vector<PointRecord> points = readPoints(cells, xColumn, yColumn, row, endRow, result.skipped);
+        const int endRow = readContour(cells, xColumn, yColumn, row, points, result.skipped);
         PlotFigure figure;
         figure.name = cells.cellText(endRow, 1).trimmed();
         figure.firstRow = row;
@@ -225,7 +221,7 @@ PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yC
         if (endRow > row && !points.empty())
             figure.area = RoundHalfEven(ComputeFigureArea(points, static_cast<std::int32_t>(points.size()) - 1), 2);
         const bool counts = figure.area != 0.0 && !figure.name.contains(QLatin1Char('/'));
-        contours.push_back(makeContour(std::move(points), counts));
+        contours.push_back(makeContour(points, counts));
         result.figures.push_back(std::move(figure));
         row = endRow + 1;
     }
