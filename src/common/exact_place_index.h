@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/probe_slots.h"
+
 namespace veredan {
 
 // Finds points by their exact coordinates: a flat open-addressing table from
@@ -29,10 +31,6 @@ public:
     std::size_t size() const { return m_places.size(); }
 
 private:
-    struct Slot {
-        std::uint32_t tag = 0;
-        std::uint32_t place = 0;  // position in m_places plus one; 0 for an empty slot
-    };
     struct Place {
         std::uint64_t x;
         std::uint64_t y;
@@ -43,7 +41,7 @@ private:
     void store(double x, double y, std::int32_t value, bool replace);
     void grow();
 
-    std::vector<Slot> m_slots;
+    std::vector<ProbeSlot> m_slots;
     std::vector<Place> m_places;
 };
 

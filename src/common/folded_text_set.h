@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/probe_slots.h"
+
 namespace veredan {
 
 // A set of texts compared with letter case ignored, as QString::compare with
@@ -26,10 +28,6 @@ public:
     std::size_t size() const { return m_texts.size(); }
 
 private:
-    struct Slot {
-        std::uint32_t tag = 0;
-        std::uint32_t text = 0;  // position in m_texts plus one; 0 for an empty slot
-    };
     struct Entry {
         QString text;
         std::uint64_t hash;
@@ -38,7 +36,7 @@ private:
     std::size_t slotOf(std::uint64_t hash, const QString& text) const;
     void grow();
 
-    std::vector<Slot> m_slots;
+    std::vector<ProbeSlot> m_slots;
     std::vector<Entry> m_texts;
 };
 
