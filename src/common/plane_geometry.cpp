@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace veredan {
 namespace {
@@ -114,9 +115,51 @@ double ComputeRingArea(const std::vector<Point>& points, std::int32_t first, std
     return std::fabs(sum / 4.0);
 }
 
+namespace {
+
+// The ring's winding number round the point, counted from the signs of cross
+// products (exact for coordinates away from the ring), or nothing when the
+// point lies within a micrometre of an edge or a coordinate is no finite
+// number: there the sum of angles below decides, as it always has.
+template <typename Point>
+std::optional<int> windingAwayFromEdges(const std::vector<Point>& points, const Point& point, std::int32_t first,
+                                        std::int32_t last) {
+    constexpr double kNearEdge = 1e-6;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
+    int winding = 0;
+    for (std::int32_t i = first; i <= last; ++i) {
+        const Point& a = points[static_cast<std::size_t>(i)];
+        const Point& b = points[static_cast<std::size_t>(i == last ? first : i + 1)];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y)) return std::nullopt;
+        const double abX = b.x - a.x, abY = b.y - a.y;
+        const double apX = point.x - a.x, apY = point.y - a.y;
+        // Near the edge: the point's distance to the segment, looked at only
+        // when the point is inside the segment's box widened by the tolerance.
+        if (point.x >= std::min(a.x, b.x) - kNearEdge && point.x <= std::max(a.x, b.x) + kNearEdge &&
+            point.y >= std::min(a.y, b.y) - kNearEdge && point.y <= std::max(a.y, b.y) + kNearEdge) {
+            const double lengthSquared = abX * abX + abY * abY;
+            const double t = lengthSquared > 0.0 ? std::clamp((apX * abX + apY * abY) / lengthSquared, 0.0, 1.0) : 0.0;
+            const double dX = apX - t * abX, dY = apY - t * abY;
+            if (dX * dX + dY * dY <= kNearEdge * kNearEdge) return std::nullopt;
+        }
+        const double cross = abX * apY - abY * apX;  // > 0: the point is left of a→b
+        if (a.y <= point.y) {
+            if (b.y > point.y && cross > 0.0) ++winding;
+        } else if (b.y <= point.y && cross < 0.0) {
+            --winding;
+        }
+    }
+    return winding;
+}
+
+}  // namespace
+
 template <typename Point>
 bool IsPointInRing(const std::vector<Point>& points, const Point& point, std::int32_t first, std::int32_t last) {
     if (!clampRange(points, first, last)) return false;
+    // The sum of angles costs two arc tangents an edge; away from the edges
+    // it answers what the winding number does.
+    if (const std::optional<int> winding = windingAwayFromEdges(points, point, first, last)) return *winding != 0;
     double winding = 0.0;
     for (std::int32_t i = first; i <= last; ++i) {
         const Point& a = points[static_cast<std::size_t>(i)];

@@ -125,17 +125,35 @@ ColorValue ContrastTextColor(ColorValue color) {
     return bright > 1 ? kBlack : kWhite;
 }
 
+namespace {
+
+QStringList upperCased(const QStringList& names) {
+    QStringList upper;
+    upper.reserve(names.size());
+    for (const QString& name : names) upper.push_back(name.toUpper());
+    return upper;
+}
+
+}  // namespace
+
 QString ParsePointSymbol(const QString& text, double& radius, const QStringList& symbolNames) {
+    radius = 0.0;
+    // Most points carry no symbol: a drawing of 100 000 points measures its
+    // extent through here.
+    if (TrimBlanks(text).isEmpty()) return QString();
+    // The built-in list is upper-cased once; another list on each call.
+    static const QStringList kUpperBuiltinNames = upperCased(pointSymbolMatchingNames());
+    const bool builtin = &symbolNames == &pointSymbolMatchingNames();
+    const QStringList upperNames = builtin ? kUpperBuiltinNames : upperCased(symbolNames);
     QString working = TrimBlanks(text.toUpper());
     QString found;
-    for (const QString& name : symbolNames) {
-        const QString upperName = name.toUpper();
+    for (qsizetype i = 0; i < symbolNames.size(); ++i) {
+        const QString& upperName = upperNames[i];
         if (upperName.isEmpty() || !working.contains(upperName)) continue;
         working.remove(upperName);
-        found = name;
+        found = symbolNames[i];
     }
     working = TrimBlanks(working);
-    radius = 0.0;
     if (!working.isEmpty()) {
         working.remove(QLatin1Char('-'));
         working.replace(QLatin1Char(','), QLatin1Char('.'));

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <cstring>
+#include <string_view>
 
 #include "common/large_buffers.h"
 #include "platform/long_work.h"
@@ -174,21 +175,43 @@ std::vector<XmlAttribute> XmlNode::attributes() const {
 
 // An unprefixed name also finds the attribute written with a prefix when none
 // is written without: files bind their namespaces to prefixes of their own.
-std::optional<QString> XmlNode::attribute(const QString& name) const {
-    const QByteArray wanted = name.toUtf8();
-    for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {
-        if (wanted == a.name()) return xmlTextFromUtf8(a.value());
+namespace {
+
+bool sameName(const char* name, std::string_view wanted) {
+    return std::strncmp(name, wanted.data(), wanted.size()) == 0 && name[wanted.size()] == '\0';
+}
+
+// The attribute named `wanted` (UTF-8, no NUL inside); an unprefixed name also
+// finds the attribute written with a prefix when none is written without.
+std::optional<QString> findAttribute(const pugi::xml_node& node, std::string_view wanted) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        if (sameName(a.name(), wanted)) return xmlTextFromUtf8(a.value());
     }
     // A file may write the attribute with a prefix of its own; a namespace
     // declaration is no attribute of the data.
-    if (wanted.contains(':')) return std::nullopt;
-    for (pugi::xml_attribute a = m_node.first_attribute(); a; a = a.next_attribute()) {
+    if (wanted.find(':') != std::string_view::npos) return std::nullopt;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         const char* qualified = a.name();
         const char* colon = std::strchr(qualified, ':');
         if (!colon || std::strncmp(qualified, "xmlns:", 6) == 0) continue;
-        if (wanted == colon + 1) return xmlTextFromUtf8(a.value());
+        if (sameName(colon + 1, wanted)) return xmlTextFromUtf8(a.value());
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> XmlNode::attribute(const QString& name) const {
+    const QByteArray wanted = name.toUtf8();
+    if (wanted.contains('\0')) return std::nullopt;
+    return findAttribute(m_node, std::string_view(wanted.constData(), std::size_t(wanted.size())));
+}
+
+std::optional<QString> XmlNode::attribute(QLatin1StringView name) const {
+    for (const char c : name) {
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return attribute(QString(name));
+    }
+    return findAttribute(m_node, std::string_view(name.data(), std::size_t(name.size())));
 }
 
 QString XmlNode::text() const {

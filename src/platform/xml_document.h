@@ -55,6 +55,9 @@ public:
     std::vector<XmlAttribute> attributes() const;
     // nullopt when the element has no such attribute; "" when it is present and empty.
     std::optional<QString> attribute(const QString& name) const;
+    // The same for an ASCII name, without converting it: readers that look up
+    // a dozen attributes per point of a large file use this one.
+    std::optional<QString> attribute(QLatin1StringView name) const;
 
     // The text of a text node, or the text nodes below an element or document
     // joined in document order (no blanks added or trimmed).

@@ -125,10 +125,12 @@ bool MainToolbar::insertMenuItem(const QString& buttonKey, int position, const Q
     if (!target) return false;
     const QList<QAction*> actions = target->actions();
     if (position < 1 || position > actions.size() + 1) return false;
-    auto* action = new QAction(text, target);
+    // A separator carries no text: the menu would draw it beside the line.
+    const bool separator = text == QLatin1String("-");
+    auto* action = new QAction(separator ? QString() : text, target);
     action->setData(key);
     if (!key.isEmpty()) action->setObjectName(key);
-    if (text == QLatin1String("-")) action->setSeparator(true);
+    action->setSeparator(separator);
     target->insertAction(actions.value(position - 1, nullptr), action);
     return true;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "common/plane_geometry.h"
@@ -173,6 +175,60 @@ TEST(PlaneGeometry, PointInRingCountsTheBoundaryAsInside) {
         EXPECT_EQ(IsPointInRing(square, pt(c.x, c.y), 0, 3), c.inside);  // the ring without its closing entry
     }
     EXPECT_FALSE(IsPointInRing(square, pt(5, 5), 4, 2));  // empty range
+}
+
+// The answer is the sum of the angles each edge subtends seen from the
+// point, as the program has always decided it (boundary inside). Checked over
+// random rings (self-crossing ones included) at survey-sized coordinates, with
+// points on the edges, at the vertices, a hair off an edge and anywhere.
+TEST(PlaneGeometry, PointInRingAgreesWithTheSumOfAngles) {
+    const auto angleSum = [](const std::vector<PointRecord>& ring, const PointRecord& p) {
+        double winding = 0.0;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const PointRecord& a = ring[i];
+            const PointRecord& b = ring[(i + 1) % ring.size()];
+            const double paX = a.x - p.x, paY = a.y - p.y, pbX = b.x - p.x, pbY = b.y - p.y;
+            const double abX = b.x - a.x, abY = b.y - a.y;
+            const double u = pbX * paY - paX * pbY;
+            if (u == 0.0) continue;
+            winding += std::atan((abX * paX + abY * paY) / u) - std::atan((abX * pbX + abY * pbY) / u);
+        }
+        return std::fabs(winding) > 0.0001;
+    };
+    std::mt19937 random(7);
+    const auto coordinate = [&random](double centre, double spread) {
+        return centre + std::round(std::uniform_real_distribution<double>(-spread, spread)(random) * 100.0) / 100.0;
+    };
+    int insideAnswers = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        std::vector<PointRecord> ring;
+        const int corners = 3 + trial % 7;
+        for (int i = 0; i < corners; ++i) ring.push_back(pt(coordinate(500000.0, 50.0), coordinate(2200000.0, 50.0)));
+        std::vector<PointRecord> probes;
+        for (int k = 0; k < 20; ++k) probes.push_back(pt(coordinate(500000.0, 60.0), coordinate(2200000.0, 60.0)));
+        for (int i = 0; i < corners; ++i) {
+            const PointRecord& a = ring[std::size_t(i)];
+            const PointRecord& b = ring[std::size_t((i + 1) % corners)];
+            probes.push_back(a);                                                // a vertex
+            probes.push_back(pt((a.x + b.x) / 2.0, (a.y + b.y) / 2.0));         // on an edge
+            probes.push_back(pt((a.x + b.x) / 2.0 + 1e-7, (a.y + b.y) / 2.0));  // a hair off it
+            probes.push_back(pt(2 * a.x - b.x, 2 * a.y - b.y));                 // on the edge's line, outside
+        }
+        const auto last = static_cast<std::int32_t>(ring.size()) - 1;
+        for (const PointRecord& p : probes) {
+            const bool expected = angleSum(ring, p);
+            ASSERT_EQ(IsPointInRing(ring, p, 0, last), expected)
+                << "trial " << trial << " at " << p.x << "," << p.y;
+            insideAnswers += expected;
+        }
+    }
+    EXPECT_GT(insideAnswers, 0);
+    // Coordinates that are no numbers answer as before: outside.
+    std::vector<PointRecord> square;
+    appendSquare(square, 0, 0, 10);
+    EXPECT_FALSE(IsPointInRing(square, pt(std::nan(""), 5), 0, 4));
+    square[2].x = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(IsPointInRing(square, pt(5, 5), 0, 4), angleSum(square, pt(5, 5)));
 }
 
 TEST(PlaneGeometry, FigureAreaSubtractsHolesAndKeepsIslands) {

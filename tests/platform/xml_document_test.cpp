@@ -11,6 +11,34 @@ namespace {
 
 using testing::writeBytes;
 
+// A name given as Latin-1 text finds what the same name as a string finds:
+// whole names only, a prefixed attribute when none is written without, no
+// namespace declaration, names beyond ASCII.
+TEST(XmlDocument, AttributeLookupsByStringAndByLatin1NameAgree) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes("<r xmlns:k='urn:k' SuNmb='7' k:PointPref='н' k:SuNmb='8' k:X='1' "
+                              "caf\xc3\xa9='c' empty=''/>")
+                    .ok());
+    const XmlNode r = doc.rootElement();
+    const std::vector<std::pair<const char*, std::optional<QString>>> cases{
+        {"SuNmb", QStringLiteral("7")},       // unprefixed before prefixed
+        {"PointPref", QStringLiteral("н")},   // prefixed only
+        {"X", QStringLiteral("1")},
+        {"k:SuNmb", QStringLiteral("8")},     // a qualified name as written
+        {"Su", std::nullopt},                 // no partial names
+        {"SuNmbX", std::nullopt},
+        {"k", std::nullopt},                  // the declaration is no attribute
+        {"xmlns:k", QStringLiteral("urn:k")},
+        {"caf\xe9", QStringLiteral("c")},      // Latin-1 é
+        {"empty", QString()},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(r.attribute(QLatin1String(name)), expected) << name;
+        EXPECT_EQ(r.attribute(QString::fromLatin1(name)), expected) << name;
+    }
+}
+
 TEST(XmlDocument, ExposesNamesParentsChildrenAttributesAndText) {
     XmlDocument doc;
     ASSERT_TRUE(doc.loadBytes("<?xml version=\"1.0\"?>\n"

@@ -13,10 +13,12 @@
 namespace veredan {
 namespace {
 
+// A separator reads "-" followed by any text it carries (the menu would draw
+// that text beside the line).
 QStringList shownItemTexts(const QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions()) {
-        if (action->isVisible()) texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (action->isVisible()) texts.append(action->isSeparator() ? QStringLiteral("-") + action->text() : action->text());
     }
     return texts;
 }

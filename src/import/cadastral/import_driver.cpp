@@ -5,6 +5,7 @@
 
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
+#include "document/table_limits.h"
 #include "document/table_numbers.h"
 #include "drawing/new_point_styles.h"
 #include "import/cadastral/cadastral_plan_import.h"
@@ -293,6 +294,21 @@ bool DriverRun::gathersParcels() const {
 // Reads the chosen parcels' points without touching the document, through
 // the long-work runner ("Импорт участков...", parcels done of all). False
 // when Cancel was pressed: nothing is kept.
+namespace {
+
+// Sizes the list of collected points once, from the first parcels' mean,
+// for all the parcels chosen (never beyond a table's rows). Growing it by
+// doubling moves every point several times into fresh memory, which costs
+// more than the reading on a plan of 20 000 parcels; the reservation is only
+// address space until points are written into it.
+void reserveForAllParcels(std::vector<PointRecord>& points, qint64 parcelsRead, qint64 parcelsChosen) {
+    const qint64 perParcel = (qint64(points.size()) + parcelsRead - 1) / parcelsRead;
+    const qint64 expected = std::min<qint64>(perParcel * parcelsChosen + perParcel, kMaxTableRows);
+    if (expected > qint64(points.size())) points.reserve(std::size_t(expected));
+}
+
+}  // namespace
+
 bool DriverRun::collectSeveralParcels() {
     const std::vector<long long> indexes = SelectionNumbers(m_state.sChosenParcels);
     m_state.collectedPoints.clear();
@@ -302,6 +318,7 @@ bool DriverRun::collectSeveralParcels() {
     const auto work = [&](WorkProgress& progress) {
         progress.beginStage(kParcelImportStageText, qint64(indexes.size()));
         qint64 done = 0;
+        bool reserved = false;
         for (const long long index : indexes) {
             if (progress.cancelRequested()) {
                 cancelled = true;
@@ -314,7 +331,12 @@ bool DriverRun::collectSeveralParcels() {
                 const ImportTarget target{m_targets, m_kindIndex, m_copy};
                 m_readers.importParcelGeometry(m_session, parcel.element, target, false);
             }
-            progress.advance(++done);
+            ++done;
+            if (!reserved && !m_state.collectedPoints.empty()) {
+                reserveForAllParcels(m_state.collectedPoints, done, qint64(indexes.size()));
+                reserved = true;
+            }
+            progress.advance(done);
         }
     };
     m_state.bCollectParcelPoints = true;

@@ -1,5 +1,6 @@
 #include "import/cadastral/import_numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +40,14 @@ std::optional<double> ReadCoordinateText(const QString& text) {
 }
 
 std::optional<std::int32_t> ReadWholeNumberText(const QString& text) {
+    // Plain digits, the spelling of nearly every point number, are read
+    // without the floating-point parse; nine digits never overflow.
+    if (!text.isEmpty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        std::int32_t value = 0;
+        for (const QChar c : text) value = value * 10 + (c.unicode() - u'0');
+        return value;
+    }
     QString clean = text.trimmed();
     clean.replace(QLatin1Char(','), QLatin1Char('.'));
     if (clean.isEmpty()) return std::nullopt;

@@ -102,8 +102,8 @@ void ReadSpatialElements(ImportState& state, const XmlNode& spatialNode, const Q
             if (!unit.isElement()) continue;
             for (XmlNode ordinate = unit.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
                 if (!ordinate.isElement() || ordinate.localName() != QLatin1String("Ordinate")) continue;
-                const auto x = ReadCoordinateText(ordinate.attribute(QStringLiteral("X")).value_or(QString()));
-                const auto y = ReadCoordinateText(ordinate.attribute(QStringLiteral("Y")).value_or(QString()));
+                const auto x = ReadCoordinateText(ordinate.attribute(QLatin1String("X")).value_or(QString()));
+                const auto y = ReadCoordinateText(ordinate.attribute(QLatin1String("Y")).value_or(QString()));
                 if (!x || !y) {
                     ++state.lSkippedOrdinates;
                     continue;

@@ -37,7 +37,8 @@ TEST(ImportNumbers, CoordinatesTellNoNumberFromZeroAndOrdinalsRoundHalfToEven) {
 
     const std::vector<std::pair<const char*, std::optional<std::int32_t>>> ordinals{
         {"7", 7}, {" 7 ", 7}, {"2,5", 2}, {"3.5", 4}, {"2.4", 2}, {"", std::nullopt}, {"a", std::nullopt},
-        {"1e20", std::nullopt}, {"12a", std::nullopt}};
+        {"1e20", std::nullopt}, {"12a", std::nullopt}, {"0", 0}, {"007", 7}, {"999999999", 999999999},
+        {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"+5", 5}, {"٣", std::nullopt}};
     for (const auto& [text, expected] : ordinals) EXPECT_EQ(ReadWholeNumberText(QString::fromUtf8(text)), expected) << text;
 }
 
