@@ -279,6 +279,9 @@ void BM_ReadAndWritePointList(benchmark::State& state) {
         for (const std::int32_t start : list.starts) characters += list.points[size_t(start)].parcelName.size();
         for (PointRecord& point : list.points) {
             PointRecord held = std::move(point);
+            // Without this the compiler sees the record come back unchanged
+            // and drops both moves.
+            benchmark::DoNotOptimize(held);
             point = std::move(held);
         }
         benchmark::DoNotOptimize(characters);
