@@ -12,6 +12,11 @@ struct GridModel::CellStyle {
     QColor fore;
 };
 
+struct GridModel::StyledCell {
+    int col = 0;
+    CellStyle style;
+};
+
 GridModel::GridModel(QObject* parent) : GridModel(2, 2, parent) {}
 
 GridModel::GridModel(int rows, int cols, QObject* parent) : QAbstractTableModel(parent) {
@@ -75,7 +80,7 @@ bool GridModel::setCols(int newCols) {
         m_cols = newCols;
         for (Row& row : m_rows) {
             row.texts.resize(static_cast<size_t>(newCols));
-            if (row.styles) row.styles->resize(static_cast<size_t>(newCols));
+            std::erase_if(row.styles, [newCols](const StyledCell& cell) { return cell.col >= newCols; });
         }
         m_colWidths.resize(static_cast<size_t>(newCols), kDefaultColWidth);
     };
@@ -228,14 +233,18 @@ void GridModel::notifyCellChanged(int row, int col) {
 const GridModel::CellStyle* GridModel::styleOf(int row, int col) const {
     if (!isCell(row, col)) return nullptr;
     const Row& r = m_rows[static_cast<size_t>(row)];
-    return r.styles ? &(*r.styles)[static_cast<size_t>(col)] : nullptr;
+    for (const StyledCell& cell : r.styles) {
+        if (cell.col == col) return &cell.style;
+    }
+    return nullptr;
 }
 
 GridModel::CellStyle* GridModel::editableStyle(int row, int col) {
     if (!isCell(row, col)) return nullptr;
     Row& r = m_rows[static_cast<size_t>(row)];
-    if (!r.styles) r.styles = std::make_unique<std::vector<CellStyle>>(static_cast<size_t>(m_cols));
-    return &(*r.styles)[static_cast<size_t>(col)];
+    auto place = std::find_if(r.styles.begin(), r.styles.end(), [col](const StyledCell& cell) { return cell.col >= col; });
+    if (place == r.styles.end() || place->col != col) place = r.styles.insert(place, StyledCell{col, CellStyle()});
+    return &place->style;
 }
 
 QPixmap GridModel::cellPicture(int row, int col) const {

@@ -148,10 +148,13 @@ signals:
 
 private:
     struct CellStyle;
+    struct StyledCell;
     struct Row {
         std::vector<QString> texts;
-        // Pictures and colours are rare; a row gets them on first use.
-        std::unique_ptr<std::vector<CellStyle>> styles;
+        // Pictures and colours are rare: a row keeps a style only for the
+        // cells that have one, in column order. (A style for every column of
+        // every row took most of the memory of a styled table of 400 000 rows.)
+        std::vector<StyledCell> styles;
     };
 
     static const QString& emptyText();

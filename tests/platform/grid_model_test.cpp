@@ -244,6 +244,29 @@ TEST(GridModel, CellsCarryPicturesAndColoursSeparatelyFromTheirText) {
     EXPECT_FALSE(grid.cellBackColor(2, 1).isValid());
 }
 
+// A row keeps decorations only for the cells that have them: set in any
+// column order they stay on their own cells, and a column taken away takes
+// its decorations with it (grown back, the column is plain).
+TEST(GridModel, DecorationsStayOnTheirCellsWhateverTheOrderAndGoWithTheirColumn) {
+    GridModel grid(2, 6);
+    const std::vector<std::pair<int, QColor>> colours{{4, Qt::red}, {1, Qt::green}, {5, Qt::blue}, {2, Qt::yellow}};
+    for (const auto& [col, colour] : colours) ASSERT_TRUE(grid.setCellBackColor(1, col, colour));
+    ASSERT_TRUE(grid.setCellForeColor(1, 4, Qt::white));
+    for (const auto& [col, colour] : colours) EXPECT_EQ(grid.cellBackColor(1, col), colour) << col;
+    EXPECT_EQ(grid.cellForeColor(1, 4), QColor(Qt::white));
+    EXPECT_FALSE(grid.cellBackColor(1, 3).isValid());
+    EXPECT_FALSE(grid.cellBackColor(0, 4).isValid());
+
+    ASSERT_TRUE(grid.setCols(4));
+    ASSERT_TRUE(grid.setCols(6));
+    EXPECT_EQ(grid.cellBackColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(grid.cellBackColor(1, 2), QColor(Qt::yellow));
+    for (int col : {4, 5}) {
+        EXPECT_FALSE(grid.cellBackColor(1, col).isValid()) << col;
+        EXPECT_FALSE(grid.cellForeColor(1, col).isValid()) << col;
+    }
+}
+
 TEST(GridModel, ColumnWidthsAreTwipsWithADefault) {
     GridModel grid(2, 3);
     EXPECT_EQ(grid.colWidth(1), GridModel::kDefaultColWidth);

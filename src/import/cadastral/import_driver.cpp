@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/large_buffers.h"
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
 #include "document/table_limits.h"
@@ -300,11 +301,14 @@ namespace {
 // for all the parcels chosen (never beyond a table's rows). Growing it by
 // doubling moves every point several times into fresh memory, which costs
 // more than the reading on a plan of 20 000 parcels; the reservation is only
-// address space until points are written into it.
+// address space until points are written into it, backed by large pages
+// where the system has them.
 void reserveForAllParcels(std::vector<PointRecord>& points, qint64 parcelsRead, qint64 parcelsChosen) {
     const qint64 perParcel = (qint64(points.size()) + parcelsRead - 1) / parcelsRead;
     const qint64 expected = std::min<qint64>(perParcel * parcelsChosen + perParcel, kMaxTableRows);
-    if (expected > qint64(points.size())) points.reserve(std::size_t(expected));
+    if (expected <= qint64(points.size())) return;
+    points.reserve(std::size_t(expected));
+    AdviseLargePages(points);
 }
 
 }  // namespace
