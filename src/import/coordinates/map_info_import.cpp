@@ -33,9 +33,6 @@ constexpr std::int64_t kStartHigh = 10'000'000;
 constexpr std::int64_t kWideningStep = 1'000'000;
 // The start extent, which any found object narrows.
 constexpr double kNoExtent = 100'000'000.0;
-// Sections and nodes read per run: more than a table could take even with
-// every node a repeat of the one before.
-constexpr qint64 kMaxNodeReads = 20 * kMaxImportedPoints;
 
 enum Kind : int { kEllipse = 2, kLine = 3, kPolyline = 4, kPoint = 5, kRegion = 7, kRectangle = 8, kRoundRect = 9 };
 
@@ -208,10 +205,14 @@ std::variant<Extent, Ending> searchBounds(MapSession& map) {
 
 // The points of one run and what the status line counts.
 struct MapPoints {
-    FigurePointList list{FigurePointSettings{false, true, {}, kMaxImportedPoints}};
+    explicit MapPoints(std::int64_t maxPoints)
+        : list{FigurePointSettings{false, true, {}, qsizetype(maxPoints)}}, maxNodeReads(20 * maxPoints) {}
+
+    FigurePointList list;
     qint64 imported = 0;
     qint64 named = 0;
     qint64 nodeReads = 0;
+    qint64 maxNodeReads;
 
     // Appends a point; true when it was appended (not a repeat of the one before).
     bool add(const FigurePoint& point) {
@@ -236,13 +237,13 @@ FigurePoint figurePoint(double north, double east, const QString& contour, const
 bool readSections(MapSession& map, MapPoints& points, bool polyline, const QString& contour, const QString& note) {
     const double sections = map.number(QStringLiteral("ObjectInfo(Selection.Obj,21)"));
     for (qint64 p = 1; p <= sections; ++p) {
-        if (++points.nodeReads > kMaxNodeReads) return false;
+        if (++points.nodeReads > points.maxNodeReads) return false;
         points.list.startContour();
         const double nodes = map.number(QStringLiteral("ObjectInfo(Selection.Obj,%1)").arg(MapBasicNumber(double(21 + p))));
         double y = 0.0;
         double x = 0.0;
         for (qint64 n = 1; n <= nodes; ++n) {
-            if (++points.nodeReads > kMaxNodeReads) return false;
+            if (++points.nodeReads > points.maxNodeReads) return false;
             const QString node = QStringLiteral("(Selection.Obj, %1,%2)").arg(MapBasicNumber(double(p)), MapBasicNumber(double(n)));
             y = map.number(QStringLiteral("ObjectNodeY") + node, y);
             x = map.number(QStringLiteral("ObjectNodeX") + node, x);
@@ -409,7 +410,7 @@ void ImportFromMapInfo(MapInfoImportContext& context) {
     if (!columns) return end(context, {QString(), kNotDone});
     context.mifColumns = *columns;
 
-    MapPoints points;
+    MapPoints points(context.maxPoints);
     bool complete = readFigures(map, points, rows, *columns);
     if (complete && options->bOneNumberForSamePoints) {
         for (const KnownPoint& known : context.host.pointNumbers().tablePointRecords(context.host.selectedTabKey())) {
@@ -420,7 +421,7 @@ void ImportFromMapInfo(MapInfoImportContext& context) {
     map.release();
     if (!complete) {
         const QString why = points.list.refused()
-                                ? QStringLiteral("Выделено точек больше, чем вмещает таблица (%1).").arg(kMaxImportedPoints)
+                                ? QStringLiteral("Выделено точек больше, чем вмещает таблица (%1).").arg(context.maxPoints)
                                 : QStringLiteral("Выделенные объекты содержат слишком много узлов.");
         return end(context, {kImportError + QLatin1Char(' ') + why, kNotDone});
     }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include "document/table_limits.h"
+
 namespace veredan {
 
 class CoordinateImportDialogs;
@@ -20,6 +24,10 @@ struct MapInfoImportContext {
     MapInfoLink& mapInfo;
     PointInsertionOptions& insertionOptions;  // kept between runs
     MifColumnChoice& mifColumns;              // kept between runs
+    // The most points one run takes (a table's rows). Sections and nodes read
+    // are bounded at twenty times that: more than a table could take even
+    // with every node a repeat of the one before.
+    std::int64_t maxPoints = kMaxTableRows;
 };
 
 // "Импорт координат из MapInfo": after the coordinate import's target checks,

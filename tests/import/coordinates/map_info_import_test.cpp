@@ -34,6 +34,7 @@ struct MapInfoRun {
     PointInsertionOptions kept;
     MifColumnChoice mifColumns;
     ScriptedMapInfo map;
+    std::int64_t maxPoints = kMaxTableRows;
 
     // Yes to the question; the options confirmed as edited (figures kept as
     // read unless the edit says otherwise); the column dialog confirmed as edited.
@@ -49,7 +50,7 @@ struct MapInfoRun {
         dialogs.mifReplies.push_back(columns ? columns : [](MifColumnForm&) {});
     }
     void run() {
-        MapInfoImportContext context{host, dialogs, prompts, status, map, kept, mifColumns};
+        MapInfoImportContext context{host, dialogs, prompts, status, map, kept, mifColumns, maxPoints};
         ImportFromMapInfo(context);
     }
     // Contour, designation, X, Y, note and radius of every row.
@@ -402,8 +403,10 @@ TEST(MapInfoImport, ARejectedAnswerKeepsTheValueBeforeIt) {
 }
 
 TEST(MapInfoImport, AbsurdCountsEndTheRunInsteadOfHangingIt) {
-    // A region that claims 10^15 polygons, none of which has a node.
+    // A region that claims 10^15 polygons, none of which has a node. The
+    // bound on reads follows the table's size; a small one keeps the test short.
     MapInfoRun run;
+    run.maxPoints = 1000;
     run.map.keepTranscript = false;
     run.map.selection = {ScriptedMapObject::figure(7, {{{0, 0}, {0, 5}, {5, 5}, {0, 0}}})};
     run.map.answers.insert(QStringLiteral("ObjectInfo(Selection.Obj,21)"), QStringLiteral("1000000000000000"));
