@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/large_buffers.h"
 #include "common/numbers.h"
 #include "common/text_helpers.h"
 #include "drawing/contour_ranges.h"
@@ -63,6 +64,16 @@ struct OrderKey {
     }
 };
 
+// How many places ahead of the one being filled the records are loaded.
+constexpr std::size_t kPlacesAhead = 8;
+
+// Starts loading every cache line of a record.
+void prefetchRecord(const PointRecord& record) {
+    const char* const bytes = reinterpret_cast<const char*>(&record);
+    for (std::size_t offset = 0; offset < sizeof(PointRecord); offset += 64) PrefetchMemory(bytes + offset);
+    PrefetchMemory(bytes + sizeof(PointRecord) - 1);
+}
+
 }  // namespace
 
 QString ContourSortKey(const std::vector<PointRecord>& points, const std::vector<std::int32_t>& contourStarts,
@@ -107,6 +118,17 @@ void OrderContoursByDesignation(std::vector<PointRecord>& points, std::vector<st
             source[static_cast<std::size_t>(next++)] = p;
     }
     for (std::size_t start = 0; start < points.size(); ++start) {
+        // The places a few steps on and the points they take are asked for
+        // now: a moved contour's points come from far away in the list,
+        // where the processor does not look ahead by itself.
+        if (start + kPlacesAhead < points.size()) {
+            const std::size_t later = start + kPlacesAhead;
+            const auto from = static_cast<std::size_t>(source[later]);
+            if (from != later) {
+                prefetchRecord(points[later]);
+                prefetchRecord(points[from]);
+            }
+        }
         if (static_cast<std::size_t>(source[start]) == start) continue;
         PointRecord held = std::move(points[start]);
         std::size_t place = start;
