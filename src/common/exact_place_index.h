@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -7,6 +8,14 @@
 #include "common/probe_slots.h"
 
 namespace veredan {
+
+// The hash of a place's exact coordinates, -0 and 0 being one place: every
+// table of places in the program files them by it.
+inline std::uint64_t HashPlaceBits(std::uint64_t xBits, std::uint64_t yBits) {
+    return MixHashBits(xBits ^ MixHashBits(yBits));
+}
+inline std::uint64_t CoordinateBits(double value) { return std::bit_cast<std::uint64_t>(value + 0.0); }
+inline std::uint64_t HashPlace(double x, double y) { return HashPlaceBits(CoordinateBits(x), CoordinateBits(y)); }
 
 // Finds points by their exact coordinates: a flat open-addressing table from
 // (x, y) to a number the caller chooses (an index into its own list). The

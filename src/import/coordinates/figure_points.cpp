@@ -1,7 +1,6 @@
 #include "import/coordinates/figure_points.h"
 
-#include <bit>
-
+#include "common/exact_place_index.h"
 #include "common/numbers.h"
 
 namespace veredan {
@@ -20,18 +19,8 @@ PlaceKey placeOf(double x, double y) { return {withoutNegativeZero(x), withoutNe
 
 }  // namespace
 
-static std::uint64_t mixBits(std::uint64_t h) {
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBULL;
-    return h ^ (h >> 31);
-}
-
 std::size_t PlaceKeyHash::operator()(const PlaceKey& key) const noexcept {
-    const std::uint64_t x = std::bit_cast<std::uint64_t>(withoutNegativeZero(key.x));
-    const std::uint64_t y = std::bit_cast<std::uint64_t>(withoutNegativeZero(key.y));
-    return static_cast<std::size_t>(mixBits(x ^ mixBits(y)));
+    return static_cast<std::size_t>(HashPlace(key.x, key.y));
 }
 
 std::size_t FigurePointList::PlaceIndex::slotOf(double x, double y) const {
