@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPixmap>
 #include <vector>
 
@@ -39,6 +40,26 @@ inline void FillLineStyleCombo(QComboBox* combo, const StyleImageList& lineStyle
 }
 inline void FillPointSymbolCombo(QComboBox* combo, const StyleImageList& pointSymbols) {
     appendStyleComboItems(combo, pointSymbolComboItems(), pointSymbols);
+}
+
+// A style combo whose text may be a value that is no item (a colour number,
+// a line width): editable but read-only. Its field is narrow beside the
+// item's picture, and a text set or chosen stays scrolled to its end, where
+// the cursor is left ("ошная" for "сплошная"): every text is shown from its
+// first letter instead.
+inline void MakeStyleComboReadOnly(QComboBox* combo) {
+    combo->setEditable(true);
+    QLineEdit* text = combo->lineEdit();
+    text->setReadOnly(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(combo, &QComboBox::editTextChanged, text, [text] { text->setCursorPosition(0); });
+}
+
+// Sets the text of such a combo. Setting the text it already shows moves the
+// cursor without a change notice, so the start is shown here too.
+inline void ShowStyleComboText(QComboBox* combo, const QString& text) {
+    combo->setEditText(text);
+    combo->lineEdit()->setCursorPosition(0);
 }
 
 // The picture of the first combo item whose text equals the given text

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "common/style_combos.h"
@@ -46,11 +45,7 @@ DefaultStylesDialog::DefaultStylesDialog(const NewPointStyles& styles, QString& 
     for (int i = 0; i < 4; ++i) {
         auto* combo = new QComboBox(frame);
         combo->setObjectName(QStringLiteral("ICm1_%1").arg(i));
-        // Editable but read-only: the text may be a value that is no item
-        // (a colour number, a line width).
-        combo->setEditable(true);
-        combo->lineEdit()->setReadOnly(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
+        MakeStyleComboReadOnly(combo);
         combo->setGeometry(px(240), px(tops[static_cast<std::size_t>(i)]), px(1935), px(330));
         m_combos[static_cast<std::size_t>(i)] = combo;
         connect(combo, &QComboBox::activated, this, [this, i](int index) { chooseItem(Combo(i), index); });
@@ -82,7 +77,7 @@ DefaultStylesDialog::DefaultStylesDialog(const NewPointStyles& styles, QString& 
 
 void DefaultStylesDialog::showValue(Combo which, const QString& value) {
     QComboBox* combo = m_combos[which];
-    if (!ВыбратьСтроку(combo, value) && !value.isEmpty()) combo->setEditText(value);
+    if (!ВыбратьСтроку(combo, value) && !value.isEmpty()) ShowStyleComboText(combo, value);
     remember(which);
 }
 
@@ -93,7 +88,7 @@ void DefaultStylesDialog::remember(Combo which) {
 void DefaultStylesDialog::restore(Combo which) {
     QComboBox* combo = m_combos[which];
     combo->setCurrentIndex(m_remembered[which].index);
-    combo->setEditText(m_remembered[which].text);
+    ShowStyleComboText(combo, m_remembered[which].text);
 }
 
 void DefaultStylesDialog::chooseItem(Combo which, int index) {
@@ -108,7 +103,7 @@ void DefaultStylesDialog::chooseItem(Combo which, int index) {
             restore(which);
             return;
         }
-        combo->setEditText(QString::number(*color));
+        ShowStyleComboText(combo, QString::number(*color));
     } else if (last && which == LineStyle) {
         const std::optional<QString> answer = m_prompts.inputText(kLineWidthQuestion, m_lineWidth);
         // A cancelled question keeps the remembered width; "другая..." itself is never a style.
@@ -117,7 +112,7 @@ void DefaultStylesDialog::chooseItem(Combo which, int index) {
             restore(which);
             return;
         }
-        combo->setEditText(*answer);
+        ShowStyleComboText(combo, *answer);
     }
     remember(which);
 }

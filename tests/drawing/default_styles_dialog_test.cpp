@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
 
@@ -86,6 +87,29 @@ TEST_F(DefaultStylesTest, WidthTypedAndCancelled) {
     reply(prompts, QStringLiteral("  "));
     choose(DefaultStylesDialog::LineStyle, QStringLiteral("другая..."));
     EXPECT_EQ(dialog->styles().sNewLineStyle, QStringLiteral("сплошная"));
+    EXPECT_TRUE(prompts.allAnswered());
+}
+
+// The texts are read-only and the fields narrow beside their pictures: each
+// is shown from its first letter, not scrolled to where the cursor was left
+// at its end ("сплошная" showed as "ошная").
+TEST_F(DefaultStylesTest, EveryTextIsShownFromItsStart) {
+    const auto expectAllFromStart = [this](const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto which : {DefaultStylesDialog::PointSymbol, DefaultStylesDialog::PointColor,
+                                 DefaultStylesDialog::LineStyle, DefaultStylesDialog::LineColor}) {
+            EXPECT_EQ(dialog->combo(which)->lineEdit()->cursorPosition(), 0) << dialog->combo(which)->currentText().toStdString();
+        }
+    };
+    open();
+    expectAllFromStart("opened");
+    choose(DefaultStylesDialog::LineStyle, QStringLiteral("стрелка вправо"));
+    reply(prompts, 0x00FF8040);
+    choose(DefaultStylesDialog::PointColor, QStringLiteral("палитра..."));
+    expectAllFromStart("chosen and from the palette");
+    reply(prompts, ScriptedPrompts::Cancelled{});
+    choose(DefaultStylesDialog::LineStyle, QStringLiteral("другая..."));
+    expectAllFromStart("cancelled");
     EXPECT_TRUE(prompts.allAnswered());
 }
 

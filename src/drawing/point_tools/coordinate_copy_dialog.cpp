@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -81,9 +80,7 @@ frmImDial::frmImDial(bool fromGr, const PointTableCatalogue& catalogue, const Co
             const int k = g * 4 + slot;
             auto* combo = new QComboBox(frame);
             combo->setObjectName(QStringLiteral("ICm1_%1").arg(k));
-            combo->setEditable(true);
-            combo->lineEdit()->setReadOnly(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
+            MakeStyleComboReadOnly(combo);
             m_combos[static_cast<size_t>(k)] = combo;
             connect(combo, &QComboBox::activated, this, [this, k](int index) { chooseStyle(k, index); });
             grid->addWidget(combo);
@@ -238,10 +235,10 @@ void frmImDial::chooseStyle(int k, int index) {
     // A cancelled palette or width keeps the list's previous item and text.
     if (!value) {
         combo->setCurrentIndex(m_remembered[size_t(k)].first);
-        combo->setEditText(m_remembered[size_t(k)].second);
+        ShowStyleComboText(combo, m_remembered[size_t(k)].second);
         return;
     }
-    combo->setEditText(*value);
+    ShowStyleComboText(combo, *value);
     rememberStyle(k);
 }
 
