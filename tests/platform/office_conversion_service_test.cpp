@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "platform/fake_soffice.h"
+#include "platform/fake_office_worker.h"
 #include "platform/office/libreoffice_profile.h"
 #include "platform/office/office_conversion_service.h"
 #include "platform/qt_long_work.h"
@@ -23,12 +23,12 @@ QProgressDialog* shownProgressDialog() {
     return nullptr;
 }
 
-// While soffice works the window's thread keeps running and shows which
-// document is converted; Cancel there stops soffice, keeping the documents
+// While LibreOffice works the window's thread keeps running and shows which
+// document is converted; Cancel there stops the worker, keeping the documents
 // it finished.
 TEST(OfficeConversionService, ConvertsOffTheWindowThreadAndCancelKeepsWhatIsFinished) {
     testing::TempHome home;
-    testing::FakeSoffice fake(testing::kCopyingSoffice);
+    testing::FakeOfficeWorker fake(testing::kCopyingWorker);
     qputenv("FAKE_HALT", "d2");
     QTemporaryDir dir;
     std::vector<OfficeFileJob> jobs;
@@ -65,11 +65,11 @@ TEST(OfficeConversionService, ConvertsOffTheWindowThreadAndCancelKeepsWhatIsFini
     EXPECT_FALSE(QFileInfo::exists(jobs[1].target));
     EXPECT_FALSE(QFileInfo::exists(jobs[2].target));
 
-    // The stopped run let go of the kept profile: the next one works in it.
+    // The stopped worker let go of the kept profile: the next one works in it.
     const OfficeConversion single = service.convert(jobs[0].source, "docx", OfficeSuiteProgram::Writer);
     EXPECT_EQ(single.bytes.value_or("none"), QByteArray("План Титульный.odt"));
     const QString record = QString::fromUtf8(testing::readBytes(fake.file("record")));
-    EXPECT_EQ(record.count(QUrl::fromLocalFile(LibreOfficeProfile::standardFolder()).toString()), 2);
+    EXPECT_EQ(record.count("\n" + QUrl::fromLocalFile(LibreOfficeProfile::standardFolder()).toString() + "\n"), 2);
 }
 
 }  // namespace

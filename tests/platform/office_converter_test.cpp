@@ -7,18 +7,19 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <thread>
 
+#include "platform/fake_office_worker.h"
 #include "platform/office/libreoffice_profile.h"
 #include "platform/office/office_converter.h"
-#include "platform/fake_soffice.h"
+#include "platform/office/office_worker_protocol.h"
 #include "support/temp_home.h"
 
 namespace veredan {
 namespace {
 
-using testing::FakeSoffice;
-using testing::kCopyingSoffice;
-
+using testing::FakeOfficeWorker;
+using testing::kCopyingWorker;
 
 TEST(OfficeConverter, WithoutLibreOfficeNamesThePackageToInstall) {
     qputenv("VEREDAN_SOFFICE", "/nonexistent/soffice");
@@ -27,20 +28,45 @@ TEST(OfficeConverter, WithoutLibreOfficeNamesThePackageToInstall) {
     LibreOfficeConverter converter;
     const OfficeConversion writer = converter.convert(dir.filePath("a.doc"), "docx", OfficeSuiteProgram::Writer);
     const OfficeConversion calc = converter.convert(dir.filePath("a.doc"), "xlsx", OfficeSuiteProgram::Calc);
+    const OfficePrinting printed = converter.printOnDefaultPrinter({dir.filePath("a.doc")}, OfficeSuiteProgram::Writer);
     qunsetenv("VEREDAN_SOFFICE");
     EXPECT_TRUE(writer.converterMissing);
     EXPECT_FALSE(writer.bytes);
     EXPECT_EQ(writer.error, QStringLiteral("Для этой операции нужен LibreOffice. Установите пакет libreoffice-writer-nogui"));
     EXPECT_TRUE(calc.error.endsWith("libreoffice-calc-nogui"));
+    EXPECT_TRUE(printed.converterMissing);
 }
 
-QStringList recordedStarts(const FakeSoffice& fake) {
-    return QString::fromUtf8(testing::readBytes(fake.file("record"))).split("start\n", Qt::SkipEmptyParts);
+// A field with the protocol's separators survives the line it travels on.
+TEST(OfficeConverter, ProtocolLinesCarryAnyText) {
+    using namespace office_worker;
+    const std::vector<std::vector<std::string>> cases{
+        {"convert", "file:///tmp/a%20b.doc", "file:///tmp/out/d1.pdf", "pdf"},
+        {"failed", "line one\nline two\ttabbed \\ back\\slash\r"},
+        {"done"},
+        {"", ""},
+    };
+    for (const std::vector<std::string>& fields : cases) {
+        const std::string line = joinLine(fields);
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        EXPECT_EQ(splitLine(line.substr(0, line.size() - 1)), fields) << line;
+    }
 }
 
-TEST(OfficeConverter, RunsOnAsciiCopiesInItsOwnProfileWithoutMacros) {
+QStringList recordedLines(const FakeOfficeWorker& fake) {
+    return QString::fromUtf8(testing::readBytes(fake.file("record"))).split('\n', Qt::SkipEmptyParts);
+}
+
+pid_t lastWorkerPid(const FakeOfficeWorker& fake) {
+    const QStringList pids = recordedLines(fake).filter(QRegularExpression("^pid "));
+    return pids.isEmpty() ? -1 : pid_t(pids.last().mid(4).toLongLong());
+}
+
+// The worker gets LibreOffice's program folder and the editor's profile with
+// macros off; it works on an ASCII copy and never on the source.
+TEST(OfficeConverter, WorkerRunsOnAsciiCopiesInItsOwnProfileWithoutMacros) {
     testing::TempHome home;
-    FakeSoffice fake(kCopyingSoffice);
+    FakeOfficeWorker fake(kCopyingWorker);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Шаблон чертежа; rm -rf.dot"));
     testing::writeBytes(source, "original");
@@ -50,23 +76,28 @@ TEST(OfficeConverter, RunsOnAsciiCopiesInItsOwnProfileWithoutMacros) {
     EXPECT_EQ(*result.bytes, QByteArray("original"));
     EXPECT_EQ(testing::readBytes(source), QByteArray("original"));
 
-    const QStringList args = recordedStarts(fake).value(0).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(args.size(), 9);
-    EXPECT_EQ(args.mid(0, 3), (QStringList{"--headless", "--norestore", "--nolockcheck"}));
-    EXPECT_EQ(args[3], "-env:UserInstallation=" + QUrl::fromLocalFile(LibreOfficeProfile::standardFolder()).toString());
+    const QStringList lines = recordedLines(fake);
+    ASSERT_GE(lines.size(), 5) << lines.join('|').toStdString();
+    EXPECT_EQ(lines[0], "start");
+    EXPECT_EQ(lines[1], QFileInfo(fake.file("program")).canonicalFilePath());
+    EXPECT_EQ(lines[2], QUrl::fromLocalFile(LibreOfficeProfile::standardFolder()).toString());
     EXPECT_TRUE(LibreOfficeProfile::standardFolder().startsWith(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME") + "/")));
-    EXPECT_EQ(args.mid(4, 2), (QStringList{"--convert-to", "docx"}));
-    EXPECT_TRUE(args[8].endsWith("/in/d1.dot")) << args[8].toStdString();
+    EXPECT_TRUE(QRegularExpression("^convert file:///\\S+/in/d1\\.dot file:///\\S+/out/d1\\.docx docx$")
+                    .match(lines[4])
+                    .hasMatch())
+        << lines[4].toStdString();
     const QByteArray profile =
         testing::readBytes(LibreOfficeProfile::standardFolder() + "/user/registrymodifications.xcu");
     EXPECT_TRUE(profile.contains("DisableMacrosExecution\" oor:op=\"fuse\"><value>true"));
 }
 
-// One start converts every document; each converted file lands at its own
-// target, and a source that is missing fails alone.
-TEST(OfficeConverter, OneStartConvertsEveryDocumentToItsTarget) {
+// One worker serves every document of a call and every later call; each
+// converted file lands at its own target; a missing source and a document
+// LibreOffice rejects fail alone, the rejection with LibreOffice's words.
+TEST(OfficeConverter, OneWorkerServesEveryDocumentAndEveryLaterCall) {
     testing::TempHome home;
-    FakeSoffice fake(kCopyingSoffice);
+    FakeOfficeWorker fake(kCopyingWorker);
+    qputenv("FAKE_FAIL", "d4");
     QTemporaryDir dir;
     std::vector<OfficeFileJob> jobs;
     for (const QString name : {"План Титульный.odt", "План Участок.odt", "нет такого.odt", "План ОКС.odt"}) {
@@ -74,14 +105,23 @@ TEST(OfficeConverter, OneStartConvertsEveryDocumentToItsTarget) {
         jobs.push_back({dir.filePath(name), dir.filePath("pdf/" + name + ".pdf")});
     }
     testing::writeBytes(jobs[1].target, "old");
-    const OfficeFilesConversion result = LibreOfficeConverter().convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer);
-    EXPECT_EQ(recordedStarts(fake).size(), 1);
-    EXPECT_EQ(result.written, (QStringList{jobs[0].target, jobs[1].target, jobs[3].target}));
-    for (const int i : {0, 1, 3}) EXPECT_EQ(testing::readBytes(jobs[i].target), QFileInfo(jobs[i].source).fileName().toUtf8());
-    ASSERT_EQ(result.failures.size(), 1u);
+    testing::writeBytes(jobs[3].target, "earlier print");
+    LibreOfficeConverter converter;
+    const OfficeFilesConversion result = converter.convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer);
+    const OfficeConversion later = converter.convert(jobs[0].source, "docx", OfficeSuiteProgram::Writer);
+    qunsetenv("FAKE_FAIL");
+    EXPECT_EQ(recordedLines(fake).count("start"), 1);
+    EXPECT_EQ(later.bytes.value_or("none"), QByteArray("План Титульный.odt"));
+    EXPECT_EQ(result.written, (QStringList{jobs[0].target, jobs[1].target}));
+    for (const int i : {0, 1}) EXPECT_EQ(testing::readBytes(jobs[i].target), QFileInfo(jobs[i].source).fileName().toUtf8());
+    ASSERT_EQ(result.failures.size(), 2u);
     EXPECT_EQ(result.failures[0].source, jobs[2].source);
     EXPECT_TRUE(result.failures[0].message.startsWith("Файл не найден: ")) << result.failures[0].message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(jobs[2].target));
+    EXPECT_EQ(result.failures[1].source, jobs[3].source);
+    EXPECT_EQ(result.failures[1].reason, "source file could not be loaded");
+    EXPECT_TRUE(result.failures[1].message.startsWith("LibreOffice не смог преобразовать файл "));
+    EXPECT_EQ(testing::readBytes(jobs[3].target), QByteArray("earlier print"));
     EXPECT_TRUE(result.error.isEmpty());
 }
 
@@ -118,80 +158,197 @@ TEST(OfficeConverter, ProfileIsKeptWithMacrosOffAndNeverShared) {
     }
 }
 
-// Cancel kills soffice and what it started; the documents it had finished
-// are written, the one it was writing leaves its target as it was.
-TEST(OfficeConverter, CancelKeepsFinishedDocumentsAndDropsTheHalfWrittenOne) {
-    testing::TempHome home;
-    FakeSoffice fake(kCopyingSoffice);
-    qputenv("FAKE_HALT", "d2");
+// Cancels once the second document is begun.
+class CancelAtSecond final : public WorkProgress {
+public:
+    void beginStage(const QString& text, qint64) override { stages << text; }
+    void advance(qint64 done) override { m_cancel = m_cancel || done >= 1; }
+    bool cancelRequested() const override { return m_cancel; }
+    QStringList stages;
+
+private:
+    bool m_cancel = false;
+};
+
+struct ThreeDocuments {
     QTemporaryDir dir;
     std::vector<OfficeFileJob> jobs;
-    for (const QString name : {"a.odt", "b.odt", "c.odt"}) {
-        testing::writeBytes(dir.filePath(name), name.toUtf8());
-        jobs.push_back({dir.filePath(name), dir.filePath(name + ".pdf")});
+    ThreeDocuments() {
+        for (const QString name : {"a.odt", "b.odt", "c.odt"}) {
+            testing::writeBytes(dir.filePath(name), name.toUtf8());
+            jobs.push_back({dir.filePath(name), dir.filePath(name + ".pdf")});
+        }
+        testing::writeBytes(jobs[1].target, "earlier print");
     }
-    testing::writeBytes(jobs[1].target, "earlier print");
-    // Cancel once the second document is begun.
-    class CancelAtSecond final : public WorkProgress {
-    public:
-        void beginStage(const QString& text, qint64) override { stages << text; }
-        void advance(qint64 done) override { m_cancel = m_cancel || done >= 1; }
-        bool cancelRequested() const override { return m_cancel; }
-        QStringList stages;
+};
 
-    private:
-        bool m_cancel = false;
-    } progress;
+bool processGone(pid_t pid) {
+    for (int i = 0; i < 100; ++i) {
+        if (::kill(pid, 0) != 0) return true;
+        // A killed child of another stays a zombie until it is reaped.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ")) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// Cancel kills the worker; the documents it had finished are written, the
+// one it was writing leaves its target as it was, and the next call starts a
+// new worker.
+TEST(OfficeConverter, CancelKeepsFinishedDocumentsDropsTheHalfWrittenOneAndRestarts) {
+    testing::TempHome home;
+    FakeOfficeWorker fake(kCopyingWorker);
+    qputenv("FAKE_HALT", "d2");
+    ThreeDocuments three;
+    CancelAtSecond progress;
+    LibreOfficeConverter converter;
     QElapsedTimer timer;
     timer.start();
-    const OfficeFilesConversion result =
-        LibreOfficeConverter().convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer, progress);
+    const OfficeFilesConversion result = converter.convertFiles(three.jobs, "pdf", OfficeSuiteProgram::Writer, progress);
     qunsetenv("FAKE_HALT");
     EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_TRUE(result.cancelled);
-    EXPECT_EQ(result.written, QStringList{jobs[0].target});
-    EXPECT_EQ(testing::readBytes(jobs[1].target), QByteArray("earlier print"));
-    EXPECT_FALSE(QFileInfo::exists(jobs[2].target));
+    EXPECT_EQ(result.written, QStringList{three.jobs[0].target});
+    EXPECT_EQ(testing::readBytes(three.jobs[1].target), QByteArray("earlier print"));
+    EXPECT_FALSE(QFileInfo::exists(three.jobs[2].target));
     EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(progress.stages.first(), "Запуск LibreOffice...");
     EXPECT_TRUE(progress.stages.contains("Преобразование в формат pdf: b.odt")) << progress.stages.join('|').toStdString();
+    const pid_t first = lastWorkerPid(fake);
+    EXPECT_TRUE(processGone(first));
+
+    const OfficeConversion next = converter.convert(three.jobs[2].source, "docx", OfficeSuiteProgram::Writer);
+    EXPECT_EQ(next.bytes.value_or("none"), QByteArray("c.odt"));
+    EXPECT_EQ(recordedLines(fake).count("start"), 2);
 }
 
-TEST(OfficeConverter, ReportsAFailedConversionWithItsExitCodeAndLastErrorLine) {
-    FakeSoffice fake("echo 'loading' >&2\necho 'Error: source file could not be loaded' >&2\nexit 3\n");
-    QTemporaryDir dir;
-    testing::writeBytes(dir.filePath("a.xls"), "x");
-    const OfficeConversion result = LibreOfficeConverter().convert(dir.filePath("a.xls"), "xlsx", OfficeSuiteProgram::Calc);
-    EXPECT_FALSE(result.bytes);
-    EXPECT_FALSE(result.converterMissing);
-    EXPECT_TRUE(result.error.contains("(код завершения 3): Error: source file could not be loaded"))
-        << result.error.toStdString();
+// A worker that dies in the middle of a document (LibreOffice crashed, or
+// was killed) fails that document alone, in Russian, with nothing of it
+// written; the next document gets a new worker.
+TEST(OfficeConverter, AWorkerKilledMidConversionFailsItsDocumentAlone) {
+    testing::TempHome home;
+    FakeOfficeWorker fake(kCopyingWorker);
+    qputenv("FAKE_HALT", "d2");
+    ThreeDocuments three;
+    // Kills the worker once the second document is begun.
+    class KillAtSecond final : public WorkProgress {
+    public:
+        explicit KillAtSecond(const FakeOfficeWorker& fake) : m_fake(fake) {}
+        void beginStage(const QString&, qint64) override {}
+        void advance(qint64 done) override {
+            if (done != 1) return;
+            QThread::msleep(300);  // the worker has begun writing
+            ::kill(lastWorkerPid(m_fake), SIGKILL);
+        }
+        bool cancelRequested() const override { return false; }
+
+    private:
+        const FakeOfficeWorker& m_fake;
+    } progress(fake);
+    LibreOfficeConverter converter;
+    const OfficeFilesConversion result = converter.convertFiles(three.jobs, "pdf", OfficeSuiteProgram::Writer, progress);
+    qunsetenv("FAKE_HALT");
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.written, (QStringList{three.jobs[0].target, three.jobs[2].target}));
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].message,
+              "LibreOffice аварийно завершил работу при преобразовании файла " +
+                  QDir::toNativeSeparators(three.jobs[1].source));
+    EXPECT_EQ(testing::readBytes(three.jobs[1].target), QByteArray("earlier print"));
+    EXPECT_EQ(recordedLines(fake).count("start"), 2);
 }
 
-TEST(OfficeConverter, KillsAConversionThatOutlivesItsTimeOutWithWhatItStarted) {
-    FakeSoffice fake("sleep 60 &\necho $! > \"$FAKE_RECORD\"\nwait\n");
-    QTemporaryDir dir;
-    testing::writeBytes(dir.filePath("a.doc"), "x");
+TEST(OfficeConverter, KillsAWorkerThatOutlivesItsTimeOutWithWhatItStarted) {
+    testing::TempHome home;
+    FakeOfficeWorker fake(kCopyingWorker);
+    qputenv("FAKE_HALT", "d1");
+    ThreeDocuments three;
     QElapsedTimer timer;
     timer.start();
-    const OfficeConversion result =
-        LibreOfficeConverter(500).convert(dir.filePath("a.doc"), "docx", OfficeSuiteProgram::Writer);
+    const OfficeFilesConversion result =
+        LibreOfficeConverter(500).convertFiles(three.jobs, "pdf", OfficeSuiteProgram::Writer);
+    qunsetenv("FAKE_HALT");
     EXPECT_LT(timer.elapsed(), 20000);
-    EXPECT_FALSE(result.bytes);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("остановлен"))) << result.error.toStdString();
+    EXPECT_TRUE(result.written.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(three.jobs[0].target));
+    EXPECT_EQ(result.error, QStringLiteral("LibreOffice не закончил работу за 0.5 с и был остановлен."));
+    // The worker's whole group is gone, its hanging child too.
+    const pid_t group = lastWorkerPid(fake);
+    ASSERT_GT(group, 0);
+    for (int i = 0; i < 100 && ::kill(-group, 0) == 0; ++i) QThread::msleep(50);
+    EXPECT_NE(::kill(-group, 0), 0);
+}
 
-    const pid_t child = pid_t(testing::readBytes(fake.file("record")).trimmed().toLongLong());
-    ASSERT_GT(child, 0);
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        gone = ::kill(child, 0) != 0;
-        if (!gone) {
-            // A killed child stays a zombie until init reaps it.
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-            gone = stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
-        }
-        if (!gone) QThread::msleep(50);
+// A worker that cannot start LibreOffice, or is no program at all.
+TEST(OfficeConverter, AWorkerThatCannotStartIsReportedWithItsReason) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    testing::writeBytes(dir.filePath("a.doc"), "x");
+    const struct {
+        QByteArray script;
+        QString error;
+    } cases[] = {
+        {"printf 'failed\\tLibreOffice could not be started from /x\\n'\nexit 1\n",
+         "Не удается запустить LibreOffice: LibreOffice could not be started from /x"},
+        {"exit 3\n", "Не удается запустить LibreOffice: программа "},
+    };
+    for (const auto& c : cases) {
+        FakeOfficeWorker fake(c.script);
+        const OfficeConversion result =
+            LibreOfficeConverter().convert(dir.filePath("a.doc"), "docx", OfficeSuiteProgram::Writer);
+        EXPECT_FALSE(result.bytes);
+        EXPECT_FALSE(result.converterMissing);
+        EXPECT_TRUE(result.error.startsWith(c.error)) << result.error.toStdString();
     }
-    EXPECT_TRUE(gone);
+    FakeOfficeWorker fake(kCopyingWorker);
+    qputenv("VEREDAN_OFFICE_WORKER", "/nonexistent/worker");
+    const OfficeConversion result = LibreOfficeConverter().convert(dir.filePath("a.doc"), "docx", OfficeSuiteProgram::Writer);
+    EXPECT_TRUE(result.error.startsWith("Не удается запустить LibreOffice (/nonexistent/worker)")) << result.error.toStdString();
+}
+
+// Two editors at once: each has its own worker in its own profile, and both
+// get their documents.
+TEST(OfficeConverter, TwoEditorsConvertAtOnceEachWithItsOwnWorkerAndProfile) {
+    testing::TempHome home;
+    FakeOfficeWorker fake(kCopyingWorker);
+    ThreeDocuments three;
+    LibreOfficeConverter first;
+    LibreOfficeConverter second;
+    OfficeFilesConversion firstResult;
+    OfficeFilesConversion secondResult;
+    std::vector<OfficeFileJob> secondJobs{{three.jobs[2].source, three.dir.filePath("second.pdf")}};
+    std::thread other([&] { secondResult = second.convertFiles(secondJobs, "pdf", OfficeSuiteProgram::Writer); });
+    firstResult = first.convertFiles({three.jobs[0]}, "pdf", OfficeSuiteProgram::Writer);
+    other.join();
+    EXPECT_EQ(firstResult.written, QStringList{three.jobs[0].target});
+    EXPECT_EQ(secondResult.written, QStringList{secondJobs[0].target});
+    const QStringList lines = recordedLines(fake);
+    const QStringList profiles = lines.filter(QRegularExpression("^file://"));
+    ASSERT_EQ(profiles.size(), 2) << lines.join('|').toStdString();
+    EXPECT_NE(profiles[0], profiles[1]);
+    EXPECT_TRUE(profiles.contains(QUrl::fromLocalFile(LibreOfficeProfile::standardFolder()).toString()));
+    EXPECT_EQ(lines.filter(QRegularExpression("^pid ")).removeDuplicates(), 0);
+}
+
+// Printing goes through the same worker, one request a document; a document
+// LibreOffice cannot print stops the run with its words.
+TEST(OfficeConverter, PrintsEachDocumentThroughTheWorker) {
+    testing::TempHome home;
+    FakeOfficeWorker fake(kCopyingWorker);
+    qputenv("FAKE_FAIL", "d2");
+    ThreeDocuments three;
+    LibreOfficeConverter converter;
+    const OfficePrinting printed = converter.printOnDefaultPrinter({three.jobs[0].source}, OfficeSuiteProgram::Writer);
+    const OfficePrinting failed =
+        converter.printOnDefaultPrinter({three.jobs[1].source, three.jobs[2].source}, OfficeSuiteProgram::Writer);
+    qunsetenv("FAKE_FAIL");
+    EXPECT_TRUE(printed.error.isEmpty()) << printed.error.toStdString();
+    EXPECT_EQ(failed.error, "LibreOffice не смог напечатать файл " + QDir::toNativeSeparators(three.jobs[2].source) +
+                                ": source file could not be loaded");
+    EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^print file:///\\S+/in/d[12]\\.odt")).size(), 3);
+    EXPECT_EQ(recordedLines(fake).count("start"), 1);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "platform/office/office_converter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "platform/office/libreoffice_profile.h"
-#include "platform/office/soffice_run.h"
+#include "platform/office/office_worker_process.h"
+#include "platform/office/office_worker_protocol.h"
 #include "platform/text_file.h"
 
 namespace veredan {
@@ -72,24 +75,36 @@ QStringList sourcesOf(const std::vector<OfficeFileJob>& jobs) {
     return sources;
 }
 
-// Starts soffice on the copies in the editor's profile.
-SofficeRunEnd runOnCopies(const WorkCopies& work, const QStringList& command, const QString& stageText,
-                          int timeoutMs, WorkProgress& progress) {
-    LibreOfficeProfile profile;
-    SofficeRunEnd end;
-    if (!profile.prepare(&end.error)) return end;
-    SofficeRunRequest request;
-    request.soffice = LibreOfficeConverter::findSoffice();
-    request.profileUrl = profile.installationUrl();
-    request.arguments = command + work.copies;
-    request.workFolder = work.folder.path();
-    request.stageText = stageText;
-    request.documentNames = work.names;
-    request.timeoutMs = timeoutMs;
-    return runSoffice(request, progress);
+std::string urlOf(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded).toStdString(); }
+
+QString seconds(qint64 ms) { return QString::number(ms / 1000.0, 'g', 3); }
+
+// The field of an answer; empty when the answer has none there.
+QString fieldOf(const std::vector<std::string>& answer, std::size_t index) {
+    return index < answer.size() ? QString::fromStdString(answer[index]) : QString();
 }
 
 }  // namespace
+
+// One request to the worker: its fields, and what the progress shows meanwhile.
+struct LibreOfficeConverter::Request {
+    std::vector<std::string> fields;
+    QString stage;
+    qint64 total = 0;
+    qint64 done = 0;
+};
+
+struct LibreOfficeConverter::Answer {
+    bool done = false;     // the worker did it
+    QString reason;        // LibreOffice's own words, when it could not
+    bool crashed = false;  // the worker ended without answering
+    bool cancelled = false;
+    QString error;         // the run as a whole cannot go on; for the user
+};
+
+LibreOfficeConverter::LibreOfficeConverter(int timeoutMs) : m_timeoutMs(timeoutMs) {}
+
+LibreOfficeConverter::~LibreOfficeConverter() { stopWorker(); }
 
 QString missingLibreOfficeMessage(OfficeSuiteProgram program) {
     const QString package = program == OfficeSuiteProgram::Calc ? QStringLiteral("libreoffice-calc-nogui")
@@ -104,6 +119,96 @@ QString LibreOfficeConverter::findSoffice() {
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     }
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+QString LibreOfficeConverter::findWorker() {
+    const QString chosen = qEnvironmentVariable("VEREDAN_OFFICE_WORKER");
+    if (!chosen.isEmpty()) return chosen;
+    const QString name = QStringLiteral("veredan-office-worker");
+    if (QCoreApplication::instance() != nullptr) {
+        const QFileInfo beside(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+        if (beside.isFile() && beside.isExecutable()) return beside.absoluteFilePath();
+    }
+#ifdef VEREDAN_BUILT_OFFICE_WORKER
+    const QFileInfo built(QStringLiteral(VEREDAN_BUILT_OFFICE_WORKER));
+    if (built.isFile() && built.isExecutable()) return built.absoluteFilePath();
+#endif
+    return name;
+}
+
+bool LibreOfficeConverter::startWorker(WorkProgress& progress, QString* error, bool* cancelled) {
+    if (m_worker && m_worker->running()) return true;
+    stopWorker();
+    progress.beginStage(QStringLiteral("Запуск LibreOffice..."), 0);
+    m_profile = std::make_unique<LibreOfficeProfile>();
+    if (!m_profile->prepare(error)) {
+        m_profile.reset();
+        return false;
+    }
+    // LibreOffice's program folder: where the real soffice lives, whatever link PATH holds.
+    const QString folder = QFileInfo(QFileInfo(findSoffice()).canonicalFilePath()).absolutePath();
+    m_worker = std::make_unique<OfficeWorkerProcess>();
+    if (!m_worker->start(findWorker(), {folder, m_profile->installationUrl()}, error)) {
+        stopWorker();
+        return false;
+    }
+    std::vector<std::string> answer;
+    const qint64 limit = 2LL * m_timeoutMs;
+    switch (m_worker->waitAnswer(&answer, int(limit), progress)) {
+    case OfficeWorkerProcess::Wait::Answered:
+        if (fieldOf(answer, 0) == QLatin1String(office_worker::kReady)) return true;
+        *error = QStringLiteral("Не удается запустить LibreOffice: %1").arg(fieldOf(answer, 1));
+        break;
+    case OfficeWorkerProcess::Wait::Cancelled:
+        *cancelled = true;
+        break;
+    case OfficeWorkerProcess::Wait::TimedOut:
+        *error = QStringLiteral("LibreOffice не запустился за %1 с и был остановлен.").arg(seconds(limit));
+        break;
+    case OfficeWorkerProcess::Wait::Ended:
+        *error = QStringLiteral("Не удается запустить LibreOffice: программа %1 завершилась, не начав работу.")
+                     .arg(QDir::toNativeSeparators(findWorker()));
+        break;
+    }
+    m_worker->kill();
+    stopWorker();
+    return false;
+}
+
+void LibreOfficeConverter::stopWorker() {
+    m_worker.reset();  // ends the worker before its profile is let go
+    m_profile.reset();
+}
+
+LibreOfficeConverter::Answer LibreOfficeConverter::ask(const Request& request, WorkProgress& progress) {
+    Answer result;
+    if (!startWorker(progress, &result.error, &result.cancelled)) return result;
+    progress.beginStage(request.stage, request.total);
+    progress.advance(request.done);
+    std::vector<std::string> answer;
+    const OfficeWorkerProcess::Wait wait = m_worker->send(request.fields)
+                                               ? m_worker->waitAnswer(&answer, m_timeoutMs, progress)
+                                               : OfficeWorkerProcess::Wait::Ended;
+    switch (wait) {
+    case OfficeWorkerProcess::Wait::Answered:
+        result.done = fieldOf(answer, 0) == QLatin1String(office_worker::kDone);
+        if (!result.done) result.reason = fieldOf(answer, 1);
+        return result;
+    case OfficeWorkerProcess::Wait::Cancelled:
+        result.cancelled = true;
+        break;
+    case OfficeWorkerProcess::Wait::TimedOut:
+        result.error =
+            QStringLiteral("LibreOffice не закончил работу за %1 с и был остановлен.").arg(seconds(m_timeoutMs));
+        break;
+    case OfficeWorkerProcess::Wait::Ended:
+        result.crashed = true;
+        break;
+    }
+    // The worker is killed with whatever it was writing; the next request starts a new one.
+    m_worker->kill();
+    stopWorker();
+    return result;
 }
 
 OfficeFilesConversion LibreOfficeConverter::convertFiles(const std::vector<OfficeFileJob>& jobs,
@@ -122,42 +227,57 @@ OfficeFilesConversion LibreOfficeConverter::convertFiles(const std::vector<Offic
         return result;
     }
     result.failures = work.failures;
-    if (work.copies.isEmpty()) return result;
-
+    const std::lock_guard lock(m_mutex);
     const QString extension = extensionOfFormat(targetFormat);
-    const SofficeRunEnd end =
-        runOnCopies(work, {QStringLiteral("--convert-to"), targetFormat, QStringLiteral("--outdir"), work.outFolder()},
-                    QStringLiteral("Преобразование в формат %1").arg(extension),
-                    m_timeoutMs, progress);
-    result.cancelled = end.cancelled;
-    result.error = end.error;
+    const qint64 total = work.copies.size();
     for (int i = 0; i < work.copies.size(); ++i) {
         const OfficeFileJob& job = jobs[work.jobOf[i]];
         const QString shown = QDir::toNativeSeparators(job.source);
+        // The worker writes into the throw-away folder; the target gets only a finished file.
         const QString output = work.outputOf(i, extension);
-        if (!end.finishedOutputs.contains(QFileInfo(output).fileName()) || !QFileInfo(output).isFile()) {
-            // A document a stopped run never finished is no failure of its own.
-            if (!end.cancelled && end.error.isEmpty()) {
-                result.failures.push_back({job.source, QStringLiteral("LibreOffice не смог преобразовать файл %1 %2")
-                                                           .arg(shown, sofficeExitText(end))});
-            }
+        const Answer answer =
+            ask({{office_worker::kConvert, urlOf(work.copies[i]), urlOf(output), extension.toStdString()},
+                 QStringLiteral("Преобразование в формат %1: %2").arg(extension, work.names[i]),
+                 total,
+                 i},
+                progress);
+        if (answer.cancelled || !answer.error.isEmpty()) {
+            result.cancelled = answer.cancelled;
+            result.error = answer.error;
+            return result;
+        }
+        if (answer.crashed) {
+            result.failures.push_back(
+                {job.source,
+                 QStringLiteral("LibreOffice аварийно завершил работу при преобразовании файла %1").arg(shown),
+                 {}});
+            continue;
+        }
+        if (!answer.done) {
+            result.failures.push_back(
+                {job.source, QStringLiteral("LibreOffice не смог преобразовать файл %1: %2").arg(shown, answer.reason),
+                 answer.reason});
             continue;
         }
         const FileBytesRead converted = readFileBytes(output, kMaxConvertedBytes);
         if (!converted.ok) {
-            result.failures.push_back(
-                {job.source, QStringLiteral("Не удается прочитать результат преобразования файла %1: %2")
-                                 .arg(shown, converted.error)});
+            result.failures.push_back({job.source,
+                                       QStringLiteral("Не удается прочитать результат преобразования файла %1: %2")
+                                           .arg(shown, converted.error),
+                                       {}});
             continue;
         }
         const FileBytesWrite written = writeFileBytes(job.target, converted.bytes);
         if (!written.ok) {
-            result.failures.push_back({job.source, QStringLiteral("Не удается сохранить файл %1: %2")
-                                                       .arg(QDir::toNativeSeparators(job.target), written.error)});
+            result.failures.push_back({job.source,
+                                       QStringLiteral("Не удается сохранить файл %1: %2")
+                                           .arg(QDir::toNativeSeparators(job.target), written.error),
+                                       {}});
             continue;
         }
         result.written << job.target;
     }
+    progress.advance(total);
     return result;
 }
 
@@ -180,6 +300,7 @@ OfficeConversion LibreOfficeConverter::convert(const QString& sourcePath, const 
         result.error = QStringLiteral("Преобразование файла %1 прервано.").arg(source);
     } else if (!run.failures.empty()) {
         result.error = run.failures.front().message;
+        result.reason = run.failures.front().reason;
     } else if (!run.written.isEmpty()) {
         const FileBytesRead converted = readFileBytes(targetPath, kMaxConvertedBytes);
         if (converted.ok) {
@@ -209,16 +330,25 @@ OfficePrinting LibreOfficeConverter::printOnDefaultPrinter(const QStringList& do
         result.error = work.failures.front().message;
         return result;
     }
-    const SofficeRunEnd end = runOnCopies(work, {QStringLiteral("-p")}, QStringLiteral("Печать"), m_timeoutMs, progress);
-    result.cancelled = end.cancelled;
-    if (!end.error.isEmpty()) {
-        result.error = end.error;
-    } else if (!end.cancelled && !end.ended) {
-        QStringList names;
-        for (const QString& path : documentPaths) names << QDir::toNativeSeparators(path);
-        result.error = QStringLiteral("LibreOffice не смог напечатать файл %1 %2")
-                           .arg(names.join(QStringLiteral(", ")), sofficeExitText(end));
+    const std::lock_guard lock(m_mutex);
+    const qint64 total = work.copies.size();
+    for (int i = 0; i < work.copies.size(); ++i) {
+        const QString shown = QDir::toNativeSeparators(documentPaths[work.jobOf[i]]);
+        const Answer answer =
+            ask({{office_worker::kPrint, urlOf(work.copies[i])}, QStringLiteral("Печать: %1").arg(work.names[i]), total, i},
+                progress);
+        result.cancelled = answer.cancelled;
+        if (answer.cancelled) return result;
+        if (!answer.error.isEmpty()) {
+            result.error = answer.error;
+        } else if (answer.crashed) {
+            result.error = QStringLiteral("LibreOffice аварийно завершил работу при печати файла %1").arg(shown);
+        } else if (!answer.done) {
+            result.error = QStringLiteral("LibreOffice не смог напечатать файл %1: %2").arg(shown, answer.reason);
+        }
+        if (!result.error.isEmpty()) return result;
     }
+    progress.advance(total);
     return result;
 }
 

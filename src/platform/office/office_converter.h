@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -17,6 +19,7 @@ enum class OfficeSuiteProgram { Writer, Calc };
 struct OfficeConversion {
     std::optional<QByteArray> bytes;  // the converted file; nothing on failure
     QString error;                    // for the user, when bytes is empty
+    QString reason;                   // LibreOffice's own words for the failure, untranslated
     bool converterMissing = false;    // no LibreOffice on this computer
     bool cancelled = false;           // Cancel was pressed; nothing converted
 };
@@ -32,6 +35,7 @@ struct OfficeFileJob {
 struct OfficeFileFailure {
     QString source;
     QString message;  // for the user, naming the document
+    QString reason = {};  // LibreOffice's own words for it, untranslated; empty when LibreOffice gave none
 };
 
 struct OfficeFilesConversion {
@@ -86,19 +90,27 @@ public:
 // of the program the operation needs.
 QString missingLibreOfficeMessage(OfficeSuiteProgram program);
 
-// LibreOffice run headless as a separate process: found as VEREDAN_SOFFICE
-// when set, else "soffice" in PATH. One process serves a whole call, however
-// many documents it holds. It works on copies of the sources under ASCII
-// names in a throw-away folder, with the editor's own LibreOffice profile
-// (kept under the user's data folder, so later starts are quicker) in which
-// macros are disabled; neither the user's own LibreOffice nor a macro of a
-// file is ever reached. The process runs in its own process group; when it
-// shows no progress within the time-out, or Cancel is pressed, the whole
-// group is killed.
+class LibreOfficeProfile;
+class OfficeWorkerProcess;
+
+// LibreOffice kept loaded in the editor's office worker
+// (veredan-office-worker): a process of its own, started on the first
+// request and kept for the converter's life, so only the first request waits
+// for LibreOffice to start. LibreOffice counts as installed when
+// VEREDAN_SOFFICE names a program, else when "soffice" is in PATH; the worker
+// loads the LibreOffice of that program's folder. The worker works on copies
+// of the sources under ASCII names in a throw-away folder, in the editor's own
+// LibreOffice profile (kept under the user's data folder; a second editor
+// meanwhile gets one of its own) in which macros are disabled. A target is
+// written only from a finished conversion. When a request shows no answer
+// within the time-out, or Cancel is pressed, the worker's whole process group
+// is killed and the next request starts a new worker; a worker that crashes
+// fails its document alone.
 class LibreOfficeConverter final : public OfficeConverter {
 public:
-    // timeoutMs: how long one document may take.
-    explicit LibreOfficeConverter(int timeoutMs = 120000) : m_timeoutMs(timeoutMs) {}
+    // timeoutMs: how long one document may take (twice that for the start).
+    explicit LibreOfficeConverter(int timeoutMs = 120000);
+    ~LibreOfficeConverter() override;
     using OfficeConverter::convert;
     using OfficeConverter::convertFiles;
     using OfficeConverter::printOnDefaultPrinter;
@@ -112,9 +124,23 @@ public:
 
     // The soffice program to run; empty when there is none.
     static QString findSoffice();
+    // The worker program: VEREDAN_OFFICE_WORKER when set, else the one beside
+    // the running program, else the one of the build tree.
+    static QString findWorker();
 
 private:
+    struct Request;
+    struct Answer;
+    // Starts the worker when none runs; false with the reason in *error, or
+    // with *cancelled set.
+    bool startWorker(WorkProgress& progress, QString* error, bool* cancelled);
+    Answer ask(const Request& request, WorkProgress& progress);
+    void stopWorker();
+
     int m_timeoutMs;
+    std::mutex m_mutex;  // one request at a time
+    std::unique_ptr<LibreOfficeProfile> m_profile;
+    std::unique_ptr<OfficeWorkerProcess> m_worker;
 };
 
 }  // namespace veredan

@@ -1,0 +1,169 @@
+// The editor's office worker: loads LibreOffice through LibreOfficeKit once,
+// then converts and prints documents on request, one request and one answer
+// a line (platform/office/office_worker_protocol.h). It runs as a process of
+// its own so that a crash or hang of LibreOffice never reaches the editor,
+// and it ends as soon as its input closes, also in the middle of a
+// conversion: the editor's end, however it comes, ends the worker.
+//
+//   veredan-office-worker <LibreOffice program folder> <profile URL>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#define LOK_USE_UNSTABLE_API
+#include <LibreOfficeKit/LibreOfficeKit.hxx>
+
+#include "platform/office/office_worker_protocol.h"
+
+namespace {
+
+using namespace veredan::office_worker;
+
+// A request longer than this is no request of the editor's.
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+// The requests read off the protocol input by a thread of their own, so the
+// end of the input is seen while LibreOffice works.
+class Requests {
+public:
+    explicit Requests(int fd) : m_fd(fd), m_reader([this] { read(); }) { m_reader.detach(); }
+
+    std::vector<std::string> next() {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return !m_lines.empty(); });
+        std::string line = std::move(m_lines.front());
+        m_lines.pop_front();
+        return splitLine(line);
+    }
+
+private:
+    void read() {
+        std::string pending;
+        char buffer[4096];
+        bool skipping = false;  // inside an overlong line
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            // The editor is gone or has let go: whatever LibreOffice is doing is not wanted.
+            if (got <= 0) ::_exit(0);
+            for (ssize_t i = 0; i < got; ++i) {
+                if (buffer[i] != '\n') {
+                    if (!skipping) pending += buffer[i];
+                    if (pending.size() > kMaxLine) {
+                        pending.clear();
+                        skipping = true;
+                    }
+                    continue;
+                }
+                if (!skipping) push(std::move(pending));
+                pending.clear();
+                skipping = false;
+            }
+        }
+    }
+    void push(std::string line) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back(std::move(line));
+        }
+        m_ready.notify_one();
+    }
+
+    int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::string> m_lines;
+    std::thread m_reader;
+};
+
+class Answers {
+public:
+    explicit Answers(int fd) : m_fd(fd) {}
+    void send(const std::vector<std::string>& fields) {
+        const std::string line = joinLine(fields);
+        std::size_t sent = 0;
+        while (sent < line.size()) {
+            const ssize_t n = ::write(m_fd, line.data() + sent, line.size() - sent);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ::_exit(0);
+            sent += std::size_t(n);
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+std::string takeError(lok::Office& office, const std::string& fallback) {
+    char* error = office.getError();
+    std::string text = error != nullptr ? error : "";
+    if (error != nullptr) office.freeError(error);
+    return text.empty() ? fallback : text;
+}
+
+std::vector<std::string> convert(lok::Office& office, const std::string& source, const std::string& target,
+                                 const std::string& format) {
+    const std::unique_ptr<lok::Document> document(office.documentLoad(source.c_str()));
+    if (!document) return {kFailed, takeError(office, "the document could not be loaded")};
+    if (!document->saveAs(target.c_str(), format.c_str())) {
+        return {kFailed, takeError(office, "the document could not be saved as " + format)};
+    }
+    return {kDone};
+}
+
+std::vector<std::string> print(lok::Office& office, const std::string& source) {
+    const std::unique_ptr<lok::Document> document(office.documentLoad(source.c_str()));
+    if (!document) return {kFailed, takeError(office, "the document could not be loaded")};
+    // Printed to the default printer without a dialog, before the call returns.
+    document->postUnoCommand(".uno:PrintDefault", R"({"SynchronMode":{"type":"boolean","value":true}})");
+    return {kDone};
+}
+
+// The protocol's own copies of standard input and output; LibreOffice gets
+// nothing to read and writes whatever it prints to the error output.
+int takeStream(int fd, int replacement) {
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::dup2(replacement, fd);
+    return own;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <LibreOffice program folder> <profile URL>\n", argv[0]);
+        return 2;
+    }
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int input = takeStream(0, nothing);
+    const int output = takeStream(1, 2);
+    if (input < 0 || output < 0) return 1;
+    Requests requests(input);
+    Answers answers(output);
+
+    const std::unique_ptr<lok::Office> office(lok::lok_cpp_init(argv[1], argv[2]));
+    if (!office) {
+        answers.send({kFailed, std::string("LibreOffice could not be started from ") + argv[1]});
+        return 1;
+    }
+    answers.send({kReady});
+    for (;;) {
+        const std::vector<std::string> request = requests.next();
+        if (request.size() == 4 && request[0] == kConvert) {
+            answers.send(convert(*office, request[1], request[2], request[3]));
+        } else if (request.size() == 2 && request[0] == kPrint) {
+            answers.send(print(*office, request[1]));
+        } else {
+            answers.send({kFailed, "unknown request"});
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "platform/long_work.h"
+
+namespace veredan {
+
+// The editor's end of one office worker process: started in a process group
+// of its own, talked to over one socket that is its standard input and
+// output (a worker gone never raises SIGPIPE in the editor), its error output
+// thrown away. Usable from whichever thread runs the work. The destructor
+// ends the worker.
+class OfficeWorkerProcess {
+public:
+    OfficeWorkerProcess() = default;
+    OfficeWorkerProcess(const OfficeWorkerProcess&) = delete;
+    OfficeWorkerProcess& operator=(const OfficeWorkerProcess&) = delete;
+    ~OfficeWorkerProcess() { end(); }
+
+    // False with the reason when the program cannot be started.
+    bool start(const QString& program, const QStringList& arguments, QString* error);
+    bool running() const { return m_pid > 0; }
+    pid_t processId() const { return m_pid; }
+
+    bool send(const std::vector<std::string>& fields);
+
+    enum class Wait { Answered, Cancelled, TimedOut, Ended };
+    // The next answer line's fields, waiting at most timeoutMs and stopping
+    // when progress asks to. Ended: the worker closed its output or wrote no
+    // answer a line can hold; it is then killed.
+    Wait waitAnswer(std::vector<std::string>* answer, int timeoutMs, WorkProgress& progress);
+
+    // Kills the worker's whole process group at once and reaps the worker.
+    void kill();
+    // Closes the worker's input, so it ends by itself; kills it when it has
+    // not ended within a short while.
+    void end();
+    // The worker's exit code when it ended by itself, else -1.
+    int exitCode() const { return m_exitCode; }
+
+private:
+    void reap(bool wait);
+
+    pid_t m_pid = -1;    // the worker, until it is reaped
+    pid_t m_group = -1;  // its process group, until it is killed
+    int m_socket = -1;
+    int m_exitCode = -1;
+    std::string m_pending;
+};
+
+}  // namespace veredan

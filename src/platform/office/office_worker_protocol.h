@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veredan {
+
+// The lines the editor and its office worker exchange: one request a line on
+// the worker's input, one answer a line on its output. A line is fields
+// separated by tabs; a backslash, tab, line feed or carriage return inside a
+// field is written as \\, \t, \n or \r, so any path or message fits on one
+// line. Plain C++ only: the worker is built without Qt.
+//
+// Requests:  convert <source URL> <target URL> <format>
+//            print <source URL>
+// Answers:   ready                  (once, when LibreOffice has started)
+//            done
+//            failed <LibreOffice's reason>
+namespace office_worker {
+
+inline constexpr const char* kConvert = "convert";
+inline constexpr const char* kPrint = "print";
+inline constexpr const char* kReady = "ready";
+inline constexpr const char* kDone = "done";
+inline constexpr const char* kFailed = "failed";
+
+// The fields as one line, with its line feed.
+std::string joinLine(const std::vector<std::string>& fields);
+// The fields of a line without its line feed; an unknown escape keeps the
+// character after the backslash.
+std::vector<std::string> splitLine(const std::string& line);
+
+}  // namespace office_worker
+}  // namespace veredan

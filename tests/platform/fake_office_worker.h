@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/temp_home.h"
+
+namespace veredan::testing {
+
+// Points VEREDAN_OFFICE_WORKER at a fake worker script, and VEREDAN_SOFFICE
+// at a program that stands for an installed LibreOffice, for the life of the
+// object. FAKE_RECORD names the file the script records into.
+class FakeOfficeWorker {
+public:
+    explicit FakeOfficeWorker(const QByteArray& script) {
+        m_path = m_dir.filePath("worker");
+        writeBytes(m_path, "#!/bin/sh\n" + script);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString soffice = m_dir.filePath("program/soffice");
+        writeBytes(soffice, "#!/bin/sh\nexit 1\n");
+        QFile::setPermissions(soffice, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("VEREDAN_OFFICE_WORKER", m_path.toLocal8Bit());
+        qputenv("VEREDAN_SOFFICE", soffice.toLocal8Bit());
+        qputenv("FAKE_RECORD", m_dir.filePath("record").toLocal8Bit());
+    }
+    ~FakeOfficeWorker() {
+        qunsetenv("VEREDAN_OFFICE_WORKER");
+        qunsetenv("VEREDAN_SOFFICE");
+        qunsetenv("FAKE_RECORD");
+    }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// A worker that converts by copying the source to the target. Each start
+// adds "start", its arguments and "pid <its pid>" to the record, one a line;
+// each request adds its fields. A document named as FAKE_HALT gets a half
+// written target and then the worker hangs; one named as FAKE_FAIL is
+// answered with LibreOffice's complaint.
+const QByteArray kCopyingWorker =
+    "{ echo start; printf '%s\\n' \"$@\"; echo \"pid $$\"; } >> \"$FAKE_RECORD\"\n"
+    "echo ready\n"
+    "tab=$(printf '\\t')\n"
+    "while IFS=\"$tab\" read -r cmd src dst fmt; do\n"
+    "  echo \"$cmd $src $dst $fmt\" >> \"$FAKE_RECORD\"\n"
+    "  s=${src#file://}; d=${dst#file://}; b=$(basename \"$s\"); b=${b%.*}\n"
+    "  if [ \"$b\" = \"$FAKE_HALT\" ]; then printf half > \"$d\"; sleep 60 </dev/null >/dev/null; fi\n"
+    "  if [ \"$b\" = \"$FAKE_FAIL\" ]; then printf 'failed\\tsource file could not be loaded\\n'; continue; fi\n"
+    "  [ \"$cmd\" = convert ] && cat \"$s\" > \"$d\"\n"
+    "  echo done\n"
+    "done\n";
+
+}  // namespace veredan::testing
