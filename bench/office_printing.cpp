@@ -1,11 +1,16 @@
-// Printing to PDF with the real LibreOffice against LibreOffice alone. Five
-// sections printed by the Writer route with PDFs (filling, writing, one
-// conversion call for all five) against one `soffice --headless --convert-to
-// pdf` start converting the same five documents (BM_SofficeConvertsFive); one
-// section against one such start for its document. Printing should stay
-// within 1.3 times its baseline. Both sides use a LibreOffice profile that an
-// earlier run has built, as the editor's kept profile is after its first
-// print. Without soffice every benchmark is skipped.
+// Printing to PDF with the real LibreOffice, against LibreOffice alone, side
+// by side in one run:
+//  - the first print of one section (the office worker starts) against one
+//    cold `soffice --headless --convert-to pdf` of the same document
+//    (BM_FirstPrintOneSection / BM_SofficeConvertsOne): at most 1.3 times;
+//  - a later print of one section against the warm worker's own conversion
+//    of that document alone (BM_PrintOneSection / BM_WorkerConvertsOne): at
+//    most 2 times, and at most 1 s on a quiet machine;
+//  - a later print of five sections against five warm conversions
+//    (BM_PrintFiveSections / BM_WorkerConvertsFive): at most 2 times.
+// Every side uses a LibreOffice profile that an earlier run has built, as the
+// editor's kept profile is after its first print. Without soffice every
+// benchmark is skipped.
 //
 // Run side by side: --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -27,6 +32,7 @@ namespace veredan {
 namespace {
 
 const QStringList kFiveSections{"Титульный", "Чертеж", "Участок", "ОКС", "Разделение"};
+const QStringList kOneSection{"Титульный"};
 
 // The plan's settings for these prints: documents kept in place (no numbered
 // copies) and converted to PDF; every other field empty.
@@ -46,7 +52,8 @@ private:
     QList<int> m_checked;
 };
 
-// A program folder seeded with the shipped templates, the plan and its printer.
+// A program folder seeded with the shipped templates, the plan and its
+// printer, with an office worker of its own.
 struct PrintBench {
     QTemporaryDir folder;
     DocumentDefinition definition = DocumentDefinition::buildBuiltin();
@@ -69,6 +76,14 @@ struct PrintBench {
             converter, {}, {}});
     }
     PrintedDocuments print() { return printer->printSections(PrintApplication::Writer, 0, 1); }
+    // The documents a print writes, printed once (which starts the worker).
+    QStringList writtenDocuments() {
+        QStringList documents;
+        for (const QString& file : print().files) {
+            if (file.endsWith(QLatin1String(".odt"))) documents << file;
+        }
+        return documents;
+    }
 };
 
 bool sofficeMissing(benchmark::State& state) {
@@ -77,24 +92,57 @@ bool sofficeMissing(benchmark::State& state) {
     return true;
 }
 
+void checkPrinted(benchmark::State& state, const PrintedDocuments& printed, const QStringList& sections) {
+    if (printed.files.size() != 2 * sections.size()) state.SkipWithError("a document or its PDF is missing");
+}
+
+// Later prints: the worker has started with the first.
 void printSections(benchmark::State& state, const QStringList& sections) {
     if (sofficeMissing(state)) return;
     PrintBench bench(sections);
-    bench.print();  // builds the kept profile when it is new
+    bench.print();
+    for (auto _ : state) checkPrinted(state, bench.print(), sections);
+}
+
+// The first print of an editor: its worker starts with it.
+void BM_FirstPrintOneSection(benchmark::State& state) {
+    if (sofficeMissing(state)) return;
+    PrintBench(kOneSection).print();  // builds the kept profile when it is new
     for (auto _ : state) {
-        const PrintedDocuments printed = bench.print();
-        if (printed.files.size() != 2 * sections.size()) state.SkipWithError("a document or its PDF is missing");
+        state.PauseTiming();
+        auto bench = std::make_unique<PrintBench>(kOneSection);
+        state.ResumeTiming();
+        checkPrinted(state, bench->print(), kOneSection);
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
     }
 }
 
-// One soffice start converting the documents a print writes, in a profile of
-// its own built before the timing.
-void sofficeConverts(benchmark::State& state, const QStringList& sections) {
+// The warm worker converting the documents a print writes, alone.
+void workerConverts(benchmark::State& state, const QStringList& sections) {
     if (sofficeMissing(state)) return;
     PrintBench bench(sections);
+    const QStringList documents = bench.writtenDocuments();
+    QTemporaryDir work;
+    std::vector<OfficeFileJob> jobs;
+    for (const QString& document : documents) {
+        jobs.push_back({document, work.filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"))});
+    }
+    for (auto _ : state) {
+        const OfficeFilesConversion converted = bench.converter.convertFiles(jobs, QStringLiteral("pdf"), OfficeSuiteProgram::Writer);
+        if (converted.written.size() != documents.size()) state.SkipWithError("the worker wrote fewer PDFs than documents");
+    }
+}
+
+// One cold soffice start converting the documents a print writes, in a
+// profile of its own built before the timing.
+void sofficeConverts(benchmark::State& state, const QStringList& sections) {
+    if (sofficeMissing(state)) return;
     QStringList documents;
-    for (const QString& file : bench.print().files) {
-        if (file.endsWith(QLatin1String(".odt"))) documents << file;
+    {
+        PrintBench bench(sections);
+        documents = bench.writtenDocuments();
     }
     QTemporaryDir work;
     const QString profile = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath("profile")).toString();
@@ -114,15 +162,18 @@ void sofficeConverts(benchmark::State& state, const QStringList& sections) {
     }
 }
 
+void BM_SofficeConvertsOne(benchmark::State& state) { sofficeConverts(state, kOneSection); }
+void BM_PrintOneSection(benchmark::State& state) { printSections(state, kOneSection); }
+void BM_WorkerConvertsOne(benchmark::State& state) { workerConverts(state, kOneSection); }
 void BM_PrintFiveSections(benchmark::State& state) { printSections(state, kFiveSections); }
-void BM_SofficeConvertsFive(benchmark::State& state) { sofficeConverts(state, kFiveSections); }
-void BM_PrintOneSection(benchmark::State& state) { printSections(state, {"Титульный"}); }
-void BM_SofficeConvertsOne(benchmark::State& state) { sofficeConverts(state, {"Титульный"}); }
+void BM_WorkerConvertsFive(benchmark::State& state) { workerConverts(state, kFiveSections); }
 
-BENCHMARK(BM_PrintFiveSections)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_SofficeConvertsFive)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_PrintOneSection)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_FirstPrintOneSection)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_SofficeConvertsOne)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PrintOneSection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WorkerConvertsOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PrintFiveSections)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WorkerConvertsFive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace veredan

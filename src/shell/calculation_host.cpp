@@ -25,9 +25,8 @@ PagesCalculationHost::~PagesCalculationHost() = default;
 
 DrawingScaleService* PagesCalculationHost::drawingScale() {
     if (!m_scale) {
-        m_libreOffice = std::make_unique<LibreOfficeConverter>();
         m_longWork = std::make_unique<QtLongWorkRunner>(&m_window, QStringLiteral("Масштаб чертежа"));
-        m_converter = std::make_unique<OfficeConversionService>(*m_libreOffice, *m_longWork);
+        m_converter = std::make_unique<OfficeConversionService>(m_window.libreOffice(), *m_longWork);
         m_scale = std::make_unique<PagesDrawingScale>(m_pages, m_document.drawingLists(), *m_window.context().prompts,
                                                       m_window.context().programFolder, *m_converter);
     }

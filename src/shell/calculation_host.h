@@ -47,7 +47,6 @@ private:
     OpenDocument& m_document;
     DocumentPages& m_pages;
     // A legacy template is converted off the window's thread, with Cancel.
-    std::unique_ptr<OfficeConverter> m_libreOffice;
     std::unique_ptr<LongWorkRunner> m_longWork;
     std::unique_ptr<OfficeConverter> m_converter;
     std::unique_ptr<PagesDrawingScale> m_scale;

@@ -42,9 +42,8 @@ void runCoordinateImport(MainWindow& window, OpenDocument& document) {
                                           window.newPointStyles(),
                                           window.mifColumns()};
     // A .doc or .xls is converted off the window's thread, with Cancel.
-    LibreOfficeConverter libreOffice;
     QtLongWorkRunner longWork(&window, QStringLiteral("Импорт координат"));
-    OfficeConversionService converter(libreOffice, longWork);
+    OfficeConversionService converter(window.libreOffice(), longWork);
     QtTableImportDialogs tableDialogs(&window, prompts, window.status(), run.openManual);
     TableImportEnvironment tables{window.tableImportSettings(), tableDialogs, converter};
     importContext.tables = &tables;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "platform/office/office_converter.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "settings_window/settings_window.h"
@@ -65,6 +66,11 @@ MainWindow::MainWindow(const AppContext& context, QWidget* parent)
     connect(m_toolbar, &MainToolbar::menuItemClicked, this, &MainWindow::menuItemClicked);
     connect(m_toolbar, &MainToolbar::menuItemClicked, this, &MainWindow::runMenuItem);
     connectOwnCommands();
+}
+
+OfficeConverter& MainWindow::libreOffice() {
+    if (!m_libreOffice) m_libreOffice = std::make_unique<LibreOfficeConverter>();
+    return *m_libreOffice;
 }
 
 MainWindow::~MainWindow() {

@@ -26,6 +26,8 @@ class QMenu;
 namespace veredan {
 
 class DocumentCommands;
+class LibreOfficeConverter;
+class OfficeConverter;
 class DocumentOperations;
 class StatusBarSink;
 class StatusSink;
@@ -69,6 +71,9 @@ public:
     void setDocumentOperations(DocumentOperations* document);
     DocumentCommands* documentCommands() const { return m_documentCommands.get(); }
     const AppContext& context() const { return m_context; }
+    // LibreOffice for every command of this editor: one office worker, started
+    // on the first need and ended with the window.
+    OfficeConverter& libreOffice();
     // Where the settings window ("Настройки") loads and saves its values.
     void setSettingsWindowStorage(SettingsWindowStorage* storage) { m_settingsWindowStorage = storage; }
     // Редактирование: with the mode flag set, a new settings window opened modally.
@@ -151,6 +156,8 @@ private:
     void runMenuItem(const ToolbarMenuItem& item);
 
     AppContext m_context;
+    // Declared early: ended after everything that may use it.
+    std::unique_ptr<LibreOfficeConverter> m_libreOffice;
     SettingsWindowStorage* m_settingsWindowStorage = nullptr;
     DocumentHooks m_hooks;
     CommandDispatcher m_commands;

@@ -69,18 +69,19 @@ private:
     struct Session {
         PageValues values;
         PageFieldReader reader{values};
-        LibreOfficeConverter libreOffice;
         QtLongWorkRunner longWork;
-        OfficeConversionService converter{libreOffice, longWork};
+        OfficeConversionService converter;
         std::unique_ptr<OfficeSectionPrinter> printer;
         QString plan;
-        Session(OpenDocument& document, QWidget* window)
-            : values(document.pages(), document.state()), longWork(window, QStringLiteral("Печать")) {}
+        Session(OpenDocument& document, MainWindow& window)
+            : values(document.pages(), document.state()),
+              longWork(&window, QStringLiteral("Печать")),
+              converter(window.libreOffice(), longWork) {}
     };
 
     std::unique_ptr<Session> session() {
         Prompts& prompts = *m_window.context().prompts;
-        auto s = std::make_unique<Session>(m_document, &m_window);
+        auto s = std::make_unique<Session>(m_document, m_window);
         QString bad;
         s->plan = CheckFileNameChars(documentDisplayName(m_window.fileNameBox()->text().trimmed()), bad, false);
         if (s->plan.trimmed().isEmpty()) s->plan = QStringLiteral("План");
