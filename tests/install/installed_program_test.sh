@@ -28,6 +28,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
 
 program="$prefix/bin/veredan"
 [ -x "$program" ] || fail "no executable at bin/veredan"
+# The office worker beside it, where the editor looks for it.
+[ -x "$prefix/bin/veredan-office-worker" ] || fail "no office worker at bin/veredan-office-worker"
 entry="$prefix/share/applications/veredan.desktop"
 mime="$prefix/share/mime/packages/veredan-vrd.xml"
 [ -f "$entry" ] || fail "no desktop entry"
