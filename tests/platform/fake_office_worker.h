@@ -38,7 +38,7 @@ private:
 // A worker that converts by copying the source to the target. Each start
 // adds "start", its arguments and "pid <its pid>" to the record, one a line;
 // each request adds its fields. A document named as FAKE_HALT gets a half
-// written target and then the worker hangs; one named as FAKE_FAIL is
+// written target, "halting" is recorded and then the worker hangs; one named as FAKE_FAIL is
 // answered with LibreOffice's complaint.
 const QByteArray kCopyingWorker =
     "{ echo start; printf '%s\\n' \"$@\"; echo \"pid $$\"; } >> \"$FAKE_RECORD\"\n"
@@ -47,7 +47,7 @@ const QByteArray kCopyingWorker =
     "while IFS=\"$tab\" read -r cmd src dst fmt; do\n"
     "  echo \"$cmd $src $dst $fmt\" >> \"$FAKE_RECORD\"\n"
     "  s=${src#file://}; d=${dst#file://}; b=$(basename \"$s\"); b=${b%.*}\n"
-    "  if [ \"$b\" = \"$FAKE_HALT\" ]; then printf half > \"$d\"; sleep 60 </dev/null >/dev/null; fi\n"
+    "  if [ \"$b\" = \"$FAKE_HALT\" ]; then printf half > \"$d\"; echo halting >> \"$FAKE_RECORD\"; sleep 60 </dev/null >/dev/null; fi\n"
     "  if [ \"$b\" = \"$FAKE_FAIL\" ]; then printf 'failed\\tsource file could not be loaded\\n'; continue; fi\n"
     "  [ \"$cmd\" = convert ] && cat \"$s\" > \"$d\"\n"
     "  echo done\n"

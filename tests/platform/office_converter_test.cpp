@@ -231,20 +231,26 @@ TEST(OfficeConverter, AWorkerKilledMidConversionFailsItsDocumentAlone) {
     FakeOfficeWorker fake(kCopyingWorker);
     qputenv("FAKE_HALT", "d2");
     ThreeDocuments three;
-    // Kills the worker once the second document is begun.
-    class KillAtSecond final : public WorkProgress {
+    // Kills the worker once it has half written the second document.
+    class KillWhenHalting final : public WorkProgress {
     public:
-        explicit KillAtSecond(const FakeOfficeWorker& fake) : m_fake(fake) {}
+        explicit KillWhenHalting(const FakeOfficeWorker& fake) : m_fake(fake) {}
+        ~KillWhenHalting() override {
+            if (m_killer.joinable()) m_killer.join();
+        }
         void beginStage(const QString&, qint64) override {}
         void advance(qint64 done) override {
-            if (done != 1) return;
-            QThread::msleep(300);  // the worker has begun writing
-            ::kill(lastWorkerPid(m_fake), SIGKILL);
+            if (done != 1 || m_killer.joinable()) return;
+            m_killer = std::thread([this] {
+                for (int i = 0; i < 200 && !recordedLines(m_fake).contains("halting"); ++i) QThread::msleep(50);
+                ::kill(lastWorkerPid(m_fake), SIGKILL);
+            });
         }
         bool cancelRequested() const override { return false; }
 
     private:
         const FakeOfficeWorker& m_fake;
+        std::thread m_killer;
     } progress(fake);
     LibreOfficeConverter converter;
     const OfficeFilesConversion result = converter.convertFiles(three.jobs, "pdf", OfficeSuiteProgram::Writer, progress);

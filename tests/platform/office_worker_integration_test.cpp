@@ -51,7 +51,7 @@ std::vector<ProcessStat> allProcesses() {
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         if (fields.size() < 3) continue;
-        all.push_back({pid, pid_t(fields[1].toLongLong()), pid_t(fields[2].toLongLong()), fields[0].value(0)});
+        all.push_back({pid, pid_t(fields[1].toLongLong()), pid_t(fields[2].toLongLong()), fields[0].isEmpty() ? '?' : fields[0].at(0)});
     }
     return all;
 }

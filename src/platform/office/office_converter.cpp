@@ -137,7 +137,7 @@ QString LibreOfficeConverter::findWorker() {
 }
 
 bool LibreOfficeConverter::startWorker(WorkProgress& progress, QString* error, bool* cancelled) {
-    if (m_worker && m_worker->running()) return true;
+    if (m_worker && m_worker->alive()) return true;
     stopWorker();
     progress.beginStage(QStringLiteral("Запуск LibreOffice..."), 0);
     m_profile = std::make_unique<LibreOfficeProfile>();

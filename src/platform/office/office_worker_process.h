@@ -26,6 +26,11 @@ public:
     // False with the reason when the program cannot be started.
     bool start(const QString& program, const QStringList& arguments, QString* error);
     bool running() const { return m_pid > 0; }
+    // Running and not ended since: a worker that died between requests is seen here.
+    bool alive() {
+        reap(false);
+        return running();
+    }
     pid_t processId() const { return m_pid; }
 
     bool send(const std::vector<std::string>& fields);
