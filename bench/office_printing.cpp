@@ -139,11 +139,8 @@ void workerConverts(benchmark::State& state, const QStringList& sections) {
 // profile of its own built before the timing.
 void sofficeConverts(benchmark::State& state, const QStringList& sections) {
     if (sofficeMissing(state)) return;
-    QStringList documents;
-    {
-        PrintBench bench(sections);
-        documents = bench.writtenDocuments();
-    }
+    PrintBench bench(sections);
+    const QStringList documents = bench.writtenDocuments();
     QTemporaryDir work;
     const QString profile = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath("profile")).toString();
     const auto convert = [&] {
