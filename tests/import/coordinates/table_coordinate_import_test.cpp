@@ -223,8 +223,7 @@ TEST(TableCoordinateImport, TheRealConverterOverStandInPrograms) {
         MessageIcon icon;
     };
     const std::vector<Case> cases = {
-        {"absent", "", "Для этой операции нужен LibreOffice. Установите пакет libreoffice-calc-nogui",
-         MessageIcon::Exclamation},
+        {"absent", "", "указанная в переменной окружения VEREDAN_SOFFICE", MessageIcon::Exclamation},
         {"no output", "echo 'Error: no export filter' >&2\nexit 0\n", "(код завершения 0): Error: no export filter",
          MessageIcon::Information},
         {"a hang", "sleep 30\n", "остановлен", MessageIcon::Information},
