@@ -392,7 +392,12 @@ QString wordDocument(const DocumentDefinition& d, int kind) {
     int markId = 0;
     QString body = wordParagraph(wordRun(QStringLiteral("ГРАДОСТРОИТЕЛЬНЫЙ ПЛАН ЗЕМЕЛЬНОГО УЧАСТКА"), true), true);
     body += wordParagraph(wordRun(printedCaption(d.sSectionKindTitles[kind]), true), true);
-    if (d.bGraphicSectionKinds[kind]) body += wordFrame();
+    if (d.bGraphicSectionKinds[kind]) {
+        // As in Writer: a frame anchored right after the heading pushes the
+        // heading below itself.
+        body += wordParagraph(QString());
+        body += wordFrame();
+    }
     for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
         if (isPrintedTableField(d, f)) {
             if (!d.sFieldCaptions[f].isEmpty()) body += wordParagraph(wordRun(printedCaption(d.sFieldCaptions[f])));
@@ -466,7 +471,7 @@ QString cellName(int column, int row) {
 
 // The cell formats of the drawing sheets (the order of cellXfs in
 // excelStyles()).
-enum ExcelStyle { kPlain = 0, kCaptionStyle, kHeaderStyle, kTableStyle, kTitleStyle, kValueStyle };
+enum ExcelStyle { kPlain = 0, kCaptionStyle, kHeaderStyle, kTableStyle, kTitleStyle, kValueStyle, kHeadingStyle };
 
 QString inlineCell(int column, int row, const QString& text, ExcelStyle style = kPlain) {
     return QStringLiteral("<c r=\"%1\"%3 t=\"inlineStr\"><is><t>%2</t></is></c>")
@@ -485,14 +490,15 @@ QString excelStyles() {
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
                "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-               "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Times New Roman\"/></font>"
-               "<font><b/><sz val=\"14\"/><name val=\"Times New Roman\"/></font></fonts>"
+               "<fonts count=\"3\"><font><sz val=\"11\"/><name val=\"Times New Roman\"/></font>"
+               "<font><b/><sz val=\"14\"/><name val=\"Times New Roman\"/></font>"
+               "<font><b/><sz val=\"11\"/><name val=\"Times New Roman\"/></font></fonts>"
                "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
                "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
                "<borders count=\"2\"><border><left/><right/><top/><bottom/><diagonal/></border>"
                "<border><left %1</left><right %1</right><top %1</top><bottom %1</bottom><diagonal/></border></borders>"
                "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-               "<cellXfs count=\"6\">"
+               "<cellXfs count=\"7\">"
                "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
                "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
                "<alignment vertical=\"top\" wrapText=\"1\"/></xf>"
@@ -503,6 +509,7 @@ QString excelStyles() {
                "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
                "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
                "<alignment horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>"
+               "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
                "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
                "</styleSheet>")
         .arg(thin);
@@ -545,8 +552,11 @@ ExcelSheet excelSheet(const DocumentDefinition& d, int kind, const Paper& paper)
                                       .arg(esc(d.sFieldKeys[f]), esc(sheetName))
                                       .arg(row);
             ++row;
-        } else if (isPrintedTableField(d, f)) {
+        } else if (isPrintedHeading(d, f)) {
             ++row;
+            rows += QStringLiteral("<row r=\"%1\">%2</row>").arg(row).arg(inlineCell(0, row, printedCaption(d.sFieldCaptions[f]), kHeadingStyle));
+            ++row;
+        } else if (isPrintedTableField(d, f)) {
             if (!d.sFieldCaptions[f].isEmpty()) {
                 rows += QStringLiteral("<row r=\"%1\">%2</row>").arg(row).arg(inlineCell(0, row, printedCaption(d.sFieldCaptions[f])));
                 ++row;
