@@ -272,7 +272,7 @@ QString odfStyles() {
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                "<office:document-styles %1>"
                "<office:styles><style:default-style style:family=\"paragraph\"><style:text-properties "
-               "style:font-name=\"Times New Roman\" fo:font-size=\"11pt\" fo:language=\"ru\" fo:country=\"RU\"/>"
+               "fo:font-family=\"'Times New Roman'\" style:font-family-generic=\"roman\" fo:font-size=\"11pt\" fo:language=\"ru\" fo:country=\"RU\"/>"
                "</style:default-style></office:styles>"
                "<office:automatic-styles><style:page-layout style:name=\"A4\"><style:page-layout-properties "
                "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" style:print-orientation=\"portrait\" "

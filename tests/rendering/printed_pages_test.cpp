@@ -13,6 +13,7 @@
 #include <cmath>
 #include <set>
 
+#include "document/document_definition.h"
 #include "output/printing/document_join.h"
 #include "output/printing/section_document_filler.h"
 #include "output/printing/section_workbook_filler.h"
@@ -379,6 +380,11 @@ TEST_F(PrintedCatalogueIntegration, LargeCatalogueCarriesOverPagesInEveryRoute) 
         written("Без рисунка Word.doc", fillSectionDocument(shippedTemplate("Чертеж.dot"), plan.content, std::nullopt));
     const QString writerBare =
         written("Без рисунка Writer.odt", fillSectionDocument(shippedTemplate("Чертеж.ott"), plan.content, std::nullopt));
+    // The size tables of the parcel's section have ten narrow columns.
+    const QString parcelWord =
+        written("Участок Word.doc", fillSectionDocument(shippedTemplate("Участок.dot"), SectionContent{}, std::nullopt));
+    const QString parcelWriter =
+        written("Участок Writer.odt", fillSectionDocument(shippedTemplate("Участок.ott"), SectionContent{}, std::nullopt));
     QStringList documents{word, writer, a2, a1, wordBare, writerBare};
     for (const bool odf : {false, true}) {
         const JoinedDocument joined = joinDocuments(odf ? QStringList{writerTitle, writer} : QStringList{wordTitle, word},
@@ -388,6 +394,7 @@ TEST_F(PrintedCatalogueIntegration, LargeCatalogueCarriesOverPagesInEveryRoute) 
         testing::writeBytes(documents.back(), joined.bytes);
     }
 
+    documents << parcelWord << parcelWriter;
     std::vector<OfficeFileJob> jobs;
     for (const QString& document : documents) {
         jobs.push_back({document, testing::artifactPath(QFileInfo(document).completeBaseName() + ".pdf")});
@@ -407,10 +414,26 @@ TEST_F(PrintedCatalogueIntegration, LargeCatalogueCarriesOverPagesInEveryRoute) 
         {"Соединенный Word", a4w, a4h, true},
         {"Соединенный Writer", a4w, a4h, true},
     };
-    for (size_t i = 0; i < jobs.size(); ++i) {
+    for (size_t i = 0; i < std::size(routes); ++i) {
         const std::vector<RenderedPage> pages = renderedPages(jobs[i].target);
         expectCatalogue(routes[i], pages);
         if (!routes[i].picture) expectEmptyFrame(jobs[i].target, pages);
+    }
+    // No word of a column caption breaks: every caption's words print whole.
+    const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    for (size_t i = std::size(routes); i < jobs.size(); ++i) {
+        SCOPED_TRACE(jobs[i].target.toStdString());
+        const std::vector<RenderedPage> pages = renderedPages(jobs[i].target);
+        int words = 0;
+        for (const QString table : {"РазмОбКапСтр", "РазмОбКапСтрНР"}) {
+            for (const int column : printedColumnsOf(definition, table)) {
+                for (const QString& word : definition.sColumnCaptions[column].split(' ', Qt::SkipEmptyParts)) {
+                    EXPECT_FALSE(linesWith(pages, word, true).empty()) << "\"" << word.toStdString() << "\" breaks";
+                    ++words;
+                }
+            }
+        }
+        EXPECT_GT(words, 40);
     }
 }
 
