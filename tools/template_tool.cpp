@@ -253,7 +253,7 @@ QString odfContent(const DocumentDefinition& d, int kind) {
                "<style:style style:name=\"TableContents\" style:family=\"paragraph\"><style:text-properties "
                "fo:font-size=\"9pt\"/></style:style>%3"
                "<style:style style:name=\"Table\" style:family=\"table\"><style:table-properties "
-               "style:width=\"18cm\" table:align=\"left\" style:may-break-between-rows=\"true\"/></style:style>"
+               "style:width=\"18cm\" table:align=\"left\" table:border-model=\"collapsing\" style:may-break-between-rows=\"true\"/></style:style>"
                "<style:style style:name=\"Row\" style:family=\"table-row\"><style:table-row-properties "
                "fo:keep-together=\"always\"/></style:style>"
                "<style:style style:name=\"Cell\" style:family=\"table-cell\"><style:table-cell-properties "
@@ -515,6 +515,10 @@ QString excelStyles() {
         .arg(thin);
 }
 
+// The first column's width takes this many letters of a caption in a line.
+constexpr double kCaptionCharsPerLine = 55;
+constexpr int kLinePoints = 15;
+
 struct ExcelSheet {
     QString sheetXml;
     QString definedNames;
@@ -544,10 +548,14 @@ ExcelSheet excelSheet(const DocumentDefinition& d, int kind, const Paper& paper)
     const QString sheetName = d.sSectionKindKeys[kind];
     for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
         if (isPrintedValueField(d, f)) {
-            rows += QStringLiteral("<row r=\"%1\">%2%3</row>")
+            // A caption that wraps in its column gets the height of its
+            // lines: the application keeps the height a template gives.
+            const QString caption = printedCaption(d.sFieldCaptions[f]);
+            const int lines = std::max(1, int(std::ceil(caption.size() / kCaptionCharsPerLine)));
+            rows += QStringLiteral("<row r=\"%1\" ht=\"%4\" customHeight=\"1\">%2%3</row>")
                         .arg(row)
-                        .arg(inlineCell(0, row, printedCaption(d.sFieldCaptions[f]), kCaptionStyle),
-                             styledCell(1, row, kValueStyle));
+                        .arg(inlineCell(0, row, caption, kCaptionStyle), styledCell(1, row, kValueStyle))
+                        .arg(lines * kLinePoints);
             sheet.definedNames += QStringLiteral("<definedName name=\"%1\">'%2'!$B$%3</definedName>")
                                       .arg(esc(d.sFieldKeys[f]), esc(sheetName))
                                       .arg(row);
