@@ -333,12 +333,13 @@ protected:
     void expectEmptyFrame(const QString& pdf, const std::vector<RenderedPage>& pages) {
         SCOPED_TRACE(pdf.toStdString());
         ASSERT_FALSE(pages.empty());
+        const std::vector<RenderedPage> first{pages.front()};
         std::vector<PlacedLine> frame;  // the frame's own caption
-        for (const PlacedLine& line : linesWith({pages.front()}, QStringLiteral("Чертеж"), true)) {
+        for (const PlacedLine& line : linesWith(first, QStringLiteral("Чертеж"), true)) {
             if (line.line->text.trimmed() == QStringLiteral("Чертеж")) frame.push_back(line);
         }
         ASSERT_EQ(frame.size(), 1u);
-        const std::vector<PlacedLine> heading = linesWith({pages.front()}, QStringLiteral("регулирования"));
+        const std::vector<PlacedLine> heading = linesWith(first, QStringLiteral("регулирования"));
         ASSERT_EQ(heading.size(), 1u) << "the heading lost its end";
         EXPECT_LT(heading.front().line->box.top, frame.front().line->box.top);
         QTemporaryDir work;

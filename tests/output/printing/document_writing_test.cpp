@@ -180,15 +180,19 @@ TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhe
     ASSERT_EQ(written, (QStringList{documents() + "/План 1 Чертеж.xlsx", documents() + "/План 1 Чертеж.xlsx.pdf"}));
     const QByteArray bytes = testing::readBytes(written.first());
     const QString sheet = testing::partText(bytes, "xl/worksheets/sheet1.xml");
-    // Point rows from the mark's row A8 on (below the drawing's frame); the
-    // lines' header moved down one row; coordinates and the scale are numbers.
-    EXPECT_TRUE(sheet.contains("<c r=\"B8\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t></is></c>"
-                               "<c r=\"C8\" s=\"1\"><v>100.00</v></c><c r=\"D8\" s=\"1\"><v>200.00</v></c>"))
+    // Point rows from the mark's row A8 on (below the drawing's frame and the
+    // catalogue's header), framed like the mark's row; the values below
+    // moved down one row; coordinates and the scale are numbers.
+    EXPECT_TRUE(sheet.contains("<c r=\"A8\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">ЗУ1</t></is></c>"
+                               "<c r=\"B8\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t></is></c>"
+                               "<c r=\"C8\" s=\"7\"><v>100.00</v></c><c r=\"D8\" s=\"7\"><v>200.00</v></c>"))
         << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains("<c r=\"B9\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н2</t>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"A12\" t=\"inlineStr\"><is><t>Начальная точка</t>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"B15\"><v>500</v></c>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"B9\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н2</t>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"B11\" s=\"5\"><v>500</v></c>"));
+    EXPECT_FALSE(sheet.contains("Начальная точка"));  // the extra lines stay on screen
     EXPECT_TRUE(testing::partText(bytes, "xl/styles.xml").contains("formatCode=\"0.00\""));
+    // The coordinates' number format keeps the frame of the catalogue's cells.
+    EXPECT_TRUE(testing::partText(bytes, "xl/styles.xml").contains("<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"1\""));
     EXPECT_TRUE(testing::partText(bytes, "[Content_Types].xml").contains("spreadsheetml.sheet.main+xml"));
     EXPECT_EQ(opened, written.mid(0, 1));
     QFile artifact(testing::artifactPath("drawing_workbook.xlsx"));

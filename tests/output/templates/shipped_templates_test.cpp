@@ -195,7 +195,7 @@ TEST(ShippedTemplates, TablesRepeatTheirHeaderAndKeepTheirRowsWhole) {
         return found;
     };
     int tables = 0;
-    for (const QString& kind : {"Чертеж", "Участок", "ОКС", "Титульный", "Разделение"}) {
+    for (const QString kind : {"Чертеж", "Участок", "ОКС", "Титульный", "Разделение"}) {
         SCOPED_TRACE(kind.toStdString());
         OfficePackage word, writer;
         QString error;
@@ -211,14 +211,18 @@ TEST(ShippedTemplates, TablesRepeatTheirHeaderAndKeepTheirRowsWhole) {
             EXPECT_TRUE(rows[0].node().child("w:trPr").child("w:tblHeader"));
             for (const pugi::xpath_node& row : rows) EXPECT_TRUE(row.node().child("w:trPr").child("w:cantSplit"));
             EXPECT_STREQ(table.node().child("w:tblPr").child("w:tblLayout").attribute("w:type").value(), "fixed");
-            if (kind == "Чертеж") EXPECT_EQ(texts(rows[0].node()), catalogue);
+            if (kind == "Чертеж") {
+                EXPECT_EQ(texts(rows[0].node()), catalogue);
+            }
         }
         const pugi::xml_node content = writerXml.documentNode().raw();
         for (const pugi::xpath_node& table : content.select_nodes("//table:table")) {
             ++tables;
             const pugi::xml_node header = table.node().child("table:table-header-rows").child("table:table-row");
             ASSERT_TRUE(header);
-            if (kind == "Чертеж") EXPECT_EQ(texts(header), catalogue);
+            if (kind == "Чертеж") {
+                EXPECT_EQ(texts(header), catalogue);
+            }
             for (const pugi::xml_node row : {header, table.node().child("table:table-row")}) {
                 const std::string style = row.attribute("table:style-name").value();
                 EXPECT_TRUE(content.select_node(("//style:style[@style:name='" + style +
