@@ -344,7 +344,7 @@ protected:
         EXPECT_LT(heading.front().line->box.top, frame.front().line->box.top);
         QTemporaryDir work;
         QProcess process;
-        process.start(QStringLiteral("pdftoppm"), {"-r", "20", "-f", "1", "-l", "1", "-png", pdf, work.filePath("p")});
+        process.start(QStringLiteral("pdftoppm"), {"-r", "50", "-f", "1", "-l", "1", "-png", pdf, work.filePath("p")});
         ASSERT_TRUE(process.waitForFinished(60000));
         const QStringList images = QDir(work.path()).entryList({"p*.png"});
         ASSERT_EQ(images.size(), 1);
@@ -354,6 +354,12 @@ protected:
         const int x = int(page.width() / 2);
         const int y = int((frame.front().line->box.top + 10 * kPointsPerMm * 10) * scale);
         EXPECT_EQ(page.pixelColor(x, y), QColor(Qt::white)) << "the frame is filled";
+        // Its border is drawn in black, as the template draws it.
+        int left = 0;
+        while (left < x && page.pixelColor(left, y) == QColor(Qt::white)) ++left;
+        ASSERT_LT(left, x) << "the frame has no border";
+        const QColor border = page.pixelColor(left, y);
+        EXPECT_LT(std::abs(border.red() - border.blue()), 30) << "the border is " << border.name().toStdString();
     }
 
     LargePlan plan = largePlan();
