@@ -37,6 +37,11 @@ public:
     // Runs work to its end; false when Cancel was pressed meanwhile. What the
     // work throws is thrown again here.
     virtual bool run(const std::function<void(WorkProgress&)>& work) = 0;
+    // Runs work on the calling thread, for work that changes what the window
+    // shows (the rows of a table). Each report of the work's progress lets the
+    // window paint and Cancel be pressed; the window itself takes no input
+    // meanwhile. False when Cancel was pressed.
+    virtual bool runHere(const std::function<void(WorkProgress&)>& work) = 0;
 };
 
 // Runs work on the calling thread, unwatched: for callers that have no window.
@@ -47,6 +52,7 @@ public:
         work(progress);
         return true;
     }
+    bool runHere(const std::function<void(WorkProgress&)>& work) override { return run(work); }
 };
 
 }  // namespace veredan

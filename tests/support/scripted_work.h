@@ -23,6 +23,10 @@ public:
         work(*this);
         return !m_cancel;
     }
+    bool runHere(const std::function<void(WorkProgress&)>& work) override {
+        ++runsHere;
+        return run(work);
+    }
     void beginStage(const QString& text, qint64 total) override {
         stages << text;
         totals.push_back(total);
@@ -38,7 +42,8 @@ public:
     }
     bool cancelRequested() const override { return m_cancel; }
 
-    int runs = 0;
+    int runs = 0;  // every run, runHere's included
+    int runsHere = 0;
     QStringList stages;
     std::vector<qint64> totals;
     std::vector<qint64> done;

@@ -143,13 +143,13 @@ TEST_F(ImportRunTest, CancelDuringALargeImportLeavesThePlanAsItWas) {
     points().setTextMatrix(1, 4, QStringLiteral("2"));
     const QStringList before = pointRows();
     const int parcels = 2000;
-    // Stages: reading the file, listing the parcels, importing them.
-    ScriptedWork work(2, parcels / 2);
+    // Stages: reading the file, parsing it, listing the parcels, importing them.
+    ScriptedWork work(3, parcels / 2);
     importFile(newestPlan(parcels), &work, {Answer::Yes});  // the filled table: clear it
-    ASSERT_EQ(work.stages.size(), 3);
-    EXPECT_EQ(work.stages[2], QStringLiteral("Импорт участков..."));
-    EXPECT_EQ(work.totals[2], parcels);
-    EXPECT_EQ(work.done[2], parcels / 2);
+    ASSERT_EQ(work.stages.size(), 4);
+    EXPECT_EQ(work.stages[3], QStringLiteral("Импорт участков..."));
+    EXPECT_EQ(work.totals[3], parcels);
+    EXPECT_EQ(work.done[3], parcels / 2);
     EXPECT_EQ(pointRows(), before);
     EXPECT_EQ(points().rows(), 2);
     EXPECT_FALSE(fixture.state.flags.bModified);
@@ -160,7 +160,7 @@ TEST_F(ImportRunTest, CancelDuringALargeImportLeavesThePlanAsItWas) {
     ScriptedWork whole;
     importFile(newestPlan(parcels), &whole, {Answer::Yes});
     EXPECT_EQ(status(), kImportDoneStatus);
-    EXPECT_EQ(whole.done[2], parcels);
+    EXPECT_EQ(whole.done[3], parcels);
     EXPECT_EQ(pointRows().size(), parcels * 5);
     EXPECT_TRUE(fixture.state.flags.bModified);
 }
