@@ -19,6 +19,10 @@ public:
     // Cancel was pressed: the work stops as soon as it can and leaves nothing
     // half made.
     virtual bool cancelRequested() const = 0;
+    // From now on Cancel is offered (the default) or not: work past the point
+    // where stopping would leave something half made says so, and the person
+    // waiting sees no button that does nothing.
+    virtual void offerCancel(bool offered) { (void)offered; }
 };
 
 // Progress nobody watches: never cancelled.

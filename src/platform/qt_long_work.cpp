@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <atomic>
 #include <exception>
@@ -28,6 +29,10 @@ public:
         m_done = done;
     }
     bool cancelRequested() const override { return m_cancel.load(); }
+    void offerCancel(bool offered) override {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelOffered = offered;
+    }
 
     void requestCancel() { m_cancel.store(true); }
 
@@ -35,10 +40,11 @@ public:
         QString text;
         qint64 total = 0;
         qint64 done = 0;
+        bool cancelOffered = true;
     };
     Snapshot snapshot() const {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        return {m_text, m_total, m_done};
+        return {m_text, m_total, m_done, m_cancelOffered};
     }
 
 private:
@@ -46,13 +52,20 @@ private:
     QString m_text;
     qint64 m_total = 0;
     qint64 m_done = 0;
+    bool m_cancelOffered = true;
     std::atomic<bool> m_cancel{false};
 };
 
 constexpr int kBarSteps = 1000;
 constexpr int kPollMs = 40;
 
+const QString kCancelText = QStringLiteral("Отмена");
+
 void showSnapshot(QProgressDialog& dialog, const SharedProgress::Snapshot& now) {
+    // The dialog has a button while Cancel is offered, none after.
+    QPushButton* button = dialog.findChild<QPushButton*>();
+    if (now.cancelOffered && !button) dialog.setCancelButtonText(kCancelText);
+    if (!now.cancelOffered && button) dialog.setCancelButton(nullptr);
     if (now.total > 0) {
         dialog.setRange(0, kBarSteps);
         const qint64 done = qBound<qint64>(0, now.done, now.total);
@@ -125,7 +138,7 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* parent, const QStri
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);
-    dialog->setCancelButtonText(QStringLiteral("Отмена"));
+    dialog->setCancelButtonText(kCancelText);
     return dialog;
 }
 
@@ -140,7 +153,9 @@ public:
     }
 
     void beginStage(const QString& text, qint64 total) override {
-        m_now = {text, total, 0};
+        m_now.text = text;
+        m_now.total = total;
+        m_now.done = 0;
         letEventsRun(true);
     }
     void advance(qint64 done) override {
@@ -148,6 +163,10 @@ public:
         letEventsRun(false);
     }
     bool cancelRequested() const override { return m_cancel; }
+    void offerCancel(bool offered) override {
+        m_now.cancelOffered = offered;
+        if (m_dialog) showSnapshot(*m_dialog, m_now);
+    }
 
 private:
     void letEventsRun(bool newStage) {

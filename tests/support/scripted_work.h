@@ -10,8 +10,9 @@ namespace veredan::testing {
 
 // Runs long work at once on the test's thread and watches its progress like
 // the person waiting would: Cancel is pressed once a chosen stage (counted
-// from 0 over every run) has reached a chosen amount, so a test cancels at an
-// exact point and never by timing. Every stage and the last amount reported
+// from 0 over every run) has reached a chosen amount (a negative amount counts
+// back from the stage's total), so a test cancels at an exact point and never
+// by timing. Every stage and the last amount reported
 // in it are kept; amounts must never go back.
 class ScriptedWork final : public LongWorkRunner, public WorkProgress {
 public:
@@ -50,7 +51,9 @@ public:
 
 private:
     void pressCancelIfDue() {
-        if (m_cancelStage >= 0 && int(stages.size()) - 1 == m_cancelStage && done.back() >= m_cancelAt) m_cancel = true;
+        if (m_cancelStage < 0 || int(stages.size()) - 1 != m_cancelStage) return;
+        const qint64 due = m_cancelAt < 0 ? totals.back() + m_cancelAt : m_cancelAt;
+        if (done.back() >= due) m_cancel = true;
     }
 
     int m_cancelStage = -1;
