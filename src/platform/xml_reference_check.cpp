@@ -59,7 +59,8 @@ Reference referenceAt(const char* at, const char* end, std::size_t& length) {
 // order, so the walk never goes back and the whole text is walked at most once.
 class SectionWalk {
 public:
-    SectionWalk(const char* text, const char* end) : m_next(text), m_end(end) {}
+    SectionWalk(const char* text, const char* end)
+        : m_next(text), m_end(end), m_sectionStart(text), m_sectionEnd(text) {}
 
     // The end of the comment, CDATA section, processing instruction or type
     // declaration that holds `at`; nullptr when `at` lies outside them.
@@ -131,8 +132,8 @@ private:
 
     const char* m_next;
     const char* m_end;
-    const char* m_sectionStart = nullptr;
-    const char* m_sectionEnd = nullptr;
+    const char* m_sectionStart;
+    const char* m_sectionEnd;
     bool m_typeDeclared = false;
 };
 
