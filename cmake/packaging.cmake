@@ -29,15 +29,15 @@ set(CPACK_PACKAGE_NAME veredan)
 set(CPACK_PACKAGE_VENDOR "Вередан developers")
 set(CPACK_PACKAGE_CONTACT "${VEREDAN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VEREDAN_MAINTAINER}")
-# The synopsis and the paragraphs after it, each line at most 80 characters.
+# The synopsis, and the paragraphs CPack puts after it (each line at most 80
+# characters, an empty line between paragraphs).
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor of the town-planning plan of a land plot")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "editor of the town-planning plan of a land plot
-A desktop editor for the Russian town-planning plan of a land plot
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A desktop editor for the Russian town-planning plan of a land plot
 (gradostroitel'nyj plan zemel'nogo uchastka): the title page and the sections
 of the plan, the coordinates of the characteristic points of the plot's
 boundaries, the drawing, and the documents printed from office templates.
 Plans are kept in .vrd files. The program speaks Russian.
-.
+
 Редактор градостроительного плана земельного участка: титульный лист и
 разделы плана, координаты характерных точек границ, чертеж и печатные
 документы по шаблонам.")

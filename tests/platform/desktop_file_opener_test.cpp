@@ -114,8 +114,8 @@ TEST(DesktopFileOpener, ALauncherStillRunningWhenTheProgramClosesReportsNothing)
     const QString document = dir.filePath("План.docx");
     writeBytes(document, "document");
     // Without a desktop environment the launcher runs the application until
-    // the user closes it; here it would then fail.
-    FakeLauncher launcher("sleep 600; exit 4");
+    // the user closes it; ended, it would count as failed.
+    FakeLauncher launcher("exec sleep 600");
     ScriptedPrompts prompts;
     {
         DesktopFileOpener opener(prompts, launcher.path());
