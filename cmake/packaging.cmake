@@ -7,13 +7,29 @@ if(NOT version_line MATCHES "\"${PROJECT_VERSION}\"")
   message(FATAL_ERROR "kProgramVersion in src/common/program_names.h differs from the project version ${PROJECT_VERSION}")
 endif()
 
-# Who builds and hands out the package is its maintainer: scripts/package.sh
-# passes Debian's DEBFULLNAME and DEBEMAIL, else the checkout's git identity.
+# Who builds and hands out the package is its maintainer: Debian's DEBFULLNAME
+# and DEBEMAIL when set, else the name and address git records for the
+# checkout; -DVEREDAN_PACKAGE_MAINTAINER="Name <address>" names one outright.
 set(VEREDAN_PACKAGE_MAINTAINER "" CACHE STRING "The package's Maintainer: \"Name <address>\"")
-if(VEREDAN_PACKAGE_MAINTAINER STREQUAL "")
-  set(VEREDAN_MAINTAINER "Вередан developers")
-else()
-  set(VEREDAN_MAINTAINER "${VEREDAN_PACKAGE_MAINTAINER}")
+set(VEREDAN_MAINTAINER "${VEREDAN_PACKAGE_MAINTAINER}")
+if(VEREDAN_MAINTAINER STREQUAL "")
+  set(maintainer_name "$ENV{DEBFULLNAME}")
+  set(maintainer_address "$ENV{DEBEMAIL}")
+  find_package(Git QUIET)
+  if(maintainer_name STREQUAL "" AND GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} config user.name WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE maintainer_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(maintainer_address STREQUAL "" AND GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} config user.email WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE maintainer_address OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(maintainer_name STREQUAL "" OR maintainer_address STREQUAL "")
+    message(WARNING "No package maintainer: set DEBFULLNAME and DEBEMAIL (or git's user.name and user.email)")
+    set(VEREDAN_MAINTAINER "Вередан developers")
+  else()
+    set(VEREDAN_MAINTAINER "${maintainer_name} <${maintainer_address}>")
+  endif()
 endif()
 # The package's revision of this program version, and when both were made:
 # the date of the package's changelog entry and of the AppStream release.
