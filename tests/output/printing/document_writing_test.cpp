@@ -84,10 +84,14 @@ protected:
         return printer.writtenDocuments();
     }
     // gcc 12 gives a false maybe-uninitialized warning on the reply variant here.
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     void answerOk() { prompts.then(Answer::Ok); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     QString documents() { return home.file(kDocumentsFolder); }
 
     testing::TempHome home;
