@@ -39,7 +39,7 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
                               }
                           }});
     const auto openManual = [&context, &prompts] {
-        openUserManual(context.programFolder, prompts, desktopUrlOpener());
+        openUserManual(context.programFolder, prompts, documentOpener(context));
     };
     // The points already in the drawing tables: the start number offered and same-point designations.
     const TabPointNumbers pointNumbers(document.pages());

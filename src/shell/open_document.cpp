@@ -117,7 +117,7 @@ OpenDocument::OpenDocument(MainWindow& window)
                                     this);
     m_cellEditing->setGridRowsChanged([this](GridModel& grid, int element) { gridRowsChanged(grid, element); });
     m_symbolChooser = std::make_unique<DialogSymbolChooser>(&window, [this] {
-        openUserManual(m_window.context().programFolder, this->prompts(), desktopUrlOpener());
+        openUserManual(m_window.context().programFolder, this->prompts(), documentOpener(m_window.context()));
     });
     m_symbols = std::make_unique<SymbolInsertion>(*m_pages, prompts, window.status(), *m_symbolChooser);
     m_window.attachDocumentFlags(m_state.flags);
