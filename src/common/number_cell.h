@@ -10,10 +10,10 @@ namespace veredan {
 // decimals). Empty cells, "-" and texts without a number keep their value.
 QString NormalizeNumberCell(const QString& cell, const QString& formatCode);
 
-// Whether a coordinate or other number cell reads wholly as a number: an
-// optional sign, digits with at most one decimal point or comma, an optional
-// exponent ("1e2"); blanks (also between digit groups) do not count.
-// "512 000,50" does, "12a", "abc" and "1.2.3" do not.
+// Whether a coordinate or other number cell reads wholly as a number, as
+// ReadWholeNumber reads it: "512 000,50" does (also with no-break spaces
+// between the groups), "12a", "abc", "1.2.3", "1e5" and eleven digits before
+// the separator do not.
 bool ReadsAsNumber(QStringView text);
 
 }  // namespace veredan

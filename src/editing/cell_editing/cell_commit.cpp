@@ -13,6 +13,7 @@
 #include "document/document_state.h"
 #include "document/element_numbers.h"
 #include "editing/cell_editing/cell_editing.h"
+#include "editing/cell_editing/picker_choice.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
 
@@ -45,6 +46,12 @@ void decoratePickedCell(GridModel& grid, QComboBox* picker, int member, const QS
         grid.setCellBackColor(row, col, toQColor(back));
         grid.setCellForeColor(row, col, toQColor(ContrastTextColor(back)));
     }
+}
+
+QStringList itemTexts(const QComboBox& picker) {
+    QStringList texts;
+    for (int i = 0; i < picker.count(); ++i) texts.append(picker.itemText(i));
+    return texts;
 }
 
 }  // namespace
@@ -122,7 +129,9 @@ void CellEditing::commitPickers(GridModel& grid) {
             // A picker whose text is still its own rendering of the cell on
             // entry leaves the cell's text as it was; the cell is only shown
             // by that text (its picture or colours), which marks nothing.
-            const bool changed = m_editorChosen || picker->currentText() != m_editorTextAtEntry;
+            bool changed = m_editorChosen || picker->currentText() != m_editorTextAtEntry;
+            if (changed && member == 3 && !IsColourCellText(itemTexts(*picker), picker->currentText()))
+                changed = false;  // a colour cell keeps its colour when the text typed names none
             const QString text = changed ? picker->currentText() : grid.textMatrix(row, col);
             std::optional<GridUpdateGuard> quiet;
             if (!changed) quiet.emplace(m_pages.state().bGridUpdating);
