@@ -153,6 +153,34 @@ TEST(CalculationCommand, PlotAreaFromThePointsTableAsksBeforeRecalculating) {
     }
 }
 
+TEST(CalculationCommand, PlotAreaIsNotWrittenWhileAVertexLacksAReadableCoordinate) {
+    for (const char* x : {"1e5", "", "654з18,22", "12345678901"}) {
+        SCOPED_TRACE(x);
+        FakeHost host;
+        ScriptedPrompts prompts;
+        prompts.then(Answer::Yes).then(Answer::Ok);
+        GridModel& points = host.makeGrid("ЧТочки", 6, 5);
+        const char* xy[][2] = {{"0", "0"}, {"100", "0"}, {"100", "100"}, {"0", "100"}, {"0", "0"}};
+        for (int row = 1; row <= 5; ++row) {
+            points.setTextMatrix(row, 1, QStringLiteral("1"));
+            points.setTextMatrix(row, 3, QString::fromLatin1(xy[row - 1][0]));
+            points.setTextMatrix(row, 4, QString::fromLatin1(xy[row - 1][1]));
+        }
+        points.setTextMatrix(3, 3, QString::fromUtf8(x));
+        host.current = host.element("ОснПлощадьЗемУчВГа");
+        host.texts[host.current] = QStringLiteral("0.50");
+        RunCalculation(host, prompts);
+        const QString named =
+            QStringLiteral("Площадь не рассчитана: координата пуста или не является числом (строка 3).");
+        EXPECT_EQ(host.texts[host.current], QStringLiteral("0.50"));
+        EXPECT_EQ(host.status, named);
+        ASSERT_EQ(prompts.messages().size(), 2u);
+        EXPECT_EQ(prompts.messages()[1].text, named);
+        EXPECT_FALSE(host.isModified);
+        EXPECT_TRUE(prompts.allAnswered());
+    }
+}
+
 TEST(CalculationCommand, CapitalObjectRowTakesNumberAndArea) {
     struct Case {
         const char* name;

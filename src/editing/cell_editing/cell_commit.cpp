@@ -16,6 +16,7 @@
 #include "editing/cell_editing/picker_choice.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
+#include "platform/status_sink.h"
 
 namespace veredan {
 
@@ -130,8 +131,12 @@ void CellEditing::commitPickers(GridModel& grid) {
             // entry leaves the cell's text as it was; the cell is only shown
             // by that text (its picture or colours), which marks nothing.
             bool changed = m_editorChosen || picker->currentText() != m_editorTextAtEntry;
-            if (changed && member == 3 && !IsColourCellText(itemTexts(*picker), picker->currentText()))
-                changed = false;  // a colour cell keeps its colour when the text typed names none
+            if (changed && member == 3 && !IsColourCellText(itemTexts(*picker), picker->currentText())) {
+                // A colour cell keeps its colour when the text typed names none.
+                changed = false;
+                m_pages.status().showStatus(QStringLiteral("Цвет \"%1\" не из списка: ячейка не изменена.")
+                                                .arg(picker->currentText().trimmed()));
+            }
             const QString text = changed ? picker->currentText() : grid.textMatrix(row, col);
             std::optional<GridUpdateGuard> quiet;
             if (!changed) quiet.emplace(m_pages.state().bGridUpdating);
