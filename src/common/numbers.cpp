@@ -1,5 +1,7 @@
 #include "common/numbers.h"
 
+#include "common/number_cell.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>

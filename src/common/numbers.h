@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
-
-#include <optional>
 
 namespace veredan {
 
@@ -24,20 +21,6 @@ double ReadLeadingNumberAcceptingComma(const QString& text);
 
 // Either of the two over a part of a text, without copying it.
 double ReadLeadingNumberIn(QStringView text, bool commaIsPoint);
-
-// The most digits a number typed into a table may have before its decimal
-// separator: more is no coordinate or measure of a plan, only a slip.
-inline constexpr int kMaxWholeNumberIntegerDigits = 10;
-
-// A number typed into a table, read whole: blanks, tabs, no-break spaces
-// (U+00A0) and narrow no-break spaces (U+202F) anywhere are skipped, as the
-// group separators of "654 244,75"; then an optional sign, digits with at
-// most one decimal point or comma, at least one digit in all and at most
-// kMaxWholeNumberIntegerDigits before the separator. Any other text (a
-// letter, a second separator, an exponent, a sign not in front) is no
-// number. The one reading of table numbers: a cell that this reads is a
-// valid number and has this value, any other is wrong.
-std::optional<double> ReadWholeNumber(QStringView text);
 
 // The decimal text of a number: at most 15 significant digits, no grouping,
 // the given decimal separator; exponent form ("1,5E-05", "1E+15") below 1e-4

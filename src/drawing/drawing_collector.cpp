@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
 #include "common/text_helpers.h"

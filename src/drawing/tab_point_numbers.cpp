@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "common/text_helpers.h"
 #include "document/document_definition.h"

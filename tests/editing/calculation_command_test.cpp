@@ -121,6 +121,18 @@ TEST(CalculationCommand, TitleHectaresTakeTheDrawingArea) {
     }
 }
 
+// The points table holding one closed square of one hectare, rows 1 to 5.
+GridModel& hectareSquare(FakeHost& host) {
+    GridModel& points = host.makeGrid("ЧТочки", 6, 5);
+    const char* xy[][2] = {{"0", "0"}, {"100", "0"}, {"100", "100"}, {"0", "100"}, {"0", "0"}};
+    for (int row = 1; row <= 5; ++row) {
+        points.setTextMatrix(row, 1, QStringLiteral("1"));
+        points.setTextMatrix(row, 3, QString::fromLatin1(xy[row - 1][0]));
+        points.setTextMatrix(row, 4, QString::fromLatin1(xy[row - 1][1]));
+    }
+    return points;
+}
+
 TEST(CalculationCommand, PlotAreaFromThePointsTableAsksBeforeRecalculating) {
     struct Case {
         const char* before;
@@ -133,13 +145,7 @@ TEST(CalculationCommand, PlotAreaFromThePointsTableAsksBeforeRecalculating) {
         FakeHost host;
         ScriptedPrompts prompts;
         if (c.answer) prompts.then(*c.answer);
-        GridModel& points = host.makeGrid("ЧТочки", 6, 5);
-        const char* xy[][2] = {{"0", "0"}, {"100", "0"}, {"100", "100"}, {"0", "100"}, {"0", "0"}};
-        for (int row = 1; row <= 5; ++row) {
-            points.setTextMatrix(row, 1, QStringLiteral("1"));
-            points.setTextMatrix(row, 3, QString::fromLatin1(xy[row - 1][0]));
-            points.setTextMatrix(row, 4, QString::fromLatin1(xy[row - 1][1]));
-        }
+        hectareSquare(host);
         host.current = host.element("ОснПлощадьЗемУчВГа");
         host.texts[host.current] = QString::fromLatin1(c.before);
         RunCalculation(host, prompts);
@@ -159,13 +165,7 @@ TEST(CalculationCommand, PlotAreaIsNotWrittenWhileAVertexLacksAReadableCoordinat
         FakeHost host;
         ScriptedPrompts prompts;
         prompts.then(Answer::Yes).then(Answer::Ok);
-        GridModel& points = host.makeGrid("ЧТочки", 6, 5);
-        const char* xy[][2] = {{"0", "0"}, {"100", "0"}, {"100", "100"}, {"0", "100"}, {"0", "0"}};
-        for (int row = 1; row <= 5; ++row) {
-            points.setTextMatrix(row, 1, QStringLiteral("1"));
-            points.setTextMatrix(row, 3, QString::fromLatin1(xy[row - 1][0]));
-            points.setTextMatrix(row, 4, QString::fromLatin1(xy[row - 1][1]));
-        }
+        GridModel& points = hectareSquare(host);
         points.setTextMatrix(3, 3, QString::fromUtf8(x));
         host.current = host.element("ОснПлощадьЗемУчВГа");
         host.texts[host.current] = QStringLiteral("0.50");

@@ -1,6 +1,7 @@
 #include "drawing/point_tools/unnamed_point_numbering.h"
 
 #include "common/exact_place_index.h"
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "drawing/document_point_numbers.h"
 #include "platform/grid_model.h"
