@@ -278,7 +278,9 @@ TEST(ReadsAsNumber, TheCheckAndTheReaderAgreeOnEveryText) {
         const std::optional<double> read = ReadWholeNumber(text);
         EXPECT_EQ(ReadsAsNumber(text), c.value.has_value()) << text.toStdString();
         EXPECT_EQ(read.has_value(), c.value.has_value()) << text.toStdString();
-        if (read && c.value) EXPECT_DOUBLE_EQ(*read, *c.value) << text.toStdString();
+        if (read && c.value) {
+            EXPECT_DOUBLE_EQ(*read, *c.value) << text.toStdString();
+        }
     }
     // Short numbers read exactly as the file readers read them.
     EXPECT_EQ(*ReadWholeNumber(u"654244.75"), ReadLeadingNumber(QStringLiteral("654244.75")));

@@ -173,7 +173,9 @@ TEST_F(CalculationWindow, TypedCoordinatesReadAsShownAndAContourShortOfAVertexGe
         typeInto(3, 3, wrong);
         Editor::clickCell(view, 1, 1);
         EXPECT_EQ(grid.textMatrix(3, 3), wrong);
-        if (!wrong.isEmpty()) EXPECT_EQ(grid.cellForeColor(3, 3), QColor(Qt::red));
+        if (!wrong.isEmpty()) {
+            EXPECT_EQ(grid.cellForeColor(3, 3), QColor(Qt::red));
+        }
         prompts.then(Answer::Yes).then(Answer::Ok);  // calculate again; the rows named
         calculateOn(editor, QStringLiteral("ОснПлощадьЗемУчВГа"));
         EXPECT_EQ(text(editor, QStringLiteral("ОснПлощадьЗемУчВГа")), QStringLiteral("0.42"));

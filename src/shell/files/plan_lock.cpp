@@ -4,13 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 #include <QSysInfo>
 
 #include <utility>
 
 #if defined(Q_OS_UNIX)
+#include <signal.h>
+#include <sys/types.h>
+
 #include <cerrno>
-#include <csignal>
 #endif
 
 namespace veredan {
