@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (the program, the tests and the
-# benchmarks) once, with warnings as errors and with AddressSanitizer and
+# Installs what is missing, checks that every source file compiles with clang,
+# builds everything (the program, the tests and the benchmarks) once with GCC,
+# with warnings as errors and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test in that build.
 # The time of each stage is printed at the end, also when a stage fails.
 set -euo pipefail
@@ -45,6 +46,18 @@ run_tests() {
   ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
 }
 
+# Every source file also compiles with clang, which builds the fuzz targets:
+# a clang configuration (fuzz targets included) whose files are parsed and
+# checked with warnings as errors, but not compiled to code nor linked.
+clang_check() {
+  local dir=build/ci-clang
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ \
+    -DVEREDAN_FUZZ=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+  cmake -DBUILD_DIR="$dir" -P cmake/syntax_check_rules.cmake
+  ninja -C "$dir" -f syntax_check.ninja -j "$jobs"
+}
+
+stage "clang check" clang_check
 stage "sanitizer build" build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   stage "sanitizer tests" run_tests build/ci-sanitize

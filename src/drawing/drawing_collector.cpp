@@ -123,13 +123,19 @@ private:
             if (lineStyle.isEmpty()) lineStyle = kNoLine;
             const bool italic = !trimBlanks(cell(r, y0 + 5)).isEmpty();
             const bool underline = !trimBlanks(cell(r, y0 + 6)).isEmpty();
-            // Built in place, in the order of the record's fields: a zeroed
-            // record filled field by field had each text written twice.
-            // (x, y, link, underline, italic, changed, spare, parcel, symbol,
-            // point colour, line style, line colour, name, table, row.)
-            m_points.emplace_back(x, y, 0, underline, italic, false, false, cell(r, 1), cell(r, y0 + 1),
-                                  cell(r, y0 + 2), std::move(lineStyle), cell(r, y0 + 4),
-                                  cell(r, m_config.pointColumn), m_config.pointTable, r);
+            PointRecord& point = m_points.emplace_back();
+            point.x = x;
+            point.y = y;
+            point.underline = underline;
+            point.italic = italic;
+            point.parcelName = cell(r, 1);
+            point.symbol = cell(r, y0 + 1);
+            point.pointColor = cell(r, y0 + 2);
+            point.lineStyle = std::move(lineStyle);
+            point.lineColor = cell(r, y0 + 4);
+            point.pointName = cell(r, m_config.pointColumn);
+            point.tableKey = m_config.pointTable;
+            point.row = r;
         } else {
             PointRecord& point = m_points.emplace_back();
             point.pointName = cell(r, m_config.pointColumn);
@@ -470,10 +476,16 @@ void collectLines(const DrawingTableConfig& config, const GridModel& lineGrid, c
         const std::optional<LineEnd> to = references.resolve(end, endWord);
         if (!to) continue;
         const bool showLength = !trimBlanks(lineGrid.cellTextRef(r, 5)).isEmpty();
-        // Built in place, in the order of the record's fields.
-        LineRecord& line = lines.emplace_back(config.lineTable, r, false, from->x, from->y, to->x, to->y, QString(),
-                                              trimmedBlanks(lineGrid.cellTextRef(r, 3)),
-                                              trimmedBlanks(lineGrid.cellTextRef(r, 4)), showLength);
+        LineRecord& line = lines.emplace_back();
+        line.tableKey = config.lineTable;
+        line.row = r;
+        line.x1 = from->x;
+        line.y1 = from->y;
+        line.x2 = to->x;
+        line.y2 = to->y;
+        line.lineStyle = trimmedBlanks(lineGrid.cellTextRef(r, 3));
+        line.lineColor = trimmedBlanks(lineGrid.cellTextRef(r, 4));
+        line.showLength = showLength;
         if (showLength) line.length = ComputeLineLength(line);
     }
 }

@@ -12,6 +12,7 @@
 #include "import/cadastral/parcel_readers.h"
 #include "import/cadastral/plan_objects_import.h"
 #include "import/cadastral/qt_import_dialogs.h"
+#include "platform/memory_release.h"
 #include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
 #include "shell/document_commands.h"
@@ -66,6 +67,9 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
     QtLongWorkRunner longWork(&window, kImportDialogTitle);
     environment.longWork = &longWork;
     ImportCadastralXml(environment);
+    // The file's tree and the collected points are gone: their memory goes
+    // back to the system rather than stay with the program.
+    ReleaseFreedMemory();
 }
 
 }  // namespace

@@ -283,7 +283,16 @@ void DocumentCommands::firstActivation() {
 void DocumentCommands::openStartPlan(const QString& path) {
     m_firstActivationDone = true;
     m_window.setDocumentLoading(true);
-    openFile(path, false);
+    // While it is read, the window names the plan it opens, not the new plan
+    // made before it; a plan that does not open gives the name back.
+    const QString newPlanName = m_window.fileNameBox()->text();
+    m_window.fileNameBox()->setText(planNameOfFile(path, plansFolder(), m_document.allFilesInOneFolder()));
+    refreshTitle();
+    m_window.status().showStatus(QStringLiteral("Открытие файла: ") + path);
+    if (!openFile(path, false)) {
+        m_window.fileNameBox()->setText(newPlanName);
+        refreshTitle();
+    }
     m_window.setDocumentLoading(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QStatusBar>
 
 #include "common/path_helpers.h"
 #include "editing/field_browse.h"
@@ -106,6 +107,22 @@ private:
     std::function<bool(const QUrl&)> opener() const {
         return m_window.context().openUrl ? m_window.context().openUrl : desktopUrlOpener();
     }
+    // The status line's tool tip: the names a shortened status leaves out,
+    // kept until the line shows another text.
+    std::function<void(const QString&)> statusTip() {
+        QStatusBar* bar = m_window.statusBar();
+        return [bar](const QString& details) {
+            bar->setToolTip(details);
+            if (details.isEmpty()) return;
+            const QString shown = bar->currentMessage();
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = QObject::connect(bar, &QStatusBar::messageChanged, bar, [bar, shown, connection](const QString& text) {
+                if (text == shown) return;
+                bar->setToolTip(QString());
+                QObject::disconnect(*connection);
+            });
+        };
+    }
     std::function<void()> manual() {
         return [this] { m_window.commands().dispatch(QStringLiteral("Help")); };
     }
@@ -118,7 +135,9 @@ public:
                                    *m_window.context().prompts, m_window.status(), s->converter, opener(),
                                    [this](const std::vector<JoinItem>& items) {
                                        return chooseJoinSelection(items, manual(), &m_window);
-                                   }};
+                                   },
+                                   [&s](const QString& joined) { return s->printer->convertJoinedToPdf(joined); },
+                                   statusTip()};
         joinPrintedSections(context, writer);
     }
 
@@ -167,7 +186,8 @@ private:
                                     m_window.status(), *s->printer, [this] {
                                         return choosePrintSelection(m_document.definition(), m_document.state(),
                                                                     manual(), &m_window);
-                                    }};
+                                    },
+                                    statusTip()};
         command(context);
         m_document.refreshTitle();  // a changed selection marks the plan modified
     }

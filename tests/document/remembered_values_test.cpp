@@ -30,7 +30,7 @@ public:
         values[element] = text;
         return true;
     }
-    void rememberTable(int element, const QString& fieldKey) const override { tables << QPair(element, fieldKey); }
+    void rememberTable(int element, const QString& fieldKey) const override { tables << qMakePair(element, fieldKey); }
     QList<QPair<int, int>> present;
     mutable QList<QPair<int, QString>> tables;
     QMap<int, QString> values;
@@ -101,7 +101,7 @@ TEST(RememberedValues, StoreCopyOneOnlyWhenATabShowsAPresentCopy) {
     EXPECT_FALSE(store.contains(kSettingsSection, "ЧТочки"));
     // Tables go to the target, copy 1's grid once per table of the run.
     ASSERT_FALSE(controls.tables.isEmpty());
-    EXPECT_EQ(controls.tables.first(), QPair(kPoints, QStringLiteral("ЧТочки")));
+    EXPECT_EQ(controls.tables.first(), qMakePair(kPoints, QStringLiteral("ЧТочки")));
     for (const auto& [element, key] : controls.tables)
         EXPECT_EQ(definition.sFieldControlKinds.value(element), "Таблица") << key.toStdString();
 }

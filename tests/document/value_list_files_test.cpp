@@ -11,7 +11,7 @@
 namespace veredan {
 namespace {
 
-constexpr int kTitle = 0, kDrawing = 2;
+constexpr int kDrawing = 2;
 constexpr int kMunicipality = 4;   // ТЛМунРн, a combo of Титульный
 constexpr int kSubject = 3;        // ТЛСубРФ, a combo with a dictionary
 constexpr int kEngineer = 67;      // ЧНаимКИнж, a combo of Чертеж

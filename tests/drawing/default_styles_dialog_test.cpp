@@ -14,10 +14,14 @@ namespace veredan::testing {
 namespace {
 
 // g++ 12 wrongly warns that the variant reply may be used uninitialised in scripted answers.
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void reply(ScriptedPrompts& prompts, ScriptedPrompts::Reply answer) { prompts.then(std::move(answer)); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 struct DefaultStylesTest : ::testing::Test {
     DefaultStylesDialog& open(const NewPointStyles& styles = {}) {
@@ -127,7 +131,7 @@ TEST_F(DefaultStylesTest, OkReplacesAndCancelKeepsTheStyles) {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok);
         NewPointStyles styles;
-        QTimer::singleShot(0, [this, ok] {
+        QTimer::singleShot(0, [ok] {
             auto* dialogShown = qobject_cast<DefaultStylesDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialogShown, nullptr);
             dialogShown->chooseItem(DefaultStylesDialog::PointSymbol, 0);

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,17 +22,46 @@ using testing::kCopyingSoffice;
 
 
 TEST(OfficeConverter, WithoutLibreOfficeNamesThePackageToInstall) {
-    qputenv("VEREDAN_SOFFICE", "/nonexistent/soffice");
+    // No soffice on the PATH and no VEREDAN_SOFFICE.
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
     QTemporaryDir dir;
     testing::writeBytes(dir.filePath("a.doc"), "x");
     LibreOfficeConverter converter;
     const OfficeConversion writer = converter.convert(dir.filePath("a.doc"), "docx", OfficeSuiteProgram::Writer);
     const OfficeConversion calc = converter.convert(dir.filePath("a.doc"), "xlsx", OfficeSuiteProgram::Calc);
-    qunsetenv("VEREDAN_SOFFICE");
+    qputenv("PATH", path);
     EXPECT_TRUE(writer.converterMissing);
     EXPECT_FALSE(writer.bytes);
     EXPECT_EQ(writer.error, QStringLiteral("Для этой операции нужен LibreOffice. Установите пакет libreoffice-writer-nogui"));
     EXPECT_TRUE(calc.error.endsWith("libreoffice-calc-nogui"));
+}
+
+// A VEREDAN_SOFFICE that names no program says so, with the path, instead
+// of asking for a package that may well be installed.
+TEST(OfficeConverter, ChosenSofficeThatIsNotThereIsNamed) {
+    QTemporaryDir dir;
+    testing::writeBytes(dir.filePath("not-a-program"), "x");
+    QDir(dir.path()).mkdir("folder");
+    struct Case {
+        QString chosen;
+        const char* problem;
+    };
+    for (const Case& c : {Case{dir.filePath("missing/soffice"), "(такого файла нет)"},
+                          Case{dir.filePath("folder"), "(это не файл)"},
+                          Case{dir.filePath("not-a-program"), "(файл не является исполняемым)"}}) {
+        qputenv("VEREDAN_SOFFICE", QFile::encodeName(c.chosen));
+        const OfficeConversion result =
+            LibreOfficeConverter().convert(dir.filePath("not-a-program"), "pdf", OfficeSuiteProgram::Writer);
+        qunsetenv("VEREDAN_SOFFICE");
+        EXPECT_TRUE(result.converterMissing);
+        EXPECT_TRUE(result.error.startsWith(
+            "Не найдена программа LibreOffice, указанная в переменной окружения VEREDAN_SOFFICE: " + c.chosen + " " +
+            c.problem + ". Исправьте путь"))
+            << result.error.toStdString();
+        EXPECT_FALSE(result.error.contains("Установите пакет"));
+    }
 }
 
 QStringList recordedStarts(const FakeSoffice& fake) {

@@ -6,9 +6,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <set>
+
+#include "document/document_definition.h"
 #include "output/printing/document_join.h"
 #include "output/printing/section_document_filler.h"
 #include "output/printing/section_workbook_filler.h"
@@ -204,6 +209,239 @@ TEST_F(PrintedPages, WriterDrawingKeepsThePictureInAJoinedDocument) {
     bool titleFirst = false;
     for (const TextLine& line : pages.front().lines) titleFirst |= line.text.contains(QStringLiteral("RU 12345"));
     EXPECT_TRUE(titleFirst);
+}
+
+// ---- The catalogue of a large plan through every template and route ----
+
+// A plan of 150 points in three parcels, two of them designated by their
+// cadastral numbers; coordinates of 7 digits before the point and 2 after.
+struct LargePlan {
+    SectionContent content;
+    struct Row {
+        QString parcel, point, x, y;
+    };
+    std::vector<Row> rows;
+};
+
+LargePlan largePlan() {
+    LargePlan plan;
+    plan.content.values.insert(QStringLiteral("ЧМасштаб"), QStringLiteral("500"));
+    plan.content.values.insert(QStringLiteral("ЧНаимОрг"), QStringLiteral("ООО «Межевик»"));
+    plan.content.values.insert(QStringLiteral("ЧДатаРазработкиГрП"), QStringLiteral("12.03.2026"));
+    const QString parcels[] = {QStringLiteral("50:20:0010203:15"), QStringLiteral("50:20:0010203:16"),
+                               QStringLiteral("ЗУ1")};
+    std::vector<QStringList> table;
+    for (int i = 1; i <= 150; ++i) {
+        const LargePlan::Row row{parcels[(i - 1) / 50], QStringLiteral("н%1").arg(i),
+                                 QStringLiteral("2205%1.%2").arg(500 + i).arg(i % 90 + 10),
+                                 QStringLiteral("410%1.%2").arg(3000 + i).arg((i * 7) % 90 + 10)};
+        plan.rows.push_back(row);
+        table.push_back({QString::number(i), row.parcel, row.point, row.x, row.y});
+    }
+    plan.content.tables.insert(QStringLiteral("ЧТочки"), table);
+    return plan;
+}
+
+// A text line of a page with the page it is on.
+struct PlacedLine {
+    int page = 0;
+    const TextLine* line = nullptr;
+};
+
+bool hasWord(const QString& text, const QString& word) {
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).contains(word);
+}
+
+// The lines holding the text whole (a word of its own for a short one).
+std::vector<PlacedLine> linesWith(const std::vector<RenderedPage>& pages, const QString& text, bool word = false) {
+    std::vector<PlacedLine> found;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const TextLine& line : pages[p].lines) {
+            if (word ? hasWord(line.text, text) : line.text.contains(text)) found.push_back({int(p), &line});
+        }
+    }
+    return found;
+}
+
+struct PrintedRoute {
+    QString name;      // of the document, also its artifact's
+    double width = 0;  // the template's paper, points
+    double height = 0;
+    bool picture = true;
+};
+
+class PrintedCatalogueIntegration : public PrintedPages {
+protected:
+    // Every row of the catalogue is printed whole on one page, in one line
+    // per cell, under a header on the same page; nothing prints under the
+    // picture; the pages have the template's paper.
+    void expectCatalogue(const PrintedRoute& route, const std::vector<RenderedPage>& pages) {
+        SCOPED_TRACE(route.name.toStdString());
+        ASSERT_FALSE(pages.empty());
+        for (const RenderedPage& page : pages) {
+            EXPECT_NEAR(page.width, route.width, 2);
+            EXPECT_NEAR(page.height, route.height, 2);
+        }
+        std::set<int> catalogue;  // the pages with catalogue rows
+        int checked = 0;
+        for (const LargePlan::Row& row : plan.rows) {
+            const std::vector<PlacedLine> xs = linesWith(pages, row.x);
+            ASSERT_EQ(xs.size(), 1u) << "X " << row.x.toStdString() << " is split or missing";
+            const PlacedLine x = xs.front();
+            catalogue.insert(x.page);
+            // The row's other cells stand on the same page, level with X.
+            const auto level = [&](const QString& text, bool word) {
+                for (const PlacedLine& other : linesWith(pages, text, word)) {
+                    if (other.page == x.page && std::abs(other.line->box.top - x.line->box.top) < 4) return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(level(row.y, false)) << "Y " << row.y.toStdString() << " is split or on another page";
+            EXPECT_TRUE(level(row.point, true)) << row.point.toStdString() << " is split or on another page";
+            EXPECT_TRUE(level(row.parcel, false)) << row.parcel.toStdString() << " of " << row.point.toStdString()
+                                                  << " is split or on another page";
+            // The header stands above the row on its page.
+            bool header = false;
+            for (const PlacedLine& caption : linesWith(pages, QStringLiteral("X, м"))) {
+                header |= caption.page == x.page && caption.line->box.top < x.line->box.top;
+            }
+            EXPECT_TRUE(header) << "no header above " << row.point.toStdString() << " on page " << x.page + 1;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 150);
+        EXPECT_GE(catalogue.size(), 2u) << "the catalogue should run over pages";
+        // The drawing's screen-only columns are not printed.
+        for (const char* screenOnly : {"Тип точки", "Цвет точки", "Тип линии", "Курсив", "Подчеркивание"}) {
+            EXPECT_TRUE(linesWith(pages, QString::fromUtf8(screenOnly)).empty()) << screenOnly;
+        }
+        // No text under or over the picture.
+        bool picture = false;
+        for (const RenderedPage& page : pages) {
+            for (const Box& image : page.images) {
+                if (image.width < 100) continue;
+                picture = true;
+                for (const TextLine& line : page.lines) {
+                    EXPECT_FALSE(image.overlaps(line.box)) << "the picture covers \"" << line.text.toStdString() << "\"";
+                }
+            }
+        }
+        EXPECT_EQ(picture, route.picture);
+    }
+
+    // Page 1 of a document without its picture: the heading whole above the
+    // template's frame, which is drawn as a border without a fill.
+    void expectEmptyFrame(const QString& pdf, const std::vector<RenderedPage>& pages) {
+        SCOPED_TRACE(pdf.toStdString());
+        ASSERT_FALSE(pages.empty());
+        const std::vector<RenderedPage> first{pages.front()};
+        std::vector<PlacedLine> frame;  // the frame's own caption
+        for (const PlacedLine& line : linesWith(first, QStringLiteral("Чертеж"), true)) {
+            if (line.line->text.trimmed() == QStringLiteral("Чертеж")) frame.push_back(line);
+        }
+        ASSERT_EQ(frame.size(), 1u);
+        const std::vector<PlacedLine> heading = linesWith(first, QStringLiteral("регулирования"));
+        ASSERT_EQ(heading.size(), 1u) << "the heading lost its end";
+        EXPECT_LT(heading.front().line->box.top, frame.front().line->box.top);
+        QTemporaryDir work;
+        QProcess process;
+        process.start(QStringLiteral("pdftoppm"), {"-r", "50", "-f", "1", "-l", "1", "-png", pdf, work.filePath("p")});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QStringList images = QDir(work.path()).entryList({"p*.png"});
+        ASSERT_EQ(images.size(), 1);
+        const QImage page(work.filePath(images.front()));
+        // The middle of the frame (18 x 20 cm under the frame's caption) is white.
+        const double scale = page.width() / pages.front().width;
+        const int x = int(page.width() / 2);
+        const int y = int((frame.front().line->box.top + 10 * kPointsPerMm * 10) * scale);
+        EXPECT_EQ(page.pixelColor(x, y), QColor(Qt::white)) << "the frame is filled";
+        // Its border is drawn in black, as the template draws it.
+        int left = 0;
+        while (left < x && page.pixelColor(left, y) == QColor(Qt::white)) ++left;
+        ASSERT_LT(left, x) << "the frame has no border";
+        const QColor border = page.pixelColor(left, y);
+        EXPECT_LT(std::abs(border.red() - border.blue()), 30) << "the border is " << border.name().toStdString();
+    }
+
+    LargePlan plan = largePlan();
+};
+
+// One plan through every shipped template and route, converted in one start
+// of LibreOffice and read back from the PDFs.
+TEST_F(PrintedCatalogueIntegration, LargeCatalogueCarriesOverPagesInEveryRoute) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+    SectionContent title;
+    title.values.insert(QStringLiteral("ТЛНомер"), QStringLiteral("RU 12345"));
+    const FramePicture picture = widePicture();
+    const QString wordTitle =
+        written("Титульный.doc", fillSectionDocument(shippedTemplate("Титульный.dot"), title, std::nullopt));
+    const QString writerTitle =
+        written("Титульный.odt", fillSectionDocument(shippedTemplate("Титульный.ott"), title, std::nullopt));
+    const QString word = written("Каталог Word.doc", fillSectionDocument(shippedTemplate("Чертеж.dot"), plan.content, picture));
+    const QString writer =
+        written("Каталог Writer.odt", fillSectionDocument(shippedTemplate("Чертеж.ott"), plan.content, picture));
+    const QString a2 =
+        written("Каталог ЧертежА2.xlsx", fillSectionWorkbook(shippedTemplate("ЧертежА2.xlt"), plan.content, picture));
+    const QString a1 =
+        written("Каталог ЧертежА1.xlsx", fillSectionWorkbook(shippedTemplate("ЧертежА1.xlt"), plan.content, picture));
+    const QString wordBare =
+        written("Без рисунка Word.doc", fillSectionDocument(shippedTemplate("Чертеж.dot"), plan.content, std::nullopt));
+    const QString writerBare =
+        written("Без рисунка Writer.odt", fillSectionDocument(shippedTemplate("Чертеж.ott"), plan.content, std::nullopt));
+    // The size tables of the parcel's section have ten narrow columns.
+    const QString parcelWord =
+        written("Участок Word.doc", fillSectionDocument(shippedTemplate("Участок.dot"), SectionContent{}, std::nullopt));
+    const QString parcelWriter =
+        written("Участок Writer.odt", fillSectionDocument(shippedTemplate("Участок.ott"), SectionContent{}, std::nullopt));
+    QStringList documents{word, writer, a2, a1, wordBare, writerBare};
+    for (const bool odf : {false, true}) {
+        const JoinedDocument joined = joinDocuments(odf ? QStringList{writerTitle, writer} : QStringList{wordTitle, word},
+                                                    odf, converter);
+        ASSERT_TRUE(joined.error.isEmpty()) << joined.error.toStdString();
+        documents << dir.filePath(odf ? "Соединенный Writer.odt" : "Соединенный Word.doc");
+        testing::writeBytes(documents.back(), joined.bytes);
+    }
+
+    documents << parcelWord << parcelWriter;
+    std::vector<OfficeFileJob> jobs;
+    for (const QString& document : documents) {
+        jobs.push_back({document, testing::artifactPath(QFileInfo(document).completeBaseName() + ".pdf")});
+    }
+    const OfficeFilesConversion pdfs = converter.convertFiles(jobs, QStringLiteral("pdf"), OfficeSuiteProgram::Writer);
+    ASSERT_TRUE(pdfs.error.isEmpty()) << pdfs.error.toStdString();
+    ASSERT_EQ(pdfs.written.size(), jobs.size());
+
+    const double a4w = 210 * kPointsPerMm, a4h = 297 * kPointsPerMm;
+    const PrintedRoute routes[] = {
+        {"Каталог Word", a4w, a4h, true},
+        {"Каталог Writer", a4w, a4h, true},
+        {"Каталог ЧертежА2", 594 * kPointsPerMm, 420 * kPointsPerMm, true},
+        {"Каталог ЧертежА1", 841 * kPointsPerMm, 594 * kPointsPerMm, true},
+        {"Без рисунка Word", a4w, a4h, false},
+        {"Без рисунка Writer", a4w, a4h, false},
+        {"Соединенный Word", a4w, a4h, true},
+        {"Соединенный Writer", a4w, a4h, true},
+    };
+    for (size_t i = 0; i < std::size(routes); ++i) {
+        const std::vector<RenderedPage> pages = renderedPages(jobs[i].target);
+        expectCatalogue(routes[i], pages);
+        if (!routes[i].picture) expectEmptyFrame(jobs[i].target, pages);
+    }
+    // No word of a column caption breaks: every caption's words print whole.
+    const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    for (size_t i = std::size(routes); i < jobs.size(); ++i) {
+        SCOPED_TRACE(jobs[i].target.toStdString());
+        const std::vector<RenderedPage> pages = renderedPages(jobs[i].target);
+        int words = 0;
+        for (const QString table : {"РазмОбКапСтр", "РазмОбКапСтрНР"}) {
+            for (const int column : printedColumnsOf(definition, table)) {
+                for (const QString& word : definition.sColumnCaptions[column].split(' ', Qt::SkipEmptyParts)) {
+                    EXPECT_FALSE(linesWith(pages, word, true).empty()) << "\"" << word.toStdString() << "\" breaks";
+                    ++words;
+                }
+            }
+        }
+        EXPECT_GT(words, 40);
+    }
 }
 
 }  // namespace

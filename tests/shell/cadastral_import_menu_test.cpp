@@ -25,13 +25,17 @@ namespace veredan::testing {
 namespace {
 
 // g++ 12 wrongly warns that the variant reply may be used uninitialised in scripted answers.
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void answerFileAndOk(ScriptedPrompts& prompts, const QString& path, bool withOk) {
     prompts.thenFiles({path});
     if (withOk) prompts.then(Answer::Ok);
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 const QByteArray kFile =
     "<Region_Cadastr><eDocument Version=\"07\"/><Parcels>"

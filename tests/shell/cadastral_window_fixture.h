@@ -71,10 +71,14 @@ private:
     std::unique_ptr<Editor> m_reopened;
     GridModel m_noPoints;
     // g++ 12 wrongly warns that the variant reply may be used uninitialised in scripted answers.
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     void answerFile(const QString& path) { prompts.thenFiles({path}); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 };
 
 }  // namespace veredan::testing

@@ -2,9 +2,11 @@
 
 #include "document/document_definition.h"
 #include "document/document_state.h"
+#include "output/printing/print_selection.h"
 #include "output/printing/printed_document_paths.h"
 #include "platform/numbered_file_name.h"
 #include "platform/office/office_converter.h"
+#include "platform/office/office_failure_text.h"
 #include "platform/office/office_package.h"
 #include "platform/office/xml_namespaces.h"
 #include "platform/prompts.h"
@@ -62,7 +64,9 @@ bool openSource(const QString& path, bool writer, OfficeConverter& converter, Of
         const OfficeConversion converted =
             converter.convert(path, writer ? QStringLiteral("odt") : QStringLiteral("docx"), OfficeSuiteProgram::Writer);
         if (!converted.bytes) {
-            out.error = converted.error;
+            out.error = converted.converterMissing
+                            ? converted.error
+                            : officeFailureText(path, converted.error, OfficeSuiteProgram::Writer).message;
             out.converterMissing = converted.converterMissing;
             return false;
         }
@@ -334,8 +338,10 @@ QString joinPrintedSections(JoinCommandContext& context, bool writer) {
         context.status.showStatus(QStringLiteral("Документы не соединены."));
         return {};
     }
-    context.status.showStatus(QStringLiteral("Готово."));
     if (context.openUrl) context.openUrl(QUrl::fromLocalFile(target));
+    QStringList files{target};
+    if (context.convertToPdf) files << context.convertToPdf(target);
+    showPrintedStatus(context.status, context.showStatusDetails, {QFileInfo(target).path(), files, false});
     return target;
 }
 

@@ -62,11 +62,18 @@ struct JoinCommandContext {
     // Shows the join dialog over the found documents: the ticks, or nothing
     // when it was cancelled.
     std::function<std::optional<std::vector<bool>>(const std::vector<JoinItem>&)> choose;
+    // Converts the joined document to PDF when the settings ask for it (its
+    // failures reported as a print's); answers the PDFs written.
+    std::function<QStringList(const QString& joined)> convertToPdf;
+    // The status line's tool tip, as for a print.
+    std::function<void(const QString&)> showStatusDetails;
 };
 
 // "Соединить документы Word/Writer": the chosen printed documents of the plan
 // joined into "<folder>/<plan>.doc|.odt" (a numbered copy when it exists),
-// which is then opened. Answers the written file, empty when nothing was.
+// which is then opened and, when the settings ask, converted to PDF. The
+// status names the folder and the files. Answers the written file, empty
+// when nothing was.
 QString joinPrintedSections(JoinCommandContext& context, bool writer);
 
 }  // namespace veredan

@@ -10,6 +10,7 @@
 #include "output/templates/drawing_scale.h"
 #include "output/templates/print_templates.h"
 #include "platform/office/office_converter.h"
+#include "platform/office/office_failure_text.h"
 #include "platform/office/office_package.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
@@ -236,7 +237,9 @@ std::optional<QByteArray> OfficeSectionPrinter::templateFor(PrintApplication app
         if (converted.converterMissing) {
             reportMissingConverter(suiteProgramOf(application));
         } else {
-            m_services.prompts.warn(refusal + converted.error);
+            const OfficeFailureText failure = officeFailureText(templatePath, converted.error, suiteProgramOf(application));
+            if (!failure.reason.isEmpty()) recordConversionFailure(failure.message, failure.reason);
+            m_services.prompts.warn(refusal + failure.message);
         }
         return std::nullopt;
     }
@@ -331,14 +334,16 @@ int OfficeSectionPrinter::convertToPdf(const QStringList& documents, OfficeSuite
     }
     if (pdf.cancelled) m_cancelled = true;
     m_written << pdf.written;
-    for (const OfficeFileFailure& failure : pdf.failures) {
-        recordConversionFailure(QStringLiteral("Документ %1 не преобразован в формат pdf: %2").arg(failure.source, failure.message));
-    }
+    const auto failed = [&](const QString& source, const QString& message) {
+        const OfficeFailureText failure = officeFailureText(source, message, program);
+        recordConversionFailure(
+            QStringLiteral("Документ %1 не преобразован в формат pdf. %2").arg(QDir::toNativeSeparators(source), failure.message),
+            failure.reason);
+    };
+    for (const OfficeFileFailure& failure : pdf.failures) failed(failure.source, failure.message);
     if (!pdf.error.isEmpty()) {
         for (const OfficeFileJob& job : jobs) {
-            if (!pdf.written.contains(job.target)) {
-                recordConversionFailure(QStringLiteral("Документ %1 не преобразован в формат pdf: %2").arg(job.source, pdf.error));
-            }
+            if (!pdf.written.contains(job.target)) failed(job.source, pdf.error);
         }
     }
     return int(pdf.written.size());
@@ -351,16 +356,29 @@ void OfficeSectionPrinter::printOnPrinter(const QStringList& documents, OfficeSu
     if (printed.converterMissing) {
         reportMissingConverter(program);
     } else if (!printed.error.isEmpty()) {
-        recordConversionFailure(QStringLiteral("Документы %1 не напечатаны: %2").arg(documents.join(QStringLiteral(", ")), printed.error));
+        const OfficeFailureText failure =
+            officeFailureText(documents.join(QStringLiteral(", ")), printed.error, program);
+        recordConversionFailure(QStringLiteral("Документы не напечатаны. ") + failure.message, failure.reason);
     }
 }
 
-void OfficeSectionPrinter::recordConversionFailure(const QString& text) {
+void OfficeSectionPrinter::recordConversionFailure(const QString& text, const QString& reason) {
     if (!m_pdfProtocol) {
         m_pdfProtocol.emplace(m_services.programFolder);
         m_pdfProtocol->WriteProtocol(ProtocolCall::start(kPdfProtocolMode, m_services.planName));
     }
     m_pdfProtocol->WriteProtocol(ProtocolCall::freeText(kPdfProtocolMode, text, kErrorSeverity));
+    if (!reason.isEmpty()) {
+        m_pdfProtocol->WriteProtocol(ProtocolCall::freeText(kPdfProtocolMode, officeReasonLine(reason), kErrorSeverity));
+    }
+}
+
+QStringList OfficeSectionPrinter::convertJoinedToPdf(const QString& document) {
+    startRun();
+    if (!settingChecked(QStringLiteral("МПДокументыPDF"), true)) return {};
+    convertToPdf({document}, OfficeSuiteProgram::Writer);
+    reportConversionFailures();
+    return m_written;
 }
 
 }  // namespace veredan

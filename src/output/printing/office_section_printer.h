@@ -70,6 +70,10 @@ public:
     // were converted.
     int convertDocumentsToPdf(const QStringList& documents);
 
+    // A joined document converted beside itself when the settings ask for
+    // PDFs; failures as in a print. Answers the PDF written, if any.
+    QStringList convertJoinedToPdf(const QString& document);
+
     // The files written by the last print: documents, then their PDFs.
     const QStringList& writtenDocuments() const { return m_written; }
 
@@ -84,8 +88,9 @@ private:
     int convertToPdf(const QStringList& documents, OfficeSuiteProgram program);
     void printOnPrinter(const QStringList& documents, OfficeSuiteProgram program);
     // A failed conversion or print goes into the run's PDF protocol, shown at
-    // the end of the command.
-    void recordConversionFailure(const QString& text);
+    // the end of the command; LibreOffice's own words, when given, on a line
+    // of their own.
+    void recordConversionFailure(const QString& text, const QString& reason = QString());
     void reportConversionFailures();
 
     SectionPrinterServices m_services;

@@ -123,25 +123,67 @@ void printSelectedSections(PrintCommandContext& context, PrintApplication applic
                 "(например, ЧертежА1.xlt), соответствующий размеру бумаги чертежа и снова выполните печать."));
             return;
         }
-        // Where the workbook went is said; a print that wrote nothing has said why.
-        const PrintedDocuments printed = context.printer.printSections(application, kind, copy);
-        if (!printed.files.isEmpty()) context.status.showStatus(printedStatus(printed));
-        return;
     }
     context.status.showStatus(QStringLiteral("Идет заполнение документа..."));
-    context.status.showStatus(printedStatus(context.printer.printSections(application, kind, copy)));
+    const PrintedDocuments printed = context.printer.printSections(application, kind, copy);
+    if (application == PrintApplication::Excel && printed.files.isEmpty() && !printed.cancelled) {
+        // The workbook was refused, and why has been said.
+        context.status.showStatus(QStringLiteral("Печать не была выполнена."));
+        return;
+    }
+    showPrintedStatus(context.status, context.showStatusDetails, printed);
 }
+
+namespace {
+
+// The written files by name; nothing when their names are too long for the
+// status line together.
+QStringList namesFittingTheLine(const PrintedDocuments& printed) {
+    constexpr int kMostNames = 3;
+    constexpr qsizetype kLongestNames = 100;
+    QStringList names;
+    for (const QString& file : printed.files) names << QFileInfo(file).fileName();
+    if (names.size() > kMostNames || names.join(QStringLiteral(", ")).size() > kLongestNames) return {};
+    return names;
+}
+
+// "1 файл", "3 файла", "10 файлов", "21 файл".
+QString fileCount(qsizetype count) {
+    const qsizetype lastTwo = count % 100, last = count % 10;
+    const char* word = "файлов";
+    if (last == 1 && lastTwo != 11) {
+        word = "файл";
+    } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
+        word = "файла";
+    }
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(word));
+}
+
+}  // namespace
 
 QString printedStatus(const PrintedDocuments& printed) {
     if (printed.files.isEmpty()) {
         return printed.cancelled ? QStringLiteral("Печать прервана. Документы не сохранены.")
                                  : QStringLiteral("Документы не сформированы.");
     }
-    QStringList names;
-    for (const QString& file : printed.files) names << QFileInfo(file).fileName();
+    const QStringList names = namesFittingTheLine(printed);
     return QStringLiteral("%1 Сохранено в папку %2: %3.")
         .arg(printed.cancelled ? QStringLiteral("Печать прервана.") : QStringLiteral("Готово."),
-             QDir::toNativeSeparators(printed.folder), names.join(QStringLiteral(", ")));
+             QDir::toNativeSeparators(printed.folder),
+             names.isEmpty() ? fileCount(printed.files.size()) : names.join(QStringLiteral(", ")));
+}
+
+QString printedStatusDetails(const PrintedDocuments& printed) {
+    if (printed.files.isEmpty() || !namesFittingTheLine(printed).isEmpty()) return {};
+    QStringList names;
+    for (const QString& file : printed.files) names << QFileInfo(file).fileName();
+    return names.join(QLatin1Char('\n'));
+}
+
+void showPrintedStatus(StatusSink& status, const std::function<void(const QString&)>& showDetails,
+                       const PrintedDocuments& printed) {
+    status.showStatus(printedStatus(printed));
+    if (showDetails) showDetails(printedStatusDetails(printed));
 }
 
 }  // namespace veredan

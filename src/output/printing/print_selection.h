@@ -63,8 +63,16 @@ public:
 
 // The status after a print: the folder and the files written, after
 // "Готово." (or "Печать прервана." when Cancel stopped it); a print that
-// wrote nothing says so.
+// wrote nothing says so. Names that would not fit the status line give way
+// to their count ("Сохранено в папку …: 10 файлов.").
 QString printedStatus(const PrintedDocuments& printed);
+// The names of the files, one a line, when the status gives only their
+// count; empty when it names them.
+QString printedStatusDetails(const PrintedDocuments& printed);
+// Shows the status, and the names (or nothing) through showDetails, which
+// puts them into the status line's tool tip.
+void showPrintedStatus(StatusSink& status, const std::function<void(const QString&)>& showDetails,
+                       const PrintedDocuments& printed);
 
 // What the print commands work on.
 struct PrintCommandContext {
@@ -76,6 +84,9 @@ struct PrintCommandContext {
     // Shows the print-selection dialog over the document's selection; true
     // when it was confirmed (and the selection stored).
     std::function<bool()> chooseSections;
+    // The status line's tool tip: the names of the files a shortened status
+    // only counts (empty to clear it).
+    std::function<void(const QString&)> showStatusDetails;
 };
 
 // The section on screen: its key and its tab's caption (the copy is the

@@ -24,15 +24,22 @@ SectionContent collectSectionContent(const DocumentDefinition& definition, int k
             const auto reading = reader.field(element, definition.sFieldControlKinds[index]);
             content.values.insert(key, reading ? printedFieldText(*reading) : QString());
         } else if (isPrintedTableField(definition, index)) {
+            // Grid column k (after the row number in column 0) is the
+            // table's k-th column of the definition; only printed ones go in.
             std::vector<QStringList> rows;
             const int columns = reader.tableColumnCount(element);
+            const int firstColumn = definition.lFieldFirstColumns.value(index, -1);
+            QList<int> gridColumns;
+            for (int column = 1; column < columns; ++column) {
+                if (firstColumn < 0 || isPrintedColumn(definition, firstColumn + column - 1)) gridColumns << column;
+            }
             for (int row = 1; row < reader.tableRowCount(element); ++row) {
-                QStringList cells;
+                QStringList cells{reader.tableCell(element, row, 0)};
                 bool filled = false;
-                for (int column = 0; column < columns; ++column) {
+                for (const int column : gridColumns) {
                     QString cell = reader.tableCell(element, row, column);
-                    if (column > 0 && !cell.trimmed().isEmpty()) filled = true;
-                    if (column > 0 && dashes && cell.trimmed().isEmpty()) cell = QStringLiteral("-");
+                    if (!cell.trimmed().isEmpty()) filled = true;
+                    if (dashes && cell.trimmed().isEmpty()) cell = QStringLiteral("-");
                     cells << cell;
                 }
                 if (filled) rows.push_back(cells);

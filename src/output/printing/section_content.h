@@ -32,8 +32,8 @@ public:
 };
 
 // What one section copy's printed document carries: the text of each value
-// field by key, and the non-empty rows of each table by key (cell k is grid
-// column k, cell 0 the row number).
+// field by key, and the non-empty rows of each table by key (cell 0 the row
+// number, then the table's printed columns in order).
 struct SectionContent {
     QHash<QString, QString> values;
     QHash<QString, std::vector<QStringList>> tables;

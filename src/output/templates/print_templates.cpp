@@ -36,7 +36,26 @@ QString defaultExcelDrawingTemplate() { return QStringLiteral("ЧертежА2")
 bool isPrintedTableField(const DocumentDefinition& definition, int fieldIndex) {
     if (fieldIndex < 0 || fieldIndex >= definition.fieldCount()) return false;
     return !definition.sFieldKeys[fieldIndex].isEmpty() &&
-           definition.sFieldControlKinds[fieldIndex] == QStringLiteral("Таблица");
+           definition.sFieldControlKinds[fieldIndex] == QStringLiteral("Таблица") &&
+           !printedColumnsOf(definition, definition.sFieldKeys[fieldIndex]).isEmpty();
+}
+
+bool isPrintedColumn(const DocumentDefinition& definition, int column) {
+    if (column < 0 || column >= definition.columnCount()) return false;
+    const int kind = definition.sSectionKindKeys.indexOf(definition.sColumnSections.value(column));
+    const bool drawing = kind >= 0 && kind < definition.bGraphicSectionKinds.size() && definition.bGraphicSectionKinds[kind];
+    if (!drawing) return true;
+    static const QStringList catalogue = {QStringLiteral("ППНомерЗемУч"), QStringLiteral("ППНомерТочки"),
+                                          QStringLiteral("ППX"), QStringLiteral("ППY")};
+    return catalogue.contains(definition.sColumnKeys[column]);
+}
+
+QList<int> printedColumnsOf(const DocumentDefinition& definition, const QString& tableKey) {
+    QList<int> columns;
+    for (int c = 0; c < definition.columnCount(); ++c) {
+        if (definition.sColumnTables[c] == tableKey && isPrintedColumn(definition, c)) columns << c;
+    }
+    return columns;
 }
 
 bool isPrintedValueField(const DocumentDefinition& definition, int fieldIndex) {

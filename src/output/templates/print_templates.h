@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -34,6 +35,17 @@ QString defaultExcelDrawingTemplate();  // "ЧертежА2"
 // row mark instead), a file picker (the section's template, the picture to
 // insert) nor a check box (a choice about the print, shown on screen only).
 bool isPrintedValueField(const DocumentDefinition& definition, int fieldIndex);
+// A table is printed when it has a printed column.
 bool isPrintedTableField(const DocumentDefinition& definition, int fieldIndex);
+
+// Whether a table column is printed. The tables of a drawing section print
+// only the columns of the official catalogue of coordinates (the parcel's and
+// the point's designation, X, Y); the drawing's style columns (symbols,
+// colours, line kinds, label styles) and its notes stay on screen. Tables of
+// the other sections print every column.
+bool isPrintedColumn(const DocumentDefinition& definition, int column);
+
+// The printed columns of a table, in the order of the grid.
+QList<int> printedColumnsOf(const DocumentDefinition& definition, const QString& tableKey);
 
 }  // namespace veredan

@@ -92,6 +92,18 @@ SofficeRunEnd runOnCopies(const WorkCopies& work, const QStringList& command, co
 }  // namespace
 
 QString missingLibreOfficeMessage(OfficeSuiteProgram program) {
+    // A program named by VEREDAN_SOFFICE is what is missing, not the package.
+    const QString chosen = qEnvironmentVariable("VEREDAN_SOFFICE");
+    if (!chosen.isEmpty()) {
+        const QFileInfo info(chosen);
+        const QString problem = !info.exists()  ? QStringLiteral("такого файла нет")
+                                : !info.isFile() ? QStringLiteral("это не файл")
+                                                 : QStringLiteral("файл не является исполняемым");
+        return QStringLiteral("Не найдена программа LibreOffice, указанная в переменной окружения VEREDAN_SOFFICE: "
+                              "%1 (%2). Исправьте путь в этой переменной или удалите ее, чтобы использовать "
+                              "установленный LibreOffice.")
+            .arg(QDir::toNativeSeparators(chosen), problem);
+    }
     const QString package = program == OfficeSuiteProgram::Calc ? QStringLiteral("libreoffice-calc-nogui")
                                                                 : QStringLiteral("libreoffice-writer-nogui");
     return QStringLiteral("Для этой операции нужен LibreOffice. Установите пакет ") + package;

@@ -83,7 +83,8 @@ public:
 };
 
 // "Для этой операции нужен LibreOffice. Установите пакет ..." with the package
-// of the program the operation needs.
+// of the program the operation needs; when VEREDAN_SOFFICE names a program
+// that is not there (or cannot run), that path and what is wrong with it.
 QString missingLibreOfficeMessage(OfficeSuiteProgram program);
 
 // LibreOffice run headless as a separate process: found as VEREDAN_SOFFICE

@@ -1,5 +1,7 @@
 #include "platform/office/office_document_opening.h"
 
+#include "platform/office/office_failure_text.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -32,10 +34,12 @@ OfficeDocumentOpening OpenOfficeDocument(const QString& path, const std::optiona
     }
     const OfficeConversion converted = converter.convert(path, route->targetFormat, route->program);
     if (!converted.bytes) {
-        opening.error = converted.error;
         opening.converterMissing = converted.converterMissing;
         opening.cancelled = converted.cancelled;
         opening.conversionFailed = !converted.converterMissing && !converted.cancelled;
+        // LibreOffice's own English words are told in Russian.
+        opening.error = opening.conversionFailed ? officeFailureText(path, converted.error, route->program).message
+                                                 : converted.error;
         return opening;
     }
     if (!package.openBytes(*converted.bytes, &opening.error)) {

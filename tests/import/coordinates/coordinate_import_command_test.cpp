@@ -20,10 +20,14 @@ const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 
 // Scripts the OK of a message box. g++ 12 wrongly warns that the QString of
 // the variant reply may be used uninitialised where this is inlined.
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 [[gnu::noinline]] void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 TEST(CoordinateImportCommand, EveryRefusalLeavesThePlanAsItWas) {
     struct Case {

@@ -19,10 +19,14 @@ const QString kNotRunning = QStringLiteral("Программа MapInfo не от
                                            "и повторите попытку.");
 const QString kImportError = QStringLiteral("Произошла ошибка импорта.");
 
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 [[gnu::noinline]] void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // One run of the command over the fakes and a scripted MapInfo.
 struct MapInfoRun {

@@ -29,10 +29,14 @@ const QString kDone = QStringLiteral("Импорт изображения окн
 constexpr int kPictureField = 65;   // КРЧертежЧертеж of the drawing's first copy
 constexpr int kTypeSetting = 35;    // КРТипКартинки of the settings' first copy
 
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 [[gnu::noinline]] void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 class FakePictureFields final : public MapPictureFields {
 public:

@@ -183,8 +183,9 @@ TEST(TableCoordinateImport, LegacyFilesGoThroughTheConverterOnlyAfterTheDialog) 
         {"no LibreOffice for an .xls", "a.xls", ole2, 2, [](TableRun& t) { t.converter.beMissing(OfficeSuiteProgram::Calc); }, kNotDone,
          "Для этой операции нужен LibreOffice. Установите пакет libreoffice-calc-nogui", MessageIcon::Exclamation,
          {"a.xls -> xlsx (calc)"}},
+        // LibreOffice's English reason is told in Russian with the file's name.
         {"a failed conversion", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = failed; }, kNotDone,
-         failed.error, MessageIcon::Information, {"a.xls -> xlsx (calc)"}},
+         "LibreOffice не смог открыть файл ", MessageIcon::Information, {"a.xls -> xlsx (calc)"}},
         {"a converted workbook is read", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = converted; },
          "Импортировано точек: 1", "", MessageIcon::None, {"a.xls -> xlsx (calc)"}},
         {"a conversion that gives no package", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = notAPackage; },
@@ -207,7 +208,9 @@ TEST(TableCoordinateImport, LegacyFilesGoThroughTheConverterOnlyAfterTheDialog) 
             ASSERT_EQ(t.run.prompts.messages().size(), 1u);
             EXPECT_EQ(t.run.prompts.messages()[0].icon, c.icon);
             if (!c.message.isEmpty()) {
-                EXPECT_EQ(t.run.prompts.messages()[0].text, c.message);
+                EXPECT_TRUE(t.run.prompts.messages()[0].text.startsWith(c.message))
+                    << t.run.prompts.messages()[0].text.toStdString();
+                EXPECT_FALSE(t.run.prompts.messages()[0].text.contains("Error:"));
             }
         }
     }
@@ -223,10 +226,9 @@ TEST(TableCoordinateImport, TheRealConverterOverStandInPrograms) {
         MessageIcon icon;
     };
     const std::vector<Case> cases = {
-        {"absent", "", "Для этой операции нужен LibreOffice. Установите пакет libreoffice-calc-nogui",
-         MessageIcon::Exclamation},
-        {"no output", "echo 'Error: no export filter' >&2\nexit 0\n", "(код завершения 0): Error: no export filter",
-         MessageIcon::Information},
+        {"absent", "", "указанная в переменной окружения VEREDAN_SOFFICE", MessageIcon::Exclamation},
+        {"no output", "echo 'Error: no export filter' >&2\nexit 0\n",
+         "Книга.xls в нужном формате", MessageIcon::Information},
         {"a hang", "sleep 30\n", "остановлен", MessageIcon::Information},
     };
     for (const Case& c : cases) {

@@ -28,10 +28,14 @@ void type(QWidget* target, const QString& text) {
     }
 }
 
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 [[gnu::noinline]] void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 TEST(TableImportDialog, SpreadsheetLettersAreFilteredAndOkTestsKeepItOpen) {
     ScriptedPrompts prompts;

@@ -20,10 +20,14 @@ T* child(QWidget& dialog, const char* name) {
     return namedChild<T>(dialog, name);
 }
 
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 [[gnu::noinline]] void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 TEST(TextImportDialog, RulesWhileOpenAndTheMissingColumnKeepsItOpen) {
     MemorySettingsStore settings;

@@ -13,10 +13,14 @@ const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 
 // Scripted answers; g++ 12 wrongly warns that the QString of the variant
 // reply may be used uninitialised where these are inlined.
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 [[gnu::noinline]] void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // Options that keep the figures as read: no turning, no blank rows.
 void keepFiguresAsRead(CoordinateImportRun& run) {

@@ -84,10 +84,14 @@ protected:
         return printer.writtenDocuments();
     }
     // gcc 12 gives a false maybe-uninitialized warning on the reply variant here.
+#if !defined(__clang__)  // clang knows no such warning
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     void answerOk() { prompts.then(Answer::Ok); }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     QString documents() { return home.file(kDocumentsFolder); }
 
     testing::TempHome home;
@@ -130,14 +134,21 @@ TEST_F(DocumentWriting, TitleSheetValuesFillTheMarksOfEachRoute) {
     EXPECT_TRUE(prompts.messages().empty());
 }
 
+// The catalogue prints the columns of the official form; the drawing's
+// style columns and notes stay on screen.
 TEST_F(DocumentWriting, PointRowsAreRepeatedWithDashesInEmptyCells) {
     const int points = field("ЧТочки");
     reader.grids[points] = {
-        {"№", "Участок", "Точка", "X", "Y"},
-        {"1", "ЗУ1", "н1", "100.00", ""},
-        {"2", "", "", "", ""},  // an empty row is not printed
-        {"3", "ЗУ1", "н2", "101.00", "201.00"},
+        {"№", "Участок", "Точка", "X", "Y", "Тип точки", "Цвет точки", "Тип линии", "Цвет линии", "Курсив",
+         "Подчеркивание", "Примечание"},
+        {"1", "ЗУ1", "н1", "100.00", "", "Круг", "Красный", "Сплошная", "Синий", "1", "1", "межа"},
+        {"2", "", "", "", "", "Круг", "", "", "", "", "", ""},  // no catalogue value: not printed
+        {"3", "ЗУ1", "н2", "101.00", "201.00", "", "", "", "", "", "", ""},
     };
+    const SectionContent content = collectSectionContent(definition, kind("Чертеж"), 1, reader, false);
+    EXPECT_EQ(content.tables.value("ЧТочки"),
+              (std::vector<QStringList>{{"1", "ЗУ1", "н1", "100.00", ""}, {"3", "ЗУ1", "н2", "101.00", "201.00"}}));
+    EXPECT_FALSE(content.tables.contains("ЧЛинии"));  // the extra lines are the drawing's alone
     tick("Чертеж");
     for (const PrintApplication application : {PrintApplication::Writer, PrintApplication::Word}) {
         const QStringList written = print(application);
@@ -150,6 +161,9 @@ TEST_F(DocumentWriting, PointRowsAreRepeatedWithDashesInEmptyCells) {
         EXPECT_TRUE(xml.contains(cell.arg("-")));
         // Two rows, the template row gone with its mark.
         EXPECT_EQ(xml.count(cell.arg("ЗУ1")), 2);
+        for (const char* screenOnly : {"Круг", "Красный", "Сплошная", "межа", "Тип точки", "Цвет линии", "Курсив"}) {
+            EXPECT_FALSE(xml.contains(screenOnly)) << screenOnly;
+        }
         EXPECT_FALSE(xml.contains(odf ? "text:name=\"ЧТочки\"" : "w:name=\"ЧТочки\""));
     }
 }
@@ -170,15 +184,19 @@ TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhe
     ASSERT_EQ(written, (QStringList{documents() + "/План 1 Чертеж.xlsx", documents() + "/План 1 Чертеж.xlsx.pdf"}));
     const QByteArray bytes = testing::readBytes(written.first());
     const QString sheet = testing::partText(bytes, "xl/worksheets/sheet1.xml");
-    // Point rows from the mark's row A8 on (below the drawing's frame); the
-    // lines' header moved down one row; coordinates and the scale are numbers.
-    EXPECT_TRUE(sheet.contains("<c r=\"B8\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t></is></c>"
-                               "<c r=\"C8\" s=\"1\"><v>100.00</v></c><c r=\"D8\" s=\"1\"><v>200.00</v></c>"))
+    // Point rows from the mark's row A8 on (below the drawing's frame and the
+    // catalogue's header), framed like the mark's row; the values below
+    // moved down one row; coordinates and the scale are numbers.
+    EXPECT_TRUE(sheet.contains("<c r=\"A8\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">ЗУ1</t></is></c>"
+                               "<c r=\"B8\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t></is></c>"
+                               "<c r=\"C8\" s=\"7\"><v>100.00</v></c><c r=\"D8\" s=\"7\"><v>200.00</v></c>"))
         << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains("<c r=\"B9\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н2</t>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"A12\" t=\"inlineStr\"><is><t>Начальная точка</t>"));
-    EXPECT_TRUE(sheet.contains("<c r=\"B15\"><v>500</v></c>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"B9\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н2</t>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"B11\" s=\"5\"><v>500</v></c>"));
+    EXPECT_FALSE(sheet.contains("Начальная точка"));  // the extra lines stay on screen
     EXPECT_TRUE(testing::partText(bytes, "xl/styles.xml").contains("formatCode=\"0.00\""));
+    // The coordinates' number format keeps the frame of the catalogue's cells.
+    EXPECT_TRUE(testing::partText(bytes, "xl/styles.xml").contains("<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"1\""));
     EXPECT_TRUE(testing::partText(bytes, "[Content_Types].xml").contains("spreadsheetml.sheet.main+xml"));
     EXPECT_EQ(opened, written.mid(0, 1));
     QFile artifact(testing::artifactPath("drawing_workbook.xlsx"));
@@ -431,7 +449,9 @@ TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
                                    [&offered](const std::vector<JoinItem>& items) {
                                        offered = items;
                                        return std::optional<std::vector<bool>>(std::vector<bool>(items.size(), true));
-                                   }};
+                                   },
+                                   {},
+                                   {}};
         const QString joined = joinPrintedSections(context, writer);
         ASSERT_EQ(joined, documents() + (writer ? "/План 1.odt" : "/План 1.doc"));
         ASSERT_EQ(offered.size(), 2u);
@@ -456,6 +476,60 @@ TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
             EXPECT_FALSE(testing::partText(bytes, "word/media/j1_veredan_drawing.png").isEmpty());
         }
     }
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+// The joined document becomes a PDF as the printed ones do when the
+// settings ask; the status names the folder and both files.
+TEST_F(DocumentWriting, JoinedDocumentBecomesPdfWhenAskedAndTheStatusNamesIt) {
+    state.setCopyPrinted(kind("Титульный"), 1, true);
+    state.setCopyPrinted(kind("Участок"), 1, true);
+    ASSERT_EQ(print(PrintApplication::Writer).size(), 2);
+    OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
+                                  converter, {}, [this](const QString& path) { shownProtocols << path; }});
+    QStringList tips;
+    JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter, {},
+                               [](const std::vector<JoinItem>& offered) {
+                                   return std::optional<std::vector<bool>>(std::vector<bool>(offered.size(), true));
+                               },
+                               [&printer](const QString& joined) { return printer.convertJoinedToPdf(joined); },
+                               [&tips](const QString& details) { tips << details; }};
+    const QString folder = QDir::toNativeSeparators(documents());
+    struct Case {
+        bool pdf;
+        QString converterError;
+        QString status;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {false, {}, "Готово. Сохранено в папку " + folder + ": План 1.odt.", {"/План 1.odt"}},
+        {true, {}, "Готово. Сохранено в папку " + folder + ": План 1 (1).odt, План 1 (1).odt.pdf.",
+         {"/План 1 (1).odt", "/План 1 (1).odt.pdf"}},
+        // A failed conversion is reported in Russian through the protocol;
+        // the joined document stays.
+        {true,
+         "LibreOffice не смог преобразовать файл (код завершения 0): Error: source file could not be loaded",
+         "Готово. Сохранено в папку " + folder + ": План 1 (2).odt.", {"/План 1 (2).odt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        setCheck("МПДокументыPDF", c.pdf);
+        converter.answer = c.converterError.isEmpty() ? OfficeConversion{QByteArray("%PDF-1.4 fake"), {}, false}
+                                                      : OfficeConversion{std::nullopt, c.converterError, false};
+        converter.calls.clear();
+        EXPECT_EQ(joinPrintedSections(context, true), documents() + c.files.first());
+        EXPECT_EQ(status.last(), c.status);
+        EXPECT_EQ(tips.last(), "");
+        for (const QString& file : c.files) EXPECT_TRUE(QFileInfo::exists(documents() + file)) << file.toStdString();
+        EXPECT_EQ(converter.calls.size(), c.pdf ? 1u : 0u);
+    }
+    ASSERT_EQ(shownProtocols.size(), 1);
+    const QString protocol = decodeWindows1251(testing::readBytes(shownProtocols.first()));
+    EXPECT_TRUE(protocol.contains("Документ " + QDir::toNativeSeparators(documents() + "/План 1 (2).odt") +
+                                  " не преобразован в формат pdf. LibreOffice не смог открыть файл"))
+        << protocol.toStdString();
+    // LibreOffice's own words stand on a line of their own.
+    EXPECT_TRUE(protocol.contains("Сообщение LibreOffice: Error: source file could not be loaded"));
     EXPECT_TRUE(prompts.messages().empty());
 }
 
@@ -490,7 +564,9 @@ TEST_F(DocumentWriting, JoinFindsTheNewestCopyAndNeedsTwoDocuments) {
     JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter, {},
                                [](const std::vector<JoinItem>& offered) {
                                    return std::optional<std::vector<bool>>(std::vector<bool>(offered.size(), false));
-                               }};
+                               },
+                               {},
+                               {}};
     EXPECT_TRUE(joinPrintedSections(context, false).isEmpty());
     EXPECT_EQ(status.last(), "Документы не соединены.");
     EXPECT_FALSE(QFileInfo::exists(documents() + "/План 1.doc"));

@@ -29,10 +29,13 @@ protected:
     RecordingPrinter printer{state};
     bool dialogAnswer = false;
     int dialogShown = 0;
-    PrintCommandContext context{definition, state, prompts, status, printer, [this] {
+    QStringList tips;  // the status line's tool tips
+    PrintCommandContext context{definition, state, prompts, status, printer,
+                                [this] {
                                     ++dialogShown;
                                     return dialogAnswer;
-                                }};
+                                },
+                                [this](const QString& details) { tips << details; }};
     int kind(const char* key) { return definition.НомерРаздела(QString::fromUtf8(key)); }
 };
 
@@ -116,30 +119,56 @@ TEST_F(PrintCommands, ExcelPrintsOnlyFromTheDrawingTab) {
     printCurrentSection(context, PrintApplication::Excel, {"Чертеж", "Чертеж"});
     ASSERT_EQ(printer.calls.size(), 1u);
     EXPECT_EQ(printer.calls[0].currentKind, kind("Чертеж"));
-    EXPECT_TRUE(status.texts().isEmpty());  // the Excel route sets no status of its own...
+    // The Excel route says it works, as the others do, and how it ended.
+    EXPECT_EQ(status.texts(), (QStringList{"Идет заполнение документа...", kNotPrinted}));
 
     printer.answer = {"/д", {"/д/План Чертеж.xlsx"}};
     prompts.then(Answer::Yes);
     printCurrentSection(context, PrintApplication::Excel, {"Чертеж", "Чертеж"});
-    EXPECT_EQ(status.texts(), QStringList{"Готово. Сохранено в папку /д: План Чертеж.xlsx."});  // ...but where it wrote
+    EXPECT_EQ(status.texts().mid(2),
+              (QStringList{"Идет заполнение документа...", "Готово. Сохранено в папку /д: План Чертеж.xlsx."}));
 }
 
-// A print that wrote nothing never ends with "Готово.".
+QStringList numberedFiles(int count, const QString& name = "План 1 Раздел") {
+    QStringList files;
+    for (int i = 1; i <= count; ++i) files << QStringLiteral("/д/%1 %2.odt").arg(name).arg(i);
+    return files;
+}
+
+// A print that wrote nothing never ends with "Готово."; names too many or
+// too long for the status line give way to their count, and the names go
+// into the line's tool tip.
 TEST_F(PrintCommands, StatusAfterAPrintSaysWhatWasWritten) {
     struct Case {
         PrintedDocuments printed;
         QString status;
+        QString tip;
     };
+    const QString longName = QString(60, QChar(u'ж'));
     const Case cases[] = {
-        {{"/д", {}, false}, "Документы не сформированы."},
-        {{"/д", {}, true}, "Печать прервана. Документы не сохранены."},
+        {{"/д", {}, false}, "Документы не сформированы.", ""},
+        {{"/д", {}, true}, "Печать прервана. Документы не сохранены.", ""},
         {{"/д", {"/д/План Титульный.odt", "/д/План Участок.odt"}, true},
-         "Печать прервана. Сохранено в папку /д: План Титульный.odt, План Участок.odt."},
+         "Печать прервана. Сохранено в папку /д: План Титульный.odt, План Участок.odt.", ""},
+        {{"/д", numberedFiles(3), false},
+         "Готово. Сохранено в папку /д: План 1 Раздел 1.odt, План 1 Раздел 2.odt, План 1 Раздел 3.odt.", ""},
+        {{"/д", numberedFiles(10), false}, "Готово. Сохранено в папку /д: 10 файлов.",
+         numberedFiles(10).replaceInStrings("/д/", "").join('\n')},
+        {{"/д", numberedFiles(4), false}, "Готово. Сохранено в папку /д: 4 файла.",
+         numberedFiles(4).replaceInStrings("/д/", "").join('\n')},
+        {{"/д", numberedFiles(2, longName), false}, "Готово. Сохранено в папку /д: 2 файла.",
+         numberedFiles(2, longName).replaceInStrings("/д/", "").join('\n')},
+        {{"/д", numberedFiles(21), true}, "Печать прервана. Сохранено в папку /д: 21 файл.",
+         numberedFiles(21).replaceInStrings("/д/", "").join('\n')},
+        {{"/д", numberedFiles(12), false}, "Готово. Сохранено в папку /д: 12 файлов.",
+         numberedFiles(12).replaceInStrings("/д/", "").join('\n')},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
         printer.answer = c.printed;
         printSelectedSections(context, PrintApplication::Writer, true, {"Титульный", "Титульный"});
         EXPECT_EQ(status.last(), c.status);
+        EXPECT_EQ(tips.value(tips.size() - 1), c.tip);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "document/document_definition.h"
 #include "output/templates/drawing_scale.h"
 #include "output/templates/office_fixtures.h"
+#include "output/printing/section_workbook_filler.h"
 #include "output/templates/print_templates.h"
 #include "output/templates/template_frame_match.h"
 #include "output/templates/template_frames.h"
@@ -81,7 +82,9 @@ TEST(ShippedTemplates, EveryPrintedKindHasItsWordAndWriterTemplateWithAllMarks) 
         OfficePackage excel;
         QString error;
         ASSERT_TRUE(excel.openFile(shippedTemplates() + "/" + file, &error)) << error.toStdString();
-        EXPECT_EQ(namesAt(excel, "xl/workbook.xml", "//definedName/@name"), drawingKeys) << file.toStdString();
+        std::set<QString> marks = namesAt(excel, "xl/workbook.xml", "//definedName/@name");
+        marks.erase(QStringLiteral("_xlnm.Print_Titles"));
+        EXPECT_EQ(marks, drawingKeys) << file.toStdString();
     }
 }
 
@@ -175,6 +178,105 @@ TEST(ShippedTemplates, TextsAreSpeltInOneScriptAndCarryNoScreenOnlyFields) {
             const QString xml = QString::fromUtf8(printedXmlBytes(document.documentNode(), pugi::format_raw));
             for (const QString& key : screenOnly) EXPECT_FALSE(xml.contains(key)) << part.toStdString() << " " << key.toStdString();
         }
+    }
+}
+
+// The tables of every template carry over pages: the header row repeats on
+// every page and no row is split. The catalogue of coordinates has the
+// columns of the official form alone.
+TEST(ShippedTemplates, TablesRepeatTheirHeaderAndKeepTheirRowsWhole) {
+    const QStringList catalogue = {"Обозначение земельного участка", "Обозначение характерных точек границы", "X, м",
+                                   "Y, м"};
+    const auto texts = [](pugi::xml_node top) {
+        QStringList found;
+        for (pugi::xml_node node = top; node; node = nextXmlNodeInSubtree(node, top)) {
+            if (node.type() == pugi::node_pcdata) found << QString::fromUtf8(node.value());
+        }
+        return found;
+    };
+    int tables = 0;
+    for (const QString kind : {"Чертеж", "Участок", "ОКС", "Титульный", "Разделение"}) {
+        SCOPED_TRACE(kind.toStdString());
+        OfficePackage word, writer;
+        QString error;
+        ASSERT_TRUE(word.openFile(shippedTemplates() + "/" + kind + ".dot", &error));
+        ASSERT_TRUE(writer.openFile(shippedTemplates() + "/" + kind + ".ott", &error));
+        XmlDocument wordXml, writerXml;
+        ASSERT_TRUE(word.readXml("word/document.xml", wordXml, &error));
+        ASSERT_TRUE(writer.readXml("content.xml", writerXml, &error));
+        for (const pugi::xpath_node& table : wordXml.documentNode().raw().select_nodes("//w:tbl")) {
+            ++tables;
+            const pugi::xpath_node_set rows = table.node().select_nodes("w:tr");
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_TRUE(rows[0].node().child("w:trPr").child("w:tblHeader"));
+            for (const pugi::xpath_node& row : rows) EXPECT_TRUE(row.node().child("w:trPr").child("w:cantSplit"));
+            EXPECT_STREQ(table.node().child("w:tblPr").child("w:tblLayout").attribute("w:type").value(), "fixed");
+            if (kind == "Чертеж") {
+                EXPECT_EQ(texts(rows[0].node()), catalogue);
+            }
+        }
+        const pugi::xml_node content = writerXml.documentNode().raw();
+        for (const pugi::xpath_node& table : content.select_nodes("//table:table")) {
+            ++tables;
+            const pugi::xml_node header = table.node().child("table:table-header-rows").child("table:table-row");
+            ASSERT_TRUE(header);
+            if (kind == "Чертеж") {
+                EXPECT_EQ(texts(header), catalogue);
+            }
+            for (const pugi::xml_node row : {header, table.node().child("table:table-row")}) {
+                const std::string style = row.attribute("table:style-name").value();
+                EXPECT_TRUE(content.select_node(("//style:style[@style:name='" + style +
+                                                 "']/style:table-row-properties[@fo:keep-together='always']")
+                                                    .c_str()))
+                    << style;
+            }
+        }
+    }
+    EXPECT_EQ(tables, 2 * 3);  // the catalogue and the two size tables, in Word and in Writer
+
+    for (const QString& file : {QStringLiteral("ЧертежА1.xlt"), QStringLiteral("ЧертежА2.xlt")}) {
+        SCOPED_TRACE(file.toStdString());
+        OfficePackage excel;
+        QString error;
+        ASSERT_TRUE(excel.openFile(shippedTemplates() + "/" + file, &error));
+        XmlDocument workbook, sheet, styles;
+        ASSERT_TRUE(excel.readXml("xl/workbook.xml", workbook, &error));
+        ASSERT_TRUE(excel.readXml("xl/worksheets/sheet1.xml", sheet, &error));
+        ASSERT_TRUE(excel.readXml("xl/styles.xml", styles, &error)) << error.toStdString();
+        const pugi::xml_node names = workbook.documentNode().raw().child("workbook").child("definedNames");
+        QString titles, points;
+        for (const pugi::xml_node name : names.children("definedName")) {
+            if (QString(name.attribute("name").value()) == "_xlnm.Print_Titles") titles = name.text().get();
+            if (QString(name.attribute("name").value()) == "ЧТочки") points = QString::fromUtf8(name.text().get());
+        }
+        // The print titles are the row above the catalogue's mark row.
+        const auto markRow = parseCellReference(points.section('!', 1));
+        ASSERT_TRUE(markRow);
+        EXPECT_EQ(titles, QStringLiteral("'Чертеж'!$%1:$%1").arg(markRow->row - 1));
+        // Every cell of the header and of the mark's row is framed.
+        const pugi::xml_node sheetRoot = sheet.documentNode().raw().child("worksheet");
+        const pugi::xml_node xfs = styles.documentNode().raw().child("styleSheet").child("cellXfs");
+        const pugi::xml_node borders = styles.documentNode().raw().child("styleSheet").child("borders");
+        for (const int row : {markRow->row - 1, markRow->row}) {
+            int cells = 0;
+            for (const pugi::xml_node cell : sheetRoot.child("sheetData").find_child_by_attribute("row", "r", QByteArray::number(row).constData()).children("c")) {
+                ++cells;
+                const pugi::xml_node xf = xfs.find_child([&, i = 0](pugi::xml_node) mutable {
+                    return i++ == cell.attribute("s").as_int();
+                });
+                const pugi::xml_node border = borders.find_child([&, i = 0](pugi::xml_node) mutable {
+                    return i++ == xf.attribute("borderId").as_int();
+                });
+                for (const char* side : {"left", "right", "top", "bottom"}) {
+                    EXPECT_STREQ(border.child(side).attribute("style").value(), "thin") << row << " " << side;
+                }
+            }
+            EXPECT_EQ(cells, 4) << row;
+        }
+        // The drawing has its page: the catalogue starts on the next one.
+        const pugi::xml_node brk = sheetRoot.child("rowBreaks").child("brk");
+        ASSERT_TRUE(brk);
+        EXPECT_LT(brk.attribute("id").as_int(), markRow->row - 1);
     }
 }
 
