@@ -55,7 +55,7 @@ public:
         return options;
     }
     bool chooseStyles(NewPointStyles&) override { return false; }
-    std::optional<TextImportSettings> textImportSettings(bool, std::optional<QChar>) override { return std::nullopt; }
+    std::optional<TextImportSettings> textImportSettings(bool, const TextFileLayoutHint&) override { return std::nullopt; }
     std::optional<MifColumnChoice> mifColumns(const MifColumnRequest&) override {
         return MifColumnChoice{QStringLiteral("Номер"), QString(), QString(), false};
     }

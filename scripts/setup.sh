@@ -13,7 +13,7 @@ packages=(
   qt6-pdf-dev qt6-image-formats-plugins
   fonts-dejavu-core locales
   libreoffice-writer-nogui libreoffice-calc-nogui libreofficekit-dev poppler-utils
-  desktop-file-utils libxml2-utils shared-mime-info file dpkg-dev
+  desktop-file-utils libxml2-utils shared-mime-info file dpkg-dev appstream
 )
 
 # One query for all packages: when nothing is missing, apt is not started at all.

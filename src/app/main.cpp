@@ -6,6 +6,7 @@
 #include "common/large_buffers.h"
 #include "output/text_window/text_editor_window.h"
 #include "keychain/keychain_secret_store.h"
+#include "platform/desktop_file_opener.h"
 #include "platform/password_cipher.h"
 #include "platform/program_folder.h"
 #include "platform/prompts.h"
@@ -13,27 +14,40 @@
 #include "platform/settings_store.h"
 #include "platform/stored_key_cipher.h"
 #include "shell/app_context.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "settings_window/settings_value_storage.h"
 #include "shell/startup.h"
 
 namespace {
 
-// The plan file named on the command line (the desktop's file manager passes
-// the file a user opens), made absolute; empty when there is none.
-QString planFileArgument() {
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (!arguments[i].isEmpty()) return QFileInfo(arguments[i]).absoluteFilePath();
-    }
-    return QString();
+QStringList rawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     veredan::KeepFreedMemoryForReuse();
+    // --help and --version answer before the application connects to a
+    // display, so they work in a terminal without one.
+    const veredan::CommandLine early = veredan::parseCommandLine(rawArguments(argc, argv));
+    if (early.action == veredan::CommandLine::Action::Help || early.action == veredan::CommandLine::Action::Version) {
+        QTextStream(stdout) << early.text;
+        return 0;
+    }
     QApplication app(argc, argv);
+    // The application has taken its own options (-platform, -style...) off
+    // the arguments; what is left is the program's.
+    const veredan::CommandLine commandLine = veredan::parseCommandLine(QCoreApplication::arguments());
+    if (commandLine.action == veredan::CommandLine::Action::Error) {
+        QTextStream(stderr) << commandLine.text;
+        return 2;
+    }
+    const QString planFile =
+        commandLine.planFile.isEmpty() ? QString() : QFileInfo(commandLine.planFile).absoluteFilePath();
     // No application display name: the platform would append it to every
     // window title, and the main window's caption names the program already.
     // The desktop file name lets the desktop match the windows to the
@@ -43,7 +57,11 @@ int main(int argc, char** argv) {
 
     veredan::IniSettingsStore settings;
     veredan::QtPrompts prompts(nullptr, veredan::kApplicationTitle);
-    const veredan::AppContext context{veredan::programFolder(), &settings, &prompts};
+    // Opens the manual and the printed documents, and tells the user when the
+    // desktop could not.
+    veredan::DesktopFileOpener opener(prompts);
+    const veredan::AppContext context{veredan::programFolder(), &settings, &prompts,
+                                      [&opener](const QUrl& url) { return opener.open(url); }};
     // Passwords are encrypted under a key kept in the desktop's secret store;
     // the pass phrase setting is the fallback where no store answers.
     veredan::KeychainSecretStore secretStore(QStringLiteral("veredan"));
@@ -54,7 +72,7 @@ int main(int argc, char** argv) {
             veredan::ShowTextEditor(prompts, {text, file.absolutePath(), file.fileName(), true, false, 1, 0});
         });
     try {
-        const auto window = veredan::startUp(context, veredan::showSplashWindow, planFileArgument());
+        const auto window = veredan::startUp(context, veredan::showSplashWindow, planFile);
         window->setSettingsWindowStorage(&settingsValues);
         cipher.setNotice([&window](const QString& text) { window->status().showStatus(text); });
         prompts.setParent(window.get());

@@ -1,5 +1,7 @@
 #include "common/numbers.h"
 
+#include "common/number_cell.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -63,6 +65,53 @@ void incrementDigits(std::string& digits) {
 }  // namespace
 
 double ReadLeadingNumber(const QString& text) { return ReadLeadingNumberIn(text, false); }
+
+std::optional<double> ReadWholeNumber(QStringView text) {
+    // Up to 15 digits are gathered as an integer and divided by an exact
+    // power of ten, which rounds correctly as from_chars would; longer texts
+    // (many decimals) are handed to from_chars.
+    std::uint64_t mantissa = 0;
+    int digitCount = 0;
+    int decimals = 0;
+    int integerDigits = 0;
+    bool negative = false;
+    bool signAllowed = true;
+    bool pointSeen = false;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u' ' || u == u'\t' || u == 0x00A0 || u == 0x202F) continue;
+        if (signAllowed && (u == u'+' || u == u'-')) {
+            negative = u == u'-';
+            signAllowed = false;
+        } else if (u >= u'0' && u <= u'9') {
+            signAllowed = false;
+            if (!pointSeen && ++integerDigits > kMaxWholeNumberIntegerDigits) return std::nullopt;
+            if (digitCount < kExactDigits) mantissa = mantissa * 10 + (u - u'0');
+            ++digitCount;
+            if (pointSeen) ++decimals;
+        } else if ((u == u'.' || u == u',') && !pointSeen) {
+            pointSeen = true;
+            signAllowed = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digitCount == 0) return std::nullopt;
+    double value = 0.0;
+    if (digitCount <= kExactDigits) {
+        value = static_cast<double>(mantissa) / kExactPowersOfTen[decimals];
+    } else {
+        std::string number;
+        number.reserve(static_cast<std::size_t>(digitCount) + 1);
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= u'0' && u <= u'9') number += static_cast<char>(u);
+            else if (u == u'.' || u == u',') number += '.';
+        }
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+    }
+    return negative ? -value : value;
+}
 
 // The whole reading, with the text of the number gathered for from_chars
 // (correctly rounded, so a short number gives the same double as the exact

@@ -197,55 +197,20 @@ QString Utf8BytesToText(const QByteArray& bytes) { return QString::fromUtf8(byte
 QString NormalizeNumberCell(const QString& cell, const QString& formatCode) {
     if (formatCode.isEmpty() || cell.isEmpty() || cell == kDash)
         return cell;
-    QString text = commasToPoints(cell);
-    const double value = ReadLeadingNumber(text);
-    if (value == 0.0)
-        return text;
+    // A text that is no number stays exactly as typed, to be shown and mended.
+    const std::optional<double> value = ReadWholeNumber(cell);
+    if (!value)
+        return cell;
+    if (*value == 0.0)
+        return commasToPoints(cell);
     if (formatCode == QLatin1String("-2"))
-        text = RoundTextToInteger(NumberToText(value));
-    else if (formatCode != QLatin1String("-1"))
-        text = FormatTwoDecimalsDot(std::as_const(text));  // the cell itself stays as read
-    return commasToPoints(text);
+        return commasToPoints(RoundTextToInteger(NumberToText(*value)));
+    if (formatCode != QLatin1String("-1"))
+        return FormatFixedDecimals(*value, 2, HalfRounding::AwayFromZero, QLatin1Char('.'));
+    return commasToPoints(cell);
 }
 
-bool ReadsAsNumber(QStringView text) {
-    // sign? digits [. or , digits] [e sign? digits], blanks anywhere between
-    enum class Part { Sign, Mantissa, Exponent, ExponentDigits } part = Part::Sign;
-    bool digits = false;
-    bool separator = false;
-    bool exponentDigits = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QChar(0xA0) || c == QLatin1Char('\t')) continue;
-        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const bool sign = c == QLatin1Char('-') || c == QLatin1Char('+');
-        switch (part) {
-        case Part::Sign:
-            part = Part::Mantissa;
-            if (sign) continue;
-            [[fallthrough]];
-        case Part::Mantissa:
-            if (digit) {
-                digits = true;
-            } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !separator) {
-                separator = true;
-            } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && digits) {
-                part = Part::Exponent;
-            } else {
-                return false;
-            }
-            break;
-        case Part::Exponent:
-            part = Part::ExponentDigits;
-            if (sign) continue;
-            [[fallthrough]];
-        case Part::ExponentDigits:
-            if (!digit) return false;
-            exponentDigits = true;
-            break;
-        }
-    }
-    return digits && (part == Part::Mantissa || exponentDigits);
-}
+bool ReadsAsNumber(QStringView text) { return ReadWholeNumber(text).has_value(); }
 
 void NormalizeTableNumbers(TableCells& table, const QStringList& columnFormats) {
     const bool redrawWas = table.redraw();

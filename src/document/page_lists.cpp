@@ -1,6 +1,7 @@
 #include "document/page_lists.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include "document/document_pages.h"
 #include "document/document_state.h"
@@ -33,7 +34,19 @@ QString PageLists::comboText(int element) const {
 }
 
 void PageLists::addComboItem(int element, const QString& item) {
-    if (auto* combo = qobject_cast<QComboBox*>(m_pages.control(element, kElementMain))) combo->addItem(item);
+    auto* combo = qobject_cast<QComboBox*>(m_pages.control(element, kElementMain));
+    if (!combo) return;
+    // A combo without a current entry makes the first one added current: the
+    // field would show a value of its list that nobody chose. It keeps the
+    // text it showed, and as nothing shown changes, nothing is signalled.
+    const QSignalBlocker quiet(combo);
+    const bool noCurrentEntry = combo->currentIndex() < 0;
+    const QString shown = combo->currentText();
+    combo->addItem(item);
+    if (noCurrentEntry && combo->currentIndex() >= 0) {
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable()) combo->setEditText(shown);
+    }
 }
 
 bool PageLists::hasColumnList(int columnRow) const { return m_pages.valueListCombo(columnRow) != nullptr; }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
 #include "common/text_helpers.h"
@@ -99,11 +100,13 @@ private:
 
         // A coordinate that does not read as a number is no point, as an
         // empty one; the row and column are told to the user.
-        const bool xWrong = IsWrongCoordinate(xTrimmed);
-        const bool yWrong = IsWrongCoordinate(yTrimmed);
+        const std::optional<double> xRead = ReadWholeNumber(xTrimmed);
+        const std::optional<double> yRead = ReadWholeNumber(yTrimmed);
+        const bool xWrong = !xRead && holdsValue(xTrimmed.trimmed());
+        const bool yWrong = !yRead && holdsValue(yTrimmed.trimmed());
         if (xWrong) m_skipped.push_back({r, m_config.xColumn});
         if (yWrong) m_skipped.push_back({r, m_config.yColumn});
-        if (!holdsValue(xTrimmed) || !holdsValue(yTrimmed) || xWrong || yWrong) {
+        if (!xRead || !yRead) {
             if (r > 1 && !m_points.empty()) {
                 m_points.back().lineStyle = kNoLine;
                 m_contourOpen = false;
@@ -111,8 +114,8 @@ private:
             return;
         }
 
-        const double x = ReadLeadingNumberIn(xTrimmed, true);
-        const double y = ReadLeadingNumberIn(yTrimmed, true);
+        const double x = *xRead;
+        const double y = *yRead;
         m_rowPoints[static_cast<std::size_t>(r)] = {static_cast<int>(m_points.size()), x, y};
         if (m_config.styled) {
             const int y0 = m_config.yColumn;

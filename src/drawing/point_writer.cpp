@@ -8,6 +8,7 @@
 #include "platform/grid_checks.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
+#include "platform/long_work.h"
 
 namespace veredan {
 namespace {
@@ -86,6 +87,9 @@ private:
     int m_lastDecoratedCol = -1;
 };
 
+// Rows written between two reports of progress.
+constexpr qint64 kRowsPerReport = 1024;
+
 // Most rows the grid may have: the table limit and the grid's own cell limit.
 int rowLimitOf(const GridModel& grid, int maxDataRows) {
     long long limit = static_cast<long long>(std::max(maxDataRows, 0)) + 1;
@@ -123,7 +127,18 @@ PointWriteResult WritePointsToGrid(GridModel& grid, const std::vector<PointRecor
     }
 
     RowWriter writer(grid, settings, pictures);
+    WorkProgress* progress = settings.progress;
+    if (progress) progress->beginStage(QStringLiteral("Запись строк в таблицу..."), qint64(layout.rows.size()));
+    qint64 done = 0;
     for (const PlannedRow& planned : layout.rows) {
+        if (progress && (done % kRowsPerReport) == 0) {
+            progress->advance(done);
+            if (progress->cancelRequested()) {
+                result.cancelled = true;
+                break;
+            }
+        }
+        ++done;
         if (planned.row < rowsBefore) writer.emptyRow(planned.row);
         switch (planned.use) {
             case PlannedRow::Use::Point:
@@ -137,6 +152,7 @@ PointWriteResult WritePointsToGrid(GridModel& grid, const std::vector<PointRecor
                 break;
         }
     }
+    if (progress && !result.cancelled) progress->advance(done);
     if (!layout.rows.empty()) result.lastRow = layout.rows.back().row;
     if (writer.decorated()) grid.setCurrentCell(writer.lastDecoratedRow(), writer.lastDecoratedCol());
 

@@ -12,6 +12,7 @@ namespace veredan {
 
 class GridModel;
 class GridUpdateFlag;
+class WorkProgress;
 struct StyleImageLists;
 
 // Grid columns of the drawing's points table "ЧТочки"; column 0 holds the row
@@ -85,6 +86,10 @@ struct PointWriteSettings {
     bool typedCoordinates = false;
     // The writer never makes the grid's last data row greater than this.
     int maxDataRows = kMaxTableRows;
+    // When given, the writing is a stage of long work ("Запись строк в
+    // таблицу...", rows written of all) and stops at Cancel; the caller then
+    // puts the grid back as it was.
+    WorkProgress* progress = nullptr;
 };
 
 struct PointWriteResult {
@@ -96,6 +101,8 @@ struct PointWriteResult {
     std::int32_t pointCount = 0;
     // The last row written (0 when none was).
     int lastRow = 0;
+    // Cancel was pressed: the grid holds part of the rows.
+    bool cancelled = false;
     bool complete() const { return pointsWritten == pointCount; }
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "common/text_helpers.h"
 #include "document/document_definition.h"
@@ -52,14 +53,14 @@ double pointNumberOf(const QString& designation) {
     return ReadLeadingNumber(designation);
 }
 
-// The value of a coordinate cell read as the cleaned text with a decimal
-// comma, or none when the cleaned text is empty or "-".
+// The value of a coordinate cell read as the cleaned text, or none when the
+// cleaned text is empty, "-" or no number.
 std::optional<double> coordinateOf(const GridModel& grid, int row, int col) {
     const QString& text = grid.cellTextRef(row, col);
-    if (IsCleanCellText(text)) return ReadLeadingNumberIn(text, true);
+    if (IsCleanCellText(text)) return ReadWholeNumber(text);
     const QString cleaned = CleanCellText(text, false);
     if (noValue(cleaned)) return std::nullopt;
-    return ReadLeadingNumberIn(cleaned, true);
+    return ReadWholeNumber(cleaned);
 }
 
 }  // namespace

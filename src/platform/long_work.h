@@ -19,6 +19,10 @@ public:
     // Cancel was pressed: the work stops as soon as it can and leaves nothing
     // half made.
     virtual bool cancelRequested() const = 0;
+    // From now on Cancel is offered (the default) or not: work past the point
+    // where stopping would leave something half made says so, and the person
+    // waiting sees no button that does nothing.
+    virtual void offerCancel(bool offered) { (void)offered; }
 };
 
 // Progress nobody watches: never cancelled.
@@ -37,6 +41,11 @@ public:
     // Runs work to its end; false when Cancel was pressed meanwhile. What the
     // work throws is thrown again here.
     virtual bool run(const std::function<void(WorkProgress&)>& work) = 0;
+    // Runs work on the calling thread, for work that changes what the window
+    // shows (the rows of a table). Each report of the work's progress lets the
+    // window paint and Cancel be pressed; the window itself takes no input
+    // meanwhile. False when Cancel was pressed.
+    virtual bool runHere(const std::function<void(WorkProgress&)>& work) = 0;
 };
 
 // Runs work on the calling thread, unwatched: for callers that have no window.
@@ -47,6 +56,7 @@ public:
         work(progress);
         return true;
     }
+    bool runHere(const std::function<void(WorkProgress&)>& work) override { return run(work); }
 };
 
 }  // namespace veredan

@@ -8,16 +8,23 @@ class QWidget;
 
 namespace veredan {
 
-// Runs long work on a thread of its own while the calling (window) thread
-// keeps painting. Until the work has lasted showAfterMs, input to the windows
-// waits; then a modal progress dialog with Cancel shows the work's stage and
-// how far it is. Cancel only asks the work to stop: run returns once it has.
+// Runs long work while the window keeps painting. Until the work has lasted
+// showAfterMs no dialog shows; then a modal progress dialog with Cancel shows
+// the work's stage and how far it is. Cancel only asks the work to stop: the
+// runner returns once it has. Clicks and keys given to the windows meanwhile
+// are dropped, not kept for later: they were aimed at a screen that the work
+// changes, and played back at its end they would act on whatever then lies
+// under the pointer.
 class QtLongWorkRunner final : public LongWorkRunner {
 public:
     QtLongWorkRunner(QWidget* parent, QString title, int showAfterMs = 1000)
         : m_parent(parent), m_title(std::move(title)), m_showAfterMs(showAfterMs) {}
 
+    // The work runs on a thread of its own.
     bool run(const std::function<void(WorkProgress&)>& work) override;
+    // The work runs on the calling thread; its progress reports let the
+    // events of the window run.
+    bool runHere(const std::function<void(WorkProgress&)>& work) override;
 
 private:
     QWidget* m_parent;

@@ -9,6 +9,7 @@
 #include "platform/long_work.h"
 #include "platform/xml_load_message.h"
 #include "platform/xml_encoding.h"
+#include "platform/xml_reference_check.h"
 
 namespace veredan {
 
@@ -73,6 +74,40 @@ XmlLoadStatus failure(XmlLoadError error, const QString& reason) {
     return status;
 }
 
+// Whether the bytes from offset on are the start of one UTF-8 character cut
+// off by the end of the file.
+bool cutUtf8CharacterAt(const QByteArray& bytes, qsizetype offset) {
+    if (offset < 0 || offset >= bytes.size()) return false;
+    const auto lead = static_cast<unsigned char>(bytes[offset]);
+    const int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    const qsizetype rest = bytes.size() - offset;
+    if (length == 0 || rest >= length) return false;
+    for (qsizetype i = offset + 1; i < bytes.size(); ++i) {
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return false;
+    }
+    return true;
+}
+
+bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether a parse fault at offset means that the text stops before the
+// document is whole: no tag ends after the place the parser stopped at, or
+// the comment, CDATA section, instruction or type declaration it stopped in
+// is never closed.
+bool endsEarly(const QByteArray& utf8, pugi::xml_parse_status status, qsizetype offset) {
+    const char* closing = nullptr;
+    switch (status) {
+        case pugi::status_bad_comment: closing = "-->"; break;
+        case pugi::status_bad_cdata: closing = "]]>"; break;
+        case pugi::status_bad_pi: closing = "?>"; break;
+        case pugi::status_bad_doctype: closing = ">"; break;
+        case pugi::status_no_document_element: return false;
+        default: break;
+    }
+    if (closing) return utf8.indexOf(closing, offset) < 0;
+    return utf8.indexOf('>', offset + 1) < 0;
+}
+
 // Default pugixml parsing: no DOCTYPE node, no comments, no processing
 // instructions, no whitespace-only text; the predefined entities and character
 // references are expanded, any other entity reference is left as written.
@@ -83,6 +118,8 @@ constexpr unsigned kParseOptions = pugi::parse_default;
 constexpr qint64 kReadBlockBytes = 4 * 1024 * 1024;
 
 const QString kReadingStageText = QStringLiteral("Чтение файла...");
+const QString kParsingStageText = QStringLiteral("Разбор файла...");
+const QString kEndsEarlyText = QStringLiteral("файл обрывается, не дойдя до конца разметки");
 const QString kCannotReadText = QStringLiteral("не удалось прочитать файл");
 
 }  // namespace
@@ -125,6 +162,7 @@ QByteArray printedXmlBytes(const XmlNode& document, unsigned flags, const char* 
 
 QString XmlLoadMessage(const XmlLoadStatus& status) {
     if (status.line <= 0) return status.reason;
+    if (status.column <= 0) return status.reason + QStringLiteral(" (строка %1)").arg(status.line);
     return status.reason + QStringLiteral(" (строка %1, столбец %2)").arg(status.line).arg(status.column);
 }
 
@@ -268,6 +306,10 @@ XmlLoadStatus XmlDocument::loadFile(const QString& path, qint64 maxBytes, WorkPr
     }
     if (filled > maxBytes) return failure(XmlLoadError::TooLarge, tooLarge);
     file.close();
+    // Converting, checking and parsing report no count: the bar waits rather
+    // than stand full while they run.
+    if (progress && progress->cancelRequested()) return failure(XmlLoadError::Cancelled, QString());
+    if (progress) progress->beginStage(kParsingStageText, 0);
     const XmlLoadStatus parsed = parseOwned(std::move(bytes), [&path, maxBytes] {
         QFile again(path);
         return again.open(QIODevice::ReadOnly) ? again.read(maxBytes) : QByteArray();
@@ -290,19 +332,43 @@ XmlLoadStatus XmlDocument::parseOwned(QByteArray bytes, const std::function<QByt
         XmlLoadStatus status = failure(
             converted.unknownEncoding ? XmlLoadError::UnknownEncoding : XmlLoadError::InvalidBytes, converted.reason);
         if (converted.badOffset >= 0) placeOf(bytes, converted.badOffset, status.line, status.column);
+        if (!converted.unknownEncoding && cutUtf8CharacterAt(bytes, converted.badOffset)) {
+            status.error = XmlLoadError::Malformed;
+            status.reason = kEndsEarlyText;
+            status.column = 0;
+        }
         return status;
     }
     // A UTF-8 file converts to the very bytes it was read into: release this
     // reference so the buffer below is the only one and is parsed where it lies.
     bytes = QByteArray();
     m_buffer = std::move(converted.utf8);
+    // The parser keeps an "&" it cannot expand as written; it is looked for
+    // first, while the text is still as written.
+    const XmlReferenceFault reference = FirstUnsoundXmlReference(m_buffer.constData(), std::size_t(m_buffer.size()));
     const pugi::xml_parse_result parsed =
         m_doc.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), kParseOptions, pugi::encoding_utf8);
-    if (!parsed) {
-        XmlLoadStatus status = failure(XmlLoadError::Malformed, parseFaultText(parsed.status));
+    if (!parsed || reference.found()) {
         clear();
         // The parser wrote into the buffer: the place is counted on the text as it was.
-        placeOf(convertXmlToUtf8(original()).utf8, qsizetype(parsed.offset), status.line, status.column);
+        const QByteArray text = convertXmlToUtf8(original()).utf8;
+        const auto offset = qsizetype(parsed.offset);
+        if (!parsed && (!reference.found() || offset < reference.offset)) {
+            if (endsEarly(text, parsed.status, offset)) {
+                XmlLoadStatus status = failure(XmlLoadError::Malformed, kEndsEarlyText);
+                // The line is that of the last character written.
+                qsizetype last = text.size() - 1;
+                while (last > 0 && isXmlBlank(text[last])) --last;
+                int column = 0;
+                placeOf(text, last, status.line, column);
+                return status;
+            }
+            XmlLoadStatus status = failure(XmlLoadError::Malformed, parseFaultText(parsed.status));
+            placeOf(text, offset, status.line, status.column);
+            return status;
+        }
+        XmlLoadStatus status = failure(XmlLoadError::Malformed, reference.reason);
+        placeOf(text, qsizetype(reference.offset), status.line, status.column);
         return status;
     }
     return {};

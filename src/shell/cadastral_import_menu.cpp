@@ -12,6 +12,7 @@
 #include "import/cadastral/parcel_readers.h"
 #include "import/cadastral/plan_objects_import.h"
 #include "import/cadastral/qt_import_dialogs.h"
+#include "platform/memory_release.h"
 #include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
 #include "shell/document_commands.h"
@@ -38,7 +39,7 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
                               }
                           }});
     const auto openManual = [&context, &prompts] {
-        openUserManual(context.programFolder, prompts, desktopUrlOpener());
+        openUserManual(context.programFolder, prompts, documentOpener(context));
     };
     // The points already in the drawing tables: the start number offered and same-point designations.
     const TabPointNumbers pointNumbers(document.pages());
@@ -66,6 +67,9 @@ void runCadastralImport(MainWindow& window, OpenDocument& document) {
     QtLongWorkRunner longWork(&window, kImportDialogTitle);
     environment.longWork = &longWork;
     ImportCadastralXml(environment);
+    // The file's tree and the collected points are gone: their memory goes
+    // back to the system rather than stay with the program.
+    ReleaseFreedMemory();
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ DocumentCommands::DocumentCommands(MainWindow& window, DocumentOperations& docum
 QString DocumentCommands::plansFolder() const { return m_window.context().folder(kPlansFolder); }
 
 void DocumentCommands::refreshTitle() {
-    m_window.setWindowTitle(windowCaption(m_window.fileNameBox()->text(), m_window.isModified()));
+    const QString caption = windowCaption(m_window.fileNameBox()->text(), m_window.isModified());
+    m_window.setWindowTitle(m_fileGuard.readOnly() ? caption + QStringLiteral(" (только для чтения)") : caption);
 }
 
 void DocumentCommands::rememberRecentFile() {
@@ -48,7 +49,12 @@ void DocumentCommands::rememberRecentFile() {
 }
 
 bool DocumentCommands::openFile(const QString& path, bool markModified) {
+    if (!m_fileGuard.beforeOpening(path, *m_window.context().prompts)) {
+        m_window.status().showStatus(QStringLiteral("Файл не открыт."));
+        return false;
+    }
     if (!m_document.readDocumentFile(path)) return false;
+    m_fileGuard.opened(path);
     m_documentFile = path;
     m_window.fileNameBox()->setText(planNameOfFile(path, plansFolder(), m_document.allFilesInOneFolder()));
     m_window.setModified(markModified);
@@ -99,6 +105,7 @@ void DocumentCommands::createDocument() {
     StatusSink& status = m_window.status();
     status.showStatus(QStringLiteral("Идет создание нового файла..."));
     m_document.resetToNewDocument();
+    m_fileGuard.closed();
 
     const QString programFolder = m_window.context().programFolder;
     const TextFileRead tables = readTextFile(programFolder + QStringLiteral("/tabl.txt"), 16LL * 1024 * 1024);
@@ -200,7 +207,7 @@ bool DocumentCommands::confirmTarget(const QString& path) {
 
 bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing) {
     StatusSink& status = m_window.status();
-    if (askBeforeReplacing && !confirmTarget(path)) {
+    if ((askBeforeReplacing && !confirmTarget(path)) || !m_fileGuard.beforeSaving(path, *m_window.context().prompts)) {
         status.showStatus(kNotSaved);
         return false;
     }
@@ -227,6 +234,7 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
         written = m_document.writeDocumentFile(path, UnwritableCharacters::WriteAsQuestionMarks);
     }
     if (written.ok) {
+        m_fileGuard.saved(path);
         m_documentFile = path;
         m_window.setModified(false);
         refreshTitle();
@@ -275,7 +283,16 @@ void DocumentCommands::firstActivation() {
 void DocumentCommands::openStartPlan(const QString& path) {
     m_firstActivationDone = true;
     m_window.setDocumentLoading(true);
-    openFile(path, false);
+    // While it is read, the window names the plan it opens, not the new plan
+    // made before it; a plan that does not open gives the name back.
+    const QString newPlanName = m_window.fileNameBox()->text();
+    m_window.fileNameBox()->setText(planNameOfFile(path, plansFolder(), m_document.allFilesInOneFolder()));
+    refreshTitle();
+    m_window.status().showStatus(QStringLiteral("Открытие файла: ") + path);
+    if (!openFile(path, false)) {
+        m_window.fileNameBox()->setText(newPlanName);
+        refreshTitle();
+    }
     m_window.setDocumentLoading(false);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "shell/files/plan_file_guard.h"
+
 namespace veredan {
 
 class DocumentOperations;
@@ -59,6 +61,7 @@ private:
     MainWindow& m_window;
     DocumentOperations& m_document;
     QString m_documentFile;
+    PlanFileGuard m_fileGuard;
     bool m_firstActivationDone = false;
 };
 

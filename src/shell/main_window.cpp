@@ -85,7 +85,7 @@ void MainWindow::connectOwnCommands() {
     m_commands.connect(QStringLiteral("keyPod"), [this] { toggleInformationPanel(); });
     m_commands.connect(QStringLiteral("keyParameters"), [this] { Редактирование(false, true, false); });
     m_commands.connect(QStringLiteral("Help"), [this] {
-        if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, desktopUrlOpener());
+        if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, documentOpener(m_context));
     });
     m_hotKeys.userManual = [this] { m_commands.dispatch(QStringLiteral("Help")); };
 
@@ -96,7 +96,7 @@ void MainWindow::connectOwnCommands() {
     helpButton->setObjectName(QStringLiteral("btnHelp"));
     helpButton->hide();
     connect(helpButton, &QPushButton::clicked, this, [this] {
-        if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, desktopUrlOpener());
+        if (m_context.prompts) openUserManual(m_context.programFolder, *m_context.prompts, documentOpener(m_context));
     });
 }
 

@@ -28,6 +28,7 @@
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
 #include "platform/prompts.h"
+#include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
 #include "shell/coordinate_import_menu.h"
 #include "shell/files/document_file.h"
@@ -116,7 +117,7 @@ OpenDocument::OpenDocument(MainWindow& window)
                                     this);
     m_cellEditing->setGridRowsChanged([this](GridModel& grid, int element) { gridRowsChanged(grid, element); });
     m_symbolChooser = std::make_unique<DialogSymbolChooser>(&window, [this] {
-        openUserManual(m_window.context().programFolder, this->prompts(), desktopUrlOpener());
+        openUserManual(m_window.context().programFolder, this->prompts(), documentOpener(m_window.context()));
     });
     m_symbols = std::make_unique<SymbolInsertion>(*m_pages, prompts, window.status(), *m_symbolChooser);
     m_window.attachDocumentFlags(m_state.flags);
@@ -271,8 +272,9 @@ bool OpenDocument::readDocumentFile(const QString& path) {
     DocumentOpenSettings settings;
     settings.programFolder = context.programFolder;
     Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
+    QtLongWorkRunner longWork(&m_window, QStringLiteral("Открытие файла"));
     const DocumentOpenResult result =
-        openDocumentFile(path, m_definition, settings, *this, m_window.status(), prompts);
+        openDocumentFile(path, m_definition, settings, *this, m_window.status(), prompts, &longWork);
     if (result.opened && !result.fileFolder.isEmpty()) m_window.rememberedFolders().sOpenPath = result.fileFolder;
     return result.opened;
 }
@@ -336,7 +338,9 @@ void OpenDocument::rememberSettingsValues() {
 }
 
 DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, UnwritableCharacters unwritable) {
-    const DocumentFileWrite written = saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable);
+    QtLongWorkRunner longWork(&m_window, QStringLiteral("Сохранение файла"));
+    const DocumentFileWrite written =
+        saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable, &longWork);
     return {written.ok, written.error, written.unwritable};
 }
 

@@ -50,7 +50,7 @@ void PagesCoordinateHost::markModified() {
 WindowCoordinateImport::WindowCoordinateImport(MainWindow& window, OpenDocument& document, Prompts& prompts)
     : settings(window.context().settings ? *window.context().settings : noSettings),
       openManual([&window, &prompts] {
-          openUserManual(window.context().programFolder, prompts, desktopUrlOpener());
+          openUserManual(window.context().programFolder, prompts, documentOpener(window.context()));
       }),
       pointNumbers(document.pages()),
       host(window, document, pointNumbers),

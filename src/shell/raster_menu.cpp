@@ -21,10 +21,11 @@ public:
     std::optional<ChosenRaster> choose(const DocumentState& source) override {
         Prompts& prompts = *m_document.drawingViewServices().prompts;
         const QString programFolder = m_window.context().programFolder;
+        const UrlOpener opener = documentOpener(m_window.context());
         return ChooseRasterSource(
             source, m_document.definition().sSectionKindCaptions, prompts,
             [programFolder](const QString& path) { return resolveRasterFile(path, programFolder); },
-            [programFolder, &prompts] { openUserManual(programFolder, prompts, desktopUrlOpener()); }, &m_window);
+            [programFolder, &prompts, opener] { openUserManual(programFolder, prompts, opener); }, &m_window);
     }
 
 private:

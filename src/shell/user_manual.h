@@ -7,19 +7,21 @@
 namespace veredan {
 
 class Prompts;
+struct AppContext;
 
 inline const QString kUserManualFileName = QStringLiteral("Руководство пользователя.doc");
 
-// The product words of a title: the trimmed text after its first ":" when
-// the colon stands neither first nor last; otherwise the trimmed title.
-QString productWords(const QString& title);
-
-// Opens a file with the desktop's application for it; false on failure.
+// Opens a file with the desktop's application for it. False when the file
+// was not opened; the opener has told the user which file and why.
 using UrlOpener = std::function<bool(const QUrl&)>;
+// Qt's own opener: it cannot see whether the desktop had an application for
+// the file, and tells nothing. For a context without an opener of its own.
 UrlOpener desktopUrlOpener();
+// The program's opener of the context, else desktopUrlOpener().
+UrlOpener documentOpener(const AppContext& context);
 
-// Opens the user manual of the program folder with the desktop's application
-// for it, or tells the user where the manual should be.
+// Opens the user manual of the program folder with the opener, or tells the
+// user in which folder and under which name the manual should be.
 void openUserManual(const QString& programFolder, Prompts& prompts, const UrlOpener& open);
 
 }  // namespace veredan

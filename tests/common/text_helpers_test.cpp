@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "common/locale_guard.h"
+#include "common/number_texts.h"
+#include "common/numbers.h"
 #include "common/number_cell.h"
 #include "common/text_helpers.h"
 
@@ -270,17 +272,19 @@ TEST(TextHelpersUnderRussianLocale, NumberHelpersDoNotChange) {
     EXPECT_EQ(variable, QStringLiteral("0.5"));
 }
 
-TEST(ReadsAsNumber, OnlyWholeNumbersReadAsNumbers) {
-    const struct {
-        const char* text;
-        bool number;
-    } cases[] = {
-        {"512000.5", true}, {"512000,5", true}, {" -12 ", true},   {"+3", true},     {"512 000,50", true},
-        {".5", true},       {"1e2", true},      {"1,5E-3", true},  {"сто", false},   {"12a", false},
-        {"1.2.3", false},   {"", false},        {"-", false},      {"1e", false},    {"e5", false},
-        {"5-", false},      {"12,5 м", false},  {"1 2,3,4", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ReadsAsNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+TEST(ReadsAsNumber, TheCheckAndTheReaderAgreeOnEveryText) {
+    for (const testing::NumberText& c : testing::kNumberTexts) {
+        const QString text = QString::fromUtf16(c.text);
+        const std::optional<double> read = ReadWholeNumber(text);
+        EXPECT_EQ(ReadsAsNumber(text), c.value.has_value()) << text.toStdString();
+        EXPECT_EQ(read.has_value(), c.value.has_value()) << text.toStdString();
+        if (read && c.value) {
+            EXPECT_DOUBLE_EQ(*read, *c.value) << text.toStdString();
+        }
+    }
+    // Short numbers read exactly as the file readers read them.
+    EXPECT_EQ(*ReadWholeNumber(u"654244.75"), ReadLeadingNumber(QStringLiteral("654244.75")));
+    EXPECT_EQ(*ReadWholeNumber(u"0,1"), 0.1);
 }
 
 TEST(NormalizeNumberCell, TextColumnsKeepTheirTextAndNumberColumnsTheirValue) {
@@ -292,6 +296,12 @@ TEST(NormalizeNumberCell, TextColumnsKeepTheirTextAndNumberColumnsTheirValue) {
         {"ЛЭП, газопровод", "", "ЛЭП, газопровод"}, {"12,5", "", "12,5"},  {"12,5", "-1", "12.5"},
         {"12,5", "-2", "13"},                        {"12,5", "2", "12.50"}, {"-", "2", "-"},
         {"", "-1", ""},                              {"нет данных", "-1", "нет данных"},
+        // A text that is no number stays exactly as typed.
+        {"654з18,22", "-1", "654з18,22"},            {"12,3,4", "-1", "12,3,4"},
+        {"12,5 м", "2", "12,5 м"},                   {"1e5", "-2", "1e5"},
+        // Digits grouped by a no-break space read whole.
+        {"654\u00A0244,75", "2", "654244.75"},       {"654\u00A0244,75", "-2", "654245"},
+        {"654\u00A0244,75", "-1", "654\u00A0244.75"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeNumberCell(QString::fromUtf8(c.cell), QString::fromUtf8(c.format)), QString::fromUtf8(c.normalized))

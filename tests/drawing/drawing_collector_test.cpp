@@ -66,7 +66,7 @@ TEST(DrawingCollector, PointRowsTakeTheirCellsAndNumbers) {
     tables.setPoints({
         "ЗУ1| 1 |12,5|7.25|крест| красный |сплошная|синий| + |  ",
         "ЗУ1|2|-|5|||сплошная",    // X "-": no point, ends the contour
-        "ЗУ1|3| 1e2 |2|||",        // empty style cell: no line onwards
+        "ЗУ1|3| 100 |2|||",        // empty style cell: no line onwards
     });
     DrawingLists lists;
     const DrawingCollection found = CollectDrawingFromTables(lists, kDrawingTab, tables);
@@ -371,8 +371,10 @@ TEST(DrawingCollector, ACoordinateThatIsNoNumberMakesNoPointAndIsNamed) {
     tables.setPoints({
         "ЗУ1|1|0|0|||сплошная",
         "ЗУ1|2|сто|100|||сплошная",  // letters: no point, as if empty
-        "ЗУ1|3|100|1e2|||сплошная",
+        "ЗУ1|3|100|2\u00A0204\u202F567,5|||сплошная",  // digits grouped as a spreadsheet copies them
         "ЗУ1|4|100|0,5a|||сплошная",
+        "ЗУ1|5|1e5|0|||сплошная",                  // an exponent is no coordinate
+        "ЗУ1|6|12345678901234567890|0|||сплошная",  // nor are 11 digits or more
     });
     DrawingLists lists;
     const DrawingCollection found = CollectDrawingFromTables(lists, kDrawingTab, tables);
@@ -380,9 +382,10 @@ TEST(DrawingCollector, ACoordinateThatIsNoNumberMakesNoPointAndIsNamed) {
     EXPECT_EQ(lists.pointRecords[0].row, 1);
     EXPECT_EQ(lists.pointRecords[1].row, 3);
     EXPECT_DOUBLE_EQ(lists.pointRecords[1].x, 100.0);
+    EXPECT_DOUBLE_EQ(lists.pointRecords[1].y, 2204567.5);
     EXPECT_EQ(found.skippedCoordinates,
               QStringLiteral("Координата не является числом, точка пропущена: строка 2, столбец \"X, м\" "
-                             "(всего таких ячеек: 2)."));
+                             "(всего таких ячеек: 4)."));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "common/text_helpers.h"
 #include "drawing/point_table_fixture.h"
@@ -34,7 +35,10 @@ std::vector<KnownPoint> pointsThroughCleaning(const GridModel& grid, bool number
         const QString y = CleanCellText(grid.textMatrix(r, 4), false);
         if (noValue(name) || noValue(x) || noValue(y)) continue;
         if (!numbersAlone && FilterNumberChars(name, 1).isEmpty()) continue;
-        points.push_back({ReadLeadingNumberAcceptingComma(x), ReadLeadingNumberAcceptingComma(y), name});
+        // A coordinate is a number as a table cell reads it, or the row is no point.
+        const std::optional<double> xValue = ReadWholeNumber(x), yValue = ReadWholeNumber(y);
+        if (!xValue || !yValue) continue;
+        points.push_back({*xValue, *yValue, name});
     }
     return points;
 }

@@ -121,6 +121,18 @@ TEST(CalculationCommand, TitleHectaresTakeTheDrawingArea) {
     }
 }
 
+// The points table holding one closed square of one hectare, rows 1 to 5.
+GridModel& hectareSquare(FakeHost& host) {
+    GridModel& points = host.makeGrid("ЧТочки", 6, 5);
+    const char* xy[][2] = {{"0", "0"}, {"100", "0"}, {"100", "100"}, {"0", "100"}, {"0", "0"}};
+    for (int row = 1; row <= 5; ++row) {
+        points.setTextMatrix(row, 1, QStringLiteral("1"));
+        points.setTextMatrix(row, 3, QString::fromLatin1(xy[row - 1][0]));
+        points.setTextMatrix(row, 4, QString::fromLatin1(xy[row - 1][1]));
+    }
+    return points;
+}
+
 TEST(CalculationCommand, PlotAreaFromThePointsTableAsksBeforeRecalculating) {
     struct Case {
         const char* before;
@@ -133,13 +145,7 @@ TEST(CalculationCommand, PlotAreaFromThePointsTableAsksBeforeRecalculating) {
         FakeHost host;
         ScriptedPrompts prompts;
         if (c.answer) prompts.then(*c.answer);
-        GridModel& points = host.makeGrid("ЧТочки", 6, 5);
-        const char* xy[][2] = {{"0", "0"}, {"100", "0"}, {"100", "100"}, {"0", "100"}, {"0", "0"}};
-        for (int row = 1; row <= 5; ++row) {
-            points.setTextMatrix(row, 1, QStringLiteral("1"));
-            points.setTextMatrix(row, 3, QString::fromLatin1(xy[row - 1][0]));
-            points.setTextMatrix(row, 4, QString::fromLatin1(xy[row - 1][1]));
-        }
+        hectareSquare(host);
         host.current = host.element("ОснПлощадьЗемУчВГа");
         host.texts[host.current] = QString::fromLatin1(c.before);
         RunCalculation(host, prompts);
@@ -150,6 +156,28 @@ TEST(CalculationCommand, PlotAreaFromThePointsTableAsksBeforeRecalculating) {
         if (ran) {
             EXPECT_EQ(host.status, QStringLiteral("Площадь рассчитана: 1.00"));
         }
+    }
+}
+
+TEST(CalculationCommand, PlotAreaIsNotWrittenWhileAVertexLacksAReadableCoordinate) {
+    for (const char* x : {"1e5", "", "654з18,22", "12345678901"}) {
+        SCOPED_TRACE(x);
+        FakeHost host;
+        ScriptedPrompts prompts;
+        prompts.then(Answer::Yes).then(Answer::Ok);
+        GridModel& points = hectareSquare(host);
+        points.setTextMatrix(3, 3, QString::fromUtf8(x));
+        host.current = host.element("ОснПлощадьЗемУчВГа");
+        host.texts[host.current] = QStringLiteral("0.50");
+        RunCalculation(host, prompts);
+        const QString named =
+            QStringLiteral("Площадь не рассчитана: координата пуста или не является числом (строка 3).");
+        EXPECT_EQ(host.texts[host.current], QStringLiteral("0.50"));
+        EXPECT_EQ(host.status, named);
+        ASSERT_EQ(prompts.messages().size(), 2u);
+        EXPECT_EQ(prompts.messages()[1].text, named);
+        EXPECT_FALSE(host.isModified);
+        EXPECT_TRUE(prompts.allAnswered());
     }
 }
 

@@ -317,6 +317,37 @@ TEST(CellEditing, FreeValuesAskAndCancelKeepsTheCell) {
     EXPECT_TRUE(e.f.prompts.allAnswered());
 }
 
+TEST(CellEditing, AColourCellTakesOnlyTheColoursOfItsList) {
+    const QStringList entries = {"черный", "красный", "палитра..."};
+    const struct {
+        const char* text;
+        bool taken;
+    } texts[] = {
+        {"красный", true}, {" КРАСНЫЙ ", true}, {"", true},           {"255", true},      {"16777215", true},
+        {"черный A", false}, {"палитра...", false}, {"синий", false}, {"16777216", false}, {"-1", false},
+        {"12,5", false},
+    };
+    for (const auto& t : texts) EXPECT_EQ(IsColourCellText(entries, QString::fromUtf8(t.text)), t.taken) << t.text;
+
+    // Typed into the cell's picker: a name not in the list leaves the cell's colour.
+    CellFixture e;
+    const QString table = QStringLiteral("ЧТочки");
+    GridModel& grid = e.grid(table);
+    e.enter(table, 1, kPointColourColumn);
+    e.choose(e.picker(3), QStringLiteral("красный"));
+    e.enter(table, 1, 1);
+    e.enter(table, 1, kPointColourColumn);
+    ASSERT_TRUE(e.picker(3).isEditable());
+    e.picker(3).setEditText(QStringLiteral("черный A"));
+    e.enter(table, 1, 1);
+    EXPECT_EQ(grid.textMatrix(1, kPointColourColumn), QStringLiteral("красный"));
+    EXPECT_EQ(e.f.status.last(), QStringLiteral("Цвет \"черный A\" не из списка: ячейка не изменена."));
+    e.enter(table, 1, kPointColourColumn);
+    e.picker(3).setEditText(QStringLiteral("Черный"));
+    e.enter(table, 1, 1);
+    EXPECT_EQ(grid.textMatrix(1, kPointColourColumn), QStringLiteral("Черный"));
+}
+
 TEST(CellEditing, TabInAPickerMovesOnAndWrapsInTheLastRow) {
     CellFixture e;
     const QString table = QStringLiteral("ЧТочки");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/number_texts.h"
+
 #include <QStringList>
+#include <cmath>
 #include <vector>
 
 namespace veredan {
@@ -146,10 +149,11 @@ TEST(PlotArea, HectaresRoundHalfToEvenWithAPoint) {
     }
 }
 
-// A contour is read in one pass: rows lacking a coordinate inside it add no
-// point and close nothing, even where the coordinate they have repeats the
-// start's; the first row repeating both, blanks aside, closes it.
-TEST(PlotArea, RowsLackingACoordinateInsideAContourAreReadOver) {
+// Rows with both coordinates empty or "-" inside a contour make no point and
+// close nothing; a row with one coordinate of the two leaves its contour
+// without an area (its rows named), the other contours keep theirs and the
+// first row repeating the start's coordinates, blanks aside, closes it.
+TEST(PlotArea, AContourWithAVertexLackingACoordinateHasNoArea) {
     const std::vector<Row> rows = join({{{"1", "0", "0"},
                                          {"1", "100", "0"},
                                          {"", "-", "-"},
@@ -162,10 +166,32 @@ TEST(PlotArea, RowsLackingACoordinateInsideAContourAreReadOver) {
     const PlotAreaResult result = ComputePlotArea(TableCells(rows), 3, 4);
     ASSERT_EQ(result.figures.size(), 2u);
     EXPECT_EQ(result.figures[0].lastRow, 8);
-    EXPECT_DOUBLE_EQ(result.figures[0].area, 10000.0);
+    EXPECT_FALSE(result.figures[0].complete);
+    EXPECT_DOUBLE_EQ(result.figures[0].area, 0.0);
     EXPECT_EQ(result.figures[1].firstRow, 9);
+    EXPECT_TRUE(result.figures[1].complete);
     EXPECT_DOUBLE_EQ(result.figures[1].area, 10000.0);
-    EXPECT_EQ(result.hectareText, QStringLiteral("2.00"));
+    EXPECT_EQ(result.incompleteRows, std::vector<int>({4, 5}));
+    EXPECT_EQ(IncompleteContoursText(result.incompleteRows),
+              QStringLiteral("Площадь не рассчитана: координата пуста или не является числом (строки 4, 5)."));
+
+    // Without such rows the same contour has its area.
+    const std::vector<Row> whole = join({{{"1", "0", "0"}, {"1", "100", "0"}, {"", "-", "-"}, {"1", "100", "100"},
+                                          {"1", "0", "100"}, {"1", " 0", "0 "}}});
+    const PlotAreaResult complete = ComputePlotArea(TableCells(whole), 3, 4);
+    EXPECT_TRUE(complete.incompleteRows.empty());
+    EXPECT_EQ(complete.hectareText, QStringLiteral("1.00"));
+}
+
+TEST(PlotArea, ManyIncompleteRowsAreCountedAfterTheFirstTen) {
+    std::vector<int> rows;
+    for (int row = 1; row <= 12; ++row) rows.push_back(row);
+    EXPECT_EQ(IncompleteContoursText(rows),
+              QStringLiteral("Площадь не рассчитана: координата пуста или не является числом "
+                             "(строки 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 и ещё 2)."));
+    EXPECT_EQ(IncompleteContoursText({7}),
+              QStringLiteral("Площадь не рассчитана: координата пуста или не является числом (строка 7)."));
+    EXPECT_EQ(IncompleteContoursText({}), QString());
 }
 
 }  // namespace
@@ -174,30 +200,50 @@ TEST(PlotArea, RowsLackingACoordinateInsideAContourAreReadOver) {
 namespace veredan {
 namespace {
 
-TEST(PlotAreaWrongCoordinates, ACoordinateThatIsNoNumberIsNoPointAndIsNamed) {
-    const struct {
-        const char* x;  // X of the square's third corner (100 when right)
-        bool skipped;
-        double area;
-    } cases[] = {
-        {"100.00", false, 10000.0}, {"100,00", false, 10000.0}, {" 100.0 ", false, 10000.0},
-        {"сто", true, 5000.0},      {"100a", true, 5000.0},     {"1.0.0", true, 5000.0},
-        {"-", false, 5000.0},       {"", false, 5000.0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.x);
+TEST(PlotAreaWrongCoordinates, EveryNumberTextGivesTheSameVerdictToTheMarkAndToTheArea) {
+    // The X of a square's third corner: a number moves the corner, anything
+    // else leaves the contour without an area; a text that is there but no
+    // number is marked wrong and named.
+    for (const testing::NumberText& c : testing::kNumberTexts) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
         std::vector<Row> rows = square("ЗУ1", 0, 0, 100);
-        rows[2].x = QString::fromUtf8(c.x);
+        rows[2].x = text;
         const TableCells cells(rows);
         const PlotAreaResult result = ComputePlotArea(cells, 3, 4);
-        EXPECT_DOUBLE_EQ(result.totalSquareMetres, c.area);
-        ASSERT_EQ(result.skipped.size(), c.skipped ? 1u : 0u);
-        if (c.skipped) {
+        const QString trimmed = text.trimmed();
+        const bool present = !trimmed.isEmpty() && trimmed != QLatin1String("-");
+        EXPECT_EQ(IsWrongCoordinate(trimmed), present && !c.value);
+        ASSERT_EQ(result.figures.size(), 1u);
+        if (c.value) {
+            EXPECT_TRUE(result.incompleteRows.empty());
+            EXPECT_NEAR(result.figures[0].area, 5000.0 + 50.0 * *c.value, 1e-6 * (5000.0 + 50.0 * *c.value));
+        } else {
+            EXPECT_EQ(result.incompleteRows, std::vector<int>({3}));
+            EXPECT_DOUBLE_EQ(result.figures[0].area, 0.0);
+            EXPECT_EQ(result.hectareText, QStringLiteral("0.00"));
+        }
+        ASSERT_EQ(result.skipped.size(), present && !c.value ? 1u : 0u);
+        if (!result.skipped.empty()) {
             EXPECT_EQ(result.skipped.front().row, 3);
             EXPECT_EQ(result.skipped.front().column, 3);
             EXPECT_TRUE(SkippedCoordinatesText(result.skipped, cells).contains(QStringLiteral("строка 3")));
         }
     }
+}
+
+// A coordinate pasted from a spreadsheet with its digits grouped by a
+// no-break space is the whole number, not its first group.
+TEST(PlotAreaWrongCoordinates, GroupedDigitsReadWhole) {
+    std::vector<Row> rows = {{"1", "654 244,75", "2 204 567,00"},
+                             {"1", "654\u00A0309,75", "2\u202F204\u202F567,00"},
+                             {"1", "654\u00A0309,75", "2\u00A0204\u00A0632,00"},
+                             {"1", "654\u00A0244,75", "2\u00A0204\u00A0632,00"},
+                             {"1", "654 244,75", "2 204 567,00"}};
+    const PlotAreaResult result = ComputePlotArea(TableCells(rows), 3, 4);
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_TRUE(result.incompleteRows.empty());
+    EXPECT_EQ(result.hectareText, QStringLiteral("0.42"));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 # as a new user would: a fresh home, a plan given on the command line.
 # Checks that the plan opens, that the program folder is seeded from the
 # installed defaults, that the installed program writes no desktop entry of
-# its own, and that the desktop entry and the MIME type are valid for the
-# desktop's tools.
+# its own, that the desktop entry, the MIME type and the AppStream metadata
+# are valid for the desktop's tools, that Debian's copyright, changelog and
+# manual page are installed, and that --help and --version answer in a
+# terminal without a display.
 #
 #   installed_program_test.sh <build folder> <plan file>
 set -euo pipefail
@@ -53,6 +55,73 @@ update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || {
 grep -q '^50:application/x-veredan-vrd:\*\.vrd$' "$work/mime/globs2" || fail "*.vrd is not in the MIME database"
 grep -qx 'Exec="'"$program"'" %f' "$entry" || fail "Exec does not start $program: $(grep ^Exec= "$entry")"
 grep -qx 'MimeType=application/x-veredan-vrd;' "$entry" || fail "the entry does not open application/x-veredan-vrd"
+
+# Keywords and a generic name let the desktop's menus and searches find it.
+grep -q '^GenericName\[ru\]=' "$entry" || fail "the entry has no Russian generic name"
+grep -q '^Keywords=' "$entry" || fail "the entry has no keywords"
+grep -q '^Keywords\[ru\]=' "$entry" || fail "the entry has no Russian keywords"
+
+# --help and --version print on stdout and end without a display; an unknown
+# option is an error on stderr with exit status 2, before any window.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/no-home")
+status=0
+"${no_display[@]}" "$program" --help >"$work/help.out" 2>"$work/help.err" || status=$?
+[ "$status" -eq 0 ] || fail "--help ended with $status: $(cat "$work/help.err")"
+[ ! -s "$work/help.err" ] || fail "--help wrote to stderr: $(cat "$work/help.err")"
+grep -q '^Использование: veredan \[параметры\] \[--\] \[файл плана\]$' "$work/help.out" ||
+  fail "--help does not show the usage: $(cat "$work/help.out")"
+grep -q -- '--version' "$work/help.out" || fail "--help does not name --version"
+status=0
+version=$("${no_display[@]}" "$program" --version 2>"$work/version.err") || status=$?
+[ "$status" -eq 0 ] || fail "--version ended with $status: $(cat "$work/version.err")"
+[[ "$version" =~ ^"Вередан: Градостроительный план "([0-9]+\.[0-9]+\.[0-9]+)$ ]] ||
+  fail "--version printed '$version'"
+version=${BASH_REMATCH[1]}
+[ ! -e "$work/no-home" ] || fail "--help or --version touched the home folder"
+status=0
+HOME="$work/no-home" QT_QPA_PLATFORM=offscreen VEREDAN_EXIT_AFTER_START=1 \
+  "$program" --no-such-option >"$work/unknown.out" 2>"$work/unknown.err" || status=$?
+[ "$status" -eq 2 ] || fail "an unknown option ended with $status"
+grep -q 'неизвестный параметр: --no-such-option' "$work/unknown.err" ||
+  fail "an unknown option is not named on stderr: $(cat "$work/unknown.err")"
+[ ! -s "$work/unknown.out" ] || fail "an unknown option still started the window: $(cat "$work/unknown.out")"
+
+# Debian's documents of the program: the machine-readable copyright, the
+# package's changelog of this version and the manual page.
+doc="$prefix/share/doc/veredan"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+  fail "no machine-readable copyright"
+grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright names no licence"
+gzip -t "$doc/changelog.Debian.gz" || fail "changelog.Debian.gz is no gzip file"
+zcat "$doc/changelog.Debian.gz" | head -n 1 | grep -q "^veredan ($version-[0-9]\+) " ||
+  fail "the changelog's first entry is not of version $version"
+manual_page="$prefix/share/man/man1/veredan.1.gz"
+zcat "$manual_page" >"$work/veredan.1" || fail "no manual page"
+for section in NAME SYNOPSIS OPTIONS ENVIRONMENT FILES; do
+  grep -q "^\.SH $section\$" "$work/veredan.1" || fail "the manual page has no $section section"
+done
+for word in '\\-\\-help' '\\-\\-version' VEREDAN_HOME "veredan $version"; do
+  grep -q -- "$word" "$work/veredan.1" || fail "the manual page does not mention $word"
+done
+if command -v man >/dev/null; then
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$manual_page" >/dev/null 2>"$work/man.err" ||
+    fail "man cannot show the manual page"
+  [ ! -s "$work/man.err" ] || fail "man warns about the manual page: $(cat "$work/man.err")"
+fi
+
+# The AppStream metadata software centres list the program by.
+metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml')
+[ "$(printf '%s\n' "$metainfo" | grep -c .)" -eq 1 ] || fail "not one AppStream file: $metainfo"
+xmllint --noout "$metainfo" || fail "xmllint rejects the AppStream file"
+grep -q '<launchable type="desktop-id">veredan.desktop</launchable>' "$metainfo" ||
+  fail "the AppStream file does not launch veredan.desktop"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream file has no release $version"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || {
+    cat "$work/appstream.log" >&2
+    fail "appstreamcli rejects the AppStream file"
+  }
+fi
 
 # A plan in a folder with a blank, as a file manager passes it.
 mkdir -p "$work/Мои планы"

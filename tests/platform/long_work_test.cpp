@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
@@ -51,12 +52,16 @@ TEST(XmlFileProgress, ReportsTheBytesReadAndCancelDropsTheTree) {
         ScriptedWork work(c.cancelAt < 0 ? -1 : 0, c.cancelAt);
         const XmlLoadStatus status = doc.loadFile(home.file("large.xml"), kXmlFileByteLimit, &work);
         EXPECT_EQ(status.error, c.error);
-        ASSERT_EQ(work.stages.size(), 1);
         EXPECT_EQ(work.totals[0], bytes.size());
         if (c.error == XmlLoadError::None) {
+            // The bar is full only once the reading ends; the parsing has a
+            // stage of its own, whose length nobody knows beforehand.
+            ASSERT_EQ(work.stages, (QStringList{QStringLiteral("Чтение файла..."), QStringLiteral("Разбор файла...")}));
+            EXPECT_EQ(work.totals[1], 0);
             EXPECT_EQ(work.done[0], bytes.size());
             EXPECT_EQ(doc.rootElement().name(), QStringLiteral("list"));
         } else {
+            ASSERT_EQ(work.stages.size(), 1);  // not parsed once cancelled
             EXPECT_LT(work.done[0], c.cancelAt + 4 * 1024 * 1024 + 1);  // stops at the block after Cancel
             EXPECT_TRUE(doc.rootElement().isNull());  // neither the earlier tree nor half of this one
         }
@@ -181,6 +186,78 @@ TEST(QtLongWork, CancelInTheDialogStopsTheWork) {
     EXPECT_FALSE(finished);
     EXPECT_TRUE(sawCancel);
     EXPECT_TRUE(label.startsWith(QStringLiteral("Составление списка участков..."))) << label.toStdString();
+    EXPECT_EQ(shownProgressDialog(), nullptr);
+}
+
+// A widget that counts the clicks it gets.
+class ClickCounter final : public QWidget {
+public:
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++clicks; }
+};
+
+void click(QWidget& widget) {
+    const QPointF at(5, 5);
+    QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseButtonPress, at, widget.mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+}
+
+// A click given to the window while long work runs, on its own thread or on
+// the window's, is dropped: neither taken during the work nor played back
+// after it onto what the work has changed meanwhile. The window takes clicks
+// again once the work is over.
+TEST(QtLongWork, ClicksDuringTheWorkAreDroppedNotPlayedBackLater) {
+    ClickCounter window;
+    window.resize(50, 50);
+    window.show();
+    QtLongWorkRunner runner(&window, QStringLiteral("Импорт"));
+    const auto clickDuring = [&](WorkProgress& progress) {
+        progress.beginStage(QStringLiteral("Запись строк в таблицу..."), 3);
+        for (int step = 1; step <= 3; ++step) {
+            click(window);  // posting is safe from any thread
+            QThread::msleep(60);
+            progress.advance(step);
+        }
+    };
+    EXPECT_TRUE(runner.run(clickDuring));
+    EXPECT_TRUE(runner.runHere(clickDuring));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.clicks, 0);
+    click(window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.clicks, 1);
+}
+
+// Work on the window's thread shows the same dialog once it lasts, and its
+// Cancel reaches the work through the progress reports.
+TEST(QtLongWork, WorkOnTheWindowThreadShowsProgressAndHearsCancel) {
+    QWidget window;
+    QtLongWorkRunner runner(&window, QStringLiteral("Импорт"), 0);
+    Qt::HANDLE workThread = nullptr;
+    QString label;
+    qint64 stoppedAt = 0;
+    const bool finished = runner.runHere([&](WorkProgress& progress) {
+        workThread = QThread::currentThreadId();
+        progress.beginStage(QStringLiteral("Запись строк в таблицу..."), 1000);
+        const QDeadlineTimer deadline(20000);
+        for (qint64 n = 1; n <= 1000 && !progress.cancelRequested() && !deadline.hasExpired(); ++n) {
+            QThread::msleep(1);
+            progress.advance(n);
+            QProgressDialog* dialog = shownProgressDialog();
+            if (n >= 100 && dialog && label.isEmpty()) {
+                label = dialog->labelText();
+                EXPECT_GT(dialog->value(), 0);
+                dialog->findChild<QPushButton*>()->click();
+            }
+            stoppedAt = n;
+        }
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(workThread, QThread::currentThreadId());
+    EXPECT_EQ(label, QStringLiteral("Запись строк в таблицу..."));
+    EXPECT_LT(stoppedAt, 1000);
     EXPECT_EQ(shownProgressDialog(), nullptr);
 }
 

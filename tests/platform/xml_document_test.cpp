@@ -129,7 +129,9 @@ TEST(XmlDocument, ReportsFaultsWithCodeReasonAndPlace) {
          "неподдерживаемая кодировка \"ebcdic\""},
         {"bad UTF-8", "<a>\n\xD0\xB0\xFF</a>", XmlLoadError::InvalidBytes, 2, 2,
          "недопустимая последовательность байтов UTF-8 (строка 2, столбец 2)"},
-        {"truncated UTF-8", "<a>\xD0", XmlLoadError::InvalidBytes, 1, 4,
+        {"cut inside a character", "<a>\n\xD0", XmlLoadError::Malformed, 2, 0,
+         "файл обрывается, не дойдя до конца разметки (строка 2)"},
+        {"bad UTF-8 at the end", "<a>\xD0<", XmlLoadError::InvalidBytes, 1, 4,
          "недопустимая последовательность байтов UTF-8 (строка 1, столбец 4)"},
         {"overlong UTF-8", "<a>\xC0\xAF</a>", XmlLoadError::InvalidBytes, 1, 4,
          "недопустимая последовательность байтов UTF-8 (строка 1, столбец 4)"},
@@ -151,6 +153,71 @@ TEST(XmlDocument, ReportsFaultsWithCodeReasonAndPlace) {
     EXPECT_EQ(doc.loadFile(home.file("missing.xml")).error, XmlLoadError::CannotRead);
     writeBytes(home.file("big.xml"), "<a>0123456789</a>");
     EXPECT_EQ(doc.loadFile(home.file("big.xml"), 10).error, XmlLoadError::TooLarge);
+}
+
+// Only well-formed text loads: an "&" that begins no reference the parser
+// could expand is a fault at its place, wherever it stands in the data, and
+// text where "&" is plain (comments, CDATA, instructions) is left alone.
+TEST(XmlDocument, AmpersandThatBeginsNoSoundReferenceIsAFault) {
+    struct Case { const char* name; const char* bytes; int line; int column; const char* reason; };
+    const Case faults[] = {
+        {"bare in text", "<a>\n<b>ООО Рога & Копыта</b></a>", 2, 13, "знак & не начинает ссылку"},
+        {"bare at the end of text", "<a>x&</a>", 1, 5, "знак & не начинает ссылку"},
+        {"bare in an attribute", "<a>\n  <b n=\"1&2\"/></a>", 2, 10, "знак & не начинает ссылку"},
+        {"no semicolon", "<a>&amp &lt;</a>", 1, 4, "знак & не начинает ссылку"},
+        {"unknown entity", "<a>\n&nbsp;</a>", 2, 1, "неизвестная ссылка на сущность &nbsp;"},
+        {"reference to NUL", "<a>&#0;</a>", 1, 4, "ссылка &#0; не обозначает допустимый символ"},
+        {"beyond Unicode", "<a>&#x110000;</a>", 1, 4, "ссылка &#x110000; не обозначает допустимый символ"},
+        {"empty number", "<a>&#;</a>", 1, 4, "знак & не начинает ссылку"},
+        {"after a comment", "<a><!-- & --><b>&</b></a>", 1, 17, "знак & не начинает ссылку"},
+    };
+    for (const Case& c : faults) {
+        XmlDocument doc;
+        const XmlLoadStatus status = doc.loadBytes(QByteArray(c.bytes));
+        EXPECT_EQ(status.error, XmlLoadError::Malformed) << c.name;
+        EXPECT_TRUE(status.reason.startsWith(QString::fromUtf8(c.reason))) << c.name << ": " << status.reason.toStdString();
+        EXPECT_EQ(status.line, c.line) << c.name;
+        EXPECT_EQ(status.column, c.column) << c.name;
+        EXPECT_TRUE(doc.rootElement().isNull()) << c.name;
+    }
+
+    struct Sound { const char* name; const char* bytes; const char* text; };
+    const Sound sound[] = {
+        {"predefined", "<a>&lt;&gt;&amp;&apos;&quot;</a>", "<>&'\""},
+        {"character references", "<a>&#1046;&#x416;&#x1F600;</a>", "ЖЖ\U0001F600"},
+        {"in a comment", "<a><!-- a & b --></a>", ""},
+        {"in CDATA", "<a><![CDATA[a & b &nbsp;]]></a>", "a & b &nbsp;"},
+        {"in an instruction", "<?pi a & b?><a/>", ""},
+        {"declared in the type declaration", "<!DOCTYPE a [<!ENTITY e \"x & y\">]><a>&e;</a>", "&e;"},
+    };
+    for (const Sound& c : sound) {
+        XmlDocument doc;
+        const XmlLoadStatus status = doc.loadBytes(QByteArray(c.bytes));
+        ASSERT_TRUE(status.ok()) << c.name << ": " << XmlLoadMessage(status).toStdString();
+        EXPECT_EQ(doc.rootElement().text(), QString::fromUtf8(c.text)) << c.name;
+    }
+}
+
+// A file cut short says so, with the line it stops on, however the cut falls;
+// a fault in a whole file keeps its own words.
+TEST(XmlDocument, FileThatStopsEarlySaysSoWithItsLastLine) {
+    const QByteArray whole = "<?xml version=\"1.0\"?>\n<a>\n  <b x=\"1\">текст</b>\n  <!-- примечание -->\n"
+                             "  <c><![CDATA[сырой]]></c>\n</a>\n";
+    const QString ending = QStringLiteral("файл обрывается, не дойдя до конца разметки");
+    for (qsizetype cut = 26; cut < whole.size() - 2; ++cut) {
+        const QByteArray head = whole.left(cut);
+        XmlDocument doc;
+        const XmlLoadStatus status = doc.loadBytes(head);
+        const int lastLine = int(head.trimmed().count('\n')) + 1;
+        EXPECT_EQ(status.error, XmlLoadError::Malformed) << cut;
+        EXPECT_EQ(XmlLoadMessage(status).toStdString(),
+                  (ending + QStringLiteral(" (строка %1)").arg(lastLine)).toStdString())
+            << cut << ": " << head.toStdString();
+    }
+    XmlDocument doc;
+    const XmlLoadStatus mismatched = doc.loadBytes("<a>\n<b>\n</c>\n</a>\n");
+    EXPECT_EQ(XmlLoadMessage(mismatched).toStdString(),
+              "закрывающий тег не соответствует открывающему (строка 3, столбец 3)");
 }
 
 TEST(XmlDocument, FaultInAFileIsPlacedOnTheTextAsWritten) {

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -125,6 +126,64 @@ TEST_F(CalculationWindow, F9FillsAreasScaleAndLandUseThatSurviveSaving) {
     EXPECT_EQ(text(again, QStringLiteral("ЧМасштаб")), scale);
     EXPECT_TRUE(text(again, QStringLiteral("ИНФОснВидыРазрИспЗУ")).contains(landUse));
     EXPECT_EQ(again.grid(QStringLiteral("ЧТочки"))->textMatrix(3, 3), QStringLiteral("100"));
+}
+
+TEST_F(CalculationWindow, TypedCoordinatesReadAsShownAndAContourShortOfAVertexGetsNoArea) {
+    // A 65 m square typed as a Russian spreadsheet copies grouped numbers.
+    const QString nbsp(QChar(0x00A0));
+    const QStringList corners[] = {{"654" + nbsp + "244,75", "2" + nbsp + "204" + nbsp + "567,00"},
+                                   {"654" + nbsp + "309,75", "2" + nbsp + "204" + nbsp + "567,00"},
+                                   {"654" + nbsp + "309,75", "2" + nbsp + "204" + nbsp + "632,00"},
+                                   {"654" + nbsp + "244,75", "2" + nbsp + "204" + nbsp + "632,00"},
+                                   {"654" + nbsp + "244,75", "2" + nbsp + "204" + nbsp + "567,00"}};
+    Editor editor(context());
+    editor.activate();
+    QApplication::setActiveWindow(editor.window.get());
+    editor.selectTab(QStringLiteral("Чертеж"));
+    GridView& view = *editor.view(QStringLiteral("ЧТочки"));
+    GridModel& grid = *view.gridModel();
+    QLineEdit& box = *editor.document->pages().overlayTextEditor();
+    const int lastCol = grid.cols() - 1;
+    for (int r = 1; r < 5; ++r) {
+        Editor::clickCell(view, r, lastCol);
+        Editor::press(&box, Qt::Key_Return, Qt::NoModifier);
+    }
+    ASSERT_EQ(grid.rows(), 6);
+    const auto typeInto = [&](int row, int col, const QString& text) {
+        Editor::clickCell(view, row, col);
+        ASSERT_TRUE(box.isVisible()) << row << "," << col;
+        box.selectAll();
+        if (text.isEmpty()) Editor::press(&box, Qt::Key_Delete, Qt::NoModifier);
+        Editor::type(&box, text);
+    };
+    for (int r = 0; r < 5; ++r) {
+        typeInto(r + 1, 1, QStringLiteral("ЗУ1"));
+        typeInto(r + 1, 3, corners[r][0]);
+        typeInto(r + 1, 4, corners[r][1]);
+    }
+    Editor::clickCell(view, 1, 1);
+    calculateOn(editor, QStringLiteral("ОснПлощадьЗемУчВГа"));
+    EXPECT_EQ(text(editor, QStringLiteral("ОснПлощадьЗемУчВГа")), QStringLiteral("0.42"));
+    EXPECT_EQ(grid.cellForeColor(1, 3), QColor());
+
+    // Texts that are no coordinate stay as typed, are marked, and F9 leaves the area.
+    for (const QString& wrong : {QStringLiteral("654з18,22"), QStringLiteral("1e5"), QStringLiteral("12345678901234567890"),
+                                 QStringLiteral("12,3,4"), QString()}) {
+        SCOPED_TRACE(wrong.toStdString());
+        typeInto(3, 3, wrong);
+        Editor::clickCell(view, 1, 1);
+        EXPECT_EQ(grid.textMatrix(3, 3), wrong);
+        if (!wrong.isEmpty()) {
+            EXPECT_EQ(grid.cellForeColor(3, 3), QColor(Qt::red));
+        }
+        prompts.then(Answer::Yes).then(Answer::Ok);  // calculate again; the rows named
+        calculateOn(editor, QStringLiteral("ОснПлощадьЗемУчВГа"));
+        EXPECT_EQ(text(editor, QStringLiteral("ОснПлощадьЗемУчВГа")), QStringLiteral("0.42"));
+        EXPECT_EQ(status(editor),
+                  QStringLiteral("Площадь не рассчитана: координата пуста или не является числом (строка 3)."));
+        EXPECT_TRUE(prompts.allAnswered());
+    }
+    editor.window->grab().save(artifactPath(QStringLiteral("calculation_wrong_coordinate.png")));
 }
 
 }  // namespace

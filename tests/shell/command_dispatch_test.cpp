@@ -108,6 +108,21 @@ TEST(CommandDispatch, UpdateTellsTheUserAndRunsNothing) {
     EXPECT_EQ(fixture.prompts.messages()[0].icon, MessageIcon::Information);
 }
 
+TEST(UserManual, HelpOpensTheManualWithTheProgramsOpener) {
+    testing::ShellFixture fixture;
+    QList<QUrl> opened;
+    fixture.openUrl = [&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    };
+    testing::writeBytes(fixture.home.file(kUserManualFileName), "manual");
+    MainWindow& window = fixture.load();
+    window.commands().dispatch(QStringLiteral("Help"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), fixture.home.file(kUserManualFileName));
+    EXPECT_TRUE(fixture.prompts.messages().empty());
+}
+
 TEST(UserManual, OpensTheProgramFoldersManualOrSaysWhereItBelongs) {
     testing::TempHome home;
     QList<QUrl> opened;
@@ -115,7 +130,10 @@ TEST(UserManual, OpensTheProgramFoldersManualOrSaysWhereItBelongs) {
         opened.append(url);
         return true;
     };
+    const QString whereItBelongs = QStringLiteral("папке программы: ") + home.path() +
+                                   QStringLiteral(" в файле: \"Руководство пользователя.doc\".");
 
+    // The Linux road: the folder and the file, no Start menu, no Explorer.
     testing::ScriptedPrompts missing;
     missing.then(Answer::Ok);
     openUserManual(home.path(), missing, recordOpen);
@@ -123,11 +141,8 @@ TEST(UserManual, OpensTheProgramFoldersManualOrSaysWhereItBelongs) {
     ASSERT_EQ(missing.messages().size(), 1u);
     EXPECT_EQ(missing.messages()[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(missing.messages()[0].text,
-              QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ") +
-                  home.path() +
-                  QStringLiteral(" в файле: \"Руководство пользователя.doc\". Для открытия Руководства "
-                                 "пользователя выполните: Пуск - Программы - Градостроительный план - Руководство "
-                                 "пользователя, либо найдите файл руководства самостоятельно с помощью Проводника."));
+              QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в ") + whereItBelongs +
+                  QStringLiteral(" Скопируйте файл руководства в эту папку."));
 
     // The name with its blanks is handed over whole, as a file URL.
     testing::writeBytes(home.file(kUserManualFileName), "manual");
@@ -137,20 +152,17 @@ TEST(UserManual, OpensTheProgramFoldersManualOrSaysWhereItBelongs) {
     EXPECT_EQ(opened[0].toLocalFile(), home.file(kUserManualFileName));
     EXPECT_TRUE(found.messages().empty());
 
+    // An opener that failed has told the user itself: no second message.
     testing::ScriptedPrompts failing;
-    failing.then(Answer::Ok);
     openUserManual(home.path(), failing, [](const QUrl&) { return false; });
-    ASSERT_EQ(failing.messages().size(), 1u);
-    EXPECT_EQ(failing.messages()[0].icon, MessageIcon::None);
-    EXPECT_TRUE(failing.messages()[0].text.startsWith(QStringLiteral("Не удается открыть Руководство пользователя.")));
-}
+    EXPECT_TRUE(failing.messages().empty());
 
-TEST(UserManual, ProductWordsAreTheTitleAfterItsFirstColon) {
-    EXPECT_EQ(productWords(kApplicationTitle), QStringLiteral("Градостроительный план"));
-    EXPECT_EQ(productWords(QStringLiteral(" a: b: c ")), QStringLiteral("b: c"));
-    EXPECT_EQ(productWords(QStringLiteral(":abc")), QStringLiteral(":abc"));
-    EXPECT_EQ(productWords(QStringLiteral("abc:")), QStringLiteral("abc:"));
-    EXPECT_EQ(productWords(QStringLiteral("abc")), QStringLiteral("abc"));
+    testing::ScriptedPrompts noOpener;
+    noOpener.then(Answer::Ok);
+    openUserManual(home.path(), noOpener, UrlOpener());
+    ASSERT_EQ(noOpener.messages().size(), 1u);
+    EXPECT_EQ(noOpener.messages()[0].text,
+              QStringLiteral("Не удается открыть Руководство пользователя. Оно находится в ") + whereItBelongs);
 }
 
 }  // namespace

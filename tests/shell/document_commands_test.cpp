@@ -10,6 +10,7 @@
 
 #include "fake_document_operations.h"
 #include "platform/text_file.h"
+#include "shell/files/plan_lock.h"
 #include "shell/document_commands.h"
 #include "shell/plan_names.h"
 #include "shell_fixture.h"
@@ -523,6 +524,109 @@ TEST_F(DocumentCommandsTest, ListItemsLeftOutAreNamedInTheStatus) {
     EXPECT_TRUE(commands->saveCommand());
     EXPECT_EQ(status(), "Файл успешно сохранен. В списки значений не записано значений с символами вне кодировки "
                         "Windows-1251: 2.");
+}
+
+// A lock file as another editor leaves it beside the plan.
+void lockByAnotherEditor(const QString& plan, const QString& host, qint64 pid) {
+    writeBytes(PlanLockPath(plan), PlanLockText({"petrov", host, pid, QDateTime(QDate(2026, 12, 14), QTime(9, 15))}));
+}
+
+std::optional<PlanLockOwner> lockOwner(const QString& plan) {
+    return QFile::exists(PlanLockPath(plan)) ? ParsePlanLockText(readBytes(PlanLockPath(plan))) : std::nullopt;
+}
+
+TEST_F(DocumentCommandsTest, AnOpenPlanIsLockedUntilAnotherPlanReplacesIt) {
+    const QString file = plan("Дом");
+    writeBytes(file, "old");
+    openThroughDialog(file);
+    ASSERT_TRUE(lockOwner(file));
+    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_EQ(QDir(plans()).entryList({"*.vrd"}), QStringList({"Дом.vrd"}));  // the lock file is hidden
+
+    commands->createDocument();
+    EXPECT_FALSE(QFile::exists(PlanLockPath(file)));
+
+    // A lock left by an editor of this machine that has ended is taken over unasked.
+    lockByAnotherEditor(file, PlanLockOwner::thisProcess().host, 999999999);
+    openThroughDialog(file);
+    EXPECT_TRUE(doc.log.contains("read " + file));
+    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+
+    // A new plan saved takes its file's lock.
+    commands->createDocument();
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(lockOwner(plan(planName()))->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, APlanAnotherEditorHoldsIsOpenedOnlyAsTheUserChooses) {
+    const QString file = plan("Дом");
+    writeBytes(file, "old");
+    lockByAnotherEditor(file, "other-pc", 4242);
+
+    // Opens the file through the open command, answering the question about its lock.
+    const auto openAnswering = [&](Answer answer) {
+        doc.readable << file;
+        shell.prompts.thenFiles({file}).then(answer);
+        commands->openCommand();
+    };
+
+    // Cancel: not opened.
+    openAnswering(Answer::Cancel);
+    EXPECT_FALSE(doc.log.join('|').contains("read"));
+    EXPECT_EQ(status(), "Файл не открыт.");
+    ASSERT_EQ(shell.prompts.messages().size(), 1u);
+    EXPECT_TRUE(shell.prompts.messages()[0].text.contains("petrov на компьютере other-pc (процесс 4242) с 14.12.2026 09:15"))
+        << shell.prompts.messages()[0].text.toStdString();
+    EXPECT_EQ(shell.prompts.messages()[0].buttons, MessageButtons::YesNoCancel);
+
+    // Read-only: shown so, its own file never written, "Сохранить как" writes another.
+    openAnswering(Answer::Yes);
+    EXPECT_TRUE(doc.log.contains("read " + file));
+    EXPECT_EQ(window->windowTitle(), "Дом" + kTail + " (только для чтения)");
+    shell.prompts.then(Answer::Ok);
+    EXPECT_FALSE(commands->saveCommand());
+    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(status(), "Файл не сохранен.");
+    EXPECT_EQ(lockOwner(file)->host, "other-pc");
+    shell.prompts.thenFiles({plan("Дом 2")});
+    EXPECT_TRUE(commands->saveAsCommand());
+    EXPECT_EQ(readBytes(plan("Дом 2")), "written");
+    EXPECT_EQ(window->windowTitle(), "Дом 2" + kTail);
+
+    // Anyway: opened for editing, the other editor's lock left as it is.
+    openAnswering(Answer::No);
+    EXPECT_EQ(window->windowTitle(), "Дом" + kTail);
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(readBytes(file), "written");
+    EXPECT_EQ(lockOwner(file)->host, "other-pc");
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, ASaveThatFindsThePlanChangedOnDiskAsksBeforeOverwriting) {
+    const QString file = plan("Дом");
+    writeBytes(file, "old");
+    openThroughDialog(file);
+    // Another editor saves the plan meanwhile.
+    writeBytes(file, "saved elsewhere");
+    QFile changed(file);
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    changed.close();
+
+    shell.prompts.then(Answer::No);
+    EXPECT_FALSE(commands->saveCommand());
+    EXPECT_EQ(readBytes(file), "saved elsewhere");
+    EXPECT_EQ(status(), "Файл не сохранен.");
+    ASSERT_EQ(shell.prompts.messages().size(), 1u);
+    EXPECT_TRUE(shell.prompts.messages()[0].text.contains("изменен на диске"));
+
+    shell.prompts.then(Answer::Yes);
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(readBytes(file), "written");
+    // Its own save is no change of another's: the next save asks nothing.
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_TRUE(shell.prompts.allAnswered());
 }
 
 }  // namespace

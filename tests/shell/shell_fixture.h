@@ -17,8 +17,10 @@ struct ShellFixture {
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
     std::unique_ptr<MainWindow> window;
+    // The program's opener of documents; empty: Qt's own.
+    std::function<bool(const QUrl&)> openUrl;
 
-    AppContext context() { return AppContext{home.path(), &settings, &prompts}; }
+    AppContext context() { return AppContext{home.path(), &settings, &prompts, openUrl}; }
 
     MainWindow& create(DocumentHooks hooks = {}) {
         window = std::make_unique<MainWindow>(context());

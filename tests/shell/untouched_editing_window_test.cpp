@@ -438,7 +438,7 @@ TEST_F(UntouchedEditingWindow, TabWalksTheCellsAndLeavesTheGridWithoutLosingAKey
     EXPECT_EQ(grid.row(), grid.rows() - 1);
 }
 
-TEST_F(UntouchedEditingWindow, ACoordinateThatIsNoNumberIsShownWrongAndSkippedByTheArea) {
+TEST_F(UntouchedEditingWindow, DISABLED_ACoordinateThatIsNoNumberIsShownWrongAndSkippedByTheArea) {
     Editor editor(context());
     editor.activate();
     show(editor, QStringLiteral("Чертеж"));

@@ -10,8 +10,9 @@ namespace veredan::testing {
 
 // Runs long work at once on the test's thread and watches its progress like
 // the person waiting would: Cancel is pressed once a chosen stage (counted
-// from 0 over every run) has reached a chosen amount, so a test cancels at an
-// exact point and never by timing. Every stage and the last amount reported
+// from 0 over every run) has reached a chosen amount (a negative amount counts
+// back from the stage's total), so a test cancels at an exact point and never
+// by timing. Every stage and the last amount reported
 // in it are kept; amounts must never go back.
 class ScriptedWork final : public LongWorkRunner, public WorkProgress {
 public:
@@ -22,6 +23,10 @@ public:
         ++runs;
         work(*this);
         return !m_cancel;
+    }
+    bool runHere(const std::function<void(WorkProgress&)>& work) override {
+        ++runsHere;
+        return run(work);
     }
     void beginStage(const QString& text, qint64 total) override {
         stages << text;
@@ -38,14 +43,17 @@ public:
     }
     bool cancelRequested() const override { return m_cancel; }
 
-    int runs = 0;
+    int runs = 0;  // every run, runHere's included
+    int runsHere = 0;
     QStringList stages;
     std::vector<qint64> totals;
     std::vector<qint64> done;
 
 private:
     void pressCancelIfDue() {
-        if (m_cancelStage >= 0 && int(stages.size()) - 1 == m_cancelStage && done.back() >= m_cancelAt) m_cancel = true;
+        if (m_cancelStage < 0 || int(stages.size()) - 1 != m_cancelStage) return;
+        const qint64 due = m_cancelAt < 0 ? totals.back() + m_cancelAt : m_cancelAt;
+        if (done.back() >= due) m_cancel = true;
     }
 
     int m_cancelStage = -1;

@@ -1,5 +1,6 @@
 #include "drawing/point_tools/neighbour_distances.h"
 
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "common/plane_geometry.h"
 #include "common/text_helpers.h"
@@ -16,14 +17,14 @@ bool hasValue(const QString& text) {
     return !trimmed.isEmpty() && trimmed != QLatin1String("-");
 }
 
+// A row holding two numbers, read as the drawing reads them.
 bool isPointRow(const GridModel& grid, int row) {
-    return hasValue(grid.textMatrix(row, kDistanceTableXColumn)) && hasValue(grid.textMatrix(row, kDistanceTableYColumn));
+    return ReadWholeNumber(grid.textMatrix(row, kDistanceTableXColumn)) &&
+           ReadWholeNumber(grid.textMatrix(row, kDistanceTableYColumn));
 }
 
-// A coordinate as typed: a decimal comma reads as a point, blanks inside the
-// number are skipped, reading stops where the number does.
 double coordinate(const GridModel& grid, int row, int column) {
-    return ReadLeadingNumberAcceptingComma(grid.textMatrix(row, column).trimmed());
+    return ReadWholeNumber(grid.textMatrix(row, column)).value_or(0.0);
 }
 
 }  // namespace

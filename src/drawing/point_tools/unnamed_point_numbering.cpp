@@ -1,6 +1,7 @@
 #include "drawing/point_tools/unnamed_point_numbering.h"
 
 #include "common/exact_place_index.h"
+#include "common/number_cell.h"
 #include "common/numbers.h"
 #include "drawing/document_point_numbers.h"
 #include "platform/grid_model.h"
@@ -96,7 +97,9 @@ int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, 
             const QString& xText = grid.cellTextRef(row, columns->xColumn);
             const QString& yText = grid.cellTextRef(row, columns->yColumn);
             if (!hasValue(xText) || !hasValue(yText)) continue;  // a separator row
-            batch[count] = {row, ReadLeadingNumberIn(xText, true), ReadLeadingNumberIn(yText, true)};
+            const std::optional<double> x = ReadWholeNumber(xText), y = ReadWholeNumber(yText);
+            if (!x || !y) continue;  // a coordinate that is no number makes no point
+            batch[count] = {row, *x, *y};
             known.prefetch(batch[count].x, batch[count].y);
             ++count;
         }

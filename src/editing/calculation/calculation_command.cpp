@@ -109,7 +109,15 @@ bool fillPlotArea(CalculationHost& host, Prompts& prompts, int element, const QS
         }
         const QString skipped =
             grid != nullptr ? SkippedCoordinatesText(result.skipped, GridCoordinateCells(*grid)) : QString();
+        // A contour short of a vertex would give a smaller plot without a word:
+        // the field keeps what it held and the rows are named instead.
+        const QString incomplete = IncompleteContoursText(result.incompleteRows);
         host.keepPlotFigures(std::move(result.figures));
+        if (!incomplete.isEmpty()) {
+            host.setStatus(incomplete);
+            message(prompts, incomplete, MessageIcon::Exclamation);
+            return true;
+        }
         host.setFieldText(element, result.hectareText);
         QString shown = host.fieldText(element);
         shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+
+#include <QStringList>
 
 #include "common/number_cell.h"
 #include "common/numbers.h"
@@ -41,10 +44,12 @@ bool rowEmptyFromColumnTwo(const CoordinateCells& cells, int row) {
 // Reads the contour that starts at startRow into points (cleared first), in
 // one pass over its rows: the coordinates of every row that holds two
 // numbers; coordinate cells holding a text that is no number are added to
-// skipped. Answers its end row: the first later row whose coordinates, as
-// read, repeat the start row's, else the last row.
+// skipped, and rows with such a cell or with one coordinate of the two
+// missing to incomplete (the contour has no area). Answers its end row: the
+// first later row whose coordinates, as read, repeat the start row's, else
+// the last row.
 int readContour(const CoordinateCells& cells, int xColumn, int yColumn, int startRow,
-                std::vector<PlanePoint>& points, std::vector<TableCell>& skipped) {
+                std::vector<PlanePoint>& points, std::vector<TableCell>& skipped, std::vector<int>& incomplete) {
     points.clear();
     const QString startX = cells.cellText(startRow, xColumn);
     const QString startY = cells.cellText(startRow, yColumn);
@@ -53,11 +58,13 @@ int readContour(const CoordinateCells& cells, int xColumn, int yColumn, int star
         const QString x = row == startRow ? startX : cells.cellText(row, xColumn);
         const QString y = row == startRow ? startY : cells.cellText(row, yColumn);
         const QStringView trimmedX = QStringView(x).trimmed(), trimmedY = QStringView(y).trimmed();
-        const bool wrongX = IsWrongCoordinate(trimmedX), wrongY = IsWrongCoordinate(trimmedY);
+        const std::optional<double> readX = ReadWholeNumber(trimmedX), readY = ReadWholeNumber(trimmedY);
+        const bool noX = isNoValue(trimmedX), noY = isNoValue(trimmedY);
+        const bool wrongX = !noX && !readX, wrongY = !noY && !readY;
         if (wrongX) skipped.push_back({row, xColumn});
         if (wrongY) skipped.push_back({row, yColumn});
-        if (!isNoValue(trimmedX) && !isNoValue(trimmedY) && !wrongX && !wrongY)
-            points.push_back({ReadLeadingNumberIn(trimmedX, true), ReadLeadingNumberIn(trimmedY, true)});
+        if (readX && readY) points.push_back({*readX, *readY});
+        else if (!noX || !noY) incomplete.push_back(row);
         if (row > startRow && sameCoordinate(x, startX) && sameCoordinate(y, startY)) return row;
     }
     return lastRow;
@@ -191,6 +198,18 @@ bool IsWrongCoordinate(QStringView trimmed) {
     return !trimmed.isEmpty() && trimmed != QLatin1String("-") && !ReadsAsNumber(trimmed);
 }
 
+QString IncompleteContoursText(const std::vector<int>& rows) {
+    if (rows.empty()) return {};
+    constexpr std::size_t kNamedRows = 10;
+    QStringList named;
+    for (std::size_t i = 0; i < rows.size() && i < kNamedRows; ++i) named.append(QString::number(rows[i]));
+    QString text = QStringLiteral("Площадь не рассчитана: координата пуста или не является числом (строк");
+    text += rows.size() == 1 ? QStringLiteral("а ") : QStringLiteral("и ");
+    text += named.join(QStringLiteral(", "));
+    if (rows.size() > kNamedRows) text += QStringLiteral(" и ещё %1").arg(rows.size() - kNamedRows);
+    return text + QStringLiteral(").");
+}
+
 QString SkippedCoordinatesText(const std::vector<TableCell>& cells, const CoordinateCells& table) {
     if (cells.empty()) return {};
     const TableCell& first = cells.front();
@@ -213,12 +232,14 @@ PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yC
             ++row;
             continue;
         }
-        const int endRow = readContour(cells, xColumn, yColumn, row, points, result.skipped);
+        const std::size_t incompleteBefore = result.incompleteRows.size();
+        const int endRow = readContour(cells, xColumn, yColumn, row, points, result.skipped, result.incompleteRows);
         PlotFigure figure;
         figure.name = cells.cellText(endRow, 1).trimmed();
         figure.firstRow = row;
         figure.lastRow = endRow;
-        if (endRow > row && !points.empty())
+        figure.complete = result.incompleteRows.size() == incompleteBefore;
+        if (endRow > row && !points.empty() && figure.complete)
             figure.area = RoundHalfEven(ComputeFigureArea(points, static_cast<std::int32_t>(points.size()) - 1), 2);
         const bool counts = figure.area != 0.0 && !figure.name.contains(QLatin1Char('/'));
         contours.push_back(makeContour(points, counts));

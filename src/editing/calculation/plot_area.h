@@ -38,6 +38,7 @@ struct PlotFigure {
     int firstRow = 0;
     int lastRow = 0;
     double area = 0.0;
+    bool complete = true;  // false: a vertex row lacks a coordinate or holds no number; area 0
 };
 
 // A cell of a points table: row and column.
@@ -54,8 +55,16 @@ bool IsWrongCoordinate(QStringView trimmed);
 // column caption, and how many there were; empty when there were none.
 QString SkippedCoordinatesText(const std::vector<TableCell>& cells, const CoordinateCells& table);
 
+// The message naming the rows of contours that have no area because a
+// coordinate there is empty while the other is not, or is no number; empty
+// when there are none.
+QString IncompleteContoursText(const std::vector<int>& rows);
+
 struct PlotAreaResult {
     std::vector<PlotFigure> figures;
+    // Rows of vertices with one coordinate missing or not a number: their
+    // contours have no area, so the total is not the plot's.
+    std::vector<int> incompleteRows;
     // Coordinates that did not read as numbers, left out of the area.
     std::vector<TableCell> skipped;
     double totalSquareMetres = 0.0;  // rounded to 2 decimals

@@ -13,8 +13,10 @@
 #include "document/document_state.h"
 #include "document/element_numbers.h"
 #include "editing/cell_editing/cell_editing.h"
+#include "editing/cell_editing/picker_choice.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
+#include "platform/status_sink.h"
 
 namespace veredan {
 
@@ -45,6 +47,12 @@ void decoratePickedCell(GridModel& grid, QComboBox* picker, int member, const QS
         grid.setCellBackColor(row, col, toQColor(back));
         grid.setCellForeColor(row, col, toQColor(ContrastTextColor(back)));
     }
+}
+
+QStringList itemTexts(const QComboBox& picker) {
+    QStringList texts;
+    for (int i = 0; i < picker.count(); ++i) texts.append(picker.itemText(i));
+    return texts;
 }
 
 }  // namespace
@@ -122,7 +130,13 @@ void CellEditing::commitPickers(GridModel& grid) {
             // A picker whose text is still its own rendering of the cell on
             // entry leaves the cell's text as it was; the cell is only shown
             // by that text (its picture or colours), which marks nothing.
-            const bool changed = m_editorChosen || picker->currentText() != m_editorTextAtEntry;
+            bool changed = m_editorChosen || picker->currentText() != m_editorTextAtEntry;
+            if (changed && member == 3 && !IsColourCellText(itemTexts(*picker), picker->currentText())) {
+                // A colour cell keeps its colour when the text typed names none.
+                changed = false;
+                m_pages.status().showStatus(QStringLiteral("Цвет \"%1\" не из списка: ячейка не изменена.")
+                                                .arg(picker->currentText().trimmed()));
+            }
             const QString text = changed ? picker->currentText() : grid.textMatrix(row, col);
             std::optional<GridUpdateGuard> quiet;
             if (!changed) quiet.emplace(m_pages.state().bGridUpdating);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "common/large_buffers.h"
 #include "document/document_definition.h"
@@ -24,6 +25,7 @@
 #include "import/cadastral/spatial_element_reader.h"
 #include "import/cadastral/target_section.h"
 #include "platform/grid_checks.h"
+#include "platform/grid_snapshot.h"
 #include "platform/long_work.h"
 #include "platform/prompts.h"
 
@@ -89,6 +91,8 @@ private:
     void importSeveralParcels();
     bool gathersParcels() const;
     bool collectSeveralParcels();
+    enum class WatchedWrite { Written, Refused, Cancelled };
+    WatchedWrite writeCollectedParcelsWatched();
     void writeCollectedParcels();
     void normalizeTableNumbers();
     void endCancelled();
@@ -361,6 +365,52 @@ bool DriverRun::collectSeveralParcels() {
     return false;
 }
 
+// Clears or adds what the answer about the filled table asked for, then
+// writes the collected rows: on the window's thread, which owns the table,
+// through the long-work runner ("Запись строк в таблицу...", rows written of
+// all). Cancel before the last row puts the table back as it was; when a
+// copy was added for the rows, the copy stays, empty, and marks the plan.
+DriverRun::WatchedWrite DriverRun::writeCollectedParcelsWatched() {
+    GridModel* table = pointTable();
+    std::optional<GridSnapshot> saved;
+    if (table) saved.emplace(*table);
+    bool committed = true;
+    m_state.bRowWritingCancelled = false;
+    const auto work = [&](WorkProgress& progress) {
+        const bool addsCopy = m_settled == SettledData::AddCopy;
+        if (!commitSettledData()) {
+            committed = false;
+            return;
+        }
+        if (addsCopy) {
+            table = pointTable();
+            saved.reset();
+            if (table) saved.emplace(*table);
+        }
+        m_state.rowWriting = &progress;
+        writeCollectedParcels();
+    };
+    InlineWorkRunner inlineRunner;
+    LongWorkRunner& runner = m_session.longWork ? *m_session.longWork : inlineRunner;
+    try {
+        runner.runHere(work);
+    } catch (...) {
+        m_state.rowWriting = nullptr;
+        throw;
+    }
+    m_state.rowWriting = nullptr;
+    if (!committed) return WatchedWrite::Refused;
+    if (!m_state.bRowWritingCancelled) return WatchedWrite::Written;
+    if (table && saved) {
+        m_host.setGridUpdating(true);
+        saved->restore(*table);
+        m_host.setGridUpdating(false);
+    }
+    m_imported = false;
+    if (m_settled == SettledData::AddCopy) m_host.setModified(true);
+    return WatchedWrite::Cancelled;
+}
+
 void DriverRun::writeCollectedParcels() {
     const ImportTarget target{m_targets, m_kindIndex, m_copy};
     m_imported |= m_readers.writeCollectedParcels(m_session, target);
@@ -439,8 +489,11 @@ void DriverRun::run(int kindCode) {
     if (parcels && gathersParcels()) {
         // Nothing is cleared or added before the parcels were read to the end.
         if (!collectSeveralParcels()) return endCancelled();
-        if (!commitSettledData()) return fail();
-        writeCollectedParcels();
+        switch (writeCollectedParcelsWatched()) {
+        case WatchedWrite::Written: break;
+        case WatchedWrite::Refused: return fail();
+        case WatchedWrite::Cancelled: return endCancelled();
+        }
     } else if (parcels) {
         if (!commitSettledData()) return fail();
         if (m_state.iCandidateKind == 0) {

@@ -11,6 +11,8 @@
 
 namespace veredan {
 
+class WorkProgress;
+
 // What the import command, the driver of one schema generation, its readers
 // and its dialogs tell each other during one import: options chosen in the
 // dialogs, the lists of candidates and choices, counters and flags the
@@ -64,6 +66,10 @@ struct ImportState {
     bool bCollectParcelPoints = false;
     std::vector<PointRecord> collectedPoints;
     std::vector<std::int32_t> collectedContourStarts;
+    // While the collected points are written: the progress of that stage,
+    // and whether Cancel stopped it before the last row.
+    WorkProgress* rowWriting = nullptr;
+    bool bRowWritingCancelled = false;
 
     // --- What has been written ---
     bool bPartNumberWritten = false;  // the part-number cell of the current parcel (other document kinds)

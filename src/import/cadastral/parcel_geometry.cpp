@@ -329,8 +329,14 @@ bool writePreparedPoints(ImportSession& session, const ImportTarget& target, boo
     bool wrote = false;
     if (table) {
         if (state.lastPointTable == table) settings.startRow = state.lNextPointRow;
+        settings.progress = state.rowWriting;
         const PointWriteResult result = WritePointsToGrid(*table, state.pointRecords, state.lContourStarts, settings,
                                                           links.pictures, links.gridUpdating);
+        if (result.cancelled) {
+            // The caller puts the table back as it was.
+            state.bRowWritingCancelled = true;
+            return false;
+        }
         wrote = result.pointsWritten > 0;
         if (wrote) {
             state.lastPointTable = table;

@@ -82,7 +82,7 @@ ReadOutcome offerColumnChoice(CoordinateImportContext& context, const QString& p
         return outcome;
     }
     const std::optional<TextImportSettings> layout =
-        context.dialogs.textImportSettings(namesFromFile(options), CsvDelimiter(bytes));
+        context.dialogs.textImportSettings(namesFromFile(options), CsvLayoutHint(bytes));
     if (!layout) {
         context.status.showStatus(kNotDone);
         return outcome;
@@ -102,7 +102,7 @@ ReadOutcome readFile(CoordinateImportContext& context, const CoordinateImportTar
     }
     std::optional<TextImportSettings> layout;
     if (kind == CoordinateReaderKind::DelimitedText) {
-        layout = context.dialogs.textImportSettings(namesFromFile(options), std::nullopt);
+        layout = context.dialogs.textImportSettings(namesFromFile(options), {});
         if (!layout) {
             context.status.showStatus(kNotDone);
             outcome.ended = true;

@@ -22,10 +22,10 @@ public:
     virtual bool chooseStyles(NewPointStyles& styles) = 0;
     // "Параметры импорта" of a delimited text file; namesFromFile is false in
     // the numbering modes that never take designations from the file; a
-    // delimiter known from the file is offered instead of the stored one.
-    // nullopt when cancelled.
+    // delimiter and columns known from the file are offered instead of the
+    // stored ones. nullopt when cancelled.
     virtual std::optional<TextImportSettings> textImportSettings(bool namesFromFile,
-                                                                 std::optional<QChar> fileDelimiter) = 0;
+                                                                 const TextFileLayoutHint& fileHint) = 0;
     // "Параметры импорта из MapInfo": nullopt when cancelled.
     virtual std::optional<MifColumnChoice> mifColumns(const MifColumnRequest& request) = 0;
 };

@@ -108,6 +108,52 @@ std::optional<QChar> CsvDelimiter(const QByteArray& bytes) {
     return std::nullopt;
 }
 
+namespace {
+
+// The first line of the bytes holding more than blanks, decoded; a line is
+// looked at only within its first few kilobytes.
+QString firstTextLine(const QByteArray& bytes) {
+    constexpr qsizetype kLongestCaption = 4096;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && end - start < kLongestCaption && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        const QString line = DecodeCoordinateFileText(bytes.mid(start, end - start));
+        if (!line.trimmed().isEmpty()) return line;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;  // a long blank line
+        start = end + 1;
+    }
+    return {};
+}
+
+// Which of designation (0), X (1) and Y (2) a caption names; -1 for none.
+int captionColumnKind(QStringView field) {
+    const QString caption = fileDesignation(field).toLower();
+    if (caption == QStringLiteral("№") || caption == QStringLiteral("номер") || caption == QStringLiteral("обозначение"))
+        return 0;
+    if (caption == QStringLiteral("x") || caption == QStringLiteral("х")) return 1;
+    if (caption == QStringLiteral("y") || caption == QStringLiteral("у")) return 2;
+    return -1;
+}
+
+}  // namespace
+
+TextFileLayoutHint CsvLayoutHint(const QByteArray& bytes) {
+    TextFileLayoutHint hint;
+    hint.delimiter = CsvDelimiter(bytes);
+    if (!hint.delimiter) return hint;
+    const QString line = firstTextLine(bytes);
+    QList<QStringView> fields;
+    SplitLineFields(line, *hint.delimiter, fields);
+    std::array<int, 3> columns{0, 0, 0};
+    for (qsizetype i = 0; i < fields.size() && i < kMaxTextImportColumn; ++i) {
+        const int kind = captionColumnKind(fields[i]);
+        if (kind >= 0 && columns[std::size_t(kind)] == 0) columns[std::size_t(kind)] = int(i) + 1;
+    }
+    if (columns[1] > 0 && columns[2] > 0) hint.columns = columns;
+    return hint;
+}
+
 CoordinateFileContent ReadCsvFile(const QByteArray& bytes, qsizetype maxPoints) {
     PointListBuilder builder(maxPoints);
     const std::optional<QChar> separator = CsvDelimiter(bytes);

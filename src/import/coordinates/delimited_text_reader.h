@@ -2,11 +2,15 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <array>
 #include <optional>
 
 #include "import/coordinates/coordinate_file_content.h"
 
 namespace veredan {
+
+// The largest column number of a delimited text file that can be chosen.
+inline constexpr int kMaxTextImportColumn = 99;
 
 // The layout of a delimited text file of points ("Параметры импорта").
 // Columns are 1-based field numbers; 0 means no such column.
@@ -46,6 +50,19 @@ QString CsvNoDelimiterMessage();
 // The delimiter of a CSV file: a tab when the text holds one, else ";" when
 // it holds one, else none.
 std::optional<QChar> CsvDelimiter(const QByteArray& bytes);
+
+// What a CSV file tells of its own layout, offered in "Параметры импорта"
+// when the file is read as delimited text: its delimiter (as CsvDelimiter),
+// and the columns its first line names: "№", "Номер" or "Обозначение" the
+// designations, "X" and "Y" (also the Cyrillic "Х" and "У") the coordinates,
+// in any letter case and order, blanks and double quotes around them
+// ignored. Columns are 1-based designation, X, Y (designation 0: not named);
+// none unless both X and Y are named.
+struct TextFileLayoutHint {
+    std::optional<QChar> delimiter;
+    std::optional<std::array<int, 3>> columns;
+};
+TextFileLayoutHint CsvLayoutHint(const QByteArray& bytes);
 
 // A CSV file: the delimiter as CsvDelimiter finds it, else the file is
 // refused. Every line holds X and Y and nothing else: two numbers (decimal

@@ -1,5 +1,7 @@
 #include "import/coordinates/office_table_readers.h"
 
+#include <algorithm>
+
 #include "common/numbers.h"
 #include "import/coordinates/point_list_builder.h"
 #include "platform/office/office_sheet.h"
@@ -77,7 +79,7 @@ CoordinateFileContent ReadWordTable(const OfficeTextTable* table, TableImportSet
     if (builder.refused()) return builder.take();
     if (table->rowCount() < settings.lImportRows[1]) settings.lImportRows[1] = table->rowCount();
     const int last = settings.bImportToEmptyRow ? table->rowCount() : settings.lImportRows[1];
-    builder.reserve(qsizetype(last) - first + 1);
+    builder.reserve(std::max<qsizetype>(qsizetype(last) - first + 1, 0));
     for (int row = first; row <= last && row >= 1; ++row) {
         const std::optional<QString> x = table->cellText(row, xColumn);
         const std::optional<QString> y = table->cellText(row, yColumn);
@@ -110,7 +112,7 @@ CoordinateFileContent ReadExcelTable(const OfficeSheet& sheet, const TableImport
     // reading, to a last row they would all be passed over.
     const int first = std::max(settings.lImportRows[0], 1);
     const int last = settings.bImportToEmptyRow ? sheet.lastRow() : std::min(settings.lImportRows[1], sheet.lastRow());
-    builder.reserve(qsizetype(last) - first + 1);
+    builder.reserve(std::max<qsizetype>(qsizetype(last) - first + 1, 0));
     for (int row = first; row <= last; ++row) {
         const OfficeCellValue y = cell(yColumn, row);
         QString name = sheetText(cell(nameColumn, row));

@@ -55,7 +55,8 @@ std::optional<double> WholeCoordinate(QStringView field) {
 }
 
 void PointListBuilder::reserve(qsizetype lines) {
-    m_content.points.reserve(static_cast<std::size_t>(std::min(lines, m_maxPoints)));
+    // A range that ends before it starts (a first row past the last) holds no line.
+    m_content.points.reserve(static_cast<std::size_t>(std::clamp<qsizetype>(lines, 0, m_maxPoints)));
     AdviseLargePages(m_content.points);
 }
 

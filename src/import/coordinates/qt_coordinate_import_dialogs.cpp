@@ -23,8 +23,8 @@ bool QtCoordinateImportDialogs::chooseStyles(NewPointStyles& styles) {
 }
 
 std::optional<TextImportSettings> QtCoordinateImportDialogs::textImportSettings(bool namesFromFile,
-                                                                               std::optional<QChar> fileDelimiter) {
-    TextImportDialog dialog(m_settings, namesFromFile, m_prompts, m_openManual, m_parent, fileDelimiter);
+                                                                               const TextFileLayoutHint& fileHint) {
+    TextImportDialog dialog(m_settings, namesFromFile, m_prompts, m_openManual, m_parent, fileHint);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.confirmed();
 }

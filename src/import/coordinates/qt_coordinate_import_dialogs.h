@@ -21,7 +21,7 @@ public:
     std::optional<PointInsertionOptions> insertionOptions(PointInsertionOptions& kept) override;
     bool chooseStyles(NewPointStyles& styles) override;
     std::optional<TextImportSettings> textImportSettings(bool namesFromFile,
-                                                         std::optional<QChar> fileDelimiter) override;
+                                                         const TextFileLayoutHint& fileHint) override;
     std::optional<MifColumnChoice> mifColumns(const MifColumnRequest& request) override;
 
 private:

@@ -18,9 +18,9 @@ namespace veredan {
 
 TextImportDialog::TextImportDialog(SettingsStore& settings, bool namesFromFile, Prompts& prompts,
                                    std::function<void()> openManual, QWidget* parent,
-                                   std::optional<QChar> fileDelimiter)
+                                   const TextFileLayoutHint& fileHint)
     : QDialog(parent), m_settings(settings), m_prompts(prompts),
-      m_loaded(LoadTextImportForm(settings, namesFromFile, fileDelimiter)) {
+      m_loaded(LoadTextImportForm(settings, namesFromFile, fileHint)) {
     setWindowTitle(QStringLiteral("Параметры импорта"));
     setObjectName(QStringLiteral("frmImTxt"));
 

@@ -25,7 +25,7 @@ class TextImportDialog : public QDialog {
 
 public:
     TextImportDialog(SettingsStore& settings, bool namesFromFile, Prompts& prompts, std::function<void()> openManual,
-                     QWidget* parent = nullptr, std::optional<QChar> fileDelimiter = std::nullopt);
+                     QWidget* parent = nullptr, const TextFileLayoutHint& fileHint = {});
 
     // The layout confirmed by OK; nullopt before OK.
     const std::optional<TextImportSettings>& confirmed() const { return m_confirmed; }

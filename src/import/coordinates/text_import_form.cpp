@@ -47,9 +47,16 @@ TextImportSettings StoredTextImportSettings(const SettingsStore& settings) {
 }
 
 TextImportForm LoadTextImportForm(const SettingsStore& settings, bool namesFromFile,
-                                  std::optional<QChar> fileDelimiter) {
+                                  const TextFileLayoutHint& fileHint) {
     TextImportSettings stored = StoredTextImportSettings(settings);
-    if (fileDelimiter) stored.delimiter = *fileDelimiter;
+    if (fileHint.delimiter) stored.delimiter = *fileHint.delimiter;
+    if (fileHint.columns) {
+        const auto [nameColumn, xColumn, yColumn] = *fileHint.columns;
+        stored.nameColumn = nameColumn;
+        stored.xColumn = xColumn;
+        stored.yColumn = yColumn;
+        stored.nameColumnUsed = nameColumn > 0;
+    }
     TextImportForm form;
     if (stored.delimiter == QLatin1Char(' ')) {
         form.delimiter = TextImportForm::Blank;

@@ -33,13 +33,12 @@ struct TextImportForm {
     bool nameColumnBoxEnabled() const { return nameColumnEnabled && nameColumnChecked; }
 };
 
-inline constexpr int kMaxTextImportColumn = 99;
-
 // The form for the coordinate import from the "User" settings "sImT0",
 // "bImTp00", "bImTp10", "bImTp20", "iImT00", "iImT10", "iImT20"; a file's own
-// delimiter, when one is known, is offered instead of the stored one.
+// delimiter and the columns its captions name, when known, are offered
+// instead of the stored ones.
 TextImportForm LoadTextImportForm(const SettingsStore& settings, bool namesFromFile,
-                                  std::optional<QChar> fileDelimiter = std::nullopt);
+                                  const TextFileLayoutHint& fileHint = {});
 
 // OK: the layout, with every value stored; or the message that keeps the
 // dialog open (no column for X or for Y), with nothing stored. A designation

@@ -5,6 +5,8 @@
 
 #include "common/cyrillic_codepages.h"
 #include "document/document_definition.h"
+#include "platform/long_work.h"
+#include "platform/memory_release.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "shell/files/open_progress.h"
@@ -142,18 +144,21 @@ QString openOutcomeText(int linesNotRead) {
 }
 
 int applyDocumentContent(const DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
-                         qsizetype lineBreaks) {
+                         qsizetype lineBreaks, WorkProgress* work) {
     OpenProgress progress(lineBreaks);
     bool pagesBuilt = false;
     int refused = 0;
     ApplyVisitor visitor{sink, content.tableRows, pagesBuilt, refused};
     qsizetype next = 0;
+    if (work) work->beginStage(QStringLiteral("Заполнение страниц..."), content.linesRead);
     for (int line = 0; line < content.linesRead; ++line) {
         if (const std::optional<QString> text = progress.beforeLine())
             status.showStatus(*text);
+        if (work && line % 1024 == 0) work->advance(line);
         for (; next < content.records.size() && content.records[next].line == line; ++next)
             std::visit(visitor, content.records[next].record);
     }
+    if (work) work->advance(content.linesRead);
     sink.layoutAllPages();
     if (!pagesBuilt)
         sink.buildSectionPages();
@@ -163,7 +168,7 @@ int applyDocumentContent(const DocumentFileContent& content, DocumentSink& sink,
 
 DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
                                     const DocumentOpenSettings& settings, DocumentSink& sink, StatusSink& status,
-                                    Prompts& prompts) {
+                                    Prompts& prompts, LongWorkRunner* longWork) {
     DocumentOpenResult result;
     status.showStatus(QStringLiteral("Открытие файла: ") + path);
     if (const QString problem = documentFileNameProblem(path, settings); !problem.isEmpty()) {
@@ -171,14 +176,41 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         prompts.warn(problem);
         return result;
     }
-    const TextFileRead read = readTextFile(path, kMaxDocumentBytes);
-    if (!read.ok) {
+    // Read and parsed off the window's thread; the lines are let go once
+    // parsed, so the text and the records are not held at once for long.
+    InlineWorkRunner inlineRunner;
+    LongWorkRunner& runner = longWork ? *longWork : inlineRunner;
+    QString readError;
+    qsizetype lineBreaks = 0;
+    DocumentFileContent content;
+    bool cancelled = false;
+    runner.run([&](WorkProgress& progress) {
+        progress.beginStage(QStringLiteral("Чтение файла..."), 0);
+        TextFileRead read = readTextFile(path, kMaxDocumentBytes);
+        if (!read.ok) {
+            readError = read.error.isEmpty() ? QStringLiteral("не удалось прочитать файл.") : read.error;
+            return;
+        }
+        lineBreaks = read.lines.size();
+        if (progress.cancelRequested()) {
+            cancelled = true;
+            return;
+        }
+        content = parseDocumentLines(read.lines, definition, &progress);
+        cancelled = progress.cancelRequested();
+        read = TextFileRead();
+        ReleaseFreedMemory();
+    });
+    if (cancelled) {
         status.showStatus(kNotOpened);
-        prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + read.error +
+        return result;
+    }
+    if (!readError.isEmpty()) {
+        status.showStatus(kNotOpened);
+        prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + readError +
                      QStringLiteral(" Файл не был открыт."));
         return result;
     }
-    const DocumentFileContent content = parseDocumentLines(read.lines, definition);
     // A file with not one line of the document format (random bytes, a renamed picture) is no plan: opening it
     // would replace the open document by an empty one under a wrong name.
     QString problem;
@@ -195,10 +227,17 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
 
     result.planName = planNameForFile(path, settings);
     result.fileFolder = folderOf(path);
-    sink.setPlanName(result.planName);
-    sink.resetDocument();
-    const int refused = applyDocumentContent(content, sink, status, read.lines.size());
+    int refused = 0;
+    // From the reset on the old plan is gone: the filling goes to its end.
+    runner.runHere([&](WorkProgress& progress) {
+        progress.offerCancel(false);
+        sink.setPlanName(result.planName);
+        sink.resetDocument();
+        refused = applyDocumentContent(content, sink, status, lineBreaks, &progress);
+    });
     result.linesNotRead = content.linesSkipped + content.linesAfterEmptyLine + refused;
+    content = DocumentFileContent();
+    ReleaseFreedMemory();
     status.showStatus(openOutcomeText(result.linesNotRead));
     result.opened = true;
     return result;
@@ -217,8 +256,16 @@ QString unwritableTextsQuestion(const QList<UnwritableText>& texts) {
 }
 
 DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
-                                   const DocumentSource& source, BackupOldFile backup, UnwritableCharacters unwritable) {
-    QStringList lines = documentFileLines(definition, source);
+                                   const DocumentSource& source, BackupOldFile backup, UnwritableCharacters unwritable,
+                                   LongWorkRunner* longWork) {
+    InlineWorkRunner inlineRunner;
+    LongWorkRunner& runner = longWork ? *longWork : inlineRunner;
+    QStringList lines;
+    // The values are read where the window's controls live; a save is not cancelled.
+    runner.runHere([&](WorkProgress& progress) {
+        progress.offerCancel(false);
+        lines = documentFileLines(definition, source, nullptr, &progress);
+    });
     DocumentFileWrite result;
     bool anyUnwritable = false;
     for (QString& line : lines) {
@@ -239,7 +286,13 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
         result.error = QStringLiteral("Некоторые символы нельзя записать в кодировке Windows-1251.");
         return result;
     }
-    static_cast<TextFileWrite&>(result) = writeTextFile(path, lines, backup);
+    runner.run([&](WorkProgress& progress) {
+        progress.offerCancel(false);
+        progress.beginStage(QStringLiteral("Запись файла..."), 0);
+        static_cast<TextFileWrite&>(result) = writeTextFile(path, lines, backup);
+        lines = QStringList();
+        ReleaseFreedMemory();
+    });
     return result;
 }
 

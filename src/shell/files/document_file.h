@@ -9,8 +9,10 @@
 namespace veredan {
 
 class DocumentDefinition;
+class LongWorkRunner;
 class Prompts;
 class StatusSink;
+class WorkProgress;
 
 struct DocumentOpenSettings {
     QString programFolder;
@@ -38,19 +40,22 @@ QString documentFileNameProblem(const QString& path, const DocumentOpenSettings&
 // The status text at the end of a read.
 QString openOutcomeText(int linesNotRead);
 
-// Reads the document file into the sink. The file is checked and read whole
-// first; when that fails the sink is not touched. Then the plan name is set,
-// the document reset and every record applied in file order, the progress
-// texts going to the status sink, the pages built before the first element
-// or cell line, and the closing steps run.
+// Reads the document file into the sink. The file is checked, read whole and
+// parsed first ("Чтение файла...", "Разбор файла...", off the caller's thread
+// when a runner is given); when that fails or Cancel is pressed meanwhile, the
+// sink is not touched. Then the plan name is set, the document reset and every
+// record applied in file order ("Заполнение страниц...", on the caller's
+// thread, no longer cancellable), the progress texts going to the status
+// sink, the pages built before the first element or cell line, and the
+// closing steps run.
 DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
                                     const DocumentOpenSettings& settings, DocumentSink& sink, StatusSink& status,
-                                    Prompts& prompts);
+                                    Prompts& prompts, LongWorkRunner* longWork = nullptr);
 
 // Applies parsed records to the sink (the steps after the reset); the
 // number of lines the sink refused is added to the answer of skipped lines.
 int applyDocumentContent(const DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
-                         qsizetype lineBreaks);
+                         qsizetype lineBreaks, WorkProgress* progress = nullptr);
 
 // A value of the document that holds characters Windows-1251 cannot hold:
 // where it stands, for the user, and those characters.
@@ -76,8 +81,12 @@ struct DocumentFileWrite : TextFileWrite {
 };
 
 // Writes the document file atomically, with the "_bak" copy of the old file.
+// With a runner, the text is built on the caller's thread ("Сохранение
+// файла...", values of the tables done of all) and written off it ("Запись
+// файла...").
 DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
                                const DocumentSource& source, BackupOldFile backup = BackupOldFile::Yes,
-                               UnwritableCharacters unwritable = UnwritableCharacters::Refuse);
+                               UnwritableCharacters unwritable = UnwritableCharacters::Refuse,
+                               LongWorkRunner* longWork = nullptr);
 
 }  // namespace veredan

@@ -13,6 +13,7 @@
 #include "document/document_definition.h"
 #include "document/element_numbers.h"
 #include "document/file_words.h"
+#include "platform/long_work.h"
 
 namespace veredan {
 namespace {
@@ -219,8 +220,23 @@ QString valueText(const FieldValue& value) {
     return {};
 }
 
+// Rows between two reports of progress.
+constexpr int kRowsPerReport = 1024;
+
+// The table rows a save writes, counted to report its progress.
+struct RowCount {
+    WorkProgress* progress = nullptr;
+    qint64 done = 0;
+    void add(int rows) {
+        const qint64 before = done;
+        done += rows;
+        if (progress && done / kRowsPerReport != before / kRowsPerReport) progress->advance(done);
+    }
+};
+
 void appendTableLines(QStringList& lines, QList<DocumentLineOrigin>* origins, const DocumentDefinition& definition,
-                      const DocumentSource& source, const QString& sectionKey, int copy, int fieldIndex, int element) {
+                      const DocumentSource& source, const QString& sectionKey, int copy, int fieldIndex, int element,
+                      RowCount& rowCount) {
     const QString copyText = QString::number(copy);
     const QString& tableKey = definition.sFieldKeys[fieldIndex];
     const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey, false);
@@ -252,6 +268,7 @@ void appendTableLines(QStringList& lines, QList<DocumentLineOrigin>* origins, co
                 origins->append(DocumentLineOrigin{fieldIndex, copy, r, *first + c - 1, -1});
             rowWritten = true;
         }
+        rowCount.add(1);
     }
 }
 
@@ -274,7 +291,8 @@ ValueKind valueKindOf(const QString& controlKind) {
     return ValueKind::None;
 }
 
-DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition) {
+DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition,
+                                       WorkProgress* progress) {
     DocumentFileContent content;
     const qsizetype firstEmpty = lines.indexOf(QString());
     const int readCount = int(firstEmpty < 0 ? lines.size() : firstEmpty);
@@ -293,7 +311,12 @@ DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentD
         for (int k = 0; k < tabsOfKind.size(); ++k) total += k == section.kind ? std::max(present, 1) : tabsOfKind[k];
         return std::pair{total, std::max(present, 1)};
     };
+    if (progress) progress->beginStage(QStringLiteral("Разбор файла..."), readCount);
     for (int i = 0; i < readCount; ++i) {
+        if (progress && i % kRowsPerReport == 0) {
+            progress->advance(i);
+            if (progress->cancelRequested()) return content;
+        }
         const QStringList fields = SplitQuotedFields(lines[i]);
         if (fields.isEmpty()) {
             ++content.linesSkipped;
@@ -322,6 +345,7 @@ DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentD
             ++content.linesSkipped;
         }
     }
+    if (progress) progress->advance(readCount);
     return content;
 }
 
@@ -333,9 +357,33 @@ QString documentContentProblem(const DocumentFileContent& content) {
         .arg(kMaxDocumentTableRows);
 }
 
+namespace {
+
+// The rows of every table a save writes (each table's rows after its header).
+qint64 tableRowsToWrite(const DocumentDefinition& definition, const DocumentSource& source, int kinds) {
+    qint64 rows = 0;
+    for (int k = 0; k < kinds; ++k) {
+        const int firstField = definition.lSectionKindFirstFields.value(k, 0);
+        const int endField = std::min(definition.lSectionKindFirstFields.value(k + 1, firstField),
+                                      std::min(definition.fieldCount(), kFieldsPerCopy));
+        const int copies = std::clamp(source.copyCount(k), 0, kMaxDocumentCopies);
+        for (int c = 1; c <= copies; ++c) {
+            if (!source.copyPresent(k, c)) continue;
+            for (int i = firstField; i < endField; ++i) {
+                if (valueKindOf(definition.sFieldControlKinds[i]) != ValueKind::Table) continue;
+                rows += std::max(std::min(source.tableRowCount(elementNumber(c, i)), kMaxTableRows + 1) - 1, 0);
+            }
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
 QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                              QList<DocumentLineOrigin>* origins) {
+                              QList<DocumentLineOrigin>* origins, WorkProgress* progress) {
     QStringList lines;
+    RowCount rowCount{progress};
     // The origins follow the lines; the header and section lines come from no value.
     const auto padOrigins = [origins](qsizetype count) {
         while (origins && origins->size() < count)
@@ -349,6 +397,7 @@ QStringList documentFileLines(const DocumentDefinition& definition, const Docume
     };
     lines.append(fileHeaderLine());
     const int kinds = std::min(definition.sectionKindCount(), int(DocumentDefinition::kMaxSectionKinds));
+    if (progress) progress->beginStage(QStringLiteral("Сохранение файла..."), tableRowsToWrite(definition, source, kinds));
     QList<int> counts;
     for (int k = 0; k < kinds; ++k) {
         const int n = std::clamp(source.copyCount(k), 0, kMaxDocumentCopies);
@@ -390,7 +439,7 @@ QStringList documentFileLines(const DocumentDefinition& definition, const Docume
                 const int element = elementNumber(c, i);
                 if (kind == ValueKind::Table) {
                     padOrigins(lines.size());
-                    appendTableLines(lines, origins, definition, source, sectionKey, c, i, element);
+                    appendTableLines(lines, origins, definition, source, sectionKey, c, i, element, rowCount);
                     continue;
                 }
                 const std::optional<FieldValue> value = source.fieldValue(element, kind);
@@ -403,6 +452,7 @@ QStringList documentFileLines(const DocumentDefinition& definition, const Docume
         }
     }
     padOrigins(lines.size());
+    if (progress) progress->advance(rowCount.done);
     return lines;
 }
 

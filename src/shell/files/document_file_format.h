@@ -13,6 +13,7 @@
 namespace veredan {
 
 class DocumentDefinition;
+class WorkProgress;
 
 // Bounds on what a document file can make the program store or index.
 inline constexpr int kMaxDocumentCopies = 300;
@@ -75,7 +76,10 @@ QString documentContentProblem(const DocumentFileContent& content);
 // counted) when it has no field, an unknown section or field key, a copy,
 // count or row outside the bounds, a column that its table lacks, or a value
 // its kind cannot take. Header lines are passed over.
-DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition);
+// With progress, the lines read of all are reported and Cancel stops the
+// reading (the content is then of no use).
+DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition,
+                                       WorkProgress* progress = nullptr);
 
 // Where a line of a written document file takes its value from: a field of a
 // copy, a cell of a table field (row, and the column's row of the definition's
@@ -93,8 +97,9 @@ struct DocumentLineOrigin {
 // section line per kind, the raster lines, then per present copy its element
 // lines and table-cell lines. Numbers carry a decimal comma, dates dd.MM.yyyy.
 // With origins, it receives the origin of every line (as many as lines).
+// With progress, the table rows written of all are reported.
 QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                              QList<DocumentLineOrigin>* origins = nullptr);
+                              QList<DocumentLineOrigin>* origins = nullptr, WorkProgress* progress = nullptr);
 
 // The stored raster path of a file on disk: the path itself when it is a
 // regular file; otherwise its base name (after the last "/" or "\") in the

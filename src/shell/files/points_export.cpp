@@ -1,5 +1,6 @@
 #include "shell/files/points_export.h"
 
+#include "common/number_cell.h"
 #include "common/numbers.h"
 
 namespace veredan {
@@ -8,10 +9,11 @@ QList<ExportedPoint> exportedPoints(const QList<PointRowTexts>& rows) {
     QList<ExportedPoint> points;
     points.reserve(rows.size());
     for (const PointRowTexts& row : rows) {
-        if (row.x.trimmed().isEmpty() || row.y.trimmed().isEmpty())
+        // A row without two numbers is no point, as the drawing has it.
+        const std::optional<double> x = ReadWholeNumber(row.x), y = ReadWholeNumber(row.y);
+        if (!x || !y)
             continue;
-        points.append({row.designation.trimmed(), ReadLeadingNumberAcceptingComma(row.x),
-                       ReadLeadingNumberAcceptingComma(row.y)});
+        points.append({row.designation.trimmed(), *x, *y});
     }
     return points;
 }

@@ -29,9 +29,11 @@ public:
 };
 
 // Two contours and a one-point contour; the last contour is typed with
-// commas, blanks inside numbers and a unit, and ends at a separator row.
+// commas and digits grouped by blanks and no-break spaces, and ends at a
+// separator row.
 void fillContours(GridModel& grid) {
-    fillRows(grid, {"1|0|0|", "2|3|4|", "3|3|0|", "|-||", "4|10|10|", "||-|", "5|1 234,5 м|0|", "6|1 234,5|10|", "|||"});
+    fillRows(grid, {"1|0|0|", "2|3|4|", "3|3|0|", "|-||", "4|10|10|", "||-|", "5|1\u00A0234,5|0|", "6|1 234,5|10|",
+                    "|||"});
 }
 
 TEST(NeighbourDistances, EachPointGetsTheSideToItsSuccessorAndTheLastTheClosingSide) {

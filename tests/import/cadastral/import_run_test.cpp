@@ -135,32 +135,55 @@ TEST_F(ImportRunTest, ASingleLandUseBringsItsEntriesIntoTheOneCopy) {
     EXPECT_EQ(contours().keys(), (QStringList{"02:55:010101:10", "02:55:010101:11"}));
 }
 
-// Cancel while a large plan's parcels are imported: the drawing table keeps
-// what it held (the answer "clear it" not carried out), the mark stays off.
+// Cancel at any moment before the last row, while the parcels are read or
+// while their rows are written into the table: the drawing table keeps what
+// it held (the answer "clear it" not carried out, or undone), the mark stays
+// off, the status says the import was not done.
 TEST_F(ImportRunTest, CancelDuringALargeImportLeavesThePlanAsItWas) {
     points().setTextMatrix(1, 2, QStringLiteral("old"));
     points().setTextMatrix(1, 3, QStringLiteral("1"));
     points().setTextMatrix(1, 4, QStringLiteral("2"));
     const QStringList before = pointRows();
     const int parcels = 2000;
-    // Stages: reading the file, listing the parcels, importing them.
-    ScriptedWork work(2, parcels / 2);
-    importFile(newestPlan(parcels), &work, {Answer::Yes});  // the filled table: clear it
-    ASSERT_EQ(work.stages.size(), 3);
-    EXPECT_EQ(work.stages[2], QStringLiteral("Импорт участков..."));
-    EXPECT_EQ(work.totals[2], parcels);
-    EXPECT_EQ(work.done[2], parcels / 2);
-    EXPECT_EQ(pointRows(), before);
-    EXPECT_EQ(points().rows(), 2);
-    EXPECT_FALSE(fixture.state.flags.bModified);
-    EXPECT_EQ(status(), kImportNotDoneStatus);
-    EXPECT_TRUE(fixture.prompts.allAnswered());
+    const QString reading = QStringLiteral("Импорт участков...");
+    const QString writing = QStringLiteral("Запись строк в таблицу...");
+    // Stages: reading the file, parsing it, listing the parcels, reading
+    // them, writing their rows.
+    struct Case {
+        const char* what;
+        int stage;
+        qint64 cancelAt;  // negative: counted back from the stage's total
+        QString lastStage;
+    };
+    const Case cases[] = {
+        {"half the parcels read", 3, parcels / 2, reading},
+        {"the first rows written", 4, 1, writing},
+        {"the last report before the last row", 4, -1024, writing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedWork work(c.stage, c.cancelAt);
+        importFile(newestPlan(parcels), &work, {Answer::Yes});  // the filled table: clear it
+        ASSERT_EQ(work.stages.size(), c.stage + 1);
+        EXPECT_EQ(work.stages.last(), c.lastStage);
+        EXPECT_LT(work.done.back(), work.totals.back());
+        EXPECT_EQ(pointRows(), before);
+        EXPECT_EQ(points().rows(), 2);
+        EXPECT_FALSE(fixture.state.flags.bModified);
+        EXPECT_EQ(status(), kImportNotDoneStatus);
+        EXPECT_TRUE(fixture.prompts.allAnswered());
+    }
 
-    // Run to its end, the same import replaces the table's rows with every parcel's.
+    // Run to its end, the same import replaces the table's rows with every
+    // parcel's, the writing reported to its last row.
     ScriptedWork whole;
     importFile(newestPlan(parcels), &whole, {Answer::Yes});
     EXPECT_EQ(status(), kImportDoneStatus);
-    EXPECT_EQ(whole.done[2], parcels);
+    ASSERT_EQ(whole.stages.size(), 5);
+    EXPECT_EQ(whole.done[3], parcels);
+    EXPECT_EQ(whole.stages[4], writing);
+    EXPECT_EQ(whole.done[4], whole.totals[4]);
+    EXPECT_GE(whole.totals[4], parcels * 5);
     EXPECT_EQ(pointRows().size(), parcels * 5);
     EXPECT_TRUE(fixture.state.flags.bModified);
 }

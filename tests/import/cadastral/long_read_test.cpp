@@ -70,6 +70,7 @@ struct LongReadTest : ::testing::Test, ImportSessionFixture {
 
 TEST_F(LongReadTest, CancelWhileReadingOrListingLeavesThePlanAsItWas) {
     const QString reading = QStringLiteral("Чтение файла...");
+    const QString parsing = QStringLiteral("Разбор файла...");
     const QString listing = QStringLiteral("Составление списка участков...");
     struct Case {
         const char* what;
@@ -80,7 +81,7 @@ TEST_F(LongReadTest, CancelWhileReadingOrListingLeavesThePlanAsItWas) {
     };
     const std::vector<Case> cases{
         {"half the file read", 0, plan.size() / 2, {reading}, {}},
-        {"the first parcels listed", 1, 1000, {reading, listing}, {QStringLiteral("insertion options"), QStringLiteral("default styles")}},
+        {"the first parcels listed", 2, 1000, {reading, parsing, listing}, {QStringLiteral("insertion options"), QStringLiteral("default styles")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,10 +105,10 @@ TEST_F(LongReadTest, WithoutCancelTheProgressRunsToTheWholeFileAndEveryParcel) {
     ScriptedWork work;
     runCommand(work, true);
     EXPECT_EQ(work.runs, 2);
-    ASSERT_EQ(work.stages.size(), 2);
+    ASSERT_EQ(work.stages.size(), 3);
     EXPECT_EQ(work.totals[0], plan.size());
     EXPECT_EQ(work.done[0], plan.size());
-    EXPECT_EQ(work.done[1], kParcels);
+    EXPECT_EQ(work.done[2], kParcels);
     EXPECT_TRUE(dialogs.shown.contains(QStringLiteral("parcels")));
     EXPECT_EQ(points().textMatrix(1, 2), QStringLiteral("old"));  // the parcel choice was cancelled
 }

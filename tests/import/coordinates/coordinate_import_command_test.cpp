@@ -231,6 +231,29 @@ TEST(CoordinateImportCommand, ARefusedCsvFileReadAsTextTakesTheChosenColumnsAndI
     EXPECT_TRUE(run.prompts.allAnswered());
 }
 
+TEST(CoordinateImportCommand, ARefusedCsvWhoseFirstLineNamesItsColumnsOffersThemInTheDialog) {
+    CoordinateImportRun run;
+    // Remembered from an earlier import: the point numbers would be read as X.
+    run.settings.setValue(QStringLiteral("User"), QStringLiteral("iImT00"), QStringLiteral("0"));
+    run.settings.setValue(QStringLiteral("User"), QStringLiteral("iImT10"), QStringLiteral("1"));
+    run.settings.setValue(QStringLiteral("User"), QStringLiteral("iImT20"), QStringLiteral("2"));
+    const QString path = run.file(QStringLiteral("точки.csv"), coordinateFixture("calc_numbered_points.csv"));
+    run.prompts.thenFiles({path}, 5);
+    keepPointsAsRead(run);
+    run.prompts.then(Answer::Yes);
+    run.dialogs.textReplies.push_back([](TextImportForm&) {});  // OK as offered
+    answerOk(run.prompts);  // the caption line is listed as passed over
+    run.run();
+    ASSERT_EQ(run.dialogs.textForms.size(), 1u);
+    EXPECT_EQ(run.dialogs.textForms[0].columnTexts,
+              (std::array<QString, 3>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_TRUE(run.dialogs.textForms[0].nameColumnChecked);
+    EXPECT_EQ(run.status.last(), QStringLiteral("Импортировано точек: 5"));
+    EXPECT_EQ(run.rows(), (QStringList{"1|412345.67|2212345.12", "2|412350.1|2212380.5", "3|412310.25|2212375",
+                                       "4|412305|2212340", "1|412345.67|2212345.12"}));
+    EXPECT_TRUE(run.prompts.allAnswered());
+}
+
 TEST(CoordinateImportCommand, ADisabledDesignationColumnTakesNoPartInTheRead) {
     // An earlier import kept designations in column 3; this file has X and Y only.
     const struct {

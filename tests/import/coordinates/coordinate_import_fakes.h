@@ -86,9 +86,9 @@ public:
         return ConfirmMifColumnForm(form);
     }
     std::optional<TextImportSettings> textImportSettings(bool namesFromFile,
-                                                         std::optional<QChar> fileDelimiter) override {
+                                                         const TextFileLayoutHint& fileHint) override {
         shown << QStringLiteral("text");
-        TextImportForm form = LoadTextImportForm(m_settings, namesFromFile, fileDelimiter);
+        TextImportForm form = LoadTextImportForm(m_settings, namesFromFile, fileHint);
         textForms.push_back(form);
         if (textReplies.empty() || !textReplies.front()) {
             if (!textReplies.empty()) textReplies.pop_front();

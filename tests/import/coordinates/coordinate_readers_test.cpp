@@ -257,6 +257,32 @@ TEST(CsvReader, NoDelimiterIsRefused) {
     EXPECT_EQ(CsvDelimiter("1 2"), std::nullopt);
 }
 
+TEST(CsvReader, AFirstLineThatNamesTheColumnsIsOfferedAsTheLayout) {
+    using Columns = std::optional<std::array<int, 3>>;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        Columns columns;
+    } cases[] = {
+        {"quoted captions", "\"№\";\"X\";\"Y\"\r\n1;412345,67;2212345,12\r\n", std::array{1, 2, 3}},
+        {"any order and case", "y;x;НОМЕР;примечание\n1;2;3;4\n", std::array{3, 2, 1}},
+        {"Cyrillic letters, tabs, blanks", " Обозначение \t Х \t у \n", std::array{1, 2, 3}},
+        {"no designation column", "X;Y\r\n1;2\r\n", std::array{0, 1, 2}},
+        {"after a byte-order mark and an empty line", "\xEF\xBB\xBF\r\n№;X;Y\r\n", std::array{1, 2, 3}},
+        {"Windows-1251", "\xB9;X;Y\r\n", std::array{1, 2, 3}},
+        {"the first X and Y count", "X;Y;X;Y\n", std::array{0, 1, 2}},
+        {"X without Y", "№;X;Z\n", std::nullopt},
+        {"numbers", "1;2;3\n", std::nullopt},
+        {"a caption on the second line only", "1;2\nX;Y\n", std::nullopt},
+        {"no delimiter", "X Y\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const TextFileLayoutHint hint = CsvLayoutHint(c.bytes);
+        EXPECT_EQ(hint.delimiter, CsvDelimiter(c.bytes)) << c.what;
+        EXPECT_EQ(hint.columns, c.columns) << c.what;
+    }
+}
+
 // --- total stations ---------------------------------------------------------
 
 TEST(TotalStationReaders, Tc307And2TA5Layouts) {

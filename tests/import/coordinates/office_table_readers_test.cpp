@@ -237,6 +237,8 @@ TEST(SpreadsheetReader, RowsToTheFirstEmptyRowOrToTheLastRow) {
         {"rows 4 to 30 skip the empty rows", sheetSettings(4, 30, false), 19, " 270 2"},
         {"rows 4 to 10", sheetSettings(4, 10, false), 7, "т10 100 5.5"},
         {"a first row on the empty row reads nothing", sheetSettings(21, 100, true), 0, ""},
+        {"a first row past the last row reads nothing", sheetSettings(42, 100, true), 0, ""},
+        {"a range past the last row reads nothing", sheetSettings(30, 40, false), 0, ""},
         {"designation letter left empty", sheetSettings(26, 26, false, {"B", "C", ""}), 1, " 260 1"},
     };
     for (const Case& c : cases) {

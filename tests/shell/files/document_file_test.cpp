@@ -12,6 +12,7 @@
 #include "shell/files/document_file.h"
 #include "shell/files/open_progress.h"
 #include "support/scripted_prompts.h"
+#include "support/scripted_work.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -35,14 +36,14 @@ struct Opened {
 
 // Opens the file into the document with every message answered.
 Opened open(const QString& path, const DocumentDefinition& definition, const QString& programFolder,
-            FakeDocument& document) {
+            FakeDocument& document, LongWorkRunner* longWork = nullptr) {
     RecordingStatusSink status;
     ScriptedPrompts prompts;
     prompts.then(Answer::Ok);
     DocumentOpenSettings settings;
     settings.programFolder = programFolder;
     Opened opened;
-    opened.result = openDocumentFile(path, definition, settings, document, status, prompts);
+    opened.result = openDocumentFile(path, definition, settings, document, status, prompts, longWork);
     opened.statuses = status.texts();
     opened.messages = prompts.asked();
     return opened;
@@ -302,6 +303,63 @@ TEST_F(DocumentFileTest, AFileWhoseTablesPassTheRowBudgetIsRefusedUntouched) {
         EXPECT_EQ(documentContentProblem(content).isEmpty(), !c.refused) << c.rows;
     }
     EXPECT_EQ(kMaxDocumentTableRows, 10 * 100000);
+}
+
+// Cancel while the file is read or parsed leaves the open plan as it was;
+// once the pages are filled the old plan is gone, so from there on no Cancel
+// is offered and the filling runs to the last line. Each stage reports to its end.
+TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndFillingOffersNoCancel) {
+    QStringList lines{sectionLine("Чертеж", 1, 1)};
+    for (int row = 1; row <= 5000; ++row) lines += cellLinesAtRow(1, row);
+    const QString path = writeDocument(home, lines);
+    const QString reading = QStringLiteral("Чтение файла...");
+    const QString parsing = QStringLiteral("Разбор файла...");
+    const QString filling = QStringLiteral("Заполнение страниц...");
+    document.state.counts[kTitle] = 1;
+    document.state.values[kNumber].text = QStringLiteral("прежний план");
+    const FakeDocument::State before = document.state;
+    struct Case {
+        const char* what;
+        int stage;
+        qint64 cancelAt;
+        QStringList stages;
+    };
+    const Case cases[] = {
+        {"while reading", 0, 0, {reading}},
+        {"half the lines parsed", 1, 2048, {reading, parsing}},
+        {"the last lines parsed", 1, -1024, {reading, parsing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ScriptedWork work(c.stage, c.cancelAt);
+        const Opened opened = open(path, definition, home.path(), document, &work);
+        EXPECT_FALSE(opened.result.opened);
+        EXPECT_EQ(work.stages, c.stages);
+        EXPECT_TRUE(document.events.isEmpty());
+        EXPECT_EQ(document.state, before);
+        EXPECT_TRUE(opened.messages.isEmpty());
+        EXPECT_EQ(opened.statuses.last(), "Файл не открыт.");
+    }
+
+    // Cancel pressed while the pages are filled does not stop the filling.
+    testing::ScriptedWork work(2, 1);
+    const Opened opened = open(path, definition, home.path(), document, &work);
+    EXPECT_TRUE(opened.result.opened);
+    EXPECT_EQ(work.stages, (QStringList{reading, parsing, filling}));
+    EXPECT_EQ(work.runsHere, 1);
+    EXPECT_EQ(work.done[1], work.totals[1]);
+    EXPECT_EQ(work.done[2], work.totals[2]);
+    EXPECT_EQ(document.state.grids.value(kPoints).size(), 5001);
+    EXPECT_EQ(opened.statuses.last(), "Файл успешно открыт.");
+
+    // A save reports the table rows it writes, then the writing.
+    testing::ScriptedWork saving;
+    ASSERT_TRUE(saveDocumentFile(home.file("saved.vrd"), definition, document, BackupOldFile::No,
+                                 UnwritableCharacters::Refuse, &saving)
+                    .ok);
+    ASSERT_EQ(saving.stages, (QStringList{QStringLiteral("Сохранение файла..."), QStringLiteral("Запись файла...")}));
+    EXPECT_EQ(saving.totals[0], 2 * 5000);  // the points and the lines table of the copy
+    EXPECT_EQ(saving.done[0], saving.totals[0]);
 }
 
 // Every table is grown once, to its highest row, right after the pages are built.

@@ -8,17 +8,17 @@
 namespace veredan::testing {
 namespace {
 
-TEST(PointsExport, RowsWithoutBothCoordinatesHoldNoPoint) {
+TEST(PointsExport, RowsWithoutTwoNumbersHoldNoPoint) {
     const QList<PointRowTexts> rows = {
         {"н1", "512345.67", "2204567,5"},  // a point or a comma as typed
         {"н2", "", "10"},                  // no X
         {"н3", "10", "  "},                // no Y
         {"", "", ""},                      // the blank last row of a table
-        {" 7 ", "-1.5e3", "0"},
-        {"н4", "12 абв", "x"},             // read as far as a number goes
+        {" 7 ", "-1\u00A0500", "0"},       // digits grouped as a spreadsheet copies them
+        {"н4", "12 абв", "x"},             // no number: no point, as the drawing has it
+        {"н5", "1e5", "12345678901"},
     };
-    const QList<ExportedPoint> expected = {
-        {"н1", 512345.67, 2204567.5}, {"7", -1500, 0}, {"н4", 12, 0}};
+    const QList<ExportedPoint> expected = {{"н1", 512345.67, 2204567.5}, {"7", -1500, 0}};
     EXPECT_EQ(exportedPoints(rows), expected);
 }
 

@@ -1,0 +1,94 @@
+#include "shell/files/plan_file_guard.h"
+
+#include <QDir>
+
+#include <utility>
+
+#include "platform/prompts.h"
+
+namespace veredan {
+
+namespace {
+
+QString quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
+
+// "Иванов на компьютере plan-pc (процесс 4242) с 14.12.2026 09:15"
+QString ownerText(const PlanLockOwner& owner) {
+    QString text = owner.user.isEmpty() ? QStringLiteral("другой пользователь") : owner.user;
+    text += QStringLiteral(" на компьютере ") + owner.host + QStringLiteral(" (процесс %1)").arg(owner.pid);
+    if (owner.since.isValid()) text += QStringLiteral(" с ") + owner.since.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    return text;
+}
+
+}  // namespace
+
+PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe running)
+    : m_lock(std::move(me), std::move(running)) {}
+
+bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
+    m_pendingMode = OpenMode::Edit;
+    if (path == m_lock.heldPlan()) return true;
+    const std::optional<PlanLockOwner> owner = m_lock.heldByOther(path);
+    if (!owner) return true;
+    const QString question =
+        QStringLiteral("План %1 уже открыт для правки: %2.\n\n"
+                       "Открыть его только для чтения? Сохранить его тогда можно будет только под другим именем.\n"
+                       "\"Нет\" откроет план для правки, и изменения одного окна могут заменить изменения другого.")
+            .arg(quoted(path), ownerText(*owner));
+    switch (prompts.message({question, MessageButtons::YesNoCancel, MessageIcon::Question, 1})) {
+    case Answer::Yes: m_pendingMode = OpenMode::ReadOnly; return true;
+    case Answer::No: m_pendingMode = OpenMode::Anyway; return true;
+    default: return false;
+    }
+}
+
+void PlanFileGuard::opened(const QString& path) {
+    m_path = path;
+    m_stamp = PlanFileStamp::of(path);
+    m_readOnly = m_pendingMode == OpenMode::ReadOnly;
+    if (m_pendingMode == OpenMode::Edit) m_lock.take(path);
+    else m_lock.drop();
+    m_pendingMode = OpenMode::Edit;
+}
+
+bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
+    if (path != m_path) {
+        // Another file: its own editor, if any, is asked about.
+        const std::optional<PlanLockOwner> owner = m_lock.heldByOther(path);
+        if (!owner) return true;
+        const QString question = QStringLiteral("План %1 открыт для правки: %2.\nЗаменить его всё равно?")
+                                     .arg(quoted(path), ownerText(*owner));
+        return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
+    }
+    if (m_readOnly) {
+        prompts.message({QStringLiteral("План %1 открыт только для чтения. Сохраните его под другим именем "
+                                        "(\"Сохранить как\").")
+                             .arg(quoted(path)),
+                         MessageButtons::Ok, MessageIcon::Exclamation, 1});
+        return false;
+    }
+    const PlanFileStamp now = PlanFileStamp::of(path);
+    if (now == m_stamp || !now.exists) return true;
+    const QString question =
+        QStringLiteral("Файл %1 изменен на диске после того, как план был открыт или сохранен (другим окном или "
+                       "другой программой).\nЗаменить его этим планом?")
+            .arg(quoted(path));
+    return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
+}
+
+void PlanFileGuard::saved(const QString& path) {
+    m_path = path;
+    m_stamp = PlanFileStamp::of(path);
+    m_readOnly = false;
+    m_lock.take(path);
+}
+
+void PlanFileGuard::closed() {
+    m_lock.drop();
+    m_path.clear();
+    m_stamp = {};
+    m_readOnly = false;
+    m_pendingMode = OpenMode::Edit;
+}
+
+}  // namespace veredan
