@@ -57,7 +57,7 @@ public:
 
     // Answers as a computer without LibreOffice does.
     void beMissing(OfficeSuiteProgram program) {
-        answer = {std::nullopt, missingLibreOfficeMessage(program), true};
+        answer = {std::nullopt, missingLibreOfficeMessage(program), {}, true};
         printAnswer = {missingLibreOfficeMessage(program), true};
     }
 };
