@@ -54,7 +54,7 @@ class DocumentWriting : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GE(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 12);
-        converter.answer = {QByteArray("%PDF-1.4 fake"), {}, false};
+        converter.answer = {QByteArray("%PDF-1.4 fake"), {}, {}, false};
         setCheck("МПАвтоСохранение", true);
         setCheck("МПСохранятьКопии", true);
         setCheck("МПДокументыPDF", false);
@@ -320,7 +320,7 @@ TEST_F(DocumentWriting, PdfIsAskedOncePerCommandWithoutLibreOffice) {
     ASSERT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(prompts.messages()[0].text, missingLibreOfficeMessage(OfficeSuiteProgram::Writer));
 
-    converter.answer = {QByteArray("%PDF-1.4 fake"), {}, false};
+    converter.answer = {QByteArray("%PDF-1.4 fake"), {}, {}, false};
     converter.printAnswer = {};
     const QStringList written = print(PrintApplication::Writer);
     EXPECT_EQ(QFileInfo(converter.calls.back().source).fileName(), "План 1 Участок (1).odt");
@@ -362,7 +362,7 @@ TEST_F(DocumentWriting, OnePrintConvertsAllItsDocumentsAtOnceEachToItsOwnPdf) {
 TEST_F(DocumentWriting, FailedConversionsOfOnePrintAreNumberedInOneProtocol) {
     setCheck("МПДокументыPDF", true);
     for (const char* key : {"Титульный", "Участок", "ОКС"}) state.setCopyPrinted(kind(key), 1, true);
-    converter.answer = {std::nullopt, "LibreOffice не смог преобразовать файл", false};
+    converter.answer = {std::nullopt, "LibreOffice не смог преобразовать файл", {}, false};
     EXPECT_EQ(print(PrintApplication::Writer).size(), 3);  // the documents stay
     ASSERT_EQ(shownProtocols.size(), 1);
     QString error;
@@ -405,7 +405,7 @@ TEST_F(DocumentWriting, TemplateOfTheOtherFormatIsConvertedOrRefused) {
     state.setCopyPrinted(kind("Титульный"), 1, true);
     setText("ШБТитульный", "Титульный.dot");
 
-    converter.answer = {writerTemplate, {}, false};  // LibreOffice makes the Word template a Writer one
+    converter.answer = {writerTemplate, {}, {}, false};  // LibreOffice makes the Word template a Writer one
     const QStringList written = print(PrintApplication::Writer);
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(converter.calls.at(0).format, "odt");
@@ -413,8 +413,8 @@ TEST_F(DocumentWriting, TemplateOfTheOtherFormatIsConvertedOrRefused) {
     EXPECT_EQ(detectOfficeFormat(testing::readBytes(written[0])), OfficeFormat::Odf);
 
     // LibreOffice answering with a package of the wrong kind, or failing: refused by name and route.
-    for (const OfficeConversion& answer : {OfficeConversion{wordTemplate, {}, false},
-                                           OfficeConversion{std::nullopt, "LibreOffice не смог", false}}) {
+    for (const OfficeConversion& answer : {OfficeConversion{wordTemplate, {}, {}, false},
+                                           OfficeConversion{std::nullopt, "LibreOffice не смог", {}, false}}) {
         converter.answer = answer;
         answerOk();
         EXPECT_TRUE(print(PrintApplication::Writer).isEmpty());
@@ -514,8 +514,8 @@ TEST_F(DocumentWriting, JoinedDocumentBecomesPdfWhenAskedAndTheStatusNamesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
         setCheck("МПДокументыPDF", c.pdf);
-        converter.answer = c.converterError.isEmpty() ? OfficeConversion{QByteArray("%PDF-1.4 fake"), {}, false}
-                                                      : OfficeConversion{std::nullopt, c.converterError, false};
+        converter.answer = c.converterError.isEmpty() ? OfficeConversion{QByteArray("%PDF-1.4 fake"), {}, {}, false}
+                                                      : OfficeConversion{std::nullopt, c.converterError, {}, false};
         converter.calls.clear();
         EXPECT_EQ(joinPrintedSections(context, true), documents() + c.files.first());
         EXPECT_EQ(status.last(), c.status);
