@@ -156,23 +156,28 @@ TEST(OfficeConverter, OneWorkerServesEveryDocumentAndEveryLaterCall) {
 }
 
 // The kept profile keeps LibreOffice's own settings from run to run; the
-// macro settings are put back whatever a run left; a second run meanwhile
+// macro settings and the hidden input line are put back whatever a run left; a second run meanwhile
 // gets a profile of its own.
 TEST(OfficeConverter, ProfileIsKeptWithMacrosOffAndNeverShared) {
-    const QByteArray macrosOff = withMacrosOff(QByteArray());
+    const QByteArray macrosOff = withConverterSettings(QByteArray());
     EXPECT_TRUE(macrosOff.contains("MacroSecurityLevel\" oor:op=\"fuse\"><value>3"));
+    EXPECT_TRUE(macrosOff.contains("<node oor:name=\"26100\" oor:op=\"replace\"><prop oor:name=\"Visible\" "
+                                   "oor:op=\"fuse\"><value>false</value>"));
     const QByteArray written =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\n"
         "<item oor:path=\"/org.openoffice.Setup/L10N\"><prop oor:name=\"ooLocale\" oor:op=\"fuse\"><value>ru-RU</value></prop></item>\n"
         "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"DisableMacrosExecution\" "
         "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+        "<item oor:path=\"/org.openoffice.Office.Views/Windows\"><node oor:name=\"26100\" oor:op=\"replace\">"
+        "<prop oor:name=\"Visible\" oor:op=\"fuse\"><value>true</value></prop></node></item>\n"
         "</oor:items>\n";
-    const QByteArray mended = withMacrosOff(written);
+    const QByteArray mended = withConverterSettings(written);
     EXPECT_TRUE(mended.contains("ooLocale"));
-    EXPECT_FALSE(mended.contains("<value>false</value>"));
+    EXPECT_TRUE(mended.contains("DisableMacrosExecution\" oor:op=\"fuse\"><value>true"));
+    EXPECT_FALSE(mended.contains("<value>true</value></prop></node>"));
     EXPECT_EQ(mended.count("DisableMacrosExecution"), 1);
-    EXPECT_EQ(withMacrosOff(mended), mended);
-    EXPECT_EQ(withMacrosOff("not settings"), macrosOff);
+    EXPECT_EQ(withConverterSettings(mended), mended);
+    EXPECT_EQ(withConverterSettings("not settings"), macrosOff);
 
     testing::TempHome home;
     LibreOfficeProfile first;

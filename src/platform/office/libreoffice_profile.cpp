@@ -11,11 +11,21 @@ namespace {
 
 constexpr qint64 kMaxSettingsBytes = 16LL * 1024 * 1024;
 
-const QByteArray kMacroItems =
+// Calc's input line, a window of the spreadsheet view (child window 26100).
+const QByteArray kInputLineNode = "<item oor:path=\"/org.openoffice.Office.Views/Windows\"><node oor:name=\"26100\"";
+
+// Macros off; Calc's input line hidden. The worker's LibreOffice opens every
+// document in a view, and a spreadsheet view with its input line shown builds
+// the line from a dialog description that the LibreOffice packages without
+// windows do not ship: loading any spreadsheet fails there, and the next
+// load crashes. Hidden, the line is never built; printing is not touched.
+const QByteArray kForcedItems =
     "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
     "<prop oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>3</value></prop></item>\n"
     "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
-    "<prop oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value></prop></item>\n";
+    "<prop oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value></prop></item>\n" +
+    kInputLineNode +
+    " oor:op=\"replace\"><prop oor:name=\"Visible\" oor:op=\"fuse\"><value>false</value></prop></node></item>\n";
 
 const QByteArray kSettingsHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -24,22 +34,23 @@ const QByteArray kSettingsHead =
 
 const QByteArray kSettingsEnd = "</oor:items>";
 
-bool namesMacroSetting(const QByteArray& line) {
-    return line.contains("oor:name=\"MacroSecurityLevel\"") || line.contains("oor:name=\"DisableMacrosExecution\"");
+bool namesForcedSetting(const QByteArray& line) {
+    return line.contains("oor:name=\"MacroSecurityLevel\"") || line.contains("oor:name=\"DisableMacrosExecution\"") ||
+           line.startsWith(kInputLineNode);
 }
 
 }  // namespace
 
-QByteArray withMacrosOff(const QByteArray& settingsFile) {
+QByteArray withConverterSettings(const QByteArray& settingsFile) {
     const qsizetype end = settingsFile.lastIndexOf(kSettingsEnd);
-    if (!settingsFile.startsWith("<?xml") || end < 0) return kSettingsHead + kMacroItems + kSettingsEnd + '\n';
+    if (!settingsFile.startsWith("<?xml") || end < 0) return kSettingsHead + kForcedItems + kSettingsEnd + '\n';
     // LibreOffice writes one item a line.
     QByteArray kept;
     for (const QByteArray& line : settingsFile.left(end).split('\n')) {
-        if (line.isEmpty() || namesMacroSetting(line)) continue;
+        if (line.isEmpty() || namesForcedSetting(line)) continue;
         kept += line + '\n';
     }
-    return kept + kMacroItems + kSettingsEnd + '\n';
+    return kept + kForcedItems + kSettingsEnd + '\n';
 }
 
 QString LibreOfficeProfile::standardFolder() {
@@ -71,7 +82,7 @@ bool LibreOfficeProfile::prepare(QString* error) {
     }
     const QString settingsPath = user + QStringLiteral("/registrymodifications.xcu");
     const FileBytesRead current = readFileBytes(settingsPath, kMaxSettingsBytes);
-    const QByteArray wanted = withMacrosOff(current.ok ? current.bytes : QByteArray());
+    const QByteArray wanted = withConverterSettings(current.ok ? current.bytes : QByteArray());
     if (current.ok && current.bytes == wanted) return true;
     const FileBytesWrite written = writeFileBytes(settingsPath, wanted);
     if (!written.ok) {

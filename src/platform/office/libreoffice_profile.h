@@ -10,7 +10,7 @@ namespace veredan {
 // The LibreOffice user profile the editor's conversions run in: a folder of
 // its own under the user's data folder, kept from run to run so that a start
 // after the first skips building a profile. Macros are switched off in it
-// before every run. A run holds the folder's lock; a second run meanwhile
+// before every run (with what the worker needs: withConverterSettings). A run holds the folder's lock; a second run meanwhile
 // (another editor window or program) gets a throw-away profile instead, since
 // two LibreOffice processes never share one.
 class LibreOfficeProfile {
@@ -37,9 +37,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_temporary;
 };
 
-// The profile settings file with macros off: the two settings that switch
-// them off replace any earlier values of theirs; LibreOffice's other settings
-// are kept. A file that is no settings file is replaced.
-QByteArray withMacrosOff(const QByteArray& settingsFile);
+// The profile settings file with macros off and Calc's input line hidden
+// (which the worker's spreadsheets need): these settings replace any earlier
+// values of theirs; LibreOffice's other settings are kept. A file that is no
+// settings file is replaced.
+QByteArray withConverterSettings(const QByteArray& settingsFile);
 
 }  // namespace veredan
