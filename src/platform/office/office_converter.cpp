@@ -28,11 +28,6 @@ QString asciiSuffix(const QString& path) {
     return suffix.isEmpty() || suffix.size() > 8 ? QStringLiteral("bin") : suffix;
 }
 
-// "pdf:writer_pdf_Export" -> "pdf".
-QString extensionOfFormat(const QString& targetFormat) {
-    return targetFormat.section(QLatin1Char(':'), 0, 0);
-}
-
 // Copies of the sources under ASCII names "d1.<ext>", "d2.<ext>"... in a
 // throw-away folder; a source that cannot be copied is a failure.
 struct WorkCopies {
@@ -240,7 +235,7 @@ OfficeFilesConversion LibreOfficeConverter::convertFiles(const std::vector<Offic
     }
     result.failures = work.failures;
     const std::lock_guard lock(m_mutex);
-    const QString extension = extensionOfFormat(targetFormat);
+    const QString& extension = targetFormat;
     const qint64 total = work.copies.size();
     for (int i = 0; i < work.copies.size(); ++i) {
         const OfficeFileJob& job = jobs[work.jobOf[i]];
@@ -301,7 +296,7 @@ OfficeConversion LibreOfficeConverter::convert(const QString& sourcePath, const 
         result.error = QStringLiteral("Не удается создать временную папку для преобразования.");
         return result;
     }
-    const QString targetPath = target.filePath(QStringLiteral("converted.") + extensionOfFormat(targetFormat));
+    const QString targetPath = target.filePath(QStringLiteral("converted.") + targetFormat);
     const OfficeFilesConversion run = convertFiles({{sourcePath, targetPath}}, targetFormat, program, progress);
     result.converterMissing = run.converterMissing;
     result.cancelled = run.cancelled;

@@ -58,7 +58,10 @@ struct OfficePrinting {
 class OfficeConverter {
 public:
     virtual ~OfficeConverter() = default;
-    // targetFormat is a LibreOffice --convert-to name ("docx", "xlsx", "odt", "pdf").
+    // targetFormat is the extension of the format, one LibreOffice saves
+    // documents of the program by ("docx", "doc", "odt", "xlsx", "xls", "pdf");
+    // LibreOffice picks its filter for that kind of document, as its
+    // --convert-to does for a bare extension.
     virtual OfficeConversion convert(const QString& sourcePath, const QString& targetFormat,
                                      OfficeSuiteProgram program, WorkProgress& progress) = 0;
     // Converts several documents at once. A target is replaced only by a

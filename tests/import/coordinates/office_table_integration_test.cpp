@@ -46,9 +46,9 @@ TEST(OfficeIntegration, LegacyDocAndXlsMadeByLibreOfficeAreReadThroughTheConvers
     const QString doc = legacy("Таблица.docx",
                                docxWithBody(wordTable({{"№", "X", "Y"}, {"", "", ""}, {"", "", ""},
                                                        {"н1", "512,25", "318.5"}, {"н2", "600", "400"}}, 3)),
-                               "doc:MS Word 97", OfficeSuiteProgram::Writer);
+                               "doc", OfficeSuiteProgram::Writer);
     const QString xls = legacy("Книга.xlsx", xlsxWith({xlsxRows({{4, "к1", "1000.5", "2000"}, {5, "к2", "1001", "2001.75"}})}, 0),
-                               "xls:MS Excel 97", OfficeSuiteProgram::Calc);
+                               "xls", OfficeSuiteProgram::Calc);
 
     struct Case {
         CoordinateReaderKind kind;

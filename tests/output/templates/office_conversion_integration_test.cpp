@@ -13,13 +13,15 @@ namespace veredan {
 namespace {
 
 // The one test that runs the real LibreOffice: it saves our Word template as
-// a legacy binary .dot and measures that file, which goes through the
-// conversion back to an open format.
+// a legacy Word 97 binary under a .dot name and measures that file, which goes
+// through the conversion back to an open format. (The worker saves by the
+// extensions LibreOffice knows for documents; "doc" is the Word 97 binary a
+// .dot also holds.)
 TEST(OfficeConversionIntegration, MeasuresALegacyDotMadeByLibreOfficeFromTheShippedTemplate) {
     if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
     LibreOfficeConverter converter;
     const QString shipped = QStringLiteral(VEREDAN_SHIPPED_DIR) + "/" + templatesFolderName() + "/Чертеж.dot";
-    const OfficeConversion legacy = converter.convert(shipped, "dot:MS Word 97 Vorlage", OfficeSuiteProgram::Writer);
+    const OfficeConversion legacy = converter.convert(shipped, "doc", OfficeSuiteProgram::Writer);
     ASSERT_TRUE(legacy.bytes) << legacy.error.toStdString();
     ASSERT_EQ(detectOfficeFormat(*legacy.bytes), OfficeFormat::LegacyBinary);
 
