@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "platform/fake_office_worker.h"
+#include "support/fake_office_worker.h"
 #include "platform/office/libreoffice_profile.h"
 #include "platform/office/office_conversion_service.h"
 #include "platform/qt_long_work.h"

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <thread>
 
-#include "platform/fake_office_worker.h"
+#include "support/fake_office_worker.h"
 #include "platform/office/libreoffice_profile.h"
 #include "platform/office/office_converter.h"
 #include "platform/office/office_worker_protocol.h"

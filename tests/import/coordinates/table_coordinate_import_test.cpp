@@ -5,6 +5,7 @@
 #include "office_table_fixtures.h"
 #include "platform/office/office_converter.h"
 #include "support/fake_office_converter.h"
+#include "support/fake_office_worker.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
@@ -216,40 +217,53 @@ TEST(TableCoordinateImport, LegacyFilesGoThroughTheConverterOnlyAfterTheDialog) 
     }
 }
 
-// The real converter over stand-ins for soffice: none at all, one that ends
-// without writing the converted file, one that hangs past the time-out.
+// The real converter where LibreOffice cannot do the work: none at all, a
+// program in its place that is no LibreOffice (the worker cannot start it),
+// a worker that fails the document with LibreOffice's English words, one that
+// hangs past the time-out. The user reads each in Russian, naming the file.
 TEST(TableCoordinateImport, TheRealConverterOverStandInPrograms) {
     struct Case {
         const char* what;
-        QByteArray script;  // empty: VEREDAN_SOFFICE names a program that is not there
+        QByteArray soffice;  // the stand-in soffice; empty: VEREDAN_SOFFICE names a program that is not there
+        QByteArray worker;   // the stand-in worker; empty: the real one
         QString text;
         MessageIcon icon;
     };
     const std::vector<Case> cases = {
-        {"absent", "", "указанная в переменной окружения VEREDAN_SOFFICE", MessageIcon::Exclamation},
-        {"no output", "echo 'Error: no export filter' >&2\nexit 0\n",
-         "Книга.xls в нужном формате", MessageIcon::Information},
-        {"a hang", "sleep 30\n", "остановлен", MessageIcon::Information},
+        {"absent", "", "", "указанная в переменной окружения VEREDAN_SOFFICE", MessageIcon::Exclamation},
+        {"no LibreOffice", "echo 'Error: no export filter' >&2\nexit 0\n", "",
+         "LibreOffice не смог обработать файл", MessageIcon::Information},
+        {"fails the document", "exit 1\n",
+         "echo ready\nwhile read -r line; do printf 'failed\\tsource file could not be loaded\\n'; done\n",
+         "Книга.xls", MessageIcon::Information},
+        {"a hang", "exit 1\n", "echo ready\nread -r line\nsleep 30 </dev/null >/dev/null\n", "остановлен",
+         MessageIcon::Information},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::optional<FakeOfficeWorker> worker;
+        if (!c.worker.isEmpty()) worker.emplace(c.worker);  // with a soffice of its own
         QTemporaryDir programs;
         const QString program = programs.filePath("soffice");
-        if (!c.script.isEmpty()) {
-            writeBytes(program, "#!/bin/sh\n" + c.script);
+        if (!c.soffice.isEmpty()) {
+            writeBytes(program, "#!/bin/sh\n" + c.soffice);
             QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        qputenv("VEREDAN_SOFFICE", program.toLocal8Bit());
+        if (!worker) qputenv("VEREDAN_SOFFICE", program.toLocal8Bit());
         TableRun t;
         LibreOfficeConverter converter(500);
         TableImportEnvironment environment{t.settings, t.dialogs, converter};
         t.run.tables = &environment;
         t.importFile(QStringLiteral("Книга.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), 2, 1);
-        qunsetenv("VEREDAN_SOFFICE");
+        if (!worker) qunsetenv("VEREDAN_SOFFICE");
         EXPECT_EQ(t.run.status.last(), kNotDone);
         ASSERT_EQ(t.run.prompts.messages().size(), 1u);
         EXPECT_EQ(t.run.prompts.messages()[0].icon, c.icon);
-        EXPECT_TRUE(t.run.prompts.messages()[0].text.contains(c.text)) << t.run.prompts.messages()[0].text.toStdString();
+        const QString text = t.run.prompts.messages()[0].text;
+        EXPECT_TRUE(text.contains(c.text)) << text.toStdString();
+        // A missing program is about the program; the rest are about the file.
+        EXPECT_EQ(text.contains("Книга.xls"), c.icon == MessageIcon::Information) << text.toStdString();
+        EXPECT_FALSE(text.contains("could not")) << text.toStdString();  // LibreOffice's words stay in the protocol
     }
 }
 
