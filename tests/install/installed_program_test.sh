@@ -30,8 +30,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
 
 program="$prefix/bin/veredan"
 [ -x "$program" ] || fail "no executable at bin/veredan"
-# The office worker beside it, where the editor looks for it.
-[ -x "$prefix/bin/veredan-office-worker" ] || fail "no office worker at bin/veredan-office-worker"
+# The office worker in lib/veredan, where the editor looks for it; no command of its own in bin.
+[ -x "$prefix/lib/veredan/veredan-office-worker" ] || fail "no office worker at lib/veredan/veredan-office-worker"
+[ ! -e "$prefix/bin/veredan-office-worker" ] || fail "the office worker is installed in bin"
 entry="$prefix/share/applications/veredan.desktop"
 mime="$prefix/share/mime/packages/veredan-vrd.xml"
 [ -f "$entry" ] || fail "no desktop entry"

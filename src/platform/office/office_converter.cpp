@@ -131,16 +131,24 @@ QString LibreOfficeConverter::findSoffice() {
 QString LibreOfficeConverter::findWorker() {
     const QString chosen = qEnvironmentVariable("VEREDAN_OFFICE_WORKER");
     if (!chosen.isEmpty()) return chosen;
+    const auto program = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+    };
     const QString name = QStringLiteral("veredan-office-worker");
     if (QCoreApplication::instance() != nullptr) {
-        const QFileInfo beside(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
-        if (beside.isFile() && beside.isExecutable()) return beside.absoluteFilePath();
+        const QString folder = QCoreApplication::applicationDirPath();
+        // Beside the editor in the build tree; in <prefix>/lib/veredan when installed in <prefix>/bin.
+        for (const QString& path : {folder + QLatin1Char('/') + name, folder + QStringLiteral("/../lib/veredan/") + name}) {
+            const QString found = program(path);
+            if (!found.isEmpty()) return found;
+        }
     }
 #ifdef VEREDAN_BUILT_OFFICE_WORKER
-    const QFileInfo built(QStringLiteral(VEREDAN_BUILT_OFFICE_WORKER));
-    if (built.isFile() && built.isExecutable()) return built.absoluteFilePath();
+    return program(QStringLiteral(VEREDAN_BUILT_OFFICE_WORKER));
+#else
+    return QString();
 #endif
-    return name;
 }
 
 bool LibreOfficeConverter::startWorker(WorkProgress& progress, QString* error, bool* cancelled) {
@@ -154,8 +162,15 @@ bool LibreOfficeConverter::startWorker(WorkProgress& progress, QString* error, b
     }
     // LibreOffice's program folder: where the real soffice lives, whatever link PATH holds.
     const QString folder = QFileInfo(QFileInfo(findSoffice()).canonicalFilePath()).absolutePath();
+    const QString worker = findWorker();
+    if (worker.isEmpty()) {
+        *error = QStringLiteral("Не найдена программа veredan-office-worker, через которую редактор работает с "
+                                "LibreOffice. Переустановите редактор.");
+        stopWorker();
+        return false;
+    }
     m_worker = std::make_unique<OfficeWorkerProcess>();
-    if (!m_worker->start(findWorker(), {folder, m_profile->installationUrl()}, error)) {
+    if (!m_worker->start(worker, {folder, m_profile->installationUrl()}, error)) {
         stopWorker();
         return false;
     }

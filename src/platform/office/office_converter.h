@@ -129,7 +129,9 @@ public:
     // The soffice program to run; empty when there is none.
     static QString findSoffice();
     // The worker program: VEREDAN_OFFICE_WORKER when set, else the one beside
-    // the running program, else the one of the build tree.
+    // the running program (the build tree), else the installed one in
+    // lib/veredan beside the program's bin folder, else the one of the build
+    // tree; empty when there is none (never a name looked up in PATH).
     static QString findWorker();
 
 private:
