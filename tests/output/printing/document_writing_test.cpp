@@ -18,6 +18,9 @@
 #include "platform/office/xml_namespaces.h"
 #include "platform/xml_document.h"
 #include "support/fake_office_converter.h"
+#include "support/fake_office_worker.h"
+#include "support/scripted_work.h"
+#include "platform/office/office_conversion_service.h"
 #include "platform/program_folder.h"
 #include "platform/status_sink.h"
 #include "support/scripted_prompts.h"
@@ -73,9 +76,10 @@ protected:
         }
         state.setCopyPrinted(kind(key), copy, true);
     }
-    QStringList print(PrintApplication application, const QString& currentKind = "Титульный") {
+    QStringList print(PrintApplication application, const QString& currentKind = "Титульный",
+                      OfficeConverter* through = nullptr) {
         OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
-                                      converter, [this](const QUrl& url) {
+                                      through != nullptr ? *through : converter, [this](const QUrl& url) {
                                           opened << url.toLocalFile();
                                           return true;
                                       },
@@ -104,6 +108,43 @@ protected:
     QStringList opened;
     QStringList shownProtocols;
 };
+
+// Every route converts its documents to PDF under the print's progress, which
+// names each document as the worker starts on it: the Excel route as the
+// Word and Writer ones.
+TEST_F(DocumentWriting, ProgressNamesEachDocumentAsItsConversionStarts) {
+    testing::FakeOfficeWorker worker(testing::kCopyingWorker);
+    LibreOfficeConverter libreOffice;
+    setCheck("МПДокументыPDF", true);
+    struct Case {
+        PrintApplication application;
+        QStringList sections;  // the current one first
+        QString extension;
+    };
+    const Case cases[] = {
+        {PrintApplication::Word, {"Титульный", "Участок"}, "doc"},
+        {PrintApplication::Writer, {"Титульный", "Участок"}, "odt"},
+        {PrintApplication::Excel, {"Чертеж"}, "xlsx"},  // the drawing alone has an Excel template
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension.toStdString());
+        tick(c.sections.first());
+        QStringList expected;
+        for (const QString& section : c.sections) {
+            state.setCopyPrinted(kind(section), 1, true);
+            expected << QStringLiteral("Преобразование в формат pdf: План 1 %1.%2").arg(section, c.extension);
+        }
+        testing::ScriptedWork work;
+        OfficeConversionService service(libreOffice, work);
+        const QStringList written = print(c.application, c.sections.first(), &service);
+        QStringList conversions;
+        for (const QString& stage : work.stages) {
+            if (stage.startsWith(QStringLiteral("Преобразование"))) conversions << stage;
+        }
+        EXPECT_EQ(conversions, expected) << work.stages.join(" | ").toStdString();
+        EXPECT_EQ(written.filter(".pdf").size(), c.sections.size()) << written.join(" | ").toStdString();
+    }
+}
 
 TEST_F(DocumentWriting, TitleSheetValuesFillTheMarksOfEachRoute) {
     setText("ТЛНомер", "RU 123");
