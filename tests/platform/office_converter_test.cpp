@@ -123,7 +123,8 @@ TEST(OfficeConverter, WorkerRunsOnAsciiCopiesInItsOwnProfileWithoutMacros) {
 
 // One worker serves every document of a call and every later call; each
 // converted file lands at its own target; a missing source and a document
-// LibreOffice rejects fail alone, the rejection with LibreOffice's words.
+// LibreOffice rejects fail alone, the rejection with LibreOffice's words, and
+// the worker that rejected a document is replaced before the next request.
 TEST(OfficeConverter, OneWorkerServesEveryDocumentAndEveryLaterCall) {
     testing::TempHome home;
     FakeOfficeWorker fake(kCopyingWorker);
@@ -140,7 +141,8 @@ TEST(OfficeConverter, OneWorkerServesEveryDocumentAndEveryLaterCall) {
     const OfficeFilesConversion result = converter.convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer);
     const OfficeConversion later = converter.convert(jobs[0].source, "docx", OfficeSuiteProgram::Writer);
     qunsetenv("FAKE_FAIL");
-    EXPECT_EQ(recordedLines(fake).count("start"), 1);
+    EXPECT_EQ(recordedLines(fake).count("start"), 2);
+    EXPECT_EQ(recordedLines(fake).indexOf("start", 1), recordedLines(fake).size() - 5);  // for the later call
     EXPECT_EQ(later.bytes.value_or("none"), QByteArray("План Титульный.odt"));
     EXPECT_EQ(result.written, (QStringList{jobs[0].target, jobs[1].target}));
     for (const int i : {0, 1}) EXPECT_EQ(testing::readBytes(jobs[i].target), QFileInfo(jobs[i].source).fileName().toUtf8());

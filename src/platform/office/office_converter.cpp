@@ -214,8 +214,11 @@ LibreOfficeConverter::Answer LibreOfficeConverter::ask(const Request& request, W
     switch (wait) {
     case OfficeWorkerProcess::Wait::Answered:
         result.done = fieldOf(answer, 0) == QLatin1String(office_worker::kDone);
-        if (!result.done) result.reason = fieldOf(answer, 1);
-        return result;
+        if (result.done) return result;
+        // LibreOffice that failed a document is not trusted with the next one
+        // (after a failed load it can crash on the next): a new worker takes it.
+        result.reason = fieldOf(answer, 1);
+        break;
     case OfficeWorkerProcess::Wait::Cancelled:
         result.cancelled = true;
         break;
@@ -227,7 +230,7 @@ LibreOfficeConverter::Answer LibreOfficeConverter::ask(const Request& request, W
         result.crashed = true;
         break;
     }
-    // The worker is killed with whatever it was writing; the next request starts a new one.
+    // The worker is killed with whatever it was doing; the next request starts a new one.
     m_worker->kill();
     stopWorker();
     return result;

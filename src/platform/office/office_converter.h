@@ -109,7 +109,7 @@ class OfficeWorkerProcess;
 // written only from a finished conversion. When a request shows no answer
 // within the time-out, or Cancel is pressed, the worker's whole process group
 // is killed and the next request starts a new worker; a worker that crashes
-// fails its document alone.
+// fails its document alone, and one that failed a document is replaced too.
 class LibreOfficeConverter final : public OfficeConverter {
 public:
     // timeoutMs: how long one document may take (twice that for the start).
