@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -95,25 +96,17 @@ namespace {
 
 // ---- ODF -------------------------------------------------------------------
 
-// The table's rows, also those inside header, row and group elements.
-void collectOdfRows(pugi::xml_node parent, std::vector<pugi::xml_node>& rows) {
+// The table's rows or columns (`item`), also those inside the header, list
+// and group elements that may hold them.
+void collectOdfItems(pugi::xml_node parent, const char* item, std::initializer_list<const char*> containers,
+                     std::vector<pugi::xml_node>& found) {
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (named(child, "table:table-row")) {
-            rows.push_back(child);
-        } else if (named(child, "table:table-header-rows") || named(child, "table:table-rows") ||
-                   named(child, "table:table-row-group")) {
-            collectOdfRows(child, rows);
+        if (named(child, item)) {
+            found.push_back(child);
+            continue;
         }
-    }
-}
-
-void collectOdfColumns(pugi::xml_node parent, std::vector<pugi::xml_node>& columns) {
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (named(child, "table:table-column")) {
-            columns.push_back(child);
-        } else if (named(child, "table:table-columns") || named(child, "table:table-header-columns") ||
-                   named(child, "table:table-column-group")) {
-            collectOdfColumns(child, columns);
+        for (const char* container : containers) {
+            if (named(child, container)) collectOdfItems(child, item, containers, found);
         }
     }
 }
@@ -197,13 +190,15 @@ void widenOdfColumns(pugi::xml_node contentRoot, const std::vector<pugi::xml_nod
 
 bool removeOdfTableColumn(pugi::xml_node contentRoot, pugi::xml_node table, int column) {
     std::vector<pugi::xml_node> columns;
-    collectOdfColumns(table, columns);
+    collectOdfItems(table, "table:table-column",
+                    {"table:table-columns", "table:table-header-columns", "table:table-column-group"}, columns);
     if (column < 0 || std::size_t(column) >= columns.size() || columns.size() < 2) return false;
     for (pugi::xml_node entry : columns) {
         if (!repeatsOnce(entry)) return false;
     }
     std::vector<pugi::xml_node> rows;
-    collectOdfRows(table, rows);
+    collectOdfItems(table, "table:table-row", {"table:table-header-rows", "table:table-rows", "table:table-row-group"},
+                    rows);
     for (pugi::xml_node row : rows) {
         std::size_t cells = 0;
         for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
