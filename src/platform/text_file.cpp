@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "common/cyrillic_codepages.h"
+#include "platform/text_file_lines.h"
 
 namespace veredan {
 
@@ -90,12 +91,13 @@ FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
 
 TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
     TextFileRead result;
-    FileBytesRead read = readFileBytes(path, maxBytes);
-    if (!read.ok) {
-        result.error = read.error;
+    TextFileLines file(path, maxBytes);
+    for (QString line; file.next(line);) result.lines.append(std::move(line));
+    if (!file.ok()) {
+        result.lines.clear();
+        result.error = file.error();
         return result;
     }
-    result.lines = splitTextLines(decodeWindows1251(read.bytes));
     result.ok = true;
     return result;
 }
@@ -124,13 +126,16 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
         bytes += encoded.bytes;
         bytes += "\r\n";
     }
+    return writeEncodedTextFile(path, bytes, backup);
+}
 
+TextFileWrite writeEncodedTextFile(const QString& path, const QByteArray& bytes, BackupOldFile backup) {
     if (backup == BackupOldFile::Yes && QFileInfo(path).isFile()) {
         const QString backupPath = backupPathFor(path);
         QFile::remove(backupPath);
         QFile::copy(path, backupPath);
     }
-
+    TextFileWrite result;
     const FileBytesWrite written = writeFileBytes(path, bytes);
     result.ok = written.ok;
     result.error = written.error;

@@ -63,6 +63,10 @@ enum class BackupOldFile { No, Yes };
 TextFileWrite writeTextFile(const QString& path, const QStringList& lines,
                             BackupOldFile backup = BackupOldFile::No);
 
+// The same for text already encoded (Windows-1251, each line ended by CR LF).
+TextFileWrite writeEncodedTextFile(const QString& path, const QByteArray& bytes,
+                                   BackupOldFile backup = BackupOldFile::No);
+
 // "folder/inivrd.txt" -> "folder/inivrd_bak.txt": "_bak" before the extension.
 QString backupPathFor(const QString& path);
 
