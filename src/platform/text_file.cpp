@@ -55,13 +55,24 @@ FileBytesRead readFileBytes(const QString& path, qint64 maxBytes) {
 }
 
 FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
+    return writeFileBytes(path, QByteArrayList{bytes});
+}
+
+FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks) {
     FileBytesWrite result;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
         return result;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    for (const QByteArray& block : blocks) {
+        if (file.write(block) != block.size()) {
+            result.error = file.errorString();
+            file.cancelWriting();
+            return result;
+        }
+    }
+    if (!file.commit()) {
         result.error = file.errorString();
         file.cancelWriting();
         return result;
@@ -126,10 +137,10 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
         bytes += encoded.bytes;
         bytes += "\r\n";
     }
-    return writeEncodedTextFile(path, bytes, backup);
+    return writeEncodedTextFile(path, QByteArrayList{bytes}, backup);
 }
 
-TextFileWrite writeEncodedTextFile(const QString& path, const QByteArray& bytes, BackupOldFile backup) {
+TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes, BackupOldFile backup) {
     if (backup == BackupOldFile::Yes && QFileInfo(path).isFile()) {
         const QString backupPath = backupPathFor(path);
         QFile::remove(backupPath);

@@ -291,8 +291,10 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
     runner.run([&](WorkProgress& progress) {
         progress.offerCancel(false);
         // Each line is encoded as it is made: the plan's text is never held
-        // whole, only its bytes.
-        QByteArray bytes;
+        // whole, only its bytes, in blocks that are never copied to grow.
+        constexpr qsizetype kBlockBytes = 4 * 1024 * 1024;
+        QByteArrayList bytes{QByteArray()};
+        bytes.back().reserve(kBlockBytes);
         writeDocumentFileLines(
             definition, *snapshot,
             [&](QString& line) {
@@ -303,15 +305,19 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
                 }
                 if (anyUnwritable && refuse)
                     return;
-                bytes += encodeWindows1251(line).bytes;
-                bytes += "\r\n";
+                if (bytes.back().size() + line.size() + 2 > kBlockBytes) {
+                    bytes.append(QByteArray());
+                    bytes.back().reserve(std::max(kBlockBytes, line.size() + 2));
+                }
+                bytes.back() += encodeWindows1251(line).bytes;
+                bytes.back() += "\r\n";
             },
             nullptr, &progress);
         if (anyUnwritable && refuse)
             return;
         progress.beginStage(QStringLiteral("Запись файла..."), 0);
         static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup);
-        bytes = QByteArray();
+        bytes.clear();
         ReleaseFreedMemory();
     });
     if (anyUnwritable && refuse) {
