@@ -162,6 +162,12 @@ bool isPrintedHeading(const DocumentDefinition& d, int f) {
     return !nextIsTable || isPrintedTableField(d, f + 1);
 }
 
+// A table's caption heads it unless the heading just above says the same.
+bool hasOwnCaption(const DocumentDefinition& d, int f) {
+    if (d.sFieldCaptions[f].isEmpty()) return false;
+    return !(f > 0 && isPrintedHeading(d, f - 1) && d.sFieldCaptions[f - 1] == d.sFieldCaptions[f]);
+}
+
 // ---- Writer (ODF) ---------------------------------------------------------
 
 const char kOdfNamespaces[] =
@@ -223,7 +229,7 @@ QString odfContent(const DocumentDefinition& d, int kind) {
     }
     for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
         if (isPrintedTableField(d, f)) {
-            if (!d.sFieldCaptions[f].isEmpty()) body += odfParagraph(QStringLiteral("Standard"), esc(printedCaption(d.sFieldCaptions[f])));
+            if (hasOwnCaption(d, f)) body += odfParagraph(QStringLiteral("Standard"), esc(printedCaption(d.sFieldCaptions[f])));
             body += odfTable(d, d.sFieldKeys[f], columnStyles);
         } else if (isPrintedValueField(d, f)) {
             body += odfParagraph(QStringLiteral("Standard"),
@@ -401,7 +407,7 @@ QString wordDocument(const DocumentDefinition& d, int kind) {
     }
     for (int f = d.lSectionKindFirstFields[kind]; f < d.lSectionKindFirstFields[kind + 1]; ++f) {
         if (isPrintedTableField(d, f)) {
-            if (!d.sFieldCaptions[f].isEmpty()) body += wordParagraph(wordRun(printedCaption(d.sFieldCaptions[f])));
+            if (hasOwnCaption(d, f)) body += wordParagraph(wordRun(printedCaption(d.sFieldCaptions[f])));
             body += wordTable(d, d.sFieldKeys[f], markId);
             body += wordParagraph(QString());
         } else if (isPrintedValueField(d, f)) {

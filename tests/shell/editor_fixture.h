@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 
 #include <memory>
@@ -56,8 +57,11 @@ struct Editor {
     // Key presses go to the widget as the platform delivers them, through
     // the application's event filters (the window's hot keys).
     static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
+        QPointer<QWidget> pressed(target);
         QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(target, &down);
+        // The press may have replaced the control (a new plan rebuilds its pages).
+        if (!pressed) return;
         QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(target, &up);
     }
@@ -71,7 +75,13 @@ struct Editor {
         box->setFocus(Qt::MouseFocusReason);
         box->click();
     }
-    void hotKey(int key) { press(document->pages().tabStrip(), key, Qt::ControlModifier); }
+    // Ctrl+key as the user presses it: at the control with the focus when this
+    // window has it (a modal dialog that closed gives the focus back there).
+    void hotKey(int key) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool focusHere = focus && focus->window() == window.get();
+        press(focusHere ? focus : document->pages().tabStrip(), key, Qt::ControlModifier);
+    }
     // A left click on a grid cell, pressed and released on the grid's viewport.
     static void clickCell(GridView& view, int row, int col) {
         const QPoint at = view.viewport()->mapFrom(&view, view.cellRect(row, col).center());

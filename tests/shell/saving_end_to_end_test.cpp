@@ -216,7 +216,7 @@ TEST_F(SavingEndToEnd, AStoredDateWithATimeOpensAndIsSavedUnchanged) {
               "\"Титульный\",\"1\",\"ТЛДатаПредставления\",\"05.03.2024\"");
 }
 
-TEST_F(SavingEndToEnd, DISABLED_AValueTypedIntoARememberedFieldAppearsInTheNextNewPlan) {
+TEST_F(SavingEndToEnd, AValueTypedIntoARememberedFieldAppearsInTheNextNewPlan) {
     Editor editor(context());
     editor.activate();
     auto* preparedBy = qobject_cast<QComboBox*>(editor.control(QStringLiteral("ТЛПодготовилПлан")));
@@ -238,7 +238,7 @@ TEST_F(SavingEndToEnd, DISABLED_AValueTypedIntoARememberedFieldAppearsInTheNextN
     EXPECT_TRUE(settings.value(QStringLiteral("Settings"), QStringLiteral("МППутьПлана")).isEmpty());
 }
 
-TEST_F(SavingEndToEnd, DISABLED_ANewPlanAfterASaveShowsItsListedFieldsEmpty) {
+TEST_F(SavingEndToEnd, ANewPlanAfterASaveShowsItsListedFieldsEmpty) {
     // Values saved into the value lists of combos that are not remembered:
     // the lists offer them, the next new plan shows none of them.
     const QStringList keys = {"ТЛМунРн", "ТЛПосел", "ОснНомерЗемУч", "ОснПлощадьЗемУч"};

@@ -438,7 +438,7 @@ TEST_F(UntouchedEditingWindow, TabWalksTheCellsAndLeavesTheGridWithoutLosingAKey
     EXPECT_EQ(grid.row(), grid.rows() - 1);
 }
 
-TEST_F(UntouchedEditingWindow, DISABLED_ACoordinateThatIsNoNumberIsShownWrongAndSkippedByTheArea) {
+TEST_F(UntouchedEditingWindow, ACoordinateThatIsNoNumberIsShownWrongAndLeavesTheAreaUncalculated) {
     Editor editor(context());
     editor.activate();
     show(editor, QStringLiteral("Чертеж"));
@@ -462,13 +462,17 @@ TEST_F(UntouchedEditingWindow, DISABLED_ACoordinateThatIsNoNumberIsShownWrongAnd
     EXPECT_EQ(grid.cellForeColor(3, 3), QColor(Qt::red));
     EXPECT_NE(grid.cellForeColor(3, 4), QColor(Qt::red));
 
-    // F9 on the area field: the triangle left is 0.5 ha, and the status names the cell.
+    // F9 on the area field: no area of the three readable vertices is written
+    // (it would be half the plot); the field keeps its text and the status names the row.
     auto* area = qobject_cast<QComboBox*>(editor.control(QStringLiteral("ОснПлощадьЗемУчВГа")));
     ASSERT_NE(area, nullptr);
     area->setFocus(Qt::OtherFocusReason);
+    prompts.then(Answer::Ok);
     Editor::press(area, Qt::Key_F9, Qt::NoModifier);
-    EXPECT_EQ(area->currentText(), QStringLiteral("0.50"));
-    EXPECT_TRUE(status(editor).contains(QStringLiteral("строка 3, столбец \"X, м\""))) << status(editor).toStdString();
+    EXPECT_EQ(area->currentText(), QString());
+    ASSERT_FALSE(prompts.asked().isEmpty());
+    EXPECT_EQ(prompts.asked().back(),
+              QStringLiteral("Площадь не рассчитана: координата пуста или не является числом (строка 3)."));
 
     // Typed right again, the cell is shown as any other.
     Editor::clickCell(view, 3, 3);
@@ -476,6 +480,9 @@ TEST_F(UntouchedEditingWindow, DISABLED_ACoordinateThatIsNoNumberIsShownWrongAnd
     Editor::type(&text, QStringLiteral("100"));
     Editor::clickCell(view, 1, 1);
     EXPECT_NE(grid.cellForeColor(3, 3), QColor(Qt::red));
+    area->setFocus(Qt::OtherFocusReason);
+    Editor::press(area, Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(area->currentText(), QStringLiteral("1.00")) << "the whole square, 100 m by 100 m";
 }
 
 }  // namespace

@@ -37,7 +37,14 @@ public:
 struct SectionContent {
     QHash<QString, QString> values;
     QHash<QString, std::vector<QStringList>> tables;
+    // Per table, the cell of its rows whose column the printed document
+    // leaves out when its template allows: the parcel's designation when the
+    // rows name at most one parcel.
+    QHash<QString, int> leftOutCells;
 };
+
+// The rows without cell `cell`.
+std::vector<QStringList> rowsWithoutCell(const std::vector<QStringList>& rows, int cell);
 
 // The printed text of a value: a date as dd.MM.yyyy, a check box "Да"/"Нет".
 QString printedFieldText(const PrintedFieldReading& reading);

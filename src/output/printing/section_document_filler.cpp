@@ -1,6 +1,7 @@
 #include "output/printing/section_document_filler.h"
 
 #include "output/printing/office_parts.h"
+#include "output/printing/table_column_removal.h"
 #include "output/templates/template_frames.h"
 #include "platform/office/office_package.h"
 #include "platform/office/xml_namespaces.h"
@@ -76,6 +77,12 @@ void setOdfCellText(pugi::xml_node cell, const QString& text) {
 
 bool isOdfMark(pugi::xml_node node) { return named(node, "text:bookmark") || named(node, "text:bookmark-start"); }
 
+qsizetype cellCount(pugi::xml_node row, const char* cellName) {
+    qsizetype cells = 0;
+    for (pugi::xml_node cell = row.child(cellName); cell; cell = cell.next_sibling(cellName)) ++cells;
+    return cells;
+}
+
 void fillRows(pugi::xml_node row, const std::vector<QStringList>& rows, const char* cellName,
               const std::function<bool(pugi::xml_node)>& isMark, const std::function<void(pugi::xml_node, const QString&)>& setText) {
     if (rows.empty()) return;
@@ -84,9 +91,7 @@ void fillRows(pugi::xml_node row, const std::vector<QStringList>& rows, const ch
         for (pugi::xml_node mark : elementsNamed(copy, isMark)) mark.parent().remove_child(mark);
         // Cell k takes grid column k (0 the row number); a row without a
         // number column starts at grid column 1, so headers and values agree.
-        qsizetype templateCells = 0;
-        for (pugi::xml_node cell = copy.child(cellName); cell; cell = cell.next_sibling(cellName)) ++templateCells;
-        qsizetype k = cells.size() > templateCells ? 1 : 0;
+        qsizetype k = cells.size() > cellCount(copy, cellName) ? 1 : 0;
         for (pugi::xml_node cell = copy.child(cellName); cell && k < cells.size(); cell = cell.next_sibling(cellName)) {
             setText(cell, cells[k++]);
         }
@@ -389,10 +394,22 @@ FilledDocument fillSectionDocument(const OfficePackage& templatePackage, const S
         } else if (const auto table = content.tables.find(name); table != content.tables.end()) {
             pugi::xml_node row = ancestorNamed(mark, odf ? "table:table-row" : "w:tr");
             if (!row) continue;
+            const char* cellName = odf ? "table:table-cell" : "w:tc";
+            std::vector<QStringList> narrowed;
+            const std::vector<QStringList>* rows = &*table;
+            if (const auto leftOut = content.leftOutCells.find(name); leftOut != content.leftOutCells.end()) {
+                // The template's row may lack the row number's cell (see fillRows).
+                const int templateColumn = *leftOut - (table->empty() || table->front().size() > cellCount(row, cellName) ? 1 : 0);
+                const pugi::xml_node tableNode = ancestorNamed(row, odf ? "table:table" : "w:tbl");
+                if (odf ? removeOdfTableColumn(root, tableNode, templateColumn) : removeWordTableColumn(tableNode, templateColumn)) {
+                    narrowed = rowsWithoutCell(*table, *leftOut);
+                    rows = &narrowed;
+                }
+            }
             if (odf) {
-                fillRows(row, *table, "table:table-cell", isOdfMark, setOdfCellText);
+                fillRows(row, *rows, cellName, isOdfMark, setOdfCellText);
             } else {
-                fillRows(row, *table, "w:tc", isWordMark, setWordCellText);
+                fillRows(row, *rows, cellName, isWordMark, setWordCellText);
             }
         }
     }

@@ -7,6 +7,8 @@
 #include "platform/xml_document.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -163,6 +165,71 @@ void shiftRows(pugi::xml_node worksheet, pugi::xml_node drawingRoot, pugi::xml_n
             if (row && row.text().as_int() + 1 > below) row.text().set(row.text().as_int() + by);
         }
     }
+}
+
+// ---- A table's column left out ----------------------------------------------
+
+pugi::xml_node cellAt(pugi::xml_node row, int column) {
+    for (pugi::xml_node cell = row.child("c"); cell; cell = cell.next_sibling("c")) {
+        const auto position = parseCellReference(text(cell.attribute("r")));
+        if (position && position->column == column) return cell;
+    }
+    return {};
+}
+
+bool mergesTouchRows(pugi::xml_node worksheet, int first, int last) {
+    for (pugi::xml_node merge = worksheet.child("mergeCells").child("mergeCell"); merge;
+         merge = merge.next_sibling("mergeCell")) {
+        for (const QString& end : text(merge.attribute("ref")).split(QLatin1Char(':'))) {
+            const auto cell = parseCellReference(end);
+            if (!cell || (cell->row >= first && cell->row <= last)) return true;
+        }
+    }
+    return false;
+}
+
+// Takes column `index` (0 the mark's own) out of a table `width` columns
+// wide: in its caption row (the row above the mark, a caption over every
+// column) and in the mark's row the cells right of it move one to the left
+// with their styles, and the last column's cells go. False, with nothing
+// changed, for a table without such a caption row or with merged cells there.
+bool removeSheetTableColumn(pugi::xml_node worksheet, const CellPosition& mark, int width, int index) {
+    if (index < 0 || index >= width || width < 2 || mark.row < 2) return false;
+    const pugi::xml_node sheetData = worksheet.child("sheetData");
+    pugi::xml_node caption;
+    pugi::xml_node markRow;
+    for (pugi::xml_node row = sheetData.child("row"); row; row = row.next_sibling("row")) {
+        if (rowNumberOf(row) == mark.row - 1) caption = row;
+        if (rowNumberOf(row) == mark.row) markRow = row;
+    }
+    if (!caption || mergesTouchRows(worksheet, mark.row - 1, mark.row)) return false;
+    for (int column = mark.column; column < mark.column + width; ++column) {
+        if (!cellAt(caption, column)) return false;
+    }
+    for (pugi::xml_node row : {caption, markRow}) {
+        if (!row) continue;
+        for (int column = mark.column + index; column < mark.column + width; ++column) {
+            pugi::xml_node target = cellAt(row, column);
+            const pugi::xml_node source = cellAt(row, column + 1);
+            const bool last = column == mark.column + width - 1;
+            if (last || !source) {
+                if (target) row.remove_child(target);
+                continue;
+            }
+            pugi::xml_node moved = target ? row.insert_copy_before(source, target) : pugi::xml_node();
+            if (!moved) {
+                moved = findOrAddCell(row, column);
+                for (pugi::xml_attribute attribute : source.attributes()) {
+                    if (std::strcmp(attribute.name(), "r") != 0) moved.append_copy(attribute);
+                }
+                for (pugi::xml_node child : source.children()) moved.append_copy(child);
+            } else {
+                row.remove_child(target);
+            }
+            moved.attribute("r").set_value(cellReference({column, rowNumberOf(row)}).toUtf8().constData());
+        }
+    }
+    return true;
 }
 
 // ---- The picture -----------------------------------------------------------
@@ -340,6 +407,7 @@ FilledDocument fillSectionWorkbook(const OfficePackage& templatePackage, const S
     }
 
     std::vector<Mark> marks;
+    std::deque<std::vector<QStringList>> narrowedTables;  // the rows of tables printed without a column
     const pugi::xml_node definedNames = workbook.rootElement().raw().child("definedNames");
     for (pugi::xml_node name : definedNames.children("definedName")) {
         const auto target = parseNameTarget(xmlTextFromUtf8(name.text().get()).trimmed());
@@ -347,6 +415,13 @@ FilledDocument fillSectionWorkbook(const OfficePackage& templatePackage, const S
         Mark mark{text(name.attribute("name")), target->cell};
         if (const auto table = content.tables.find(mark.name); table != content.tables.end()) {
             mark.rows = &*table;
+            const auto leftOut = content.leftOutCells.find(mark.name);
+            // Cell k of a row (0 the row number) fills column k - 1 of the table.
+            const int width = table->empty() ? 0 : int(table->front().size()) - 1;
+            if (leftOut != content.leftOutCells.end() &&
+                removeSheetTableColumn(worksheet, mark.cell, width, *leftOut - 1)) {
+                mark.rows = &narrowedTables.emplace_back(rowsWithoutCell(*table, *leftOut));
+            }
         } else if (const auto value = content.values.find(mark.name); value != content.values.end()) {
             mark.value = &*value;
         } else {

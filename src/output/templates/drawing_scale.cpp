@@ -157,7 +157,7 @@ std::optional<QString> calculateDrawingScale(const DrawingScaleInput& input, Pro
     if (!frame.error.isEmpty()) {
         // An unreadable template says why instead of passing as one without frames.
         status.showStatus(kNotCalculated);
-        prompts.warn(frame.converterMissing
+        prompts.warn(frame.errorIsWholeMessage
                          ? frame.error
                          : QStringLiteral("Не удается прочитать файл шаблона %1: %2")
                                .arg(QDir::toNativeSeparators(found.path), frame.error));

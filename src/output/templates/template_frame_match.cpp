@@ -34,7 +34,7 @@ FrameMeasurement OfficeTemplateFrameMeasurer::measure(const QString& path, Templ
     const TemplateFrameList frames = readTemplateFrames(path, kind, m_converter);
     FrameMeasurement result;
     result.error = frames.error;
-    result.converterMissing = frames.converterMissing;
+    result.errorIsWholeMessage = frames.errorIsWholeMessage;
     if (frames.ok()) result.size = matchTemplateFrame(frames.frames, kind, sectionKey, table);
     return result;
 }

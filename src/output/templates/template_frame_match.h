@@ -35,7 +35,7 @@ FrameSize matchTemplateFrame(const std::vector<TemplateFrame>& frames, TemplateK
 struct FrameMeasurement {
     FrameSize size;
     QString error;  // why the template could not be read; empty when it was
-    bool converterMissing = false;
+    bool errorIsWholeMessage = false;
 };
 
 // Measures the drawing frame of a template file (see readTemplateFrames).

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/office/office_converter.h"
+#include "platform/office/office_failure_text.h"
 #include "platform/office/office_package.h"
 
 namespace veredan {
@@ -271,11 +272,14 @@ TemplateFrameList readTemplateFrames(const QString& path, TemplateKind kind, Off
         const QString target = kind == TemplateKind::Excel    ? QStringLiteral("xlsx")
                                : kind == TemplateKind::Writer ? QStringLiteral("odt")
                                                               : QStringLiteral("docx");
-        const OfficeConversion converted = converter.convert(
-            path, target, kind == TemplateKind::Excel ? OfficeSuiteProgram::Calc : OfficeSuiteProgram::Writer);
+        const OfficeSuiteProgram program = kind == TemplateKind::Excel ? OfficeSuiteProgram::Calc : OfficeSuiteProgram::Writer;
+        const OfficeConversion converted = converter.convert(path, target, program);
         if (!converted.bytes) {
-            TemplateFrameList list = failure(converted.error);
-            list.converterMissing = converted.converterMissing;
+            // LibreOffice's own English words stay out of the message.
+            TemplateFrameList list = failure(converted.converterMissing
+                                                 ? converted.error
+                                                 : officeFailureText(path, converted.error, program).message);
+            list.errorIsWholeMessage = true;
             return list;
         }
         bytes = *converted.bytes;

@@ -24,7 +24,9 @@ struct TemplateFrame {
 struct TemplateFrameList {
     std::vector<TemplateFrame> frames;
     QString error;            // why the template could not be read; empty on success
-    bool converterMissing = false;
+    // The error is a whole message for the user (LibreOffice missing or failing
+    // on a legacy template), not a reason to put after the template's name.
+    bool errorIsWholeMessage = false;
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -143,11 +143,12 @@ TEST_F(DocumentWriting, PointRowsAreRepeatedWithDashesInEmptyCells) {
          "Подчеркивание", "Примечание"},
         {"1", "ЗУ1", "н1", "100.00", "", "Круг", "Красный", "Сплошная", "Синий", "1", "1", "межа"},
         {"2", "", "", "", "", "Круг", "", "", "", "", "", ""},  // no catalogue value: not printed
-        {"3", "ЗУ1", "н2", "101.00", "201.00", "", "", "", "", "", "", ""},
+        {"3", "ЗУ2", "н2", "101.00", "201.00", "", "", "", "", "", "", ""},
     };
     const SectionContent content = collectSectionContent(definition, kind("Чертеж"), 1, reader, false);
     EXPECT_EQ(content.tables.value("ЧТочки"),
-              (std::vector<QStringList>{{"1", "ЗУ1", "н1", "100.00", ""}, {"3", "ЗУ1", "н2", "101.00", "201.00"}}));
+              (std::vector<QStringList>{{"1", "ЗУ1", "н1", "100.00", ""}, {"3", "ЗУ2", "н2", "101.00", "201.00"}}));
+    EXPECT_FALSE(content.leftOutCells.contains("ЧТочки")) << "two parcels: each point names its parcel";
     EXPECT_FALSE(content.tables.contains("ЧЛинии"));  // the extra lines are the drawing's alone
     tick("Чертеж");
     for (const PrintApplication application : {PrintApplication::Writer, PrintApplication::Word}) {
@@ -160,7 +161,8 @@ TEST_F(DocumentWriting, PointRowsAreRepeatedWithDashesInEmptyCells) {
         EXPECT_TRUE(xml.contains(cell.arg("н2")));
         EXPECT_TRUE(xml.contains(cell.arg("-")));
         // Two rows, the template row gone with its mark.
-        EXPECT_EQ(xml.count(cell.arg("ЗУ1")), 2);
+        EXPECT_EQ(xml.count(cell.arg("ЗУ1")), 1);
+        EXPECT_EQ(xml.count(cell.arg("ЗУ2")), 1);
         for (const char* screenOnly : {"Круг", "Красный", "Сплошная", "межа", "Тип точки", "Цвет линии", "Курсив"}) {
             EXPECT_FALSE(xml.contains(screenOnly)) << screenOnly;
         }
@@ -168,11 +170,89 @@ TEST_F(DocumentWriting, PointRowsAreRepeatedWithDashesInEmptyCells) {
     }
 }
 
+// The official form names the parcel of each point only where several
+// parcels are drawn: with one, every route prints the catalogue without that
+// column and gives its width to the others.
+TEST_F(DocumentWriting, OneParcelsCatalogueLeavesOutTheParcelColumnInEveryRoute) {
+    reader.grids[field("ЧТочки")] = {
+        {"№", "Участок", "Точка", "X", "Y"},
+        {"1", "ЗУ1", "н1", "2205521.27", "410341.14"},
+        {"2", "", "н2", "2205531.27", "410351.14"},
+        {"3", "ЗУ1", "н3", "2205541.27", "410361.14"},  // the same parcel named again
+    };
+    const SectionContent content = collectSectionContent(definition, kind("Чертеж"), 1, reader, true);
+    EXPECT_EQ(content.leftOutCells.value("ЧТочки", -1), 1);
+    tick("Чертеж");
+
+    const QString parcelCaption = "Обозначение земельного участка";
+    const QString pointCaption = "Обозначение характерных точек границы";
+    {
+        SCOPED_TRACE("Word");
+        const QStringList written = print(PrintApplication::Word);
+        ASSERT_EQ(written.size(), 1);
+        QFile::copy(written[0], testing::artifactPath("one_parcel_catalogue.docx"));
+        const QString xml = testing::partText(testing::readBytes(written[0]), "word/document.xml");
+        EXPECT_FALSE(xml.contains(parcelCaption));
+        EXPECT_FALSE(xml.contains("ЗУ1"));
+        EXPECT_TRUE(xml.contains(pointCaption));
+        EXPECT_TRUE(xml.contains("<w:t xml:space=\"preserve\">н1</w:t>"));
+        // Three grid columns as wide together as the template's four; the cells agree.
+        const QRegularExpression gridColumn("<w:gridCol w:w=\"(\\d+)\"");
+        int total = 0;
+        int columns = 0;
+        for (const auto& match : gridColumn.globalMatch(xml)) {
+            total += match.captured(1).toInt();
+            ++columns;
+        }
+        EXPECT_EQ(columns, 3);
+        EXPECT_NEAR(total, 10203, 2);
+        EXPECT_FALSE(xml.contains("<w:tcW w:w=\"2938\""));
+    }
+    {
+        SCOPED_TRACE("Writer");
+        const QStringList written = print(PrintApplication::Writer);
+        ASSERT_EQ(written.size(), 1);
+        QFile::copy(written[0], testing::artifactPath("one_parcel_catalogue.odt"));
+        const QString xml = testing::partText(testing::readBytes(written[0]), "content.xml");
+        EXPECT_FALSE(xml.contains(parcelCaption));
+        EXPECT_FALSE(xml.contains("ЗУ1"));
+        EXPECT_TRUE(xml.contains("<text:p text:style-name=\"TableContents\">н3</text:p>"));
+        EXPECT_EQ(xml.count("<table:table-column "), 3);
+        // The columns left are as wide together as the template's four (18 cm).
+        double total = 0;
+        const QRegularExpression used("<table:table-column table:style-name=\"([^\"]+)\"");
+        for (const auto& column : used.globalMatch(xml)) {
+            const QRegularExpression width("style:name=\"" + QRegularExpression::escape(column.captured(1)) +
+                                           "\" style:family=\"table-column\">\\s*<style:table-column-properties "
+                                           "style:column-width=\"([0-9.]+)cm\"");
+            total += width.match(xml).captured(1).toDouble();
+        }
+        EXPECT_NEAR(total, 18.0, 0.01);
+    }
+    {
+        SCOPED_TRACE("Excel");
+        const QStringList written = print(PrintApplication::Excel, "Чертеж");
+        ASSERT_FALSE(written.isEmpty());
+        QFile::copy(written.first(), testing::artifactPath("one_parcel_catalogue.xlsx"));
+        const QString sheet = testing::partText(testing::readBytes(written.first()), "xl/worksheets/sheet1.xml");
+        EXPECT_FALSE(sheet.contains(parcelCaption));
+        // The captions moved one column left, framed as before; nothing right of Y.
+        EXPECT_TRUE(sheet.contains("<c r=\"A7\" s=\"2\" t=\"inlineStr\"><is><t>" + pointCaption + "</t></is></c>") ||
+                    sheet.contains("<c r=\"A7\" s=\"2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + pointCaption))
+            << sheet.toStdString();
+        EXPECT_FALSE(sheet.contains("<c r=\"D7\""));
+        EXPECT_FALSE(sheet.contains("<c r=\"D8\""));
+        EXPECT_TRUE(sheet.contains("<c r=\"A8\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">н1</t></is></c>"))
+            << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains("<c r=\"C10\" s=\"7\"><v>410361.14</v></c>"));
+    }
+}
+
 TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhenAsked) {
     reader.grids[field("ЧТочки")] = {
         {"№", "Участок", "Точка", "X", "Y"},
         {"1", "ЗУ1", "н1", "100.00", "200.00"},
-        {"2", "ЗУ1", "н2", "101.00", "201.00"},
+        {"2", "ЗУ2", "н2", "101.00", "201.00"},
     };
     setText("ЧМасштаб", "500");
     tick("Титульный");  // the selection does not matter: Excel takes the drawing on screen

@@ -168,5 +168,18 @@ TEST_F(DrawingScaleTest, ALegacyTemplateWithoutLibreOfficeNamesThePackage) {
     EXPECT_EQ(status.last(), QStringLiteral("Масштаб не был рассчитан."));
 }
 
+TEST_F(DrawingScaleTest, ALegacyTemplateLibreOfficeCannotLoadIsToldInRussian) {
+    addTemplate(QStringLiteral("ЧертежА2.xlt"), testing::legacyBinaryBytes());
+    converter.answer.error = QStringLiteral("Error: source file could not be loaded");
+    prompts.then(Answer::Cancel).then(Answer::Ok);
+    EXPECT_FALSE(run("", pointsSpanning(10, 10)));
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    const QString shown = prompts.messages()[1].text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("LibreOffice не смог открыть файл "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ЧертежА2.xlt"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("could not be loaded"))) << shown.toStdString();
+    EXPECT_EQ(status.last(), QStringLiteral("Масштаб не был рассчитан."));
+}
+
 }  // namespace
 }  // namespace veredan

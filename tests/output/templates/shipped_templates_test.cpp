@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -177,6 +178,42 @@ TEST(ShippedTemplates, TextsAreSpeltInOneScriptAndCarryNoScreenOnlyFields) {
             EXPECT_EQ(mixed, QStringList{}) << part.toStdString();
             const QString xml = QString::fromUtf8(printedXmlBytes(document.documentNode(), pugi::format_raw));
             for (const QString& key : screenOnly) EXPECT_FALSE(xml.contains(key)) << part.toStdString() << " " << key.toStdString();
+        }
+    }
+}
+
+// A heading is printed once: a table whose caption is the heading just above
+// it carries no second copy of it.
+TEST(ShippedTemplates, NoParagraphRepeatsTheOneBeforeIt) {
+    for (const QString& file : QDir(shippedTemplates()).entryList(QDir::Files)) {
+        if (!file.endsWith(".dot") && !file.endsWith(".ott")) continue;
+        SCOPED_TRACE(file.toStdString());
+        OfficePackage package;
+        QString error;
+        ASSERT_TRUE(package.openFile(shippedTemplates() + "/" + file, &error)) << error.toStdString();
+        const QString part = file.endsWith(".ott") ? "content.xml" : "word/document.xml";
+        XmlDocument document;
+        ASSERT_TRUE(package.readXml(part, document, &error)) << error.toStdString();
+        const char* paragraph = file.endsWith(".ott") ? "text:p" : "w:p";
+        QString previous;
+        const pugi::xml_node root = document.rootElement().raw();
+        for (pugi::xml_node node = root; node; node = nextXmlNodeInSubtree(node, root)) {
+            if (node.type() != pugi::node_element || std::strcmp(node.name(), paragraph) != 0) continue;
+            // A paragraph holding a frame is judged by the frame's own paragraphs.
+            QString whole;
+            bool holdsParagraphs = false;
+            for (pugi::xml_node piece = node.first_child(); piece; piece = nextXmlNodeInSubtree(piece, node)) {
+                if (piece.type() == pugi::node_pcdata) whole += QString::fromUtf8(piece.value());
+                if (piece.type() == pugi::node_element && std::strcmp(piece.name(), paragraph) == 0) holdsParagraphs = true;
+            }
+            // Word's text box is written twice: for current readers and as the older fallback.
+            bool inFallback = false;
+            for (pugi::xml_node up = node.parent(); up; up = up.parent()) inFallback |= std::strcmp(up.name(), "mc:Fallback") == 0;
+            if (holdsParagraphs || inFallback) continue;
+            if (!whole.trimmed().isEmpty()) {
+                EXPECT_NE(whole, previous) << whole.toStdString();
+                previous = whole;
+            }
         }
     }
 }

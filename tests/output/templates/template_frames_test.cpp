@@ -100,7 +100,7 @@ TEST(TemplateFrames, UnreadableTemplatesReportTheirReason) {
     converter.answer.error = missingLibreOfficeMessage(OfficeSuiteProgram::Calc);
     const FrameMeasurement legacy =
         measureBytes(testing::legacyBinaryBytes(), QStringLiteral("ЧертежА2.xlt"), TemplateKind::Excel, converter);
-    EXPECT_TRUE(legacy.converterMissing);
+    EXPECT_TRUE(legacy.errorIsWholeMessage);
     EXPECT_TRUE(legacy.error.endsWith("libreoffice-calc-nogui"));
     ASSERT_EQ(converter.calls.size(), 1u);
     EXPECT_EQ(converter.calls[0].format, "xlsx");
