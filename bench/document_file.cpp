@@ -6,9 +6,12 @@
 #include <QApplication>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -23,6 +26,7 @@
 #include "shell/main_window.h"
 #include "shell/open_document.h"
 #include "platform/grid_model.h"
+#include "platform/memory_release.h"
 #include "platform/settings_store.h"
 
 namespace veredan {
@@ -30,21 +34,56 @@ namespace {
 
 constexpr int kPoints = 58;  // the table ЧТочки of the drawing section
 
-// The process's peak resident memory in kB (VmHWM), 0 when unknown.
-double peakResidentKb() {
+// One of the process's memory figures in kB ("VmHWM:", "VmRSS:"), 0 when unknown.
+double memoryKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6));
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::strlen(key)));
     }
     return 0;
 }
 
-void reportRowsAndMemory(benchmark::State& state) {
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = peakResidentKb();
-}
+// The memory one run of the work takes: the peak resident memory is set back
+// to the resident memory before the work (Linux: "5" into clear_refs), then
+// read after it. Counters, beside the times:
+//   file_MiB       the plan file's size;
+//   peak_MiB       the process's peak resident memory during the work;
+//   peak_per_file  (peak - resident before) / file: what the work took at most;
+//   held_per_file  (resident after - resident before) / file: what it kept.
+class MemoryWatch {
+public:
+    explicit MemoryWatch(const QString& file) : m_fileKb(double(QFileInfo(file).size()) / 1024) {}
+
+    // Freed memory the allocator keeps is handed back first, so that the
+    // resident memory before is what is live.
+    void start() {
+        ReleaseFreedMemory();
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_beforeKb = memoryKb("VmRSS:");
+    }
+    void stop() {
+        ReleaseFreedMemory();
+        m_peakKb = std::max(m_peakKb, memoryKb("VmHWM:") - m_beforeKb);
+        m_heldKb = memoryKb("VmRSS:") - m_beforeKb;
+        m_absolutePeakKb = std::max(m_absolutePeakKb, memoryKb("VmHWM:"));
+    }
+    void report(benchmark::State& state) const {
+        state.counters["rows"] = double(state.range(0));
+        state.counters["file_MiB"] = m_fileKb / 1024;
+        state.counters["peak_MiB"] = m_absolutePeakKb / 1024;
+        state.counters["peak_per_file"] = m_fileKb > 0 ? m_peakKb / m_fileKb : 0;
+        state.counters["held_per_file"] = m_fileKb > 0 ? m_heldKb / m_fileKb : 0;
+    }
+
+private:
+    double m_fileKb = 0;
+    double m_beforeKb = 0;
+    double m_peakKb = 0;
+    double m_heldKb = 0;
+    double m_absolutePeakKb = 0;
+};
 
 // Every copy has a page; grids have the columns of their table.
 class MemoryWindow final : public DocumentSink, public DocumentSource {
@@ -91,16 +130,18 @@ public:
     QHash<int, QList<QStringList>> grids;
 };
 
-// A plan of one title and one drawing copy whose point table has `rows` rows.
+// A plan of one title and one drawing copy whose point table has `rows` rows,
+// seven cells of each filled as a cadastral import fills them (about 440
+// bytes a row).
 QString writePlan(const QTemporaryDir& folder, int rows) {
     QStringList lines = {R"("Раздел","Титульный","1","1","1")", R"("Раздел","Чертеж","1","1","1")",
                          R"("Титульный","1","ТЛНомер","RU 12/3 """"Южный""""<ENTER>вторая строка")"};
-    const QStringList columns = {"ППНомерЗемУч", "ППНомерТочки", "ППX",     "ППY",     "ППТипТочки", "ППЦветТочки",
-                                 "ППТипЛинии",   "ППЦветЛинии",  "ППКурсив", "ПППодч", "ПППримечание"};
+    const QStringList columns = {"ППНомерЗемУч", "ППНомерТочки", "ППX",        "ППY",
+                                 "ППТипТочки",   "ППТипЛинии",   "ПППримечание"};
     for (int r = 1; r <= rows; ++r) {
         const QStringList cells = {"1", QString::number(r), QString::number(512000 + r * 0.37, 'f', 2),
-                                   QString::number(2204000 + r * 0.41, 'f', 2), "Круг", "красный", "Сплошная",
-                                   "черный", "0", "0", "точка \"" + QString::number(r) + "\""};
+                                   QString::number(2204000 + r * 0.41, 'f', 2), "Круг", "Сплошная",
+                                   "точка \"" + QString::number(r) + "\""};
         for (int c = 0; c < columns.size(); ++c)
             lines.append(JoinQuotedFields({"Чертеж", "1", "ЧТочки", QString::number(r), columns[c], cells[c]}));
     }
@@ -127,14 +168,19 @@ struct PlanOnDisk {
 
 void BM_OpenDocument(benchmark::State& state) {
     PlanOnDisk plan(int(state.range(0)));
+    MemoryWatch memory(plan.path);
     for (auto _ : state) {
-        MemoryWindow window;
-        const DocumentOpenResult result = plan.openInto(window);
-        if (!result.opened || result.linesNotRead != 0 || window.grids.value(kPoints).size() != state.range(0) + 1)
-            state.SkipWithError("the plan did not read back whole");
-        benchmark::DoNotOptimize(window.grids);
+        memory.start();
+        {
+            MemoryWindow window;
+            const DocumentOpenResult result = plan.openInto(window);
+            if (!result.opened || result.linesNotRead != 0 || window.grids.value(kPoints).size() != state.range(0) + 1)
+                state.SkipWithError("the plan did not read back whole");
+            benchmark::DoNotOptimize(window.grids);
+        }
+        memory.stop();
     }
-    reportRowsAndMemory(state);
+    memory.report(state);
 }
 
 void BM_SaveDocument(benchmark::State& state) {
@@ -142,25 +188,33 @@ void BM_SaveDocument(benchmark::State& state) {
     MemoryWindow window;
     plan.openInto(window);
     const QString saved = plan.folder.filePath("Сохранённый.vrd");
+    MemoryWatch memory(plan.path);
     for (auto _ : state) {
+        memory.start();
         if (!saveDocumentFile(saved, plan.definition, window, BackupOldFile::No).ok)
             state.SkipWithError("the plan was not written");
+        memory.stop();
     }
-    reportRowsAndMemory(state);
+    memory.report(state);
 }
 
 // The floor: reading the same file and cutting its lines into fields.
 void BM_RawReadAndSplit(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = writePlan(folder, int(state.range(0)));
+    MemoryWatch memory(path);
     for (auto _ : state) {
-        const TextFileRead read = readTextFile(path);
-        qsizetype fields = 0;
-        for (const QString& line : read.lines)
-            fields += SplitQuotedFields(line).size();
-        benchmark::DoNotOptimize(fields);
+        memory.start();
+        {
+            const TextFileRead read = readTextFile(path);
+            qsizetype fields = 0;
+            for (const QString& line : read.lines)
+                fields += SplitQuotedFields(line).size();
+            benchmark::DoNotOptimize(fields);
+        }
+        memory.stop();
     }
-    reportRowsAndMemory(state);
+    memory.report(state);
 }
 
 // The main window with its open document, shown as a user has it, and a
@@ -186,29 +240,37 @@ struct ShownWindow {
 void BM_OpenDocumentInWindow(benchmark::State& state) {
     ShownWindow shown(int(state.range(0)));
     const int points = elementNumber(1, kPoints);
+    MemoryWatch memory(shown.path);
     for (auto _ : state) {
+        memory.start();
         if (!shown.document->readDocumentFile(shown.path) ||
             shown.document->pages().grid(points)->rows() != state.range(0) + 1)
             state.SkipWithError("the plan did not read back whole");
+        memory.stop();
     }
-    reportRowsAndMemory(state);
+    memory.report(state);
 }
 
 void BM_SaveDocumentFromWindow(benchmark::State& state) {
     ShownWindow shown(int(state.range(0)));
     shown.document->readDocumentFile(shown.path);
     const QString saved = shown.folder.filePath("Сохранённый.vrd");
+    MemoryWatch memory(shown.path);
     for (auto _ : state) {
-        if (!shown.document->writeDocumentFile(saved, UnwritableCharacters::Refuse).ok) state.SkipWithError("the plan was not written");
+        memory.start();
+        if (!shown.document->writeDocumentFile(saved, UnwritableCharacters::Refuse).ok)
+            state.SkipWithError("the plan was not written");
+        memory.stop();
     }
-    reportRowsAndMemory(state);
+    memory.report(state);
 }
 
-BENCHMARK(BM_RawReadAndSplit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDocumentInWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SaveDocumentFromWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Each run takes seconds at these sizes: one iteration each.
+BENCHMARK(BM_RawReadAndSplit)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenDocument)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveDocument)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenDocumentInWindow)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveDocumentFromWindow)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace veredan

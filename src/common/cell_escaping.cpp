@@ -95,31 +95,42 @@ QString UnescapeCellText(QString& value) {
 QString UnescapeCellText(const QString& value) { return undoubleQuotes(tagsToLineBreaks(value)); }
 
 QStringList SplitQuotedFields(const QString& line) {
+    // Text outside quotes (the commas) is passed over; inside, a doubled quote
+    // stands for one and a single quote ends the field; a field the line ends
+    // in (an opening quote at its end included) is taken as it stands. A field without doubled quotes is cut out in
+    // one piece: large files hold millions of them.
     QStringList fields;
-    QString field;
-    bool inside = false;
     const qsizetype n = line.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = line.at(i);
-        if (!inside) {
-            if (c == QLatin1Char('"')) {
-                inside = true;
-                field.clear();
+    qsizetype at = 0;
+    while (at < n) {
+        const qsizetype open = line.indexOf(QLatin1Char('"'), at);
+        if (open < 0)
+            break;
+        qsizetype from = open + 1;
+        QString field;
+        for (;;) {
+            const qsizetype quote = line.indexOf(QLatin1Char('"'), from);
+            if (quote < 0) {
+                field += QStringView(line).mid(from);
+                at = n;
+                break;
             }
-            continue;
+            const bool doubled = quote + 1 < n && line.at(quote + 1) == QLatin1Char('"');
+            if (field.isEmpty() && !doubled) {
+                field = line.mid(from, quote - from);
+            } else {
+                field += QStringView(line).mid(from, quote + (doubled ? 1 : 0) - from);
+            }
+            if (!doubled) {
+                at = quote + 1;
+                break;
+            }
+            from = quote + 2;
         }
-        if (c != QLatin1Char('"')) {
-            field.append(c);
-        } else if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
-            field.append(c);
-            ++i;
-        } else {
-            fields.append(field);
-            inside = false;
-        }
-    }
-    if (inside)
+        if (field.capacity() > field.size())
+            field.squeeze();
         fields.append(field);
+    }
     return fields;
 }
 

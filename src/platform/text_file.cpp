@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "common/cyrillic_codepages.h"
+#include "platform/text_file_lines.h"
 
 namespace veredan {
 
@@ -54,13 +55,24 @@ FileBytesRead readFileBytes(const QString& path, qint64 maxBytes) {
 }
 
 FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
+    return writeFileBytes(path, QByteArrayList{bytes});
+}
+
+FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks) {
     FileBytesWrite result;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
         return result;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    for (const QByteArray& block : blocks) {
+        if (file.write(block) != block.size()) {
+            result.error = file.errorString();
+            file.cancelWriting();
+            return result;
+        }
+    }
+    if (!file.commit()) {
         result.error = file.errorString();
         file.cancelWriting();
         return result;
@@ -90,12 +102,13 @@ FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
 
 TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
     TextFileRead result;
-    FileBytesRead read = readFileBytes(path, maxBytes);
-    if (!read.ok) {
-        result.error = read.error;
+    TextFileLines file(path, maxBytes);
+    for (QString line; file.next(line);) result.lines.append(std::move(line));
+    if (!file.ok()) {
+        result.lines.clear();
+        result.error = file.error();
         return result;
     }
-    result.lines = splitTextLines(decodeWindows1251(read.bytes));
     result.ok = true;
     return result;
 }
@@ -124,13 +137,16 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
         bytes += encoded.bytes;
         bytes += "\r\n";
     }
+    return writeEncodedTextFile(path, QByteArrayList{bytes}, backup);
+}
 
+TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes, BackupOldFile backup) {
     if (backup == BackupOldFile::Yes && QFileInfo(path).isFile()) {
         const QString backupPath = backupPathFor(path);
         QFile::remove(backupPath);
         QFile::copy(path, backupPath);
     }
-
+    TextFileWrite result;
     const FileBytesWrite written = writeFileBytes(path, bytes);
     result.ok = written.ok;
     result.error = written.error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,8 @@ struct FileBytesWrite {
 // Replaces the file's content whole and atomically: either the new bytes are
 // in place or the old file is left as it was.
 FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes);
+// The same for bytes held in blocks, written one after another.
+FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks);
 
 // Adds the bytes at the end of an existing file in one write, for logs that
 // grow line by line; a missing file is refused, not created.
@@ -62,6 +65,11 @@ enum class BackupOldFile { No, Yes };
 // first copied to backupPathFor(path).
 TextFileWrite writeTextFile(const QString& path, const QStringList& lines,
                             BackupOldFile backup = BackupOldFile::No);
+
+// The same for text already encoded (Windows-1251, each line ended by CR LF),
+// held in blocks: a large file's bytes need not lie in one piece.
+TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes,
+                                   BackupOldFile backup = BackupOldFile::No);
 
 // "folder/inivrd.txt" -> "folder/inivrd_bak.txt": "_bak" before the extension.
 QString backupPathFor(const QString& path);

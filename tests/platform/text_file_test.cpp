@@ -44,6 +44,28 @@ TEST(TextFile, SplitsLinesAtCrLfAndLfOnly) {
     }
 }
 
+// The file is read a megabyte at a time: a line end, a CR LF pair or a line
+// cut by a block boundary reads as it does from the whole text.
+TEST(TextFile, ReadsLinesAcrossReadingBlocksAsFromTheWholeText) {
+    testing::TempHome home;
+    const qsizetype block = 1024 * 1024;
+    const QByteArray filler(block - 1, 'x');
+    const QByteArray texts[] = {
+        "", "a", "a\r\nb\r\n", "a\rb\r\n", "a\r\n\r\n",
+        filler + "\r\nnext\r\n",   // CR ends the first block, LF begins the second
+        filler + "y\r\nnext",        // the line end begins the second block
+        filler + "\nnext\n\n",      // LF ends the first block
+        filler + filler + "zz\r",    // one line over three blocks, a lone CR at its end
+    };
+    for (const QByteArray& text : texts) {
+        const QString path = home.file("blocks.txt");
+        writeBytes(path, text);
+        const TextFileRead read = readTextFile(path);
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(read.lines, splitTextLines(QString::fromLatin1(text))) << text.left(20).toStdString();
+    }
+}
+
 TEST(TextFile, ReadsLfOnlyFileWrittenElsewhere) {
     testing::TempHome home;
     const QString path = home.file("lf.txt");

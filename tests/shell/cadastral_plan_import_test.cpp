@@ -92,5 +92,39 @@ TEST(CadastralPlanImport, ParcelsThenTheBlockBoundaryZonesAndBoundEachClosedAndD
     EXPECT_TRUE(editor.title().contains(QStringLiteral("* - ")));
 }
 
+// A plan whose drawing table is filled, its current cell in the first column
+// of a low row: clearing the table for the import moves the current cell onto
+// the first column of its one row, which is no click on the column's caption,
+// so the contour sort (another command's question) is not offered meanwhile.
+TEST(CadastralPlanImport, ClearingAFilledTableAsksNoQuestionOfAnotherCommand) {
+    TempHome home;
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    Editor editor(AppContext{home.path(), &settings, &prompts});
+    editor.activate();
+    const QString path = home.file(QStringLiteral("kpt.xml"));
+    writeBytes(path, planFile());
+    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
+    GridModel* points = editor.grid(QStringLiteral("ЧТочки"));
+    ASSERT_NE(points, nullptr);
+    const int rows = 7000;
+    points->setRows(rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+        points->setTextMatrix(r, 1, QStringLiteral("ЗУ%1").arg(rows - r));
+        points->setTextMatrix(r, 3, QString::number(1000 + r));
+        points->setTextMatrix(r, 4, QString::number(2000 + r));
+    }
+    points->setCurrentCell(rows, 1);
+    answerFile(prompts, path);
+    prompts.then(Answer::Yes);  // the table is filled: clear it
+    ModalFormConfirmer confirmer;
+    editor.window->menuCommands().dispatch(QStringLiteral("ImpXML"));
+    EXPECT_FALSE(prompts.asked().contains(QStringLiteral("Сортировать контуры по обозначению?")))
+        << prompts.asked().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импорт успешно завершен."));
+    EXPECT_EQ(points->textMatrix(1, 1), QStringLiteral("02:55:010101:1"));
+}
+
 }  // namespace
 }  // namespace veredan::testing

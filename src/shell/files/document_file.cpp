@@ -9,6 +9,8 @@
 #include "platform/memory_release.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
+#include "platform/text_file_lines.h"
+#include "shell/files/document_snapshot.h"
 #include "shell/files/open_progress.h"
 
 namespace veredan {
@@ -22,6 +24,8 @@ QString noDocumentLinesText(const QString& path) {
 
 // A document file far larger than any plan is refused before it is read.
 constexpr qint64 kMaxDocumentBytes = 256LL * 1024 * 1024;
+// Lines read between two reports of progress.
+constexpr qsizetype kLinesPerReport = 4096;
 
 QString folderOf(const QString& path) {
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
@@ -69,7 +73,7 @@ struct ApplyVisitor {
         if (!r.printed.isEmpty())
             setFlags(r.kind, r.printed, printedFlagged, &DocumentSink::setCopyPrinted);
     }
-    void operator()(const RasterRecordLine& r) { sink.setRaster(r.kind, r.copy, r.raster); }
+    void operator()(const RasterRecordLine& r) { sink.setRaster(r.kind, r.copy, *r.raster); }
     void operator()(const FieldValueRecord& r) {
         buildPagesOnce();
         if (!sink.setFieldValue(r.element, r.value))
@@ -143,20 +147,22 @@ QString openOutcomeText(int linesNotRead) {
     return QStringLiteral("Файл открыт не полностью: не прочитано строк: %1.").arg(linesNotRead);
 }
 
-int applyDocumentContent(const DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
+int applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
                          qsizetype lineBreaks, WorkProgress* work) {
     OpenProgress progress(lineBreaks);
     bool pagesBuilt = false;
     int refused = 0;
     ApplyVisitor visitor{sink, content.tableRows, pagesBuilt, refused};
-    qsizetype next = 0;
+
     if (work) work->beginStage(QStringLiteral("Заполнение страниц..."), content.linesRead);
     for (int line = 0; line < content.linesRead; ++line) {
         if (const std::optional<QString> text = progress.beforeLine())
             status.showStatus(*text);
         if (work && line % 1024 == 0) work->advance(line);
-        for (; next < content.records.size() && content.records[next].line == line; ++next)
-            std::visit(visitor, content.records[next].record);
+        // Each record is let go once applied: the records and the filled
+        // pages are not held whole at once.
+        for (; !content.records.empty() && content.records.front().line == line; content.records.pop_front())
+            std::visit(visitor, content.records.front().record);
     }
     if (work) work->advance(content.linesRead);
     sink.layoutAllPages();
@@ -176,31 +182,41 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         prompts.warn(problem);
         return result;
     }
-    // Read and parsed off the window's thread; the lines are let go once
-    // parsed, so the text and the records are not held at once for long.
+    // Read and parsed off the window's thread, a line at a time.
     InlineWorkRunner inlineRunner;
     LongWorkRunner& runner = longWork ? *longWork : inlineRunner;
     QString readError;
     qsizetype lineBreaks = 0;
     DocumentFileContent content;
     bool cancelled = false;
-    runner.run([&](WorkProgress& progress) {
-        progress.beginStage(QStringLiteral("Чтение файла..."), 0);
-        TextFileRead read = readTextFile(path, kMaxDocumentBytes);
-        if (!read.ok) {
-            readError = read.error.isEmpty() ? QStringLiteral("не удалось прочитать файл.") : read.error;
+    const bool finished = runner.run([&](WorkProgress& progress) {
+        TextFileLines file(path, kMaxDocumentBytes);
+        if (!file.ok()) {
+            readError = file.error();
             return;
         }
-        lineBreaks = read.lines.size();
-        if (progress.cancelRequested()) {
-            cancelled = true;
+        // The lines are parsed as they are read: the file is never held whole.
+        progress.beginStage(QStringLiteral("Чтение файла..."), file.size());
+        DocumentLineParser parser(definition);
+        for (QString line; file.next(line);) {
+            parser.addLine(line);
+            if (++lineBreaks % kLinesPerReport == 0) {
+                progress.advance(file.position());
+                if (progress.cancelRequested()) {
+                    cancelled = true;
+                    return;
+                }
+            }
+        }
+        if (!file.ok()) {
+            readError = file.error();
             return;
         }
-        content = parseDocumentLines(read.lines, definition, &progress);
-        cancelled = progress.cancelRequested();
-        read = TextFileRead();
-        ReleaseFreedMemory();
+        progress.advance(file.size());
+        content = parser.takeContent();
     });
+    cancelled = cancelled || !finished;
+    ReleaseFreedMemory();
     if (cancelled) {
         status.showStatus(kNotOpened);
         return result;
@@ -260,39 +276,62 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
                                    LongWorkRunner* longWork) {
     InlineWorkRunner inlineRunner;
     LongWorkRunner& runner = longWork ? *longWork : inlineRunner;
-    QStringList lines;
-    // The values are read where the window's controls live; a save is not cancelled.
+    // The values are taken where the window's controls live (the texts shared,
+    // not copied); the text is built and written off that thread. A save is
+    // not cancelled.
+    std::optional<DocumentSnapshot> snapshot;
     runner.runHere([&](WorkProgress& progress) {
         progress.offerCancel(false);
-        lines = documentFileLines(definition, source, nullptr, &progress);
+        progress.beginStage(QStringLiteral("Сбор значений плана..."), savedTableRows(definition, source));
+        snapshot.emplace(definition, source, &progress);
     });
     DocumentFileWrite result;
     bool anyUnwritable = false;
-    for (QString& line : lines) {
-        if (fitsWindows1251(line))
-            continue;
-        anyUnwritable = true;
-        if (unwritable == UnwritableCharacters::WriteAsQuestionMarks)
-            line = withWindows1251Substitutes(line);
-    }
-    if (anyUnwritable && unwritable == UnwritableCharacters::Refuse) {
+    const bool refuse = unwritable == UnwritableCharacters::Refuse;
+    runner.run([&](WorkProgress& progress) {
+        progress.offerCancel(false);
+        // Each line is encoded as it is made: the plan's text is never held
+        // whole, only its bytes, in blocks that are never copied to grow.
+        constexpr qsizetype kBlockBytes = 4 * 1024 * 1024;
+        QByteArrayList bytes{QByteArray()};
+        bytes.back().reserve(kBlockBytes);
+        writeDocumentFileLines(
+            definition, *snapshot,
+            [&](QString& line) {
+                if (!fitsWindows1251(line)) {
+                    anyUnwritable = true;
+                    if (!refuse)
+                        line = withWindows1251Substitutes(line);
+                }
+                if (anyUnwritable && refuse)
+                    return;
+                if (bytes.back().size() + line.size() + 2 > kBlockBytes) {
+                    bytes.append(QByteArray());
+                    bytes.back().reserve(std::max(kBlockBytes, line.size() + 2));
+                }
+                bytes.back() += encodeWindows1251(line).bytes;
+                bytes.back() += "\r\n";
+            },
+            nullptr, &progress);
+        if (anyUnwritable && refuse)
+            return;
+        progress.beginStage(QStringLiteral("Запись файла..."), 0);
+        static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup);
+        bytes.clear();
+        ReleaseFreedMemory();
+    });
+    if (anyUnwritable && refuse) {
         // The places are looked up only when there is something to name.
         QList<DocumentLineOrigin> origins;
-        lines = documentFileLines(definition, source, &origins);
+        const QStringList lines = documentFileLines(definition, *snapshot, &origins);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (const QString characters = charactersOutsideWindows1251(lines[i]); !characters.isEmpty())
                 result.unwritable.append({placeOfLine(definition, origins.value(i)), characters});
         }
         result.error = QStringLiteral("Некоторые символы нельзя записать в кодировке Windows-1251.");
-        return result;
     }
-    runner.run([&](WorkProgress& progress) {
-        progress.offerCancel(false);
-        progress.beginStage(QStringLiteral("Запись файла..."), 0);
-        static_cast<TextFileWrite&>(result) = writeTextFile(path, lines, backup);
-        lines = QStringList();
-        ReleaseFreedMemory();
-    });
+    snapshot.reset();
+    ReleaseFreedMemory();
     return result;
 }
 

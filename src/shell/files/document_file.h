@@ -40,10 +40,10 @@ QString documentFileNameProblem(const QString& path, const DocumentOpenSettings&
 // The status text at the end of a read.
 QString openOutcomeText(int linesNotRead);
 
-// Reads the document file into the sink. The file is checked, read whole and
-// parsed first ("Чтение файла...", "Разбор файла...", off the caller's thread
-// when a runner is given); when that fails or Cancel is pressed meanwhile, the
-// sink is not touched. Then the plan name is set, the document reset and every
+// Reads the document file into the sink. The file is checked, then read and
+// parsed a line at a time ("Чтение файла...", the bytes read of the file's
+// size, off the caller's thread when a runner is given); when that fails or
+// Cancel is pressed meanwhile, the sink is not touched. Then the plan name is set, the document reset and every
 // record applied in file order ("Заполнение страниц...", on the caller's
 // thread, no longer cancellable), the progress texts going to the status
 // sink, the pages built before the first element or cell line, and the
@@ -52,9 +52,10 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
                                     const DocumentOpenSettings& settings, DocumentSink& sink, StatusSink& status,
                                     Prompts& prompts, LongWorkRunner* longWork = nullptr);
 
-// Applies parsed records to the sink (the steps after the reset); the
-// number of lines the sink refused is added to the answer of skipped lines.
-int applyDocumentContent(const DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
+// Applies parsed records to the sink (the steps after the reset), letting
+// each go once applied; the number of lines the sink refused is added to the
+// answer of skipped lines.
+int applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
                          qsizetype lineBreaks, WorkProgress* progress = nullptr);
 
 // A value of the document that holds characters Windows-1251 cannot hold:
@@ -81,9 +82,9 @@ struct DocumentFileWrite : TextFileWrite {
 };
 
 // Writes the document file atomically, with the "_bak" copy of the old file.
-// With a runner, the text is built on the caller's thread ("Сохранение
-// файла...", values of the tables done of all) and written off it ("Запись
-// файла...").
+// The source's values are taken on the caller's thread ("Сбор значений
+// плана..."); with a runner, the text is built ("Сохранение файла...", rows
+// of the tables done of all) and written ("Запись файла...") off it.
 DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
                                const DocumentSource& source, BackupOldFile backup = BackupOldFile::Yes,
                                UnwritableCharacters unwritable = UnwritableCharacters::Refuse,

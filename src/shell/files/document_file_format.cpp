@@ -94,11 +94,13 @@ std::optional<RasterRecordLine> readRasterLine(const QStringList& fields, const 
     RasterRecordLine record;
     record.kind = head->first;
     record.copy = head->second == 0 ? 1 : head->second;
+    auto raster = std::make_shared<DocumentFileRaster>();
     for (int i = 0; i < int(kRasterNumbers.size()) && 3 + i < fields.size(); ++i)
-        record.raster.*kRasterNumbers[i] = ReadLeadingNumberAcceptingComma(fields[3 + i]);
+        (*raster).*kRasterNumbers[i] = ReadLeadingNumberAcceptingComma(fields[3 + i]);
     if (kRasterPathField < fields.size())
-        record.raster.path = UnescapeCellText(fields[kRasterPathField]);
-    record.raster.registered = true;
+        raster->path = UnescapeCellText(fields[kRasterPathField]);
+    raster->registered = true;
+    record.raster = std::move(raster);
     return record;
 }
 
@@ -234,7 +236,17 @@ struct RowCount {
     }
 };
 
-void appendTableLines(QStringList& lines, QList<DocumentLineOrigin>* origins, const DocumentDefinition& definition,
+// Hands each line on and counts the lines handed, for the origins.
+struct LineOutput {
+    const DocumentLineConsumer& take;
+    qsizetype count = 0;
+    void add(QString line) {
+        ++count;
+        take(line);
+    }
+};
+
+void appendTableLines(LineOutput& out, QList<DocumentLineOrigin>* origins, const DocumentDefinition& definition,
                       const DocumentSource& source, const QString& sectionKey, int copy, int fieldIndex, int element,
                       RowCount& rowCount) {
     const QString copyText = QString::number(copy);
@@ -263,7 +275,7 @@ void appendTableLines(QStringList& lines, QList<DocumentLineOrigin>* origins, co
                 continue;
             // Only the line-break step: a cell's quotes are doubled once, by the quoted line.
             EscapeCellText(text);
-            lines.append(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}));
+            out.add(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}));
             if (origins)
                 origins->append(DocumentLineOrigin{fieldIndex, copy, r, *first + c - 1, -1});
             rowWritten = true;
@@ -291,62 +303,63 @@ ValueKind valueKindOf(const QString& controlKind) {
     return ValueKind::None;
 }
 
+DocumentLineParser::DocumentLineParser(const DocumentDefinition& definition)
+    : m_definition(definition), m_tabsOfKind(definition.sectionKindCount(), 1) {}
+
+void DocumentLineParser::addLine(const QString& line) {
+    // Lines after the first empty line are not read, only counted.
+    if (m_emptyLineMet || line.isEmpty()) {
+        if (m_emptyLineMet && !line.isEmpty()) ++m_content.linesAfterEmptyLine;
+        m_emptyLineMet = true;
+        return;
+    }
+    const int index = m_line++;
+    m_content.linesRead = m_line;
+    const QStringList fields = SplitQuotedFields(line);
+    if (fields.isEmpty()) {
+        ++m_content.linesSkipped;
+        return;
+    }
+    if (fields[0] == kFileHeaderWord)
+        return;
+    std::optional<DocumentRecord> record = readLine(fields, m_definition);
+    if (record) {
+        if (const auto* section = std::get_if<SectionRecord>(&*record); section && section->kind < m_tabsOfKind.size()) {
+            const int present = int(section->present.count(true));
+            int total = 0;
+            for (int k = 0; k < m_tabsOfKind.size(); ++k)
+                total += k == section->kind ? std::max(present, 1) : m_tabsOfKind[k];
+            if (total > kMaxDocumentTabs) record.reset();
+            else m_tabsOfKind[section->kind] = std::max(present, 1);
+        }
+    }
+    if (!record) {
+        ++m_content.linesSkipped;
+        return;
+    }
+    if (const auto* cell = std::get_if<TableCellRecord>(&*record)) {
+        int& rows = m_content.tableRows[cell->element];
+        if (cell->row + 1 > rows) {
+            m_content.totalTableRows += cell->row + 1 - rows;
+            rows = cell->row + 1;
+        }
+    }
+    m_content.records.push_back({index, std::move(*record)});
+}
+
 DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition,
                                        WorkProgress* progress) {
-    DocumentFileContent content;
-    const qsizetype firstEmpty = lines.indexOf(QString());
-    const int readCount = int(firstEmpty < 0 ? lines.size() : firstEmpty);
-    content.linesRead = readCount;
-    for (qsizetype i = readCount + 1; i < lines.size(); ++i) {
-        if (!lines[i].isEmpty())
-            ++content.linesAfterEmptyLine;
-    }
-    content.records.reserve(readCount);
-    // Every kind shows one tab, or one per present copy; a section line that
-    // would take the document past the tabs a window can show is skipped.
-    QList<int> tabsOfKind(definition.sectionKindCount(), 1);
-    const auto tabsWith = [&tabsOfKind](const SectionRecord& section) {
-        const int present = int(section.present.count(true));
-        int total = 0;
-        for (int k = 0; k < tabsOfKind.size(); ++k) total += k == section.kind ? std::max(present, 1) : tabsOfKind[k];
-        return std::pair{total, std::max(present, 1)};
-    };
-    if (progress) progress->beginStage(QStringLiteral("Разбор файла..."), readCount);
-    for (int i = 0; i < readCount; ++i) {
+    DocumentLineParser parser(definition);
+    if (progress) progress->beginStage(QStringLiteral("Разбор файла..."), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         if (progress && i % kRowsPerReport == 0) {
             progress->advance(i);
-            if (progress->cancelRequested()) return content;
+            if (progress->cancelRequested()) return parser.takeContent();
         }
-        const QStringList fields = SplitQuotedFields(lines[i]);
-        if (fields.isEmpty()) {
-            ++content.linesSkipped;
-            continue;
-        }
-        if (fields[0] == kFileHeaderWord)
-            continue;
-        std::optional<DocumentRecord> record = readLine(fields, definition);
-        if (record) {
-            if (const auto* section = std::get_if<SectionRecord>(&*record); section && section->kind < tabsOfKind.size()) {
-                const auto [total, tabs] = tabsWith(*section);
-                if (total > kMaxDocumentTabs) record.reset();
-                else tabsOfKind[section->kind] = tabs;
-            }
-        }
-        if (record) {
-            if (const auto* cell = std::get_if<TableCellRecord>(&*record)) {
-                int& rows = content.tableRows[cell->element];
-                if (cell->row + 1 > rows) {
-                    content.totalTableRows += cell->row + 1 - rows;
-                    rows = cell->row + 1;
-                }
-            }
-            content.records.append({i, std::move(*record)});
-        } else {
-            ++content.linesSkipped;
-        }
+        parser.addLine(lines[i]);
     }
-    if (progress) progress->advance(readCount);
-    return content;
+    if (progress) progress->advance(lines.size());
+    return parser.takeContent();
 }
 
 QString documentContentProblem(const DocumentFileContent& content) {
@@ -357,32 +370,40 @@ QString documentContentProblem(const DocumentFileContent& content) {
         .arg(kMaxDocumentTableRows);
 }
 
-namespace {
-
-// The rows of every table a save writes (each table's rows after its header).
-qint64 tableRowsToWrite(const DocumentDefinition& definition, const DocumentSource& source, int kinds) {
-    qint64 rows = 0;
+void forEachSavedElement(const DocumentDefinition& definition, const DocumentSource& source,
+                         const std::function<void(const SavedElement&)>& visit) {
+    const int kinds = std::min(definition.sectionKindCount(), int(DocumentDefinition::kMaxSectionKinds));
     for (int k = 0; k < kinds; ++k) {
         const int firstField = definition.lSectionKindFirstFields.value(k, 0);
         const int endField = std::min(definition.lSectionKindFirstFields.value(k + 1, firstField),
                                       std::min(definition.fieldCount(), kFieldsPerCopy));
         const int copies = std::clamp(source.copyCount(k), 0, kMaxDocumentCopies);
         for (int c = 1; c <= copies; ++c) {
-            if (!source.copyPresent(k, c)) continue;
+            if (!source.copyPresent(k, c))
+                continue;
             for (int i = firstField; i < endField; ++i) {
-                if (valueKindOf(definition.sFieldControlKinds[i]) != ValueKind::Table) continue;
-                rows += std::max(std::min(source.tableRowCount(elementNumber(c, i)), kMaxTableRows + 1) - 1, 0);
+                const ValueKind kind = valueKindOf(definition.sFieldControlKinds[i]);
+                if (definition.sFieldKeys[i].isEmpty() || kind == ValueKind::None)
+                    continue;
+                visit(SavedElement{k, c, i, elementNumber(c, i), kind});
             }
         }
     }
+}
+
+qint64 savedTableRows(const DocumentDefinition& definition, const DocumentSource& source) {
+    qint64 rows = 0;
+    forEachSavedElement(definition, source, [&](const SavedElement& e) {
+        if (e.valueKind == ValueKind::Table)
+            rows += std::max(std::min(source.tableRowCount(e.element), kMaxTableRows + 1) - 1, 0);
+    });
     return rows;
 }
 
-}  // namespace
-
-QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                              QList<DocumentLineOrigin>* origins, WorkProgress* progress) {
-    QStringList lines;
+void writeDocumentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
+                            const DocumentLineConsumer& take, QList<DocumentLineOrigin>* origins,
+                            WorkProgress* progress) {
+    LineOutput out{take};
     RowCount rowCount{progress};
     // The origins follow the lines; the header and section lines come from no value.
     const auto padOrigins = [origins](qsizetype count) {
@@ -390,24 +411,23 @@ QStringList documentFileLines(const DocumentDefinition& definition, const Docume
             origins->append(DocumentLineOrigin{});
     };
     // The origin of the line just added.
-    const auto addOrigin = [origins, &lines, &padOrigins](DocumentLineOrigin origin) {
-        padOrigins(lines.size() - 1);
+    const auto addOrigin = [origins, &out, &padOrigins](DocumentLineOrigin origin) {
+        padOrigins(out.count - 1);
         if (origins)
             origins->append(origin);
     };
-    lines.append(fileHeaderLine());
+    out.add(fileHeaderLine());
     const int kinds = std::min(definition.sectionKindCount(), int(DocumentDefinition::kMaxSectionKinds));
-    if (progress) progress->beginStage(QStringLiteral("Сохранение файла..."), tableRowsToWrite(definition, source, kinds));
-    QList<int> counts;
+    if (progress)
+        progress->beginStage(QStringLiteral("Сохранение файла..."), savedTableRows(definition, source));
     for (int k = 0; k < kinds; ++k) {
         const int n = std::clamp(source.copyCount(k), 0, kMaxDocumentCopies);
-        counts.append(n);
         QStringList fields = {kSectionWord, definition.sSectionKindKeys[k], QString::number(n)};
         for (int c = 1; c <= n; ++c)
             fields.append(source.copyPresent(k, c) ? kFlagSet : kFlagClear);
         for (int c = 1; c <= n; ++c)
             fields.append(source.copyPrinted(k, c) ? kFlagSet : kFlagClear);
-        lines.append(JoinQuotedFields(fields));
+        out.add(JoinQuotedFields(fields));
     }
     for (int k = 0; k < kinds; ++k) {
         for (int c = 1; c <= kMaxDocumentCopies; ++c) {
@@ -418,41 +438,34 @@ QStringList documentFileLines(const DocumentDefinition& definition, const Docume
             for (RasterMember member : kRasterNumbers)
                 fields.append(NumberToText((*raster).*member));
             fields.append(EscapeCellText(raster->path));
-            lines.append(JoinQuotedFields(fields));
+            out.add(JoinQuotedFields(fields));
             addOrigin({-1, c, -1, -1, k});
         }
     }
-    for (int k = 0; k < kinds; ++k) {
-        const int firstField = definition.lSectionKindFirstFields.value(k, 0);
-        const int endField = std::min(definition.lSectionKindFirstFields.value(k + 1, firstField),
-                                      std::min(definition.fieldCount(), kFieldsPerCopy));
-        const QString& sectionKey = definition.sSectionKindKeys[k];
-        for (int c = 1; c <= counts[k]; ++c) {
-            if (!source.copyPresent(k, c))
-                continue;
-            const QString copyText = QString::number(c);
-            for (int i = firstField; i < endField; ++i) {
-                const QString& key = definition.sFieldKeys[i];
-                const ValueKind kind = valueKindOf(definition.sFieldControlKinds[i]);
-                if (key.isEmpty() || kind == ValueKind::None)
-                    continue;
-                const int element = elementNumber(c, i);
-                if (kind == ValueKind::Table) {
-                    padOrigins(lines.size());
-                    appendTableLines(lines, origins, definition, source, sectionKey, c, i, element, rowCount);
-                    continue;
-                }
-                const std::optional<FieldValue> value = source.fieldValue(element, kind);
-                // A date picker without a date has nothing a reader could take back.
-                if (value && !(kind == ValueKind::Date && !value->date.isValid())) {
-                    lines.append(JoinQuotedFields({sectionKey, copyText, key, valueText(*value)}));
-                    addOrigin({i, c, -1, -1, -1});
-                }
-            }
+    forEachSavedElement(definition, source, [&](const SavedElement& e) {
+        const QString& sectionKey = definition.sSectionKindKeys[e.kind];
+        if (e.valueKind == ValueKind::Table) {
+            padOrigins(out.count);
+            appendTableLines(out, origins, definition, source, sectionKey, e.copy, e.field, e.element, rowCount);
+            return;
         }
-    }
-    padOrigins(lines.size());
+        const std::optional<FieldValue> value = source.fieldValue(e.element, e.valueKind);
+        // A date picker without a date has nothing a reader could take back.
+        if (value && !(e.valueKind == ValueKind::Date && !value->date.isValid())) {
+            out.add(JoinQuotedFields({sectionKey, QString::number(e.copy), definition.sFieldKeys[e.field],
+                                      valueText(*value)}));
+            addOrigin({e.field, e.copy, -1, -1, -1});
+        }
+    });
+    padOrigins(out.count);
     if (progress) progress->advance(rowCount.done);
+}
+
+QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
+                              QList<DocumentLineOrigin>* origins, WorkProgress* progress) {
+    QStringList lines;
+    writeDocumentFileLines(definition, source, [&lines](QString& line) { lines.append(std::move(line)); }, origins,
+                           progress);
     return lines;
 }
 

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+#include <functional>
+#include <memory>
 #include <variant>
 
 #include "document/table_limits.h"
@@ -37,7 +40,9 @@ struct SectionRecord {
 struct RasterRecordLine {
     int kind = -1;
     int copy = 1;
-    DocumentFileRaster raster;
+    // Held apart, so that the record of every line (most of them table
+    // cells) is not the size of this rare one.
+    std::shared_ptr<const DocumentFileRaster> raster;
 };
 struct FieldValueRecord {
     int element = -1;
@@ -58,7 +63,9 @@ struct DocumentLineRecord {
 };
 
 struct DocumentFileContent {
-    QList<DocumentLineRecord> records;  // in file order
+    // In file order; a deque, so that a file of millions of lines never has
+    // its records copied to a larger block while they grow.
+    std::deque<DocumentLineRecord> records;
     // Rows (header row included) each table element gets from its cell
     // lines, and their sum over the document.
     QMap<int, int> tableRows;
@@ -81,6 +88,26 @@ QString documentContentProblem(const DocumentFileContent& content);
 DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition,
                                        WorkProgress* progress = nullptr);
 
+// The same reading, a line at a time as the file is read, so that the lines
+// of a large file need not be held all at once.
+class DocumentLineParser {
+public:
+    explicit DocumentLineParser(const DocumentDefinition& definition);
+    // The file's next line.
+    void addLine(const QString& line);
+    // What the lines given so far hold; the parser is then spent.
+    DocumentFileContent takeContent() { return std::move(m_content); }
+
+private:
+    const DocumentDefinition& m_definition;
+    DocumentFileContent m_content;
+    int m_line = 0;
+    bool m_emptyLineMet = false;
+    // Every kind shows one tab, or one per present copy; a section line that
+    // would take the document past the tabs a window can show is skipped.
+    QList<int> m_tabsOfKind;
+};
+
 // Where a line of a written document file takes its value from: a field of a
 // copy, a cell of a table field (row, and the column's row of the definition's
 // column table), or the raster of a section kind's copy. Header and section
@@ -100,6 +127,31 @@ struct DocumentLineOrigin {
 // With progress, the table rows written of all are reported.
 QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
                               QList<DocumentLineOrigin>* origins = nullptr, WorkProgress* progress = nullptr);
+
+// The same lines handed one after another to a consumer (which may take the
+// text), so that a large plan's lines need not be held all at once.
+using DocumentLineConsumer = std::function<void(QString& line)>;
+void writeDocumentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
+                            const DocumentLineConsumer& take, QList<DocumentLineOrigin>* origins = nullptr,
+                            WorkProgress* progress = nullptr);
+
+// An element whose value a document file holds: section kind, copy, field
+// index, element number and how its value is stored.
+struct SavedElement {
+    int kind = 0;
+    int copy = 0;
+    int field = 0;
+    int element = 0;
+    ValueKind valueKind = ValueKind::None;
+};
+
+// Visits, in file order, every element a document file holds a value of:
+// per section kind, per present copy, per field that has a key and a value.
+void forEachSavedElement(const DocumentDefinition& definition, const DocumentSource& source,
+                         const std::function<void(const SavedElement&)>& visit);
+
+// The table rows a document file holds (each table's rows after its header).
+qint64 savedTableRows(const DocumentDefinition& definition, const DocumentSource& source);
 
 // The stored raster path of a file on disk: the path itself when it is a
 // regular file; otherwise its base name (after the last "/" or "\") in the

@@ -60,7 +60,7 @@ OtherPlanRasters readOtherPlanRasters(const QStringList& lines, const DocumentDe
                 tables.setCopyPresent(section->kind, copy, section->present.value(copy - 1, false));
         } else if (const auto* raster = std::get_if<RasterRecordLine>(&line.record)) {
             if (RasterRecord* record = tables.raster(raster->kind, raster->copy)) {
-                *record = toRasterRecord(raster->raster);
+                *record = toRasterRecord(*raster->raster);
                 record->filePath = otherPlanRasterPath(record->filePath, programFolder);
             }
         }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <functional>
 #include <QFile>
+#include <QFileInfo>
 
 #include "common/cell_escaping.h"
 #include "document/document_definition.h"
@@ -305,36 +306,36 @@ TEST_F(DocumentFileTest, AFileWhoseTablesPassTheRowBudgetIsRefusedUntouched) {
     EXPECT_EQ(kMaxDocumentTableRows, 10 * 100000);
 }
 
-// Cancel while the file is read or parsed leaves the open plan as it was;
-// once the pages are filled the old plan is gone, so from there on no Cancel
-// is offered and the filling runs to the last line. Each stage reports to its end.
+// Cancel while the file is read leaves the open plan as it was, however far
+// the reading has come (the bytes read of the file's size); once the pages
+// are filled the old plan is gone, so from there on no Cancel is offered and
+// the filling runs to the last line. Each stage reports to its end.
 TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndFillingOffersNoCancel) {
     QStringList lines{sectionLine("Чертеж", 1, 1)};
     for (int row = 1; row <= 5000; ++row) lines += cellLinesAtRow(1, row);
     const QString path = writeDocument(home, lines);
+    const qint64 size = QFileInfo(path).size();
     const QString reading = QStringLiteral("Чтение файла...");
-    const QString parsing = QStringLiteral("Разбор файла...");
     const QString filling = QStringLiteral("Заполнение страниц...");
     document.state.counts[kTitle] = 1;
     document.state.values[kNumber].text = QStringLiteral("прежний план");
     const FakeDocument::State before = document.state;
     struct Case {
         const char* what;
-        int stage;
-        qint64 cancelAt;
-        QStringList stages;
+        qint64 cancelAt;  // bytes read; negative: counted back from the size
     };
     const Case cases[] = {
-        {"while reading", 0, 0, {reading}},
-        {"half the lines parsed", 1, 2048, {reading, parsing}},
-        {"the last lines parsed", 1, -1024, {reading, parsing}},
+        {"before the first line", 0},
+        {"half the file read", size / 2},
+        {"the whole file read, before the pages are filled", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::ScriptedWork work(c.stage, c.cancelAt);
+        testing::ScriptedWork work(0, c.cancelAt);
         const Opened opened = open(path, definition, home.path(), document, &work);
         EXPECT_FALSE(opened.result.opened);
-        EXPECT_EQ(work.stages, c.stages);
+        EXPECT_EQ(work.stages, QStringList{reading});
+        EXPECT_EQ(work.totals[0], size);
         EXPECT_TRUE(document.events.isEmpty());
         EXPECT_EQ(document.state, before);
         EXPECT_TRUE(opened.messages.isEmpty());
@@ -342,24 +343,28 @@ TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndFillingOffersNoCa
     }
 
     // Cancel pressed while the pages are filled does not stop the filling.
-    testing::ScriptedWork work(2, 1);
+    testing::ScriptedWork work(1, 1);
     const Opened opened = open(path, definition, home.path(), document, &work);
     EXPECT_TRUE(opened.result.opened);
-    EXPECT_EQ(work.stages, (QStringList{reading, parsing, filling}));
+    EXPECT_EQ(work.stages, (QStringList{reading, filling}));
     EXPECT_EQ(work.runsHere, 1);
+    EXPECT_EQ(work.done[0], size);
     EXPECT_EQ(work.done[1], work.totals[1]);
-    EXPECT_EQ(work.done[2], work.totals[2]);
     EXPECT_EQ(document.state.grids.value(kPoints).size(), 5001);
     EXPECT_EQ(opened.statuses.last(), "Файл успешно открыт.");
 
-    // A save reports the table rows it writes, then the writing.
+    // A save takes the values, then reports the table rows it writes, then the writing.
     testing::ScriptedWork saving;
     ASSERT_TRUE(saveDocumentFile(home.file("saved.vrd"), definition, document, BackupOldFile::No,
                                  UnwritableCharacters::Refuse, &saving)
                     .ok);
-    ASSERT_EQ(saving.stages, (QStringList{QStringLiteral("Сохранение файла..."), QStringLiteral("Запись файла...")}));
-    EXPECT_EQ(saving.totals[0], 2 * 5000);  // the points and the lines table of the copy
-    EXPECT_EQ(saving.done[0], saving.totals[0]);
+    ASSERT_EQ(saving.stages, (QStringList{QStringLiteral("Сбор значений плана..."), QStringLiteral("Сохранение файла..."),
+                                          QStringLiteral("Запись файла...")}));
+    EXPECT_EQ(saving.runsHere, 1) << "only the values are taken on the window's thread";
+    for (int stage : {0, 1}) {
+        EXPECT_EQ(saving.totals[stage], 2 * 5000);  // the points and the lines table of the copy
+        EXPECT_EQ(saving.done[stage], saving.totals[stage]);
+    }
 }
 
 // Every table is grown once, to its highest row, right after the pages are built.

@@ -1,0 +1,78 @@
+#include "platform/text_file_lines.h"
+
+#include <QFileInfo>
+
+#include "common/cyrillic_codepages.h"
+
+namespace veredan {
+namespace {
+
+// Bytes read and decoded at a time.
+constexpr qint64 kBlockBytes = 1024 * 1024;
+
+}  // namespace
+
+TextFileLines::TextFileLines(const QString& path, qint64 maxBytes) : m_file(path), m_maxBytes(maxBytes) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        m_error = QStringLiteral("Файл не найден: %1").arg(path);
+        return;
+    }
+    if (!info.isFile()) {
+        m_error = QStringLiteral("Это не файл: %1").arg(path);
+        return;
+    }
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_error = m_file.errorString();
+        return;
+    }
+    m_size = m_file.size();
+    if (m_size > m_maxBytes) m_error = QStringLiteral("Файл слишком велик: %1").arg(path);
+}
+
+bool TextFileLines::readBlock() {
+    if (m_atEnd || !ok()) return false;
+    const QByteArray bytes = m_file.read(kBlockBytes);
+    if (bytes.isEmpty()) {
+        if (m_file.error() != QFileDevice::NoError) m_error = m_file.errorString();
+        m_atEnd = true;
+        return false;
+    }
+    m_bytesRead += bytes.size();
+    // A file that grows while it is read is not followed past the limit.
+    if (m_bytesRead > m_maxBytes) {
+        m_error = QStringLiteral("Файл слишком велик: %1").arg(m_file.fileName());
+        return false;
+    }
+    m_text = m_text.mid(m_start) + decodeWindows1251(bytes);
+    m_start = 0;
+    return true;
+}
+
+bool TextFileLines::next(QString& line) {
+    qsizetype searchFrom = m_start;
+    for (;;) {
+        const qsizetype end = m_text.indexOf(u'\n', searchFrom);
+        if (end >= 0) {
+            const qsizetype length = end > m_start && m_text.at(end - 1) == u'\r' ? end - 1 - m_start : end - m_start;
+            line = m_text.mid(m_start, length);
+            m_start = end + 1;
+            return true;
+        }
+        const qsizetype pending = m_text.size() - m_start;
+        if (!readBlock()) break;
+        searchFrom = pending;  // the line end is not in what was held already
+    }
+    if (!ok() || m_start >= m_text.size()) {
+        m_text.clear();
+        m_start = 0;
+        return false;
+    }
+    // The last line has no line end.
+    line = m_text.mid(m_start);
+    m_text.clear();
+    m_start = 0;
+    return true;
+}
+
+}  // namespace veredan
