@@ -52,15 +52,23 @@ QByteArray planFile() {
 
 void answerFile(ScriptedPrompts& prompts, const QString& path) { prompts.thenFiles({path}); }
 
-TEST(CadastralPlanImport, ParcelsThenTheBlockBoundaryZonesAndBoundEachClosedAndDesignated) {
+// A window on the drawing's section and the plan's file beside it.
+class CadastralPlanImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        editor.activate();
+        writeBytes(path, planFile());
+        editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
+    }
+
     TempHome home;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
-    Editor editor(AppContext{home.path(), &settings, &prompts});
-    editor.activate();
+    Editor editor{AppContext{home.path(), &settings, &prompts}};
     const QString path = home.file(QStringLiteral("kpt.xml"));
-    writeBytes(path, planFile());
-    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
+};
+
+TEST_F(CadastralPlanImport, ParcelsThenTheBlockBoundaryZonesAndBoundEachClosedAndDesignated) {
     answerFile(prompts, path);  // the plan objects go into the drawing's one copy without a refusal
     ModalFormConfirmer confirmer;
     editor.window->menuCommands().dispatch(QStringLiteral("ImpXML"));
@@ -96,15 +104,7 @@ TEST(CadastralPlanImport, ParcelsThenTheBlockBoundaryZonesAndBoundEachClosedAndD
 // of a low row: clearing the table for the import moves the current cell onto
 // the first column of its one row, which is no click on the column's caption,
 // so the contour sort (another command's question) is not offered meanwhile.
-TEST(CadastralPlanImport, ClearingAFilledTableAsksNoQuestionOfAnotherCommand) {
-    TempHome home;
-    MemorySettingsStore settings;
-    ScriptedPrompts prompts;
-    Editor editor(AppContext{home.path(), &settings, &prompts});
-    editor.activate();
-    const QString path = home.file(QStringLiteral("kpt.xml"));
-    writeBytes(path, planFile());
-    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
+TEST_F(CadastralPlanImport, ClearingAFilledTableAsksNoQuestionOfAnotherCommand) {
     GridModel* points = editor.grid(QStringLiteral("ЧТочки"));
     ASSERT_NE(points, nullptr);
     const int rows = 7000;
