@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace veredan;
     static const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
     const QStringList lines = fuzz::fileLinesOf(fuzz::bytesOf(data, size));
-    const DocumentFileContent content = parseDocumentLines(lines, definition);
+    DocumentFileContent content = parseDocumentLines(lines, definition);
     if (!documentContentProblem(content).isEmpty())
         return 0;
     fuzz::CheckingSink sink;
