@@ -63,20 +63,28 @@ constexpr std::array<char16_t, 128> kCp866HighHalf = {
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0};
 
-QString decodeWithHighHalf(const QByteArray& bytes, const std::array<char16_t, 128>& highHalf) {
-    QString text;
-    text.resize(bytes.size());
-    QChar* out = text.data();
+void appendWithHighHalf(QString& text, QByteArrayView bytes, const std::array<char16_t, 128>& highHalf) {
+    const qsizetype start = text.size();
+    text.resize(start + bytes.size());
+    QChar* out = text.data() + start;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         out[i] = byte < 0x80 ? QChar(byte) : QChar(highHalf[byte - 0x80]);
     }
+}
+
+QString decodeWithHighHalf(const QByteArray& bytes, const std::array<char16_t, 128>& highHalf) {
+    QString text;
+    appendWithHighHalf(text, bytes, highHalf);
     return text;
 }
 
 }  // namespace
 
 QString decodeWindows1251(const QByteArray& bytes) { return decodeWithHighHalf(bytes, kWindows1251HighHalf); }
+void appendDecodedWindows1251(QString& text, QByteArrayView bytes) {
+    appendWithHighHalf(text, bytes, kWindows1251HighHalf);
+}
 QString decodeKoi8r(const QByteArray& bytes) { return decodeWithHighHalf(bytes, kKoi8rHighHalf); }
 QString decodeCp866(const QByteArray& bytes) { return decodeWithHighHalf(bytes, kCp866HighHalf); }
 

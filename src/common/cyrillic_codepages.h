@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace veredan {
@@ -11,6 +12,9 @@ namespace veredan {
 QString decodeWindows1251(const QByteArray& bytes);
 QString decodeKoi8r(const QByteArray& bytes);
 QString decodeCp866(const QByteArray& bytes);
+// Decodes the Windows-1251 bytes onto the end of the text, in the text's own
+// buffer: a reader of blocks reuses one buffer instead of joining copies.
+void appendDecodedWindows1251(QString& text, QByteArrayView bytes);
 
 struct Windows1251Encoding {
     QByteArray bytes;

@@ -1,6 +1,7 @@
 #include "platform/grid_model.h"
 
 #include <QBrush>
+#include <QHash>
 #include <QStringList>
 
 namespace veredan {
@@ -10,16 +11,69 @@ struct GridModel::CellStyle {
     Qt::Alignment pictureAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     QColor back;
     QColor fore;
+
+    // Pictures are the same when they share their data (the grid keeps
+    // what it was given, never a copy).
+    bool operator==(const CellStyle& other) const {
+        return picture.cacheKey() == other.picture.cacheKey() && pictureAlignment == other.pictureAlignment &&
+               back == other.back && fore == other.fore;
+    }
 };
+
+namespace {
+
+// Where a style is looked for in a grid's styles: equal styles have equal
+// keys (a colour's channels are kept as given for the colours a grid is
+// given; a key that finds an unequal style is checked by a search).
+struct StyleKey {
+    qint64 picture = 0;
+    int alignment = 0;
+    int backSpec = 0;
+    quint64 back = 0;
+    int foreSpec = 0;
+    quint64 fore = 0;
+    bool operator==(const StyleKey&) const = default;
+};
+
+size_t qHash(const StyleKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.picture, key.alignment, key.backSpec, key.back, key.foreSpec, key.fore);
+}
+
+}  // namespace
 
 struct GridModel::StyledCell {
     int col = 0;
-    CellStyle style;
+    int style = 0;  // index in m_styles->list
+};
+
+// The distinct styles of a grid's cells: a cell keeps the index of its
+// style, so that a table whose rows show a few pictures and colours holds
+// each of them once and not once per cell.
+struct GridModel::Styles {
+    std::vector<CellStyle> list;
+    QHash<StyleKey, int> index;
+
+    static StyleKey keyOf(const CellStyle& style) {
+        return {style.picture.cacheKey(), int(style.pictureAlignment),    int(style.back.spec()),
+                quint64(style.back.rgba64()), int(style.fore.spec()), quint64(style.fore.rgba64())};
+    }
+    int add(const CellStyle& style) {
+        const StyleKey key = keyOf(style);
+        if (const auto found = index.constFind(key); found != index.cend() && list[std::size_t(*found)] == style)
+            return *found;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == style) return int(i);
+        }
+        list.push_back(style);
+        index.insert(key, int(list.size() - 1));
+        return int(list.size() - 1);
+    }
 };
 
 GridModel::GridModel(QObject* parent) : GridModel(2, 2, parent) {}
 
-GridModel::GridModel(int rows, int cols, QObject* parent) : QAbstractTableModel(parent) {
+GridModel::GridModel(int rows, int cols, QObject* parent)
+    : QAbstractTableModel(parent), m_styles(std::make_unique<Styles>()) {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
     if (!fitsLimit(rows, cols)) rows = cols = 0;
@@ -234,17 +288,23 @@ const GridModel::CellStyle* GridModel::styleOf(int row, int col) const {
     if (!isCell(row, col)) return nullptr;
     const Row& r = m_rows[static_cast<size_t>(row)];
     for (const StyledCell& cell : r.styles) {
-        if (cell.col == col) return &cell.style;
+        if (cell.col == col) return &m_styles->list[static_cast<size_t>(cell.style)];
     }
     return nullptr;
 }
 
-GridModel::CellStyle* GridModel::editableStyle(int row, int col) {
-    if (!isCell(row, col)) return nullptr;
+template <typename Change>
+void GridModel::changeStyle(int row, int col, Change change) {
     Row& r = m_rows[static_cast<size_t>(row)];
     auto place = std::find_if(r.styles.begin(), r.styles.end(), [col](const StyledCell& cell) { return cell.col >= col; });
-    if (place == r.styles.end() || place->col != col) place = r.styles.insert(place, StyledCell{col, CellStyle()});
-    return &place->style;
+    const bool styled = place != r.styles.end() && place->col == col;
+    CellStyle style = styled ? m_styles->list[static_cast<size_t>(place->style)] : CellStyle();
+    change(style);
+    const int index = m_styles->add(style);
+    if (styled)
+        place->style = index;
+    else
+        r.styles.insert(place, StyledCell{col, index});
 }
 
 QPixmap GridModel::cellPicture(int row, int col) const {
@@ -270,14 +330,14 @@ QColor GridModel::cellForeColor(int row, int col) const {
 bool GridModel::setCellPicture(int row, int col, const QPixmap& picture) {
     if (!isCell(row, col)) return false;
     if (picture.isNull() && !styleOf(row, col)) return true;
-    editableStyle(row, col)->picture = picture;
+    changeStyle(row, col, [&](CellStyle& style) { style.picture = picture; });
     notifyCellChanged(row, col);
     return true;
 }
 
 bool GridModel::setCellPictureAlignment(int row, int col, Qt::Alignment alignment) {
     if (!isCell(row, col)) return false;
-    editableStyle(row, col)->pictureAlignment = alignment;
+    changeStyle(row, col, [&](CellStyle& style) { style.pictureAlignment = alignment; });
     notifyCellChanged(row, col);
     return true;
 }
@@ -285,7 +345,7 @@ bool GridModel::setCellPictureAlignment(int row, int col, Qt::Alignment alignmen
 bool GridModel::setCellBackColor(int row, int col, const QColor& color) {
     if (!isCell(row, col)) return false;
     if (!color.isValid() && !styleOf(row, col)) return true;
-    editableStyle(row, col)->back = color;
+    changeStyle(row, col, [&](CellStyle& style) { style.back = color; });
     notifyCellChanged(row, col);
     return true;
 }
@@ -293,7 +353,7 @@ bool GridModel::setCellBackColor(int row, int col, const QColor& color) {
 bool GridModel::setCellForeColor(int row, int col, const QColor& color) {
     if (!isCell(row, col)) return false;
     if (!color.isValid() && !styleOf(row, col)) return true;
-    editableStyle(row, col)->fore = color;
+    changeStyle(row, col, [&](CellStyle& style) { style.fore = color; });
     notifyCellChanged(row, col);
     return true;
 }

@@ -149,18 +149,22 @@ signals:
 private:
     struct CellStyle;
     struct StyledCell;
+    struct Styles;
     struct Row {
         std::vector<QString> texts;
         // Pictures and colours are rare: a row keeps a style only for the
-        // cells that have one, in column order. (A style for every column of
-        // every row took most of the memory of a styled table of 400 000 rows.)
+        // cells that have one, in column order, as an index into the grid's
+        // distinct styles. (A style for every column of every row took most
+        // of the memory of a styled table of 400 000 rows.)
         std::vector<StyledCell> styles;
     };
 
     static const QString& emptyText();
     Row makeRow() const;
     const CellStyle* styleOf(int row, int col) const;
-    CellStyle* editableStyle(int row, int col);
+    // Gives the cell the style that the change makes of its own (or of none).
+    template <typename Change>
+    void changeStyle(int row, int col, Change change);
     void notifyCellChanged(int row, int col);
     bool fitsLimit(long long rows, long long cols) const;
     void moveSelection(int row, int col, int rowSel, int colSel);
@@ -168,6 +172,7 @@ private:
     QVariant cellData(int row, int col, int role) const;
 
     std::vector<Row> m_rows;
+    std::unique_ptr<Styles> m_styles;
     int m_cols = 0;
     int m_fixedRows = 0;
     int m_fixedCols = 0;

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "common/cyrillic_codepages.h"
 
 namespace veredan {
@@ -32,20 +34,30 @@ TextFileLines::TextFileLines(const QString& path, qint64 maxBytes) : m_file(path
 
 bool TextFileLines::readBlock() {
     if (m_atEnd || !ok()) return false;
-    const QByteArray bytes = m_file.read(kBlockBytes);
-    if (bytes.isEmpty()) {
-        if (m_file.error() != QFileDevice::NoError) m_error = m_file.errorString();
+    // One block buffer and one text buffer serve the whole file: the text not
+    // yet handed out (part of a line) moves to the front, the next block is
+    // decoded behind it.
+    m_block.resize(kBlockBytes);
+    const qint64 count = m_file.read(m_block.data(), kBlockBytes);
+    if (count <= 0) {
+        if (count < 0 || m_file.error() != QFileDevice::NoError) m_error = m_file.errorString();
         m_atEnd = true;
         return false;
     }
-    m_bytesRead += bytes.size();
+    m_bytesRead += count;
     // A file that grows while it is read is not followed past the limit.
     if (m_bytesRead > m_maxBytes) {
         m_error = QStringLiteral("Файл слишком велик: %1").arg(m_file.fileName());
         return false;
     }
-    m_text = m_text.mid(m_start) + decodeWindows1251(bytes);
-    m_start = 0;
+    if (m_start > 0) {
+        const qsizetype pending = m_text.size() - m_start;
+        QChar* text = m_text.data();
+        std::copy(text + m_start, text + m_start + pending, text);
+        m_text.resize(pending);
+        m_start = 0;
+    }
+    appendDecodedWindows1251(m_text, QByteArrayView(m_block.constData(), count));
     return true;
 }
 

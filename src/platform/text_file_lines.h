@@ -36,6 +36,7 @@ private:
     qint64 m_maxBytes = 0;
     qint64 m_size = 0;
     qint64 m_bytesRead = 0;
+    QByteArray m_block;    // the bytes of the last block read
     QString m_text;        // decoded text not yet handed out, from m_start on
     qsizetype m_start = 0;
     bool m_atEnd = false;

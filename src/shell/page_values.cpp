@@ -59,4 +59,14 @@ QString PageValues::tableCell(int element, int row, int column) const {
     return PageLists::tableCell(element, row, column);
 }
 
+// The grid is found once; its texts are shared, not copied.
+void PageValues::appendTableRows(int element, int firstRow, int endRow, int columns,
+                                 std::vector<QString>& cells) const {
+    const GridModel* grid = m_pages.grid(element);
+    for (int r = firstRow; r < endRow; ++r) {
+        for (int c = 1; c < columns; ++c)
+            cells.push_back(grid ? grid->cellTextRef(r, c) : QString());
+    }
+}
+
 }  // namespace veredan

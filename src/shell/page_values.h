@@ -27,6 +27,8 @@ public:
     int tableRowCount(int element) const override;
     int tableColumnCount(int element) const override;
     QString tableCell(int element, int row, int column) const override;
+    void appendTableRows(int element, int firstRow, int endRow, int columns,
+                         std::vector<QString>& cells) const override;
 
 private:
     DocumentPages& m_pages;

@@ -36,6 +36,21 @@ std::optional<int> wholeNumberWithin(double value, int low, int high) {
 
 // An integer field: a number written alone (a decimal comma or point allowed).
 std::optional<int> integerField(const QString& text, int low, int high) {
+    // Plain digits, as every written file holds them, are read directly; the
+    // pattern below is for the other spellings.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int value = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
+    }
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+([.,]\\d*)?\\s*$"));
     if (!number.match(text).hasMatch())
         return std::nullopt;
@@ -147,8 +162,25 @@ std::optional<FieldValue> readFieldValue(ValueKind kind, const QStringList& fiel
     return std::nullopt;
 }
 
+// The grid column of a table's column key and that column's kind, as the
+// definition answers them.
+CellColumn findCellColumn(const QString& tableKey, const QString& columnKey, const DocumentDefinition& definition) {
+    CellColumn found;
+    found.column = definition.НомерГрафы(tableKey, columnKey);
+    if (found.column <= 0)
+        return found;
+    const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey, false);
+    const int columnRow = first ? *first + found.column - 1 : -1;
+    if (columnRow >= 0 && columnRow < definition.sColumnKinds.size()) {
+        const std::optional<int> kind =
+            wholeNumberWithin(ReadLeadingNumber(QLatin1Char('0') + definition.sColumnKinds[columnRow]), -1000, 1000);
+        found.kind = kind ? *kind : -1;
+    }
+    return found;
+}
+
 std::optional<TableCellRecord> readCellLine(const QStringList& fields, int element,
-                                            const DocumentDefinition& definition) {
+                                            const DocumentDefinition& definition, LineLookups& lookups) {
     if (fields.size() < 6)
         return std::nullopt;
     TableCellRecord record;
@@ -159,24 +191,36 @@ std::optional<TableCellRecord> readCellLine(const QStringList& fields, int eleme
     if (!row)
         return std::nullopt;
     record.row = *row;
-    record.column = definition.НомерГрафы(fields[2], fields[4]);
-    if (record.column <= 0)
-        return std::nullopt;
-    const std::optional<int> first = definition.НомерНачальныйТаблицы(fields[2], false);
-    const int columnRow = first ? *first + record.column - 1 : -1;
-    if (columnRow >= 0 && columnRow < definition.sColumnKinds.size()) {
-        const std::optional<int> kind =
-            wholeNumberWithin(ReadLeadingNumber(QLatin1Char('0') + definition.sColumnKinds[columnRow]), -1000, 1000);
-        record.columnKind = kind ? *kind : -1;
+    // The lines of a table come in a run: its columns are looked up once
+    // for the run (the definition answers a key the same again, as its
+    // search starts where it last found).
+    if (fields[2] != lookups.tableKey) {
+        lookups.tableKey = fields[2];
+        lookups.columns.clear();
     }
+    auto column = lookups.columns.constFind(fields[4]);
+    if (column == lookups.columns.cend())
+        column = lookups.columns.insert(fields[4], findCellColumn(fields[2], fields[4], definition));
+    if (column->column <= 0)
+        return std::nullopt;
+    record.column = column->column;
+    record.columnKind = column->kind;
     // Cells are stored as they are, but a line break would end the record, so
     // the writer stores it as "<ENTER>"; turn those back into line breaks.
     record.text = fields[5];
     UnescapeCellText(record.text);
+    // A column often repeats the text of the row above (the plot, the point
+    // type, the line style): the rows then share one copy of it.
+    QString& above = lookups.lastTexts[quint64(quint32(element)) << 32 | quint32(record.column)];
+    if (record.text == above)
+        record.text = above;
+    else
+        above = record.text;
     return record;
 }
 
-std::optional<DocumentRecord> readLine(const QStringList& fields, const DocumentDefinition& definition) {
+std::optional<DocumentRecord> readLine(const QStringList& fields, const DocumentDefinition& definition,
+                                       LineLookups& lookups) {
     if (fields[0] == kSectionWord) {
         if (auto record = readSectionLine(fields, definition))
             return DocumentRecord(*record);
@@ -189,15 +233,22 @@ std::optional<DocumentRecord> readLine(const QStringList& fields, const Document
     }
     if (fields.size() < 3)
         return std::nullopt;
-    const int field = definition.НомерЗакладки(fields[2]);
+    // Runs of lines name the same field: the last key's answer is kept (the
+    // definition would answer it the same, its search starting there).
+    if (fields[2] != lookups.fieldKey || lookups.field < 0) {
+        lookups.fieldKey = fields[2];
+        lookups.field = definition.НомерЗакладки(fields[2]);
+        lookups.fieldKind = valueKindOf(definition.sFieldControlKinds.value(lookups.field));
+    }
+    const int field = lookups.field;
     if (field < 0 || field >= definition.fieldCount() || !isFieldIndex(field))
         return std::nullopt;
     const int element = elementOfLine(fields[1], field);
     if (element == kNoElement)
         return std::nullopt;
-    const ValueKind kind = valueKindOf(definition.sFieldControlKinds.value(field));
+    const ValueKind kind = lookups.fieldKind;
     if (kind == ValueKind::Table) {
-        if (auto record = readCellLine(fields, element, definition))
+        if (auto record = readCellLine(fields, element, definition, lookups))
             return DocumentRecord(*record);
         return std::nullopt;
     }
@@ -322,7 +373,7 @@ void DocumentLineParser::addLine(const QString& line) {
     }
     if (fields[0] == kFileHeaderWord)
         return;
-    std::optional<DocumentRecord> record = readLine(fields, m_definition);
+    std::optional<DocumentRecord> record = readLine(fields, m_definition, m_lookups);
     if (record) {
         if (const auto* section = std::get_if<SectionRecord>(&*record); section && section->kind < m_tabsOfKind.size()) {
             const int present = int(section->present.count(true));

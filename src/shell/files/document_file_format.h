@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -79,6 +80,21 @@ struct DocumentFileContent {
 // rows than kMaxDocumentTableRows), or "" when it can.
 QString documentContentProblem(const DocumentFileContent& content);
 
+// What the reading of one file keeps of its lookups in the definition, and
+// the last text of each table column (rows that repeat it share it).
+struct CellColumn {
+    int column = 0;
+    int kind = -1;
+};
+struct LineLookups {
+    QString fieldKey;
+    int field = -1;
+    ValueKind fieldKind = ValueKind::None;
+    QString tableKey;
+    QHash<QString, CellColumn> columns;  // of tableKey
+    QHash<quint64, QString> lastTexts;    // by element and column
+};
+
 // Reads the lines of a document file into records. A line is skipped (and
 // counted) when it has no field, an unknown section or field key, a copy,
 // count or row outside the bounds, a column that its table lacks, or a value
@@ -106,6 +122,7 @@ private:
     // Every kind shows one tab, or one per present copy; a section line that
     // would take the document past the tabs a window can show is skipped.
     QList<int> m_tabsOfKind;
+    LineLookups m_lookups;
 };
 
 // Where a line of a written document file takes its value from: a field of a

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace veredan {
 
@@ -110,6 +111,16 @@ public:
     virtual int tableRowCount(int element) const = 0;
     virtual int tableColumnCount(int element) const = 0;
     virtual QString tableCell(int element, int row, int column) const = 0;
+    // Appends the texts of rows firstRow to endRow - 1, columns 1 to
+    // columns - 1 of each, row after row, to cells: what tableCell answers
+    // for each of them, in one call, so that a source can find the grid once
+    // instead of once per cell (a plan holds millions of cells).
+    virtual void appendTableRows(int element, int firstRow, int endRow, int columns, std::vector<QString>& cells) const {
+        for (int r = firstRow; r < endRow; ++r) {
+            for (int c = 1; c < columns; ++c)
+                cells.push_back(tableCell(element, r, c));
+        }
+    }
 };
 
 }  // namespace veredan

@@ -42,10 +42,11 @@ DocumentSnapshot::DocumentSnapshot(const DocumentDefinition& definition, const D
         table.columns = source.tableColumnCount(e.element);
         const int dataColumns = std::max(table.columns - 1, 0);
         table.cells.reserve(std::size_t(std::max(table.rows - 1, 0)) * std::size_t(dataColumns));
-        for (int r = 1; r < table.rows; ++r) {
-            for (int c = 1; c <= dataColumns; ++c)
-                table.cells.push_back(source.tableCell(e.element, r, c));
-            if (progress && ++rowsTaken % kRowsPerReport == 0)
+        for (int r = 1; r < table.rows; r += kRowsPerReport) {
+            const int end = std::min(r + kRowsPerReport, table.rows);
+            source.appendTableRows(e.element, r, end, table.columns, table.cells);
+            rowsTaken += end - r;
+            if (progress)
                 progress->advance(rowsTaken);
         }
         m_tables.insert(e.element, std::move(table));
