@@ -3,6 +3,9 @@
 #include <QBrush>
 #include <QStringList>
 
+#include <tuple>
+#include <vector>
+
 #include "platform/grid_fixture.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
@@ -265,6 +268,42 @@ TEST(GridModel, DecorationsStayOnTheirCellsWhateverTheOrderAndGoWithTheirColumn)
         EXPECT_FALSE(grid.cellBackColor(1, col).isValid()) << col;
         EXPECT_FALSE(grid.cellForeColor(1, col).isValid()) << col;
     }
+}
+
+// Cells that show the same picture and colours hold that style once; a
+// change to one of them (or a colour that only looks the same) gives that
+// cell a style of its own and leaves the others as they were.
+TEST(GridModel, CellsWithTheSameDecorationKeepTheirOwnWhenOneChanges) {
+    GridModel grid(5, 3);
+    QPixmap circle(6, 6);
+    circle.fill(Qt::black);
+    for (int row = 1; row <= 4; ++row) {
+        ASSERT_TRUE(grid.setCellPicture(row, 2, circle));
+        ASSERT_TRUE(grid.setCellPictureAlignment(row, 2, Qt::AlignRight | Qt::AlignVCenter));
+        ASSERT_TRUE(grid.setCellBackColor(row, 1, Qt::red));
+    }
+    QPixmap other(6, 6);
+    other.fill(Qt::white);
+    ASSERT_TRUE(grid.setCellPicture(2, 2, other));
+    ASSERT_TRUE(grid.setCellPictureAlignment(3, 2, Qt::AlignCenter));
+    ASSERT_TRUE(grid.setCellBackColor(3, 1, QColor::fromHsv(0, 255, 255)));  // red, held as hue
+    ASSERT_TRUE(grid.setCellForeColor(4, 1, Qt::white));
+    ASSERT_TRUE(grid.setCellPicture(1, 2, QPixmap()));
+
+    const std::vector<std::tuple<int, qint64, Qt::Alignment>> pictures{
+        {1, QPixmap().cacheKey(), Qt::AlignRight | Qt::AlignVCenter},
+        {2, other.cacheKey(), Qt::AlignRight | Qt::AlignVCenter},
+        {3, circle.cacheKey(), Qt::AlignCenter},
+        {4, circle.cacheKey(), Qt::AlignRight | Qt::AlignVCenter}};
+    for (const auto& [row, picture, alignment] : pictures) {
+        EXPECT_EQ(grid.cellPicture(row, 2).cacheKey(), picture) << row;
+        EXPECT_EQ(grid.cellPictureAlignment(row, 2), alignment) << row;
+    }
+    for (int row : {1, 2, 4}) EXPECT_EQ(grid.cellBackColor(row, 1), QColor(Qt::red)) << row;
+    EXPECT_EQ(grid.cellBackColor(3, 1), QColor::fromHsv(0, 255, 255));
+    EXPECT_EQ(grid.cellBackColor(3, 1).spec(), QColor::Hsv);
+    EXPECT_EQ(grid.cellForeColor(4, 1), QColor(Qt::white));
+    for (int row : {1, 2, 3}) EXPECT_FALSE(grid.cellForeColor(row, 1).isValid()) << row;
 }
 
 TEST(GridModel, ColumnWidthsAreTwipsWithADefault) {

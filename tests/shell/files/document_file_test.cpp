@@ -425,6 +425,26 @@ TEST_F(DocumentFileTest, ReaderCasesSkipWhatTheyCannotTakeAndCountIt) {
              EXPECT_EQ(s.grids.value(kPoints)[0], QStringList(12));
              EXPECT_EQ(s.grids.value(kPoints)[3][0], "3");  // rows numbered
          }},
+        {"lines of two tables and copies interleaved, texts repeated", with({
+                                        R"("Чертеж","1","ЧТочки","1","ППX","10")",
+                                        R"("Чертеж","1","ЧЛинии","1","ППЛНачало","1")",
+                                        R"("Чертеж","1","ЧТочки","2","ППX","10")",
+                                        R"("Чертеж","2","ЧТочки","1","ППX","10")",
+                                        R"("Чертеж","1","ЧТочки","2","ППЛНачало","x")",
+                                        R"("Чертеж","1","ЧЛинии","2","ППX","y")",
+                                        R"("Чертеж","1","ЧТочки","4,0","ППY","20")"}),
+         2, [](const auto& s) {
+             const QList<QStringList> points = s.grids.value(kPoints);
+             ASSERT_EQ(points.size(), 5);
+             EXPECT_EQ(points[1][3], "10");
+             EXPECT_EQ(points[2][3], "10");
+             EXPECT_EQ(points[2].count(QString()), 10);  // the other table's column wrote nothing here
+             EXPECT_EQ(points[4][4], "20");
+             EXPECT_EQ(s.grids.value(elementNumber(2, kPoints)).value(1).value(3), "10");
+             const QList<QStringList> lines = s.grids.value(kLines);
+             ASSERT_EQ(lines.size(), 2);
+             EXPECT_EQ(lines[1][1], "1");
+         }},
         {"check boxes and values a kind cannot take", with({R"("Чертеж","1","ПККЧертеж","ДА")",
                                                             R"("Чертеж","2","ПККЧертеж","1")",
                                                             R"("Чертеж","1","ПКСЧертеж")",
