@@ -37,7 +37,9 @@ DocumentSnapshot::DocumentSnapshot(const DocumentDefinition& definition, const D
                 m_values.insert(e.element, std::move(*value));
             return;
         }
-        Table table;
+        // Filled where it is kept: a table of millions of cells is never copied.
+        Table& table = m_tables[e.element];
+        table = Table();
         table.rows = std::min(source.tableRowCount(e.element), kMaxTableRows + 1);
         table.columns = source.tableColumnCount(e.element);
         const int dataColumns = std::max(table.columns - 1, 0);
@@ -49,7 +51,6 @@ DocumentSnapshot::DocumentSnapshot(const DocumentDefinition& definition, const D
             if (progress)
                 progress->advance(rowsTaken);
         }
-        m_tables.insert(e.element, std::move(table));
     });
     if (progress)
         progress->advance(rowsTaken);
