@@ -105,7 +105,8 @@ bool isUserInput(QEvent::Type type) {
 }
 
 // While long work runs, drops what the person does to any window but the
-// progress dialog, a request to close a window included.
+// progress dialog and a question the work asks, a request to close a window
+// included.
 class InputOutsideDialogFilter final : public QObject {
 public:
     InputOutsideDialogFilter() { qApp->installEventFilter(this); }
@@ -125,6 +126,12 @@ public:
         if (!input) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (m_dialog && widget && (widget == m_dialog || m_dialog->isAncestorOf(widget))) return false;
+        // A question the work itself asks stands in front of the dialog: it
+        // takes its answer.
+        QWidget* question = QApplication::activeModalWidget();
+        if (question && question != m_dialog && widget && (widget == question || question->isAncestorOf(widget))) {
+            return false;
+        }
         // What a window handle gets reaches its widgets next: it is dropped there.
         return widget != nullptr;
     }

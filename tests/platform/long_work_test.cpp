@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -301,6 +302,36 @@ TEST(QtLongWork, OneDialogSpansRunsThatFollowOneAnotherAndTakesACancelPressedBet
     ASSERT_NE(shownProgressDialog(), nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(shownProgressDialog(), nullptr);
+}
+
+// A question the work on the window's thread asks (a warning that not every
+// point fitted) takes its answer while the work runs: the input dropping
+// spares it, or the question would wait for ever.
+TEST(QtLongWork, AQuestionAskedByTheWorkTakesItsAnswer) {
+    QWidget window;
+    window.show();
+    QtLongWorkRunner runner(&window, QStringLiteral("Импорт"), 0);
+    bool answered = false;
+    EXPECT_TRUE(runner.runHere([&](WorkProgress& progress) {
+        progress.beginStage(QStringLiteral("Запись строк в таблицу..."), 2);
+        progress.advance(1);
+        QDialog question(&window);
+        question.setModal(true);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &question);
+        QObject::connect(ok, &QPushButton::clicked, &question, &QDialog::accept);
+        QTimer::singleShot(50, ok, [ok] {
+            const QPointF at(5, 5);
+            QCoreApplication::postEvent(ok, new QMouseEvent(QEvent::MouseButtonPress, at, ok->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(ok, new QMouseEvent(QEvent::MouseButtonRelease, at, ok->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        });
+        // The deadline only keeps a broken filter from hanging the test.
+        QTimer::singleShot(10000, &question, &QDialog::reject);
+        answered = question.exec() == QDialog::Accepted;
+        progress.advance(2);
+    }));
+    EXPECT_TRUE(answered);
 }
 
 }  // namespace
