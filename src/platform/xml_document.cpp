@@ -10,6 +10,7 @@
 #include "platform/xml_load_message.h"
 #include "platform/xml_encoding.h"
 #include "platform/xml_reference_check.h"
+#include "platform/xml_structure_check.h"
 
 namespace veredan {
 
@@ -111,7 +112,9 @@ bool endsEarly(const QByteArray& utf8, pugi::xml_parse_status status, qsizetype 
 // Default pugixml parsing: no DOCTYPE node, no comments, no processing
 // instructions, no whitespace-only text; the predefined entities and character
 // references are expanded, any other entity reference is left as written.
-constexpr unsigned kParseOptions = pugi::parse_default;
+// Parsed as a fragment, so that text outside the root element is kept as a
+// node and found by the structure check rather than dropped unseen.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_fragment;
 
 // Files are read in blocks of this size, so that progress and Cancel are
 // seen several times a second.
@@ -345,33 +348,41 @@ XmlLoadStatus XmlDocument::parseOwned(QByteArray bytes, const std::function<QByt
     m_buffer = std::move(converted.utf8);
     // The parser keeps an "&" it cannot expand as written; it is looked for
     // first, while the text is still as written.
-    const XmlReferenceFault reference = FirstUnsoundXmlReference(m_buffer.constData(), std::size_t(m_buffer.size()));
+    const XmlTextFault reference = FirstUnsoundXmlReference(m_buffer.constData(), std::size_t(m_buffer.size()));
     const pugi::xml_parse_result parsed =
         m_doc.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), kParseOptions, pugi::encoding_utf8);
-    if (!parsed || reference.found()) {
+    // The text as written, converted as the buffer was: the parser wrote into the buffer.
+    const auto originalText = [&original] { return convertXmlToUtf8(original()).utf8; };
+    if (parsed && !reference.found()) {
+        const XmlTextFault structure =
+            FirstXmlStructureFault(m_doc, m_buffer.constData(), std::size_t(m_buffer.size()), originalText);
+        if (!structure.found()) return {};
         clear();
-        // The parser wrote into the buffer: the place is counted on the text as it was.
-        const QByteArray text = convertXmlToUtf8(original()).utf8;
-        const auto offset = qsizetype(parsed.offset);
-        if (!parsed && (!reference.found() || offset < reference.offset)) {
-            if (endsEarly(text, parsed.status, offset)) {
-                XmlLoadStatus status = failure(XmlLoadError::Malformed, kEndsEarlyText);
-                // The line is that of the last character written.
-                qsizetype last = text.size() - 1;
-                while (last > 0 && isXmlBlank(text[last])) --last;
-                int column = 0;
-                placeOf(text, last, status.line, column);
-                return status;
-            }
-            XmlLoadStatus status = failure(XmlLoadError::Malformed, parseFaultText(parsed.status));
-            placeOf(text, offset, status.line, status.column);
-            return status;
-        }
-        XmlLoadStatus status = failure(XmlLoadError::Malformed, reference.reason);
-        placeOf(text, qsizetype(reference.offset), status.line, status.column);
+        XmlLoadStatus status = failure(XmlLoadError::Malformed, structure.reason);
+        placeOf(originalText(), qsizetype(structure.offset), status.line, status.column);
         return status;
     }
-    return {};
+    clear();
+    // The place is counted on the text as it was.
+    const QByteArray text = originalText();
+    const auto offset = qsizetype(parsed.offset);
+    if (!parsed && (!reference.found() || offset < reference.offset)) {
+        if (endsEarly(text, parsed.status, offset)) {
+            XmlLoadStatus status = failure(XmlLoadError::Malformed, kEndsEarlyText);
+            // The line is that of the last character written.
+            qsizetype last = text.size() - 1;
+            while (last > 0 && isXmlBlank(text[last])) --last;
+            int column = 0;
+            placeOf(text, last, status.line, column);
+            return status;
+        }
+        XmlLoadStatus status = failure(XmlLoadError::Malformed, parseFaultText(parsed.status));
+        placeOf(text, offset, status.line, status.column);
+        return status;
+    }
+    XmlLoadStatus status = failure(XmlLoadError::Malformed, reference.reason);
+    placeOf(text, qsizetype(reference.offset), status.line, status.column);
+    return status;
 }
 
 }  // namespace veredan

@@ -143,7 +143,7 @@ QString shown(const char* at, std::size_t length) {
 
 }  // namespace
 
-XmlReferenceFault FirstUnsoundXmlReference(const char* text, std::size_t size) {
+XmlTextFault FirstUnsoundXmlReference(const char* text, std::size_t size) {
     const char* const end = text + size;
     SectionWalk walk(text, end);
     const char* p = text;

@@ -155,6 +155,55 @@ TEST(XmlDocument, ReportsFaultsWithCodeReasonAndPlace) {
     EXPECT_EQ(doc.loadFile(home.file("big.xml"), 10).error, XmlLoadError::TooLarge);
 }
 
+// A document has one root element, nothing but markup outside it, each
+// attribute once per element and no plain "<" in a value: the parser takes
+// all of these, so they are looked for after it.
+TEST(XmlDocument, StructureThatIsNotWellFormedIsAFault) {
+    struct Case { const char* name; const char* bytes; int line; int column; const char* message; };
+    const Case faults[] = {
+        {"two roots", "<a/>\n<b/>", 2, 1, "в файле больше одного корневого элемента"},
+        {"text after the root", "<a><b/></a>\nхвост", 2, 1, "текст вне корневого элемента"},
+        {"text before the root", "<?xml version=\"1.0\"?>\nвступление<a/>", 2, 1, "текст вне корневого элемента"},
+        {"CDATA after the root", "<a/><![CDATA[x]]>", 1, 5, "текст вне корневого элемента"},
+        {"only a comment", "<!-- пусто -->", 1, 14, "в файле нет корневого элемента"},
+        {"attribute twice", "<a>\n  <b x=\"1\" y=\"2\" x=\"3\"/></a>", 2, 18,
+         "атрибут \"x\" записан в элементе дважды"},
+        {"plain < in a value", "<a>\n<b n=\"1 &lt; 2 < 3\"/></a>", 2, 16,
+         "знак < в значении атрибута (он записывается как &lt;)"},
+        {"in document order", "<a y=\"<\" y=\"2\"/>", 1, 7, "знак < в значении атрибута"},
+    };
+    for (const Case& c : faults) {
+        XmlDocument doc;
+        const XmlLoadStatus status = doc.loadBytes(QByteArray(c.bytes));
+        EXPECT_EQ(status.error, XmlLoadError::Malformed) << c.name;
+        EXPECT_TRUE(status.reason.startsWith(QString::fromUtf8(c.message))) << c.name << ": " << status.reason.toStdString();
+        EXPECT_EQ(status.line, c.line) << c.name;
+        EXPECT_EQ(status.column, c.column) << c.name;
+        EXPECT_TRUE(doc.rootElement().isNull()) << c.name;
+    }
+
+    // Many attributes are checked through a set: the repeat is still found, after the first 16.
+    QByteArray many = "<a";
+    for (int i = 0; i < 40; ++i) many += " n" + QByteArray::number(i) + "=\"1\"";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadBytes(many + "/>").ok());
+    EXPECT_EQ(doc.loadBytes(many + " n39=\"2\"/>").reason, QStringLiteral("атрибут \"n39\" записан в элементе дважды"));
+
+    struct Sound { const char* name; QByteArray bytes; const char* value; };
+    const Sound sound[] = {
+        {"markup around the root", "<?xml version=\"1.0\"?>\n<!-- до -->\n<!DOCTYPE a>\n<a n=\"&lt;\"/>\n<!-- после -->\n\n", "<"},
+        {"the same local name twice", "<a p:n=\"1\" q:n=\"&#60;\" n=\"3\"/>", "3"},
+        {"Windows-1251 with an escaped <",
+         "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<a n=\"\xC0 &lt; \xC1\"/>\r\n", "А < Б"},
+    };
+    for (const Sound& c : sound) {
+        XmlDocument sound;
+        const XmlLoadStatus status = sound.loadBytes(c.bytes);
+        ASSERT_TRUE(status.ok()) << c.name << ": " << XmlLoadMessage(status).toStdString();
+        EXPECT_EQ(sound.rootElement().attribute("n"), QString::fromUtf8(c.value)) << c.name;
+    }
+}
+
 // Only well-formed text loads: an "&" that begins no reference the parser
 // could expand is a fault at its place, wherever it stands in the data, and
 // text where "&" is plain (comments, CDATA, instructions) is left alone.
