@@ -151,6 +151,12 @@ public:
     void ResetDocument();
     void ДобавитьРаздел(QString& sectionKey, bool quiet);
     void DeleteSectionCopy();
+    // Takes back a copy that a command added and then did not fill: when the
+    // selected tab is that copy, it goes as a deletion takes it, the kind's
+    // count of copies is countBefore again and the tab of shownCopy is
+    // selected. The document's mark is the caller's to put back. False when
+    // the selected tab is not that copy.
+    bool WithdrawAddedCopy(int copy, int countBefore, int shownCopy);
     void AskToAddOptionalSection(int kind, int& copy);
     void SetTabToolTips();
     void очиститьВкладку(const QString& sectionKey, int copy);
@@ -214,6 +220,10 @@ private:
     void addGridColumn(int columnRow, int element, int columnWidthBase, bool present, std::optional<int> widthPercent);
     std::optional<int> keptColumnPercent(int columnRow, int tableField, int copy, int gridColumn) const;
     void rebuildTabs();
+    // Whether a copy of the kind other than `copy` is present.
+    bool otherCopyPresent(int kind, int copy) const;
+    // Removes the selected tab's copy (DeleteSectionCopy once it is agreed).
+    void removeSelectedCopy();
     void clearElementControls();
     void watchFocus(QWidget* widget);
     void rememberFocusedControl(QObject* watched);

@@ -125,15 +125,27 @@ void DocumentPages::DeleteSectionCopy() {
     if (m_prompts.message({QStringLiteral("Удалить текущий раздел?"), MessageButtons::YesNo, MessageIcon::Exclamation,
                            1}) != Answer::Yes)
         return;
-    const int count = m_state.copyCount(kind);
-    bool otherPresent = false;
-    for (int c = 1; c <= count && !otherPresent; ++c) otherPresent = c != copy && m_state.copyPresent(kind, c);
-    if (m_definition.bRequiredSectionKinds.value(kind) && !otherPresent) {
+    if (m_definition.bRequiredSectionKinds.value(kind) && !otherCopyPresent(kind, copy)) {
         m_prompts.warn(QStringLiteral("Этот раздел нельзя удалить, так как он является обязательным."));
         m_status.showStatus(kNotDeleted);
         return;
     }
-    if (m_definition.bMultiCopySectionKinds.value(kind) && count >= 1 && !otherPresent) {
+    removeSelectedCopy();
+}
+
+bool DocumentPages::otherCopyPresent(int kind, int copy) const {
+    const int count = m_state.copyCount(kind);
+    for (int c = 1; c <= count; ++c) {
+        if (c != copy && m_state.copyPresent(kind, c)) return true;
+    }
+    return false;
+}
+
+void DocumentPages::removeSelectedCopy() {
+    const int kind = m_definition.НомерРаздела(selectedTabKey());
+    const int copy = selectedTabCopy();
+    const int count = m_state.copyCount(kind);
+    if (m_definition.bMultiCopySectionKinds.value(kind) && count >= 1 && !otherCopyPresent(kind, copy)) {
         // The last copy of an optional kind: its tab stays and shows the emptied page.
         m_state.setCopyPresent(kind, copy, false);
         очиститьВкладку(m_state.sCurrentSectionKey, m_state.lCurrentCopy);
@@ -162,6 +174,23 @@ void DocumentPages::DeleteSectionCopy() {
             break;
         }
     }
+}
+
+bool DocumentPages::WithdrawAddedCopy(int copy, int countBefore, int shownCopy) {
+    const int kind = m_definition.НомерРаздела(selectedTabKey());
+    if (!DocumentState::isKind(kind) || selectedTabCopy() != copy || !m_state.copyPresent(kind, copy)) return false;
+    removeSelectedCopy();
+    // The add counted the copy among those handed out, and the file lists
+    // every copy handed out: the count goes back too.
+    m_state.setCopyCount(kind, countBefore);
+    const QString key = m_definition.sSectionKindKeys.value(kind);
+    for (int t = 0; t < m_tabBar->count(); ++t) {
+        if (tabKey(t) == key && tabCopy(t) == shownCopy) {
+            selectTab(t);
+            break;
+        }
+    }
+    return true;
 }
 
 void DocumentPages::AskToAddOptionalSection(int kind, int& copy) {

@@ -66,6 +66,8 @@ void showSnapshot(QProgressDialog& dialog, const SharedProgress::Snapshot& now) 
     QPushButton* button = dialog.findChild<QPushButton*>();
     if (now.cancelOffered && !button) dialog.setCancelButtonText(kCancelText);
     if (!now.cancelOffered && button) dialog.setCancelButton(nullptr);
+    // A run that has begun no stage yet leaves the text and bar of the run before.
+    if (now.text.isEmpty()) return;
     if (now.total > 0) {
         dialog.setRange(0, kBarSteps);
         const qint64 done = qBound<qint64>(0, now.done, now.total);
@@ -103,7 +105,8 @@ bool isUserInput(QEvent::Type type) {
 }
 
 // While long work runs, drops what the person does to any window but the
-// progress dialog, a request to close a window included.
+// progress dialog and a question the work asks, a request to close a window
+// included.
 class InputOutsideDialogFilter final : public QObject {
 public:
     InputOutsideDialogFilter() { qApp->installEventFilter(this); }
@@ -123,6 +126,12 @@ public:
         if (!input) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (m_dialog && widget && (widget == m_dialog || m_dialog->isAncestorOf(widget))) return false;
+        // A question the work itself asks stands in front of the dialog: it
+        // takes its answer.
+        QWidget* question = QApplication::activeModalWidget();
+        if (question && question != m_dialog && widget && (widget == question || question->isAncestorOf(widget))) {
+            return false;
+        }
         // What a window handle gets reaches its widgets next: it is dropped there.
         return widget != nullptr;
     }
@@ -142,15 +151,81 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* parent, const QStri
     return dialog;
 }
 
+}  // namespace
+
+// What the runs of one runner share while they follow one another with no
+// other event loop in between (the reading of a file, then the filling of a
+// table from it): the clock the dialog is due by, the dropping of input and,
+// once shown, the dialog itself. The dialog thus neither vanishes between two
+// such runs nor loses a Cancel pressed as one hands over to the next: the
+// click is taken by the next run. The first event loop of another kind (a
+// question, the window's own) ends the series: the dialog goes.
+class QtLongWorkRunner::Series final {
+public:
+    Series(QWidget* parent, QString title, int showAfterMs)
+        : m_parent(parent), m_title(std::move(title)), m_showAfterMs(showAfterMs),
+          m_filter(std::make_unique<InputOutsideDialogFilter>()) {
+        m_clock.start();
+        m_gap.setSingleShot(true);
+        m_gap.setInterval(0);
+        QObject::connect(&m_gap, &QTimer::timeout, [this] { end(); });
+    }
+    Series(const Series&) = delete;
+    Series& operator=(const Series&) = delete;
+    ~Series() { end(); }
+
+    // Whether a run may carry on with it: not ended, not cancelled.
+    bool open() const { return m_filter && !(m_dialog && m_dialog->wasCanceled()); }
+
+    // A run begins; Cancel pressed from now on goes to cancel.
+    void beginRun(std::function<void()> cancel) {
+        m_gap.stop();
+        m_cancel = std::move(cancel);
+    }
+    // A run ended: the series waits for the next run, up to the first event
+    // loop of another kind.
+    void endRun() {
+        m_cancel = nullptr;
+        m_gap.start();
+    }
+
+    QProgressDialog* dialog() const { return m_dialog.get(); }
+    bool dialogDue() const { return !m_dialog && m_clock.elapsed() >= m_showAfterMs; }
+    void showDialog(const SharedProgress::Snapshot& now) {
+        m_dialog = makeProgressDialog(m_parent, m_title);
+        m_filter->setDialog(m_dialog.get());
+        QObject::connect(m_dialog.get(), &QProgressDialog::canceled, [this] {
+            if (m_cancel) m_cancel();
+        });
+        showSnapshot(*m_dialog, now);
+        m_dialog->show();
+    }
+
+private:
+    void end() {
+        m_gap.stop();
+        m_dialog.reset();
+        m_filter.reset();
+    }
+
+    QWidget* m_parent;
+    QString m_title;
+    int m_showAfterMs;
+    QElapsedTimer m_clock;
+    std::unique_ptr<InputOutsideDialogFilter> m_filter;
+    std::unique_ptr<QProgressDialog> m_dialog;
+    QTimer m_gap;
+    std::function<void()> m_cancel;
+};
+
+namespace {
+
 // The progress of work that runs on the window's thread: each report shows
 // the dialog when it is due and lets the window's events run, a few times a
 // second at most.
 class HereProgress final : public WorkProgress {
 public:
-    HereProgress(QWidget* parent, const QString& title, int showAfterMs, InputOutsideDialogFilter& filter)
-        : m_parent(parent), m_title(title), m_showAfterMs(showAfterMs), m_filter(filter) {
-        m_clock.start();
-    }
+    explicit HereProgress(QtLongWorkRunner::Series& series) : m_series(series) {}
 
     void beginStage(const QString& text, qint64 total) override {
         m_now.text = text;
@@ -165,52 +240,65 @@ public:
     bool cancelRequested() const override { return m_cancel; }
     void offerCancel(bool offered) override {
         m_now.cancelOffered = offered;
-        if (m_dialog) showSnapshot(*m_dialog, m_now);
+        if (QProgressDialog* dialog = m_series.dialog()) showSnapshot(*dialog, m_now);
     }
+
+    void requestCancel() { m_cancel = true; }
 
 private:
     void letEventsRun(bool newStage) {
-        const qint64 now = m_clock.elapsed();
-        if (!newStage && now - m_lastLook < kPollMs) return;
-        m_lastLook = now;
-        if (!m_dialog && now >= m_showAfterMs) {
-            m_dialog = makeProgressDialog(m_parent, m_title);
-            QObject::connect(m_dialog.get(), &QProgressDialog::canceled, [this] { m_cancel = true; });
-            m_filter.setDialog(m_dialog.get());
-            showSnapshot(*m_dialog, m_now);
-            m_dialog->show();
-        } else if (m_dialog) {
-            showSnapshot(*m_dialog, m_now);
+        if (!newStage && m_sinceLook.isValid() && m_sinceLook.elapsed() < kPollMs) return;
+        m_sinceLook.start();
+        if (m_series.dialogDue()) {
+            m_series.showDialog(m_now);
+        } else if (QProgressDialog* dialog = m_series.dialog()) {
+            showSnapshot(*dialog, m_now);
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
-    QWidget* m_parent;
-    QString m_title;
-    int m_showAfterMs;
-    InputOutsideDialogFilter& m_filter;
-    QElapsedTimer m_clock;
-    qint64 m_lastLook = 0;
+    QtLongWorkRunner::Series& m_series;
+    QElapsedTimer m_sinceLook;
     SharedProgress::Snapshot m_now;
-    std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancel = false;
 };
 
 }  // namespace
 
+QtLongWorkRunner::QtLongWorkRunner(QWidget* parent, QString title, int showAfterMs)
+    : m_parent(parent), m_title(std::move(title)), m_showAfterMs(showAfterMs) {}
+
+QtLongWorkRunner::~QtLongWorkRunner() = default;
+
+QtLongWorkRunner::Series& QtLongWorkRunner::series() {
+    if (!m_series || !m_series->open()) {
+        m_series.reset();
+        m_series = std::make_unique<Series>(m_parent, m_title, m_showAfterMs);
+    }
+    return *m_series;
+}
+
 bool QtLongWorkRunner::runHere(const std::function<void(WorkProgress&)>& work) {
-    InputOutsideDialogFilter filter;
-    HereProgress progress(m_parent, m_title, m_showAfterMs, filter);
-    work(progress);
-    return !progress.cancelRequested();
+    Series& series = this->series();
+    HereProgress progress(series);
+    series.beginRun([&progress] { progress.requestCancel(); });
+    try {
+        work(progress);
+    } catch (...) {
+        series.endRun();
+        throw;
+    }
+    return endRun(!progress.cancelRequested());
 }
 
 bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
     enum LoopEnd { WorkDone = 0, DialogWanted = 1 };
+    Series& series = this->series();
     QEventLoop loop;
     SharedProgress progress;
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
+    series.beginRun([&progress] { progress.requestCancel(); });
     std::thread worker([&] {
         try {
             work(progress);
@@ -222,37 +310,43 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
         QMetaObject::invokeMethod(&loop, [&loop] { loop.exit(WorkDone); }, Qt::QueuedConnection);
     });
 
-    InputOutsideDialogFilter filter;
-    std::unique_ptr<QProgressDialog> dialog;
-    QElapsedTimer elapsed;
-    elapsed.start();
     QTimer poll;
     poll.setInterval(kPollMs);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (finished.load()) {
             loop.exit(WorkDone);
-        } else if (dialog) {
+        } else if (QProgressDialog* dialog = series.dialog()) {
             showSnapshot(*dialog, progress.snapshot());
-        } else if (elapsed.elapsed() >= m_showAfterMs) {
+        } else if (series.dialogDue()) {
             loop.exit(DialogWanted);
         }
     });
     poll.start();
     // Painting goes on; clicks and keys are dropped until the dialog stands
-    // in front of the windows.
-    if (loop.exec() == DialogWanted && !finished.load()) {
-        dialog = makeProgressDialog(m_parent, m_title);
-        filter.setDialog(dialog.get());
-        QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, [&progress] { progress.requestCancel(); });
-        showSnapshot(*dialog, progress.snapshot());
-        dialog->show();
+    // in front of the windows. A dialog left by the run before stands at once.
+    if (series.dialog()) {
+        loop.exec();
+    } else if (loop.exec() == DialogWanted && !finished.load()) {
+        series.showDialog(progress.snapshot());
         loop.exec();
     }
     poll.stop();
     worker.join();
-    dialog.reset();
-    if (failure) std::rethrow_exception(failure);
-    return !progress.cancelRequested();
+    if (failure) {
+        series.endRun();
+        std::rethrow_exception(failure);
+    }
+    return endRun(!progress.cancelRequested());
+}
+
+bool QtLongWorkRunner::endRun(bool finished) {
+    // A cancelled run ends the series: the work stops here.
+    if (finished) {
+        m_series->endRun();
+    } else {
+        m_series.reset();
+    }
+    return finished;
 }
 
 }  // namespace veredan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "platform/long_work.h"
 
@@ -14,11 +15,16 @@ namespace veredan {
 // runner returns once it has. Clicks and keys given to the windows meanwhile
 // are dropped, not kept for later: they were aimed at a screen that the work
 // changes, and played back at its end they would act on whatever then lies
-// under the pointer.
+// under the pointer. Runs that follow one another with no other event loop in
+// between (reading, then filling a table) are one piece of work to the person
+// waiting: one dialog stays up across them, and a Cancel pressed as one run
+// ends stops the next.
 class QtLongWorkRunner final : public LongWorkRunner {
 public:
-    QtLongWorkRunner(QWidget* parent, QString title, int showAfterMs = 1000)
-        : m_parent(parent), m_title(std::move(title)), m_showAfterMs(showAfterMs) {}
+    QtLongWorkRunner(QWidget* parent, QString title, int showAfterMs = 1000);
+    ~QtLongWorkRunner() override;
+    QtLongWorkRunner(const QtLongWorkRunner&) = delete;
+    QtLongWorkRunner& operator=(const QtLongWorkRunner&) = delete;
 
     // The work runs on a thread of its own.
     bool run(const std::function<void(WorkProgress&)>& work) override;
@@ -26,10 +32,17 @@ public:
     // events of the window run.
     bool runHere(const std::function<void(WorkProgress&)>& work) override;
 
+    // The dialog and input dropping shared by runs that follow one another.
+    class Series;
+
 private:
+    Series& series();
+    bool endRun(bool finished);
+
     QWidget* m_parent;
     QString m_title;
     int m_showAfterMs;
+    std::unique_ptr<Series> m_series;
 };
 
 }  // namespace veredan

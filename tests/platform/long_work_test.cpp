@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -259,6 +260,78 @@ TEST(QtLongWork, WorkOnTheWindowThreadShowsProgressAndHearsCancel) {
     EXPECT_EQ(label, QStringLiteral("Запись строк в таблицу..."));
     EXPECT_LT(stoppedAt, 1000);
     EXPECT_EQ(shownProgressDialog(), nullptr);
+}
+
+// Runs that follow one another with nothing else in between (the parcels
+// read, then their rows written) keep one dialog up: a Cancel pressed on it
+// as the first run ends is not lost but stops the second. A question or any
+// other event loop in between ends the dialog.
+TEST(QtLongWork, OneDialogSpansRunsThatFollowOneAnotherAndTakesACancelPressedBetweenThem) {
+    QWidget window;
+    QtLongWorkRunner runner(&window, QStringLiteral("Импорт"), 0);
+    const auto readParcels = [](WorkProgress& progress) {
+        progress.beginStage(QStringLiteral("Импорт участков..."), 10);
+        for (int n = 1; n <= 10; ++n) {
+            QThread::msleep(20);  // the dialog is due at once and stands within a look or two
+            progress.advance(n);
+        }
+    };
+    ASSERT_TRUE(runner.run(readParcels));
+    QProgressDialog* shown = shownProgressDialog();
+    ASSERT_NE(shown, nullptr);
+    // Pressed as the reading ended; the press reaches the dialog only when
+    // events run again.
+    QMetaObject::invokeMethod(shown->findChild<QPushButton*>(), "click", Qt::QueuedConnection);
+    QProgressDialog* shownWhileWriting = nullptr;
+    qint64 rowsWritten = 0;
+    const bool finished = runner.runHere([&](WorkProgress& progress) {
+        shownWhileWriting = shownProgressDialog();
+        progress.beginStage(QStringLiteral("Запись строк в таблицу..."), 100);
+        for (qint64 n = 1; n <= 100 && !progress.cancelRequested(); ++n) {
+            progress.advance(n);
+            rowsWritten = n;
+        }
+    });
+    EXPECT_EQ(shownWhileWriting, shown);
+    EXPECT_FALSE(finished);
+    EXPECT_LT(rowsWritten, 100);
+    EXPECT_EQ(shownProgressDialog(), nullptr);
+
+    // An event loop between two runs (a question asked) ends the first one's dialog.
+    ASSERT_TRUE(runner.run(readParcels));
+    ASSERT_NE(shownProgressDialog(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownProgressDialog(), nullptr);
+}
+
+// A question the work on the window's thread asks (a warning that not every
+// point fitted) takes its answer while the work runs: the input dropping
+// spares it, or the question would wait for ever.
+TEST(QtLongWork, AQuestionAskedByTheWorkTakesItsAnswer) {
+    QWidget window;
+    window.show();
+    QtLongWorkRunner runner(&window, QStringLiteral("Импорт"), 0);
+    bool answered = false;
+    EXPECT_TRUE(runner.runHere([&](WorkProgress& progress) {
+        progress.beginStage(QStringLiteral("Запись строк в таблицу..."), 2);
+        progress.advance(1);
+        QDialog question(&window);
+        question.setModal(true);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &question);
+        QObject::connect(ok, &QPushButton::clicked, &question, &QDialog::accept);
+        QTimer::singleShot(50, ok, [ok] {
+            const QPointF at(5, 5);
+            QCoreApplication::postEvent(ok, new QMouseEvent(QEvent::MouseButtonPress, at, ok->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(ok, new QMouseEvent(QEvent::MouseButtonRelease, at, ok->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        });
+        // The deadline only keeps a broken filter from hanging the test.
+        QTimer::singleShot(10000, &question, &QDialog::reject);
+        answered = question.exec() == QDialog::Accepted;
+        progress.advance(2);
+    }));
+    EXPECT_TRUE(answered);
 }
 
 }  // namespace

@@ -16,12 +16,29 @@ namespace veredan::testing {
 // in it are kept; amounts must never go back.
 class ScriptedWork final : public LongWorkRunner, public WorkProgress {
 public:
+    // When a Cancel pressed once a stage is over reaches the work.
+    enum class StageEnd {
+        // As the stage's run returns: the run reports it, though its work is done.
+        AsTheRunReturns,
+        // Only after the run returned: the run reports its work done, and the
+        // next run starts with Cancel pressed.
+        AfterTheRun,
+    };
+
     ScriptedWork() = default;
     ScriptedWork(int cancelStage, qint64 cancelAt) : m_cancelStage(cancelStage), m_cancelAt(cancelAt) {}
+    // Cancel pressed as the stage (counted from 0 over every run) is over:
+    // the stage that follows in the same run sees it as it begins; when the
+    // stage ends its run, the press reaches the work as `when` says.
+    ScriptedWork(int endedStage, StageEnd when) : m_endedStage(endedStage), m_stageEnd(when) {}
 
     bool run(const std::function<void(WorkProgress&)>& work) override {
         ++runs;
         work(*this);
+        if (!m_cancel && m_endedStage >= 0 && int(stages.size()) - 1 == m_endedStage) {
+            m_cancel = true;
+            if (m_stageEnd == StageEnd::AfterTheRun) return true;
+        }
         return !m_cancel;
     }
     bool runHere(const std::function<void(WorkProgress&)>& work) override {
@@ -29,6 +46,7 @@ public:
         return run(work);
     }
     void beginStage(const QString& text, qint64 total) override {
+        if (m_endedStage >= 0 && int(stages.size()) - 1 == m_endedStage) m_cancel = true;
         stages << text;
         totals.push_back(total);
         done.push_back(0);
@@ -58,6 +76,8 @@ private:
 
     int m_cancelStage = -1;
     qint64 m_cancelAt = 0;
+    int m_endedStage = -1;
+    StageEnd m_stageEnd = StageEnd::AsTheRunReturns;
     bool m_cancel = false;
 };
 

@@ -368,46 +368,59 @@ bool DriverRun::collectSeveralParcels() {
 // Clears or adds what the answer about the filled table asked for, then
 // writes the collected rows: on the window's thread, which owns the table,
 // through the long-work runner ("Запись строк в таблицу...", rows written of
-// all). Cancel before the last row puts the table back as it was; when a
-// copy was added for the rows, the copy stays, empty, and marks the plan.
+// all). Cancel at any moment before the runner returns puts the plan back as
+// it was: the table as it stood, a copy added for the rows taken back again,
+// the modified mark as it was.
 DriverRun::WatchedWrite DriverRun::writeCollectedParcelsWatched() {
     GridModel* table = pointTable();
     std::optional<GridSnapshot> saved;
     if (table) saved.emplace(*table);
+    const bool modifiedBefore = m_host.modified();
+    const int copyBefore = m_copy;
+    const int copiesBefore = m_host.copyCount(m_section);
     bool committed = true;
+    bool copyAdded = false;
     m_state.bRowWritingCancelled = false;
     const auto work = [&](WorkProgress& progress) {
+        // A Cancel pressed as the parcels' reading ended: nothing is begun.
+        if (progress.cancelRequested()) return;
         const bool addsCopy = m_settled == SettledData::AddCopy;
         if (!commitSettledData()) {
             committed = false;
             return;
         }
         if (addsCopy) {
+            copyAdded = true;
             table = pointTable();
             saved.reset();
-            if (table) saved.emplace(*table);
         }
         m_state.rowWriting = &progress;
         writeCollectedParcels();
     };
     InlineWorkRunner inlineRunner;
     LongWorkRunner& runner = m_session.longWork ? *m_session.longWork : inlineRunner;
+    bool finished = false;
     try {
-        runner.runHere(work);
+        finished = runner.runHere(work);
     } catch (...) {
         m_state.rowWriting = nullptr;
         throw;
     }
     m_state.rowWriting = nullptr;
     if (!committed) return WatchedWrite::Refused;
-    if (!m_state.bRowWritingCancelled) return WatchedWrite::Written;
-    if (table && saved) {
+    if (finished && !m_state.bRowWritingCancelled) return WatchedWrite::Written;
+    if (copyAdded) {
+        m_host.withdrawAddedCopy(m_copy, copiesBefore, copyBefore);
+        m_copy = copyBefore;
+    } else if (table && saved) {
         m_host.setGridUpdating(true);
         saved->restore(*table);
         m_host.setGridUpdating(false);
     }
     m_imported = false;
-    if (m_settled == SettledData::AddCopy) m_host.setModified(true);
+    m_wrote = false;
+    m_host.setModified(modifiedBefore);
+    m_host.refreshTitle();
     return WatchedWrite::Cancelled;
 }
 
@@ -424,7 +437,8 @@ void DriverRun::normalizeTableNumbers() {
     }
 }
 
-// Cancel while the parcels were read: the document is as it was, mark included.
+// Cancel while the parcels were read or their rows written: the document is
+// as it was, mark included.
 void DriverRun::endCancelled() {
     m_state.bImportFailed = true;
     m_state.bNothingImported = true;

@@ -27,9 +27,16 @@ public:
     virtual QString selectedTabCaption() const = 0;
     virtual int selectedTabCopy() const = 0;
     virtual bool copyPresent(int kind, int copy) const = 0;
+    // The highest copy number handed out for the kind.
+    virtual int copyCount(int kind) const = 0;
     // Adds the next copy of the kind (an empty key means the selected tab's,
     // and is written back); refusals are reported as the pages report them.
     virtual void ДобавитьРаздел(QString& sectionKey, bool quiet) = 0;
+    // Takes back the copy just added for an import that then stopped: the
+    // selected tab's copy, when it is `copy`, is removed as the section
+    // delete removes it, the kind's count of copies is countBefore again and
+    // the tab of shownCopy is selected. The modified mark is left alone.
+    virtual void withdrawAddedCopy(int copy, int countBefore, int shownCopy) = 0;
     // Empties the fields of a section copy.
     virtual void очиститьВкладку(const QString& sectionKey, int copy) = 0;
     // Leaves one empty data row in the grid.

@@ -43,7 +43,13 @@ int PagesImportHost::selectedTabCopy() const { return m_pages.selectedTabCopy();
 
 bool PagesImportHost::copyPresent(int kind, int copy) const { return m_pages.state().copyPresent(kind, copy); }
 
+int PagesImportHost::copyCount(int kind) const { return m_pages.state().copyCount(kind); }
+
 void PagesImportHost::ДобавитьРаздел(QString& sectionKey, bool quiet) { m_pages.ДобавитьРаздел(sectionKey, quiet); }
+
+void PagesImportHost::withdrawAddedCopy(int copy, int countBefore, int shownCopy) {
+    m_pages.WithdrawAddedCopy(copy, countBefore, shownCopy);
+}
 
 void PagesImportHost::очиститьВкладку(const QString& sectionKey, int copy) {
     m_pages.очиститьВкладку(sectionKey, copy);

@@ -28,7 +28,9 @@ public:
     QString selectedTabCaption() const override;
     int selectedTabCopy() const override;
     bool copyPresent(int kind, int copy) const override;
+    int copyCount(int kind) const override;
     void ДобавитьРаздел(QString& sectionKey, bool quiet) override;
+    void withdrawAddedCopy(int copy, int countBefore, int shownCopy) override;
     void очиститьВкладку(const QString& sectionKey, int copy) override;
     void ОчиститьТаблицу(GridModel* grid) override;
     void УбратьКомбо() override;

@@ -40,7 +40,9 @@ public:
     QString selectedTabCaption() const override { return QStringLiteral("Чертеж"); }
     int selectedTabCopy() const override { return 1; }
     bool copyPresent(int, int copy) const override { return copy == 1; }
+    int copyCount(int) const override { return 1; }
     void ДобавитьРаздел(QString&, bool) override { writes.append(QStringLiteral("add section")); }
+    void withdrawAddedCopy(int, int, int) override { writes.append(QStringLiteral("withdraw section")); }
     void очиститьВкладку(const QString&, int) override { writes.append(QStringLiteral("clear copy")); }
     void ОчиститьТаблицу(GridModel*) override { writes.append(QStringLiteral("clear table")); }
     void УбратьКомбо() override {}

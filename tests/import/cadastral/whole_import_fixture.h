@@ -22,7 +22,10 @@ namespace veredan::testing {
 // file on disk, the schema dispatch, and every generation's real driver,
 // readers and plan import, wired as the main window wires them.
 struct WholeImportFixture : ImportSessionFixture {
-    WholeImportFixture() { fixture.state.flags.bModified = false; }
+    explicit WholeImportFixture(DocumentDefinition definition = DocumentDefinition::buildBuiltin())
+        : ImportSessionFixture(std::move(definition)) {
+        fixture.state.flags.bModified = false;
+    }
 
     void selectTab(const QString& key) { ASSERT_TRUE(fixture.selectSection(key)) << key.toStdString(); }
 
