@@ -97,6 +97,30 @@ int rowLimitOf(const GridModel& grid, int maxDataRows) {
     return static_cast<int>(limit);
 }
 
+// Rows added to the grid between two reports of progress.
+constexpr int kRowsPerGrowth = 16 * 1024;
+
+enum class Growth { Done, Refused, Cancelled };
+
+// Grows the grid from `from` to `to` rows a block at a time, reporting the
+// rows added and stopping at a Cancel. A grid that refuses a block is put
+// back to `from` rows.
+Growth growRows(GridModel& grid, int from, int to, WorkProgress* progress) {
+    for (int rows = from; rows < to;) {
+        if (progress) {
+            progress->advance(rows - from);
+            if (progress->cancelRequested()) return Growth::Cancelled;
+        }
+        const int next = std::min(to, rows + kRowsPerGrowth);
+        if (!grid.setRows(next)) {
+            grid.setRows(from);
+            return Growth::Refused;
+        }
+        rows = next;
+    }
+    return Growth::Done;
+}
+
 }  // namespace
 
 QString PointShortfallMessage(const PointWriteResult& result) {
@@ -122,17 +146,32 @@ PointWriteResult WritePointsToGrid(GridModel& grid, const std::vector<PointRecor
                                        {settings.fromCurrentRow, settings.blankRowBetweenContours,
                                         settings.columns.parcelName > 0});
     result.pointsWritten = CutRowLayout(layout, rowLimitOf(grid, settings.maxDataRows), rowsBefore);
-    if (layout.rowCount > rowsBefore && !grid.setRows(layout.rowCount)) {
-        result.pointsWritten = CutRowLayout(layout, rowsBefore, rowsBefore);
+
+    // The stage counts the rows added to the grid, then the rows written:
+    // adding half a million rows takes seconds of its own.
+    const qint64 rowsAdded = std::max(0, layout.rowCount - rowsBefore);
+    WorkProgress* progress = settings.progress;
+    if (progress) {
+        progress->beginStage(QStringLiteral("Запись строк в таблицу..."), rowsAdded + qint64(layout.rows.size()));
+    }
+    switch (growRows(grid, rowsBefore, layout.rowCount, progress)) {
+        case Growth::Done:
+            break;
+        case Growth::Refused:
+            result.pointsWritten = CutRowLayout(layout, rowsBefore, rowsBefore);
+            break;
+        case Growth::Cancelled:
+            // The caller puts the table back as it was.
+            result.cancelled = true;
+            grid.setRedraw(redraw);
+            return result;
     }
 
     RowWriter writer(grid, settings, pictures);
-    WorkProgress* progress = settings.progress;
-    if (progress) progress->beginStage(QStringLiteral("Запись строк в таблицу..."), qint64(layout.rows.size()));
     qint64 done = 0;
     for (const PlannedRow& planned : layout.rows) {
         if (progress && (done % kRowsPerReport) == 0) {
-            progress->advance(done);
+            progress->advance(rowsAdded + done);
             if (progress->cancelRequested()) {
                 result.cancelled = true;
                 break;
@@ -152,7 +191,7 @@ PointWriteResult WritePointsToGrid(GridModel& grid, const std::vector<PointRecor
                 break;
         }
     }
-    if (progress && !result.cancelled) progress->advance(done);
+    if (progress && !result.cancelled) progress->advance(rowsAdded + done);
     if (!layout.rows.empty()) result.lastRow = layout.rows.back().row;
     if (writer.decorated()) grid.setCurrentCell(writer.lastDecoratedRow(), writer.lastDecoratedCol());
 

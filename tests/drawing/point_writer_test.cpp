@@ -7,6 +7,7 @@
 #include "drawing/point_writer.h"
 #include "platform/grid_update.h"
 #include "platform/grid_view.h"
+#include "support/scripted_work.h"
 
 namespace veredan {
 namespace {
@@ -345,6 +346,43 @@ TEST_F(PointWriterTest, NoPointIsDroppedSilentlyPastTheTableLimit) {
     const PointWriteResult none = write(*full, list, settings);
     EXPECT_EQ(none.pointsWritten, 0);
     EXPECT_EQ(full->rows(), 6);
+}
+
+// Adding tens of thousands of rows to the grid is part of the writing stage:
+// the bar moves while the rows are added, and a Cancel among them writes no
+// point at all.
+TEST_F(PointWriterTest, RowsAddedToTheGridAreReportedAndACancelAmongThemWritesNothing) {
+    constexpr int kPoints = 40000;
+    std::vector<PointRecord> ring;
+    ring.reserve(kPoints);
+    for (int i = 0; i < kPoints; ++i) ring.push_back(point(QString::number(i + 1), i, 2 * i));
+    PointList list;
+    list.contour(ring);
+
+    auto whole = pointTable(1);
+    testing::ScriptedWork watched;
+    PointWriteSettings settings;
+    settings.progress = &watched;
+    const PointWriteResult written = write(*whole, list, settings);
+    EXPECT_TRUE(written.complete());
+    ASSERT_EQ(watched.stages, QStringList{QStringLiteral("Запись строк в таблицу...")});
+    // The rows added (the table had one data row), then at least one row a point.
+    ASSERT_GT(whole->rows(), kPoints);
+    EXPECT_GE(watched.totals[0], qint64(whole->rows() - 2) + kPoints);
+    EXPECT_EQ(watched.done[0], watched.totals[0]);
+    EXPECT_EQ(whole->textMatrix(1, point_table::kPointName), QStringLiteral("1"));
+
+    auto cancelled = pointTable(1);
+    cancelled->setRedraw(true);
+    testing::ScriptedWork early(0, kPoints / 2);
+    settings.progress = &early;
+    const PointWriteResult stopped = write(*cancelled, list, settings);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_LT(early.done[0], kPoints);
+    for (int r = 1; r < cancelled->rows(); ++r) {
+        ASSERT_TRUE(cancelled->textMatrix(r, point_table::kPointName).isEmpty()) << "row " << r;
+    }
+    EXPECT_TRUE(cancelled->redraw());
 }
 
 }  // namespace
