@@ -142,6 +142,8 @@ QString QtPrompts::caption() const {
 
 Answer QtPrompts::message(const MessageRequest& request) {
     QMessageBox box(iconOf(request.icon), caption(), request.text, QMessageBox::NoButton, m_parent);
+    // Messages carry file names and texts read from files: never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     const auto buttons = buttonsOf(request.buttons);
     for (const auto button : buttons) box.addButton(button);
     const int defaultIndex = qBound(1, request.defaultButton, int(buttons.size())) - 1;

@@ -53,7 +53,10 @@ bool DocumentCommands::openFile(const QString& path, bool markModified) {
         m_window.status().showStatus(QStringLiteral("Файл не открыт."));
         return false;
     }
-    if (!m_document.readDocumentFile(path)) return false;
+    if (!m_document.readDocumentFile(path)) {
+        m_fileGuard.openingFailed();
+        return false;
+    }
     m_fileGuard.opened(path);
     m_documentFile = path;
     m_window.fileNameBox()->setText(planNameOfFile(path, plansFolder(), m_document.allFilesInOneFolder()));
@@ -259,6 +262,8 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     status.showStatus(done);
     return true;
 }
+
+void DocumentCommands::releasePlanLock() { m_fileGuard.releaseLock(); }
 
 bool DocumentCommands::askToSave() {
     if (!m_window.isModified()) return true;

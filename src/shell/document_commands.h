@@ -42,6 +42,8 @@ public:
     // Asks whether to save a modified plan: false when the caller must not
     // discard the document (Cancel, or a save that failed).
     bool askToSave();
+    // Gives the open plan's lock back: the window closes and the plan is let go.
+    void releasePlanLock();
     // Opens "План 1" of the plans folder on the window's first activation.
     void firstActivation();
     // Opens the plan the program was started with; the first activation then

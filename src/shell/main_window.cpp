@@ -261,6 +261,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         storeWindowPlacement(*m_context.settings, QStringLiteral("Main"), windowPlacementOf(*this, currentScreenLayout()));
         storeRememberedFolders(*m_context.settings, m_folders, m_toolbar->informationPanelPressed());
     }
+    // The plan is let go: another editor may open it for editing without a question.
+    if (m_documentCommands) m_documentCommands->releasePlanLock();
     event->accept();
 }
 

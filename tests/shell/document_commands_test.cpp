@@ -538,7 +538,13 @@ std::optional<PlanLockOwner> lockOwner(const QString& plan) {
 TEST_F(DocumentCommandsTest, AnOpenPlanIsLockedUntilAnotherPlanReplacesIt) {
     const QString file = plan("Дом");
     writeBytes(file, "old");
+    // The lock is taken before the read starts: a second editor is asked while the plan is read.
+    std::optional<PlanLockOwner> lockedWhileRead;
+    doc.onRead = [&] { lockedWhileRead = lockOwner(file); };
     openThroughDialog(file);
+    doc.onRead = nullptr;
+    ASSERT_TRUE(lockedWhileRead);
+    EXPECT_EQ(lockedWhileRead->pid, PlanLockOwner::thisProcess().pid);
     ASSERT_TRUE(lockOwner(file));
     EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
     EXPECT_EQ(QDir(plans()).entryList({"*.vrd"}), QStringList({"Дом.vrd"}));  // the lock file is hidden
@@ -550,6 +556,15 @@ TEST_F(DocumentCommandsTest, AnOpenPlanIsLockedUntilAnotherPlanReplacesIt) {
     lockByAnotherEditor(file, PlanLockOwner::thisProcess().host, 999999999);
     openThroughDialog(file);
     EXPECT_TRUE(doc.log.contains("read " + file));
+    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+
+    // A plan whose read fails gives its lock back; the open plan keeps its own.
+    const QString broken = plan("Сломанный");
+    writeBytes(broken, "broken");
+    shell.prompts.thenFiles({broken});
+    commands->openCommand();
+    EXPECT_TRUE(doc.log.contains("read " + broken));
+    EXPECT_FALSE(QFile::exists(PlanLockPath(broken)));
     EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
 
     // A new plan saved takes its file's lock.
@@ -578,6 +593,8 @@ TEST_F(DocumentCommandsTest, APlanAnotherEditorHoldsIsOpenedOnlyAsTheUserChooses
     ASSERT_EQ(shell.prompts.messages().size(), 1u);
     EXPECT_TRUE(shell.prompts.messages()[0].text.contains("petrov на компьютере other-pc (процесс 4242) с 14.12.2026 09:15"))
         << shell.prompts.messages()[0].text.toStdString();
+    EXPECT_TRUE(shell.prompts.messages()[0].text.contains("Файл блокировки: \"" + PlanLockPath(file) + "\""))
+        << shell.prompts.messages()[0].text.toStdString();
     EXPECT_EQ(shell.prompts.messages()[0].buttons, MessageButtons::YesNoCancel);
 
     // Read-only: shown so, its own file never written, "Сохранить как" writes another.
@@ -594,12 +611,14 @@ TEST_F(DocumentCommandsTest, APlanAnotherEditorHoldsIsOpenedOnlyAsTheUserChooses
     EXPECT_EQ(readBytes(plan("Дом 2")), "written");
     EXPECT_EQ(window->windowTitle(), "Дом 2" + kTail);
 
-    // Anyway: opened for editing, the other editor's lock left as it is.
+    // Anyway: opened for editing, the lock taken over, so the next editor is told of this one.
     openAnswering(Answer::No);
     EXPECT_EQ(window->windowTitle(), "Дом" + kTail);
+    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_EQ(lockOwner(file)->host, PlanLockOwner::thisProcess().host);
     EXPECT_TRUE(commands->saveCommand());
     EXPECT_EQ(readBytes(file), "written");
-    EXPECT_EQ(lockOwner(file)->host, "other-pc");
+    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
     EXPECT_TRUE(shell.prompts.allAnswered());
 }
 

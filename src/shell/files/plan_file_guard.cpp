@@ -22,32 +22,44 @@ QString ownerText(const PlanLockOwner& owner) {
 
 }  // namespace
 
-PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe running)
-    : m_lock(std::move(me), std::move(running)) {}
+PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe)
+    : m_lock(me, probe), m_opening(std::move(me), std::move(probe)) {}
 
 bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
     m_pendingMode = OpenMode::Edit;
-    if (path == m_lock.heldPlan()) return true;
-    const std::optional<PlanLockOwner> owner = m_lock.heldByOther(path);
-    if (!owner) return true;
+    m_opening.drop();
+    if (!m_lock.heldPlan().isEmpty() && path == m_lock.heldPlan()) return true;
+    const PlanLock::Taking taking = m_opening.take(path);
+    // A folder that takes no lock leaves the plan unlocked, unasked.
+    if (taking.taken || !taking.holder) return true;
     const QString question =
-        QStringLiteral("План %1 уже открыт для правки: %2.\n\n"
+        QStringLiteral("План %1 уже открыт для правки: %2.\nФайл блокировки: %3\n\n"
                        "Открыть его только для чтения? Сохранить его тогда можно будет только под другим именем.\n"
                        "\"Нет\" откроет план для правки, и изменения одного окна могут заменить изменения другого.")
-            .arg(quoted(path), ownerText(*owner));
+            .arg(quoted(path), ownerText(*taking.holder), quoted(PlanLockPath(path)));
     switch (prompts.message({question, MessageButtons::YesNoCancel, MessageIcon::Question, 1})) {
     case Answer::Yes: m_pendingMode = OpenMode::ReadOnly; return true;
-    case Answer::No: m_pendingMode = OpenMode::Anyway; return true;
+    case Answer::No:
+        // The lock names this editor from now on: the next one is told who edits the plan.
+        m_pendingMode = OpenMode::Anyway;
+        m_opening.takeOver(path);
+        return true;
     default: return false;
     }
+}
+
+void PlanFileGuard::openingFailed() {
+    m_opening.drop();
+    m_pendingMode = OpenMode::Edit;
 }
 
 void PlanFileGuard::opened(const QString& path) {
     m_path = path;
     m_stamp = PlanFileStamp::of(path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
-    if (m_pendingMode == OpenMode::Edit) m_lock.take(path);
-    else m_lock.drop();
+    // Reopening the plan keeps its lock; another plan's replaces it (none when read-only).
+    if (m_lock.heldPlan().isEmpty() || path != m_lock.heldPlan()) m_lock.takeFrom(m_opening);
+    m_opening.drop();
     m_pendingMode = OpenMode::Edit;
 }
 
@@ -56,8 +68,9 @@ bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
         // Another file: its own editor, if any, is asked about.
         const std::optional<PlanLockOwner> owner = m_lock.heldByOther(path);
         if (!owner) return true;
-        const QString question = QStringLiteral("План %1 открыт для правки: %2.\nЗаменить его всё равно?")
-                                     .arg(quoted(path), ownerText(*owner));
+        const QString question =
+            QStringLiteral("План %1 открыт для правки: %2.\nФайл блокировки: %3\nЗаменить его всё равно?")
+                .arg(quoted(path), ownerText(*owner), quoted(PlanLockPath(path)));
         return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
     }
     if (m_readOnly) {
@@ -80,10 +93,19 @@ void PlanFileGuard::saved(const QString& path) {
     m_path = path;
     m_stamp = PlanFileStamp::of(path);
     m_readOnly = false;
-    m_lock.take(path);
+    // A file written over another editor's lock (the user chose to replace
+    // it) is this editor's from now on: the lock says so.
+    const PlanLock::Taking taking = m_lock.take(path);
+    if (!taking.taken && taking.holder) m_lock.takeOver(path);
+}
+
+void PlanFileGuard::releaseLock() {
+    m_opening.drop();
+    m_lock.drop();
 }
 
 void PlanFileGuard::closed() {
+    m_opening.drop();
     m_lock.drop();
     m_path.clear();
     m_stamp = {};

@@ -8,21 +8,28 @@ namespace veredan {
 
 class Prompts;
 
-// Keeps one plan from being edited in two editors unawares. Opening a plan
-// another editor holds asks whether to open it read-only (it is then saved
-// only under another name) or for editing anyway; the plan opened for
-// editing is locked for the others. A save into the plan's file that finds
-// the file changed on disk since it was read or written (another editor or
-// program saved it) asks before overwriting it.
+// Keeps one plan from being edited in two editors unawares. The plan's lock
+// is taken before the plan is read, so of two editors opening it at once
+// the second is asked: open it read-only (it is then saved only under
+// another name), for editing anyway (the lock is taken over, so a third
+// editor is told of this one), or not at all. A read that fails or is
+// cancelled gives the lock back; the plan open before keeps its own. A save
+// into the plan's file that finds the file changed on disk since it was read
+// or written (another editor or program saved it) asks before overwriting it.
 class PlanFileGuard {
 public:
     explicit PlanFileGuard(PlanLockOwner me = PlanLockOwner::thisProcess(),
-                           PlanLock::ProcessProbe running = ProcessRunning);
+                           PlanLock::ProcessProbe probe = ProcessOfThisComputer);
 
-    // Before the plan at path is read: false when the user chose not to open it.
+    // Before the plan at path is read: takes its lock, asking when another
+    // editor holds it. False when the user chose not to open it.
     bool beforeOpening(const QString& path, Prompts& prompts);
-    // The plan at path has been read: it is locked (unless opened read-only
-    // or held by another), and its file's state is kept.
+    // The read that beforeOpening allowed failed or was cancelled: the lock
+    // taken for it is given back.
+    void openingFailed();
+    // The plan at path has been read: the lock taken for it becomes the
+    // plan's (none when opened read-only), the lock of the plan open before
+    // is given back, and the file's state is kept.
     void opened(const QString& path);
     // Before the plan is written to path: false when the save must not go
     // on (the plan is read-only, or the user keeps the file changed on disk).
@@ -31,13 +38,16 @@ public:
     void saved(const QString& path);
     // A new plan replaces the open one: its lock is dropped.
     void closed();
+    // The editor lets the plan go (its window closes): the lock is given back.
+    void releaseLock();
 
     bool readOnly() const { return m_readOnly; }
 
 private:
     enum class OpenMode { Edit, ReadOnly, Anyway };
 
-    PlanLock m_lock;
+    PlanLock m_lock;     // the open plan's
+    PlanLock m_opening;  // the plan being read, until it is open
     OpenMode m_pendingMode = OpenMode::Edit;
     QString m_path;  // the file the plan was read from or written to
     PlanFileStamp m_stamp;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/process_info.h"
+
 namespace veredan {
 
 // Who holds a plan open for editing: written into the lock file beside the
@@ -35,33 +37,50 @@ QByteArray PlanLockText(const PlanLockOwner& owner);
 // empty, foreign or damaged lock file names nobody and is taken over).
 std::optional<PlanLockOwner> ParsePlanLockText(const QByteArray& text);
 
-// Whether a process of this machine is running.
-bool ProcessRunning(qint64 pid);
+// Whether a lock names an editor that still holds it: a lock of this
+// machine whose process has ended, or whose process number now belongs to a
+// process started after the lock was taken (the number was handed out
+// again, typically after a restart), is left over from an editor that
+// crashed. Whether a process of another machine runs cannot be known: its
+// lock holds.
+bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const ProcessInfo& process);
 
 // The lock of one plan file, held by this editor while the plan is open.
-// Taking it writes the lock file; a lock file that names a process of this
-// machine that has ended (the editor crashed) is stale and taken over; one
-// that names a running process or another machine is held by another
-// editor. Dropping the lock removes the file while it still names us. A
-// folder the lock file cannot be written into leaves the plan unlocked:
-// locking never keeps a plan from being opened.
+// Taking it creates the lock file naming us only when no lock file is there
+// (an exclusive create: of two editors taking one plan at once, one gets
+// it); a lock left over (see PlanLockAlive), or a lock file that names
+// nobody, is taken over. Only a regular file is read as a lock: a link is
+// not followed, and anything else under the lock's name names nobody.
+// Dropping the lock removes the file while it still names us. A folder the
+// lock file cannot be written into leaves the plan unlocked: locking never
+// keeps a plan from being opened.
 class PlanLock {
 public:
-    using ProcessProbe = std::function<bool(qint64 pid)>;
+    using ProcessProbe = std::function<ProcessInfo(qint64 pid)>;
 
-    explicit PlanLock(PlanLockOwner me = PlanLockOwner::thisProcess(), ProcessProbe running = ProcessRunning);
+    explicit PlanLock(PlanLockOwner me = PlanLockOwner::thisProcess(), ProcessProbe probe = ProcessOfThisComputer);
     ~PlanLock();
     PlanLock(const PlanLock&) = delete;
     PlanLock& operator=(const PlanLock&) = delete;
 
-    // The editor holding the plan's lock, when it is another one (alive, or
-    // on another machine); none when the plan is free, stale or ours.
+    // The editor holding the plan's lock, when it is another one that still
+    // holds it; none when the plan is free, left over or ours.
     std::optional<PlanLockOwner> heldByOther(const QString& planPath) const;
 
-    // Takes the lock of the plan (dropping the one held before): writes the
-    // lock file naming us unless another editor holds it. False when it
-    // was not taken (held by another, or not writable).
-    bool take(const QString& planPath);
+    struct Taking {
+        bool taken = false;
+        // The editor that holds the lock, when that kept it from being taken.
+        std::optional<PlanLockOwner> holder;
+    };
+    // Takes the lock of the plan (dropping the one held before, unless it is
+    // this plan's).
+    Taking take(const QString& planPath);
+    // Takes the lock of the plan over from whoever holds it: the lock file
+    // names us from now on, so the next editor is told of us. False when it
+    // cannot be written.
+    bool takeOver(const QString& planPath);
+    // Holds the lock the other held, dropping its own: the other holds none.
+    void takeFrom(PlanLock& other);
 
     // Drops the lock held, if any.
     void drop();
@@ -70,8 +89,11 @@ public:
     const QString& heldPlan() const { return m_plan; }
 
 private:
+    // The owner the lock file names, when it names one that holds it.
+    std::optional<PlanLockOwner> liveOwner(const std::optional<PlanLockOwner>& named) const;
+
     PlanLockOwner m_me;
-    ProcessProbe m_running;
+    ProcessProbe m_probe;
     QString m_plan;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QtGlobal>
+
+namespace veredan {
+
+// What this computer tells of one of its processes by its number.
+struct ProcessInfo {
+    // The process runs: it exists and has not ended (a process that ended and
+    // waits for its parent to collect it, a zombie, counts as ended).
+    bool running = false;
+    // When it started; invalid when the system does not say.
+    QDateTime started;
+};
+
+// The process with that number on this computer, as /proc tells it; a
+// number no process has is not running.
+ProcessInfo ProcessOfThisComputer(qint64 pid);
+
+}  // namespace veredan
