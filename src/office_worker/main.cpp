@@ -6,8 +6,12 @@
 // conversion: the editor's end, however it comes, ends the worker.
 //
 //   veredan-office-worker <LibreOffice program folder> <profile URL>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstring>
 
 #include <condition_variable>
 #include <cstdio>
@@ -120,12 +124,54 @@ std::vector<std::string> convert(lok::Office& office, const std::string& source,
     return {kDone};
 }
 
+// What LibreOffice said of the print command: it answers through the
+// document's callback before the command returns.
+struct PrintResult {
+    // 0 not told, 1 printed, -1 not printed
+    std::atomic<int> state{0};
+
+    static void listen(int type, const char* payload, void* data) {
+        if (type != LOK_CALLBACK_UNO_COMMAND_RESULT || payload == nullptr) return;
+        const std::string text = payload;
+        if (text.find("\".uno:PrintDefault\"") == std::string::npos) return;
+        const std::size_t key = text.find("\"success\"");
+        if (key == std::string::npos) return;
+        const std::size_t value = text.find_first_not_of(" \t\r\n:", key + 9);
+        if (value == std::string::npos) return;
+        static_cast<PrintResult*>(data)->state = text.compare(value, 4, "true") == 0 ? 1 : -1;
+    }
+};
+
 std::vector<std::string> print(lok::Office& office, const std::string& source) {
     const std::unique_ptr<lok::Document> document(office.documentLoad(source.c_str()));
     if (!document) return {kFailed, takeError(office, "the document could not be loaded")};
+    PrintResult result;
+    document->registerCallback(&PrintResult::listen, &result);
     // Printed to the default printer without a dialog, before the call returns.
-    document->postUnoCommand(".uno:PrintDefault", R"({"SynchronMode":{"type":"boolean","value":true}})");
+    document->postUnoCommand(".uno:PrintDefault", R"({"SynchronMode":{"type":"boolean","value":true}})", true);
+    const std::string error = takeError(office, "");
+    document->registerCallback(nullptr, nullptr);
+    // Not dispatched, or refused (no printer, a printer that failed): an
+    // answer without LibreOffice's words, which the editor puts in its own.
+    if (!error.empty()) return {kFailed, error};
+    if (result.state < 0) return {kFailed, ""};
     return {kDone};
+}
+
+// Every descriptor but the protocol's standard three is closed: whatever the
+// editor left open without close-on-exec is not the worker's to keep.
+void closeInheritedDescriptors() {
+    if (::close_range(3, ~0U, 0) == 0) return;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (folder == nullptr) return;
+    std::vector<int> open;
+    while (const dirent* entry = ::readdir(folder)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && fd > 2 && fd != ::dirfd(folder)) open.push_back(int(fd));
+    }
+    ::closedir(folder);
+    for (const int fd : open) ::close(fd);
 }
 
 // The protocol's own copies of standard input and output; LibreOffice gets
@@ -143,6 +189,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <LibreOffice program folder> <profile URL>\n", argv[0]);
         return 2;
     }
+    closeInheritedDescriptors();
     const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int input = takeStream(0, nothing);
     const int output = takeStream(1, 2);

@@ -12,7 +12,7 @@ namespace veredan::testing {
 // object. FAKE_RECORD names the file the script records into.
 class FakeOfficeWorker {
 public:
-    explicit FakeOfficeWorker(const QByteArray& script) {
+    explicit FakeOfficeWorker(const QByteArray& script) : m_oldWorker(qgetenv("VEREDAN_OFFICE_WORKER")) {
         m_path = m_dir.filePath("worker");
         writeBytes(m_path, "#!/bin/sh\n" + script);
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -24,13 +24,16 @@ public:
         qputenv("FAKE_RECORD", m_dir.filePath("record").toLocal8Bit());
     }
     ~FakeOfficeWorker() {
-        qunsetenv("VEREDAN_OFFICE_WORKER");
+        // The build tree's worker, which the test main names, serves the tests after this one.
+        if (m_oldWorker.isEmpty()) qunsetenv("VEREDAN_OFFICE_WORKER");
+        else qputenv("VEREDAN_OFFICE_WORKER", m_oldWorker);
         qunsetenv("VEREDAN_SOFFICE");
         qunsetenv("FAKE_RECORD");
     }
     QString file(const QString& name) const { return m_dir.filePath(name); }
 
 private:
+    QByteArray m_oldWorker;
     QTemporaryDir m_dir;
     QString m_path;
 };

@@ -19,7 +19,7 @@ namespace {
 constexpr qint64 kMaxConvertedBytes = 512LL * 1024 * 1024;
 
 // The extension of a copy: ASCII letters and digits only, so no name from
-// outside reaches the command line.
+// outside reaches the worker's request or LibreOffice's choice of filter.
 QString asciiSuffix(const QString& path) {
     QString suffix = QFileInfo(path).suffix().toLower();
     for (const QChar c : suffix) {
@@ -57,7 +57,7 @@ struct WorkCopies {
         }
     }
     QString outFolder() const { return folder.filePath(QStringLiteral("out")); }
-    // The file soffice writes for a copy.
+    // Where the worker writes the converted form of a copy.
     QString outputOf(int copyIndex, const QString& extension) const {
         return outFolder() + QLatin1Char('/') + QFileInfo(copies[copyIndex]).completeBaseName() + QLatin1Char('.') +
                extension;
@@ -129,6 +129,7 @@ QString LibreOfficeConverter::findSoffice() {
 }
 
 QString LibreOfficeConverter::findWorker() {
+    // Tests and benchmarks run from the build tree name its worker here.
     const QString chosen = qEnvironmentVariable("VEREDAN_OFFICE_WORKER");
     if (!chosen.isEmpty()) return chosen;
     const auto program = [](const QString& path) {
@@ -136,19 +137,14 @@ QString LibreOfficeConverter::findWorker() {
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     };
     const QString name = QStringLiteral("veredan-office-worker");
-    if (QCoreApplication::instance() != nullptr) {
-        const QString folder = QCoreApplication::applicationDirPath();
-        // Beside the editor in the build tree; in <prefix>/lib/veredan when installed in <prefix>/bin.
-        for (const QString& path : {folder + QLatin1Char('/') + name, folder + QStringLiteral("/../lib/veredan/") + name}) {
-            const QString found = program(path);
-            if (!found.isEmpty()) return found;
-        }
+    if (QCoreApplication::instance() == nullptr) return QString();
+    const QString folder = QCoreApplication::applicationDirPath();
+    // Beside the editor in the build tree; in <prefix>/lib/veredan when installed in <prefix>/bin.
+    for (const QString& path : {folder + QLatin1Char('/') + name, folder + QStringLiteral("/../lib/veredan/") + name}) {
+        const QString found = program(path);
+        if (!found.isEmpty()) return found;
     }
-#ifdef VEREDAN_BUILT_OFFICE_WORKER
-    return program(QStringLiteral(VEREDAN_BUILT_OFFICE_WORKER));
-#else
     return QString();
-#endif
 }
 
 bool LibreOfficeConverter::startWorker(WorkProgress& progress, QString* error, bool* cancelled) {
@@ -368,6 +364,10 @@ OfficePrinting LibreOfficeConverter::printOnDefaultPrinter(const QStringList& do
             result.error = answer.error;
         } else if (answer.crashed) {
             result.error = QStringLiteral("LibreOffice аварийно завершил работу при печати файла %1").arg(shown);
+        } else if (!answer.done && answer.reason.isEmpty()) {
+            result.error = QStringLiteral("Файл %1 не напечатан: LibreOffice не смог отправить его на принтер по "
+                                          "умолчанию. Проверьте, что принтер установлен и включен.")
+                               .arg(shown);
         } else if (!answer.done) {
             result.error = QStringLiteral("LibreOffice не смог напечатать файл %1: %2").arg(shown, answer.reason);
         }

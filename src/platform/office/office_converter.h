@@ -126,12 +126,15 @@ public:
     OfficePrinting printOnDefaultPrinter(const QStringList& documentPaths, OfficeSuiteProgram program,
                                          WorkProgress& progress) override;
 
-    // The soffice program to run; empty when there is none.
+    // The soffice program of the LibreOffice in use, which the editor never
+    // runs: it tells that LibreOffice is installed, and its folder is the
+    // one the worker loads LibreOffice from. Empty when there is none.
     static QString findSoffice();
-    // The worker program: VEREDAN_OFFICE_WORKER when set, else the one beside
-    // the running program (the build tree), else the installed one in
-    // lib/veredan beside the program's bin folder, else the one of the build
-    // tree; empty when there is none (never a name looked up in PATH).
+    // The worker program: VEREDAN_OFFICE_WORKER when set (tests and
+    // benchmarks name the build tree's), else the one beside the running
+    // program (the editor in the build tree), else the installed one in
+    // lib/veredan beside the program's bin folder; empty when there is none
+    // (never a name looked up in PATH, never a path of the build).
     static QString findWorker();
 
 private:

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <thread>
+
 #include "platform/office/office_worker_protocol.h"
 
 extern char** environ;
@@ -19,7 +21,12 @@ namespace veredan {
 namespace {
 
 constexpr int kPollMs = 50;
+// How long a worker whose input was closed may take to end by itself.
 constexpr int kEndWaitMs = 3000;
+// How long a killed worker may take to be gone (it may be stuck in the
+// system, on a folder that does not answer): then it is left to a thread of
+// its own to collect, and the editor goes on.
+constexpr int kKillWaitMs = 3000;
 // An answer longer than this is no answer of the worker's.
 constexpr std::size_t kMaxAnswer = 1024 * 1024;
 
@@ -44,6 +51,10 @@ bool OfficeWorkerProcess::start(const QString& program, const QStringList& argum
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // The editor's descriptors that lack close-on-exec stay the editor's.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Its own process group: killing the group ends whatever it started.
@@ -119,20 +130,43 @@ OfficeWorkerProcess::Wait OfficeWorkerProcess::waitAnswer(std::vector<std::strin
     }
 }
 
-void OfficeWorkerProcess::reap(bool wait) {
-    if (m_pid <= 0) return;
+bool OfficeWorkerProcess::collect() {
+    if (m_pid <= 0) return true;
+    siginfo_t info{};
+    // Whether it has ended, leaving it uncollected: while it is, its number
+    // (that of its group too) is given to no other process.
+    if (::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != m_pid) return false;
+    // Whatever it started dies with it, before the group's number may name another group.
+    if (m_group > 0) ::kill(-m_group, SIGKILL);
     int status = 0;
-    if (::waitpid(m_pid, &status, wait ? 0 : WNOHANG) == m_pid) {
-        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        m_pid = -1;
+    if (::waitpid(m_pid, &status, 0) == m_pid) m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_pid = -1;
+    m_group = -1;
+    return true;
+}
+
+bool OfficeWorkerProcess::waitCollected(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!collect()) {
+        if (timer.elapsed() >= ms) return false;
+        QThread::msleep(10);
     }
+    return true;
 }
 
 void OfficeWorkerProcess::kill() {
-    // The group outlives a worker that ended with something it started still running.
-    if (m_group > 0) ::kill(-m_group, SIGKILL);
-    m_group = -1;
-    reap(true);
+    if (m_pid > 0) {
+        // The group ends what it started; the worker itself is killed too, should it have left its group.
+        if (m_group > 0) ::kill(-m_group, SIGKILL);
+        ::kill(m_pid, SIGKILL);
+        if (!waitCollected(kKillWaitMs)) {
+            // Never signalled again: its numbers are let go once it is collected.
+            std::thread([pid = m_pid] { ::waitpid(pid, nullptr, 0); }).detach();
+            m_pid = -1;
+            m_group = -1;
+        }
+    }
     if (m_socket >= 0) {
         ::close(m_socket);
         m_socket = -1;
@@ -145,13 +179,8 @@ void OfficeWorkerProcess::end() {
         ::close(m_socket);
         m_socket = -1;
     }
-    QElapsedTimer timer;
-    timer.start();
-    while (m_pid > 0 && timer.elapsed() < kEndWaitMs) {
-        reap(false);
-        if (m_pid > 0) QThread::msleep(10);
-    }
-    kill();
+    // A worker that does not end by itself when its input closes is killed.
+    if (!waitCollected(kEndWaitMs)) kill();
 }
 
 }  // namespace veredan

@@ -12,10 +12,12 @@
 namespace veredan {
 
 // The editor's end of one office worker process: started in a process group
-// of its own, talked to over one socket that is its standard input and
-// output (a worker gone never raises SIGPIPE in the editor), its error output
-// thrown away. Usable from whichever thread runs the work. The destructor
-// ends the worker.
+// of its own with none of the editor's descriptors but the protocol's, talked
+// to over one socket that is its standard input and output (a worker gone
+// never raises SIGPIPE in the editor), its error output thrown away. Usable
+// from whichever thread runs the work. The destructor ends the worker. Every
+// wait for the worker's end is bounded, and its group is signalled only while
+// the worker is not yet collected, so the number never names another group.
 class OfficeWorkerProcess {
 public:
     OfficeWorkerProcess() = default;
@@ -28,7 +30,7 @@ public:
     bool running() const { return m_pid > 0; }
     // Running and not ended since: a worker that died between requests is seen here.
     bool alive() {
-        reap(false);
+        collect();
         return running();
     }
     pid_t processId() const { return m_pid; }
@@ -41,7 +43,8 @@ public:
     // answer a line can hold; it is then killed.
     Wait waitAnswer(std::vector<std::string>* answer, int timeoutMs, WorkProgress& progress);
 
-    // Kills the worker's whole process group at once and reaps the worker.
+    // Kills the worker and its whole process group at once and collects the
+    // worker, waiting a few seconds at most.
     void kill();
     // Closes the worker's input, so it ends by itself; kills it when it has
     // not ended within a short while.
@@ -50,10 +53,14 @@ public:
     int exitCode() const { return m_exitCode; }
 
 private:
-    void reap(bool wait);
+    // Collects the worker when it has ended, killing what is left of its
+    // group first; true when no worker is left.
+    bool collect();
+    // Collects the worker once it ends, waiting ms at most; false when it runs on.
+    bool waitCollected(int ms);
 
-    pid_t m_pid = -1;    // the worker, until it is reaped
-    pid_t m_group = -1;  // its process group, until it is killed
+    pid_t m_pid = -1;    // the worker, until it is collected
+    pid_t m_group = -1;  // its process group, forgotten with the worker
     int m_socket = -1;
     int m_exitCode = -1;
     std::string m_pending;

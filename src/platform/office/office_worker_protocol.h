@@ -15,7 +15,8 @@ namespace veredan {
 //            print <source URL>
 // Answers:   ready                  (once, when LibreOffice has started)
 //            done
-//            failed <LibreOffice's reason>
+//            failed <LibreOffice's reason>   (empty when LibreOffice gave none:
+//                                             a print the printer did not take)
 namespace office_worker {
 
 inline constexpr const char* kConvert = "convert";
