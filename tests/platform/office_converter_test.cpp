@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/fake_office_worker.h"
+#include "support/process_table.h"
 #include "platform/office/libreoffice_profile.h"
 #include "platform/office/office_converter.h"
 #include "platform/office/office_worker_protocol.h"
@@ -317,11 +318,12 @@ TEST(OfficeConverter, KillsAWorkerThatOutlivesItsTimeOutWithWhatItStarted) {
     EXPECT_TRUE(result.written.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(three.jobs[0].target));
     EXPECT_EQ(result.error, QStringLiteral("LibreOffice не закончил работу за 0.5 с и был остановлен."));
-    // The worker's whole group is gone, its hanging child too.
+    // The worker's whole group is gone, its hanging child too; a child killed
+    // and left to a reaper that does not come (a container) has ended all the same.
     const pid_t group = lastWorkerPid(fake);
     ASSERT_GT(group, 0);
-    for (int i = 0; i < 100 && ::kill(-group, 0) == 0; ++i) QThread::msleep(50);
-    EXPECT_NE(::kill(-group, 0), 0);
+    for (int i = 0; i < 100 && testing::liveMembers(group) > 0; ++i) QThread::msleep(50);
+    EXPECT_EQ(testing::liveMembers(group), 0);
 }
 
 // A worker that cannot start LibreOffice, or is no program at all.
@@ -387,11 +389,20 @@ TEST(OfficeConverter, PrintsEachDocumentThroughTheWorker) {
     const OfficePrinting failed =
         converter.printOnDefaultPrinter({three.jobs[1].source, three.jobs[2].source}, OfficeSuiteProgram::Writer);
     qunsetenv("FAKE_FAIL");
+    // A print the printer refused is no print: the user is told, in Russian.
+    qputenv("FAKE_UNPRINTED", "d1");
+    const OfficePrinting refused = converter.printOnDefaultPrinter({three.jobs[0].source}, OfficeSuiteProgram::Writer);
+    qunsetenv("FAKE_UNPRINTED");
+    EXPECT_EQ(refused.error, "Файл " + QDir::toNativeSeparators(three.jobs[0].source) +
+                                 " не напечатан: LibreOffice не смог отправить его на принтер по умолчанию. Проверьте, "
+                                 "что принтер установлен и включен.");
+    EXPECT_FALSE(refused.cancelled);
     EXPECT_TRUE(printed.error.isEmpty()) << printed.error.toStdString();
     EXPECT_EQ(failed.error, "LibreOffice не смог напечатать файл " + QDir::toNativeSeparators(three.jobs[2].source) +
                                 ": source file could not be loaded");
-    EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^print file:///\\S+/in/d[12]\\.odt")).size(), 3);
-    EXPECT_EQ(recordedLines(fake).count("start"), 1);
+    EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^print file:///\\S+/in/d[12]\\.odt")).size(), 4);
+    // The worker that failed a document is replaced: one start for the run that failed, one after.
+    EXPECT_EQ(recordedLines(fake).count("start"), 2);
 }
 
 }  // namespace

@@ -3,21 +3,26 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <thread>
 
 #include "platform/office/office_converter.h"
+#include "support/process_table.h"
 #include "support/temp_home.h"
 
 // The real office worker with the real LibreOffice; skipped without it.
 namespace veredan {
 namespace {
+
+using testing::allProcesses;
+using testing::liveMembers;
+using testing::ProcessStat;
 
 // A flat text document long enough that converting it takes a while.
 void writeLongDocument(const QString& path) {
@@ -33,29 +38,6 @@ void writeLongDocument(const QString& path) {
                             body + "</office:text></office:body></office:document>\n");
 }
 
-struct ProcessStat {
-    pid_t pid = 0;
-    pid_t parent = 0;
-    pid_t group = 0;
-    char state = '?';
-};
-
-std::vector<ProcessStat> allProcesses() {
-    std::vector<ProcessStat> all;
-    for (const QString& name : QDir("/proc").entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = pid_t(name.toLongLong(&number));
-        if (!number) continue;
-        QFile stat("/proc/" + name + "/stat");
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 3) continue;
-        all.push_back({pid, pid_t(fields[1].toLongLong()), pid_t(fields[2].toLongLong()), fields[0].isEmpty() ? '?' : fields[0].at(0)});
-    }
-    return all;
-}
-
 // The office worker started by the process, or 0.
 pid_t workerOf(pid_t parent) {
     for (const ProcessStat& process : allProcesses()) {
@@ -64,13 +46,6 @@ pid_t workerOf(pid_t parent) {
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("veredan-office")) return process.pid;
     }
     return 0;
-}
-
-// The live processes of a process group (a zombie waits for a reaper only).
-int liveMembers(pid_t group) {
-    int count = 0;
-    for (const ProcessStat& process : allProcesses()) count += process.group == group && process.state != 'Z';
-    return count;
 }
 
 bool waitFor(const std::function<bool()>& condition, int ms) {
@@ -97,25 +72,35 @@ protected:
 // nothing written, and the next conversion gets a new worker that works.
 TEST_F(OfficeWorkerIntegration, KilledWhileConvertingFailsTheDocumentAndTheNextWorks) {
     LibreOfficeConverter converter;
-    // Kills the worker a moment after the document is handed to it.
+    // Kills the worker once it holds the document open: LibreOffice has it
+    // from the load's start until the conversion is written, and the answer
+    // comes only after that.
     class KillWhileConverting final : public WorkProgress {
     public:
         void beginStage(const QString& text, qint64) override {
             if (!text.startsWith(QStringLiteral("Преобразование")) || killer.joinable()) return;
             const pid_t worker = workerOf(::getpid());
-            killer = std::thread([worker] {
-                QThread::msleep(300);
-                if (worker > 0) ::kill(-worker, SIGKILL);
+            killer = std::thread([this, worker] {
+                const auto converting = [worker] {
+                    return !testing::openFiles(worker).filter(QRegularExpression("/in/d1\\.fodt$")).isEmpty();
+                };
+                seen = worker > 0 && waitFor(converting, 240000);
+                if (worker > 0) {
+                    ::kill(-worker, SIGKILL);
+                    ::kill(worker, SIGKILL);
+                }
             });
         }
         void advance(qint64) override {}
         bool cancelRequested() const override { return false; }
         std::thread killer;
+        bool seen = false;
     } progress;
     const QString target = dir.filePath("long.pdf");
     const OfficeFilesConversion killed =
         converter.convertFiles({{dir.filePath("long.fodt"), target}}, "pdf", OfficeSuiteProgram::Writer, progress);
     progress.killer.join();
+    ASSERT_TRUE(progress.seen) << "the worker never held the document open";
     ASSERT_EQ(killed.failures.size(), 1u) << killed.error.toStdString();
     EXPECT_TRUE(killed.failures[0].message.startsWith("LibreOffice аварийно завершил работу"))
         << killed.failures[0].message.toStdString();
@@ -127,28 +112,14 @@ TEST_F(OfficeWorkerIntegration, KilledWhileConvertingFailsTheDocumentAndTheNextW
     EXPECT_TRUE(testing::readBytes(target).startsWith("%PDF"));
 }
 
-// Run by EditorEndedWhileConvertingLeavesNoLibreOffice as the editor: it
-// converts until it is killed, and marks when its worker has converted once.
-TEST_F(OfficeWorkerIntegration, DISABLED_EditorConvertingUntilKilled) {
-    const QString mark = qEnvironmentVariable("WORKER_TEST_MARK");
-    ASSERT_FALSE(mark.isEmpty());
-    LibreOfficeConverter converter;
-    for (;;) {
-        converter.convertFiles({{dir.filePath("long.fodt"), dir.filePath("long.pdf")}}, "pdf", OfficeSuiteProgram::Writer);
-        testing::writeBytes(mark, "converted");
-    }
-}
-
 // The editor killed while its worker converts: the worker notices its input
 // closing and ends, leaving nothing of its process group.
 TEST_F(OfficeWorkerIntegration, EditorEndedWhileConvertingLeavesNoLibreOffice) {
     QProcess editor;
-    editor.setProgram(QCoreApplication::applicationFilePath());
-    editor.setArguments({"--gtest_also_run_disabled_tests",
-                         "--gtest_filter=OfficeWorkerIntegration.DISABLED_EditorConvertingUntilKilled"});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("WORKER_TEST_MARK", dir.filePath("mark"));
-    editor.setProcessEnvironment(environment);
+    // An editor that converts over and over, marking each conversion, until it is killed.
+    editor.setProgram(VEREDAN_CONVERTING_EDITOR);
+    editor.setArguments({dir.filePath("long.fodt"), dir.filePath("mark")});
+    editor.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     editor.start();
     ASSERT_TRUE(editor.waitForStarted());
     const bool converted = waitFor([&] { return QFileInfo::exists(dir.filePath("mark")); }, 240000);
@@ -178,6 +149,21 @@ TEST_F(OfficeWorkerIntegration, TwoEditorsConvertAtOnce) {
     EXPECT_EQ(secondResult.written.size(), 1) << secondResult.error.toStdString();
     EXPECT_TRUE(testing::readBytes(dir.filePath("first.pdf")).startsWith("%PDF"));
     EXPECT_TRUE(testing::readBytes(dir.filePath("second.pdf")).startsWith("%PDF"));
+}
+
+// A print no printer took (no print server can be reached) is reported as
+// failed, in Russian, and never as printed.
+TEST_F(OfficeWorkerIntegration, APrintNoPrinterTookIsReportedAsFailed) {
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath("no-print-server-here")));
+    LibreOfficeConverter converter;
+    const OfficePrinting printed = converter.printOnDefaultPrinter({dir.filePath("long.fodt")}, OfficeSuiteProgram::Writer);
+    if (server.isNull()) qunsetenv("CUPS_SERVER");
+    else qputenv("CUPS_SERVER", server);
+    EXPECT_FALSE(printed.cancelled);
+    EXPECT_EQ(printed.error, "Файл " + QDir::toNativeSeparators(dir.filePath("long.fodt")) +
+                                 " не напечатан: LibreOffice не смог отправить его на принтер по умолчанию. Проверьте, "
+                                 "что принтер установлен и включен.");
 }
 
 }  // namespace

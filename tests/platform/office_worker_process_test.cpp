@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <future>
+
+#include "platform/office/office_converter.h"
+#include "platform/process_info.h"
+#include "support/fake_office_worker.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using testing::FakeOfficeWorker;
+
+QStringList recordedLines(const FakeOfficeWorker& fake) {
+    return QString::fromUtf8(testing::readBytes(fake.file("record"))).split('\n', Qt::SkipEmptyParts);
+}
+
+// A worker that ignores SIGTERM and SIGHUP, leaves its process group for the
+// editor's, and never ends by itself when its input closes. It records its
+// process number and group, and answers requests only when FAKE_ANSWER is set.
+const QByteArray kStubbornWorker =
+    "exec perl -e '\n"
+    "  $SIG{TERM} = \"IGNORE\"; $SIG{HUP} = \"IGNORE\"; $SIG{PIPE} = \"IGNORE\";\n"
+    "  setpgrp(0, getpgrp(getppid())) or die;\n"
+    "  open(my $record, \">>\", $ENV{FAKE_RECORD}); print $record \"pid $$\\ngroup \", getpgrp(0), \"\\n\"; close $record;\n"
+    "  $| = 1; print \"ready\\n\";\n"
+    "  while (1) { my $line = <STDIN>; if (defined $line) { print \"done\\n\" if $ENV{FAKE_ANSWER}; } else { sleep 1; } }\n"
+    "'\n";
+
+// Cancels once a document is handed to the worker.
+class CancelAtConversion final : public WorkProgress {
+public:
+    void beginStage(const QString& text, qint64) override { m_cancel = text.startsWith(QStringLiteral("Преобразование")); }
+    void advance(qint64) override {}
+    bool cancelRequested() const override { return m_cancel; }
+
+private:
+    bool m_cancel = false;
+};
+
+// A worker that will not end is ended all the same, in a bounded time,
+// however its end comes: the time-out, Cancel, or the editor's end.
+TEST(OfficeWorkerProcess, AWorkerThatIgnoresItsEndAndLeavesItsGroupIsStillEnded) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    testing::writeBytes(dir.filePath("a.odt"), "a");
+    const std::vector<OfficeFileJob> jobs{{dir.filePath("a.odt"), dir.filePath("a.pdf")}};
+    const struct {
+        const char* end;
+        bool answers;
+        std::function<void(const std::vector<OfficeFileJob>&)> convert;
+    } cases[] = {
+        {"time-out", false,
+         [](const std::vector<OfficeFileJob>& jobs) {
+             LibreOfficeConverter(500).convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer);
+         }},
+        {"Cancel", false,
+         [](const std::vector<OfficeFileJob>& jobs) {
+             CancelAtConversion progress;
+             LibreOfficeConverter().convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer, progress);
+         }},
+        {"the editor's end", true,
+         [](const std::vector<OfficeFileJob>& jobs) {
+             LibreOfficeConverter converter;
+             converter.convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer);
+         }},
+    };
+    for (const auto& c : cases) {
+        FakeOfficeWorker fake(kStubbornWorker);
+        if (c.answers) qputenv("FAKE_ANSWER", "1");
+        QElapsedTimer timer;
+        timer.start();
+        auto converting = std::async(std::launch::async, c.convert, jobs);
+        const bool ended = converting.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        const QStringList lines = recordedLines(fake);
+        const QStringList pids = lines.filter(QRegularExpression("^pid "));
+        const pid_t worker = pids.isEmpty() ? 0 : pid_t(pids.first().mid(4).toLongLong());
+        if (!ended && worker > 0) ::kill(worker, SIGKILL);  // lets the editor go on, so the test can fail
+        converting.wait();
+        qunsetenv("FAKE_ANSWER");
+        ASSERT_TRUE(ended) << c.end << ": the editor waited for the worker";
+        EXPECT_LT(timer.elapsed(), 15000) << c.end;
+        ASSERT_GT(worker, 0) << c.end << ": " << lines.join('|').toStdString();
+        // It did leave its group: only the worker itself could be signalled.
+        EXPECT_TRUE(lines.contains(QStringLiteral("group %1").arg(::getpgrp()))) << c.end;
+        EXPECT_FALSE(ProcessOfThisComputer(worker).running) << c.end;
+    }
+}
+
+// The editor's descriptors that lack close-on-exec never reach the worker.
+TEST(OfficeWorkerProcess, TheWorkerGetsNoneOfTheEditorsDescriptors) {
+    testing::TempHome home;
+    FakeOfficeWorker fake("echo \"fds $(ls /proc/$$/fd | tr '\\n' ' ')\" >> \"$FAKE_RECORD\"\n" + testing::kCopyingWorker);
+    QTemporaryDir dir;
+    testing::writeBytes(dir.filePath("a.odt"), "a");
+    // A descriptor opened without close-on-exec, as a library of the editor may leave one.
+    const int leaked = ::open(dir.filePath("a.odt").toLocal8Bit().constData(), O_RDONLY);
+    ASSERT_GE(leaked, 0);
+    const int kLeaked = 97;
+    ASSERT_EQ(::dup2(leaked, kLeaked), kLeaked);
+    ::close(leaked);
+    const OfficeConversion result = LibreOfficeConverter().convert(dir.filePath("a.odt"), "pdf", OfficeSuiteProgram::Writer);
+    ::close(kLeaked);
+    EXPECT_TRUE(result.bytes) << result.error.toStdString();
+    const QStringList fds = recordedLines(fake).filter(QRegularExpression("^fds "));
+    ASSERT_EQ(fds.size(), 1);
+    const QStringList numbers = fds.first().mid(4).split(' ', Qt::SkipEmptyParts);
+    EXPECT_TRUE(numbers.contains("0") && numbers.contains("1") && numbers.contains("2")) << fds.first().toStdString();
+    EXPECT_FALSE(numbers.contains(QString::number(kLeaked))) << fds.first().toStdString();
+}
+
+// An installed editor looks for its worker beside itself or in its lib
+// folder, never where it was built: from a test program's folder, without the
+// variable, there is none.
+TEST(OfficeWorkerProcess, WithoutTheVariableTheWorkerIsLookedForOnlyBesideTheProgram) {
+    const QByteArray named = qgetenv("VEREDAN_OFFICE_WORKER");
+    qunsetenv("VEREDAN_OFFICE_WORKER");
+    const QString found = LibreOfficeConverter::findWorker();
+    qputenv("VEREDAN_OFFICE_WORKER", named);
+    EXPECT_EQ(found, QString());
+}
+
+}  // namespace
+}  // namespace veredan
