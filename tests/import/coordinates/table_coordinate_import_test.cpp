@@ -218,35 +218,36 @@ TEST(TableCoordinateImport, LegacyFilesGoThroughTheConverterOnlyAfterTheDialog) 
 }
 
 // The real converter where LibreOffice cannot do the work: none at all, a
-// program in its place that is no LibreOffice (the worker cannot start it),
-// a worker that fails the document with LibreOffice's English words, one that
-// hangs past the time-out. The user reads each in Russian, naming the file.
+// program in its place that is no LibreOffice (the worker cannot load
+// LibreOffice from its folder), a worker that fails the document with
+// LibreOffice's English words, one that hangs past the time-out. The user
+// reads each in Russian, naming the file.
 TEST(TableCoordinateImport, TheRealConverterOverStandInPrograms) {
     struct Case {
         const char* what;
-        QByteArray soffice;  // the stand-in soffice; empty: VEREDAN_SOFFICE names a program that is not there
-        QByteArray worker;   // the stand-in worker; empty: the real one
+        bool programThere;  // VEREDAN_SOFFICE names a program (no LibreOffice), else one that is not there
+        QByteArray worker;  // the stand-in worker, with a program of its own; empty: the real worker
         QString text;
         MessageIcon icon;
     };
     const std::vector<Case> cases = {
-        {"absent", "", "", "указанная в переменной окружения VEREDAN_SOFFICE", MessageIcon::Exclamation},
-        {"no LibreOffice", "echo 'Error: no export filter' >&2\nexit 0\n", "",
-         "LibreOffice не смог обработать файл", MessageIcon::Information},
-        {"fails the document", "exit 1\n",
+        {"absent", false, "", "указанная в переменной окружения VEREDAN_SOFFICE", MessageIcon::Exclamation},
+        {"no LibreOffice", true, "", "LibreOffice не смог обработать файл", MessageIcon::Information},
+        {"fails the document", true,
          "echo ready\nwhile read -r line; do printf 'failed\\tsource file could not be loaded\\n'; done\n",
          "Книга.xls", MessageIcon::Information},
-        {"a hang", "exit 1\n", "echo ready\nread -r line\nsleep 30 </dev/null >/dev/null\n", "остановлен",
+        {"a hang", true, "echo ready\nread -r line\nsleep 30 </dev/null >/dev/null\n", "остановлен",
          MessageIcon::Information},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::optional<FakeOfficeWorker> worker;
-        if (!c.worker.isEmpty()) worker.emplace(c.worker);  // with a soffice of its own
+        if (!c.worker.isEmpty()) worker.emplace(c.worker);  // with a program of its own
         QTemporaryDir programs;
         const QString program = programs.filePath("soffice");
-        if (!c.soffice.isEmpty()) {
-            writeBytes(program, "#!/bin/sh\n" + c.soffice);
+        if (c.programThere && !worker) {
+            // Never run: the editor only looks for it, and the worker loads LibreOffice from its folder.
+            writeBytes(program, "#!/bin/sh\n");
             QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         if (!worker) qputenv("VEREDAN_SOFFICE", program.toLocal8Bit());
