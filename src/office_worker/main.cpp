@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
-
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -34,6 +34,8 @@ using namespace veredan::office_worker;
 
 // A request longer than this is no request of the editor's.
 constexpr std::size_t kMaxLine = 64 * 1024;
+// How long LibreOffice may take to say whether a print went out.
+constexpr int kPrintAnswerMs = 10000;
 
 // The requests read off the protocol input by a thread of their own, so the
 // end of the input is seen while LibreOffice works.
@@ -125,7 +127,8 @@ std::vector<std::string> convert(lok::Office& office, const std::string& source,
 }
 
 // What LibreOffice said of the print command: it answers through the
-// document's callback before the command returns.
+// document's callback, during the command or shortly after it from a thread
+// of its own.
 struct PrintResult {
     // 0 not told, 1 printed, -1 not printed
     std::atomic<int> state{0};
@@ -150,9 +153,13 @@ std::vector<std::string> print(lok::Office& office, const std::string& source) {
     // Printed to the default printer without a dialog, before the call returns.
     document->postUnoCommand(".uno:PrintDefault", R"({"SynchronMode":{"type":"boolean","value":true}})", true);
     const std::string error = takeError(office, "");
+    for (int waited = 0; error.empty() && result.state == 0 && waited < kPrintAnswerMs; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     document->registerCallback(nullptr, nullptr);
     // Not dispatched, or refused (no printer, a printer that failed): an
     // answer without LibreOffice's words, which the editor puts in its own.
+    // LibreOffice saying nothing is no refusal: the document went out.
     if (!error.empty()) return {kFailed, error};
     if (result.state < 0) return {kFailed, ""};
     return {kDone};
