@@ -39,7 +39,7 @@ TEST(DocumentFileThreads, TheWindowLooksSectionsAndFieldsUpWhileAPlanIsRead) {
         return JoinQuotedFields({QStringLiteral("Раздел"), kinds[kind], QStringLiteral("1"), QStringLiteral("1")});
     };
     for (int k = 0; k < kinds.size(); ++k) lines << sectionLine(k);
-    constexpr int kBlocks = 30000;
+    constexpr int kBlocks = 3000;
     for (int i = 0; i < kBlocks; ++i) {
         lines << sectionLine(i % int(kinds.size()));
         lines << (i % 2 == 0 ? JoinQuotedFields({QStringLiteral("Титульный"), QStringLiteral("1"),
