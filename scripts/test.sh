@@ -2,7 +2,9 @@
 # Installs what is missing, checks that every source file compiles with clang,
 # builds everything (the program, the tests and the benchmarks) once with GCC,
 # with warnings as errors and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test in that build.
+# UndefinedBehaviorSanitizer, and runs every test in that build. Then builds
+# the tests of work that runs off the window's thread with ThreadSanitizer and
+# runs them.
 # The time of each stage is printed at the end, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,3 +63,20 @@ stage "clang check" clang_check
 stage "sanitizer build" build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   stage "sanitizer tests" run_tests build/ci-sanitize
+
+# Work off the window's thread, under ThreadSanitizer: one program
+# (test_threads) holds the tests of long work, the document file and its lock,
+# the office worker and the cancelled import; its build folder is its own, as
+# ThreadSanitizer does not mix with AddressSanitizer, and it builds nothing
+# else but the libraries it links. Qt is not built with the sanitizer:
+# tests/tsan/suppressions.txt names the hand-overs inside Qt that it cannot
+# see, each with its reason. The tests that run the real LibreOffice are left
+# to the stage above.
+thread_tests() {
+  local dir=build/ci-tsan
+  cmake -S . -B "$dir" -G Ninja -DVEREDAN_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_TSAN=ON -DVEREDAN_BUILD_BENCH=OFF
+  cmake --build "$dir" -j "$jobs" --target test_threads
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan/suppressions.txt" \
+    "$dir/tests/test_threads" --gtest_filter='-*Integration.*'
+}
+stage "thread tests" thread_tests

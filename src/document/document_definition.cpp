@@ -8,23 +8,12 @@ namespace {
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Circular search over keys, compared without regard to letter case, from
-// the remembered start row; a hit becomes the next start row.
-std::optional<int> findKeyFrom(const QStringList& keys, const QString& wanted, int& start) {
-    const int last = int(keys.size()) - 1;
-    if (last < 0)
-        return std::nullopt;
-    if (start < 0 || start > last)
-        start = 0;
+// The first row whose key equals the wanted one without regard to letter case.
+std::optional<int> findKey(const QStringList& keys, const QString& wanted) {
     const QString upperWanted = wanted.toUpper();
-    for (int i = 0; i <= last; ++i) {
-        int row = i + start;
-        if (row > last)
-            row -= last + 1;
-        if (keys[row].toUpper() == upperWanted) {
-            start = row;
+    for (int row = 0; row < int(keys.size()); ++row) {
+        if (keys[row].toUpper() == upperWanted)
             return row;
-        }
     }
     return std::nullopt;
 }
@@ -118,7 +107,7 @@ void setTableFirstColumns(DocumentDefinition& d) {
     d.lFieldFirstColumns = QList<int>(d.fieldCount(), -1);
     for (int field = 0; field < d.fieldCount(); ++field) {
         if (d.sFieldControlKinds[field] == QStringLiteral("Таблица"))
-            d.lFieldFirstColumns[field] = d.НомерНачальныйТаблицы(d.sFieldKeys[field], false).value_or(-1);
+            d.lFieldFirstColumns[field] = d.НомерНачальныйТаблицы(d.sFieldKeys[field]).value_or(-1);
     }
 }
 
@@ -134,20 +123,14 @@ DocumentDefinition DocumentDefinition::buildBuiltin() {
     return d;
 }
 
-int DocumentDefinition::НомерЗакладки(const QString& key) const {
-    if (searchFromStart)
-        m_fieldSearchStart = 0;
-    return findKeyFrom(sFieldKeys, key, m_fieldSearchStart).value_or(-1);
-}
+int DocumentDefinition::НомерЗакладки(const QString& key) const { return findKey(sFieldKeys, key).value_or(-1); }
 
-std::optional<int> DocumentDefinition::НомерНачальныйТаблицы(const QString& tableKey, bool reset) const {
-    if (reset || searchFromStart)
-        m_tableSearchStart = 0;
-    return findKeyFrom(sColumnTables, tableKey, m_tableSearchStart);
+std::optional<int> DocumentDefinition::НомерНачальныйТаблицы(const QString& tableKey) const {
+    return findKey(sColumnTables, tableKey);
 }
 
 int DocumentDefinition::НомерГрафы(const QString& tableKey, const QString& columnKey) const {
-    const std::optional<int> first = НомерНачальныйТаблицы(tableKey, searchFromStart);
+    const std::optional<int> first = НомерНачальныйТаблицы(tableKey);
     if (!first)
         return 0;
 
@@ -162,7 +145,7 @@ int DocumentDefinition::НомерГрафы(const QString& tableKey, const QStr
 }
 
 int DocumentDefinition::НомерРаздела(const QString& sectionKey) const {
-    return findKeyFrom(sSectionKindKeys, sectionKey, m_sectionSearchStart).value_or(-1);
+    return findKey(sSectionKindKeys, sectionKey).value_or(-1);
 }
 
 DocumentDefinition BuildDocumentDefinition(const QString& programFolder) {

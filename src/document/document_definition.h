@@ -80,37 +80,28 @@ public:
     QStringList sDictionaryTexts;
     QStringList sDictionaryFlags;
 
-    // A second editor built on these lists may ask for the field and table
-    // searches to start at row 0 every time instead of at their last hit.
-    bool searchFromStart = false;
-
     int sectionKindCount() const { return int(sSectionKindKeys.size()); }
     int fieldCount() const { return int(sFieldKeys.size()); }
     int columnCount() const { return int(sColumnKeys.size()); }
 
     // --- Key lookups ---
     // The searches below compare keys without regard to letter case and
-    // start at the row of their own previous hit, going round the list.
-    // For unique keys the answer does not depend on the starting row.
+    // answer the first row that has the key. They keep nothing between calls:
+    // a reading on a worker thread and the window's thread may look keys up
+    // in one definition at once.
 
     // The field index of the field with that key; -1 when no field has it.
-    // An empty key finds one of the fields without a key.
+    // An empty key finds the first field without a key.
     int НомерЗакладки(const QString& key) const;
     // The row of the first column of that table in the column lists; nothing
-    // when no column belongs to it. reset starts the search at row 0.
-    std::optional<int> НомерНачальныйТаблицы(const QString& tableKey, bool reset) const;
+    // when no column belongs to it.
+    std::optional<int> НомерНачальныйТаблицы(const QString& tableKey) const;
     // The grid column (1-based; grid column 0 holds the row number) of the
     // column within the table; 0 when the column or the table is not there.
     // Only the table key is compared without regard to letter case.
     int НомерГрафы(const QString& tableKey, const QString& columnKey) const;
     // The index of the section kind with that key; -1 when absent.
     int НомерРаздела(const QString& sectionKey) const;
-
-private:
-    // Remembered start rows of the three circular searches.
-    mutable int m_fieldSearchStart = 0;
-    mutable int m_tableSearchStart = 0;
-    mutable int m_sectionSearchStart = 0;
 };
 
 // Fills lSectionKindFirstFields from the field and kind lists: the slot of a

@@ -356,7 +356,7 @@ void DocumentPages::BuildSectionPages(bool single, int kind) {
         for (int f = first; f < end; ++f) {
             if (m_definition.sFieldControlKinds.value(f) != QStringLiteral("Таблица")) continue;
             const QString table = m_definition.sFieldKeys.value(f);
-            const std::optional<int> start = m_definition.НомерНачальныйТаблицы(table, false);
+            const std::optional<int> start = m_definition.НомерНачальныйТаблицы(table);
             if (!start) continue;
             const int element = elementNumber(copy, f);
             for (int r = *start; r < columns && m_definition.sColumnTables[r] == table; ++r) {

@@ -44,7 +44,7 @@ void applyColumns(GridView& view, int element, DocumentDefinition& definition, c
     const double width = gridWidthTwips(view);
     const int field = fieldIndexOfElement(element);
     const QString tableKey = definition.sFieldKeys.value(field);
-    const std::optional<int> first = tableKey.isEmpty() ? std::nullopt : definition.НомерНачальныйТаблицы(tableKey, false);
+    const std::optional<int> first = tableKey.isEmpty() ? std::nullopt : definition.НомерНачальныйТаблицы(tableKey);
     for (int c = 1; first && c < grid->cols(); ++c) {
         const int j = *first + c - 1;
         if (j >= definition.columnCount() || definition.sColumnTables[j].compare(tableKey, Qt::CaseInsensitive) != 0)

@@ -32,7 +32,7 @@ std::optional<GridWidths> gridForSaving(const DocumentDefinition& definition, co
 void appendColumnWidthLines(QStringList& lines, const DocumentDefinition& definition, int fieldIndex,
                             const GridWidths& grid) {
     const QString& tableKey = definition.sFieldKeys[fieldIndex];
-    const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey, false);
+    const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey);
     if (!first)
         return;
     int gridColumn = 1;

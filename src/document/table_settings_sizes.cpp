@@ -61,7 +61,7 @@ void applyColumnWidthOverrides(DocumentDefinition& definition, const QStringList
         const QStringList fields = SplitQuotedFields(line);
         if (fields.size() < 4 || fields[0] == QStringLiteral("Размер"))
             continue;
-        const std::optional<int> first = definition.НомерНачальныйТаблицы(fields[1], false);
+        const std::optional<int> first = definition.НомерНачальныйТаблицы(fields[1]);
         if (!first || !width.match(fields[3]).hasMatch())
             continue;
         for (int j = *first; j < definition.columnCount() && definition.sColumnTables[j] == fields[1]; ++j) {

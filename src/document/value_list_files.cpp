@@ -133,7 +133,7 @@ QStringList tableListFileLines(const DocumentDefinition& definition, ColumnLists
         for (const QString& item : items)
             lines.append(listItemLine(keys, item));
         const int field = definition.НомерЗакладки(tableKey);
-        const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey, false);
+        const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey);
         if (!isFieldIndex(field) || !first)
             continue;
         const int gridColumn = i - *first + 1;
@@ -293,7 +293,7 @@ void openTableLists(const ListFileRead& read, const DocumentDefinition& definiti
     // file is not compared item by item with a growing list.
     QHash<int, QSet<QString>> held;
     for (const ListItemLine& line : read.items) {
-        const std::optional<int> first = definition.НомерНачальныйТаблицы(line.keys[1], false);
+        const std::optional<int> first = definition.НомерНачальныйТаблицы(line.keys[1]);
         const int gridColumn = definition.НомерГрафы(line.keys[1], line.keys[2]);
         if (!first || gridColumn <= 0)
             continue;

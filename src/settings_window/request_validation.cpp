@@ -133,7 +133,7 @@ QList<FieldFinding> RequestValidator::tableFindings(int field, int element, cons
     table.enabled = view && !view->testAttribute(Qt::WA_ForceDisabled);
     table.classifiers = &d;
     const QString tableKey = d.sFieldKeys.value(field);
-    const std::optional<int> first = d.НомерНачальныйТаблицы(tableKey, true);
+    const std::optional<int> first = d.НомерНачальныйТаблицы(tableKey);
     // The table's own columns, in grid order.
     for (int row = first.value_or(d.columnCount()); row < d.columnCount(); ++row) {
         if (d.sColumnTables.value(row).compare(tableKey, Qt::CaseInsensitive) != 0) break;

@@ -89,7 +89,7 @@ QString SettingsCalculation::generalComposition() const {
         const QString kind = d.sFieldControlKinds.value(f);
         if (kind == QStringLiteral("Таблица")) {
             const GridModel* grid = m_pages.grid(f);
-            const std::optional<int> first = d.НомерНачальныйТаблицы(key, true);
+            const std::optional<int> first = d.НомерНачальныйТаблицы(key);
             if (!grid || !first) continue;
             for (int r = 1; r < grid->rows(); ++r) {
                 for (int c = 1; c < grid->cols(); ++c) {

@@ -93,7 +93,7 @@ bool GeneratedPrintedDocumentRecords(SettingsTemplate& t, const QString& kind, c
     } else {
         t.oOwnerGrid = owner->grid(opening.kMain);
         const QString table = o.sFieldKeys.value(opening.qMain);
-        const std::optional<int> first = table.isEmpty() ? std::nullopt : o.НомерНачальныйТаблицы(table, false);
+        const std::optional<int> first = table.isEmpty() ? std::nullopt : o.НомерНачальныйТаблицы(table);
         if (plain && first) {
             for (int c = *first; c < o.sColumnTables.size() && o.sColumnTables[c] == table; ++c) {
                 if (ReadLeadingNumber(QLatin1Char('0') + o.sColumnKinds.value(c)) != kStructuredColumnKind) continue;

@@ -98,7 +98,6 @@ SettingsTemplate BuildSettingsTemplate(const SettingsTemplateTexts& texts, const
                                        const SettingsWindowOpening& opening, const OwnerWindowFinder& findOwner) {
     SettingsTemplate t;
     DocumentDefinition& d = t.definition;
-    d.searchFromStart = true;
 
     const bool documentMode = !opening.rejim;
     QList<QStringList> generated;

@@ -21,32 +21,32 @@ TEST_F(KeyLookup, FieldKeysIgnoreLetterCase) {
         EXPECT_EQ(d.НомерЗакладки(QString::fromUtf8(c.key)), c.field) << c.key;
 }
 
-TEST_F(KeyLookup, FieldSearchStartsAtThePreviousHit) {
-    // Unnamed fields share the empty key, so the field the empty key finds
-    // shows where the search started.
-    EXPECT_EQ(d.НомерЗакладки(""), 2);
-    EXPECT_EQ(d.НомерЗакладки(""), 2);
-    EXPECT_EQ(d.НомерЗакладки("ЧТочки"), 58);
-    EXPECT_EQ(d.НомерЗакладки(""), 70);
-    EXPECT_EQ(d.НомерЗакладки("ШБРазделение"), 120);
-    EXPECT_EQ(d.НомерЗакладки(""), 2);  // goes round past the last field
-    EXPECT_EQ(d.НомерЗакладки("ДОКСНаимРеш"), 115);
-    EXPECT_EQ(d.НомерЗакладки("нет"), -1);  // a miss keeps the start
-    EXPECT_EQ(d.НомерЗакладки(""), 116);
-    // Unique keys are found from any start.
-    EXPECT_EQ(d.НомерЗакладки("ТЛНомер"), 0);
+// A lookup keeps nothing between calls: the answer to a key does not depend
+// on what was asked before. Unnamed fields share the empty key, so the field
+// the empty key finds would show a search that starts where the last ended.
+TEST_F(KeyLookup, AnswersDoNotDependOnEarlierLookups) {
+    const char* const earlier[] = {"", "ЧТочки", "ШБРазделение", "ДОКСНаимРеш", "нет"};
+    for (const char* before : earlier) {
+        d.НомерЗакладки(QString::fromUtf8(before));
+        d.НомерНачальныйТаблицы(QString::fromUtf8(before));
+        d.НомерРаздела(QString::fromUtf8(before));
+        EXPECT_EQ(d.НомерЗакладки(""), 2) << before;
+        EXPECT_EQ(d.НомерЗакладки("ТЛНомер"), 0) << before;
+    }
+    d.НомерРаздела("Разделение");
+    EXPECT_EQ(d.НомерРаздела("Титульный"), 0);
+    d.НомерНачальныйТаблицы("РазмОбКапСтрНР");
+    EXPECT_EQ(d.НомерНачальныйТаблицы("ЧТочки"), 0);
 }
 
-TEST_F(KeyLookup, TableFirstRowsIgnoreLetterCaseFromAnyStart) {
+TEST_F(KeyLookup, TableFirstRowsIgnoreLetterCase) {
     struct Case { const char* table; std::optional<int> row; };
     const Case cases[] = {
         {"ЧТочки", 0}, {"РазмОбКапСтрНР", 27}, {"чточки", 0}, {"ЧЛинии", 11},
         {"РАЗМОБКАПСТР", 17}, {"ТЛНомер", std::nullopt}, {"", std::nullopt}, {"ЧЛинии", 11},
     };
-    for (bool reset : {false, true}) {
-        for (const Case& c : cases)
-            EXPECT_EQ(d.НомерНачальныйТаблицы(QString::fromUtf8(c.table), reset), c.row) << c.table << reset;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(d.НомерНачальныйТаблицы(QString::fromUtf8(c.table)), c.row) << c.table;
 }
 
 TEST_F(KeyLookup, GridColumnNumbers) {
@@ -72,7 +72,7 @@ TEST_F(KeyLookup, GridColumnNumbers) {
             << c.table << " " << c.column;
 }
 
-TEST_F(KeyLookup, SectionKindsIgnoreLetterCaseFromAnyStart) {
+TEST_F(KeyLookup, SectionKindsIgnoreLetterCase) {
     struct Case { const char* key; int kind; };
     const Case cases[] = {
         {"Разделение", 5}, {"Титульный", 0}, {"окс", 4}, {"ЧЕРТЕЖ", 2},
@@ -86,7 +86,7 @@ TEST(KeyLookupOnEmptyLists, FindNothing) {
     const DocumentDefinition empty;
     EXPECT_EQ(empty.НомерЗакладки("ТЛНомер"), -1);
     EXPECT_EQ(empty.НомерЗакладки(""), -1);
-    EXPECT_EQ(empty.НомерНачальныйТаблицы("ЧТочки", true), std::nullopt);
+    EXPECT_EQ(empty.НомерНачальныйТаблицы("ЧТочки"), std::nullopt);
     EXPECT_EQ(empty.НомерГрафы("ЧТочки", "ППX"), 0);
     EXPECT_EQ(empty.НомерРаздела("ОКС"), -1);
 }

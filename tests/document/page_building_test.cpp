@@ -47,7 +47,7 @@ TEST(PageBuilding, PointsTableHasItsNumberColumnAndElevenCaptionedColumns) {
     EXPECT_EQ(grid->fixedCols(), 1);
     EXPECT_EQ(grid->fixedRows(), 1);
     EXPECT_EQ(grid->textMatrix(1, 0), "1");
-    const int first = *f.definition.НомерНачальныйТаблицы("ЧТочки", true);
+    const int first = *f.definition.НомерНачальныйТаблицы("ЧТочки");
     for (int c = 1; c < 12; ++c) EXPECT_EQ(grid->textMatrix(0, c), f.definition.sColumnCaptions[first + c - 1]);
     EXPECT_EQ(grid->textMatrix(0, 3), "X, м");
     // Widths are percentages of the window's width less 975 twips; the number column takes a tenth.

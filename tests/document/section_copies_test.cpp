@@ -285,7 +285,7 @@ TEST(SectionCopies, ANewCopyTakesTheKeptColumnWidthsOfTheFirstPresentEarlierCopy
     f.pages->DeleteSectionCopy();  // copy 2 goes; copy 3 comes next
     add(f);
     ASSERT_TRUE(f.state.copyPresent(kDrawing, 3));
-    const int row = *f.definition.НомерНачальныйТаблицы("ЧТочки", true);
+    const int row = *f.definition.НомерНачальныйТаблицы("ЧТочки");
     EXPECT_EQ(f.definition.sColumnWidths[row], "25");
     const GridModel* third = f.pages->grid(elementNumber(3, points));
     const int base = f.pages->width() * 15 - 975;

@@ -16,7 +16,7 @@ namespace {
 struct WidthsFixture : PagesFixture {
     WidthsFixture() {
         points = field("ЧТочки");
-        pointX = *definition.НомерНачальныйТаблицы("ЧТочки", true) + 2;  // grid column 3
+        pointX = *definition.НомерНачальныйТаблицы("ЧТочки") + 2;  // grid column 3
         lines = field("ЧЛинии");
     }
     GridView* view(int table) const { return pages->gridView(elementNumber(1, table)); }

@@ -199,10 +199,19 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++clicks; }
 };
 
+// A click that reaches the window from its event queue, as the platform's
+// clicks do. The event is made on the window's thread: asked from another
+// thread, the click is queued there first.
 void click(QWidget& widget) {
-    const QPointF at(5, 5);
-    QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseButtonPress, at, widget.mapToGlobal(at),
-                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    const auto post = [&widget] {
+        const QPointF at(5, 5);
+        QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseButtonPress, at, widget.mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    };
+    if (QThread::currentThread() == widget.thread())
+        post();
+    else
+        QMetaObject::invokeMethod(&widget, post, Qt::QueuedConnection);
 }
 
 // A click given to the window while long work runs, on its own thread or on
@@ -217,7 +226,7 @@ TEST(QtLongWork, ClicksDuringTheWorkAreDroppedNotPlayedBackLater) {
     const auto clickDuring = [&](WorkProgress& progress) {
         progress.beginStage(QStringLiteral("Запись строк в таблицу..."), 3);
         for (int step = 1; step <= 3; ++step) {
-            click(window);  // posting is safe from any thread
+            click(window);
             QThread::msleep(60);
             progress.advance(step);
         }

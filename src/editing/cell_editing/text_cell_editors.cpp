@@ -76,7 +76,7 @@ void CellEditing::CmT_Click(int columnRow) {
     }
     if (!НайтиВКлассификаторе(definition, list->currentText(), kXmlChoiceList).isEmpty()) return;
     const std::optional<int> geoFirst =
-        m_pages.definition().НомерНачальныйТаблицы(QStringLiteral("ИДГеоОснова"), false);
+        m_pages.definition().НомерНачальныйТаблицы(QStringLiteral("ИДГеоОснова"));
     if (geoFirst && *geoFirst == columnRow) {
         // An entry of this list holds the cells of a whole row, separated by "|".
         if (list->currentIndex() < 0) return;

@@ -197,7 +197,7 @@ private:
         if (!grid || IsGridEmptyUpToColumn(grid, kLastTableColumn)) return;
         const QString fieldKey = m_d.sFieldKeys.value(field);
         const QString sectionKey = m_d.sFieldSectionKinds.value(field);
-        const std::optional<int> first = m_d.НомерНачальныйТаблицы(fieldKey, true);
+        const std::optional<int> first = m_d.НомерНачальныйТаблицы(fieldKey);
         if (!first) return;
         for (const QString& alternative : withoutInputDocumentsSteps(fieldKey).split(QLatin1Char('&'))) {
             const XmlNode container = tableWritesIntoParent(fieldKey, sectionKey)

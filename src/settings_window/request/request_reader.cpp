@@ -220,7 +220,7 @@ RequestFieldValue ReadRequestFragmentField(const XmlDocument& document, const QS
 void ReadRequestTable(const XmlDocument& document, const SettingsTemplate& t, const QString& tableKey,
                       GridModel& grid) {
     const DocumentDefinition& d = t.definition;
-    const std::optional<int> first = d.НомерНачальныйТаблицы(tableKey, false);
+    const std::optional<int> first = d.НомерНачальныйТаблицы(tableKey);
     if (!first) return;
     const int cols = grid.cols();
     const QString lastClassifier = t.idCSTM.value(*first + cols - 2);

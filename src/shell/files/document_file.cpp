@@ -17,6 +17,7 @@ namespace veredan {
 namespace {
 
 const QString kNotOpened = QStringLiteral("Файл не открыт.");
+const QString kFillingText = QStringLiteral("Заполнение страниц...");
 
 QString noDocumentLinesText(const QString& path) {
     return QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
@@ -154,7 +155,6 @@ int applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, Statu
     int refused = 0;
     ApplyVisitor visitor{sink, content.tableRows, pagesBuilt, refused};
 
-    if (work) work->beginStage(QStringLiteral("Заполнение страниц..."), content.linesRead);
     for (int line = 0; line < content.linesRead; ++line) {
         if (const std::optional<QString> text = progress.beforeLine())
             status.showStatus(*text);
@@ -244,13 +244,26 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     result.planName = planNameForFile(path, settings);
     result.fileFolder = folderOf(path);
     int refused = 0;
-    // From the reset on the old plan is gone: the filling goes to its end.
+    bool filled = false;
     runner.runHere([&](WorkProgress& progress) {
+        // A Cancel pressed as the reading ended is heard as the filling
+        // begins: nothing has changed yet, so the open plan stays.
+        progress.beginStage(kFillingText, content.linesRead);
+        if (progress.cancelRequested())
+            return;
+        // From the reset on the old plan is gone: the filling goes to its end.
         progress.offerCancel(false);
         sink.setPlanName(result.planName);
         sink.resetDocument();
         refused = applyDocumentContent(content, sink, status, lineBreaks, &progress);
+        filled = true;
     });
+    if (!filled) {
+        content = DocumentFileContent();
+        ReleaseFreedMemory();
+        status.showStatus(kNotOpened);
+        return DocumentOpenResult();
+    }
     result.linesNotRead = content.linesSkipped + content.linesAfterEmptyLine + refused;
     content = DocumentFileContent();
     ReleaseFreedMemory();
@@ -286,7 +299,6 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
         snapshot.emplace(definition, source, &progress);
     });
     DocumentFileWrite result;
-    bool anyUnwritable = false;
     const bool refuse = unwritable == UnwritableCharacters::Refuse;
     runner.run([&](WorkProgress& progress) {
         progress.offerCancel(false);
@@ -297,13 +309,17 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
         bytes.back().reserve(kBlockBytes);
         writeDocumentFileLines(
             definition, *snapshot,
-            [&](QString& line) {
+            [&](QString& line, const DocumentLineOrigin& origin) {
                 if (!fitsWindows1251(line)) {
-                    anyUnwritable = true;
-                    if (!refuse)
-                        line = withWindows1251Substitutes(line);
+                    if (refuse) {
+                        // Named in the same pass; from the first one on nothing is written.
+                        result.unwritable.append({placeOfLine(definition, origin), charactersOutsideWindows1251(line)});
+                        bytes.clear();
+                        return;
+                    }
+                    line = withWindows1251Substitutes(line);
                 }
-                if (anyUnwritable && refuse)
+                if (!result.unwritable.isEmpty())
                     return;
                 if (bytes.back().size() + line.size() + 2 > kBlockBytes) {
                     bytes.append(QByteArray());
@@ -312,24 +328,16 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
                 bytes.back() += encodeWindows1251(line).bytes;
                 bytes.back() += "\r\n";
             },
-            nullptr, &progress);
-        if (anyUnwritable && refuse)
+            &progress);
+        if (!result.unwritable.isEmpty())
             return;
         progress.beginStage(QStringLiteral("Запись файла..."), 0);
         static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup);
         bytes.clear();
         ReleaseFreedMemory();
     });
-    if (anyUnwritable && refuse) {
-        // The places are looked up only when there is something to name.
-        QList<DocumentLineOrigin> origins;
-        const QStringList lines = documentFileLines(definition, *snapshot, &origins);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (const QString characters = charactersOutsideWindows1251(lines[i]); !characters.isEmpty())
-                result.unwritable.append({placeOfLine(definition, origins.value(i)), characters});
-        }
+    if (!result.unwritable.isEmpty())
         result.error = QStringLiteral("Некоторые символы нельзя записать в кодировке Windows-1251.");
-    }
     snapshot.reset();
     ReleaseFreedMemory();
     return result;

@@ -43,18 +43,20 @@ QString openOutcomeText(int linesNotRead);
 // Reads the document file into the sink. The file is checked, then read and
 // parsed a line at a time ("Чтение файла...", the bytes read of the file's
 // size, off the caller's thread when a runner is given); when that fails or
-// Cancel is pressed meanwhile, the sink is not touched. Then the plan name is set, the document reset and every
-// record applied in file order ("Заполнение страниц...", on the caller's
-// thread, no longer cancellable), the progress texts going to the status
-// sink, the pages built before the first element or cell line, and the
-// closing steps run.
+// Cancel is pressed meanwhile, the sink is not touched. Then the filling
+// begins ("Заполнение страниц...", on the caller's thread): a Cancel pressed
+// by then still leaves the sink untouched; otherwise the plan name is set, the
+// document reset and every record applied in file order (no longer
+// cancellable), the progress texts going to the status sink, the pages built
+// before the first element or cell line, and the closing steps run.
 DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
                                     const DocumentOpenSettings& settings, DocumentSink& sink, StatusSink& status,
                                     Prompts& prompts, LongWorkRunner* longWork = nullptr);
 
 // Applies parsed records to the sink (the steps after the reset), letting
 // each go once applied; the number of lines the sink refused is added to the
-// answer of skipped lines.
+// answer of skipped lines. With progress, the lines applied are reported in
+// the stage the caller began.
 int applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
                          qsizetype lineBreaks, WorkProgress* progress = nullptr);
 
@@ -77,7 +79,8 @@ enum class UnwritableCharacters { Refuse, WriteAsQuestionMarks };
 
 struct DocumentFileWrite : TextFileWrite {
     // With UnwritableCharacters::Refuse: every value that holds characters
-    // outside Windows-1251, in file order; nothing is written then.
+    // outside Windows-1251, in file order, found as the text is built (off
+    // the caller's thread with a runner); nothing is written then.
     QList<UnwritableText> unwritable;
 };
 

@@ -169,7 +169,7 @@ CellColumn findCellColumn(const QString& tableKey, const QString& columnKey, con
     found.column = definition.НомерГрафы(tableKey, columnKey);
     if (found.column <= 0)
         return found;
-    const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey, false);
+    const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey);
     const int columnRow = first ? *first + found.column - 1 : -1;
     if (columnRow >= 0 && columnRow < definition.sColumnKinds.size()) {
         const std::optional<int> kind =
@@ -192,8 +192,7 @@ std::optional<TableCellRecord> readCellLine(const QStringList& fields, int eleme
         return std::nullopt;
     record.row = *row;
     // The lines of a table come in a run: its columns are looked up once
-    // for the run (the definition answers a key the same again, as its
-    // search starts where it last found).
+    // for the run (the definition answers a key the same every time).
     if (fields[2] != lookups.tableKey) {
         lookups.tableKey = fields[2];
         lookups.columns.clear();
@@ -234,7 +233,7 @@ std::optional<DocumentRecord> readLine(const QStringList& fields, const Document
     if (fields.size() < 3)
         return std::nullopt;
     // Runs of lines name the same field: the last key's answer is kept (the
-    // definition would answer it the same, its search starting there).
+    // definition would answer it the same).
     if (fields[2] != lookups.fieldKey || lookups.field < 0) {
         lookups.fieldKey = fields[2];
         lookups.field = definition.НомерЗакладки(fields[2]);
@@ -287,22 +286,17 @@ struct RowCount {
     }
 };
 
-// Hands each line on and counts the lines handed, for the origins.
+// Hands each line on with its origin.
 struct LineOutput {
     const DocumentLineConsumer& take;
-    qsizetype count = 0;
-    void add(QString line) {
-        ++count;
-        take(line);
-    }
+    void add(QString line, const DocumentLineOrigin& origin = {}) { take(line, origin); }
 };
 
-void appendTableLines(LineOutput& out, QList<DocumentLineOrigin>* origins, const DocumentDefinition& definition,
-                      const DocumentSource& source, const QString& sectionKey, int copy, int fieldIndex, int element,
-                      RowCount& rowCount) {
+void appendTableLines(LineOutput& out, const DocumentDefinition& definition, const DocumentSource& source,
+                      const QString& sectionKey, int copy, int fieldIndex, int element, RowCount& rowCount) {
     const QString copyText = QString::number(copy);
     const QString& tableKey = definition.sFieldKeys[fieldIndex];
-    const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey, false);
+    const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey);
     if (!first)
         return;
     QStringList columnKeys;  // grid column c has key columnKeys[c - 1]
@@ -326,9 +320,8 @@ void appendTableLines(LineOutput& out, QList<DocumentLineOrigin>* origins, const
                 continue;
             // Only the line-break step: a cell's quotes are doubled once, by the quoted line.
             EscapeCellText(text);
-            out.add(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}));
-            if (origins)
-                origins->append(DocumentLineOrigin{fieldIndex, copy, r, *first + c - 1, -1});
+            out.add(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}),
+                    DocumentLineOrigin{fieldIndex, copy, r, *first + c - 1, -1});
             rowWritten = true;
         }
         rowCount.add(1);
@@ -452,21 +445,10 @@ qint64 savedTableRows(const DocumentDefinition& definition, const DocumentSource
 }
 
 void writeDocumentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                            const DocumentLineConsumer& take, QList<DocumentLineOrigin>* origins,
-                            WorkProgress* progress) {
+                            const DocumentLineConsumer& take, WorkProgress* progress) {
     LineOutput out{take};
     RowCount rowCount{progress};
-    // The origins follow the lines; the header and section lines come from no value.
-    const auto padOrigins = [origins](qsizetype count) {
-        while (origins && origins->size() < count)
-            origins->append(DocumentLineOrigin{});
-    };
-    // The origin of the line just added.
-    const auto addOrigin = [origins, &out, &padOrigins](DocumentLineOrigin origin) {
-        padOrigins(out.count - 1);
-        if (origins)
-            origins->append(origin);
-    };
+    // The header and section lines come from no value.
     out.add(fileHeaderLine());
     const int kinds = std::min(definition.sectionKindCount(), int(DocumentDefinition::kMaxSectionKinds));
     if (progress)
@@ -489,34 +471,36 @@ void writeDocumentFileLines(const DocumentDefinition& definition, const Document
             for (RasterMember member : kRasterNumbers)
                 fields.append(NumberToText((*raster).*member));
             fields.append(EscapeCellText(raster->path));
-            out.add(JoinQuotedFields(fields));
-            addOrigin({-1, c, -1, -1, k});
+            out.add(JoinQuotedFields(fields), {-1, c, -1, -1, k});
         }
     }
     forEachSavedElement(definition, source, [&](const SavedElement& e) {
         const QString& sectionKey = definition.sSectionKindKeys[e.kind];
         if (e.valueKind == ValueKind::Table) {
-            padOrigins(out.count);
-            appendTableLines(out, origins, definition, source, sectionKey, e.copy, e.field, e.element, rowCount);
+            appendTableLines(out, definition, source, sectionKey, e.copy, e.field, e.element, rowCount);
             return;
         }
         const std::optional<FieldValue> value = source.fieldValue(e.element, e.valueKind);
         // A date picker without a date has nothing a reader could take back.
         if (value && !(e.valueKind == ValueKind::Date && !value->date.isValid())) {
             out.add(JoinQuotedFields({sectionKey, QString::number(e.copy), definition.sFieldKeys[e.field],
-                                      valueText(*value)}));
-            addOrigin({e.field, e.copy, -1, -1, -1});
+                                      valueText(*value)}),
+                    {e.field, e.copy, -1, -1, -1});
         }
     });
-    padOrigins(out.count);
     if (progress) progress->advance(rowCount.done);
 }
 
 QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
                               QList<DocumentLineOrigin>* origins, WorkProgress* progress) {
     QStringList lines;
-    writeDocumentFileLines(definition, source, [&lines](QString& line) { lines.append(std::move(line)); }, origins,
-                           progress);
+    writeDocumentFileLines(
+        definition, source,
+        [&](QString& line, const DocumentLineOrigin& origin) {
+            lines.append(std::move(line));
+            if (origins) origins->append(origin);
+        },
+        progress);
     return lines;
 }
 

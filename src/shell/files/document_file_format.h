@@ -145,12 +145,12 @@ struct DocumentLineOrigin {
 QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
                               QList<DocumentLineOrigin>* origins = nullptr, WorkProgress* progress = nullptr);
 
-// The same lines handed one after another to a consumer (which may take the
-// text), so that a large plan's lines need not be held all at once.
-using DocumentLineConsumer = std::function<void(QString& line)>;
+// The same lines handed one after another, each with its origin, to a
+// consumer (which may take the text), so that a large plan's lines need not
+// be held all at once.
+using DocumentLineConsumer = std::function<void(QString& line, const DocumentLineOrigin& origin)>;
 void writeDocumentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                            const DocumentLineConsumer& take, QList<DocumentLineOrigin>* origins = nullptr,
-                            WorkProgress* progress = nullptr);
+                            const DocumentLineConsumer& take, WorkProgress* progress = nullptr);
 
 // An element whose value a document file holds: section kind, copy, field
 // index, element number and how its value is stored.

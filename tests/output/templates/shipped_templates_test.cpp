@@ -62,7 +62,7 @@ TEST(ShippedTemplates, EveryPrintedKindHasItsWordAndWriterTemplateWithAllMarks) 
         EXPECT_EQ(namesAt(writer, "content.xml", "//text:bookmark/@text:name"), expected) << key.toStdString();
         // A table's mark stands in its first data row, after the header row.
         for (const QString& table : expected) {
-            if (definition.НомерНачальныйТаблицы(table, true)) {
+            if (definition.НомерНачальныйТаблицы(table)) {
                 const QString xpath = "//w:tbl/w:tr[2]/w:tc[1]//w:bookmarkStart[@w:name='" + table + "']";
                 XmlDocument document;
                 ASSERT_TRUE(word.readXml("word/document.xml", document, &error));

@@ -187,6 +187,16 @@ TEST_F(DocumentFileTest, CharactersOutsideTheCodePageAreNamedThenWrittenAsQuesti
     const QString question = unwritableTextsQuestion(refused.unwritable);
     EXPECT_TRUE(question.contains("строка 2, столбец «Примечание»: «😀», «≤»")) << question.toStdString();
 
+    // With a runner the pass that builds the text names the places, off the
+    // window's thread; nothing is written.
+    testing::ScriptedWork work;
+    EXPECT_EQ(saveDocumentFile(path, definition, document, BackupOldFile::Yes, UnwritableCharacters::Refuse, &work)
+                  .unwritable,
+              expected);
+    EXPECT_EQ(work.runsHere, 1);
+    EXPECT_EQ(work.stages, (QStringList{"Сбор значений плана...", "Сохранение файла..."}));
+    EXPECT_EQ(testing::readBytes(path), before);
+
     const DocumentFileWrite written =
         saveDocumentFile(path, definition, document, BackupOldFile::Yes, UnwritableCharacters::WriteAsQuestionMarks);
     ASSERT_TRUE(written.ok);
@@ -364,6 +374,39 @@ TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndFillingOffersNoCa
     for (int stage : {0, 1}) {
         EXPECT_EQ(saving.totals[stage], 2 * 5000);  // the points and the lines table of the copy
         EXPECT_EQ(saving.done[stage], saving.totals[stage]);
+    }
+}
+
+// A Cancel pressed as the reading ends finds nothing changed yet: the open is
+// cancelled and the open plan stays, whether the reading's run hears the
+// press or only the filling's run as it begins.
+TEST_F(DocumentFileTest, CancelPressedAsTheReadingEndsLeavesTheOpenPlan) {
+    const QString path = writeDocument(home, QStringList{sectionLine("Чертеж", 1, 1)} + cellLinesAtRow(1, 1));
+    const QString reading = QStringLiteral("Чтение файла...");
+    const QString filling = QStringLiteral("Заполнение страниц...");
+    document.state.counts[kTitle] = 1;
+    document.state.values[kNumber].text = QStringLiteral("прежний план");
+    const FakeDocument::State before = document.state;
+    using StageEnd = testing::ScriptedWork::StageEnd;
+    struct Case {
+        const char* what;
+        StageEnd when;
+        QStringList stages;
+    };
+    const Case cases[] = {
+        {"heard by the reading's run", StageEnd::AsTheRunReturns, {reading}},
+        {"heard as the filling begins", StageEnd::AfterTheRun, {reading, filling}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ScriptedWork work(0, c.when);
+        const Opened opened = open(path, definition, home.path(), document, &work);
+        EXPECT_FALSE(opened.result.opened);
+        EXPECT_EQ(work.stages, c.stages);
+        EXPECT_TRUE(document.events.isEmpty()) << document.events.join(' ').toStdString();
+        EXPECT_EQ(document.state, before);
+        EXPECT_TRUE(opened.messages.isEmpty());
+        EXPECT_EQ(opened.statuses.last(), "Файл не открыт.");
     }
 }
 
