@@ -8,17 +8,12 @@
 #include <QFileInfo>
 
 #include "platform/write_failure.h"
+#include "platform/zip_failure.h"
 
 namespace veredan {
 namespace {
 
-// A failure of the system (a full disk, missing rights) is told by its
-// reason as every writer tells it; libzip's own failures in its words.
-QString zipError(zip_t* archive) {
-    zip_error_t* error = zip_get_error(archive);
-    if (zip_error_system_type(error) == ZIP_ET_SYS) return writeFailureReason(zip_error_code_system(error));
-    return QString::fromLocal8Bit(zip_strerror(archive));
-}
+QString zipError(zip_t* archive) { return zipFailureText(archive); }
 
 }  // namespace
 
