@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     // desktop could not.
     veredan::DesktopFileOpener opener(prompts);
     const veredan::AppContext context{veredan::programFolder(), &settings, &prompts,
-                                      [&opener](const QUrl& url) { return opener.open(url); }};
+                                      [&opener](const QList<QUrl>& urls) { return opener.open(urls); }};
     // Passwords are encrypted under a key kept in the desktop's secret store;
     // the pass phrase setting is the fallback where no store answers.
     veredan::KeychainSecretStore secretStore(QStringLiteral("veredan"));

@@ -99,6 +99,10 @@ unsigned char windows1251Byte(char16_t c) {
             table[kWindows1251HighHalf[i]] = static_cast<unsigned char>(0x80 + i);
         }
         for (char16_t i = 0; i < 0x80; ++i) table[i] = static_cast<unsigned char>(i);
+        // The narrow no-break space, which groups the digits of numbers pasted
+        // from other programs ("654 244,75"), is written as the code page's
+        // no-break space: a number keeps its value, and no question is asked.
+        table[0x202F] = 0xA0;
         return table;
     }();
     return reverse[c];

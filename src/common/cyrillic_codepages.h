@@ -26,6 +26,8 @@ struct Windows1251Encoding {
 
 // Encodes the text; a character without a Windows-1251 byte is reported,
 // never replaced silently (the bytes then hold the text up to that character).
+// The narrow no-break space U+202F is held as the no-break space (0xA0), both
+// being group separators of numbers; it reads back as U+00A0.
 Windows1251Encoding encodeWindows1251(const QString& text);
 
 // Whether Windows-1251 can hold every character of the text.

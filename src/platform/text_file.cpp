@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "common/cyrillic_codepages.h"
 #include "platform/text_file_lines.h"
@@ -59,45 +58,14 @@ FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
 }
 
 FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks) {
-    FileBytesWrite result;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    for (const QByteArray& block : blocks) {
-        if (file.write(block) != block.size()) {
-            result.error = file.errorString();
-            file.cancelWriting();
-            return result;
-        }
-    }
-    if (!file.commit()) {
-        result.error = file.errorString();
-        file.cancelWriting();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    const FileReplacement replaced = replaceFile(path, blocks, BackupOldFile::No);
+    return {replaced.ok, replaced.error};
 }
 
 FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
-    FileBytesWrite result;
-    if (!QFileInfo(path).isFile()) {
-        result.error = QStringLiteral("Файл не найден: %1").arg(path);
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        result.error = file.errorString();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    if (!QFileInfo(path).isFile()) return {false, QStringLiteral("Файл не найден: %1").arg(path)};
+    const FileReplacement appended = appendToFile(path, bytes);
+    return {appended.ok, appended.error};
 }
 
 TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
@@ -111,13 +79,6 @@ TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
     }
     result.ok = true;
     return result;
-}
-
-QString backupPathFor(const QString& path) {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix();
-    const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
-    return suffix.isEmpty() ? stem + QStringLiteral("_bak") : stem + QStringLiteral("_bak.") + suffix;
 }
 
 TextFileWrite writeTextFile(const QString& path, const QStringList& lines, BackupOldFile backup) {
@@ -141,15 +102,10 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
 }
 
 TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes, BackupOldFile backup) {
-    if (backup == BackupOldFile::Yes && QFileInfo(path).isFile()) {
-        const QString backupPath = backupPathFor(path);
-        QFile::remove(backupPath);
-        QFile::copy(path, backupPath);
-    }
+    const FileReplacement replaced = replaceFile(path, bytes, backup);
     TextFileWrite result;
-    const FileBytesWrite written = writeFileBytes(path, bytes);
-    result.ok = written.ok;
-    result.error = written.error;
+    result.ok = replaced.ok;
+    result.error = replaced.error;
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/file_replacement.h"
+
 namespace veredan {
 
 // The program's own text files: Windows-1251, lines ended by CR LF.
@@ -23,7 +25,7 @@ FileBytesRead readFileBytes(const QString& path, qint64 maxBytes);
 
 struct FileBytesWrite {
     bool ok = false;
-    QString error;
+    QString error;  // the system's reason and what to do, as writeFailureReason() words it
 };
 
 // Replaces the file's content whole and atomically: either the new bytes are
@@ -58,11 +60,9 @@ struct TextFileWrite {
     QChar unencodableChar;
 };
 
-enum class BackupOldFile { No, Yes };
-
 // Rewrites the file whole and atomically: either the new content is in place
 // or the old file is left as it was. With BackupOldFile::Yes the old file is
-// first copied to backupPathFor(path).
+// first kept under backupPathFor(path), as replaceFile() does.
 TextFileWrite writeTextFile(const QString& path, const QStringList& lines,
                             BackupOldFile backup = BackupOldFile::No);
 
@@ -70,8 +70,5 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines,
 // held in blocks: a large file's bytes need not lie in one piece.
 TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes,
                                    BackupOldFile backup = BackupOldFile::No);
-
-// "folder/inivrd.txt" -> "folder/inivrd_bak.txt": "_bak" before the extension.
-QString backupPathFor(const QString& path);
 
 }  // namespace veredan

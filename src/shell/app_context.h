@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QUrl>
 
 #include <functional>
@@ -21,8 +22,10 @@ struct AppContext {
     QString programFolder;  // no trailing separator
     SettingsStore* settings = nullptr;
     Prompts* prompts = nullptr;
-    // Opens printed documents; empty: the desktop's handler. Tests record instead.
-    std::function<bool(const QUrl&)> openUrl = {};
+    // Opens the files a command has written (printed documents, the manual)
+    // and tells the user, once for them all, what the desktop could not open;
+    // empty: the desktop's handler. Tests record instead.
+    std::function<bool(const QList<QUrl>&)> openUrls = {};
 
     QString folder(const QString& name) const { return programFolder + QLatin1Char('/') + name; }
 };

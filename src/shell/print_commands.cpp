@@ -105,9 +105,7 @@ private:
         return s;
     }
 
-    std::function<bool(const QUrl&)> opener() const {
-        return m_window.context().openUrl ? m_window.context().openUrl : desktopUrlOpener();
-    }
+    FilesOpener opener() const { return documentsOpener(m_window.context()); }
     // The status line's tool tip: the names a shortened status leaves out,
     // kept until the line shows another text.
     std::function<void(const QString&)> statusTip() {
@@ -161,7 +159,7 @@ public:
             return;
         }
         if (settings) settings->setValue(kUserSection, QStringLiteral("iTmpExt"), QString::number(chosen.filterIndex));
-        opener()(QUrl::fromLocalFile(file));
+        opener()({QUrl::fromLocalFile(file)});
     }
 
     void convertToPdf() {

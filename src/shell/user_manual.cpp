@@ -14,7 +14,17 @@ UrlOpener desktopUrlOpener() {
 }
 
 UrlOpener documentOpener(const AppContext& context) {
-    return context.openUrl ? context.openUrl : desktopUrlOpener();
+    if (!context.openUrls) return desktopUrlOpener();
+    return [open = context.openUrls](const QUrl& url) { return open({url}); };
+}
+
+FilesOpener documentsOpener(const AppContext& context) {
+    if (context.openUrls) return context.openUrls;
+    return [open = desktopUrlOpener()](const QList<QUrl>& urls) {
+        bool all = true;
+        for (const QUrl& url : urls) all = open(url) && all;
+        return all;
+    };
 }
 
 void openUserManual(const QString& programFolder, Prompts& prompts, const UrlOpener& open) {

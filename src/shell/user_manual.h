@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <functional>
 
+#include "platform/desktop_file_opener.h"
+
 namespace veredan {
 
 class Prompts;
@@ -19,6 +21,8 @@ using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener desktopUrlOpener();
 // The program's opener of the context, else desktopUrlOpener().
 UrlOpener documentOpener(const AppContext& context);
+// The same for the several files of one command, opened together.
+FilesOpener documentsOpener(const AppContext& context);
 
 // Opens the user manual of the program folder with the opener, or tells the
 // user in which folder and under which name the manual should be.

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "platform/desktop_file_opener.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
@@ -124,6 +126,54 @@ TEST(DesktopFileOpener, ALauncherStillRunningWhenTheProgramClosesReportsNothing)
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompts.messages().empty());
+}
+
+// The documents of one command are opened together: a desktop that cannot
+// open them is told of in one message naming them and their folder, whether
+// the launcher is missing or each one fails, and only when some do fail.
+TEST(DesktopFileOpener, FilesOfOneCommandThatCannotBeOpenedAreToldOfOnce) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Документы ВРД");
+    QList<QUrl> documents;
+    for (const char* section : {"Титульный", "Участок", "ОКС", "Чертеж", "Сети"}) {
+        const QString path = folder + "/План 1 " + section + ".odt";
+        writeBytes(path, "document");
+        documents << QUrl::fromLocalFile(path);
+    }
+    const QString names = "\"План 1 Титульный.odt\", \"План 1 Участок.odt\", \"План 1 ОКС.odt\", "
+                          "\"План 1 Чертеж.odt\", \"План 1 Сети.odt\"";
+    struct Case {
+        const char* name;
+        QByteArray lines;     // of the launcher; empty: no launcher
+        QString told;         // the one message; empty: none
+    };
+    const Case cases[] = {
+        {"no launcher", {},
+         "Не удается открыть файлы " + names + " из папки \"" + folder + "\". Не найдена программа"},
+        {"every opening fails", "exit 3",
+         "Не удается открыть файлы " + names + " из папки \"" + folder +
+             "\". На компьютере нет программы, которая открывает файлы этого типа, или она не смогла их открыть."},
+        {"one opening fails", "case \"$1\" in *ОКС*) exit 4;; esac",
+         "Не удается открыть файл \"План 1 ОКС.odt\" из папки \"" + folder + "\". На компьютере нет программы"},
+        {"all opened", "exit 0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FakeLauncher> launcher;
+        if (!c.lines.isEmpty()) launcher.emplace(c.lines);
+        ScriptedPrompts prompts;
+        if (!c.told.isEmpty()) prompts.then(Answer::Ok);
+        DesktopFileOpener opener(prompts, launcher ? launcher->path() : dir.filePath("no-such-launcher"));
+        EXPECT_EQ(opener.open(documents), launcher.has_value());
+        ASSERT_TRUE(waitFor([&] { return launchersEnded(opener); }));
+        QCoreApplication::processEvents();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(prompts.messages().empty());
+            continue;
+        }
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_TRUE(prompts.messages()[0].text.startsWith(c.told)) << prompts.messages()[0].text.toStdString();
+    }
 }
 
 }  // namespace

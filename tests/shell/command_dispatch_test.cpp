@@ -111,8 +111,8 @@ TEST(CommandDispatch, UpdateTellsTheUserAndRunsNothing) {
 TEST(UserManual, HelpOpensTheManualWithTheProgramsOpener) {
     testing::ShellFixture fixture;
     QList<QUrl> opened;
-    fixture.openUrl = [&](const QUrl& url) {
-        opened.append(url);
+    fixture.openUrls = [&](const QList<QUrl>& urls) {
+        opened.append(urls);
         return true;
     };
     testing::writeBytes(fixture.home.file(kUserManualFileName), "manual");

@@ -39,8 +39,8 @@ protected:
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
     QStringList opened;
-    AppContext context{home.path(), &settings, &prompts, [this](const QUrl& url) {
-                           opened << url.toLocalFile();
+    AppContext context{home.path(), &settings, &prompts, [this](const QList<QUrl>& urls) {
+                           for (const QUrl& url : urls) opened << url.toLocalFile();
                            return true;
                        }};
 };

@@ -18,9 +18,9 @@ struct ShellFixture {
     ScriptedPrompts prompts;
     std::unique_ptr<MainWindow> window;
     // The program's opener of documents; empty: Qt's own.
-    std::function<bool(const QUrl&)> openUrl;
+    std::function<bool(const QList<QUrl>&)> openUrls;
 
-    AppContext context() { return AppContext{home.path(), &settings, &prompts, openUrl}; }
+    AppContext context() { return AppContext{home.path(), &settings, &prompts, openUrls}; }
 
     MainWindow& create(DocumentHooks hooks = {}) {
         window = std::make_unique<MainWindow>(context());

@@ -338,9 +338,9 @@ QString joinPrintedSections(JoinCommandContext& context, bool writer) {
         context.status.showStatus(QStringLiteral("Документы не соединены."));
         return {};
     }
-    if (context.openUrl) context.openUrl(QUrl::fromLocalFile(target));
     QStringList files{target};
     if (context.convertToPdf) files << context.convertToPdf(target);
+    if (context.openUrls) context.openUrls({QUrl::fromLocalFile(target)});
     showPrintedStatus(context.status, context.showStatusDetails, {QFileInfo(target).path(), files, false});
     return target;
 }

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "platform/desktop_file_opener.h"
+
 namespace veredan {
 
 class DocumentDefinition;
@@ -58,7 +60,7 @@ struct JoinCommandContext {
     Prompts& prompts;
     StatusSink& status;
     OfficeConverter& converter;
-    std::function<bool(const QUrl&)> openUrl;
+    FilesOpener openUrls;  // the joined document, once it and its PDF are written
     // Shows the join dialog over the found documents: the ticks, or nothing
     // when it was cancelled.
     std::function<std::optional<std::vector<bool>>(const std::vector<JoinItem>&)> choose;
@@ -71,7 +73,7 @@ struct JoinCommandContext {
 
 // "Соединить документы Word/Writer": the chosen printed documents of the plan
 // joined into "<folder>/<plan>.doc|.odt" (a numbered copy when it exists),
-// which is then opened and, when the settings ask, converted to PDF. The
+// which is then converted to PDF when the settings ask, and opened. The
 // status names the folder and the files. Answers the written file, empty
 // when nothing was.
 QString joinPrintedSections(JoinCommandContext& context, bool writer);

@@ -193,6 +193,7 @@ PrintedDocuments OfficeSectionPrinter::printSections(PrintApplication applicatio
     }
     finishDocuments(documents, suiteProgramOf(application));
     reportConversionFailures();
+    openDocuments(documents);
     return {folder.path, m_written, m_cancelled};
 }
 
@@ -200,6 +201,13 @@ void OfficeSectionPrinter::finishDocuments(const QStringList& documents, OfficeS
     if (documents.isEmpty() || m_cancelled) return;
     if (settingChecked(QStringLiteral("МПДокументыPDF"), true)) convertToPdf(documents, program);
     if (!m_cancelled && settingChecked(QStringLiteral("МПАвтоПечать"), false)) printOnPrinter(documents, program);
+}
+
+void OfficeSectionPrinter::openDocuments(const QStringList& documents) {
+    if (documents.isEmpty() || !m_services.openUrls) return;
+    QList<QUrl> urls;
+    for (const QString& document : documents) urls << QUrl::fromLocalFile(document);
+    m_services.openUrls(urls);
 }
 
 void OfficeSectionPrinter::reportConversionFailures() {
@@ -319,7 +327,6 @@ std::optional<QString> OfficeSectionPrinter::printCopy(PrintApplication applicat
         return std::nullopt;
     }
     m_written << target;
-    if (m_services.openUrl) m_services.openUrl(QUrl::fromLocalFile(target));
     return target;
 }
 

@@ -13,6 +13,7 @@
 #include "output/printing/printed_document_paths.h"
 #include "output/printing/section_content.h"
 #include "output/printing/section_document_filler.h"
+#include "platform/desktop_file_opener.h"
 #include "platform/office/office_converter.h"
 
 namespace veredan {
@@ -33,7 +34,9 @@ struct SectionPrinterServices {
     Prompts& prompts;
     StatusSink& status;
     OfficeConverter& converter;
-    std::function<bool(const QUrl&)> openUrl;
+    // Opens the documents of a print, all at once when they and their PDFs
+    // are written, so a desktop that cannot open them is told of once.
+    FilesOpener openUrls;
     // Shows the PDF protocol (its file) when a conversion failed.
     std::function<void(const QString& protocolPath)> showProtocol;
 };
@@ -51,14 +54,15 @@ PictureLoad loadFramePicture(const QString& fieldText, const QString& programFol
 
 // Fills the ticked section copies into documents from their templates (Word
 // or Writer; Excel: the drawing on screen into a workbook), writes them where
-// the plan's settings say, opens them, and converts them to PDF and prints
-// them when asked.
+// the plan's settings say, converts them to PDF and prints them when asked,
+// and then opens them.
 class OfficeSectionPrinter final : public SectionPrinter {
 public:
     explicit OfficeSectionPrinter(SectionPrinterServices services) : m_services(std::move(services)) {}
 
     // Fills every document first, then converts them all to PDF in one call
-    // of the converter and prints them in one more, as the settings ask.
+    // of the converter and prints them in one more, as the settings ask, and
+    // opens the documents written in one call of the opener.
     PrintedDocuments printSections(PrintApplication application, int currentKind, int currentCopy) override;
 
     // Where the documents go, by the settings section (with the status text
@@ -92,6 +96,7 @@ private:
     // of their own.
     void recordConversionFailure(const QString& text, const QString& reason = QString());
     void reportConversionFailures();
+    void openDocuments(const QStringList& documents);
 
     SectionPrinterServices m_services;
     QStringList m_written;

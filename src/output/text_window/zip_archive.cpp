@@ -2,15 +2,18 @@
 
 #include <zip.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFileInfo>
+
+#include "platform/write_failure.h"
+#include "platform/zip_failure.h"
 
 namespace veredan {
 namespace {
 
-QString zipError(zip_t* archive) {
-    return QString::fromLocal8Bit(zip_strerror(archive));
-}
+QString zipError(zip_t* archive) { return zipFailureText(archive); }
 
 }  // namespace
 
@@ -27,12 +30,17 @@ ZipArchiveResult zipFileBeside(const QString& filePath) {
     result.archivePath = archivePath;
 
     int openError = 0;
+    errno = 0;
     zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    const int systemError = errno;
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
+        const bool bySystem = zip_error_system_type(&error) == ZIP_ET_SYS && systemError != 0;
         result.error = QStringLiteral("Не удалось создать архив %1: %2")
-                           .arg(QDir::toNativeSeparators(archivePath), QString::fromLocal8Bit(zip_error_strerror(&error)));
+                           .arg(QDir::toNativeSeparators(archivePath),
+                                bySystem ? writeFailureReason(systemError)
+                                         : QString::fromLocal8Bit(zip_error_strerror(&error)));
         zip_error_fini(&error);
         return result;
     }

@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include "platform/xml_load_message.h"
+#include "platform/zip_failure.h"
 
 namespace veredan {
 namespace {
@@ -220,7 +221,7 @@ bool OfficePackageWriter::writeFile(const QString& path, QString* error) const {
         zip_set_file_compression(zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     }
     if (zip_close(zip) != 0) {
-        const QString reason = QString::fromUtf8(zip_strerror(zip));
+        const QString reason = zipFailureText(zip);
         zip_discard(zip);
         return setError(error, QStringLiteral("не удается записать %1: %2").arg(path, reason));
     }

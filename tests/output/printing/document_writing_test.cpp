@@ -79,8 +79,12 @@ protected:
     QStringList print(PrintApplication application, const QString& currentKind = "Титульный",
                       OfficeConverter* through = nullptr) {
         OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
-                                      through != nullptr ? *through : converter, [this](const QUrl& url) {
-                                          opened << url.toLocalFile();
+                                      through != nullptr ? *through : converter, [this](const QList<QUrl>& urls) {
+                                          ++openings;
+                                          for (const QUrl& url : urls) {
+                                              opened << url.toLocalFile();
+                                              if (QFileInfo::exists(url.toLocalFile() + ".pdf")) ++pdfsBeforeOpening;
+                                          }
                                           return true;
                                       },
                                       [this](const QString& path) { shownProtocols << path; }});
@@ -106,6 +110,8 @@ protected:
     RecordingStatusSink status;
     testing::FakeOfficeConverter converter;
     QStringList opened;
+    int openings = 0;  // calls of the opener
+    int pdfsBeforeOpening = 0;  // documents whose PDF was written when they were opened
     QStringList shownProtocols;
 };
 
@@ -464,6 +470,10 @@ TEST_F(DocumentWriting, OnePrintConvertsAllItsDocumentsAtOnceEachToItsOwnPdf) {
     EXPECT_EQ(writer.mid(0, 4), (QStringList{title + ".odt", documents() + "/План 1 Участок.odt",
                                             documents() + "/План 1 ОКС.odt", title + ".odt.pdf"}));
     EXPECT_EQ(writer.size(), 6);
+    // The documents are opened together once they and their PDFs are written.
+    EXPECT_EQ(openings, 1);
+    EXPECT_EQ(opened, writer.mid(0, 3));
+    EXPECT_EQ(pdfsBeforeOpening, 3);
 
     // The same sections by the Word route, then by Writer again: no PDF replaces another.
     const QStringList word = print(PrintApplication::Word);
@@ -563,8 +573,8 @@ TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
         ASSERT_EQ(print(writer ? PrintApplication::Writer : PrintApplication::Word).size(), 2);
         std::vector<JoinItem> offered;
         JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter,
-                                   [this](const QUrl& url) {
-                                       opened << url.toLocalFile();
+                                   [this](const QList<QUrl>& urls) {
+                                       for (const QUrl& url : urls) opened << url.toLocalFile();
                                        return true;
                                    },
                                    [&offered](const std::vector<JoinItem>& items) {
