@@ -10,6 +10,7 @@
 #endif
 
 #include "common/cyrillic_codepages.h"
+#include "platform/xml_declaration_check.h"
 
 namespace veredan {
 namespace {
@@ -131,6 +132,8 @@ XmlUtf8Conversion convertXmlToUtf8(const QByteArray& bytes) {
         }
         result.utf8 = text.toUtf8();
         result.declaredEncoding = declaredXmlEncoding(result.utf8);
+        result.misplacedDeclaration =
+            MisplacedXmlDeclarationOffset(result.utf8.constData(), std::size_t(result.utf8.size())) >= 0;
         result.ok = true;
         return result;
     }
@@ -138,6 +141,12 @@ XmlUtf8Conversion convertXmlToUtf8(const QByteArray& bytes) {
     const bool utf8Bom = bytes.startsWith("\xEF\xBB\xBF");
     const QByteArray body = utf8Bom ? bytes.mid(3) : bytes;
     result.declaredEncoding = declaredXmlEncoding(body);
+    const std::ptrdiff_t misplaced = MisplacedXmlDeclarationOffset(body.constData(), std::size_t(body.size()));
+    result.misplacedDeclaration = misplaced >= 0;
+    if (result.misplacedDeclaration && !body.startsWith("<?xml")) {
+        result.declaredEncoding =
+            declaredXmlEncoding(QByteArray::fromRawData(body.constData() + misplaced, body.size() - misplaced));
+    }
     const Family family = utf8Bom ? Family::Utf8 : familyOf(result.declaredEncoding);
     switch (family) {
         case Family::Utf8: {

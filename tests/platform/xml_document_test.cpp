@@ -129,8 +129,8 @@ TEST(XmlDocument, ReportsFaultsWithCodeReasonAndPlace) {
          "неподдерживаемая кодировка \"ebcdic\""},
         {"bad UTF-8", "<a>\n\xD0\xB0\xFF</a>", XmlLoadError::InvalidBytes, 2, 2,
          "недопустимая последовательность байтов UTF-8 (строка 2, столбец 2)"},
-        {"cut inside a character", "<a>\n\xD0", XmlLoadError::Malformed, 2, 0,
-         "файл обрывается, не дойдя до конца разметки (строка 2)"},
+        {"cut inside a character", "<a>\n\xD0", XmlLoadError::Malformed, 1, 4,
+         "файл обрывается, не дойдя до конца разметки (строка 1, столбец 4)"},
         {"bad UTF-8 at the end", "<a>\xD0<", XmlLoadError::InvalidBytes, 1, 4,
          "недопустимая последовательность байтов UTF-8 (строка 1, столбец 4)"},
         {"overlong UTF-8", "<a>\xC0\xAF</a>", XmlLoadError::InvalidBytes, 1, 4,
@@ -192,7 +192,7 @@ TEST(XmlDocument, StructureThatIsNotWellFormedIsAFault) {
     struct Sound { const char* name; QByteArray bytes; const char* value; };
     const Sound sound[] = {
         {"markup around the root", "<?xml version=\"1.0\"?>\n<!-- до -->\n<!DOCTYPE a>\n<a n=\"&lt;\"/>\n<!-- после -->\n\n", "<"},
-        {"the same local name twice", "<a p:n=\"1\" q:n=\"&#60;\" n=\"3\"/>", "3"},
+        {"the same local name twice", "<a xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" p:n=\"1\" q:n=\"&#60;\" n=\"3\"/>", "3"},
         {"Windows-1251 with an escaped <",
          "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<a n=\"\xC0 &lt; \xC1\"/>\r\n", "А < Б"},
     };
@@ -237,7 +237,7 @@ TEST(XmlDocument, AmpersandThatBeginsNoSoundReferenceIsAFault) {
         {"in a comment", "<a><!-- a & b --></a>", ""},
         {"in CDATA", "<a><![CDATA[a & b &nbsp;]]></a>", "a & b &nbsp;"},
         {"in an instruction", "<?pi a & b?><a/>", ""},
-        {"declared in the type declaration", "<!DOCTYPE a [<!ENTITY e \"x & y\">]><a>&e;</a>", "&e;"},
+        {"in the type declaration", "<!DOCTYPE a [<!ENTITY e \"x &amp; y\"><!-- & -->]><a>&e;</a>", "x & y"},
     };
     for (const Sound& c : sound) {
         XmlDocument doc;
@@ -247,21 +247,29 @@ TEST(XmlDocument, AmpersandThatBeginsNoSoundReferenceIsAFault) {
     }
 }
 
-// A file cut short says so, with the line it stops on, however the cut falls;
-// a fault in a whole file keeps its own words.
-TEST(XmlDocument, FileThatStopsEarlySaysSoWithItsLastLine) {
+// A file cut short says so, with the place it stops at (just after its last
+// character other than a blank), however the cut falls; a fault in a whole
+// file keeps its own words.
+TEST(XmlDocument, FileThatStopsEarlySaysSoWithThePlaceItStopsAt) {
     const QByteArray whole = "<?xml version=\"1.0\"?>\n<a>\n  <b x=\"1\">текст</b>\n  <!-- примечание -->\n"
                              "  <c><![CDATA[сырой]]></c>\n</a>\n";
     const QString ending = QStringLiteral("файл обрывается, не дойдя до конца разметки");
     for (qsizetype cut = 26; cut < whole.size() - 2; ++cut) {
-        const QByteArray head = whole.left(cut);
+        QByteArray head = whole.left(cut);
         XmlDocument doc;
         const XmlLoadStatus status = doc.loadBytes(head);
-        const int lastLine = int(head.trimmed().count('\n')) + 1;
+        // A character cut in two is not written: the file stops before it.
+        qsizetype lead = head.size() - 1;
+        while (lead > 0 && (head[lead] & 0xC0) == 0x80) --lead;
+        const auto first = static_cast<unsigned char>(head[lead]);
+        if (head.size() - lead < (first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1)) head.truncate(lead);
+        head = head.trimmed();
+        const QString lastLine = QString::fromUtf8(head.mid(head.lastIndexOf('\n') + 1));
+        const int line = int(head.count('\n')) + 1;
         EXPECT_EQ(status.error, XmlLoadError::Malformed) << cut;
         EXPECT_EQ(XmlLoadMessage(status).toStdString(),
-                  (ending + QStringLiteral(" (строка %1)").arg(lastLine)).toStdString())
-            << cut << ": " << head.toStdString();
+                  (ending + QStringLiteral(" (строка %1, столбец %2)").arg(line).arg(lastLine.size() + 1)).toStdString())
+            << cut << ": " << whole.left(cut).toStdString();
     }
     XmlDocument doc;
     const XmlLoadStatus mismatched = doc.loadBytes("<a>\n<b>\n</c>\n</a>\n");
@@ -326,7 +334,9 @@ TEST(XmlDocument, ZeroWidthNoBreakSpaceAtTheStartOfANameOrTextIsKept) {
     EXPECT_EQ(root.attribute(QStringLiteral("x")), std::nullopt);
 }
 
-TEST(XmlDocument, ExternalEntityNamingLocalFileIsNeverExpanded) {
+// An entity that stands for a file is never read: a reference to it refuses
+// the document at its place, naming it, and nothing of the file shows.
+TEST(XmlDocument, ExternalEntityNamingLocalFileIsNeverRead) {
     testing::TempHome home;
     const QString secretPath = home.file("secret.txt");
     writeBytes(secretPath, "TOP-SECRET-CONTENT");
@@ -336,16 +346,13 @@ TEST(XmlDocument, ExternalEntityNamingLocalFileIsNeverExpanded) {
                              "  <!ENTITY ext SYSTEM \"" + url + "\">\n"
                              "  <!ENTITY inner \"expanded\">\n"
                              "]>\n"
-                             "<a v=\"&ext;\">&ext;|&inner;</a>";
+                             "<a v=\"&inner;\">&ext;|&inner;</a>";
     XmlDocument doc;
     const XmlLoadStatus status = doc.loadBytes(bytes);
-    ASSERT_TRUE(status.ok()) << status.reason.toStdString();
-    const XmlNode root = doc.rootElement();
-    EXPECT_EQ(root.name(), QStringLiteral("a"));
-    EXPECT_EQ(root.text(), QStringLiteral("&ext;|&inner;"));
-    EXPECT_EQ(root.attribute("v"), std::optional<QString>(QStringLiteral("&ext;")));
-    // No DOCTYPE node either: the document's only child is the root element.
-    EXPECT_EQ(doc.documentNode().children().size(), 1u);
+    EXPECT_EQ(status.error, XmlLoadError::Malformed);
+    EXPECT_EQ(XmlLoadMessage(status).toStdString(),
+              "сущность &ext; ссылается на внешний файл или адрес, такие сущности не читаются (строка 6, столбец 16)");
+    EXPECT_TRUE(doc.rootElement().isNull());
 }
 
 TEST(XmlDocument, VeryDeepFileParsesAndIsReleasedWithoutRecursion) {
