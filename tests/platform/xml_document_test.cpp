@@ -355,6 +355,145 @@ TEST(XmlDocument, ExternalEntityNamingLocalFileIsNeverRead) {
     EXPECT_TRUE(doc.rootElement().isNull());
 }
 
+// What the standard reads in a document's type declaration, where its XML
+// declaration may stand, which prefixes it may use and where a cut file
+// stops: each file either gives the value that the standard reads (the root's
+// attribute "n" and its text, after "|") or is refused with the reason and
+// place shown to the user.
+QByteArray laughs(const char* leaf) {
+    QByteArray subset = QByteArray("<!ENTITY lol0 \"") + leaf + "\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        subset += "<!ENTITY lol" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i) subset += "&lol" + QByteArray::number(level - 1) + ";";
+        subset += "\">\n";
+    }
+    return "<!DOCTYPE a [\n" + subset + "]>\n<a>&lol9;</a>";
+}
+
+// Entities d0 .. d19, each referring to the next.
+QByteArray deepChain() {
+    QByteArray subset;
+    for (int i = 0; i < 19; ++i) {
+        subset += "<!ENTITY d" + QByteArray::number(i) + " \"&d" + QByteArray::number(i + 1) + ";\">";
+    }
+    return "<!DOCTYPE a [" + subset + "<!ENTITY d19 \"x\">]>\n<a>&d0;</a>";
+}
+
+// An entity of 800 008 bytes used 21 times: each use is within its own
+// bound, together they pass the 16 MB a small file may grow by.
+QByteArray manyLargeReferences() {
+    QByteArray bytes = "<!DOCTYPE a [<!ENTITY k \"" + QByteArray(100000, 'x') + "\">"
+                       "<!ENTITY big \"&k;&k;&k;&k;&k;&k;&k;&k;\">]>\n<a>";
+    for (int i = 0; i < 21; ++i) bytes += "&big;";
+    return bytes + "</a>";
+}
+
+TEST(XmlDocument, ReadsTheDocumentAsTheStandardDoes) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* loaded;   // the root's "n" ("-" when absent) and text, or nullptr
+        const char* refused;  // the message, or nullptr
+    };
+    const QByteArray block = "<!DOCTYPE Plan [\n  <!ENTITY blk \"50:20:0010203\">\n]>\n";
+    const Case cases[] = {
+        // Internal entities are expanded where they are used.
+        {"entity in an attribute", block + "<Plan n=\"&blk;:15\"/>", "50:20:0010203:15|", nullptr},
+        {"entity in text", block + "<Plan>&blk;:15</Plan>", "-|50:20:0010203:15", nullptr},
+        {"entity referring to entities, character references in its literal",
+         "<!DOCTYPE a [<!ENTITY q '0010203'><!ENTITY blk \"50:20:&q;\"><!ENTITY zh \"&#1046;&#x416;\">"
+         "<!ENTITY amp2 \"&amp;amp;\">]><a n=\"&blk;&zh;\">&blk;&amp2;&zh;</a>",
+         "50:20:0010203ЖЖ|50:20:0010203&amp;ЖЖ", nullptr},
+        {"the first declaration binds, the predefined keep their meaning",
+         "<!DOCTYPE a SYSTEM \"a.dtd\" [<!-- & --><?pi & ?><!ELEMENT a (#PCDATA)>"
+         "<!ATTLIST a n CDATA \"&lt;>\"><!ENTITY e \"1\"><!ENTITY e \"2\"><!ENTITY lt \"&#38;#60;\">]>"
+         "<a n=\"&e;&lt;\">&e;&lt;</a>",
+         "1<|1<", nullptr},
+        {"blanks an entity brings into an attribute become spaces",
+         "<!DOCTYPE a [<!ENTITY nl \"1&#10;2\"><!ENTITY ref \"3&#38;#10;4\">]><a n=\"&nl;&ref;\">&nl;</a>",
+         "1 23\n4|1\n2", nullptr},
+        {"an empty entity leaves no text", "<!DOCTYPE a [<!ENTITY e ''>]><a>&e;<b/>&e;</a>", "-|", nullptr},
+        {"references in CDATA and comments are text",
+         block + "<Plan><!-- &undeclared; --><![CDATA[&blk;]]></Plan>", "-|&blk;", nullptr},
+        // References that cannot be expanded refuse the file where they stand.
+        {"undeclared entity", block + "<Plan>\n  <P n=\"&blok;\"/></Plan>", nullptr,
+         "неизвестная ссылка на сущность &blok; (строка 5, столбец 9)"},
+        {"undeclared entity inside another", "<!DOCTYPE a [<!ENTITY e \"x&zz;\">]>\n<a>&e;</a>", nullptr,
+         "в тексте сущности &e;: неизвестная ссылка на сущность &zz; (строка 2, столбец 4)"},
+        {"external entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"http://example.org/e.xml\">]>\n<a n=\"&e;\"/>",
+         nullptr,
+         "сущность &e; ссылается на внешний файл или адрес, такие сущности не читаются (строка 2, столбец 7)"},
+        {"external entity inside another",
+         "<!DOCTYPE a [<!ENTITY e PUBLIC \"-//x\" \"e.xml\"><!ENTITY f \"&e;\">]>\n<a>&f;</a>", nullptr,
+         "в тексте сущности &f;: сущность &e; ссылается на внешний файл или адрес, такие сущности не читаются "
+         "(строка 2, столбец 4)"},
+        {"entity referring to itself", "<!DOCTYPE a [<!ENTITY a \"&b;\"><!ENTITY b \"x&a;\">]>\n<a>&a;</a>",
+         nullptr, "сущность &a; ссылается сама на себя (строка 2, столбец 4)"},
+        {"billion laughs", laughs("lol"), nullptr,
+         "сущность &lol6; разворачивается в текст больше 1 МБ (строка 13, столбец 4)"},
+        {"billion laughs of empty entities", laughs(""), nullptr,
+         "сущность &lol6; разворачивается в текст больше 1 МБ (строка 13, столбец 4)"},
+        {"entities nested too deeply", deepChain(), nullptr,
+         "сущности вложены друг в друга глубже 16 уровней (строка 2, столбец 4)"},
+        {"references together too long", manyLargeReferences(), nullptr,
+         "ссылки на сущности вместе разворачиваются в текст больше 16 МБ (строка 2, столбец 104)"},
+        {"markup in an entity", "<!DOCTYPE a [<!ENTITY m \"<b>x</b>\">]>\n<a>&m;</a>", nullptr,
+         "в тексте сущности &m;: знак < (разметка в сущностях не разворачивается) (строка 2, столбец 4)"},
+        {"bare & in an entity", "<!DOCTYPE a [<!ENTITY e \"a &#38; b\">]>\n<a>&e;</a>", nullptr,
+         "в тексте сущности &e;: знак & не начинает ссылку (в тексте он записывается как &amp;) "
+         "(строка 2, столбец 4)"},
+        {"parameter entity", "<!DOCTYPE a [\n  <!ENTITY % p \"x\">]><a/>", nullptr,
+         "параметрические сущности (%p) не поддерживаются (строка 2, столбец 3)"},
+        {"parameter entity reference", "<!DOCTYPE a [\n  %p;]><a/>", nullptr,
+         "параметрические сущности (%p) не поддерживаются (строка 2, столбец 3)"},
+        {"not a declaration in the subset", "<!DOCTYPE a [\n  <!ENTITY e \"x\"> junk]><a/>", nullptr,
+         "ошибка в объявлении типа документа (строка 2, столбец 19)"},
+        // The XML declaration stands at the very start or nowhere.
+        {"declaration after a line break", "\n<?xml version=\"1.0\"?>\n<a/>", nullptr,
+         "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 2, столбец 1)"},
+        {"declaration after a comment", "<!-- выписка --><?xml version=\"1.0\"?><a/>", nullptr,
+         "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 1, столбец 17)"},
+        {"declaration after a byte-order mark and a blank", "\xEF\xBB\xBF <?xml version=\"1.0\"?><a/>", nullptr,
+         "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 1, столбец 2)"},
+        {"windows-1251 file with a late declaration",
+         "<!-- \xC2\xFB\xEF\xE8\xF1\xEA\xE0 -->\r\n<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+         "<a>\xD3\xF7\xE0\xF1\xF2\xEE\xEA</a>",
+         nullptr, "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 2, столбец 1)"},
+        {"declaration inside the root", "<?xml version=\"1.0\"?>\n<a>\n  <?XML version=\"1.0\"?></a>", nullptr,
+         "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 3, столбец 3)"},
+        {"a declaration as text and other instructions",
+         "<?xml version=\"1.0\"?><?xml-stylesheet href=\"a.xsl\"?><a><![CDATA[<?xml version=\"1.0\"?>]]></a>",
+         "-|<?xml version=\"1.0\"?>", nullptr},
+        // A prefix is declared on its element or an element around it.
+        {"undeclared element prefix", "<a xmlns=\"urn:a\">\n  <k:Ordinate X=\"1\"/></a>", nullptr,
+         "префикс пространства имён \"k\" не объявлен (нет атрибута xmlns:k) (строка 2, столбец 4)"},
+        {"undeclared attribute prefix", "<a xmlns:k=\"urn:k\">\n<k:b k:X=\"1\" m:Y=\"2\"/></a>", nullptr,
+         "префикс пространства имён \"m\" не объявлен (нет атрибута xmlns:m) (строка 2, столбец 14)"},
+        {"prefix used outside the element declaring it", "<a><b xmlns:k=\"u\"><k:c/></b>\n<k:d/></a>", nullptr,
+         "префикс пространства имён \"k\" не объявлен (нет атрибута xmlns:k) (строка 2, столбец 2)"},
+        {"prefixes declared on the element itself, xml needs none",
+         "<k:a k:n=\"1\" xml:lang=\"ru\" xmlns:k=\"urn:k\"><k:b/>т</k:a>", "1|т", nullptr},
+        // A cut file says where it stops.
+        {"truncated file", "<a>\n  <b x=\"1\">текст", nullptr,
+         "файл обрывается, не дойдя до конца разметки (строка 2, столбец 17)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument doc;
+        const XmlLoadStatus status = doc.loadBytes(c.bytes);
+        if (c.loaded) {
+            ASSERT_TRUE(status.ok()) << XmlLoadMessage(status).toStdString();
+            const XmlNode root = doc.rootElement();
+            EXPECT_EQ((root.attribute("n").value_or(QStringLiteral("-")) + QLatin1Char('|') + root.text()).toStdString(),
+                      c.loaded);
+        } else {
+            EXPECT_EQ(status.error, XmlLoadError::Malformed);
+            EXPECT_EQ(XmlLoadMessage(status).toStdString(), c.refused);
+            EXPECT_TRUE(doc.rootElement().isNull());
+        }
+    }
+}
+
 TEST(XmlDocument, VeryDeepFileParsesAndIsReleasedWithoutRecursion) {
     constexpr int depth = 100000;
     QByteArray bytes;
