@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "platform/xml_characters.h"
 #include "platform/xml_markup_sections.h"
 
 namespace veredan {
 namespace {
-
-bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Whether the instruction at `at` ("<?") is named "xml" in any case: the
 // name is reserved for the declaration.

@@ -7,11 +7,12 @@
 
 #include "common/large_buffers.h"
 #include "platform/long_work.h"
-#include "platform/xml_load_message.h"
+#include "platform/xml_characters.h"
 #include "platform/xml_declaration_check.h"
 #include "platform/xml_encoding.h"
 #include "platform/xml_entity_declarations.h"
 #include "platform/xml_entity_expansion.h"
+#include "platform/xml_load_message.h"
 #include "platform/xml_reference_check.h"
 #include "platform/xml_structure_check.h"
 
@@ -91,8 +92,6 @@ bool cutUtf8CharacterAt(const QByteArray& bytes, qsizetype offset) {
     }
     return true;
 }
-
-bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Where a file that stops early stops, for its message: just after the last
 // character before `end` other than a blank.

@@ -10,12 +10,11 @@
 #endif
 
 #include "common/cyrillic_codepages.h"
+#include "platform/xml_characters.h"
 #include "platform/xml_declaration_check.h"
 
 namespace veredan {
 namespace {
-
-bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 enum class Family { Utf8, Windows1251, Koi8r, Cp866, Unknown };
 
@@ -144,8 +143,11 @@ XmlUtf8Conversion convertXmlToUtf8(const QByteArray& bytes) {
     const std::ptrdiff_t misplaced = MisplacedXmlDeclarationOffset(body.constData(), std::size_t(body.size()));
     result.misplacedDeclaration = misplaced >= 0;
     if (result.misplacedDeclaration && !body.startsWith("<?xml")) {
-        result.declaredEncoding =
+        // Only an encoding this layer reads: the file is refused for the
+        // declaration's place, not for the name it gives.
+        const QString named =
             declaredXmlEncoding(QByteArray::fromRawData(body.constData() + misplaced, body.size() - misplaced));
+        if (familyOf(named) != Family::Unknown) result.declaredEncoding = named;
     }
     const Family family = utf8Bom ? Family::Utf8 : familyOf(result.declaredEncoding);
     switch (family) {

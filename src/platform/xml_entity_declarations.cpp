@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "platform/xml_characters.h"
 #include "platform/xml_reference_syntax.h"
 
 namespace veredan {
 namespace {
-
-bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool endsName(char c) {
     return isXmlBlank(c) || c == '"' || c == '\'' || c == '>' || c == '<' || c == '%' || c == '&' || c == ';' ||

@@ -68,9 +68,15 @@ const XmlEntityExpansion::Verdict& XmlEntityExpansion::judge(std::string_view na
         verdict.fault = fault;
         return verdict;
     };
-    if (level > kXmlEntityDepthLimit) {
+    const auto tooDeep = [&] {
         return fail(QStringLiteral("сущности вложены друг в друга глубже %1 уровней").arg(kXmlEntityDepthLimit));
-    }
+    };
+    if (level > kXmlEntityDepthLimit) return tooDeep();
+    const auto tooLong = [&] {
+        return fail(QStringLiteral("сущность %1 разворачивается в текст больше %2 МБ")
+                        .arg(shownEntity(name))
+                        .arg(kXmlEntityTextLimit / kMegabyte));
+    };
     const char* p = entity.replacement.data();
     const char* const end = p + entity.replacement.size();
     std::uint64_t cost = 0;
@@ -98,26 +104,15 @@ const XmlEntityExpansion::Verdict& XmlEntityExpansion::judge(std::string_view na
                 if (found->second.external) return fail(inEntityText(name, externalEntityText(reference.name)));
                 const Verdict& inner = judge(reference.name, found->second, level + 1);
                 if (inner.state == Verdict::State::Faulty) return fail(inner.fault);
-                if (level + inner.depth > kXmlEntityDepthLimit) {
-                    return fail(
-                        QStringLiteral("сущности вложены друг в друга глубже %1 уровней").arg(kXmlEntityDepthLimit));
-                }
+                if (level + inner.depth > kXmlEntityDepthLimit) return tooDeep();
                 cost += 1 + inner.cost;
                 depth = std::max(depth, 1 + inner.depth);
                 break;
             }
         }
-        if (cost > kXmlEntityTextLimit) {
-            return fail(QStringLiteral("сущность %1 разворачивается в текст больше %2 МБ")
-                            .arg(shownEntity(name))
-                            .arg(kXmlEntityTextLimit / kMegabyte));
-        }
+        if (cost > kXmlEntityTextLimit) return tooLong();
     }
-    if (cost > kXmlEntityTextLimit) {
-        return fail(QStringLiteral("сущность %1 разворачивается в текст больше %2 МБ")
-                        .arg(shownEntity(name))
-                        .arg(kXmlEntityTextLimit / kMegabyte));
-    }
+    if (cost > kXmlEntityTextLimit) return tooLong();
     verdict.state = Verdict::State::Sound;
     verdict.cost = cost;
     verdict.depth = depth;
