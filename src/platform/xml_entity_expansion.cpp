@@ -68,11 +68,11 @@ const XmlEntityExpansion::Verdict& XmlEntityExpansion::judge(std::string_view na
         verdict.fault = fault;
         return verdict;
     };
-    const auto tooDeep = [&] {
+    const auto tooDeep = [&]() -> const Verdict& {
         return fail(QStringLiteral("сущности вложены друг в друга глубже %1 уровней").arg(kXmlEntityDepthLimit));
     };
     if (level > kXmlEntityDepthLimit) return tooDeep();
-    const auto tooLong = [&] {
+    const auto tooLong = [&]() -> const Verdict& {
         return fail(QStringLiteral("сущность %1 разворачивается в текст больше %2 МБ")
                         .arg(shownEntity(name))
                         .arg(kXmlEntityTextLimit / kMegabyte));
