@@ -7,8 +7,12 @@
 
 #include "common/large_buffers.h"
 #include "platform/long_work.h"
-#include "platform/xml_load_message.h"
+#include "platform/xml_characters.h"
+#include "platform/xml_declaration_check.h"
 #include "platform/xml_encoding.h"
+#include "platform/xml_entity_declarations.h"
+#include "platform/xml_entity_expansion.h"
+#include "platform/xml_load_message.h"
 #include "platform/xml_reference_check.h"
 #include "platform/xml_structure_check.h"
 
@@ -89,7 +93,12 @@ bool cutUtf8CharacterAt(const QByteArray& bytes, qsizetype offset) {
     return true;
 }
 
-bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Where a file that stops early stops, for its message: just after the last
+// character before `end` other than a blank.
+qsizetype endOfWrittenText(const QByteArray& text, qsizetype end) {
+    while (end > 0 && isXmlBlank(text[end - 1])) --end;
+    return end;
+}
 
 // Whether a parse fault at offset means that the text stops before the
 // document is whole: no tag ends after the place the parser stopped at, or
@@ -336,9 +345,10 @@ XmlLoadStatus XmlDocument::parseOwned(QByteArray bytes, const std::function<QByt
             converted.unknownEncoding ? XmlLoadError::UnknownEncoding : XmlLoadError::InvalidBytes, converted.reason);
         if (converted.badOffset >= 0) placeOf(bytes, converted.badOffset, status.line, status.column);
         if (!converted.unknownEncoding && cutUtf8CharacterAt(bytes, converted.badOffset)) {
+            // The cut character is not written: the file ends before it.
             status.error = XmlLoadError::Malformed;
             status.reason = kEndsEarlyText;
-            status.column = 0;
+            placeOf(bytes, endOfWrittenText(bytes, converted.badOffset), status.line, status.column);
         }
         return status;
     }
@@ -346,17 +356,34 @@ XmlLoadStatus XmlDocument::parseOwned(QByteArray bytes, const std::function<QByt
     // reference so the buffer below is the only one and is parsed where it lies.
     bytes = QByteArray();
     m_buffer = std::move(converted.utf8);
-    // The parser keeps an "&" it cannot expand as written; it is looked for
-    // first, while the text is still as written.
-    const XmlTextFault reference = FirstUnsoundXmlReference(m_buffer.constData(), std::size_t(m_buffer.size()));
-    const pugi::xml_parse_result parsed =
-        m_doc.load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()), kParseOptions, pugi::encoding_utf8);
+    // The parser writes into the buffer: it is made the only copy before
+    // anything points into it.
+    char* const text = m_buffer.data();
+    const auto size = std::size_t(m_buffer.size());
+    // What the parser takes although it is not well-formed, and the entity
+    // references it would keep as written, are looked for first, while the
+    // text is still as written; the first such fault in the text counts.
+    XmlTextFault fault;
+    const auto note = [&fault](XmlTextFault found) {
+        if (found.found() && (!fault.found() || found.offset < fault.offset)) fault = std::move(found);
+    };
+    if (converted.misplacedDeclaration) note(FirstMisplacedXmlDeclaration(text, size));
+    const XmlEntityDeclarations declarations = ReadXmlEntityDeclarations(text, size);
+    note(declarations.fault);
+    XmlEntityExpansion entities(declarations, size);
+    note(FirstUnsoundXmlReference(text, size, entities));
+    // References to declared entities are expanded after parsing, from the
+    // values as written: the parser then leaves every reference alone.
+    const unsigned options = entities.used() ? kParseOptions & ~pugi::parse_escapes : kParseOptions;
+    const pugi::xml_parse_result parsed = m_doc.load_buffer_inplace(text, size, options, pugi::encoding_utf8);
     // The text as written, converted as the buffer was: the parser wrote into the buffer.
     const auto originalText = [&original] { return convertXmlToUtf8(original()).utf8; };
-    if (parsed && !reference.found()) {
-        const XmlTextFault structure =
-            FirstXmlStructureFault(m_doc, m_buffer.constData(), std::size_t(m_buffer.size()), originalText);
-        if (!structure.found()) return {};
+    if (parsed && !fault.found()) {
+        const XmlTextFault structure = FirstXmlStructureFault(m_doc, text, size, originalText);
+        if (!structure.found()) {
+            if (entities.used()) ExpandXmlEntities(m_doc, entities);
+            return {};
+        }
         clear();
         XmlLoadStatus status = failure(XmlLoadError::Malformed, structure.reason);
         placeOf(originalText(), qsizetype(structure.offset), status.line, status.column);
@@ -364,24 +391,20 @@ XmlLoadStatus XmlDocument::parseOwned(QByteArray bytes, const std::function<QByt
     }
     clear();
     // The place is counted on the text as it was.
-    const QByteArray text = originalText();
+    const QByteArray written = originalText();
     const auto offset = qsizetype(parsed.offset);
-    if (!parsed && (!reference.found() || offset < reference.offset)) {
-        if (endsEarly(text, parsed.status, offset)) {
+    if (!parsed && (!fault.found() || offset < fault.offset)) {
+        if (endsEarly(written, parsed.status, offset)) {
             XmlLoadStatus status = failure(XmlLoadError::Malformed, kEndsEarlyText);
-            // The line is that of the last character written.
-            qsizetype last = text.size() - 1;
-            while (last > 0 && isXmlBlank(text[last])) --last;
-            int column = 0;
-            placeOf(text, last, status.line, column);
+            placeOf(written, endOfWrittenText(written, written.size()), status.line, status.column);
             return status;
         }
         XmlLoadStatus status = failure(XmlLoadError::Malformed, parseFaultText(parsed.status));
-        placeOf(text, offset, status.line, status.column);
+        placeOf(written, offset, status.line, status.column);
         return status;
     }
-    XmlLoadStatus status = failure(XmlLoadError::Malformed, reference.reason);
-    placeOf(text, qsizetype(reference.offset), status.line, status.column);
+    XmlLoadStatus status = failure(XmlLoadError::Malformed, fault.reason);
+    placeOf(written, qsizetype(fault.offset), status.line, status.column);
     return status;
 }
 

@@ -97,9 +97,13 @@ struct XmlLoadStatus {
     bool ok() const { return error == XmlLoadError::None; }
 };
 
-// A parsed XML document. No DTD is processed and no entity other than the five
-// predefined ones and character references is expanded, so a file cannot make
-// the parser read other files or the network. Text nodes that hold only
+// A parsed XML document. Besides the five predefined entities and character
+// references, only the general entities the document declares in the
+// internal subset of its type declaration are expanded, within bounds on the
+// text they make; nothing else of the type declaration is processed, and no
+// external entity or subset is read, so a file cannot make the parser read
+// other files or the network. A document is refused where it is not
+// well-formed, namespace prefixes included. Text nodes that hold only
 // whitespace are dropped, comments and processing instructions are not kept.
 inline constexpr qint64 kXmlFileByteLimit = 512LL * 1024 * 1024;
 

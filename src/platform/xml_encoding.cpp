@@ -10,11 +10,11 @@
 #endif
 
 #include "common/cyrillic_codepages.h"
+#include "platform/xml_characters.h"
+#include "platform/xml_declaration_check.h"
 
 namespace veredan {
 namespace {
-
-bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 enum class Family { Utf8, Windows1251, Koi8r, Cp866, Unknown };
 
@@ -131,6 +131,8 @@ XmlUtf8Conversion convertXmlToUtf8(const QByteArray& bytes) {
         }
         result.utf8 = text.toUtf8();
         result.declaredEncoding = declaredXmlEncoding(result.utf8);
+        result.misplacedDeclaration =
+            MisplacedXmlDeclarationOffset(result.utf8.constData(), std::size_t(result.utf8.size())) >= 0;
         result.ok = true;
         return result;
     }
@@ -138,6 +140,15 @@ XmlUtf8Conversion convertXmlToUtf8(const QByteArray& bytes) {
     const bool utf8Bom = bytes.startsWith("\xEF\xBB\xBF");
     const QByteArray body = utf8Bom ? bytes.mid(3) : bytes;
     result.declaredEncoding = declaredXmlEncoding(body);
+    const std::ptrdiff_t misplaced = MisplacedXmlDeclarationOffset(body.constData(), std::size_t(body.size()));
+    result.misplacedDeclaration = misplaced >= 0;
+    if (result.misplacedDeclaration && !body.startsWith("<?xml")) {
+        // Only an encoding this layer reads: the file is refused for the
+        // declaration's place, not for the name it gives.
+        const QString named =
+            declaredXmlEncoding(QByteArray::fromRawData(body.constData() + misplaced, body.size() - misplaced));
+        if (familyOf(named) != Family::Unknown) result.declaredEncoding = named;
+    }
     const Family family = utf8Bom ? Family::Utf8 : familyOf(result.declaredEncoding);
     switch (family) {
         case Family::Utf8: {

@@ -9,7 +9,10 @@ namespace veredan {
 
 // Brings the bytes of an XML file to UTF-8 before parsing. The encoding is the
 // one named in the XML declaration (UTF-8 when none is named); a UTF-8 or
-// UTF-16 byte-order mark overrides it. Besides UTF-8 and UTF-16 the Cyrillic
+// UTF-16 byte-order mark overrides it. A declaration out of its place (after
+// a line break or a comment) still names the encoding, so that such a file
+// is refused for where its declaration stands, not for bytes read in the
+// wrong encoding. Besides UTF-8 and UTF-16 the Cyrillic
 // single-byte encodings of older exchange files are understood: windows-1251,
 // koi8-r and cp866.
 struct XmlUtf8Conversion {
@@ -17,6 +20,8 @@ struct XmlUtf8Conversion {
     QByteArray utf8;          // the document as UTF-8, without a byte-order mark
     QString declaredEncoding; // as written in the declaration; "" when none
     bool unknownEncoding = false;
+    // The text holds an XML declaration that does not open it.
+    bool misplacedDeclaration = false;
     // Why the bytes could not be converted, and the byte offset of the first bad
     // byte in the input (-1 when the failure has no position).
     QString reason;

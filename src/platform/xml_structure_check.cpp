@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/xml_prefix_scopes.h"
+
 namespace veredan {
 namespace {
 
@@ -76,21 +78,37 @@ private:
         return qMax<std::ptrdiff_t>(0, element.offset_debug() - 1);
     }
 
-    // The element and everything inside it, in document order, without recursion.
+    // The element and everything inside it, in document order, without
+    // recursion, with the namespace prefixes declared around each element.
     XmlTextFault inElements(const pugi::xml_node& top) {
+        XmlPrefixScopes scopes;
         for (pugi::xml_node node = top; node;) {
-            if (node.type() == pugi::node_element) {
+            const bool element = node.type() == pugi::node_element;
+            if (element) {
                 if (XmlTextFault fault = inAttributes(node); fault.found()) return fault;
+                scopes.enter(node);
+                if (const char* name = scopes.firstUndeclaredName(node)) return undeclaredPrefix(name);
             }
             if (node.first_child()) {
                 node = node.first_child();
                 continue;
             }
-            while (node && node != top && !node.next_sibling()) node = node.parent();
-            if (!node || node == top) break;
+            if (element) scopes.leave();
+            while (node != top && !node.next_sibling()) {
+                node = node.parent();
+                scopes.leave();
+            }
+            if (node == top) break;
             node = node.next_sibling();
         }
         return {};
+    }
+
+    XmlTextFault undeclaredPrefix(const char* name) const {
+        const char* colon = std::strchr(name, ':');
+        return {qMax<std::ptrdiff_t>(0, offsetIn(m_text, m_size, name)),
+                QStringLiteral("префикс пространства имён \"%1\" не объявлен (нет атрибута xmlns:%1)")
+                    .arg(QString::fromUtf8(name, qsizetype(colon - name)))};
     }
 
     XmlTextFault inAttributes(const pugi::xml_node& element) {

@@ -12,7 +12,9 @@ namespace veredan {
 // The first place, in document order, where a document the parser took is
 // not well-formed in its structure: no root element, a second root element,
 // text or CDATA outside the root, an attribute written twice in one element,
-// a "<" written inside an attribute's value.
+// a "<" written inside an attribute's value, a namespace prefix used in an
+// element's or attribute's name that neither it nor an element around it
+// declares.
 //
 // `document` was parsed in place from `text` (UTF-8, `size` bytes) as a
 // fragment, so that text outside the root is kept as nodes. The parser

@@ -129,8 +129,8 @@ TEST(XmlDocument, ReportsFaultsWithCodeReasonAndPlace) {
          "неподдерживаемая кодировка \"ebcdic\""},
         {"bad UTF-8", "<a>\n\xD0\xB0\xFF</a>", XmlLoadError::InvalidBytes, 2, 2,
          "недопустимая последовательность байтов UTF-8 (строка 2, столбец 2)"},
-        {"cut inside a character", "<a>\n\xD0", XmlLoadError::Malformed, 2, 0,
-         "файл обрывается, не дойдя до конца разметки (строка 2)"},
+        {"cut inside a character", "<a>\n\xD0", XmlLoadError::Malformed, 1, 4,
+         "файл обрывается, не дойдя до конца разметки (строка 1, столбец 4)"},
         {"bad UTF-8 at the end", "<a>\xD0<", XmlLoadError::InvalidBytes, 1, 4,
          "недопустимая последовательность байтов UTF-8 (строка 1, столбец 4)"},
         {"overlong UTF-8", "<a>\xC0\xAF</a>", XmlLoadError::InvalidBytes, 1, 4,
@@ -192,7 +192,7 @@ TEST(XmlDocument, StructureThatIsNotWellFormedIsAFault) {
     struct Sound { const char* name; QByteArray bytes; const char* value; };
     const Sound sound[] = {
         {"markup around the root", "<?xml version=\"1.0\"?>\n<!-- до -->\n<!DOCTYPE a>\n<a n=\"&lt;\"/>\n<!-- после -->\n\n", "<"},
-        {"the same local name twice", "<a p:n=\"1\" q:n=\"&#60;\" n=\"3\"/>", "3"},
+        {"the same local name twice", "<a xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" p:n=\"1\" q:n=\"&#60;\" n=\"3\"/>", "3"},
         {"Windows-1251 with an escaped <",
          "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<a n=\"\xC0 &lt; \xC1\"/>\r\n", "А < Б"},
     };
@@ -237,7 +237,7 @@ TEST(XmlDocument, AmpersandThatBeginsNoSoundReferenceIsAFault) {
         {"in a comment", "<a><!-- a & b --></a>", ""},
         {"in CDATA", "<a><![CDATA[a & b &nbsp;]]></a>", "a & b &nbsp;"},
         {"in an instruction", "<?pi a & b?><a/>", ""},
-        {"declared in the type declaration", "<!DOCTYPE a [<!ENTITY e \"x & y\">]><a>&e;</a>", "&e;"},
+        {"in the type declaration", "<!DOCTYPE a [<!ENTITY e \"x &amp; y\"><!-- & -->]><a>&e;</a>", "x & y"},
     };
     for (const Sound& c : sound) {
         XmlDocument doc;
@@ -247,21 +247,29 @@ TEST(XmlDocument, AmpersandThatBeginsNoSoundReferenceIsAFault) {
     }
 }
 
-// A file cut short says so, with the line it stops on, however the cut falls;
-// a fault in a whole file keeps its own words.
-TEST(XmlDocument, FileThatStopsEarlySaysSoWithItsLastLine) {
+// A file cut short says so, with the place it stops at (just after its last
+// character other than a blank), however the cut falls; a fault in a whole
+// file keeps its own words.
+TEST(XmlDocument, FileThatStopsEarlySaysSoWithThePlaceItStopsAt) {
     const QByteArray whole = "<?xml version=\"1.0\"?>\n<a>\n  <b x=\"1\">текст</b>\n  <!-- примечание -->\n"
                              "  <c><![CDATA[сырой]]></c>\n</a>\n";
     const QString ending = QStringLiteral("файл обрывается, не дойдя до конца разметки");
     for (qsizetype cut = 26; cut < whole.size() - 2; ++cut) {
-        const QByteArray head = whole.left(cut);
+        QByteArray head = whole.left(cut);
         XmlDocument doc;
         const XmlLoadStatus status = doc.loadBytes(head);
-        const int lastLine = int(head.trimmed().count('\n')) + 1;
+        // A character cut in two is not written: the file stops before it.
+        qsizetype lead = head.size() - 1;
+        while (lead > 0 && (head[lead] & 0xC0) == 0x80) --lead;
+        const auto first = static_cast<unsigned char>(head[lead]);
+        if (head.size() - lead < (first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1)) head.truncate(lead);
+        head = head.trimmed();
+        const QString lastLine = QString::fromUtf8(head.mid(head.lastIndexOf('\n') + 1));
+        const int line = int(head.count('\n')) + 1;
         EXPECT_EQ(status.error, XmlLoadError::Malformed) << cut;
         EXPECT_EQ(XmlLoadMessage(status).toStdString(),
-                  (ending + QStringLiteral(" (строка %1)").arg(lastLine)).toStdString())
-            << cut << ": " << head.toStdString();
+                  (ending + QStringLiteral(" (строка %1, столбец %2)").arg(line).arg(lastLine.size() + 1)).toStdString())
+            << cut << ": " << whole.left(cut).toStdString();
     }
     XmlDocument doc;
     const XmlLoadStatus mismatched = doc.loadBytes("<a>\n<b>\n</c>\n</a>\n");
@@ -326,7 +334,9 @@ TEST(XmlDocument, ZeroWidthNoBreakSpaceAtTheStartOfANameOrTextIsKept) {
     EXPECT_EQ(root.attribute(QStringLiteral("x")), std::nullopt);
 }
 
-TEST(XmlDocument, ExternalEntityNamingLocalFileIsNeverExpanded) {
+// An entity that stands for a file is never read: a reference to it refuses
+// the document at its place, naming it, and nothing of the file shows.
+TEST(XmlDocument, ExternalEntityNamingLocalFileIsNeverRead) {
     testing::TempHome home;
     const QString secretPath = home.file("secret.txt");
     writeBytes(secretPath, "TOP-SECRET-CONTENT");
@@ -336,16 +346,152 @@ TEST(XmlDocument, ExternalEntityNamingLocalFileIsNeverExpanded) {
                              "  <!ENTITY ext SYSTEM \"" + url + "\">\n"
                              "  <!ENTITY inner \"expanded\">\n"
                              "]>\n"
-                             "<a v=\"&ext;\">&ext;|&inner;</a>";
+                             "<a v=\"&inner;\">&ext;|&inner;</a>";
     XmlDocument doc;
     const XmlLoadStatus status = doc.loadBytes(bytes);
-    ASSERT_TRUE(status.ok()) << status.reason.toStdString();
-    const XmlNode root = doc.rootElement();
-    EXPECT_EQ(root.name(), QStringLiteral("a"));
-    EXPECT_EQ(root.text(), QStringLiteral("&ext;|&inner;"));
-    EXPECT_EQ(root.attribute("v"), std::optional<QString>(QStringLiteral("&ext;")));
-    // No DOCTYPE node either: the document's only child is the root element.
-    EXPECT_EQ(doc.documentNode().children().size(), 1u);
+    EXPECT_EQ(status.error, XmlLoadError::Malformed);
+    EXPECT_EQ(XmlLoadMessage(status).toStdString(),
+              "сущность &ext; ссылается на внешний файл или адрес, такие сущности не читаются (строка 6, столбец 16)");
+    EXPECT_TRUE(doc.rootElement().isNull());
+}
+
+// What the standard reads in a document's type declaration, where its XML
+// declaration may stand, which prefixes it may use and where a cut file
+// stops: each file either gives the value that the standard reads (the root's
+// attribute "n" and its text, after "|") or is refused with the reason and
+// place shown to the user.
+QByteArray laughs(const char* leaf) {
+    QByteArray subset = QByteArray("<!ENTITY lol0 \"") + leaf + "\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        subset += "<!ENTITY lol" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i) subset += "&lol" + QByteArray::number(level - 1) + ";";
+        subset += "\">\n";
+    }
+    return "<!DOCTYPE a [\n" + subset + "]>\n<a>&lol9;</a>";
+}
+
+// Entities d0 .. d19, each referring to the next.
+QByteArray deepChain() {
+    QByteArray subset;
+    for (int i = 0; i < 19; ++i) {
+        subset += "<!ENTITY d" + QByteArray::number(i) + " \"&d" + QByteArray::number(i + 1) + ";\">";
+    }
+    return "<!DOCTYPE a [" + subset + "<!ENTITY d19 \"x\">]>\n<a>&d0;</a>";
+}
+
+// An entity of 800 008 bytes used 21 times: each use is within its own
+// bound, together they pass the 16 MB a small file may grow by.
+QByteArray manyLargeReferences() {
+    QByteArray bytes = "<!DOCTYPE a [<!ENTITY k \"" + QByteArray(100000, 'x') + "\">"
+                       "<!ENTITY big \"&k;&k;&k;&k;&k;&k;&k;&k;\">]>\n<a>";
+    for (int i = 0; i < 21; ++i) bytes += "&big;";
+    return bytes + "</a>";
+}
+
+TEST(XmlDocument, ReadsTheDocumentAsTheStandardDoes) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* loaded;   // the root's "n" ("-" when absent) and text, or nullptr
+        const char* refused;  // the message, or nullptr
+    };
+    const QByteArray block = "<!DOCTYPE Plan [\n  <!ENTITY blk \"50:20:0010203\">\n]>\n";
+    const Case cases[] = {
+        // Internal entities are expanded where they are used.
+        {"entity in an attribute", block + "<Plan n=\"&blk;:15\"/>", "50:20:0010203:15|", nullptr},
+        {"entity in text", block + "<Plan>&blk;:15</Plan>", "-|50:20:0010203:15", nullptr},
+        {"entity referring to entities, character references in its literal",
+         "<!DOCTYPE a [<!ENTITY q '0010203'><!ENTITY blk \"50:20:&q;\"><!ENTITY zh \"&#1046;&#x416;\">"
+         "<!ENTITY amp2 \"&amp;amp;\">]><a n=\"&blk;&zh;\">&blk;&amp2;&zh;</a>",
+         "50:20:0010203ЖЖ|50:20:0010203&amp;ЖЖ", nullptr},
+        {"the first declaration binds, the predefined keep their meaning",
+         "<!DOCTYPE a SYSTEM \"a.dtd\" [<!-- & --><?pi & ?><!ELEMENT a (#PCDATA)>"
+         "<!ATTLIST a n CDATA \"&lt;>\"><!ENTITY e \"1\"><!ENTITY e \"2\"><!ENTITY lt \"&#38;#60;\">]>"
+         "<a n=\"&e;&lt;\">&e;&lt;</a>",
+         "1<|1<", nullptr},
+        {"blanks an entity brings into an attribute become spaces",
+         "<!DOCTYPE a [<!ENTITY nl \"1&#10;2\"><!ENTITY ref \"3&#38;#10;4\">]><a n=\"&nl;&ref;\">&nl;</a>",
+         "1 23\n4|1\n2", nullptr},
+        {"an empty entity leaves no text", "<!DOCTYPE a [<!ENTITY e ''>]><a>&e;<b/>&e;</a>", "-|", nullptr},
+        {"references in CDATA and comments are text",
+         block + "<Plan><!-- &undeclared; --><![CDATA[&blk;]]></Plan>", "-|&blk;", nullptr},
+        // References that cannot be expanded refuse the file where they stand.
+        {"undeclared entity", block + "<Plan>\n  <P n=\"&blok;\"/></Plan>", nullptr,
+         "неизвестная ссылка на сущность &blok; (строка 5, столбец 9)"},
+        {"undeclared entity inside another", "<!DOCTYPE a [<!ENTITY e \"x&zz;\">]>\n<a>&e;</a>", nullptr,
+         "в тексте сущности &e;: неизвестная ссылка на сущность &zz; (строка 2, столбец 4)"},
+        {"external entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"http://example.org/e.xml\">]>\n<a n=\"&e;\"/>",
+         nullptr,
+         "сущность &e; ссылается на внешний файл или адрес, такие сущности не читаются (строка 2, столбец 7)"},
+        {"external entity inside another",
+         "<!DOCTYPE a [<!ENTITY e PUBLIC \"-//x\" \"e.xml\"><!ENTITY f \"&e;\">]>\n<a>&f;</a>", nullptr,
+         "в тексте сущности &f;: сущность &e; ссылается на внешний файл или адрес, такие сущности не читаются "
+         "(строка 2, столбец 4)"},
+        {"entity referring to itself", "<!DOCTYPE a [<!ENTITY a \"&b;\"><!ENTITY b \"x&a;\">]>\n<a>&a;</a>",
+         nullptr, "сущность &a; ссылается сама на себя (строка 2, столбец 4)"},
+        {"billion laughs", laughs("lol"), nullptr,
+         "сущность &lol6; разворачивается в текст больше 1 МБ (строка 13, столбец 4)"},
+        {"billion laughs of empty entities", laughs(""), nullptr,
+         "сущность &lol6; разворачивается в текст больше 1 МБ (строка 13, столбец 4)"},
+        {"entities nested too deeply", deepChain(), nullptr,
+         "сущности вложены друг в друга глубже 16 уровней (строка 2, столбец 4)"},
+        {"references together too long", manyLargeReferences(), nullptr,
+         "ссылки на сущности вместе разворачиваются в текст больше 16 МБ (строка 2, столбец 104)"},
+        {"markup in an entity", "<!DOCTYPE a [<!ENTITY m \"<b>x</b>\">]>\n<a>&m;</a>", nullptr,
+         "в тексте сущности &m;: знак < (разметка в сущностях не разворачивается) (строка 2, столбец 4)"},
+        {"bare & in an entity", "<!DOCTYPE a [<!ENTITY e \"a &#38; b\">]>\n<a>&e;</a>", nullptr,
+         "в тексте сущности &e;: знак & не начинает ссылку (в тексте он записывается как &amp;) "
+         "(строка 2, столбец 4)"},
+        {"parameter entity", "<!DOCTYPE a [\n  <!ENTITY % p \"x\">]><a/>", nullptr,
+         "параметрические сущности (%p) не поддерживаются (строка 2, столбец 3)"},
+        {"parameter entity reference", "<!DOCTYPE a [\n  %p;]><a/>", nullptr,
+         "параметрические сущности (%p) не поддерживаются (строка 2, столбец 3)"},
+        {"not a declaration in the subset", "<!DOCTYPE a [\n  <!ENTITY e \"x\"> junk]><a/>", nullptr,
+         "ошибка в объявлении типа документа (строка 2, столбец 19)"},
+        // The XML declaration stands at the very start or nowhere.
+        {"declaration after a line break", "\n<?xml version=\"1.0\"?>\n<a/>", nullptr,
+         "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 2, столбец 1)"},
+        {"declaration after a comment", "<!-- выписка --><?xml version=\"1.0\"?><a/>", nullptr,
+         "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 1, столбец 17)"},
+        {"declaration after a byte-order mark and a blank", "\xEF\xBB\xBF <?xml version=\"1.0\"?><a/>", nullptr,
+         "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 1, столбец 2)"},
+        {"windows-1251 file with a late declaration",
+         "<!-- \xC2\xFB\xEF\xE8\xF1\xEA\xE0 -->\r\n<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+         "<a>\xD3\xF7\xE0\xF1\xF2\xEE\xEA</a>",
+         nullptr, "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 2, столбец 1)"},
+        {"declaration inside the root", "<?xml version=\"1.0\"?>\n<a>\n  <?XML version=\"1.0\"?></a>", nullptr,
+         "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 3, столбец 3)"},
+        {"a declaration as text and other instructions",
+         "<?xml version=\"1.0\"?><?xml-stylesheet href=\"a.xsl\"?><a><![CDATA[<?xml version=\"1.0\"?>]]></a>",
+         "-|<?xml version=\"1.0\"?>", nullptr},
+        // A prefix is declared on its element or an element around it.
+        {"undeclared element prefix", "<a xmlns=\"urn:a\">\n  <k:Ordinate X=\"1\"/></a>", nullptr,
+         "префикс пространства имён \"k\" не объявлен (нет атрибута xmlns:k) (строка 2, столбец 4)"},
+        {"undeclared attribute prefix", "<a xmlns:k=\"urn:k\">\n<k:b k:X=\"1\" m:Y=\"2\"/></a>", nullptr,
+         "префикс пространства имён \"m\" не объявлен (нет атрибута xmlns:m) (строка 2, столбец 14)"},
+        {"prefix used outside the element declaring it", "<a><b xmlns:k=\"u\"><k:c/></b>\n<k:d/></a>", nullptr,
+         "префикс пространства имён \"k\" не объявлен (нет атрибута xmlns:k) (строка 2, столбец 2)"},
+        {"prefixes declared on the element itself, xml needs none",
+         "<k:a k:n=\"1\" xml:lang=\"ru\" xmlns:k=\"urn:k\"><k:b/>т</k:a>", "1|т", nullptr},
+        // A cut file says where it stops.
+        {"truncated file", "<a>\n  <b x=\"1\">текст", nullptr,
+         "файл обрывается, не дойдя до конца разметки (строка 2, столбец 17)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument doc;
+        const XmlLoadStatus status = doc.loadBytes(c.bytes);
+        if (c.loaded) {
+            ASSERT_TRUE(status.ok()) << XmlLoadMessage(status).toStdString();
+            const XmlNode root = doc.rootElement();
+            EXPECT_EQ((root.attribute("n").value_or(QStringLiteral("-")) + QLatin1Char('|') + root.text()).toStdString(),
+                      c.loaded);
+        } else {
+            EXPECT_EQ(status.error, XmlLoadError::Malformed);
+            EXPECT_EQ(XmlLoadMessage(status).toStdString(), c.refused);
+            EXPECT_TRUE(doc.rootElement().isNull());
+        }
+    }
 }
 
 TEST(XmlDocument, VeryDeepFileParsesAndIsReleasedWithoutRecursion) {

@@ -32,17 +32,19 @@ TEST(XmlNamespaces, UsedPrefixesAreDeclaredFromTheSourceOrTheKnownOfficeNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        XmlDocument document, source;
-        ASSERT_TRUE(document.loadBytes(c.xml).ok());
+        // Trees as pieces copied between documents leave them; the XML layer
+        // would refuse such a file, so they are parsed here directly.
+        pugi::xml_document document, source;
+        ASSERT_TRUE(document.load_string(c.xml));
         if (*c.source) {
-            ASSERT_TRUE(source.loadBytes(c.source).ok());
+            ASSERT_TRUE(source.load_string(c.source));
         }
-        pugi::xml_node root = document.rootElement().raw();
+        pugi::xml_node root = document.document_element();
         EXPECT_EQ(undeclaredXmlPrefixes(root), c.undeclared);
-        EXPECT_EQ(declareUsedXmlPrefixes(root, source.rootElement().raw()), c.left);
+        EXPECT_EQ(declareUsedXmlPrefixes(root, source.document_element()), c.left);
         EXPECT_EQ(undeclaredXmlPrefixes(root), c.left);
         if (*c.declared) {
-            EXPECT_TRUE(printedXmlBytes(document.documentNode(), pugi::format_raw).contains(c.declared));
+            EXPECT_TRUE(printedXmlBytes(XmlNode(document), pugi::format_raw).contains(c.declared));
         }
     }
 }

@@ -1,0 +1,69 @@
+#include "platform/xml_markup_sections.h"
+
+#include <cstring>
+
+namespace veredan {
+
+const char* XmlMarkupSections::sectionHolding(const char* at) {
+    for (;;) {
+        if (at < m_sectionEnd) return at > m_sectionStart ? m_sectionEnd : nullptr;
+        if (m_next >= at) return nullptr;
+        const auto* open = static_cast<const char*>(std::memchr(m_next, '<', std::size_t(at - m_next)));
+        if (!open) {
+            m_next = at;
+            return nullptr;
+        }
+        m_next = open + 1;
+        if (startsWith(open, "<!--")) {
+            enter(open, "-->", 4);
+        } else if (startsWith(open, "<![CDATA[")) {
+            enter(open, "]]>", 9);
+        } else if (startsWith(open, "<?")) {
+            enter(open, "?>", 2);
+        } else if (startsWith(open, "<!DOCTYPE")) {
+            enterTypeDeclaration(open);
+        }
+    }
+}
+
+bool XmlMarkupSections::startsWith(const char* at, std::string_view prefix) const {
+    return std::size_t(m_end - at) >= prefix.size() && std::memcmp(at, prefix.data(), prefix.size()) == 0;
+}
+
+// A section from start to its closing text (to the end of the text when
+// it is not closed: the parser reports that).
+void XmlMarkupSections::enter(const char* start, std::string_view closing, std::size_t openingLength) {
+    const std::string_view rest(start + openingLength, std::size_t(m_end - start) - openingLength);
+    const std::size_t found = rest.find(closing);
+    m_sectionStart = start;
+    m_sectionEnd = found == std::string_view::npos ? m_end : rest.data() + found + closing.size();
+    m_next = m_sectionEnd;
+}
+
+// The type declaration ends at the first ">" outside quotes and outside
+// its internal subset ("[ ... ]").
+void XmlMarkupSections::enterTypeDeclaration(const char* start) {
+    const char* p = start + 9;
+    char quote = 0;
+    bool subset = false;
+    for (; p < m_end; ++p) {
+        const char c = *p;
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            subset = true;
+        } else if (c == ']') {
+            subset = false;
+        } else if (c == '>' && !subset) {
+            ++p;
+            break;
+        }
+    }
+    m_sectionStart = start;
+    m_sectionEnd = p;
+    m_next = p;
+}
+
+}  // namespace veredan
