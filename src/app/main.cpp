@@ -13,6 +13,8 @@
 #include "platform/qt_translations.h"
 #include "platform/settings_store.h"
 #include "platform/stored_key_cipher.h"
+#include "platform/termination_signals.h"
+#include "platform/window_close_request.h"
 #include "shell/app_context.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
@@ -31,16 +33,23 @@ QStringList rawArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     veredan::KeepFreedMemoryForReuse();
-    // --help and --version answer before the application connects to a
-    // display, so they work in a terminal without one.
-    const veredan::CommandLine early = veredan::parseCommandLine(rawArguments(argc, argv));
+    // The program's options are checked before the application connects to a
+    // display, the toolkit's own left to it: --help, --version and an unknown
+    // option answer in a terminal without one.
+    const veredan::CommandLine early =
+        veredan::parseCommandLine(veredan::withoutToolkitOptions(rawArguments(argc, argv)));
     if (early.action == veredan::CommandLine::Action::Help || early.action == veredan::CommandLine::Action::Version) {
         QTextStream(stdout) << early.text;
         return 0;
     }
+    if (early.action == veredan::CommandLine::Action::Error) {
+        QTextStream(stderr) << early.text;
+        return 2;
+    }
     QApplication app(argc, argv);
     // The application has taken its own options (-platform, -style...) off
-    // the arguments; what is left is the program's.
+    // the arguments; what is left is the program's. An option of one platform
+    // that another left ("-display" beside Wayland) is refused here.
     const veredan::CommandLine commandLine = veredan::parseCommandLine(QCoreApplication::arguments());
     if (commandLine.action == veredan::CommandLine::Action::Error) {
         QTextStream(stderr) << commandLine.text;
@@ -54,6 +63,12 @@ int main(int argc, char** argv) {
     // installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("veredan"));
     veredan::installRussianQtTranslations(app);
+
+    // SIGTERM and SIGHUP (the end of the session, a closed terminal) close the
+    // window as its close button does, through the event loop: a modified plan
+    // is asked about, and the plan's lock is given back as the program ends.
+    veredan::WindowCloseRequest closeRequest;
+    const veredan::TerminationSignals terminationSignals([&closeRequest](int) { closeRequest.request(); });
 
     veredan::IniSettingsStore settings;
     veredan::QtPrompts prompts(nullptr, veredan::kApplicationTitle);
@@ -76,6 +91,7 @@ int main(int argc, char** argv) {
         window->setSettingsWindowStorage(&settingsValues);
         cipher.setNotice([&window](const QString& text) { window->status().showStatus(text); });
         prompts.setParent(window.get());
+        closeRequest.setWindow(window.get());
         // For the check of an installed program: report the window title once
         // started and end, so a script sees which plan the window shows.
         if (qEnvironmentVariableIsSet("VEREDAN_EXIT_AFTER_START")) {

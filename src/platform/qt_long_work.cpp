@@ -1,11 +1,15 @@
 #include "platform/qt_long_work.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -56,6 +60,10 @@ private:
     std::atomic<bool> m_cancel{false};
 };
 
+// The name the input dropping goes by among the application's children, by
+// which longWorkRunning() finds it.
+const QString kLongWorkFilterName = QStringLiteral("long work input filter");
+
 constexpr int kBarSteps = 1000;
 constexpr int kPollMs = 40;
 
@@ -98,18 +106,55 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::TabletRelease:
     case QEvent::DragEnter:
     case QEvent::Drop:
+    // Text an input method composes (ibus, fcitx) comes as its own event,
+    // not as keys.
+    case QEvent::InputMethod:
         return true;
     default:
         return false;
     }
 }
 
+// The widget an event addressed to receiver acts on: the widget itself, the
+// widget a window handle shows, the widget a shortcut belongs to, or for an
+// action the widgets it stands in (a shortcut of an action comes to the
+// action, not to a widget). Empty when none: a window or action of no widget.
+QList<QWidget*> widgetsActedOn(QObject* receiver) {
+    if (auto* widget = qobject_cast<QWidget*>(receiver)) return {widget};
+    if (auto* window = qobject_cast<QWindow*>(receiver)) {
+        for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+            if (topLevel->windowHandle() == window) return {topLevel};
+        }
+        return {};
+    }
+    if (auto* shortcut = qobject_cast<QShortcut*>(receiver)) {
+        if (auto* widget = qobject_cast<QWidget*>(shortcut->parent())) return {widget};
+        return {};
+    }
+    if (auto* action = qobject_cast<QAction*>(receiver)) {
+        QList<QWidget*> widgets;
+        for (QObject* object : action->associatedObjects()) {
+            if (auto* widget = qobject_cast<QWidget*>(object)) widgets.append(widget);
+        }
+        return widgets;
+    }
+    return {};
+}
+
+bool within(const QWidget* widget, const QWidget* window) {
+    return window && (widget == window || window->isAncestorOf(widget));
+}
+
 // While long work runs, drops what the person does to any window but the
 // progress dialog and a question the work asks, a request to close a window
-// included.
+// included: clicks and keys, the text of an input method, and shortcuts,
+// which reach their actions before any widget sees the key.
 class InputOutsideDialogFilter final : public QObject {
 public:
-    InputOutsideDialogFilter() { qApp->installEventFilter(this); }
+    InputOutsideDialogFilter() : QObject(qApp) {
+        setObjectName(kLongWorkFilterName);
+        qApp->installEventFilter(this);
+    }
     // What came in up to the end of the work is dropped too.
     ~InputOutsideDialogFilter() override {
         m_dialog = nullptr;
@@ -124,16 +169,13 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool input = isUserInput(event->type()) || (event->type() == QEvent::Close && event->spontaneous());
         if (!input) return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (m_dialog && widget && (widget == m_dialog || m_dialog->isAncestorOf(widget))) return false;
         // A question the work itself asks stands in front of the dialog: it
         // takes its answer.
         QWidget* question = QApplication::activeModalWidget();
-        if (question && question != m_dialog && widget && (widget == question || question->isAncestorOf(widget))) {
-            return false;
+        for (const QWidget* widget : widgetsActedOn(watched)) {
+            if (within(widget, m_dialog) || (question != m_dialog && within(widget, question))) return false;
         }
-        // What a window handle gets reaches its widgets next: it is dropped there.
-        return widget != nullptr;
+        return true;
     }
 
 private:
@@ -160,6 +202,12 @@ std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* parent, const QStri
 // such runs nor loses a Cancel pressed as one hands over to the next: the
 // click is taken by the next run. The first event loop of another kind (a
 // question, the window's own) ends the series: the dialog goes.
+//
+// A run may also start while another runs (from the work on the window's
+// thread, or from an event its waiting lets through): the inner run joins the
+// series of the outer one. Cancel then stops every run under way, innermost
+// first, since the person asked for the whole work to stop; the series ends
+// with the outermost run.
 class QtLongWorkRunner::Series final {
 public:
     Series(QWidget* parent, QString title, int showAfterMs)
@@ -175,19 +223,29 @@ public:
     ~Series() { end(); }
 
     // Whether a run may carry on with it: not ended, not cancelled.
-    bool open() const { return m_filter && !(m_dialog && m_dialog->wasCanceled()); }
+    bool open() const { return m_filter && !cancelled(); }
+    // Whether a run is under way.
+    bool running() const { return !m_cancels.empty(); }
 
-    // A run begins; Cancel pressed from now on goes to cancel.
-    void beginRun(std::function<void()> cancel) {
+    // A run begins; Cancel pressed from now on goes to cancel. A run that
+    // begins inside a cancelled one is told at once. Returns the run's depth
+    // (0 for the outermost).
+    std::size_t beginRun(std::function<void()> cancel) {
         m_gap.stop();
-        m_cancel = std::move(cancel);
+        m_cancels.push_back(std::move(cancel));
+        if (cancelled()) m_cancels.back()();
+        return m_cancels.size() - 1;
     }
-    // A run ended: the series waits for the next run, up to the first event
-    // loop of another kind.
+    // The innermost run ended: once no run is left, the series waits for the
+    // next run, up to the first event loop of another kind.
     void endRun() {
-        m_cancel = nullptr;
-        m_gap.start();
+        Q_ASSERT(running());
+        m_cancels.pop_back();
+        if (m_cancels.empty()) m_gap.start();
     }
+    // Whether the run of this depth is the innermost: only it shows its
+    // progress in the dialog.
+    bool innermost(std::size_t depth) const { return depth + 1 == m_cancels.size(); }
 
     QProgressDialog* dialog() const { return m_dialog.get(); }
     bool dialogDue() const { return !m_dialog && m_clock.elapsed() >= m_showAfterMs; }
@@ -195,13 +253,14 @@ public:
         m_dialog = makeProgressDialog(m_parent, m_title);
         m_filter->setDialog(m_dialog.get());
         QObject::connect(m_dialog.get(), &QProgressDialog::canceled, [this] {
-            if (m_cancel) m_cancel();
+            for (auto run = m_cancels.rbegin(); run != m_cancels.rend(); ++run) (*run)();
         });
         showSnapshot(*m_dialog, now);
         m_dialog->show();
     }
 
 private:
+    bool cancelled() const { return m_dialog && m_dialog->wasCanceled(); }
     void end() {
         m_gap.stop();
         m_dialog.reset();
@@ -215,7 +274,8 @@ private:
     std::unique_ptr<InputOutsideDialogFilter> m_filter;
     std::unique_ptr<QProgressDialog> m_dialog;
     QTimer m_gap;
-    std::function<void()> m_cancel;
+    // The Cancel of each run under way, outermost first.
+    std::vector<std::function<void()>> m_cancels;
 };
 
 namespace {
@@ -226,6 +286,7 @@ namespace {
 class HereProgress final : public WorkProgress {
 public:
     explicit HereProgress(QtLongWorkRunner::Series& series) : m_series(series) {}
+    void setDepth(std::size_t depth) { m_depth = depth; }
 
     void beginStage(const QString& text, qint64 total) override {
         m_now.text = text;
@@ -240,7 +301,8 @@ public:
     bool cancelRequested() const override { return m_cancel; }
     void offerCancel(bool offered) override {
         m_now.cancelOffered = offered;
-        if (QProgressDialog* dialog = m_series.dialog()) showSnapshot(*dialog, m_now);
+        QProgressDialog* dialog = m_series.dialog();
+        if (dialog && m_series.innermost(m_depth)) showSnapshot(*dialog, m_now);
     }
 
     void requestCancel() { m_cancel = true; }
@@ -251,13 +313,14 @@ private:
         m_sinceLook.start();
         if (m_series.dialogDue()) {
             m_series.showDialog(m_now);
-        } else if (QProgressDialog* dialog = m_series.dialog()) {
+        } else if (QProgressDialog* dialog = m_series.dialog(); dialog && m_series.innermost(m_depth)) {
             showSnapshot(*dialog, m_now);
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
     QtLongWorkRunner::Series& m_series;
+    std::size_t m_depth = 0;
     QElapsedTimer m_sinceLook;
     SharedProgress::Snapshot m_now;
     bool m_cancel = false;
@@ -271,6 +334,11 @@ QtLongWorkRunner::QtLongWorkRunner(QWidget* parent, QString title, int showAfter
 QtLongWorkRunner::~QtLongWorkRunner() = default;
 
 QtLongWorkRunner::Series& QtLongWorkRunner::series() {
+    // Only this thread runs the window's events; work on another thread
+    // cannot start a run of its own.
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    // A run inside a run joins its series, cancelled or not.
+    if (m_series && m_series->running()) return *m_series;
     if (!m_series || !m_series->open()) {
         m_series.reset();
         m_series = std::make_unique<Series>(m_parent, m_title, m_showAfterMs);
@@ -281,7 +349,7 @@ QtLongWorkRunner::Series& QtLongWorkRunner::series() {
 bool QtLongWorkRunner::runHere(const std::function<void(WorkProgress&)>& work) {
     Series& series = this->series();
     HereProgress progress(series);
-    series.beginRun([&progress] { progress.requestCancel(); });
+    progress.setDepth(series.beginRun([&progress] { progress.requestCancel(); }));
     try {
         work(progress);
     } catch (...) {
@@ -298,7 +366,7 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
     SharedProgress progress;
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
-    series.beginRun([&progress] { progress.requestCancel(); });
+    const std::size_t depth = series.beginRun([&progress] { progress.requestCancel(); });
     std::thread worker([&] {
         try {
             work(progress);
@@ -315,6 +383,8 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (finished.load()) {
             loop.exit(WorkDone);
+        } else if (!series.innermost(depth)) {
+            // A run inside this one shows its own progress meanwhile.
         } else if (QProgressDialog* dialog = series.dialog()) {
             showSnapshot(*dialog, progress.snapshot());
         } else if (series.dialogDue()) {
@@ -323,12 +393,10 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
     });
     poll.start();
     // Painting goes on; clicks and keys are dropped until the dialog stands
-    // in front of the windows. A dialog left by the run before stands at once.
-    if (series.dialog()) {
-        loop.exec();
-    } else if (loop.exec() == DialogWanted && !finished.load()) {
-        series.showDialog(progress.snapshot());
-        loop.exec();
+    // in front of the windows. A dialog left by the run before stands at
+    // once; one a run inside this one showed stays.
+    while (loop.exec() == DialogWanted && !finished.load()) {
+        if (!series.dialog()) series.showDialog(progress.snapshot());
     }
     poll.stop();
     worker.join();
@@ -340,13 +408,16 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
 }
 
 bool QtLongWorkRunner::endRun(bool finished) {
-    // A cancelled run ends the series: the work stops here.
-    if (finished) {
-        m_series->endRun();
-    } else {
-        m_series.reset();
-    }
+    m_series->endRun();
+    // A cancelled run ends the series once no run is left: the work stops here.
+    if (!finished && !m_series->running()) m_series.reset();
     return finished;
+}
+
+bool longWorkRunning() {
+    QCoreApplication* application = QCoreApplication::instance();
+    return application &&
+           application->findChild<QObject*>(kLongWorkFilterName, Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 }  // namespace veredan

@@ -12,13 +12,15 @@ namespace veredan {
 // Runs long work while the window keeps painting. Until the work has lasted
 // showAfterMs no dialog shows; then a modal progress dialog with Cancel shows
 // the work's stage and how far it is. Cancel only asks the work to stop: the
-// runner returns once it has. Clicks and keys given to the windows meanwhile
-// are dropped, not kept for later: they were aimed at a screen that the work
-// changes, and played back at its end they would act on whatever then lies
-// under the pointer. Runs that follow one another with no other event loop in
+// runner returns once it has. Clicks, keys, shortcuts and the text of an
+// input method given to the windows meanwhile are dropped, not kept for later:
+// they were aimed at a screen that the work changes, and played back at its
+// end they would act on whatever then lies under the pointer. Runs that follow one another with no other event loop in
 // between (reading, then filling a table) are one piece of work to the person
 // waiting: one dialog stays up across them, and a Cancel pressed as one run
-// ends stops the next.
+// ends stops the next. A run started while another runs (from the work on the
+// window's thread, or from an event let through meanwhile) shares its dialog;
+// Cancel stops both. Runs start on the window's thread only.
 class QtLongWorkRunner final : public LongWorkRunner {
 public:
     QtLongWorkRunner(QWidget* parent, QString title, int showAfterMs = 1000);
@@ -44,5 +46,10 @@ private:
     int m_showAfterMs;
     std::unique_ptr<Series> m_series;
 };
+
+// Whether long work of any runner is under way on this application (its input
+// dropping is on): a request that would act on the windows meanwhile, such as
+// closing them, waits for its end.
+bool longWorkRunning();
 
 }  // namespace veredan

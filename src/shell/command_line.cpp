@@ -31,6 +31,34 @@ QString helpText(const QString& program) {
         .arg(program, kApplicationTitle, kProgramVersion);
 }
 
+// The toolkit's options that take the next argument as their value, and those
+// that stand alone, without their dash (one or two dashes are taken alike).
+// Some are taken only by the X11 platform ("-display", "-geometry"); left on
+// another platform, the check after the application is made refuses them.
+const QStringList kToolkitOptionsWithValue{
+    QStringLiteral("platform"),    QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),      QStringLiteral("qwindowgeometry"),    QStringLiteral("geometry"),
+    QStringLiteral("qwindowtitle"), QStringLiteral("title"),             QStringLiteral("qwindowicon"),
+    QStringLiteral("icon"),        QStringLiteral("session"),            QStringLiteral("style"),
+    QStringLiteral("stylesheet"),  QStringLiteral("display"),            QStringLiteral("name"),
+    QStringLiteral("visual"),      QStringLiteral("qmljsdebugger"),
+};
+const QStringList kToolkitFlags{
+    QStringLiteral("reverse"), QStringLiteral("testability"), QStringLiteral("widgetcount"),
+    QStringLiteral("nograb"),  QStringLiteral("dograb"),      QStringLiteral("qdevel"),
+    QStringLiteral("qdebug"),
+};
+// Those also written with their value after "=".
+const QStringList kToolkitOptionsWithJoinedValue{
+    QStringLiteral("style"), QStringLiteral("stylesheet"), QStringLiteral("qmljsdebugger")};
+
+// The option's name without its one or two dashes; empty for no option.
+QString optionName(const QString& argument) {
+    if (argument.startsWith(QLatin1String("--"))) return argument.mid(2);
+    if (argument.startsWith(QLatin1Char('-'))) return argument.mid(1);
+    return {};
+}
+
 // The unknown option as the user wrote it ("-x", "--frob", "-frob=1").
 QString writtenOption(const QStringList& arguments, const QString& name) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -45,6 +73,30 @@ QString writtenOption(const QStringList& arguments, const QString& name) {
 }
 
 }  // namespace
+
+QStringList withoutToolkitOptions(const QStringList& arguments) {
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0) {
+            kept.append(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            kept.append(arguments.mid(i));
+            break;
+        }
+        const QString name = optionName(argument);
+        const QString joinedName = name.section(QLatin1Char('='), 0, 0);
+        if (kToolkitOptionsWithValue.contains(name)) {
+            ++i;  // its value, whatever it looks like
+        } else if (!kToolkitFlags.contains(name) &&
+                   !(name.contains(QLatin1Char('=')) && kToolkitOptionsWithJoinedValue.contains(joinedName))) {
+            kept.append(argument);
+        }
+    }
+    return kept;
+}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;

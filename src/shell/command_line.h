@@ -20,4 +20,12 @@ struct CommandLine {
 // read as a row of letters. Help wins over version, both over an error.
 CommandLine parseCommandLine(const QStringList& arguments);
 
+// The arguments without the desktop toolkit's own options and their values
+// ("-platform xcb", "-style=Fusion", "-reverse", "--display :0"...), which the
+// application takes off the command line as it is made. Read through
+// parseCommandLine, they let the program's options be checked before the
+// application connects to a display, so an unknown option is refused where
+// no display can be reached. "--" and what follows it are kept as they are.
+QStringList withoutToolkitOptions(const QStringList& arguments);
+
 }  // namespace veredan

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +62,15 @@ MainWindow::MainWindow(const AppContext& context, QWidget* parent)
     connect(m_resetPlacementAction, &QAction::triggered, this, [this] {
         if (m_context.prompts && m_context.settings) resetWindowPositions(*m_context.prompts, *m_context.settings);
     });
+
+#if QT_CONFIG(sessionmanager)
+    // The session manager asks each program to keep its data before the
+    // session ends; Cancel, or a plan that could not be asked about, keeps it.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!mayEndSession([&manager] { return manager.allowsInteraction(); })) manager.cancel();
+        manager.release();
+    });
+#endif
 
     connect(m_toolbar, &MainToolbar::buttonClicked, this, &MainWindow::dispatchToolbarButton);
     connect(m_toolbar, &MainToolbar::menuItemClicked, this, &MainWindow::menuItemClicked);
@@ -251,9 +261,18 @@ bool MainWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+bool MainWindow::mayDiscardDocument() {
+    return !m_flags->bModified || !m_documentCommands || m_documentCommands->askToSave();
+}
+
+bool MainWindow::mayEndSession(const std::function<bool()>& mayAsk) {
+    if (!m_flags->bModified || !m_documentCommands) return true;
+    return mayAsk() && mayDiscardDocument();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Cancel to the save question keeps the window open and stores nothing.
-    if (m_flags->bModified && m_documentCommands && !m_documentCommands->askToSave()) {
+    if (!mayDiscardDocument()) {
         event->ignore();
         return;
     }

@@ -131,6 +131,15 @@ public:
     // the title, the commands and the pages.
     void attachDocumentFlags(DocumentFlags& flags) { m_flags = &flags; }
 
+    // Whether the open plan may be given up: a modified plan is asked about
+    // (save, discard or keep it open). The close check of the window.
+    bool mayDiscardDocument();
+    // The desktop's session ends: whether the editor lets it end. A modified
+    // plan is asked about as closing the window asks, once mayAsk allows a
+    // question (the session manager may refuse one); unasked, a modified plan
+    // keeps the session from ending rather than being lost.
+    bool mayEndSession(const std::function<bool()>& mayAsk);
+
     // The last wheel direction (-1 towards the user, 1 away, 0 none yet).
     int wheelDirection() const;
     // What one wheel turn does; the wheel filter calls it.

@@ -5,8 +5,9 @@
 # installed defaults, that the installed program writes no desktop entry of
 # its own, that the desktop entry, the MIME type and the AppStream metadata
 # are valid for the desktop's tools, that Debian's copyright, changelog and
-# manual page are installed, and that --help and --version answer in a
-# terminal without a display.
+# manual page are installed, that --help, --version and an unknown option
+# answer in a terminal without a display, and that SIGTERM ends the program
+# through its window, its plan's lock given back.
 #
 #   installed_program_test.sh <build folder> <plan file>
 set -euo pipefail
@@ -86,6 +87,16 @@ HOME="$work/no-home" QT_QPA_PLATFORM=offscreen VEREDAN_EXIT_AFTER_START=1 \
 grep -q 'неизвестный параметр: --no-such-option' "$work/unknown.err" ||
   fail "an unknown option is not named on stderr: $(cat "$work/unknown.err")"
 [ ! -s "$work/unknown.out" ] || fail "an unknown option still started the window: $(cat "$work/unknown.out")"
+# Without a display too: the options are checked before the program connects
+# to one, the toolkit's own (-platform) left to it.
+for options in "--no-such-option" "-platform xcb --no-such-option"; do
+  status=0
+  # shellcheck disable=SC2086 # the options are words
+  "${no_display[@]}" QT_QPA_PLATFORM=xcb "$program" $options >"$work/unknown.out" 2>"$work/unknown.err" || status=$?
+  [ "$status" -eq 2 ] || fail "'$options' without a display ended with $status: $(cat "$work/unknown.err")"
+  grep -q 'неизвестный параметр: --no-such-option' "$work/unknown.err" ||
+    fail "'$options' without a display is not named on stderr: $(cat "$work/unknown.err")"
+done
 
 # Debian's documents of the program: the machine-readable copyright, the
 # package's changelog of this version and the manual page.
@@ -145,6 +156,27 @@ case "$title" in
   *) fail "window title after start: '$title'" ;;
 esac
 grep -q "^LastFiles0=" "$home/.config/veredan.ini" || fail "the plan is not among the recent files"
+
+# SIGTERM (the end of the session) closes the window through the event loop
+# rather than ending the program at once: the plan, unchanged, is closed
+# without a question, the program ends normally and gives the plan's lock back.
+plan_folder="$work/Мои планы"
+(cd "$work" && exec env -u VEREDAN_HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_DATA_DIRS \
+  HOME="$home" QT_QPA_PLATFORM=offscreen "$program" "Мои планы/Участок 7.vrd" 2>"$work/terminated.log") &
+editor=$!
+for _ in $(seq 300); do
+  compgen -G "$plan_folder/.~lock.*" >/dev/null && break
+  sleep 0.1
+done
+compgen -G "$plan_folder/.~lock.*" >/dev/null || {
+  kill -KILL "$editor" 2>/dev/null
+  fail "the started editor took no lock of its plan: $(cat "$work/terminated.log")"
+}
+kill -TERM "$editor"
+status=0
+wait "$editor" || status=$?
+[ "$status" -eq 0 ] || fail "SIGTERM ended the editor with $status: $(cat "$work/terminated.log")"
+! compgen -G "$plan_folder/.~lock.*" >/dev/null || fail "SIGTERM left the plan's lock: $(ls -a "$plan_folder")"
 
 # The program folder of a new user is seeded with every shipped file.
 folder="$home/.local/share/veredan"

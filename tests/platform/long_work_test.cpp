@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDeadlineTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <stdexcept>
@@ -238,6 +242,158 @@ TEST(QtLongWork, ClicksDuringTheWorkAreDroppedNotPlayedBackLater) {
     click(window);
     QCoreApplication::processEvents();
     EXPECT_EQ(window.clicks, 1);
+}
+
+// A window with a field that has the focus and an action on Ctrl+F12, as the
+// main window has.
+struct ShortcutWindow {
+    QWidget window;
+    QLineEdit* field = new QLineEdit(&window);
+    QAction* action = new QAction(&window);
+    int triggered = 0;
+
+    ShortcutWindow() {
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+        action->setShortcutContext(Qt::WindowShortcut);
+        window.addAction(action);
+        QObject::connect(action, &QAction::triggered, [this] { ++triggered; });
+        window.resize(200, 60);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+    }
+
+    // Ctrl+F12 as the platform gives it: to the window handle, whose
+    // shortcuts are tried before any widget sees the key.
+    void pressShortcut() { QTest::keyClick(window.windowHandle(), Qt::Key_F12, Qt::ControlModifier); }
+    // Text an input method composed, committed to the focused field.
+    void commitText(const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(field, &event);
+    }
+};
+
+// Shortcuts and the text of an input method reach neither the window's
+// actions nor its fields while long work runs, before the dialog shows as
+// after; the same keys and text act once the work is over.
+TEST(QtLongWork, ShortcutsAndInputMethodTextDuringTheWorkAreDropped) {
+    ShortcutWindow shown;
+    ASSERT_TRUE(shown.window.isActiveWindow());
+    struct Case {
+        const char* what;
+        bool onWindowThread;
+        int showAfterMs;
+    };
+    const Case cases[] = {
+        {"work on its own thread, before the dialog", false, 60000},
+        {"work on its own thread, dialog shown", false, 0},
+        {"work on the window's thread, before the dialog", true, 60000},
+        {"work on the window's thread, dialog shown", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QtLongWorkRunner runner(&shown.window, QStringLiteral("Открытие"), c.showAfterMs);
+        const auto giveInput = [&] {
+            shown.pressShortcut();
+            shown.commitText(QStringLiteral("текст"));
+        };
+        const auto work = [&](WorkProgress& progress) {
+            progress.beginStage(QStringLiteral("Чтение файла..."), 3);
+            for (int step = 1; step <= 3; ++step) {
+                QThread::msleep(60);  // a dialog due at once stands meanwhile
+                if (c.onWindowThread) {
+                    giveInput();
+                } else {
+                    QMetaObject::invokeMethod(qApp, giveInput, Qt::QueuedConnection);
+                }
+                progress.advance(step);
+            }
+        };
+        EXPECT_TRUE(c.onWindowThread ? runner.runHere(work) : runner.run(work));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.triggered, 0);
+        EXPECT_EQ(shown.field->text(), QString());
+    }
+    // The window takes them again once the work is over.
+    QApplication::setActiveWindow(&shown.window);
+    shown.pressShortcut();
+    shown.commitText(QStringLiteral("текст"));
+    EXPECT_EQ(shown.triggered, 1);
+    EXPECT_EQ(shown.field->text(), QStringLiteral("текст"));
+}
+
+// A run started inside a run of the same runner (an import that reads a file
+// through another command) shares the outer run's dialog and input dropping:
+// the outer run goes on with both once the inner one ends, and a Cancel
+// pressed during the inner run stops both.
+TEST(QtLongWork, ARunInsideARunSharesItsDialogAndItsCancel) {
+    ClickCounter window;
+    window.resize(50, 50);
+    window.show();
+    QtLongWorkRunner runner(&window, QStringLiteral("Импорт"), 0);
+    struct Case {
+        const char* what;
+        bool innerOnWindowThread;
+        bool cancelInside;
+    };
+    const Case cases[] = {
+        {"inner run on its own thread, to its end", false, false},
+        {"inner run on the window's thread, to its end", true, false},
+        {"inner run on its own thread, cancelled", false, true},
+        {"inner run on the window's thread, cancelled", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.clicks = 0;
+        QProgressDialog* outerDialog = nullptr;
+        QProgressDialog* innerDialog = nullptr;
+        bool innerFinished = false;
+        bool outerSawCancel = false;
+        int outerStepsAfterInner = 0;
+        // Notes the dialog that stands while the inner run works, on the
+        // window's thread, and presses its Cancel when the case says so.
+        const auto lookAtDialog = [&] {
+            innerDialog = shownProgressDialog();
+            if (c.cancelInside && innerDialog) innerDialog->findChild<QPushButton*>()->click();
+        };
+        const auto inner = [&](WorkProgress& progress) {
+            progress.beginStage(QStringLiteral("Чтение файла..."), 0);
+            // The deadline only keeps a broken runner from hanging the test.
+            const QDeadlineTimer deadline(20000);
+            for (int n = 1; !progress.cancelRequested() && !deadline.hasExpired(); ++n) {
+                QThread::msleep(30);
+                progress.advance(n);
+                if (n == 3) QMetaObject::invokeMethod(qApp, lookAtDialog, Qt::QueuedConnection);
+                if (n == 10 && !c.cancelInside) break;
+            }
+        };
+        const bool outerFinished = runner.runHere([&](WorkProgress& progress) {
+            progress.beginStage(QStringLiteral("Импорт участков..."), 4);
+            progress.advance(1);
+            outerDialog = shownProgressDialog();
+            innerFinished = c.innerOnWindowThread ? runner.runHere(inner) : runner.run(inner);
+            // The outer run goes on: its input is still dropped.
+            for (int step = 2; step <= 4 && !progress.cancelRequested(); ++step) {
+                click(window);
+                QThread::msleep(60);
+                progress.advance(step);
+                ++outerStepsAfterInner;
+            }
+            outerSawCancel = progress.cancelRequested();
+        });
+        ASSERT_NE(outerDialog, nullptr);
+        EXPECT_EQ(innerDialog, outerDialog);
+        EXPECT_EQ(innerFinished, !c.cancelInside);
+        EXPECT_EQ(outerFinished, !c.cancelInside);
+        EXPECT_EQ(outerSawCancel, c.cancelInside);
+        EXPECT_EQ(outerStepsAfterInner, c.cancelInside ? 0 : 3);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.clicks, 0);
+        EXPECT_EQ(shownProgressDialog(), nullptr);
+        EXPECT_FALSE(longWorkRunning());
+    }
 }
 
 // Work on the window's thread shows the same dialog once it lasts, and its

@@ -48,6 +48,40 @@ TEST(CommandLine, ReadsThePlanFileAndTheOptions) {
     }
 }
 
+// Before the application is made, the toolkit's own options and their
+// values are left to it, whatever the values look like; anything else is
+// read as the program's, so an unknown option is refused without a display.
+TEST(CommandLine, TheToolkitsOptionsAreLeftToItBeforeTheApplicationIsMade) {
+    const CommandLineCase cases[] = {
+        {{"-platform", "offscreen", "план.vrd"}, Action::Run, "план.vrd"},
+        {{"--platform", "xcb"}, Action::Run, {}},
+        // A value that looks like a plan file or an option is still the value.
+        {{"-qwindowtitle", "Заголовок.vrd", "план.vrd"}, Action::Run, "план.vrd"},
+        {{"-stylesheet", "-x.qss"}, Action::Run, {}},
+        {{"-style=Fusion", "-reverse", "--display", ":0", "-name", "veredan", "план.vrd"}, Action::Run, "план.vrd"},
+        {{"-session", "10d1a_1702", "-platformtheme", "gtk3", "-widgetcount"}, Action::Run, {}},
+        {{"-geometry", "800x600", "-title", "Т", "-icon", "i.png", "-nograb"}, Action::Run, {}},
+        // An option left without its value at the end.
+        {{"план.vrd", "-platform"}, Action::Run, "план.vrd"},
+        {{"--no-such-option"}, Action::Error, {}},
+        {{"-platform", "offscreen", "--no-such-option"}, Action::Error, {}},
+        // Not a form the toolkit takes.
+        {{"-platform=xcb"}, Action::Error, {}},
+        {{"-reverse=1"}, Action::Error, {}},
+        {{"-reverse", "--version"}, Action::Version, {}},
+        {{"--", "-reverse"}, Action::Run, "-reverse"},
+        {{"-style", "--", "план.vrd"}, Action::Run, "план.vrd"},
+    };
+    for (const CommandLineCase& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandLine line = parseCommandLine(withoutToolkitOptions(QStringList{"/usr/bin/veredan"} + c.arguments));
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.planFile, c.planFile);
+    }
+    EXPECT_EQ(withoutToolkitOptions({"veredan", "--frob", "-platform", "xcb", "a.vrd"}),
+              (QStringList{"veredan", "--frob", "a.vrd"}));
+}
+
 TEST(CommandLine, HelpShowsTheUsageAndVersionTheProgramsVersion) {
     const QString help = parseCommandLine({"/usr/bin/veredan", "--help"}).text;
     EXPECT_TRUE(help.startsWith("Использование: veredan [параметры] [--] [файл плана]\n")) << help.toStdString();
