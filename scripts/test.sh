@@ -61,7 +61,9 @@ clang_check() {
 
 stage "clang check" clang_check
 stage "sanitizer build" build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_SANITIZE=ON
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# setup.sh installs LibreOffice and poppler-utils: a test that finds either
+# missing fails, naming it, instead of skipping.
+VEREDAN_REQUIRE_OFFICE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   stage "sanitizer tests" run_tests build/ci-sanitize
 
 # Work off the window's thread, under ThreadSanitizer: one program

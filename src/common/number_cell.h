@@ -26,10 +26,33 @@ std::optional<double> ReadWholeNumber(QStringView text);
 // decimals). Empty cells, "-" and texts without a number keep their value.
 QString NormalizeNumberCell(const QString& cell, const QString& formatCode);
 
-// Whether a coordinate or other number cell reads wholly as a number, as
-// ReadWholeNumber reads it: "512 000,50" does (also with no-break spaces
-// between the groups), "12a", "abc", "1.2.3", "1e5" and eleven digits before
-// the separator do not.
-bool ReadsAsNumber(QStringView text);
+// Whether a table cell holds no value: once trimmed as ReadCoordinateCell
+// trims it, it is empty or "-".
+bool HoldsNoValue(QStringView text);
+
+// What a coordinate cell of a table holds.
+struct CoordinateCell {
+    enum class Holds {
+        Nothing,   // empty once trimmed, or "-": no coordinate, and nothing wrong
+        Number,    // a coordinate, in value
+        NoNumber,  // a text that is no number: no coordinate, and the cell is wrong
+    };
+    Holds holds = Holds::Nothing;
+    double value = 0.0;   // the coordinate when holds is Number, else 0
+    QStringView trimmed;  // the cell's text as trimmed, a view into the text read
+
+    bool isNumber() const { return holds == Holds::Number; }
+    bool isWrong() const { return holds == Holds::NoNumber; }
+};
+
+// The one reading of a coordinate cell, for every command that reads
+// coordinates from a table (the drawing and its lines, the area, point
+// numbers, neighbour distances, the points export, the marking of wrong
+// cells). White space of every kind (blanks, tabs, line breaks, no-break and
+// other Unicode spaces) and control characters (NUL, the record separator,
+// code 30) are trimmed from both ends, as pasted and stored texts carry them;
+// what is left holds nothing when it is empty or "-", else a number when
+// ReadWholeNumber reads it, else no number.
+CoordinateCell ReadCoordinateCell(QStringView text);
 
 }  // namespace veredan

@@ -113,6 +113,37 @@ std::optional<double> ReadWholeNumber(QStringView text) {
     return negative ? -value : value;
 }
 
+namespace {
+
+// Trimmed from both ends of a table cell: white space of every kind and
+// control characters.
+bool trimmedFromCell(QChar c) { return c.unicode() < 0x20 || c.isSpace(); }
+
+// The cell's text without what trimmedFromCell drops at its ends.
+QStringView trimCell(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && trimmedFromCell(text[begin])) ++begin;
+    while (end > begin && trimmedFromCell(text[end - 1])) --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isEmptyOrDash(QStringView trimmed) { return trimmed.isEmpty() || trimmed == QLatin1String("-"); }
+
+}  // namespace
+
+bool HoldsNoValue(QStringView text) { return isEmptyOrDash(trimCell(text)); }
+
+CoordinateCell ReadCoordinateCell(QStringView text) {
+    CoordinateCell cell;
+    cell.trimmed = trimCell(text);
+    if (isEmptyOrDash(cell.trimmed)) return cell;
+    const std::optional<double> value = ReadWholeNumber(cell.trimmed);
+    cell.holds = value ? CoordinateCell::Holds::Number : CoordinateCell::Holds::NoNumber;
+    cell.value = value.value_or(0.0);
+    return cell;
+}
+
 // The whole reading, with the text of the number gathered for from_chars
 // (correctly rounded, so a short number gives the same double as the exact
 // path of ReadLeadingNumberIn): numbers with an exponent or more than 15

@@ -210,8 +210,6 @@ QString NormalizeNumberCell(const QString& cell, const QString& formatCode) {
     return commasToPoints(cell);
 }
 
-bool ReadsAsNumber(QStringView text) { return ReadWholeNumber(text).has_value(); }
-
 void NormalizeTableNumbers(TableCells& table, const QStringList& columnFormats) {
     const bool redrawWas = table.redraw();
     table.setRedraw(false);

@@ -41,8 +41,6 @@ inline QString trimmedBlanks(QString text) {
     return trimmed.size() == text.size() ? std::move(text) : trimmed.toString();
 }
 
-bool holdsValue(QStringView trimmed) { return !trimmed.isEmpty() && trimmed != QLatin1String("-"); }
-
 // For each row of a point table, the index of the point made of it in the
 // point list (-1 for a row that made none) and that point's coordinates: the
 // line references look rows up in no particular order, and this small list
@@ -77,9 +75,11 @@ public:
 private:
     const QString& cell(int r, int c) const { return m_grid.cellTextRef(r, c); }
 
-    void updateDesignation(int r, QStringView xTrimmed, QStringView yTrimmed) {
+    // A row whose coordinate cells are both blank (once trimmed) may name the
+    // designation of the points below it.
+    void updateDesignation(int r, bool coordinatesBlank) {
         const QString& pointCell = cell(r, m_config.pointColumn);
-        if (m_headerDesignations && holdsValue(TrimBlanks(pointCell)) && xTrimmed.isEmpty() && yTrimmed.isEmpty()) {
+        if (m_headerDesignations && coordinatesBlank && !HoldsNoValue(pointCell)) {
             m_designation = CleanCellText(pointCell, false);
         } else if (!m_headerDesignations && m_designationIsNumber && m_designationColumn > 0) {
             m_designation = CleanCellText(cell(r, m_designationColumn), false);
@@ -92,21 +92,15 @@ private:
     }
 
     void collectRow(int r, int lastRow) {
-        const QString& xCell = cell(r, m_config.xColumn);
-        const QString& yCell = cell(r, m_config.yColumn);
-        const QStringView xTrimmed = trimBlanks(xCell);
-        const QStringView yTrimmed = trimBlanks(yCell);
-        if (!m_config.styled) updateDesignation(r, xTrimmed, yTrimmed);
+        const CoordinateCell xRead = ReadCoordinateCell(cell(r, m_config.xColumn));
+        const CoordinateCell yRead = ReadCoordinateCell(cell(r, m_config.yColumn));
+        if (!m_config.styled) updateDesignation(r, xRead.trimmed.isEmpty() && yRead.trimmed.isEmpty());
 
         // A coordinate that does not read as a number is no point, as an
         // empty one; the row and column are told to the user.
-        const std::optional<double> xRead = ReadWholeNumber(xTrimmed);
-        const std::optional<double> yRead = ReadWholeNumber(yTrimmed);
-        const bool xWrong = !xRead && holdsValue(xTrimmed.trimmed());
-        const bool yWrong = !yRead && holdsValue(yTrimmed.trimmed());
-        if (xWrong) m_skipped.push_back({r, m_config.xColumn});
-        if (yWrong) m_skipped.push_back({r, m_config.yColumn});
-        if (!xRead || !yRead) {
+        if (xRead.isWrong()) m_skipped.push_back({r, m_config.xColumn});
+        if (yRead.isWrong()) m_skipped.push_back({r, m_config.yColumn});
+        if (!xRead.isNumber() || !yRead.isNumber()) {
             if (r > 1 && !m_points.empty()) {
                 m_points.back().lineStyle = kNoLine;
                 m_contourOpen = false;
@@ -114,8 +108,8 @@ private:
             return;
         }
 
-        const double x = *xRead;
-        const double y = *yRead;
+        const double x = xRead.value;
+        const double y = yRead.value;
         m_rowPoints[static_cast<std::size_t>(r)] = {static_cast<int>(m_points.size()), x, y};
         if (m_config.styled) {
             const int y0 = m_config.yColumn;
@@ -409,7 +403,8 @@ struct LineEnd {
 // Resolves the point references of a line table against one point table.
 // The "designation | point" form looks the pair up in an index of the point
 // table built once, on the first such reference. A row that made a point
-// answers with that point's coordinates, read once by the point collector.
+// answers with that point's coordinates, read once by the point collector; a
+// row that made none answers nothing, and the line is not drawn.
 class PointReferences {
 public:
     PointReferences(const DrawingTableConfig& config, const GridModel& points,
@@ -427,24 +422,22 @@ public:
         if (!m_index) m_index.emplace(m_config, m_points, m_records, m_rowPoints);
         const int row = m_index->find(parcel, point);
         if (row == 0) return std::nullopt;
-        return endAt(row);
+        return byRow(row);
     }
 
 private:
     std::optional<LineEnd> byRow(QStringView reference, RowWord word) const {
         const double number = rowNumberOf(reference, word);
         if (!(number > 0.0) || number > m_points.rows() - 1) return std::nullopt;
-        // Rows holding both coordinates are exactly the rows that made a point.
-        const RowPoint& point = m_rowPoints[static_cast<std::size_t>(number)];
-        if (point.point < 0) return std::nullopt;
-        return LineEnd{point.x, point.y};
+        return byRow(static_cast<int>(number));
     }
 
-    LineEnd endAt(int row) const {
+    // The point the row made; none for a row that made none (a coordinate
+    // empty or no number), so no line ends there.
+    std::optional<LineEnd> byRow(int row) const {
         const RowPoint& point = m_rowPoints[static_cast<std::size_t>(row)];
-        if (point.point >= 0) return {point.x, point.y};
-        return {ReadLeadingNumberAcceptingComma(m_points.cellTextRef(row, m_config.xColumn)),
-                ReadLeadingNumberAcceptingComma(m_points.cellTextRef(row, m_config.yColumn))};
+        if (point.point < 0) return std::nullopt;
+        return LineEnd{point.x, point.y};
     }
 
     const DrawingTableConfig& m_config;

@@ -65,14 +65,14 @@ struct DrawingCollection {
 
 // Replaces the point and line lists of `lists` by the drawing of the selected
 // section copy and records the copy in lViewSection and lViewCopy. Every row
-// of a point table holding both coordinates (neither empty nor "-", both
-// reading as numbers) becomes a point; the last point of each contour gets the line style "нет". A contour
+// of a point table whose two coordinate cells hold numbers (ReadCoordinateCell)
+// becomes a point; the last point of each contour gets the line style "нет". A contour
 // ends at an empty row, at the point that repeats its first point, at the
 // table's last row, or where the designation changes (the changing point then
 // opens the next contour). Every row of a line table whose two references
-// ("Строка N", or "designation | point") name a point row becomes a line; a
-// reference to a row past the table or a row without coordinates is not
-// found and makes no line. `filter` empty collects every configuration, else
+// ("Строка N", or "designation | point", the first row of that pair) name a
+// row that made a point becomes a line; a reference to a row past the table
+// or to a row that made no point makes no line. `filter` empty collects every configuration, else
 // only the one of that point table.
 DrawingCollection CollectDrawingFromTables(DrawingLists& lists, const SelectedSectionCopy& selected,
                                            const DrawingTableSource& source,

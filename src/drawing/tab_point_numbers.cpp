@@ -43,8 +43,6 @@ std::vector<const GridModel*> drawingTables(const DocumentPages& pages) {
     return tables;
 }
 
-bool noValue(const QString& cleaned) { return cleaned.isEmpty() || cleaned == QLatin1String("-"); }
-
 double pointNumberOf(const QString& designation) {
     const QChar first = designation.front();
     const bool newPoint = first == QChar(0x043D) || first == QChar(0x041D);  // "н", "Н"
@@ -53,14 +51,11 @@ double pointNumberOf(const QString& designation) {
     return ReadLeadingNumber(designation);
 }
 
-// The value of a coordinate cell read as the cleaned text, or none when the
-// cleaned text is empty, "-" or no number.
+// The value of a coordinate cell, or none when it holds no number.
 std::optional<double> coordinateOf(const GridModel& grid, int row, int col) {
-    const QString& text = grid.cellTextRef(row, col);
-    if (IsCleanCellText(text)) return ReadWholeNumber(text);
-    const QString cleaned = CleanCellText(text, false);
-    if (noValue(cleaned)) return std::nullopt;
-    return ReadWholeNumber(cleaned);
+    const CoordinateCell cell = ReadCoordinateCell(grid.cellTextRef(row, col));
+    if (!cell.isNumber()) return std::nullopt;
+    return cell.value;
 }
 
 }  // namespace
@@ -106,7 +101,7 @@ TablePointsAndNextNumber GridPointNumbers::readTables(const QString* pointsForTa
             if (!pointsForTab) continue;
             if (!IsCleanCellText(designation)) {
                 designation = CleanCellText(std::as_const(designation), false);
-                if (noValue(designation)) continue;
+                if (HoldsNoValue(designation)) continue;
             }
             const std::optional<double> x = coordinateOf(*grid, r, kXColumn);
             if (!x) continue;

@@ -2,8 +2,8 @@
 
 #include <QColor>
 
+#include "common/number_cell.h"
 #include "drawing/drawing_collector.h"
-#include "editing/calculation/plot_area.h"
 #include "platform/grid_model.h"
 
 namespace veredan {
@@ -15,7 +15,7 @@ const QColor kWrongCoordinateColour(Qt::red);
 void showColumn(GridModel& grid, int column) {
     if (column < 1 || column >= grid.cols()) return;
     for (int row = 1; row < grid.rows(); ++row) {
-        const bool wrong = IsWrongCoordinate(QStringView(grid.cellTextRef(row, column)).trimmed());
+        const bool wrong = ReadCoordinateCell(grid.cellTextRef(row, column)).isWrong();
         const bool shownWrong = grid.cellForeColor(row, column) == kWrongCoordinateColour;
         if (wrong != shownWrong) grid.setCellForeColor(row, column, wrong ? kWrongCoordinateColour : QColor());
     }

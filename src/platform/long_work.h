@@ -59,4 +59,17 @@ public:
     bool runHere(const std::function<void(WorkProgress&)>& work) override { return run(work); }
 };
 
+// The runner a caller was given, or, when it was given none (a caller without
+// a window), an InlineWorkRunner.
+class GivenOrInlineRunner final : public LongWorkRunner {
+public:
+    explicit GivenOrInlineRunner(LongWorkRunner* given) : m_runner(given ? *given : m_inline) {}
+    bool run(const std::function<void(WorkProgress&)>& work) override { return m_runner.run(work); }
+    bool runHere(const std::function<void(WorkProgress&)>& work) override { return m_runner.runHere(work); }
+
+private:
+    InlineWorkRunner m_inline;
+    LongWorkRunner& m_runner;
+};
+
 }  // namespace veredan

@@ -6,7 +6,7 @@ namespace veredan::testing {
 
 // Number texts as they are typed or pasted into table cells (spreadsheets of
 // a Russian locale group digits with U+00A0 or U+202F), each with the value
-// it reads as or none; the check and the reader must agree on every one.
+// ReadWholeNumber reads it as, or none.
 struct NumberText {
     const char16_t* text;
     std::optional<double> value;

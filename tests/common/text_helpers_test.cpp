@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/number_cell.h"
 #include "common/text_helpers.h"
+#include "support/coordinate_cell_texts.h"
 
 namespace veredan {
 namespace {
@@ -272,11 +273,10 @@ TEST(TextHelpersUnderRussianLocale, NumberHelpersDoNotChange) {
     EXPECT_EQ(variable, QStringLiteral("0.5"));
 }
 
-TEST(ReadsAsNumber, TheCheckAndTheReaderAgreeOnEveryText) {
+TEST(ReadWholeNumber, ReadsEveryTextAsItsValueOrAsNoNumber) {
     for (const testing::NumberText& c : testing::kNumberTexts) {
         const QString text = QString::fromUtf16(c.text);
         const std::optional<double> read = ReadWholeNumber(text);
-        EXPECT_EQ(ReadsAsNumber(text), c.value.has_value()) << text.toStdString();
         EXPECT_EQ(read.has_value(), c.value.has_value()) << text.toStdString();
         if (read && c.value) {
             EXPECT_DOUBLE_EQ(*read, *c.value) << text.toStdString();
@@ -285,6 +285,40 @@ TEST(ReadsAsNumber, TheCheckAndTheReaderAgreeOnEveryText) {
     // Short numbers read exactly as the file readers read them.
     EXPECT_EQ(*ReadWholeNumber(u"654244.75"), ReadLeadingNumber(QStringLiteral("654244.75")));
     EXPECT_EQ(*ReadWholeNumber(u"0,1"), 0.1);
+}
+
+TEST(ReadCoordinateCell, EveryCellTextHoldsItsCoordinateNothingOrAWrongText) {
+    for (const testing::CoordinateCellText& c : testing::kCoordinateCellTexts) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const CoordinateCell cell = ReadCoordinateCell(text);
+        EXPECT_EQ(cell.isNumber(), c.value.has_value());
+        EXPECT_EQ(cell.isWrong(), c.wrong);
+        EXPECT_EQ(HoldsNoValue(text), !c.value && !c.wrong);
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(cell.value, *c.value);
+        } else {
+            EXPECT_EQ(cell.value, 0.0);
+        }
+    }
+}
+
+TEST(ReadCoordinateCell, TrimsSpacesLineBreaksAndControlCharactersAtTheEndsOnly) {
+    const struct {
+        const char16_t* text;
+        const char16_t* trimmed;
+    } cases[] = {
+        {u"12,5", u"12,5"},
+        {u"\r\n\t 12,5\u00A0\u2029", u"12,5"},
+        {u"\x1e" u"12 5\x1e", u"12 5"},
+        {u"\u202F-\n", u"-"},
+        {u"a\nb", u"a\nb"},
+        {u" \r\n ", u""},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(ReadCoordinateCell(text).trimmed, QString::fromUtf16(c.trimmed)) << text.toStdString();
+    }
 }
 
 TEST(NormalizeNumberCell, TextColumnsKeepTheirTextAndNumberColumnsTheirValue) {

@@ -4,7 +4,9 @@
 
 #include "drawing/drawing_collector.h"
 #include "drawing/point_table_fixture.h"
+#include "drawing/wrong_coordinates.h"
 #include "platform/grid_model.h"
+#include "support/coordinate_cell_texts.h"
 
 namespace veredan {
 namespace {
@@ -281,7 +283,7 @@ TEST(DrawingCollector, PairsOfEveryLengthAreFoundWhateverTheBlanksAroundThem) {
     // index reads from the cells. Each pair is looked up as written without
     // blanks and with its last character changed; the answer must be what a
     // plain search of the table finds: the first row whose trimmed texts
-    // are the pair.
+    // are the pair, and no line when that row made no point.
     const QString parcels = QStringLiteral("ЗУ12345678");
     const QString points = QStringLiteral("н987654321");
     struct Row {
@@ -309,7 +311,8 @@ TEST(DrawingCollector, PairsOfEveryLengthAreFoundWhateverTheBlanksAroundThem) {
     std::vector<std::optional<double>> expected;
     const auto firstRowOf = [&](const QString& parcel, const QString& point) -> std::optional<double> {
         for (const Row& row : table) {
-            if (row.parcel == parcel && row.point == point) return row.x;  // rows without coordinates give 0
+            // The first row of the pair; when it made no point, no line.
+            if (row.parcel == parcel && row.point == point) return row.x ? std::optional<double>(row.x) : std::nullopt;
         }
         return std::nullopt;
     };
@@ -386,6 +389,44 @@ TEST(DrawingCollector, ACoordinateThatIsNoNumberMakesNoPointAndIsNamed) {
     EXPECT_EQ(found.skippedCoordinates,
               QStringLiteral("Координата не является числом, точка пропущена: строка 2, столбец \"X, м\" "
                              "(всего таких ячеек: 4)."));
+}
+
+// Every coordinate cell text as the X of a point row: the drawing, its lines
+// and the red marking agree. A number makes a point there and the lines to
+// it end there; anything else makes no point and no line to it (not a line
+// to the number its text begins with); a text that is no number is named and
+// shown red.
+TEST(DrawingCollector, EveryCoordinateCellTextMakesItsPointAndLinesOrNoneOfThem) {
+    for (const testing::CoordinateCellText& c : testing::kCoordinateCellTexts) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        DrawingTables tables;
+        tables.setPoints({"ЗУ1|1|0|0|||сплошная", "ЗУ1|2||100|||сплошная", "ЗУ1|3|5|5|||сплошная"});
+        tables.points->setTextMatrix(2, 3, text);
+        tables.setLines({"ЗУ1 | 1;ЗУ1 | 2;;;", "Строка 3;Строка 2;;;", "ЗУ1|2;ЗУ1|3;;;"});
+        DrawingLists lists;
+        const DrawingCollection found = CollectDrawingFromTables(lists, kDrawingTab, tables);
+        if (c.value) {
+            ASSERT_EQ(lists.pointRecords.size(), 3u);
+            EXPECT_EQ(lists.pointRecords[1].row, 2);
+            EXPECT_DOUBLE_EQ(lists.pointRecords[1].x, *c.value);
+            ASSERT_EQ(lists.lineRecords.size(), 3u);
+            EXPECT_DOUBLE_EQ(lists.lineRecords[0].x2, *c.value);
+            EXPECT_DOUBLE_EQ(lists.lineRecords[0].y2, 100);
+            EXPECT_DOUBLE_EQ(lists.lineRecords[1].x2, *c.value);
+            EXPECT_DOUBLE_EQ(lists.lineRecords[2].x1, *c.value);
+        } else {
+            ASSERT_EQ(lists.pointRecords.size(), 2u);
+            EXPECT_EQ(lists.pointRecords[1].row, 3);
+            EXPECT_TRUE(lists.lineRecords.empty());
+        }
+        EXPECT_EQ(found.skippedCoordinates.contains(QStringLiteral("строка 2, столбец \"X, м\"")), c.wrong)
+            << found.skippedCoordinates.toStdString();
+
+        ShowWrongCoordinates(*tables.points, QStringLiteral("ЧТочки"));
+        EXPECT_EQ(tables.points->cellForeColor(2, 3) == QColor(Qt::red), c.wrong);
+        EXPECT_NE(tables.points->cellForeColor(2, 4), QColor(Qt::red));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "drawing/point_table_fixture.h"
 #include "drawing/tab_point_numbers.h"
 #include "platform/grid_model.h"
+#include "support/coordinate_cell_texts.h"
 
 namespace veredan {
 namespace {
@@ -31,14 +32,12 @@ std::vector<KnownPoint> pointsThroughCleaning(const GridModel& grid, bool number
     auto noValue = [](const QString& cleaned) { return cleaned.isEmpty() || cleaned == QLatin1String("-"); };
     for (int r = 1; r < grid.rows(); ++r) {
         const QString name = CleanCellText(grid.textMatrix(r, 2), false);
-        const QString x = CleanCellText(grid.textMatrix(r, 3), false);
-        const QString y = CleanCellText(grid.textMatrix(r, 4), false);
-        if (noValue(name) || noValue(x) || noValue(y)) continue;
+        if (noValue(name)) continue;
         if (!numbersAlone && FilterNumberChars(name, 1).isEmpty()) continue;
-        // A coordinate is a number as a table cell reads it, or the row is no point.
-        const std::optional<double> xValue = ReadWholeNumber(x), yValue = ReadWholeNumber(y);
-        if (!xValue || !yValue) continue;
-        points.push_back({*xValue, *yValue, name});
+        // A coordinate is a number as a coordinate cell reads it, or the row is no point.
+        const CoordinateCell x = ReadCoordinateCell(grid.textMatrix(r, 3)), y = ReadCoordinateCell(grid.textMatrix(r, 4));
+        if (!x.isNumber() || !y.isNumber()) continue;
+        points.push_back({x.value, y.value, name});
     }
     return points;
 }
@@ -119,6 +118,29 @@ TEST(GridPointNumbers, TablesAreReadInTheirOrder) {
     for (const KnownPoint& p : both.points) names << p.pointName;
     EXPECT_EQ(names, (QStringList{"н3", "4", "н20"}));
     EXPECT_EQ(both.nextFree, 21);
+}
+
+// Every coordinate cell text as a point's X: a number is the point's X, on
+// the drawing's tab and on another; anything else is no point.
+TEST(GridPointNumbers, EveryCoordinateCellTextIsAPointOnlyAsANumber) {
+    for (const testing::CoordinateCellText& c : testing::kCoordinateCellTexts) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        GridModel grid(1, 11);
+        testing::fillRows(grid, {"ЗУ1|н1||2", "ЗУ1|н2|3|4"});
+        grid.setTextMatrix(1, 3, text);
+        const GridPointNumbers numbers({&grid});
+        for (const QString& tab : {QStringLiteral("Чертеж"), QStringLiteral("Участок")}) {
+            const std::vector<KnownPoint> points = numbers.tablePointRecords(tab);
+            ASSERT_EQ(points.size(), c.value ? 2u : 1u);
+            if (c.value) {
+                EXPECT_EQ(points[0].pointName, "н1");
+                EXPECT_DOUBLE_EQ(points[0].x, *c.value);
+                EXPECT_DOUBLE_EQ(points[0].y, 2);
+            }
+            EXPECT_EQ(points.back().pointName, "н2");
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/number_texts.h"
+#include "support/coordinate_cell_texts.h"
 
 #include <QStringList>
 #include <cmath>
@@ -200,20 +200,17 @@ TEST(PlotArea, ManyIncompleteRowsAreCountedAfterTheFirstTen) {
 namespace veredan {
 namespace {
 
-TEST(PlotAreaWrongCoordinates, EveryNumberTextGivesTheSameVerdictToTheMarkAndToTheArea) {
+TEST(PlotAreaWrongCoordinates, EveryCellTextMovesTheCornerOrLeavesTheContourWithoutArea) {
     // The X of a square's third corner: a number moves the corner, anything
     // else leaves the contour without an area; a text that is there but no
-    // number is marked wrong and named.
-    for (const testing::NumberText& c : testing::kNumberTexts) {
+    // number is named.
+    for (const testing::CoordinateCellText& c : testing::kCoordinateCellTexts) {
         const QString text = QString::fromUtf16(c.text);
         SCOPED_TRACE(text.toStdString());
         std::vector<Row> rows = square("ЗУ1", 0, 0, 100);
         rows[2].x = text;
         const TableCells cells(rows);
         const PlotAreaResult result = ComputePlotArea(cells, 3, 4);
-        const QString trimmed = text.trimmed();
-        const bool present = !trimmed.isEmpty() && trimmed != QLatin1String("-");
-        EXPECT_EQ(IsWrongCoordinate(trimmed), present && !c.value);
         ASSERT_EQ(result.figures.size(), 1u);
         if (c.value) {
             EXPECT_TRUE(result.incompleteRows.empty());
@@ -223,12 +220,32 @@ TEST(PlotAreaWrongCoordinates, EveryNumberTextGivesTheSameVerdictToTheMarkAndToT
             EXPECT_DOUBLE_EQ(result.figures[0].area, 0.0);
             EXPECT_EQ(result.hectareText, QStringLiteral("0.00"));
         }
-        ASSERT_EQ(result.skipped.size(), present && !c.value ? 1u : 0u);
+        ASSERT_EQ(result.skipped.size(), c.wrong ? 1u : 0u);
         if (!result.skipped.empty()) {
             EXPECT_EQ(result.skipped.front().row, 3);
             EXPECT_EQ(result.skipped.front().column, 3);
             EXPECT_TRUE(SkippedCoordinatesText(result.skipped, cells).contains(QStringLiteral("строка 3")));
         }
+    }
+}
+
+TEST(PlotAreaWrongCoordinates, AContourClosesWhereItsFirstNumberRepeatsHoweverWritten) {
+    // The first corner's X as typed, its repeat at the closing row written
+    // plainly: the contour closes there, and the next square is a figure of
+    // its own.
+    for (const testing::CoordinateCellText& c : testing::kCoordinateCellTexts) {
+        if (!c.value) continue;
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        std::vector<Row> first = square("ЗУ1", 0, 0, 100);
+        first.front().x = text;
+        first.back().x = QString::number(*c.value, 'g', 17);
+        const PlotAreaResult result = ComputePlotArea(TableCells(join({first, square("ЗУ2", 500, 500, 10)})), 3, 4);
+        ASSERT_EQ(result.figures.size(), 2u);
+        EXPECT_EQ(result.figures[0].lastRow, 5);
+        EXPECT_EQ(result.figures[1].firstRow, 6);
+        EXPECT_DOUBLE_EQ(result.figures[1].area, 100.0);
+        EXPECT_TRUE(result.incompleteRows.empty());
     }
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/office/office_converter.h"
+#include "support/office_programs.h"
 #include "support/process_table.h"
 #include "support/temp_home.h"
 
@@ -61,7 +62,7 @@ bool waitFor(const std::function<bool()>& condition, int ms) {
 class OfficeWorkerIntegration : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
+        VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::LibreOffice);
         writeLongDocument(dir.filePath("long.fodt"));
     }
     testing::TempHome home;

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "platform/office/office_converter.h"
 #include "platform/office/office_package.h"
 #include "platform/xml_document.h"
+#include "support/office_programs.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -108,10 +108,7 @@ SectionContent drawingContent() {
 class PrintedPages : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftohtml")).isEmpty()) {
-            GTEST_SKIP() << "pdftohtml (poppler-utils) is not installed";
-        }
+        VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::LibreOffice, testing::OfficeProgram::PdfToHtml);
     }
 
     OfficePackage shippedTemplate(const QString& file) {
@@ -368,7 +365,7 @@ protected:
 // One plan through every shipped template and route, converted in one start
 // of LibreOffice and read back from the PDFs.
 TEST_F(PrintedCatalogueIntegration, LargeCatalogueCarriesOverPagesInEveryRoute) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+    VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::PdfToPpm);
     SectionContent title;
     title.values.insert(QStringLiteral("ТЛНомер"), QStringLiteral("RU 12345"));
     const FramePicture picture = widePicture();

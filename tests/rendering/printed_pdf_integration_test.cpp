@@ -6,6 +6,7 @@
 #include "output/templates/print_templates.h"
 #include "platform/office/office_converter.h"
 #include "platform/office/office_package.h"
+#include "support/office_programs.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -14,7 +15,7 @@ namespace {
 // The one printing test that runs the real LibreOffice: a title sheet filled
 // from the shipped Writer template becomes a PDF.
 TEST(PrintedPdfIntegration, RealLibreOfficeTurnsAPrintedOdtIntoPdf) {
-    if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
+    VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::LibreOffice);
     OfficePackage templatePackage;
     QString error;
     ASSERT_TRUE(templatePackage.openFile(

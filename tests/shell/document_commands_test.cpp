@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
@@ -623,29 +625,46 @@ TEST_F(DocumentCommandsTest, APlanAnotherEditorHoldsIsOpenedOnlyAsTheUserChooses
 }
 
 TEST_F(DocumentCommandsTest, ASaveThatFindsThePlanChangedOnDiskAsksBeforeOverwriting) {
-    const QString file = plan("Дом");
-    writeBytes(file, "old");
-    openThroughDialog(file);
-    // Another editor saves the plan meanwhile.
-    writeBytes(file, "saved elsewhere");
-    QFile changed(file);
-    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
-    changed.close();
+    // Another editor saves the plan meanwhile: its size and time change, or
+    // only its time (a save of the same length), or only its size (a copy
+    // that kept the time).
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray saved;
+        int secondsLater;
+    } cases[] = {
+        {"size and time", "Дом", "saved elsewhere", 60},
+        {"only the time", "Дом 2", "new", 60},
+        {"only the size", "Дом 3", "saved elsewhere", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = plan(c.name);
+        writeBytes(file, "old");
+        openThroughDialog(file);
+        const QDateTime read = QFileInfo(file).lastModified();
+        writeBytes(file, c.saved);
+        QFile changed(file);
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(changed.setFileTime(read.addSecs(c.secondsLater), QFileDevice::FileModificationTime));
+        changed.close();
 
-    shell.prompts.then(Answer::No);
-    EXPECT_FALSE(commands->saveCommand());
-    EXPECT_EQ(readBytes(file), "saved elsewhere");
-    EXPECT_EQ(status(), "Файл не сохранен.");
-    ASSERT_EQ(shell.prompts.messages().size(), 1u);
-    EXPECT_TRUE(shell.prompts.messages()[0].text.contains("изменен на диске"));
+        const std::size_t asked = shell.prompts.messages().size();
+        shell.prompts.then(Answer::No);
+        EXPECT_FALSE(commands->saveCommand());
+        EXPECT_EQ(readBytes(file), c.saved);
+        EXPECT_EQ(status(), "Файл не сохранен.");
+        ASSERT_EQ(shell.prompts.messages().size(), asked + 1);
+        EXPECT_TRUE(shell.prompts.messages()[asked].text.contains("изменен на диске"));
 
-    shell.prompts.then(Answer::Yes);
-    EXPECT_TRUE(commands->saveCommand());
-    EXPECT_EQ(readBytes(file), "written");
-    // Its own save is no change of another's: the next save asks nothing.
-    EXPECT_TRUE(commands->saveCommand());
-    EXPECT_TRUE(shell.prompts.allAnswered());
+        shell.prompts.then(Answer::Yes);
+        EXPECT_TRUE(commands->saveCommand());
+        EXPECT_EQ(readBytes(file), "written");
+        // Its own save is no change of another's: the next save asks nothing.
+        EXPECT_TRUE(commands->saveCommand());
+        EXPECT_TRUE(shell.prompts.allAnswered());
+    }
 }
 
 }  // namespace

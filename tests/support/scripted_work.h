@@ -12,8 +12,8 @@ namespace veredan::testing {
 // the person waiting would: Cancel is pressed once a chosen stage (counted
 // from 0 over every run) has reached a chosen amount (a negative amount counts
 // back from the stage's total), so a test cancels at an exact point and never
-// by timing. Every stage and the last amount reported
-// in it are kept; amounts must never go back.
+// by timing. Every stage, the last amount reported in it and whether Cancel
+// was offered at any moment of it are kept; amounts must never go back.
 class ScriptedWork final : public LongWorkRunner, public WorkProgress {
 public:
     // When a Cancel pressed once a stage is over reaches the work.
@@ -34,6 +34,9 @@ public:
 
     bool run(const std::function<void(WorkProgress&)>& work) override {
         ++runs;
+        // Each run offers Cancel until its work says otherwise.
+        m_cancelOffered = true;
+        m_firstStageOfRun = stages.size();
         work(*this);
         if (!m_cancel && m_endedStage >= 0 && int(stages.size()) - 1 == m_endedStage) {
             m_cancel = true;
@@ -50,6 +53,7 @@ public:
         stages << text;
         totals.push_back(total);
         done.push_back(0);
+        cancelOffered.push_back(m_cancelOffered);
         pressCancelIfDue();
     }
     void advance(qint64 amount) override {
@@ -60,12 +64,19 @@ public:
         pressCancelIfDue();
     }
     bool cancelRequested() const override { return m_cancel; }
+    void offerCancel(bool offered) override {
+        m_cancelOffered = offered;
+        // Offered again within a stage of this run: offered in that stage.
+        if (offered && stages.size() > m_firstStageOfRun) cancelOffered.back() = true;
+    }
 
     int runs = 0;  // every run, runHere's included
     int runsHere = 0;
     QStringList stages;
     std::vector<qint64> totals;
     std::vector<qint64> done;
+    // Per stage: whether Cancel was offered as it began or at any moment of it.
+    std::vector<bool> cancelOffered;
 
 private:
     void pressCancelIfDue() {
@@ -79,6 +90,8 @@ private:
     int m_endedStage = -1;
     StageEnd m_stageEnd = StageEnd::AsTheRunReturns;
     bool m_cancel = false;
+    bool m_cancelOffered = true;
+    qsizetype m_firstStageOfRun = 0;
 };
 
 }  // namespace veredan::testing

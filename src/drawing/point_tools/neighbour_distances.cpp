@@ -12,19 +12,14 @@ namespace {
 
 const QString kDistanceTableKey = QStringLiteral("АСТочки");
 
-bool hasValue(const QString& text) {
-    const QString trimmed = text.trimmed();
-    return !trimmed.isEmpty() && trimmed != QLatin1String("-");
-}
-
 // A row holding two numbers, read as the drawing reads them.
 bool isPointRow(const GridModel& grid, int row) {
-    return ReadWholeNumber(grid.textMatrix(row, kDistanceTableXColumn)) &&
-           ReadWholeNumber(grid.textMatrix(row, kDistanceTableYColumn));
+    return ReadCoordinateCell(grid.cellTextRef(row, kDistanceTableXColumn)).isNumber() &&
+           ReadCoordinateCell(grid.cellTextRef(row, kDistanceTableYColumn)).isNumber();
 }
 
 double coordinate(const GridModel& grid, int row, int column) {
-    return ReadWholeNumber(grid.textMatrix(row, column)).value_or(0.0);
+    return ReadCoordinateCell(grid.cellTextRef(row, column)).value;
 }
 
 }  // namespace
@@ -32,7 +27,7 @@ double coordinate(const GridModel& grid, int row, int column) {
 bool FillNeighbourDistances(GridModel& grid, Prompts& prompts) {
     const int lastRow = grid.rows() - 1;
     for (int row = 1; row <= lastRow; ++row) {
-        if (!hasValue(grid.textMatrix(row, kDistanceTableDistanceColumn))) continue;
+        if (HoldsNoValue(grid.cellTextRef(row, kDistanceTableDistanceColumn))) continue;
         const Answer answer = prompts.message({QStringLiteral("Расстояние между соседними точками уже рассчитано. Очистить графу?"),
                                                MessageButtons::YesNo, MessageIcon::Exclamation, 1});
         if (answer != Answer::Yes) return false;

@@ -39,13 +39,6 @@ QString numberedDesignation(QStringView prefix, std::int64_t number) {
     return name;
 }
 
-bool hasValue(QStringView text) {
-    // Most cells have nothing to trim: no need to look for where trimming ends.
-    if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace()) return text != QLatin1String("-");
-    const QStringView trimmed = text.trimmed();
-    return !trimmed.isEmpty() && trimmed != QLatin1String("-");
-}
-
 }  // namespace
 
 int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, int lastRow, Prompts& prompts,
@@ -94,12 +87,12 @@ int NumberUnnamedPoints(const QString& tableKey, GridModel& grid, int firstRow, 
         for (; row <= last && count < batch.size(); ++row) {
             // The cells are only looked at here; the grid changes at the end.
             if (!grid.cellTextRef(row, columns->nameColumn).isEmpty()) continue;
-            const QString& xText = grid.cellTextRef(row, columns->xColumn);
-            const QString& yText = grid.cellTextRef(row, columns->yColumn);
-            if (!hasValue(xText) || !hasValue(yText)) continue;  // a separator row
-            const std::optional<double> x = ReadWholeNumber(xText), y = ReadWholeNumber(yText);
-            if (!x || !y) continue;  // a coordinate that is no number makes no point
-            batch[count] = {row, *x, *y};
+            // A separator row, or a coordinate that is no number, makes no point.
+            const CoordinateCell x = ReadCoordinateCell(grid.cellTextRef(row, columns->xColumn));
+            if (!x.isNumber()) continue;
+            const CoordinateCell y = ReadCoordinateCell(grid.cellTextRef(row, columns->yColumn));
+            if (!y.isNumber()) continue;
+            batch[count] = {row, x.value, y.value};
             known.prefetch(batch[count].x, batch[count].y);
             ++count;
         }

@@ -20,23 +20,18 @@ QString GridCoordinateCells::cellText(int row, int column) const { return m_grid
 
 namespace {
 
-// Whether two cell texts hold the same coordinate as the user meant it:
-// blanks around them dropped, a decimal comma taken as a point, so "12,5 "
-// and "12.5" are the same coordinate.
-bool sameCoordinate(const QString& a, const QString& b) {
-    const QStringView left = QStringView(a).trimmed(), right = QStringView(b).trimmed();
-    if (left.size() != right.size()) return false;
-    const auto asRead = [](QChar c) { return c == QLatin1Char(',') ? QLatin1Char('.') : c; };
-    for (qsizetype i = 0; i < left.size(); ++i)
-        if (asRead(left[i]) != asRead(right[i])) return false;
-    return true;
+// Whether two coordinate cells hold the same coordinate: the same number
+// however it is written ("12,5 " and "12.50"); without a number, both no
+// value or both the same text that is no number (a start row that made no
+// point closes its contour where it is repeated).
+bool sameCoordinate(const CoordinateCell& a, const CoordinateCell& b) {
+    if (a.isNumber() || b.isNumber()) return a.isNumber() && b.isNumber() && a.value == b.value;
+    return a.holds == b.holds && (a.holds == CoordinateCell::Holds::Nothing || a.trimmed == b.trimmed);
 }
-
-bool isNoValue(QStringView trimmed) { return trimmed.isEmpty() || trimmed == QLatin1String("-"); }
 
 bool rowEmptyFromColumnTwo(const CoordinateCells& cells, int row) {
     for (int column = 2; column < cells.columnCount(); ++column) {
-        if (!isNoValue(QStringView(cells.cellText(row, column)))) return false;
+        if (!HoldsNoValue(cells.cellText(row, column))) return false;
     }
     return true;
 }
@@ -51,20 +46,19 @@ bool rowEmptyFromColumnTwo(const CoordinateCells& cells, int row) {
 int readContour(const CoordinateCells& cells, int xColumn, int yColumn, int startRow,
                 std::vector<PlanePoint>& points, std::vector<TableCell>& skipped, std::vector<int>& incomplete) {
     points.clear();
-    const QString startX = cells.cellText(startRow, xColumn);
-    const QString startY = cells.cellText(startRow, yColumn);
+    const QString startXText = cells.cellText(startRow, xColumn);
+    const QString startYText = cells.cellText(startRow, yColumn);
+    const CoordinateCell startX = ReadCoordinateCell(startXText), startY = ReadCoordinateCell(startYText);
     const int lastRow = cells.rowCount() - 1;
     for (int row = startRow; row <= lastRow; ++row) {
-        const QString x = row == startRow ? startX : cells.cellText(row, xColumn);
-        const QString y = row == startRow ? startY : cells.cellText(row, yColumn);
-        const QStringView trimmedX = QStringView(x).trimmed(), trimmedY = QStringView(y).trimmed();
-        const std::optional<double> readX = ReadWholeNumber(trimmedX), readY = ReadWholeNumber(trimmedY);
-        const bool noX = isNoValue(trimmedX), noY = isNoValue(trimmedY);
-        const bool wrongX = !noX && !readX, wrongY = !noY && !readY;
-        if (wrongX) skipped.push_back({row, xColumn});
-        if (wrongY) skipped.push_back({row, yColumn});
-        if (readX && readY) points.push_back({*readX, *readY});
-        else if (!noX || !noY) incomplete.push_back(row);
+        const QString xText = row == startRow ? startXText : cells.cellText(row, xColumn);
+        const QString yText = row == startRow ? startYText : cells.cellText(row, yColumn);
+        const CoordinateCell x = ReadCoordinateCell(xText), y = ReadCoordinateCell(yText);
+        if (x.isWrong()) skipped.push_back({row, xColumn});
+        if (y.isWrong()) skipped.push_back({row, yColumn});
+        if (x.isNumber() && y.isNumber()) points.push_back({x.value, y.value});
+        else if (x.holds != CoordinateCell::Holds::Nothing || y.holds != CoordinateCell::Holds::Nothing)
+            incomplete.push_back(row);
         if (row > startRow && sameCoordinate(x, startX) && sameCoordinate(y, startY)) return row;
     }
     return lastRow;
@@ -194,10 +188,6 @@ private:
 
 }  // namespace
 
-bool IsWrongCoordinate(QStringView trimmed) {
-    return !trimmed.isEmpty() && trimmed != QLatin1String("-") && !ReadsAsNumber(trimmed);
-}
-
 QString IncompleteContoursText(const std::vector<int>& rows) {
     if (rows.empty()) return {};
     constexpr std::size_t kNamedRows = 10;
@@ -227,8 +217,8 @@ PlotAreaResult ComputePlotArea(const CoordinateCells& cells, int xColumn, int yC
     const int rowCount = cells.rowCount();
     int row = 1;
     while (row < rowCount) {
-        if (rowEmptyFromColumnTwo(cells, row) ||
-            (cells.cellText(row, xColumn).trimmed().isEmpty() && cells.cellText(row, yColumn).trimmed().isEmpty())) {
+        if (rowEmptyFromColumnTwo(cells, row) || (ReadCoordinateCell(cells.cellText(row, xColumn)).trimmed.isEmpty() &&
+                                                  ReadCoordinateCell(cells.cellText(row, yColumn)).trimmed.isEmpty())) {
             ++row;
             continue;
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
 #include <vector>
 
 namespace veredan {
@@ -46,10 +45,6 @@ struct TableCell {
     int row = 0;
     int column = 0;
 };
-
-// A coordinate cell that holds a text but does not read as a number: the row
-// makes no point (as an empty one), and the user is told which cell it was.
-bool IsWrongCoordinate(QStringView trimmed);
 
 // The status naming the first of the skipped coordinate cells by its row and
 // column caption, and how many there were; empty when there were none.

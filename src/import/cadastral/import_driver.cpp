@@ -348,8 +348,7 @@ bool DriverRun::collectSeveralParcels() {
         }
     };
     m_state.bCollectParcelPoints = true;
-    InlineWorkRunner inlineRunner;
-    LongWorkRunner& runner = m_session.longWork ? *m_session.longWork : inlineRunner;
+    GivenOrInlineRunner runner(m_session.longWork);
     bool finished = false;
     try {
         finished = runner.run(work);
@@ -397,8 +396,7 @@ DriverRun::WatchedWrite DriverRun::writeCollectedParcelsWatched() {
         m_state.rowWriting = &progress;
         writeCollectedParcels();
     };
-    InlineWorkRunner inlineRunner;
-    LongWorkRunner& runner = m_session.longWork ? *m_session.longWork : inlineRunner;
+    GivenOrInlineRunner runner(m_session.longWork);
     bool finished = false;
     try {
         finished = runner.runHere(work);

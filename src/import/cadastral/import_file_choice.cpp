@@ -75,8 +75,7 @@ bool ChooseAndLoadImportFile(const ImportFileChoice& choice, XmlDocument& docume
     }
 
     XmlLoadStatus loaded;
-    InlineWorkRunner inlineRunner;
-    LongWorkRunner& runner = choice.longWork ? *choice.longWork : inlineRunner;
+    GivenOrInlineRunner runner(choice.longWork);
     const bool finished =
         runner.run([&](WorkProgress& progress) { loaded = document.loadFile(fileName, kXmlFileByteLimit, &progress); });
     if (!finished || loaded.error == XmlLoadError::Cancelled) {

@@ -204,8 +204,7 @@ int ChooseParcels(ImportSession& session) {
     const auto list = [&](WorkProgress& progress) {
         candidates = ListParcelCandidates(session.selections, state.bImportToGraphic, &progress);
     };
-    InlineWorkRunner inlineRunner;
-    LongWorkRunner& runner = session.longWork ? *session.longWork : inlineRunner;
+    GivenOrInlineRunner runner(session.longWork);
     if (!runner.run(list) || candidates.cancelled) {
         state.bListingCancelled = true;
         return 2;

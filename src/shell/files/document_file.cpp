@@ -183,8 +183,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         return result;
     }
     // Read and parsed off the window's thread, a line at a time.
-    InlineWorkRunner inlineRunner;
-    LongWorkRunner& runner = longWork ? *longWork : inlineRunner;
+    GivenOrInlineRunner runner(longWork);
     QString readError;
     qsizetype lineBreaks = 0;
     DocumentFileContent content;
@@ -287,8 +286,7 @@ QString unwritableTextsQuestion(const QList<UnwritableText>& texts) {
 DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
                                    const DocumentSource& source, BackupOldFile backup, UnwritableCharacters unwritable,
                                    LongWorkRunner* longWork) {
-    InlineWorkRunner inlineRunner;
-    LongWorkRunner& runner = longWork ? *longWork : inlineRunner;
+    GivenOrInlineRunner runner(longWork);
     // The values are taken where the window's controls live (the texts shared,
     // not copied); the text is built and written off that thread. A save is
     // not cancelled.

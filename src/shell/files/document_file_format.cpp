@@ -391,18 +391,9 @@ void DocumentLineParser::addLine(const QString& line) {
     m_content.records.push_back({index, std::move(*record)});
 }
 
-DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition,
-                                       WorkProgress* progress) {
+DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition) {
     DocumentLineParser parser(definition);
-    if (progress) progress->beginStage(QStringLiteral("Разбор файла..."), lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (progress && i % kRowsPerReport == 0) {
-            progress->advance(i);
-            if (progress->cancelRequested()) return parser.takeContent();
-        }
-        parser.addLine(lines[i]);
-    }
-    if (progress) progress->advance(lines.size());
+    for (const QString& line : lines) parser.addLine(line);
     return parser.takeContent();
 }
 
@@ -492,15 +483,14 @@ void writeDocumentFileLines(const DocumentDefinition& definition, const Document
 }
 
 QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                              QList<DocumentLineOrigin>* origins, WorkProgress* progress) {
+                              QList<DocumentLineOrigin>* origins) {
     QStringList lines;
     writeDocumentFileLines(
         definition, source,
         [&](QString& line, const DocumentLineOrigin& origin) {
             lines.append(std::move(line));
             if (origins) origins->append(origin);
-        },
-        progress);
+        });
     return lines;
 }
 

@@ -99,10 +99,7 @@ struct LineLookups {
 // counted) when it has no field, an unknown section or field key, a copy,
 // count or row outside the bounds, a column that its table lacks, or a value
 // its kind cannot take. Header lines are passed over.
-// With progress, the lines read of all are reported and Cancel stops the
-// reading (the content is then of no use).
-DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition,
-                                       WorkProgress* progress = nullptr);
+DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentDefinition& definition);
 
 // The same reading, a line at a time as the file is read, so that the lines
 // of a large file need not be held all at once.
@@ -141,9 +138,8 @@ struct DocumentLineOrigin {
 // section line per kind, the raster lines, then per present copy its element
 // lines and table-cell lines. Numbers carry a decimal comma, dates dd.MM.yyyy.
 // With origins, it receives the origin of every line (as many as lines).
-// With progress, the table rows written of all are reported.
 QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                              QList<DocumentLineOrigin>* origins = nullptr, WorkProgress* progress = nullptr);
+                              QList<DocumentLineOrigin>* origins = nullptr);
 
 // The same lines handed one after another, each with its origin, to a
 // consumer (which may take the text), so that a large plan's lines need not

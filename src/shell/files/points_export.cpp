@@ -10,10 +10,10 @@ QList<ExportedPoint> exportedPoints(const QList<PointRowTexts>& rows) {
     points.reserve(rows.size());
     for (const PointRowTexts& row : rows) {
         // A row without two numbers is no point, as the drawing has it.
-        const std::optional<double> x = ReadWholeNumber(row.x), y = ReadWholeNumber(row.y);
-        if (!x || !y)
+        const CoordinateCell x = ReadCoordinateCell(row.x), y = ReadCoordinateCell(row.y);
+        if (!x.isNumber() || !y.isNumber())
             continue;
-        points.append({row.designation.trimmed(), *x, *y});
+        points.append({row.designation.trimmed(), x.value, y.value});
     }
     return points;
 }

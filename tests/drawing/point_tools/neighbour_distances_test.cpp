@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "common/text_helpers.h"
 #include "drawing/point_table_fixture.h"
 #include "drawing/point_tools/neighbour_distances.h"
+#include "support/coordinate_cell_texts.h"
 #include "support/scripted_prompts.h"
 
 namespace veredan {
@@ -107,6 +111,26 @@ TEST(NeighbourDistances, TheChoiceLeadsToTheTransferOrNowhere) {
         EXPECT_EQ(host.transfers, c.transfers);
         EXPECT_EQ(host.changes, c.changes);
         EXPECT_EQ(grid.textMatrix(1, 4), c.firstDistance);
+    }
+}
+
+// Every coordinate cell text as the X of a contour's second point: a number
+// is that point, anything else leaves the first point a contour of its own.
+TEST(NeighbourDistances, EveryCoordinateCellTextIsAPointOrASeparator) {
+    for (const testing::CoordinateCellText& c : testing::kCoordinateCellTexts) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        GridModel grid(1, 6);
+        fillRows(grid, {"1|0|0|", "2||4|"});
+        grid.setTextMatrix(2, kDistanceTableXColumn, text);
+        ScriptedPrompts prompts;
+        ASSERT_TRUE(FillNeighbourDistances(grid, prompts));
+        if (c.value) {
+            const QString side = FormatTwoDecimalsOrDash(std::hypot(*c.value, 4.0));
+            EXPECT_EQ(rowsOf(grid, {4}), (QStringList{side, side}));
+        } else {
+            EXPECT_EQ(rowsOf(grid, {4}), (QStringList{"-", ""}));
+        }
     }
 }
 

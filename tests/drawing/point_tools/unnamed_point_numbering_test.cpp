@@ -3,6 +3,7 @@
 #include "drawing/document_point_numbers.h"
 #include "drawing/point_table_fixture.h"
 #include "drawing/point_tools/unnamed_point_numbering.h"
+#include "support/coordinate_cell_texts.h"
 #include "support/scripted_prompts.h"
 
 namespace veredan {
@@ -74,6 +75,24 @@ TEST(UnnamedPointNumbering, NoOrAnUnknownTableChangesNothing) {
         prompts.then(answer);
         EXPECT_EQ(NumberUnnamedPoints(key, grid, 1, 1, prompts, known, "Чертеж"), 0);
         EXPECT_EQ(rowsOf(grid, {2}), QStringList{""});
+    }
+}
+
+// Every coordinate cell text as a row's X: a number makes a point there,
+// which is numbered (or takes the designation of the point at that place);
+// anything else leaves the row unnumbered.
+TEST(UnnamedPointNumbering, EveryCoordinateCellTextIsNumberedOnlyAsANumber) {
+    for (const testing::CoordinateCellText& c : testing::kCoordinateCellTexts) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const ListedPointNumbers known({{c.value.value_or(-1), 7, "12"}}, 8);
+        GridModel grid(1, 11);
+        fillRows(grid, {"ЗУ1|||7", "ЗУ1||1|1"});
+        grid.setTextMatrix(1, 3, text);
+        ScriptedPrompts prompts;
+        prompts.then(Answer::Yes);
+        NumberUnnamedPoints("ЧТочки", grid, 1, 2, prompts, known, "Чертеж");
+        EXPECT_EQ(rowsOf(grid, {2}), (QStringList{c.value ? "12" : "", "н8"}));
     }
 }
 

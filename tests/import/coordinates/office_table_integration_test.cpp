@@ -9,6 +9,7 @@
 #include "platform/office/office_converter.h"
 #include "platform/qt_long_work.h"
 #include "platform/status_sink.h"
+#include "support/office_programs.h"
 #include "support/scripted_prompts.h"
 
 namespace veredan::testing {
@@ -25,7 +26,7 @@ public:
 // A Word 97 document and an Excel 97 workbook that LibreOffice saves from
 // our own packages are read back through the conversion service.
 TEST(OfficeIntegration, LegacyDocAndXlsMadeByLibreOfficeAreReadThroughTheConversion) {
-    if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
+    VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::LibreOffice);
     LibreOfficeConverter converter;
     QTemporaryDir dir;
     const auto legacy = [&](const QString& name, const QByteArray& package, const QString& format,

@@ -8,6 +8,7 @@
 #include "platform/office/office_converter.h"
 #include "platform/program_folder.h"
 #include "platform/status_sink.h"
+#include "support/office_programs.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 
@@ -45,7 +46,7 @@ private:
 // A Writer print of three sections with the real LibreOffice: one start
 // writes a PDF for each document, beside it.
 TEST(PrintRunIntegration, ThreeSectionsBecomeThreePdfsInOneLibreOfficeStart) {
-    if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
+    VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::LibreOffice);
     testing::TempHome home;
     ASSERT_GT(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 0);
     const DocumentDefinition definition = DocumentDefinition::buildBuiltin();

@@ -7,6 +7,7 @@
 #include "output/templates/template_frame_match.h"
 #include "platform/office/office_converter.h"
 #include "platform/office/office_package.h"
+#include "support/office_programs.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -18,7 +19,7 @@ namespace {
 // extensions LibreOffice knows for documents; "doc" is the Word 97 binary a
 // .dot also holds.)
 TEST(OfficeConversionIntegration, MeasuresALegacyDotMadeByLibreOfficeFromTheShippedTemplate) {
-    if (LibreOfficeConverter::findSoffice().isEmpty()) GTEST_SKIP() << "soffice is not installed";
+    VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::LibreOffice);
     LibreOfficeConverter converter;
     const QString shipped = QStringLiteral(VEREDAN_SHIPPED_DIR) + "/" + templatesFolderName() + "/Чертеж.dot";
     const OfficeConversion legacy = converter.convert(shipped, "doc", OfficeSuiteProgram::Writer);

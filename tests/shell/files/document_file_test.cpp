@@ -345,6 +345,7 @@ TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndFillingOffersNoCa
         const Opened opened = open(path, definition, home.path(), document, &work);
         EXPECT_FALSE(opened.result.opened);
         EXPECT_EQ(work.stages, QStringList{reading});
+        EXPECT_EQ(work.cancelOffered, std::vector<bool>{true});
         EXPECT_EQ(work.totals[0], size);
         EXPECT_TRUE(document.events.isEmpty());
         EXPECT_EQ(document.state, before);
@@ -357,6 +358,7 @@ TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndFillingOffersNoCa
     const Opened opened = open(path, definition, home.path(), document, &work);
     EXPECT_TRUE(opened.result.opened);
     EXPECT_EQ(work.stages, (QStringList{reading, filling}));
+    EXPECT_EQ(work.cancelOffered, (std::vector<bool>{true, false})) << "the filling offers no Cancel";
     EXPECT_EQ(work.runsHere, 1);
     EXPECT_EQ(work.done[0], size);
     EXPECT_EQ(work.done[1], work.totals[1]);
@@ -371,6 +373,7 @@ TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndFillingOffersNoCa
     ASSERT_EQ(saving.stages, (QStringList{QStringLiteral("Сбор значений плана..."), QStringLiteral("Сохранение файла..."),
                                           QStringLiteral("Запись файла...")}));
     EXPECT_EQ(saving.runsHere, 1) << "only the values are taken on the window's thread";
+    EXPECT_EQ(saving.cancelOffered, (std::vector<bool>{false, false, false})) << "a save offers no Cancel";
     for (int stage : {0, 1}) {
         EXPECT_EQ(saving.totals[stage], 2 * 5000);  // the points and the lines table of the copy
         EXPECT_EQ(saving.done[stage], saving.totals[stage]);

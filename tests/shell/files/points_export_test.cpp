@@ -3,6 +3,7 @@
 #include "delimited_points_reader.h"
 #include "platform/text_file.h"
 #include "shell/files/points_export.h"
+#include "support/coordinate_cell_texts.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
@@ -20,6 +21,23 @@ TEST(PointsExport, RowsWithoutTwoNumbersHoldNoPoint) {
     };
     const QList<ExportedPoint> expected = {{"н1", 512345.67, 2204567.5}, {"7", -1500, 0}};
     EXPECT_EQ(exportedPoints(rows), expected);
+}
+
+// Every coordinate cell text as a row's X: a number is exported with the
+// row, anything else leaves the row out.
+TEST(PointsExport, EveryCoordinateCellTextIsExportedOnlyAsANumber) {
+    for (const testing::CoordinateCellText& c : testing::kCoordinateCellTexts) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const QList<ExportedPoint> points = exportedPoints({{"н1", text, "10"}, {"н2", "1", "2"}});
+        ASSERT_EQ(points.size(), c.value ? 2 : 1);
+        if (c.value) {
+            EXPECT_EQ(points[0].designation, "н1");
+            EXPECT_DOUBLE_EQ(points[0].x, *c.value);
+            EXPECT_DOUBLE_EQ(points[0].y, 10);
+        }
+        EXPECT_EQ(points.back().designation, "н2");
+    }
 }
 
 TEST(PointsExport, TwoClosedContoursReadBackThroughTheTextImport) {
