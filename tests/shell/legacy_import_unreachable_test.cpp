@@ -92,8 +92,8 @@ TEST(LegacyCadastralImport, NoButtonMenuItemOrHotKeyReachesIt) {
     MemorySettingsStore settings;
     CancellingPrompts prompts(extract);
     QStringList opened;
-    AppContext context{home.path(), &settings, &prompts, [&opened](const QUrl& url) {
-                           opened << url.toString();
+    AppContext context{home.path(), &settings, &prompts, [&opened](const QList<QUrl>& urls) {
+                           for (const QUrl& url : urls) opened << url.toString();
                            return true;
                        }};
     Editor editor(context);
