@@ -32,12 +32,40 @@ QString withoutCommas(QString text) {
     return text.replace(QLatin1Char(','), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-// Which file stands under the lock's name: a file replaced meanwhile is another one.
+// Which file stands under the lock's name: a file replaced meanwhile is
+// another one. The system hands a removed file's number to the next file
+// made, so its kind and text count too (a move changes its time of change).
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
+    mode_t kind = 0;
+    QByteArray text;  // of a regular file
     bool operator==(const FileIdentity&) const = default;
 };
+
+FileIdentity identityOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_mode & S_IFMT, {}}; }
+
+// The text of the regular file at name, read without following a link or waiting on a FIFO.
+QByteArray regularFileText(const QByteArray& name, const struct stat& seen) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray text;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == seen.st_ino &&
+        opened.st_dev == seen.st_dev) {
+        text.resize(kMaxLockFileBytes);
+        qsizetype length = 0;
+        while (length < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            length += got;
+        }
+        text.truncate(length);
+    }
+    ::close(fd);
+    return text;
+}
 
 struct LockFileFound {
     bool exists = false;
@@ -55,26 +83,10 @@ LockFileFound findLockFile(const QString& lockPath) {
     if (::lstat(name.constData(), &info) != 0) return found;
     found.exists = true;
     found.folder = S_ISDIR(info.st_mode);
-    found.identity = {info.st_dev, info.st_ino};
+    found.identity = identityOf(info);
     if (!S_ISREG(info.st_mode)) return found;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return found;
-    // What was opened may have replaced what was looked at: it counts only when it is that regular file.
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        FileIdentity{opened.st_dev, opened.st_ino} == found.identity) {
-        QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
-        qsizetype length = 0;
-        while (length < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            length += got;
-        }
-        text.truncate(length);
-        found.owner = ParsePlanLockText(text);
-    }
-    ::close(fd);
+    found.identity.text = regularFileText(name, info);
+    found.owner = ParsePlanLockText(found.identity.text);
     return found;
 }
 
@@ -142,7 +154,12 @@ void removeIfStill(const QString& lockPath, const FileIdentity& seen) {
         name + ".gone." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     if (::rename(name.constData(), aside.constData()) != 0) return;
     struct stat info {};
-    if (::lstat(aside.constData(), &info) == 0 && FileIdentity{info.st_dev, info.st_ino} == seen) {
+    FileIdentity moved;
+    if (::lstat(aside.constData(), &info) == 0) {
+        moved = identityOf(info);
+        if (S_ISREG(info.st_mode)) moved.text = regularFileText(aside, info);
+    }
+    if (moved.inode != 0 && moved == seen) {
         ::unlink(aside.constData());
         return;
     }
