@@ -34,16 +34,19 @@ QString withoutCommas(QString text) {
 
 // Which file stands under the lock's name: a file replaced meanwhile is
 // another one. The system hands a removed file's number to the next file
-// made, so its kind and text count too (a move changes its time of change).
+// made, so the time of the last change and the text count too.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    mode_t kind = 0;
+    time_t changed = 0;
+    long changedNs = 0;
     QByteArray text;  // of a regular file
     bool operator==(const FileIdentity&) const = default;
 };
 
-FileIdentity identityOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_mode & S_IFMT, {}}; }
+FileIdentity identityOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_ctim.tv_sec, info.st_ctim.tv_nsec, {}};
+}
 
 // The text of the regular file at name, read without following a link or waiting on a FIFO.
 QByteArray regularFileText(const QByteArray& name, const struct stat& seen) {
