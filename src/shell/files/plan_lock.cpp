@@ -32,43 +32,12 @@ QString withoutCommas(QString text) {
     return text.replace(QLatin1Char(','), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-// Which file stands under the lock's name: a file replaced meanwhile is
-// another one. The system hands a removed file's number to the next file
-// made, so the time of the last change and the text count too.
+// Which file stands under the lock's name: a file replaced meanwhile is another one.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    time_t changed = 0;
-    long changedNs = 0;
-    QByteArray text;  // of a regular file
     bool operator==(const FileIdentity&) const = default;
 };
-
-FileIdentity identityOf(const struct stat& info) {
-    return {info.st_dev, info.st_ino, info.st_ctim.tv_sec, info.st_ctim.tv_nsec, {}};
-}
-
-// The text of the regular file at name, read without following a link or waiting on a FIFO.
-QByteArray regularFileText(const QByteArray& name, const struct stat& seen) {
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
-    QByteArray text;
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == seen.st_ino &&
-        opened.st_dev == seen.st_dev) {
-        text.resize(kMaxLockFileBytes);
-        qsizetype length = 0;
-        while (length < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            length += got;
-        }
-        text.truncate(length);
-    }
-    ::close(fd);
-    return text;
-}
 
 struct LockFileFound {
     bool exists = false;
@@ -86,10 +55,26 @@ LockFileFound findLockFile(const QString& lockPath) {
     if (::lstat(name.constData(), &info) != 0) return found;
     found.exists = true;
     found.folder = S_ISDIR(info.st_mode);
-    found.identity = identityOf(info);
+    found.identity = {info.st_dev, info.st_ino};
     if (!S_ISREG(info.st_mode)) return found;
-    found.identity.text = regularFileText(name, info);
-    found.owner = ParsePlanLockText(found.identity.text);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return found;
+    // What was opened may have replaced what was looked at: it counts only when it is that regular file.
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        FileIdentity{opened.st_dev, opened.st_ino} == found.identity) {
+        QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
+        qsizetype length = 0;
+        while (length < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            length += got;
+        }
+        text.truncate(length);
+        found.owner = ParsePlanLockText(text);
+    }
+    ::close(fd);
     return found;
 }
 
@@ -157,12 +142,7 @@ void removeIfStill(const QString& lockPath, const FileIdentity& seen) {
         name + ".gone." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     if (::rename(name.constData(), aside.constData()) != 0) return;
     struct stat info {};
-    FileIdentity moved;
-    if (::lstat(aside.constData(), &info) == 0) {
-        moved = identityOf(info);
-        if (S_ISREG(info.st_mode)) moved.text = regularFileText(aside, info);
-    }
-    if (moved.inode != 0 && moved == seen) {
+    if (::lstat(aside.constData(), &info) == 0 && FileIdentity{info.st_dev, info.st_ino} == seen) {
         ::unlink(aside.constData());
         return;
     }
