@@ -43,6 +43,7 @@ struct LockFileFound {
     bool exists = false;
     bool folder = false;  // a folder under the lock's name: nothing can be locked
     FileIdentity identity;
+    QByteArray text;                     // what a regular file holds (its first bytes)
     std::optional<PlanLockOwner> owner;  // none unless it is a regular file naming one
 };
 
@@ -73,6 +74,7 @@ LockFileFound findLockFile(const QString& lockPath) {
         }
         text.truncate(length);
         found.owner = ParsePlanLockText(text);
+        found.text = std::move(text);
     }
     ::close(fd);
     return found;
@@ -135,14 +137,17 @@ Creation createLockFile(const QString& lockPath, const QByteArray& text) {
 }
 
 // Removes the file under the lock's name when it is still the one seen: it
-// is moved aside first, and put back when another editor replaced it meanwhile.
-void removeIfStill(const QString& lockPath, const FileIdentity& seen) {
+// is moved aside first, and put back when another editor replaced it
+// meanwhile. A file is the one seen when it has its number and its text: the
+// system may give a removed lock's number straight to the next new file, but
+// another editor's lock names another process or another time.
+void removeIfStill(const QString& lockPath, const LockFileFound& seen) {
     const QByteArray name = QFile::encodeName(lockPath);
     const QByteArray aside =
         name + ".gone." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     if (::rename(name.constData(), aside.constData()) != 0) return;
-    struct stat info {};
-    if (::lstat(aside.constData(), &info) == 0 && FileIdentity{info.st_dev, info.st_ino} == seen) {
+    const LockFileFound moved = findLockFile(QFile::decodeName(aside));
+    if (moved.exists && moved.identity == seen.identity && moved.text == seen.text) {
         ::unlink(aside.constData());
         return;
     }
@@ -232,7 +237,7 @@ PlanLock::Taking PlanLock::take(const QString& planPath) {
         if (found.folder) break;
         if (std::optional<PlanLockOwner> holder = liveOwner(found.owner)) return {false, std::move(holder)};
         // Left over, or naming nobody: taken over, unless another editor took it meanwhile.
-        removeIfStill(lockPath, found.identity);
+        removeIfStill(lockPath, found);
     }
     return {false, std::nullopt};
 }
@@ -265,7 +270,7 @@ void PlanLock::drop() {
     m_plan.clear();
     const LockFileFound found = findLockFile(lockPath);
     // Another editor may have taken the lock over meanwhile: its lock stays.
-    if (found.owner && found.owner->sameProcess(m_me)) removeIfStill(lockPath, found.identity);
+    if (found.owner && found.owner->sameProcess(m_me)) removeIfStill(lockPath, found);
 }
 
 PlanFileStamp PlanFileStamp::of(const QString& path) {
