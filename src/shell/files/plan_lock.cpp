@@ -32,45 +32,18 @@ QString withoutCommas(QString text) {
     return text.replace(QLatin1Char(','), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-// Which file stands under the lock's name: a file replaced meanwhile is
-// another one. The system hands a removed file's number to the next file
-// made, so its kind and text count too (a move changes its time of change).
+// Which file stands under the lock's name: a file replaced meanwhile is another one.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    mode_t kind = 0;
-    QByteArray text;  // of a regular file
     bool operator==(const FileIdentity&) const = default;
 };
-
-FileIdentity identityOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_mode & S_IFMT, {}}; }
-
-// The text of the regular file at name, read without following a link or waiting on a FIFO.
-QByteArray regularFileText(const QByteArray& name, const struct stat& seen) {
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
-    QByteArray text;
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == seen.st_ino &&
-        opened.st_dev == seen.st_dev) {
-        text.resize(kMaxLockFileBytes);
-        qsizetype length = 0;
-        while (length < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            length += got;
-        }
-        text.truncate(length);
-    }
-    ::close(fd);
-    return text;
-}
 
 struct LockFileFound {
     bool exists = false;
     bool folder = false;  // a folder under the lock's name: nothing can be locked
     FileIdentity identity;
+    QByteArray text;                     // what a regular file holds (its first bytes)
     std::optional<PlanLockOwner> owner;  // none unless it is a regular file naming one
 };
 
@@ -83,10 +56,27 @@ LockFileFound findLockFile(const QString& lockPath) {
     if (::lstat(name.constData(), &info) != 0) return found;
     found.exists = true;
     found.folder = S_ISDIR(info.st_mode);
-    found.identity = identityOf(info);
+    found.identity = {info.st_dev, info.st_ino};
     if (!S_ISREG(info.st_mode)) return found;
-    found.identity.text = regularFileText(name, info);
-    found.owner = ParsePlanLockText(found.identity.text);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return found;
+    // What was opened may have replaced what was looked at: it counts only when it is that regular file.
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        FileIdentity{opened.st_dev, opened.st_ino} == found.identity) {
+        QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
+        qsizetype length = 0;
+        while (length < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            length += got;
+        }
+        text.truncate(length);
+        found.owner = ParsePlanLockText(text);
+        found.text = std::move(text);
+    }
+    ::close(fd);
     return found;
 }
 
@@ -147,19 +137,17 @@ Creation createLockFile(const QString& lockPath, const QByteArray& text) {
 }
 
 // Removes the file under the lock's name when it is still the one seen: it
-// is moved aside first, and put back when another editor replaced it meanwhile.
-void removeIfStill(const QString& lockPath, const FileIdentity& seen) {
+// is moved aside first, and put back when another editor replaced it
+// meanwhile. A file is the one seen when it has its number and its text: the
+// system may give a removed lock's number straight to the next new file, but
+// another editor's lock names another process or another time.
+void removeIfStill(const QString& lockPath, const LockFileFound& seen) {
     const QByteArray name = QFile::encodeName(lockPath);
     const QByteArray aside =
         name + ".gone." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     if (::rename(name.constData(), aside.constData()) != 0) return;
-    struct stat info {};
-    FileIdentity moved;
-    if (::lstat(aside.constData(), &info) == 0) {
-        moved = identityOf(info);
-        if (S_ISREG(info.st_mode)) moved.text = regularFileText(aside, info);
-    }
-    if (moved.inode != 0 && moved == seen) {
+    const LockFileFound moved = findLockFile(QFile::decodeName(aside));
+    if (moved.exists && moved.identity == seen.identity && moved.text == seen.text) {
         ::unlink(aside.constData());
         return;
     }
@@ -249,7 +237,7 @@ PlanLock::Taking PlanLock::take(const QString& planPath) {
         if (found.folder) break;
         if (std::optional<PlanLockOwner> holder = liveOwner(found.owner)) return {false, std::move(holder)};
         // Left over, or naming nobody: taken over, unless another editor took it meanwhile.
-        removeIfStill(lockPath, found.identity);
+        removeIfStill(lockPath, found);
     }
     return {false, std::nullopt};
 }
@@ -282,7 +270,7 @@ void PlanLock::drop() {
     m_plan.clear();
     const LockFileFound found = findLockFile(lockPath);
     // Another editor may have taken the lock over meanwhile: its lock stays.
-    if (found.owner && found.owner->sameProcess(m_me)) removeIfStill(lockPath, found.identity);
+    if (found.owner && found.owner->sameProcess(m_me)) removeIfStill(lockPath, found);
 }
 
 PlanFileStamp PlanFileStamp::of(const QString& path) {
