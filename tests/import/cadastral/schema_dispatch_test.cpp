@@ -118,7 +118,9 @@ TEST(ImportCommand, Windows1251FileReachesTheDriverAsText) {
     EXPECT_EQ(command.first.documentText, QStringLiteral("Участок в г. Вологда"));
 }
 
-TEST(ImportCommand, EntitiesAreNeitherReadFromFilesNorExpanded) {
+// An entity that stands for a file is never read: the file is refused where
+// it is used, naming it, and nothing of the file reaches a driver or the message.
+TEST(ImportCommand, ExternalEntitiesAreNeverReadAndRefuseTheFile) {
     CommandFixture command;
     const QString secret = QDir(command.programFolder).filePath(QStringLiteral("secret.txt"));
     writeBytes(secret, "SECRET-TEXT");
@@ -130,11 +132,16 @@ TEST(ImportCommand, EntitiesAreNeitherReadFromFilesNorExpanded) {
                      "]>\n<KPT><Note>&xxe;</Note><Nested>&c;</Nested></KPT>";
     xml.replace("%SECRET%", secret.toUtf8());
     command.chooseFileWith(xml);
+    command.prompts.then(Answer::Ok);
     command.run();
-    ASSERT_EQ(command.driverRun(), QStringLiteral("newest"));
-    EXPECT_FALSE(command.newest.documentText.contains(QStringLiteral("SECRET")));
-    EXPECT_FALSE(command.newest.documentText.contains(QStringLiteral("aaaa")));
-    EXPECT_LT(command.newest.documentText.size(), 64);
+    EXPECT_EQ(command.driverRun(), QString());
+    ASSERT_EQ(command.prompts.messages().size(), 1u);
+    const QString shown = command.prompts.messages().front().text;
+    EXPECT_TRUE(shown.contains(QStringLiteral("сущность &xxe; ссылается на внешний файл или адрес, такие сущности "
+                                              "не читаются (строка 8, столбец 12)")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("SECRET")));
+    EXPECT_TRUE(command.host.writes.isEmpty());
 }
 
 TEST(ImportCommand, DriverRefusalEndsWithTheFailureStatusOfItsGeneration) {
