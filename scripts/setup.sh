@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n
   qt6-pdf-dev qt6-image-formats-plugins
-  fonts-dejavu-core locales
+  fonts-dejavu-core fonts-liberation2 locales
   libreoffice-writer-nogui libreoffice-calc-nogui libreofficekit-dev poppler-utils
   desktop-file-utils libxml2-utils shared-mime-info file dpkg-dev appstream
 )

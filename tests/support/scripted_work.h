@@ -68,6 +68,9 @@ public:
         m_cancelOffered = offered;
         // Offered again within a stage of this run: offered in that stage.
         if (offered && stages.size() > m_firstStageOfRun) cancelOffered.back() = true;
+        // Withdrawn as a stage begins, before any of its work is done: a press
+        // pending from the stage before is heard, but the stage offers none.
+        if (!offered && stages.size() > m_firstStageOfRun && done.back() == 0) cancelOffered.back() = false;
     }
 
     int runs = 0;  // every run, runHere's included
