@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -194,11 +195,19 @@ private:
     long m_faults;
 };
 
-double median(std::vector<double> values) {
+// The value below which the given share of the values lie (0.5: the median).
+double quantile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return values[std::size_t(share * double(values.size() - 1) + 0.5)];
 }
+
+double median(std::vector<double> values) { return quantile(std::move(values), 0.5); }
+
+// Pairs measured by BM_ParcelListOverParser: a pair of a 30 000-parcel plan
+// takes seconds, so a time limit would give only two or three, whose
+// "median" is then one of two draws. An odd count has a true middle.
+constexpr int kMeasuredPairs = 15;
 
 // (b) over (a) in pairs run back to back, each pair in turned order, so that
 // a machine whose speed drifts (other work on it) slows both sides alike.
@@ -234,6 +243,9 @@ void BM_ParcelListOverParser(benchmark::State& state) {
         parserFaults.push_back(parser.pageFaults);
     }
     state.counters["list_over_parser"] = median(ratios);
+    // The middle half of the pairs' ratios: how far one pair may stray.
+    state.counters["ratio_q1"] = quantile(ratios, 0.25);
+    state.counters["ratio_q3"] = quantile(ratios, 0.75);
     state.counters["pairs"] = double(ratios.size());
     state.counters["list_ms"] = median(listMs);
     state.counters["parser_ms"] = median(parserMs);
@@ -285,7 +297,7 @@ void BM_PlanObjectsIntoTable(benchmark::State& state) {
 
 BENCHMARK(BM_ParserAlone)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FileToParcelList)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_ParcelListOverParser)->Arg(30000)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_ParcelListOverParser)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPairs);
 BENCHMARK(BM_FileLoadOnly)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PlanObjectsIntoTable)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

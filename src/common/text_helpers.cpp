@@ -197,17 +197,21 @@ QString Utf8BytesToText(const QByteArray& bytes) { return QString::fromUtf8(byte
 QString NormalizeNumberCell(const QString& cell, const QString& formatCode) {
     if (formatCode.isEmpty() || cell.isEmpty() || cell == kDash)
         return cell;
-    // A text that is no number stays exactly as typed, to be shown and mended.
-    const std::optional<double> value = ReadWholeNumber(cell);
-    if (!value)
+    // Read as every command reads a number cell, so that a number drawn and
+    // counted is tidied too; a text that is no number stays exactly as typed,
+    // to be shown and mended. A number loses the blanks and line breaks at its
+    // ends.
+    const CoordinateCell read = ReadCoordinateCell(cell);
+    if (!read.isNumber())
         return cell;
-    if (*value == 0.0)
-        return commasToPoints(cell);
+    const QString trimmed = read.trimmed.toString();
+    if (read.value == 0.0)
+        return commasToPoints(trimmed);
     if (formatCode == QLatin1String("-2"))
-        return commasToPoints(RoundTextToInteger(NumberToText(*value)));
+        return commasToPoints(RoundTextToInteger(NumberToText(read.value)));
     if (formatCode != QLatin1String("-1"))
-        return FormatFixedDecimals(*value, 2, HalfRounding::AwayFromZero, QLatin1Char('.'));
-    return commasToPoints(cell);
+        return FormatFixedDecimals(read.value, 2, HalfRounding::AwayFromZero, QLatin1Char('.'));
+    return commasToPoints(trimmed);
 }
 
 void NormalizeTableNumbers(TableCells& table, const QStringList& columnFormats) {

@@ -336,6 +336,11 @@ TEST(NormalizeNumberCell, TextColumnsKeepTheirTextAndNumberColumnsTheirValue) {
         // Digits grouped by a no-break space read whole.
         {"654\u00A0244,75", "2", "654244.75"},       {"654\u00A0244,75", "-2", "654245"},
         {"654\u00A0244,75", "-1", "654\u00A0244.75"},
+        // A number is read as the drawing reads it: the blanks, line breaks and
+        // control characters at its ends go, those inside stay.
+        {"12,5\n", "-1", "12.5"},                   {"12,5\r\n", "2", "12.50"},
+        {"\t12,5 ", "-2", "13"},                     {"\x1e" "0,0\n", "-1", "0.0"},
+        {"-\n", "2", "-\n"},                       {"12,5 м\n", "2", "12,5 м\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeNumberCell(QString::fromUtf8(c.cell), QString::fromUtf8(c.format)), QString::fromUtf8(c.normalized))
