@@ -697,12 +697,13 @@ TEST_F(DocumentCommandsTest, APlanThatCannotBeLockedIsOpenedWithThatSaid) {
     const QString file = plan("Дом");
     writeBytes(file, "old");
     ASSERT_TRUE(QDir().mkdir(PlanLockPath(file)));
-    shell.prompts.then(Answer::Ok);
-    openThroughDialog(file);
+    doc.readable << file;
+    shell.prompts.thenFiles({file}).then(Answer::Ok);
+    commands->openCommand();
     EXPECT_TRUE(doc.log.contains("read " + file));
     EXPECT_EQ(window->windowTitle(), "Дом" + kTail);
     ASSERT_EQ(shell.prompts.messages().size(), 1u);
-    EXPECT_TRUE(shell.prompts.messages()[0].text.startsWith("План \"" + file + "\" открыт без блокировки"))
+    EXPECT_TRUE(shell.prompts.messages()[0].text.startsWith("План \"" + file + "\" не заблокирован"))
         << shell.prompts.messages()[0].text.toStdString();
     EXPECT_TRUE(commands->saveCommand());
     EXPECT_EQ(shell.prompts.messages().size(), 1u);

@@ -59,7 +59,7 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
     case Answer::No:
         // The lock names this editor from now on: the next one is told who edits the plan.
         m_pendingMode = OpenMode::Anyway;
-        m_opening.takeOver(path);
+        if (!m_opening.takeOver(path)) tellUnlocked(path, {}, prompts);
         return true;
     default: return false;
     }
@@ -68,7 +68,7 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
 void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts) {
     if (SamePlanFile(path, m_toldUnlocked)) return;
     m_toldUnlocked = path;
-    prompts.message({QStringLiteral("План %1 открыт без блокировки: не удалось создать файл блокировки %2.\n%3\n\n"
+    prompts.message({QStringLiteral("План %1 не заблокирован: не удалось создать файл блокировки %2.\n%3\n\n"
                                     "Другое окно, открывающее этот план, не будет предупреждено, что он уже открыт "
                                     "для правки, и изменения одного окна могут заменить изменения другого.")
                          .arg(quoted(path), quoted(PlanLockPath(path)), lockFailureText(taking)),

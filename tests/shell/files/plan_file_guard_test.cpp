@@ -166,7 +166,7 @@ TEST(PlanFileGuard, APlanThatCannotBeLockedOpensWithThatSaid) {
         EXPECT_FALSE(editor->readOnly()) << c.what;
         ASSERT_EQ(prompts.messages().size(), 1u) << c.what;
         const MessageRequest& told = prompts.messages()[0];
-        EXPECT_TRUE(told.text.contains("открыт без блокировки")) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains("не заблокирован")) << told.text.toStdString();
         EXPECT_TRUE(told.text.contains(c.reason)) << told.text.toStdString();
         EXPECT_TRUE(told.text.contains(PlanLockPath(plan))) << told.text.toStdString();
         EXPECT_EQ(told.buttons, MessageButtons::Ok);
