@@ -57,6 +57,7 @@ ProcessInfo ProcessOfThisComputer(qint64 pid) {
     info.running = state != 'Z' && state != 'X';
     bool ok = false;
     const qint64 ticks = fields[19].toLongLong(&ok);
+    if (ok && ticks >= 0) info.startTicks = ticks;
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     const qint64 boot = bootTime();
     if (ok && ticksPerSecond > 0 && boot > 0) {

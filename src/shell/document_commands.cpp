@@ -10,6 +10,7 @@
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
 #include "shell/document_operations.h"
+#include "shell/files/plan_path.h"
 #include "shell/main_window.h"
 #include "shell/plan_names.h"
 #include "shell/recent_files.h"
@@ -201,7 +202,7 @@ bool DocumentCommands::saveAsCommand() {
 }
 
 bool DocumentCommands::confirmTarget(const QString& path) {
-    if (path == m_documentFile || !QFileInfo::exists(path)) return true;
+    if (SamePlanFile(path, m_documentFile) || !QFileInfo::exists(path)) return true;
     const Answer answer = m_window.context().prompts->message(
         {QStringLiteral("Файл ") + quoted(path) + QStringLiteral(" уже существует. Заменить его?"),
          MessageButtons::YesNo, MessageIcon::Question, 2});
@@ -237,7 +238,7 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
         written = m_document.writeDocumentFile(path, UnwritableCharacters::WriteAsQuestionMarks);
     }
     if (written.ok) {
-        m_fileGuard.saved(path);
+        m_fileGuard.saved(path, *m_window.context().prompts);
         m_documentFile = path;
         m_window.setModified(false);
         refreshTitle();

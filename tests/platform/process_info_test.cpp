@@ -18,6 +18,11 @@ TEST(ProcessOfThisComputer, TellsWhetherAProcessRunsAndSinceWhen) {
     EXPECT_LE(me.started, QDateTime::currentDateTime().addSecs(2));
     EXPECT_GE(me.started, QDateTime::currentDateTime().addDays(-1));
     EXPECT_LE(ProcessOfThisComputer(::getppid()).started, me.started.addSecs(2));
+    // Its start in ticks since the system's start: the same each time it is asked, the parent's no later.
+    ASSERT_TRUE(me.startTicks);
+    EXPECT_EQ(ProcessOfThisComputer(::getpid()).startTicks, me.startTicks);
+    ASSERT_TRUE(ProcessOfThisComputer(::getppid()).startTicks);
+    EXPECT_LE(*ProcessOfThisComputer(::getppid()).startTicks, *me.startTicks);
 
     for (const qint64 none : {qint64(0), qint64(-1), qint64(999999999), qint64(1) << 40}) {
         EXPECT_FALSE(ProcessOfThisComputer(none).running) << none;

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include <unistd.h>
+
 #include "fake_document_operations.h"
 #include "platform/text_file.h"
 #include "shell/files/plan_lock.h"
@@ -621,6 +623,90 @@ TEST_F(DocumentCommandsTest, APlanAnotherEditorHoldsIsOpenedOnlyAsTheUserChooses
     EXPECT_TRUE(commands->saveCommand());
     EXPECT_EQ(readBytes(file), "written");
     EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, ThePlanReopenedThroughALinkIsLockedBesideItsRealFileAndKeepsItsLock) {
+    const QString file = plan("Дом");
+    writeBytes(file, "old");
+    const QString viaFolder = shell.home.file("через папку") + "/Дом.vrd";
+    const QString viaFile = shell.home.file("ссылка.vrd");
+    ASSERT_TRUE(QFile::link(plans(), shell.home.file("через папку")));
+    ASSERT_TRUE(QFile::link(file, viaFile));
+    const QString realLock = QFileInfo(plans()).canonicalFilePath() + "/.~lock.Дом.vrd#";
+
+    for (const QString& first : {file, viaFolder, viaFile}) {
+        for (const QString& again : {viaFolder, viaFile, file}) {
+            openThroughDialog(first);
+            openThroughDialog(again);
+            ASSERT_TRUE(QFileInfo::exists(realLock)) << first.toStdString() << " then " << again.toStdString();
+            EXPECT_EQ(ParsePlanLockText(readBytes(realLock))->pid, PlanLockOwner::thisProcess().pid);
+            EXPECT_FALSE(QFileInfo::exists(shell.home.file(".~lock.ссылка.vrd#")));
+            // Its save asks nothing and keeps the lock.
+            EXPECT_TRUE(commands->saveCommand());
+            EXPECT_TRUE(QFileInfo::exists(realLock));
+            commands->createDocument();
+            EXPECT_FALSE(QFileInfo::exists(realLock));
+        }
+    }
+    EXPECT_TRUE(shell.prompts.messages().empty());
+}
+
+TEST_F(DocumentCommandsTest, ALockTakenOverFromARunningEditorIsGivenBackWhenTheWindowLetsThePlanGo) {
+    const QString file = plan("Дом");
+    writeBytes(file, "old");
+    // The other editor: a process of this machine that runs (the one that started this test).
+    const qint64 other = ::getppid();
+    const QByteArray otherLine = PlanLockText({"petrov", PlanLockOwner::thisProcess().host, other,
+                                               QDateTime::currentDateTime(), ProcessOfThisComputer(other).startTicks});
+    writeBytes(PlanLockPath(file), otherLine);
+
+    doc.readable << file;
+    shell.prompts.thenFiles({file}).then(Answer::No);  // open it for editing anyway
+    commands->openCommand();
+    ASSERT_EQ(shell.prompts.messages().size(), 1u);
+    EXPECT_TRUE(shell.prompts.messages()[0].text.contains(QStringLiteral("(процесс %1)").arg(other)));
+    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+
+    commands->releasePlanLock();
+    EXPECT_EQ(readBytes(PlanLockPath(file)), otherLine);
+    // The next editor is told of the one still editing.
+    PlanLock next(PlanLockOwner{"sidorov", PlanLockOwner::thisProcess().host, 999999998, QDateTime::currentDateTime()});
+    const std::optional<PlanLockOwner> holder = next.heldByOther(file);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->pid, other);
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, APlanSavedIntoItsFolderMadeAgainIsLockedAgain) {
+    const QString folder = shell.home.file("Свои планы");
+    const QString file = folder + "/Дом.vrd";
+    writeBytes(file, "old");
+    openThroughDialog(file);
+    ASSERT_TRUE(lockOwner(file));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(readBytes(file), "written");
+    ASSERT_TRUE(lockOwner(file));
+    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+TEST_F(DocumentCommandsTest, APlanThatCannotBeLockedIsOpenedWithThatSaid) {
+    const QString file = plan("Дом");
+    writeBytes(file, "old");
+    ASSERT_TRUE(QDir().mkdir(PlanLockPath(file)));
+    doc.readable << file;
+    shell.prompts.thenFiles({file}).then(Answer::Ok);
+    commands->openCommand();
+    EXPECT_TRUE(doc.log.contains("read " + file));
+    EXPECT_EQ(window->windowTitle(), "Дом" + kTail);
+    ASSERT_EQ(shell.prompts.messages().size(), 1u);
+    EXPECT_TRUE(shell.prompts.messages()[0].text.startsWith("План \"" + file + "\" не заблокирован"))
+        << shell.prompts.messages()[0].text.toStdString();
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(shell.prompts.messages().size(), 1u);
     EXPECT_TRUE(shell.prompts.allAnswered());
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/prompts.h"
+#include "platform/write_failure.h"
+#include "shell/files/plan_path.h"
 
 namespace veredan {
 
@@ -12,12 +14,23 @@ namespace {
 
 QString quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
 
-// "Иванов на компьютере plan-pc (процесс 4242) с 14.12.2026 09:15"
+// "Иванов на компьютере plan-pc (процесс 4242) с 14.12.2026 09:15", the time in this computer's zone.
 QString ownerText(const PlanLockOwner& owner) {
+    if (!owner.named()) return QStringLiteral("другое окно программы открывает его в эту минуту");
     QString text = owner.user.isEmpty() ? QStringLiteral("другой пользователь") : owner.user;
     text += QStringLiteral(" на компьютере ") + owner.host + QStringLiteral(" (процесс %1)").arg(owner.pid);
-    if (owner.since.isValid()) text += QStringLiteral(" с ") + owner.since.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    if (owner.since.isValid()) {
+        text += QStringLiteral(" с ") + owner.since.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    }
     return text;
+}
+
+// Why the lock file of a plan could not be made.
+QString lockFailureText(const PlanLock::Taking& taking) {
+    if (taking.failure == PlanLock::Failure::NameInUse) {
+        return QStringLiteral("Под именем файла блокировки уже есть папка.");
+    }
+    return writeFailureReason(taking.error);
 }
 
 }  // namespace
@@ -28,10 +41,14 @@ PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe)
 bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
     m_pendingMode = OpenMode::Edit;
     m_opening.drop();
-    if (!m_lock.heldPlan().isEmpty() && path == m_lock.heldPlan()) return true;
+    if (m_lock.holds(path)) return true;
     const PlanLock::Taking taking = m_opening.take(path);
-    // A folder that takes no lock leaves the plan unlocked, unasked.
-    if (taking.taken || !taking.holder) return true;
+    if (taking.taken) return true;
+    // No lock can be made: the plan opens for editing all the same, the user told.
+    if (!taking.holder) {
+        tellUnlocked(path, taking, prompts);
+        return true;
+    }
     const QString question =
         QStringLiteral("План %1 уже открыт для правки: %2.\nФайл блокировки: %3\n\n"
                        "Открыть его только для чтения? Сохранить его тогда можно будет только под другим именем.\n"
@@ -42,14 +59,25 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
     case Answer::No:
         // The lock names this editor from now on: the next one is told who edits the plan.
         m_pendingMode = OpenMode::Anyway;
-        m_opening.takeOver(path);
+        if (!m_opening.takeOver(path)) tellUnlocked(path, {}, prompts);
         return true;
     default: return false;
     }
 }
 
+void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts) {
+    if (SamePlanFile(path, m_toldUnlocked)) return;
+    m_toldUnlocked = path;
+    prompts.message({QStringLiteral("План %1 не заблокирован: не удалось создать файл блокировки %2.\n%3\n\n"
+                                    "Другое окно, открывающее этот план, не будет предупреждено, что он уже открыт "
+                                    "для правки, и изменения одного окна могут заменить изменения другого.")
+                         .arg(quoted(path), quoted(PlanLockPath(path)), lockFailureText(taking)),
+                     MessageButtons::Ok, MessageIcon::Exclamation, 1});
+}
+
 void PlanFileGuard::openingFailed() {
     m_opening.drop();
+    if (!SamePlanFile(m_toldUnlocked, m_path)) m_toldUnlocked.clear();
     m_pendingMode = OpenMode::Edit;
 }
 
@@ -58,13 +86,14 @@ void PlanFileGuard::opened(const QString& path) {
     m_stamp = PlanFileStamp::of(path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
     // Reopening the plan keeps its lock; another plan's replaces it (none when read-only).
-    if (m_lock.heldPlan().isEmpty() || path != m_lock.heldPlan()) m_lock.takeFrom(m_opening);
+    if (!m_lock.holds(path)) m_lock.takeFrom(m_opening);
+    if (!SamePlanFile(path, m_toldUnlocked)) m_toldUnlocked.clear();
     m_opening.drop();
     m_pendingMode = OpenMode::Edit;
 }
 
 bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
-    if (path != m_path) {
+    if (!SamePlanFile(path, m_path)) {
         // Another file: its own editor, if any, is asked about.
         const std::optional<PlanLockOwner> owner = m_lock.heldByOther(path);
         if (!owner) return true;
@@ -89,14 +118,17 @@ bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
     return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
 }
 
-void PlanFileGuard::saved(const QString& path) {
+void PlanFileGuard::saved(const QString& path, Prompts& prompts) {
     m_path = path;
     m_stamp = PlanFileStamp::of(path);
     m_readOnly = false;
     // A file written over another editor's lock (the user chose to replace
-    // it) is this editor's from now on: the lock says so.
+    // it) is this editor's from now on: the lock says so. The plan's own
+    // lock is made anew if it went with its folder.
     const PlanLock::Taking taking = m_lock.take(path);
-    if (!taking.taken && taking.holder) m_lock.takeOver(path);
+    if (taking.taken) return;
+    if (!taking.holder) tellUnlocked(path, taking, prompts);
+    else if (!m_lock.takeOver(path)) tellUnlocked(path, {}, prompts);
 }
 
 void PlanFileGuard::releaseLock() {
@@ -108,6 +140,7 @@ void PlanFileGuard::closed() {
     m_opening.drop();
     m_lock.drop();
     m_path.clear();
+    m_toldUnlocked.clear();
     m_stamp = {};
     m_readOnly = false;
     m_pendingMode = OpenMode::Edit;

@@ -12,8 +12,11 @@ class Prompts;
 // is taken before the plan is read, so of two editors opening it at once
 // the second is asked: open it read-only (it is then saved only under
 // another name), for editing anyway (the lock is taken over, so a third
-// editor is told of this one), or not at all. A read that fails or is
-// cancelled gives the lock back; the plan open before keeps its own. A save
+// editor is told of this one), or not at all. Where no lock can be made the
+// user is told, and the plan opens for editing unlocked: a folder that takes
+// no lock file does not keep the plan from being worked on. A read that
+// fails or is cancelled gives the lock back; the plan open before keeps its
+// own. A plan is one plan however its path is written. A save
 // into the plan's file that finds the file changed on disk since it was read
 // or written (another editor or program saved it) asks before overwriting it.
 class PlanFileGuard {
@@ -34,8 +37,9 @@ public:
     // Before the plan is written to path: false when the save must not go
     // on (the plan is read-only, or the user keeps the file changed on disk).
     bool beforeSaving(const QString& path, Prompts& prompts);
-    // The plan has been written to path: it is the plan's file from now on.
-    void saved(const QString& path);
+    // The plan has been written to path: it is the plan's file from now on,
+    // locked (the user is told when it cannot be).
+    void saved(const QString& path, Prompts& prompts);
     // A new plan replaces the open one: its lock is dropped.
     void closed();
     // The editor lets the plan go (its window closes): the lock is given back.
@@ -46,12 +50,16 @@ public:
 private:
     enum class OpenMode { Edit, ReadOnly, Anyway };
 
+    // Tells the user that the plan stays unlocked, once for a plan.
+    void tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts);
+
     PlanLock m_lock;     // the open plan's
     PlanLock m_opening;  // the plan being read, until it is open
     OpenMode m_pendingMode = OpenMode::Edit;
     QString m_path;  // the file the plan was read from or written to
     PlanFileStamp m_stamp;
     bool m_readOnly = false;
+    QString m_toldUnlocked;  // the plan the user was told stays unlocked
 };
 
 }  // namespace veredan

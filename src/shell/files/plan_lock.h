@@ -17,43 +17,72 @@ struct PlanLockOwner {
     QString user;
     QString host;
     qint64 pid = 0;
+    // When the lock was taken.
     QDateTime since;
+    // When the holder's process started, in clock ticks since the system's
+    // start (see ProcessInfo): tells the holder from a later process given
+    // its number, whatever the wall clock does; none when not known.
+    std::optional<qint64> startTicks = std::nullopt;
 
     // This process, as of now.
     static PlanLockOwner thisProcess();
-    // The same process of the same machine (the time does not count).
-    bool sameProcess(const PlanLockOwner& other) const { return pid == other.pid && host == other.host; }
+    // The same process of the same machine (the time does not count; the
+    // start does where both tell it).
+    bool sameProcess(const PlanLockOwner& other) const {
+        return pid == other.pid && host == other.host &&
+               (!startTicks || !other.startTicks || *startTicks == *other.startTicks);
+    }
+    // False for the editor of a lock file still being written, which names
+    // no one yet.
+    bool named() const { return pid > 0; }
 };
 
-// The lock file of a plan, beside it as office suites keep theirs:
-// "dir/План 1.vrd" has "dir/.~lock.План 1.vrd#".
+// The lock file of a plan, beside the plan's real file (links resolved, see
+// RealPlanPath) as office suites keep theirs: "dir/План 1.vrd" has
+// "dir/.~lock.План 1.vrd#".
 QString PlanLockPath(const QString& planPath);
 
-// The lock file's text: one line "user,host,pid,since" (since in ISO form,
-// commas in the names replaced by blanks), UTF-8.
-QByteArray PlanLockText(const PlanLockOwner& owner);
+// The lock file's text: the line "user,host,pid,since start=ticks\n" in
+// UTF-8, commas in the names replaced by blanks. "since" is the ISO time with
+// its offset from UTC ("2026-12-14T09:15:00+10:00"), so that an editor in
+// another time zone reads the same moment; " start=ticks" is left out when
+// the start is not known. A lock taken over from an editor still editing
+// keeps that editor's lock text on a second line, "previous=" and the text in
+// base64, to be given back to it. An older editor, which reads four
+// comma-separated fields of the whole text, finds the owner in it and takes
+// the rest of the fourth field for an unknown time: it holds the lock while
+// that process runs.
+QByteArray PlanLockText(const PlanLockOwner& owner, const QByteArray& previous = {});
 
 // The owner a lock file names; none when the text is not such a line (an
-// empty, foreign or damaged lock file names nobody and is taken over).
+// empty, foreign or damaged lock file names nobody and is taken over). A
+// time without an offset, as older editors wrote it, is the local time.
 std::optional<PlanLockOwner> ParsePlanLockText(const QByteArray& text);
+// The lock text of the editor a lock was taken over from; empty for none.
+QByteArray PreviousPlanLockText(const QByteArray& text);
 
 // Whether a lock names an editor that still holds it: a lock of this
-// machine whose process has ended, or whose process number now belongs to a
-// process started after the lock was taken (the number was handed out
-// again, typically after a restart), is left over from an editor that
-// crashed. Whether a process of another machine runs cannot be known: its
-// lock holds.
+// machine whose process has ended, or whose process number now belongs to
+// another process (the number was handed out again, typically after a
+// restart), is left over from an editor that crashed. Another process is
+// told by its start in ticks where the lock records it, else by its start
+// after the lock's time. Whether a process of another machine runs cannot be
+// known: its lock holds.
 bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const ProcessInfo& process);
 
 // The lock of one plan file, held by this editor while the plan is open.
 // Taking it creates the lock file naming us only when no lock file is there
 // (an exclusive create: of two editors taking one plan at once, one gets
 // it); a lock left over (see PlanLockAlive), or a lock file that names
-// nobody, is taken over. Only a regular file is read as a lock: a link is
-// not followed, and anything else under the lock's name names nobody.
-// Dropping the lock removes the file while it still names us. A folder the
-// lock file cannot be written into leaves the plan unlocked: locking never
-// keeps a plan from being opened.
+// nobody, is taken over. A lock file still being written (empty or without
+// its end of line, and only just changed) is another editor's that takes it
+// this moment: it holds. A lock naming this very process is never left over.
+// Only a regular file is read as a lock: a link is not followed, and
+// anything else under the lock's name names nobody. A plan is one plan
+// however its path is written (see SamePlanFile). Dropping the lock removes
+// the file while it still names us; a lock taken over from an editor that
+// still runs is given back to it instead. Where the lock file cannot be made
+// the plan stays unlocked and the taking says why.
 class PlanLock {
 public:
     using ProcessProbe = std::function<ProcessInfo(qint64 pid)>;
@@ -64,37 +93,64 @@ public:
     PlanLock& operator=(const PlanLock&) = delete;
 
     // The editor holding the plan's lock, when it is another one that still
-    // holds it; none when the plan is free, left over or ours.
+    // holds it (an unnamed one while its lock file is being written); none
+    // when the plan is free, left over or ours.
     std::optional<PlanLockOwner> heldByOther(const QString& planPath) const;
 
+    // Why no lock file could be made.
+    enum class Failure {
+        None,
+        NameInUse,  // a folder stands under the lock's name
+        CannotWrite,  // the folder takes no new file (see error)
+    };
     struct Taking {
         bool taken = false;
         // The editor that holds the lock, when that kept it from being taken.
-        std::optional<PlanLockOwner> holder;
+        std::optional<PlanLockOwner> holder = std::nullopt;
+        // Neither taken nor held: why.
+        Failure failure = Failure::None;
+        int error = 0;  // the system's error number of CannotWrite; 0 when it told none
     };
-    // Takes the lock of the plan (dropping the one held before, unless it is
-    // this plan's).
+    // Takes the lock of the plan, dropping the one held before. Taking the
+    // plan held again keeps its lock, and makes its lock file anew when it
+    // went (its folder was removed and made again); a lock another editor
+    // took over meanwhile stays theirs.
     Taking take(const QString& planPath);
     // Takes the lock of the plan over from whoever holds it: the lock file
-    // names us from now on, so the next editor is told of us. False when it
-    // cannot be written.
+    // names us from now on, so the next editor is told of us. The editor it
+    // is taken from gets it back when this one drops it, if it still holds
+    // the plan then. False when it cannot be written.
     bool takeOver(const QString& planPath);
     // Holds the lock the other held, dropping its own: the other holds none.
     void takeFrom(PlanLock& other);
 
-    // Drops the lock held, if any.
+    // Drops the lock held, if any. While the lock names us it is given back
+    // to the editor it was taken over from, when that still holds the plan
+    // (the nearest such, when the lock passed through several), else
+    // removed; a lock another editor took over from us is left to it, with
+    // us struck out of it.
     void drop();
 
-    // The plan whose lock is held; "" for none.
+    // Whether the lock held is that plan's, however its path is written.
+    bool holds(const QString& planPath) const;
+    // The plan whose lock is held, as its path was given; "" for none.
     const QString& heldPlan() const { return m_plan; }
 
 private:
-    // The owner the lock file names, when it names one that holds it.
+    // Makes the lock file naming us, unless another editor holds it.
+    Taking createLock(const QString& lockPath, bool held);
+    // The owner the lock file names, when it names another that holds it.
     std::optional<PlanLockOwner> liveOwner(const std::optional<PlanLockOwner>& named) const;
+    // The lock text that stands after us: the nearest editor we took the lock
+    // over from that still holds it; empty for none.
+    QByteArray handedBackText(const QByteArray& text) const;
+    // The lock text with us struck out of those it was taken over from.
+    QByteArray withoutMe(const QByteArray& text) const;
 
     PlanLockOwner m_me;
     ProcessProbe m_probe;
     QString m_plan;
+    QString m_lockPath;
 };
 
 // What a plan file looked like on disk when it was read or written: a save

@@ -7,15 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "shell/files/plan_lock.h"
+#include "shell/files/plan_path.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -26,17 +29,33 @@ using testing::writeBytes;
 
 const QDateTime kLockTime(QDate(2026, 12, 14), QTime(9, 15));
 
-PlanLockOwner owner(const QString& user, const QString& host, qint64 pid, QDateTime since = kLockTime) {
-    return {user, host, pid, since};
+PlanLockOwner owner(const QString& user, const QString& host, qint64 pid, QDateTime since = kLockTime,
+                    std::optional<qint64> startTicks = std::nullopt) {
+    return {user, host, pid, since, startTicks};
+}
+
+// A moment as a clock of that zone shows it: 09:15 at +10:00 is 23:15 UTC of the day before.
+QDateTime inZone(int secondsAheadOfUtc, QTime time = QTime(9, 15)) {
+    return QDateTime(QDate(2026, 12, 14), time, QTimeZone(secondsAheadOfUtc));
+}
+constexpr int kUtc = 0;
+constexpr int kVladivostok = 10 * 3600;
+constexpr int kNewYork = -5 * 3600;
+
+// Sets a file's modification time, as a lock written that long ago has it.
+void setModified(const QString& path, const QDateTime& time) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
 // The processes of one machine: each running one with its start. Safe to
 // ask from several threads.
 class Processes {
 public:
-    void start(qint64 pid, QDateTime started = kLockTime.addDays(-1)) {
+    void start(qint64 pid, QDateTime started = kLockTime.addDays(-1), std::optional<qint64> startTicks = std::nullopt) {
         const std::lock_guard lock(m_mutex);
-        m_started[pid] = started;
+        m_started[pid] = {true, started, startTicks};
     }
     void end(qint64 pid) {
         const std::lock_guard lock(m_mutex);
@@ -46,13 +65,13 @@ public:
         return [this](qint64 pid) {
             const std::lock_guard lock(m_mutex);
             const auto found = m_started.find(pid);
-            return found == m_started.end() ? ProcessInfo{} : ProcessInfo{true, found->second};
+            return found == m_started.end() ? ProcessInfo{} : found->second;
         };
     }
 
 private:
     std::mutex m_mutex;
-    std::map<qint64, QDateTime> m_started;
+    std::map<qint64, ProcessInfo> m_started;
 };
 
 // Two editors of one machine, both running.
@@ -70,20 +89,108 @@ std::optional<PlanLockOwner> lockOwner(const QString& plan) { return ParsePlanLo
 
 TEST(PlanLockFile, LiesBesideThePlanAndNamesItsOwnerOnOneLine) {
     EXPECT_EQ(PlanLockPath("/plans/План 1.vrd"), "/plans/.~lock.План 1.vrd#");
-    const QByteArray text = PlanLockText(owner("Иванов, ИП", "plan-pc", 4242));
-    EXPECT_EQ(text, QByteArray("Иванов  ИП,plan-pc,4242,2026-12-14T09:15:00\n"));
-    const std::optional<PlanLockOwner> read = ParsePlanLockText(text);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->user, "Иванов  ИП");
-    EXPECT_EQ(read->host, "plan-pc");
-    EXPECT_EQ(read->pid, 4242);
-    EXPECT_EQ(read->since, kLockTime);
+    // The time carries its offset from UTC, the holder's start follows it.
+    const struct {
+        PlanLockOwner owner;
+        QByteArray text;
+    } cases[] = {
+        {owner("Иванов, ИП", "plan-pc", 4242, inZone(kVladivostok), 123456),
+         "Иванов  ИП,plan-pc,4242,2026-12-14T09:15:00+10:00 start=123456\n"},
+        {owner("ivanov", "plan-pc", 4242, inZone(kUtc)), "ivanov,plan-pc,4242,2026-12-14T09:15:00Z\n"},
+        {owner("ivanov", "plan-pc", 4242, inZone(kNewYork), 0), "ivanov,plan-pc,4242,2026-12-14T09:15:00-05:00 start=0\n"},
+        {owner("ivanov", "plan-pc", 4242, QDateTime()), "ivanov,plan-pc,4242,\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlanLockText(c.owner), c.text);
+        const std::optional<PlanLockOwner> read = ParsePlanLockText(c.text);
+        ASSERT_TRUE(read) << c.text.constData();
+        EXPECT_EQ(read->user, QString(c.owner.user).replace(',', ' '));
+        EXPECT_EQ(read->host, "plan-pc");
+        EXPECT_EQ(read->pid, 4242);
+        EXPECT_EQ(read->since, c.owner.since) << c.text.constData();  // the same moment
+        EXPECT_EQ(read->startTicks, c.owner.startTicks) << c.text.constData();
+    }
+    // This machine's local time is written with its offset: the lock of now names now.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray nowText = PlanLockText(owner("ivanov", "plan-pc", 4242, now));
+    EXPECT_TRUE(nowText.endsWith("Z\n") || nowText.contains('+') || nowText.count('-') == 3) << nowText.constData();
+    EXPECT_EQ(ParsePlanLockText(nowText)->since.toSecsSinceEpoch(), now.toSecsSinceEpoch());
 
     // Texts that name nobody: the lock is taken over.
     for (const char* damaged : {"", "ivanov,plan-pc,4242", "ivanov,plan-pc,x,2026-12-14T09:15:00",
                                 "ivanov,plan-pc,-5,2026-12-14T09:15:00", "ivanov,,4242,2026-12-14T09:15:00",
-                                "\xff\xfe binary,,,"})
+                                "ivanov,plan-pc,4242,2026-12-14T09:15:00Z start=1,x", "\xff\xfe binary,,,"})
         EXPECT_FALSE(ParsePlanLockText(damaged)) << damaged;
+    // What cannot be read of the time and the start is unknown; the owner is named all the same.
+    for (const char* odd : {"ivanov,plan-pc,4242,yesterday start=-1", "ivanov,plan-pc,4242,start=x",
+                            "ivanov,plan-pc,4242,2026-13-45T99:15:00 start=99999999999999999999"}) {
+        const std::optional<PlanLockOwner> read = ParsePlanLockText(odd);
+        ASSERT_TRUE(read) << odd;
+        EXPECT_FALSE(read->since.isValid()) << odd;
+        EXPECT_FALSE(read->startTicks) << odd;
+    }
+}
+
+// The lock lines older editors of this program wrote and read: "user,host,pid,since" with a local time.
+TEST(PlanLockFile, ReadsTheLinesOfOlderEditorsAndTheyReadItsLines) {
+    const std::optional<PlanLockOwner> old = ParsePlanLockText("ivanov,plan-pc,4242,2026-12-14T09:15:00\n");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->since, kLockTime);  // the local time, as the older editor meant it
+    EXPECT_EQ(old->since.timeSpec(), Qt::LocalTime);
+    EXPECT_FALSE(old->startTicks);
+
+    // How an older editor reads a lock: exactly four fields, a number, a
+    // host, and a time it may fail to read. It finds the owner of this
+    // program's line and, the time unread, holds the lock while that
+    // process runs.
+    const auto olderEditorReads = [](const QByteArray& text) -> std::optional<PlanLockOwner> {
+        const QStringList fields = QString::fromUtf8(text).trimmed().split(QLatin1Char(','));
+        if (fields.size() != 4) return std::nullopt;
+        bool pidRead = false;
+        const PlanLockOwner read{fields[0], fields[1], fields[2].toLongLong(&pidRead),
+                                 QDateTime::fromString(fields[3], Qt::ISODate)};
+        if (!pidRead || read.pid <= 0 || read.host.isEmpty()) return std::nullopt;
+        return read;
+    };
+    const std::optional<PlanLockOwner> read =
+        olderEditorReads(PlanLockText(owner("ivanov", "plan-pc", 4242, inZone(kVladivostok), 123456)));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->user, "ivanov");
+    EXPECT_EQ(read->host, "plan-pc");
+    EXPECT_EQ(read->pid, 4242);
+    EXPECT_TRUE(PlanLockAlive(*read, "plan-pc", {true, kLockTime.addYears(1)}));
+    EXPECT_FALSE(PlanLockAlive(*read, "plan-pc", {false, kLockTime}));
+    // Without the start, the older editor reads the time with its offset as the moment it is.
+    const std::optional<PlanLockOwner> timed = olderEditorReads(PlanLockText(owner("ivanov", "plan-pc", 4242, inZone(kUtc))));
+    ASSERT_TRUE(timed);
+    EXPECT_EQ(timed->since, inZone(kUtc));
+}
+
+// A lock written by an editor whose clock runs in one zone, read by an editor
+// of another zone: the holder's start and the lock's time are one moment
+// wherever they are read.
+TEST(PlanLockFile, ALockWrittenInOneZoneHoldsInAnother) {
+    const struct {
+        const char* what;
+        int writerZone;
+        int startedSecondsBefore;  // the holder's start, before the lock was taken
+        bool alive;
+    } cases[] = {
+        {"written in UTC, the holder started a few seconds before", kUtc, 5, true},
+        {"written in Vladivostok, the holder started a few seconds before", kVladivostok, 5, true},
+        {"written in New York, the holder started an hour before", kNewYork, 3600, true},
+        {"written in Vladivostok, its number taken by a process a minute later", kVladivostok, -60, false},
+        {"written in UTC, its number taken by a process a minute later", kUtc, -60, false},
+    };
+    for (const auto& c : cases) {
+        const QDateTime taken = inZone(c.writerZone);
+        const QByteArray text = PlanLockText(owner("ivanov", "plan-pc", 100, taken));
+        const std::optional<PlanLockOwner> read = ParsePlanLockText(text);
+        ASSERT_TRUE(read) << c.what;
+        // The process as this machine tells it: a moment, in this machine's local time.
+        const ProcessInfo process{true, taken.addSecs(-c.startedSecondsBefore).toLocalTime()};
+        EXPECT_EQ(PlanLockAlive(*read, "plan-pc", process), c.alive) << c.what << ": " << text.constData();
+    }
 }
 
 // Which locks still hold: the process a lock names, as this machine tells of it.
@@ -91,19 +198,29 @@ TEST(PlanLockFile, ALockHoldsWhileItsProcessRunsSinceBeforeIt) {
     const struct {
         const char* what;
         QString host;
+        std::optional<qint64> lockTicks;  // the holder's start the lock records
         ProcessInfo process;
         bool alive;
     } cases[] = {
-        {"another machine's, whatever runs here", "other-pc", {}, true},
-        {"its process has ended", "plan-pc", {false, kLockTime.addSecs(-60)}, false},
-        {"its process started before the lock", "plan-pc", {true, kLockTime.addSecs(-3600)}, true},
-        {"its process started within a second of the lock", "plan-pc", {true, kLockTime.addSecs(1)}, true},
-        {"its number belongs to a process started later", "plan-pc", {true, kLockTime.addSecs(60)}, false},
-        {"its number belongs to a process of a later day", "plan-pc", {true, kLockTime.addDays(400)}, false},
-        {"its process runs, its start unknown", "plan-pc", {true, QDateTime()}, true},
+        {"another machine's, whatever runs here", "other-pc", 500, {}, true},
+        {"its process has ended", "plan-pc", {}, {false, kLockTime.addSecs(-60)}, false},
+        {"its process started before the lock", "plan-pc", {}, {true, kLockTime.addSecs(-3600)}, true},
+        {"its process started within a second of the lock", "plan-pc", {}, {true, kLockTime.addSecs(1)}, true},
+        {"its number belongs to a process started later", "plan-pc", {}, {true, kLockTime.addSecs(60)}, false},
+        {"its number belongs to a process of a later day", "plan-pc", {}, {true, kLockTime.addDays(400)}, false},
+        {"its process runs, its start unknown", "plan-pc", {}, {true, QDateTime()}, true},
+        // The start in ticks tells the process whatever the wall clock did.
+        {"its process, the clock set forward since", "plan-pc", 500, {true, kLockTime.addSecs(3600), 500}, true},
+        {"its process, the clock set back since", "plan-pc", 500, {true, kLockTime.addYears(-1), 500}, true},
+        {"its number belongs to another process started before the lock", "plan-pc", 500,
+         {true, kLockTime.addSecs(-60), 400}, false},
+        {"its process ended, its start recorded", "plan-pc", 500, {false, kLockTime.addSecs(-60), 500}, false},
+        {"its start recorded, the process's unknown", "plan-pc", 500, {true, kLockTime.addSecs(60)}, false},
+        {"its start not recorded, the process's known", "plan-pc", {}, {true, kLockTime.addSecs(-60), 400}, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PlanLockAlive(owner("ivanov", c.host, 100), "plan-pc", c.process), c.alive) << c.what;
+        EXPECT_EQ(PlanLockAlive(owner("ivanov", c.host, 100, kLockTime, c.lockTicks), "plan-pc", c.process), c.alive)
+            << c.what;
     }
     EXPECT_TRUE(PlanLockAlive(owner("ivanov", "plan-pc", 100, QDateTime()), "plan-pc", {true, kLockTime}))
         << "a lock without its time holds while its process runs";
@@ -149,7 +266,7 @@ TEST(PlanLockFile, ALeftOverLockIsTakenOverAnotherMachinesOnlyWhenAskedTo) {
         {"its editor ended (a crash)", PlanLockText(owner("ivanov", "plan-pc", 300))},
         // The number was handed out again after a restart: it runs, started long after the lock.
         {"its number now belongs to a later process", PlanLockText(owner("ivanov", "plan-pc", 400, kLockTime.addYears(-6)))},
-        {"it names nobody", "garbage"},
+        {"it names nobody", "garbage\n"},
     };
     editors.processes.start(400, kLockTime.addDays(-1));
     for (const auto& c : leftOver) {
@@ -161,8 +278,10 @@ TEST(PlanLockFile, ALeftOverLockIsTakenOverAnotherMachinesOnlyWhenAskedTo) {
     }
 
     // Whether another machine's process runs cannot be known: its lock holds
-    // until the user opens the plan anyway, which takes it over.
-    writeBytes(PlanLockPath(plan), PlanLockText(owner("sidorov", "other-pc", 100)));
+    // until the user opens the plan anyway, which takes it over, and it is
+    // given back when the editor that took it over lets the plan go.
+    const QByteArray otherMachines = PlanLockText(owner("sidorov", "other-pc", 100));
+    writeBytes(PlanLockPath(plan), otherMachines);
     const PlanLock::Taking refused = editors.second.take(plan);
     EXPECT_FALSE(refused.taken);
     ASSERT_TRUE(refused.holder);
@@ -175,7 +294,7 @@ TEST(PlanLockFile, ALeftOverLockIsTakenOverAnotherMachinesOnlyWhenAskedTo) {
     ASSERT_TRUE(told);
     EXPECT_EQ(told->pid, 200);
     editors.second.drop();
-    EXPECT_FALSE(QFile::exists(PlanLockPath(plan)));
+    EXPECT_EQ(readBytes(PlanLockPath(plan)), otherMachines);
 }
 
 // A process number of this machine reused by a live process that started
@@ -210,7 +329,7 @@ TEST(PlanLockFile, OfTwoEditorsTakingOnePlanAtOnceExactlyOneGetsIt) {
     } cases[] = {
         {"no lock", QByteArray()},
         {"a lock its editor left behind", PlanLockText(owner("sidorov", "plan-pc", 300))},
-        {"a lock that names nobody", "garbage"},
+        {"a lock that names nobody", "garbage\n"},
     };
     for (const auto& c : cases) {
         for (int round = 0; round < 40; ++round) {
@@ -287,6 +406,7 @@ TEST(PlanLockFile, WhatIsNoRegularFileUnderTheLocksNameNamesNobody) {
     const PlanLock::Taking refused = editors.first.take(plan);
     EXPECT_FALSE(refused.taken);
     EXPECT_FALSE(refused.holder);
+    EXPECT_EQ(refused.failure, PlanLock::Failure::NameInUse);
 }
 
 TEST(PlanLockFile, DroppingLeavesALockThatAnotherEditorTookOver) {
@@ -329,8 +449,223 @@ TEST(PlanLockFile, AFolderThatCannotHoldTheLockLeavesThePlanUnlocked) {
     const PlanLock::Taking taking = editors.first.take("/nonexistent-folder/План 1.vrd");
     EXPECT_FALSE(taking.taken);
     EXPECT_FALSE(taking.holder);
+    EXPECT_EQ(taking.failure, PlanLock::Failure::CannotWrite);
+    EXPECT_EQ(taking.error, ENOENT);
     EXPECT_FALSE(editors.first.takeOver("/nonexistent-folder/План 1.vrd"));
     EXPECT_EQ(editors.first.heldPlan(), QString());
+}
+
+// One plan however its path is written: its lock lies beside its real file,
+// and an editor holding it is known by every spelling.
+TEST(PlanLockFile, APlanIsLockedBesideItsRealFileHoweverItsPathIsWritten) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real");
+    const QString plan = real + "/План 1.vrd";
+    writeBytes(plan, "plan");
+    ASSERT_TRUE(QFile::link(real, dir.filePath("via")));
+    ASSERT_TRUE(QFile::link(plan, dir.filePath("link.vrd")));
+    const QString realFolder = QFileInfo(real).canonicalFilePath();
+    const QString realLock = realFolder + "/.~lock.План 1.vrd#";
+    const QString spellings[] = {plan,
+                                 dir.filePath("via/План 1.vrd"),
+                                 real + "/./План 1.vrd",
+                                 real + "/../real/План 1.vrd",
+                                 dir.filePath("via/../real/План 1.vrd"),
+                                 dir.filePath("link.vrd")};
+    for (const QString& spelling : spellings) {
+        EXPECT_EQ(PlanLockPath(spelling), realLock) << spelling.toStdString();
+        EXPECT_TRUE(SamePlanFile(spelling, plan)) << spelling.toStdString();
+    }
+    // A plan not saved yet, through the linked folder: locked beside where it will lie.
+    EXPECT_EQ(PlanLockPath(dir.filePath("via/План 2.vrd")), realFolder + "/.~lock.План 2.vrd#");
+    EXPECT_TRUE(SamePlanFile(dir.filePath("via/План 2.vrd"), real + "/План 2.vrd"));
+    EXPECT_FALSE(SamePlanFile(dir.filePath("via/План 2.vrd"), plan));
+    EXPECT_FALSE(SamePlanFile(dir.filePath("via/План 2.vrd"), dir.filePath("via/План 3.vrd")));
+    EXPECT_FALSE(SamePlanFile(plan, QString()));
+
+    TwoEditors editors;
+    for (const QString& taken : spellings) {
+        ASSERT_TRUE(editors.first.take(taken).taken) << taken.toStdString();
+        for (const QString& other : spellings) {
+            const PlanLock::Taking refused = editors.second.take(other);
+            EXPECT_FALSE(refused.taken) << taken.toStdString() << " then " << other.toStdString();
+            ASSERT_TRUE(refused.holder);
+            EXPECT_EQ(refused.holder->pid, 100);
+            // Its holder taking it again by another spelling keeps it.
+            EXPECT_TRUE(editors.first.take(other).taken);
+            EXPECT_TRUE(editors.first.holds(taken));
+            ASSERT_TRUE(lockOwner(plan)) << taken.toStdString() << " then " << other.toStdString();
+            EXPECT_EQ(lockOwner(plan)->pid, 100);
+        }
+        editors.first.drop();
+        EXPECT_FALSE(QFile::exists(realLock));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(".~lock.link.vrd#")));  // none beside the link
+}
+
+// A lock naming this very process is never left over: of two locks of one
+// process (two windows), the second is told the plan is held.
+TEST(PlanLockFile, ALockOfThisVeryProcessIsNeverLeftOver) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План 1.vrd");
+    Processes processes;
+    processes.start(100, kLockTime.addDays(-1), 500);
+    PlanLock window(owner("ivanov", "plan-pc", 100, kLockTime, 500), processes.probe());
+    PlanLock otherWindow(owner("ivanov", "plan-pc", 100, kLockTime, 500), processes.probe());
+    ASSERT_TRUE(window.take(plan).taken);
+    const PlanLock::Taking refused = otherWindow.take(plan);
+    EXPECT_FALSE(refused.taken);
+    ASSERT_TRUE(refused.holder);
+    EXPECT_EQ(refused.holder->pid, 100);
+    otherWindow.drop();
+    ASSERT_TRUE(lockOwner(plan));
+    EXPECT_EQ(lockOwner(plan)->pid, 100);
+    window.drop();
+
+    // The same number in a lock an earlier process left, its start another: left over.
+    writeBytes(PlanLockPath(plan), PlanLockText(owner("ivanov", "plan-pc", 100, kLockTime, 400)));
+    EXPECT_TRUE(window.take(plan).taken);
+    EXPECT_EQ(lockOwner(plan)->startTicks, 500);
+}
+
+TEST(PlanLockFile, TakingTheHeldPlanAgainMakesItsLockAnewWhenItWentWithItsFolder) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Планы");
+    const QString plan = folder + "/План 1.vrd";
+    writeBytes(plan, "plan");
+    TwoEditors editors;
+    ASSERT_TRUE(editors.first.take(plan).taken);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    writeBytes(plan, "saved");  // the save makes the folder again
+    EXPECT_TRUE(editors.first.take(plan).taken);
+    ASSERT_TRUE(lockOwner(plan));
+    EXPECT_EQ(lockOwner(plan)->pid, 100);
+    EXPECT_FALSE(editors.second.take(plan).taken);
+
+    // A lock another editor took over meanwhile stays theirs.
+    ASSERT_TRUE(editors.second.takeOver(plan));
+    EXPECT_TRUE(editors.first.take(plan).taken);
+    EXPECT_EQ(lockOwner(plan)->pid, 200);
+}
+
+// An editor that took the lock over from one still editing the plan gives it
+// back, the other's own text, when it lets the plan go; an editor that lets
+// the plan go first is given nothing back.
+TEST(PlanLockFile, ALockTakenOverIsGivenBackToTheEditorStillEditing) {
+    const struct {
+        const char* what;
+        bool thirdTakesOver;  // from the second
+        qint64 ends;          // the process that ends meanwhile; 0 for none
+        qint64 letsGo;        // the editor that drops its lock meanwhile; 0 for none
+        qint64 closes;        // the editor that then lets the plan go
+        qint64 ownerAfter;    // 0: no lock is left
+    } cases[] = {
+        {"the first still edits", false, 0, 0, 200, 100},
+        {"the first has ended", false, 100, 0, 200, 0},
+        {"the first let the plan go", false, 0, 100, 200, 0},
+        {"a third took it over, the second closes", true, 0, 0, 200, 300},
+        {"a third took it over, the second ended: back to the first", true, 200, 0, 300, 100},
+        {"a third took it over, the second let go: back to the first", true, 0, 200, 300, 100},
+        {"a third took it over, the first let go", true, 0, 100, 300, 200},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString plan = dir.filePath("План 1.vrd");
+        Processes processes;
+        for (const qint64 pid : {100, 200, 300}) processes.start(pid);
+        std::map<qint64, std::unique_ptr<PlanLock>> editors;
+        for (const qint64 pid : {100, 200, 300})
+            editors[pid] = std::make_unique<PlanLock>(owner(QString::number(pid), "plan-pc", pid), processes.probe());
+        ASSERT_TRUE(editors[100]->take(plan).taken);
+        const QByteArray firstText = readBytes(PlanLockPath(plan));
+        ASSERT_FALSE(editors[200]->take(plan).taken);
+        ASSERT_TRUE(editors[200]->takeOver(plan));
+        const QByteArray secondText = readBytes(PlanLockPath(plan));
+        EXPECT_EQ(PreviousPlanLockText(secondText), firstText) << c.what;
+        if (c.thirdTakesOver) {
+            ASSERT_TRUE(editors[300]->takeOver(plan));
+        }
+        EXPECT_EQ(lockOwner(plan)->pid, c.thirdTakesOver ? 300 : 200) << c.what;
+        if (c.ends) processes.end(c.ends);
+        if (c.letsGo) editors[c.letsGo]->drop();
+
+        editors[c.closes]->drop();
+        if (c.ownerAfter == 0) {
+            EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan))) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(lockOwner(plan)) << c.what;
+        EXPECT_EQ(lockOwner(plan)->pid, c.ownerAfter) << c.what;
+        if (c.ownerAfter == 100) {
+            EXPECT_EQ(readBytes(PlanLockPath(plan)), firstText) << c.what;
+        }
+        // The editor given the lock back removes it as it lets the plan go, given nothing back itself.
+        for (const qint64 pid : {100, 200, 300}) {
+            if (pid != c.ownerAfter) editors[pid]->drop();
+        }
+        EXPECT_EQ(lockOwner(plan)->pid, c.ownerAfter) << c.what;
+        editors[c.ownerAfter]->drop();
+        EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan))) << c.what;
+    }
+}
+
+// A lock file still being written names nobody yet: only just changed, it
+// holds (read again for a moment, then named as an editor opening the plan);
+// left so long ago, its writer crashed and it is taken over.
+TEST(PlanLockFile, ALockFileBeingWrittenHoldsUntilItIsOld) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        int secondsAgo;
+        bool held;
+    } cases[] = {
+        {"empty, just created", "", 0, true},
+        {"cut in its number", "ivanov,plan-pc,10", 0, true},
+        {"cut in its start", "ivanov,plan-pc,100,2026-12-14T09:15:00Z start=12", 0, true},
+        {"empty, left a minute ago", "", 60, false},
+        {"cut in its number, left a minute ago", "ivanov,plan-pc,10", 60, false},
+        {"cut in its start, left a minute ago", "ivanov,plan-pc,100,2026-12-14T09:15:00Z start=12", 60, false},
+        {"whole, naming nobody", "garbage\n", 0, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString plan = dir.filePath("План 1.vrd");
+        Processes processes;
+        processes.start(100, kLockTime.addDays(-1), 12345);
+        processes.start(200);
+        PlanLock second(owner("petrov", "plan-pc", 200), processes.probe());
+        writeBytes(PlanLockPath(plan), c.text);
+        if (c.secondsAgo > 0) setModified(PlanLockPath(plan), QDateTime::currentDateTime().addSecs(-c.secondsAgo));
+
+        const std::optional<PlanLockOwner> holder = second.heldByOther(plan);
+        const PlanLock::Taking taking = second.take(plan);
+        EXPECT_EQ(taking.taken, !c.held) << c.what;
+        if (c.held) {
+            ASSERT_TRUE(holder) << c.what;
+            EXPECT_FALSE(holder->named()) << c.what;
+            ASSERT_TRUE(taking.holder) << c.what;
+            EXPECT_FALSE(taking.holder->named()) << c.what;
+            EXPECT_EQ(readBytes(PlanLockPath(plan)), c.text) << c.what;  // left to its writer
+        } else {
+            EXPECT_FALSE(holder) << c.what;
+            EXPECT_EQ(lockOwner(plan)->pid, 200) << c.what;
+        }
+    }
+}
+
+TEST(PlanLockFile, AFolderThatTakesNoNewFileSaysWhy) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into a read-only folder";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("только чтение");
+    writeBytes(folder + "/План 1.vrd", "plan");
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    TwoEditors editors;
+    const PlanLock::Taking taking = editors.first.take(folder + "/План 1.vrd");
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(taking.taken);
+    EXPECT_FALSE(taking.holder);
+    EXPECT_EQ(taking.failure, PlanLock::Failure::CannotWrite);
+    EXPECT_EQ(taking.error, EACCES);
 }
 
 }  // namespace

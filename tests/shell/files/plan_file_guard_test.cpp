@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
+#include <mutex>
+
+#include "shell/files/plan_file_guard.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using testing::readBytes;
+using testing::ScriptedPrompts;
+using testing::writeBytes;
+
+// The running editors of one machine, by process number.
+class Editors {
+public:
+    void start(qint64 pid) {
+        const std::lock_guard lock(m_mutex);
+        m_running[pid] = true;
+    }
+    void end(qint64 pid) {
+        const std::lock_guard lock(m_mutex);
+        m_running.erase(pid);
+    }
+    PlanLock::ProcessProbe probe() {
+        return [this](qint64 pid) {
+            const std::lock_guard lock(m_mutex);
+            return ProcessInfo{m_running.count(pid) > 0, QDateTime(QDate(2020, 1, 1), QTime(9, 0))};
+        };
+    }
+    // The guard of the editor with that number, running.
+    std::unique_ptr<PlanFileGuard> editor(qint64 pid, const QString& user) {
+        start(pid);
+        return std::make_unique<PlanFileGuard>(PlanLockOwner{user, "plan-pc", pid, QDateTime::currentDateTime()}, probe());
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<qint64, bool> m_running;
+};
+
+std::optional<PlanLockOwner> lockOwner(const QString& plan) {
+    return QFileInfo::exists(PlanLockPath(plan)) ? ParsePlanLockText(readBytes(PlanLockPath(plan))) : std::nullopt;
+}
+
+// Opens the plan as the window does, answering what the guard asks.
+bool openPlan(PlanFileGuard& guard, const QString& path, ScriptedPrompts& prompts) {
+    if (!guard.beforeOpening(path, prompts)) return false;
+    guard.opened(path);
+    return true;
+}
+
+TEST(PlanFileGuard, ThePlanReopenedByAnotherSpellingOfItsPathKeepsItsLock) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("real/План 1.vrd");
+    writeBytes(plan, "plan");
+    ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("via")));
+    Editors editors;
+    const auto editor = editors.editor(100, "ivanov");
+    const auto another = editors.editor(200, "petrov");
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(openPlan(*editor, plan, prompts));
+
+    for (const QString& spelling : {dir.filePath("via/План 1.vrd"), dir.filePath("real/./План 1.vrd"),
+                                    dir.filePath("via/../real/План 1.vrd"), plan}) {
+        ASSERT_TRUE(openPlan(*editor, spelling, prompts)) << spelling.toStdString();
+        ASSERT_TRUE(lockOwner(plan)) << spelling.toStdString();
+        EXPECT_EQ(lockOwner(plan)->pid, 100) << spelling.toStdString();
+        // Saving it under that spelling is saving the plan itself: nothing to ask.
+        EXPECT_TRUE(editor->beforeSaving(spelling, prompts)) << spelling.toStdString();
+        editor->saved(spelling, prompts);
+        EXPECT_EQ(lockOwner(plan)->pid, 100) << spelling.toStdString();
+    }
+    EXPECT_TRUE(prompts.messages().empty());
+
+    // Another editor is asked about this one, by whatever path it opens the plan.
+    ScriptedPrompts asked;
+    asked.then(Answer::Cancel);
+    EXPECT_FALSE(another->beforeOpening(dir.filePath("via/План 1.vrd"), asked));
+    ASSERT_EQ(asked.messages().size(), 1u);
+    EXPECT_TRUE(asked.messages()[0].text.contains("ivanov на компьютере plan-pc (процесс 100)"));
+
+    editor->closed();
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan)));
+}
+
+// A, then B opening anyway, B closing: the plan is A's again, and C is asked about A.
+TEST(PlanFileGuard, AnEditorOpeningAnywayGivesTheLockBackWhenItCloses) {
+    const struct {
+        const char* what;
+        bool firstStillEdits;
+    } cases[] = {
+        {"the first still edits", true},
+        {"the first has ended", false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString plan = dir.filePath("План 1.vrd");
+        writeBytes(plan, "plan");
+        Editors editors;
+        const auto first = editors.editor(100, "ivanov");
+        const auto second = editors.editor(200, "petrov");
+        const auto third = editors.editor(300, "sidorov");
+        ScriptedPrompts prompts;
+        ASSERT_TRUE(openPlan(*first, plan, prompts));
+        prompts.then(Answer::No);  // open it anyway
+        ASSERT_TRUE(openPlan(*second, plan, prompts));
+        EXPECT_FALSE(second->readOnly());
+        EXPECT_EQ(lockOwner(plan)->pid, 200) << c.what;
+        if (!c.firstStillEdits) editors.end(100);
+
+        second->releaseLock();
+        if (!c.firstStillEdits) {
+            EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan))) << c.what;
+            EXPECT_TRUE(openPlan(*third, plan, prompts)) << c.what;
+            EXPECT_TRUE(prompts.allAnswered()) << c.what;
+            EXPECT_EQ(prompts.messages().size(), 1u) << c.what;  // only the second was asked
+            continue;
+        }
+        ASSERT_TRUE(lockOwner(plan)) << c.what;
+        EXPECT_EQ(lockOwner(plan)->pid, 100) << c.what;
+        prompts.then(Answer::Cancel);
+        EXPECT_FALSE(third->beforeOpening(plan, prompts)) << c.what;
+        ASSERT_EQ(prompts.messages().size(), 2u) << c.what;
+        EXPECT_TRUE(prompts.messages()[1].text.contains("ivanov на компьютере plan-pc (процесс 100)")) << c.what;
+        first->releaseLock();
+        EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan))) << c.what;
+    }
+}
+
+// Where no lock file can be made the plan opens for editing, and the user is told why.
+TEST(PlanFileGuard, APlanThatCannotBeLockedOpensWithThatSaid) {
+    const struct {
+        const char* what;
+        bool readOnlyFolder;  // else a folder stands under the lock's name
+        const char* reason;
+    } cases[] = {
+        {"a folder under the lock's name", false, "Под именем файла блокировки уже есть папка."},
+        {"a read-only folder", true, "Нет прав на запись в эту папку"},
+    };
+    for (const auto& c : cases) {
+        if (c.readOnlyFolder && ::geteuid() == 0) continue;  // the superuser writes anywhere
+        QTemporaryDir dir;
+        const QString plan = dir.filePath("План 1.vrd");
+        writeBytes(plan, "plan");
+        if (c.readOnlyFolder) {
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            ASSERT_TRUE(QDir().mkdir(PlanLockPath(plan)));
+        }
+        Editors editors;
+        const auto editor = editors.editor(100, "ivanov");
+        ScriptedPrompts prompts;
+        prompts.then(Answer::Ok);
+        EXPECT_TRUE(openPlan(*editor, plan, prompts)) << c.what;
+        EXPECT_FALSE(editor->readOnly()) << c.what;
+        ASSERT_EQ(prompts.messages().size(), 1u) << c.what;
+        const MessageRequest& told = prompts.messages()[0];
+        EXPECT_TRUE(told.text.contains("не заблокирован")) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(c.reason)) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(PlanLockPath(plan))) << told.text.toStdString();
+        EXPECT_EQ(told.buttons, MessageButtons::Ok);
+        // Told once: saving or opening it again asks nothing more.
+        EXPECT_TRUE(editor->beforeSaving(plan, prompts));
+        editor->saved(plan, prompts);
+        EXPECT_TRUE(openPlan(*editor, plan, prompts));
+        EXPECT_EQ(prompts.messages().size(), 1u) << c.what;
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+// An editor creating its lock file where the folder takes no links writes it
+// after creating it empty: an editor opening the plan in that moment is asked.
+TEST(PlanFileGuard, APlanWhoseLockIsBeingWrittenIsHeld) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План 1.vrd");
+    writeBytes(plan, "plan");
+    writeBytes(PlanLockPath(plan), "");
+    Editors editors;
+    const auto editor = editors.editor(100, "ivanov");
+    ScriptedPrompts prompts;
+    prompts.then(Answer::Yes);  // read-only
+    ASSERT_TRUE(openPlan(*editor, plan, prompts));
+    EXPECT_TRUE(editor->readOnly());
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.messages()[0].text.contains("уже открыт для правки: другое окно программы открывает его"))
+        << prompts.messages()[0].text.toStdString();
+    EXPECT_EQ(readBytes(PlanLockPath(plan)), "");
+}
+
+}  // namespace
+}  // namespace veredan
