@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
     veredan::installRussianQtTranslations(app);
 
     // SIGTERM and SIGHUP (the end of the session, a closed terminal) close the
-    // window as its close button does, through the event loop: a modified plan
-    // is asked about, and the plan's lock is given back as the program ends.
+    // window as its close button does, through the event loop: long work under
+    // way is cancelled as its Cancel does, a modified plan is asked about, and
+    // the plan's lock is given back as the program ends.
     veredan::WindowCloseRequest closeRequest;
     const veredan::TerminationSignals terminationSignals([&closeRequest](int) { closeRequest.request(); });
 
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
     // desktop could not.
     veredan::DesktopFileOpener opener(prompts);
     const veredan::AppContext context{veredan::programFolder(), &settings, &prompts,
-                                      [&opener](const QList<QUrl>& urls) { return opener.open(urls); }};
+                                      [&opener](const QList<QUrl>& urls) { return opener.open(urls); },
+                                      &closeRequest};
     // Passwords are encrypted under a key kept in the desktop's secret store;
     // the pass phrase setting is the fallback where no store answers.
     veredan::KeychainSecretStore secretStore(QStringLiteral("veredan"));

@@ -3,11 +3,16 @@
 // a line (platform/office/office_worker_protocol.h). It runs as a process of
 // its own so that a crash or hang of LibreOffice never reaches the editor,
 // and it ends as soon as its input closes, also in the middle of a
-// conversion: the editor's end, however it comes, ends the worker.
+// conversion: the editor's end, however it comes, ends the worker. The
+// temporary folder the editor made for it alone (named by
+// VEREDAN_WORKER_TEMPORARY_FOLDER, and by TMPDIR for LibreOffice) is removed
+// at its end, so an editor killed meanwhile leaves none of LibreOffice's
+// temporary files behind.
 //
 //   veredan-office-worker <LibreOffice program folder> <profile URL>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,6 +39,34 @@ using namespace veredan::office_worker;
 
 // A request longer than this is no request of the editor's.
 constexpr std::size_t kMaxLine = 64 * 1024;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    ::remove(path);
+    return 0;
+}
+
+// The worker's own temporary folder, which it removes at its end: empty when
+// the editor named none (the worker run by hand), and never the system's own
+// folder of temporary files.
+class OwnTemporaryFolder {
+public:
+    OwnTemporaryFolder() {
+        const char* named = std::getenv(kTemporaryFolderVariable);
+        const std::string path = named != nullptr ? named : "";
+        if (path.size() > 1 && path.front() == '/' && path != "/tmp" && path != "/var/tmp") m_path = path;
+    }
+    void remove() const {
+        if (!m_path.empty()) ::nftw(m_path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    // The end of the worker, from whichever thread sees it.
+    [[noreturn]] void endWorker(int code) const {
+        remove();
+        ::_exit(code);
+    }
+
+private:
+    std::string m_path;
+};
 // How long LibreOffice may take to say whether a print went out.
 constexpr int kPrintAnswerMs = 10000;
 
@@ -41,7 +74,9 @@ constexpr int kPrintAnswerMs = 10000;
 // end of the input is seen while LibreOffice works.
 class Requests {
 public:
-    explicit Requests(int fd) : m_fd(fd), m_reader([this] { read(); }) { m_reader.detach(); }
+    Requests(int fd, const OwnTemporaryFolder& folder) : m_fd(fd), m_folder(folder), m_reader([this] { read(); }) {
+        m_reader.detach();
+    }
 
     std::vector<std::string> next() {
         std::unique_lock lock(m_mutex);
@@ -60,7 +95,7 @@ private:
             const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             // The editor is gone or has let go: whatever LibreOffice is doing is not wanted.
-            if (got <= 0) ::_exit(0);
+            if (got <= 0) m_folder.endWorker(0);
             for (ssize_t i = 0; i < got; ++i) {
                 if (buffer[i] != '\n') {
                     if (!skipping) pending += buffer[i];
@@ -85,6 +120,7 @@ private:
     }
 
     int m_fd;
+    const OwnTemporaryFolder& m_folder;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<std::string> m_lines;
@@ -93,20 +129,21 @@ private:
 
 class Answers {
 public:
-    explicit Answers(int fd) : m_fd(fd) {}
+    Answers(int fd, const OwnTemporaryFolder& folder) : m_fd(fd), m_folder(folder) {}
     void send(const std::vector<std::string>& fields) {
         const std::string line = joinLine(fields);
         std::size_t sent = 0;
         while (sent < line.size()) {
             const ssize_t n = ::write(m_fd, line.data() + sent, line.size() - sent);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ::_exit(0);
+            if (n <= 0) m_folder.endWorker(0);
             sent += std::size_t(n);
         }
     }
 
 private:
     int m_fd;
+    const OwnTemporaryFolder& m_folder;
 };
 
 std::string takeError(lok::Office& office, const std::string& fallback) {
@@ -196,18 +233,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <LibreOffice program folder> <profile URL>\n", argv[0]);
         return 2;
     }
+    const OwnTemporaryFolder temporaryFolder;
     closeInheritedDescriptors();
     const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int input = takeStream(0, nothing);
     const int output = takeStream(1, 2);
-    if (input < 0 || output < 0) return 1;
-    Requests requests(input);
-    Answers answers(output);
+    if (input < 0 || output < 0) temporaryFolder.endWorker(1);
+    Requests requests(input, temporaryFolder);
+    Answers answers(output, temporaryFolder);
 
     const std::unique_ptr<lok::Office> office(lok::lok_cpp_init(argv[1], argv[2]));
     if (!office) {
         answers.send({kFailed, std::string("LibreOffice could not be started from ") + argv[1]});
-        return 1;
+        temporaryFolder.endWorker(1);
     }
     answers.send({kReady});
     for (;;) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "platform/prompts.h"
@@ -34,6 +35,21 @@ const QString kNoApplicationText =
 const QString kNoApplicationForFilesText =
     QStringLiteral("На компьютере нет программы, которая открывает файлы этого типа, или она не смогла их открыть. "
                    "Откройте файлы из этой папки сами.");
+
+// Why the launcher could not be started, in the program's words; the
+// system's own reason follows in brackets, without the name of the call that
+// failed which the toolkit puts before it ("execvp: ...").
+QString launcherStartFailure(const QString& program, const QString& systemText) {
+    const QFileInfo file(program);
+    const QString words = !file.exists()        ? QStringLiteral("файл программы не найден")
+                          : !file.isExecutable() ? QStringLiteral("нет права на запуск файла программы")
+                                                 : QStringLiteral("система не смогла ее запустить");
+    QString reason = systemText.trimmed();
+    static const QRegularExpression callPrefix(QStringLiteral("^[A-Za-z_]+:\\s*"));
+    reason.remove(callPrefix);
+    const QString text = QStringLiteral("Не удается запустить программу %1: %2").arg(program, words);
+    return reason.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(" (%1).").arg(reason);
+}
 
 }  // namespace
 
@@ -102,8 +118,7 @@ bool DesktopFileOpener::open(const QList<QUrl>& urls) {
             // told of in the same message when they fail.
             for (qsizetype left = index; left < urls.size(); ++left) opening->failed[left] = true;
             if (opening->running == 0) {
-                reportFailure(opening->failedUrls(),
-                              QStringLiteral("Не удается запустить программу %1: %2.").arg(program, error));
+                reportFailure(opening->failedUrls(), launcherStartFailure(program, error));
             }
             return false;
         }

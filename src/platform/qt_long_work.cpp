@@ -27,6 +27,7 @@ public:
         m_text = text;
         m_total = total;
         m_done = 0;
+        m_stageBegun = true;
     }
     void advance(qint64 done) override {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -39,6 +40,11 @@ public:
     }
 
     void requestCancel() { m_cancel.store(true); }
+    // Whether the work has begun a stage that offers Cancel.
+    bool offersCancelNow() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stageBegun && m_cancelOffered;
+    }
 
     struct Snapshot {
         QString text;
@@ -57,6 +63,7 @@ private:
     qint64 m_total = 0;
     qint64 m_done = 0;
     bool m_cancelOffered = true;
+    bool m_stageBegun = false;
     std::atomic<bool> m_cancel{false};
 };
 
@@ -158,6 +165,7 @@ public:
     // What came in up to the end of the work is dropped too.
     ~InputOutsideDialogFilter() override {
         m_dialog = nullptr;
+        m_cancelWork = nullptr;
         QCoreApplication::processEvents();
         qApp->removeEventFilter(this);
     }
@@ -165,6 +173,9 @@ public:
     InputOutsideDialogFilter& operator=(const InputOutsideDialogFilter&) = delete;
 
     void setDialog(QWidget* dialog) { m_dialog = dialog; }
+    // How cancelLongWork() reaches the work whose input this drops.
+    void setCancelWork(std::function<bool()> cancel) { m_cancelWork = std::move(cancel); }
+    bool cancelWork() const { return !m_cancelWork || m_cancelWork(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool input = isUserInput(event->type()) || (event->type() == QEvent::Close && event->spontaneous());
@@ -180,6 +191,7 @@ public:
 
 private:
     QWidget* m_dialog = nullptr;
+    std::function<bool()> m_cancelWork;
 };
 
 std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* parent, const QString& title) {
@@ -214,6 +226,7 @@ public:
         : m_parent(parent), m_title(std::move(title)), m_showAfterMs(showAfterMs),
           m_filter(std::make_unique<InputOutsideDialogFilter>()) {
         m_clock.start();
+        m_filter->setCancelWork([this] { return cancelFromOutside(); });
         m_gap.setSingleShot(true);
         m_gap.setInterval(0);
         QObject::connect(&m_gap, &QTimer::timeout, [this] { end(); });
@@ -225,42 +238,59 @@ public:
     // Whether a run may carry on with it: not ended, not cancelled.
     bool open() const { return m_filter && !cancelled(); }
     // Whether a run is under way.
-    bool running() const { return !m_cancels.empty(); }
+    bool running() const { return !m_runs.empty(); }
 
-    // A run begins; Cancel pressed from now on goes to cancel. A run that
-    // begins inside a cancelled one is told at once. Returns the run's depth
-    // (0 for the outermost).
-    std::size_t beginRun(std::function<void()> cancel) {
+    // A run begins; Cancel pressed from now on goes to cancel, and
+    // offersCancel tells whether its work offers Cancel at the moment. A run
+    // that begins inside a cancelled one is told at once. Returns the run's
+    // depth (0 for the outermost).
+    std::size_t beginRun(std::function<void()> cancel, std::function<bool()> offersCancel) {
         m_gap.stop();
-        m_cancels.push_back(std::move(cancel));
-        if (cancelled()) m_cancels.back()();
-        return m_cancels.size() - 1;
+        m_runs.push_back({std::move(cancel), std::move(offersCancel)});
+        if (cancelled()) m_runs.back().cancel();
+        return m_runs.size() - 1;
     }
     // The innermost run ended: once no run is left, the series waits for the
     // next run, up to the first event loop of another kind.
     void endRun() {
         Q_ASSERT(running());
-        m_cancels.pop_back();
-        if (m_cancels.empty()) m_gap.start();
+        m_runs.pop_back();
+        if (m_runs.empty()) m_gap.start();
     }
     // Whether the run of this depth is the innermost: only it shows its
     // progress in the dialog.
-    bool innermost(std::size_t depth) const { return depth + 1 == m_cancels.size(); }
+    bool innermost(std::size_t depth) const { return depth + 1 == m_runs.size(); }
 
     QProgressDialog* dialog() const { return m_dialog.get(); }
     bool dialogDue() const { return !m_dialog && m_clock.elapsed() >= m_showAfterMs; }
     void showDialog(const SharedProgress::Snapshot& now) {
         m_dialog = makeProgressDialog(m_parent, m_title);
         m_filter->setDialog(m_dialog.get());
-        QObject::connect(m_dialog.get(), &QProgressDialog::canceled, [this] {
-            for (auto run = m_cancels.rbegin(); run != m_cancels.rend(); ++run) (*run)();
-        });
+        QObject::connect(m_dialog.get(), &QProgressDialog::canceled, [this] { cancelRuns(); });
         showSnapshot(*m_dialog, now);
         m_dialog->show();
     }
 
 private:
-    bool cancelled() const { return m_dialog && m_dialog->wasCanceled(); }
+    bool cancelled() const { return m_cancelRequested || (m_dialog && m_dialog->wasCanceled()); }
+    // Every run under way is told, innermost first.
+    void cancelRuns() {
+        for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) run->cancel();
+    }
+    // Cancel asked for from outside the dialog: heard where the dialog's
+    // button would be, by the innermost run's stage, and not while a question
+    // of the work stands in front of the dialog.
+    bool cancelFromOutside() {
+        if (cancelled()) return true;
+        // Between two runs: the next one, if any, is asked once it has begun.
+        if (m_runs.empty()) return false;
+        QWidget* question = QApplication::activeModalWidget();
+        if (question && question != m_dialog.get()) return false;
+        if (!m_runs.back().offersCancel()) return false;
+        m_cancelRequested = true;
+        cancelRuns();
+        return true;
+    }
     void end() {
         m_gap.stop();
         m_dialog.reset();
@@ -274,8 +304,13 @@ private:
     std::unique_ptr<InputOutsideDialogFilter> m_filter;
     std::unique_ptr<QProgressDialog> m_dialog;
     QTimer m_gap;
-    // The Cancel of each run under way, outermost first.
-    std::vector<std::function<void()>> m_cancels;
+    struct Run {
+        std::function<void()> cancel;
+        std::function<bool()> offersCancel;
+    };
+    // Each run under way, outermost first.
+    std::vector<Run> m_runs;
+    bool m_cancelRequested = false;  // by cancelLongWork()
 };
 
 namespace {
@@ -292,6 +327,7 @@ public:
         m_now.text = text;
         m_now.total = total;
         m_now.done = 0;
+        m_stageBegun = true;
         letEventsRun(true);
     }
     void advance(qint64 done) override {
@@ -306,6 +342,7 @@ public:
     }
 
     void requestCancel() { m_cancel = true; }
+    bool offersCancelNow() const { return m_stageBegun && m_now.cancelOffered; }
 
 private:
     void letEventsRun(bool newStage) {
@@ -323,6 +360,7 @@ private:
     std::size_t m_depth = 0;
     QElapsedTimer m_sinceLook;
     SharedProgress::Snapshot m_now;
+    bool m_stageBegun = false;
     bool m_cancel = false;
 };
 
@@ -349,7 +387,8 @@ QtLongWorkRunner::Series& QtLongWorkRunner::series() {
 bool QtLongWorkRunner::runHere(const std::function<void(WorkProgress&)>& work) {
     Series& series = this->series();
     HereProgress progress(series);
-    progress.setDepth(series.beginRun([&progress] { progress.requestCancel(); }));
+    progress.setDepth(series.beginRun([&progress] { progress.requestCancel(); },
+                                      [&progress] { return progress.offersCancelNow(); }));
     try {
         work(progress);
     } catch (...) {
@@ -366,7 +405,8 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
     SharedProgress progress;
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
-    const std::size_t depth = series.beginRun([&progress] { progress.requestCancel(); });
+    const std::size_t depth = series.beginRun([&progress] { progress.requestCancel(); },
+                                              [&progress] { return progress.offersCancelNow(); });
     std::thread worker([&] {
         try {
             work(progress);
@@ -418,6 +458,16 @@ bool longWorkRunning() {
     QCoreApplication* application = QCoreApplication::instance();
     return application &&
            application->findChild<QObject*>(kLongWorkFilterName, Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+bool cancelLongWork() {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) return true;
+    bool all = true;
+    for (QObject* child : application->findChildren<QObject*>(kLongWorkFilterName, Qt::FindDirectChildrenOnly)) {
+        if (const auto* filter = dynamic_cast<const InputOutsideDialogFilter*>(child)) all = filter->cancelWork() && all;
+    }
+    return all;
 }
 
 }  // namespace veredan

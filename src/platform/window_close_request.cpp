@@ -35,6 +35,9 @@ void WindowCloseRequest::request() {
 
 void WindowCloseRequest::tryClose() {
     if (!m_pending || m_closing || !m_window) return;
+    // Long work is asked to stop as its Cancel does, not waited for: the
+    // windows close once it has stopped.
+    if (longWorkRunning()) cancelLongWork();
     if (QApplication::activeModalWidget() || longWorkRunning()) {
         m_retry.start();
         return;

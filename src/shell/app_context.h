@@ -13,6 +13,7 @@ namespace veredan {
 
 class SettingsStore;
 class Prompts;
+class WindowCloseRequest;
 
 // The point-symbol names in matching order are pointSymbolMatchingNames() of common/style_tables.h.
 
@@ -26,6 +27,9 @@ struct AppContext {
     // and tells the user, once for them all, what the desktop could not open;
     // empty: the desktop's handler. Tests record instead.
     std::function<bool(const QList<QUrl>&)> openUrls = {};
+    // The request to close the windows from outside (the end of the session);
+    // none where nothing asks the program to end.
+    WindowCloseRequest* closeRequest = nullptr;
 
     QString folder(const QString& name) const { return programFolder + QLatin1Char('/') + name; }
 };

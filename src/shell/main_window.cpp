@@ -14,8 +14,10 @@
 #include <exception>
 
 #include "platform/office/office_converter.h"
+#include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
+#include "platform/window_close_request.h"
 #include "settings_window/settings_window.h"
 #include "shell/document_commands.h"
 #include "shell/export_command.h"
@@ -266,7 +268,12 @@ bool MainWindow::mayDiscardDocument() {
 }
 
 bool MainWindow::mayEndSession(const std::function<bool()>& mayAsk) {
-    if (!m_flags->bModified || !m_documentCommands) return true;
+    const bool modified = m_flags->bModified && m_documentCommands;
+    if (longWorkRunning() && m_context.closeRequest) {
+        m_context.closeRequest->request();
+        return !modified;
+    }
+    if (!modified) return true;
     return mayAsk() && mayDiscardDocument();
 }
 

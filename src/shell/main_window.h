@@ -137,7 +137,11 @@ public:
     // The desktop's session ends: whether the editor lets it end. A modified
     // plan is asked about as closing the window asks, once mayAsk allows a
     // question (the session manager may refuse one); unasked, a modified plan
-    // keeps the session from ending rather than being lost.
+    // keeps the session from ending rather than being lost. Long work under
+    // way (a print, an open) is not asked over: it is handed to the context's
+    // close request, which stops it as its Cancel does and then closes the
+    // window as its close button does; a modified plan, asked about only
+    // then, keeps the session from ending meanwhile.
     bool mayEndSession(const std::function<bool()>& mayAsk);
 
     // The last wheel direction (-1 towards the user, 1 away, 0 none yet).

@@ -3,8 +3,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "platform/prompts.h"
+#include "platform/window_close_request.h"
 #include "shell/app_context.h"
 
 namespace veredan {
@@ -14,16 +16,24 @@ UrlOpener desktopUrlOpener() {
 }
 
 UrlOpener documentOpener(const AppContext& context) {
-    if (!context.openUrls) return desktopUrlOpener();
-    return [open = context.openUrls](const QUrl& url) { return open({url}); };
+    const FilesOpener open = documentsOpener(context);
+    return [open](const QUrl& url) { return open({url}); };
 }
 
 FilesOpener documentsOpener(const AppContext& context) {
-    if (context.openUrls) return context.openUrls;
-    return [open = desktopUrlOpener()](const QList<QUrl>& urls) {
-        bool all = true;
-        for (const QUrl& url : urls) all = open(url) && all;
-        return all;
+    FilesOpener open = context.openUrls;
+    if (!open) {
+        open = [single = desktopUrlOpener()](const QList<QUrl>& urls) {
+            bool all = true;
+            for (const QUrl& url : urls) all = single(url) && all;
+            return all;
+        };
+    }
+    // Asked when the files are to be opened: a command that began before the
+    // request (a print) opens nothing once it has come.
+    return [open, closeRequest = QPointer<WindowCloseRequest>(context.closeRequest)](const QList<QUrl>& urls) {
+        if (closeRequest && closeRequest->pending()) return false;
+        return open(urls);
     };
 }
 

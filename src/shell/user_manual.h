@@ -19,7 +19,9 @@ using UrlOpener = std::function<bool(const QUrl&)>;
 // Qt's own opener: it cannot see whether the desktop had an application for
 // the file, and tells nothing. For a context without an opener of its own.
 UrlOpener desktopUrlOpener();
-// The program's opener of the context, else desktopUrlOpener().
+// The program's opener of the context, else desktopUrlOpener(). While the
+// context's close request waits (the program is asked to end) it opens
+// nothing and tells nobody: false.
 UrlOpener documentOpener(const AppContext& context);
 // The same for the several files of one command, opened together.
 FilesOpener documentsOpener(const AppContext& context);

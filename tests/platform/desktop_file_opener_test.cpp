@@ -111,6 +111,28 @@ TEST(DesktopFileOpener, WithoutTheLauncherNamesTheFileAndThePackageToInstall) {
     EXPECT_TRUE(text.contains("xdg-utils")) << text.toStdString();
 }
 
+// A launcher that is there but cannot be started (its interpreter is
+// missing) is told of in the program's words, naming it; the system's reason
+// may follow, never the name of the call that failed.
+TEST(DesktopFileOpener, ALauncherThatCannotStartIsToldOfInRussian) {
+    QTemporaryDir dir;
+    const QString document = dir.filePath("План 1 Титульный.odt");
+    writeBytes(document, "document");
+    const QString launcher = dir.filePath("open");
+    writeBytes(launcher, "#!/no/such/interpreter\n");
+    QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ScriptedPrompts prompts;
+    prompts.then(Answer::Ok);
+    DesktopFileOpener opener(prompts, launcher);
+    EXPECT_FALSE(opener.open(QUrl::fromLocalFile(document)));
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    const QString text = prompts.messages()[0].text;
+    EXPECT_TRUE(text.startsWith("Не удается открыть файл \"План 1 Титульный.odt\" из папки \"" + dir.path() +
+                                "\". Не удается запустить программу " + launcher + ": система не смогла ее запустить"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("exec")) << text.toStdString();
+}
+
 TEST(DesktopFileOpener, ALauncherStillRunningWhenTheProgramClosesReportsNothing) {
     QTemporaryDir dir;
     const QString document = dir.filePath("План.docx");

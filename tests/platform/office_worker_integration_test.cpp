@@ -114,13 +114,17 @@ TEST_F(OfficeWorkerIntegration, KilledWhileConvertingFailsTheDocumentAndTheNextW
 }
 
 // The editor killed while its worker converts: the worker notices its input
-// closing and ends, leaving nothing of its process group.
+// closing and ends, leaving nothing of its process group, and none of
+// LibreOffice's temporary files.
 TEST_F(OfficeWorkerIntegration, EditorEndedWhileConvertingLeavesNoLibreOffice) {
     QProcess editor;
     // An editor that converts over and over, marking each conversion, until it is killed.
     editor.setProgram(VEREDAN_CONVERTING_EDITOR);
     editor.setArguments({dir.filePath("long.fodt"), dir.filePath("mark")});
-    editor.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    QTemporaryDir temporary;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    editor.setProcessEnvironment(environment);
     editor.start();
     ASSERT_TRUE(editor.waitForStarted());
     const bool converted = waitFor([&] { return QFileInfo::exists(dir.filePath("mark")); }, 240000);
@@ -132,6 +136,9 @@ TEST_F(OfficeWorkerIntegration, EditorEndedWhileConvertingLeavesNoLibreOffice) {
     ASSERT_GT(worker, 0);
     EXPECT_TRUE(waitFor([&] { return liveMembers(worker) == 0; }, 20000)) << liveMembers(worker) << " left";
     if (liveMembers(worker) > 0) ::kill(-worker, SIGKILL);
+    // The killed editor's own copies of the document may stay; the worker's folder may not.
+    EXPECT_EQ(QDir(temporary.path()).entryList({"veredan-office-*", "lu*.tmp"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
 
 // Two editors printing at once: each its own worker and profile, both PDFs written.

@@ -4,9 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <chrono>
 #include <functional>
@@ -95,6 +99,85 @@ TEST(OfficeWorkerProcess, AWorkerThatIgnoresItsEndAndLeavesItsGroupIsStillEnded)
         // It did leave its group: only the worker itself could be signalled.
         EXPECT_TRUE(lines.contains(QStringLiteral("group %1").arg(::getpgrp()))) << c.end;
         EXPECT_FALSE(ProcessOfThisComputer(worker).running) << c.end;
+    }
+}
+
+// A worker that records its temporary folders, then leaves a folder of its own
+// in TMPDIR as LibreOffice does, before it converts by copying.
+const QByteArray kTemporaryFilesWorker =
+    "echo \"tmp $TMPDIR|$TMP|$TEMP|$VEREDAN_WORKER_TEMPORARY_FOLDER\" >> \"$FAKE_RECORD\"\n"
+    "mkdir \"$TMPDIR/lu1234abcd.tmp\" && echo profile > \"$TMPDIR/lu1234abcd.tmp/file\" && echo made >> \"$FAKE_RECORD\"\n" +
+    testing::kCopyingWorker;
+
+// Each worker gets a temporary folder of its own, under the system's, which
+// is gone once the worker is, whether it ended when asked or was killed: what
+// LibreOffice leaves there never piles up.
+TEST(OfficeWorkerProcess, TheWorkersOwnTemporaryFolderIsGoneAfterItsEnd) {
+    testing::TempHome home;
+    QTemporaryDir dir;
+    testing::writeBytes(dir.filePath("a.odt"), "a");
+    const std::vector<OfficeFileJob> jobs{{dir.filePath("a.odt"), dir.filePath("a.pdf")}};
+    const struct {
+        const char* end;
+        const char* halt;  // FAKE_HALT: the document the worker hangs on
+        std::function<void()> convert;
+    } cases[] = {
+        {"a normal end", "",
+         [&jobs] {
+             const OfficeFilesConversion result = LibreOfficeConverter().convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer);
+             EXPECT_EQ(result.written.size(), 1) << result.error.toStdString();
+         }},
+        {"killed at Cancel", "",
+         [&jobs] {
+             CancelAtConversion progress;
+             EXPECT_TRUE(LibreOfficeConverter().convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer, progress).cancelled);
+         }},
+        {"killed at the time-out", "d1",
+         [&jobs] { EXPECT_FALSE(LibreOfficeConverter(500).convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer).error.isEmpty()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        FakeOfficeWorker fake(kTemporaryFilesWorker);
+        qputenv("FAKE_HALT", c.halt);
+        c.convert();
+        qunsetenv("FAKE_HALT");
+        const QStringList lines = recordedLines(fake);
+        const QStringList folders = lines.filter(QRegularExpression("^tmp "));
+        ASSERT_EQ(folders.size(), 1) << lines.join('|').toStdString();
+        const QStringList named = folders.first().mid(4).split('|');
+        ASSERT_EQ(named.size(), 4);
+        const QString folder = named[0];
+        EXPECT_EQ(named, QStringList(4, folder));
+        EXPECT_TRUE(folder.startsWith(QDir::tempPath() + "/veredan-office-")) << folder.toStdString();
+        EXPECT_TRUE(lines.contains("made"));  // the folder was there for the worker
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    }
+}
+
+// The worker itself removes the folder named as its own when it ends, so an
+// editor that is killed leaves nothing there either; a TMPDIR alone (the
+// worker run by hand) is not taken for its own.
+TEST(OfficeWorkerProcess, TheWorkerRemovesItsOwnTemporaryFolderAtItsEnd) {
+    QTemporaryDir dir;
+    const QString own = dir.filePath("veredan-office-own");
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named as its own" : "TMPDIR alone");
+        testing::writeBytes(own + "/lu5678efgh.tmp/file", "profile");
+        QProcess worker;
+        worker.setProgram(qEnvironmentVariable("VEREDAN_OFFICE_WORKER"));
+        // No LibreOffice there: the worker answers so and ends.
+        worker.setArguments({dir.filePath("no-libreoffice"), QUrl::fromLocalFile(dir.filePath("profile")).toString()});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", own);
+        if (named) environment.insert("VEREDAN_WORKER_TEMPORARY_FOLDER", own);
+        else environment.remove("VEREDAN_WORKER_TEMPORARY_FOLDER");
+        worker.setProcessEnvironment(environment);
+        worker.start();
+        ASSERT_TRUE(worker.waitForStarted(30000));
+        worker.closeWriteChannel();
+        ASSERT_TRUE(worker.waitForFinished(30000));
+        EXPECT_TRUE(worker.readAllStandardOutput().startsWith("failed\t"));
+        EXPECT_EQ(QFileInfo::exists(own), !named);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QThread>
+#include <atomic>
 #include <csignal>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/qt_long_work.h"
@@ -15,10 +17,11 @@
 namespace veredan {
 namespace {
 
-// Lets the event loop run until done() holds or a second has passed.
+// Lets the event loop run until done() holds, giving up only after a limit no
+// loaded machine reaches.
 template <typename Done>
 bool runEventsUntil(Done done) {
-    const QDeadlineTimer deadline(1000);
+    const QDeadlineTimer deadline(30000);
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
@@ -141,27 +144,6 @@ TEST(WindowCloseRequest, WaitsUntilNothingStandsInTheWay) {
         EXPECT_EQ(window.checks, 1);
     }
     {
-        SCOPED_TRACE("long work on the window's thread");
-        CheckedWindow window;
-        window.show();
-        WindowCloseRequest request(10);
-        request.setWindow(&window);
-        QtLongWorkRunner runner(&window, QStringLiteral("Открытие"), 0);
-        int checksDuringWork = -1;
-        EXPECT_TRUE(runner.runHere([&](WorkProgress& progress) {
-            progress.beginStage(QStringLiteral("Чтение файла..."), 5);
-            request.request();
-            for (int step = 1; step <= 5; ++step) {
-                QThread::msleep(20);
-                progress.advance(step);
-            }
-            checksDuringWork = window.checks;
-        }));
-        EXPECT_EQ(checksDuringWork, 0);
-        EXPECT_TRUE(runEventsUntil([&] { return !window.isVisible(); }));
-        EXPECT_EQ(window.checks, 1);
-    }
-    {
         SCOPED_TRACE("a request before the window is known");
         WindowCloseRequest request(10);
         request.request();
@@ -187,6 +169,98 @@ TEST(WindowCloseRequest, WaitsUntilNothingStandsInTheWay) {
         EXPECT_EQ(window.checks, 1);
         EXPECT_FALSE(request.pending());
     }
+}
+
+// SIGTERM during long work stops it as its Cancel does, whether the work runs
+// on a thread of its own or on the window's, and the window then closes
+// through its close check; work whose stage offers no Cancel (the writing of
+// a save) goes on to its end first. The work is never waited for by timing:
+// it runs until it hears Cancel or, offering none, until the signal was taken.
+TEST(WindowCloseRequest, ATerminationSignalCancelsLongWorkThenCloses) {
+    struct Case {
+        const char* what;
+        bool onThread;
+        bool offersCancel;
+    };
+    const Case cases[] = {
+        {"a conversion on a thread", true, true},
+        {"an open on the window's thread", false, true},
+        {"a save's writing on a thread", true, false},
+        {"a save's snapshot on the window's thread", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckedWindow window;
+        window.show();
+        WindowCloseRequest request(10);
+        std::atomic<bool> taken{false};
+        const TerminationSignals termination([&](int) {
+            taken = true;
+            request.request();
+        });
+        request.setWindow(&window);
+        QtLongWorkRunner runner(&window, QStringLiteral("Печать"), 0);
+        std::atomic<int> checksDuringWork{-1};
+        bool heardCancel = false;
+        const auto work = [&](WorkProgress& progress) {
+            progress.offerCancel(c.offersCancel);
+            progress.beginStage(QStringLiteral("Преобразование в формат pdf..."), 0);
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+            const QDeadlineTimer limit(30000);
+            qint64 step = 0;
+            // Offering no Cancel, the work goes on for a while after the
+            // signal was taken, as retries of the request come and go.
+            int afterTaken = 0;
+            while (!progress.cancelRequested() && !limit.hasExpired() && afterTaken < 20) {
+                QThread::msleep(10);
+                progress.advance(++step);
+                if (taken) ++afterTaken;
+            }
+            heardCancel = progress.cancelRequested();
+            checksDuringWork = window.checks;
+        };
+        const bool finished = c.onThread ? runner.run(work) : runner.runHere(work);
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(finished, !c.offersCancel);
+        EXPECT_EQ(heardCancel, c.offersCancel);
+        EXPECT_EQ(checksDuringWork, 0);  // no close check cuts in on the work
+        EXPECT_TRUE(runEventsUntil([&] { return !window.isVisible(); }));
+        EXPECT_EQ(window.checks, 1);
+    }
+}
+
+// A question the work asks stands in front of its progress: the request
+// neither cancels the work behind it nor closes anything until it is
+// answered; then the work is cancelled and the window closes.
+TEST(WindowCloseRequest, AQuestionOfTheWorkIsNotCutInOn) {
+    CheckedWindow window;
+    window.show();
+    WindowCloseRequest request(10);
+    request.setWindow(&window);
+    QtLongWorkRunner runner(&window, QStringLiteral("Импорт"), 0);
+    bool cancelledBehindQuestion = true;
+    const bool finished = runner.runHere([&](WorkProgress& progress) {
+        progress.beginStage(QStringLiteral("Чтение файла..."), 0);
+        QDialog question(&window);
+        question.setModal(true);
+        question.show();
+        request.request();
+        for (int step = 1; step <= 5; ++step) {
+            QThread::msleep(20);
+            QCoreApplication::processEvents();
+        }
+        cancelledBehindQuestion = progress.cancelRequested();
+        question.hide();
+        const QDeadlineTimer limit(30000);
+        for (qint64 step = 1; !progress.cancelRequested() && !limit.hasExpired(); ++step) {
+            QThread::msleep(10);
+            progress.advance(step);
+        }
+    });
+    EXPECT_FALSE(cancelledBehindQuestion);
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(runEventsUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(window.checks, 1);
 }
 
 }  // namespace

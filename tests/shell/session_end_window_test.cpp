@@ -7,15 +7,20 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
 #include <optional>
 
 #include "editor_fixture.h"
+#include "platform/process_info.h"
+#include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/termination_signals.h"
 #include "platform/window_close_request.h"
 #include "shell/files/plan_lock.h"
+#include "support/fake_office_worker.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 
@@ -23,6 +28,17 @@ namespace veredan::testing {
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("Сохранить изменения в плане \"План 1\"?");
+
+// Lets the event loop run until done() holds, giving up only after a limit no
+// loaded machine reaches.
+bool runEventsUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(30000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
+}
 
 class SessionEnd : public ::testing::Test {
 protected:
@@ -91,14 +107,6 @@ TEST_F(SessionEnd, ATerminationSignalClosesTheWindowAsItsCloseButtonDoes) {
     WindowCloseRequest closeRequest(10);
     const TerminationSignals taken([&closeRequest](int) { closeRequest.request(); });
     closeRequest.setWindow(editor->window.get());
-    const auto runEventsUntil = [](const std::function<bool()>& done) {
-        const QDeadlineTimer deadline(5000);
-        while (!done() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(2);
-        }
-        return done();
-    };
 
     prompts.then(Answer::Cancel);
     ASSERT_EQ(::raise(SIGTERM), 0);
@@ -116,6 +124,85 @@ TEST_F(SessionEnd, ATerminationSignalClosesTheWindowAsItsCloseButtonDoes) {
     EXPECT_FALSE(editor->window->isModified());
     editor.reset();
     EXPECT_FALSE(QFile::exists(PlanLockPath(planFile())));
+}
+
+// The end of the session during a print: the conversion to PDF under way is
+// cancelled as its Cancel does (its worker killed, no PDF written), no
+// document is handed to the desktop, and the window then closes as its close
+// button does, the modified plan asked about. SIGTERM and the session
+// manager's request alike; the session manager is told that a modified plan
+// keeps the session meanwhile, and no question comes while the print runs.
+TEST_F(SessionEnd, TheEndOfTheSessionDuringAPrintCancelsItOpensNothingAndCloses) {
+    ASSERT_GE(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 12);
+    for (const bool signalled : {true, false}) {
+        SCOPED_TRACE(signalled ? "SIGTERM" : "the session manager");
+        QDir(home.file(QStringLiteral("Документы ВРД"))).removeRecursively();
+        prompts = ScriptedPrompts();
+        // The worker hangs on the first document handed to it, as LibreOffice
+        // busy with a long one.
+        FakeOfficeWorker worker(kCopyingWorker);
+        qputenv("FAKE_HALT", "d1");
+        QStringList opened;
+        WindowCloseRequest closeRequest(10);
+        AppContext withOpener = context();
+        withOpener.openUrls = [&opened](const QList<QUrl>& urls) {
+            for (const QUrl& url : urls) opened << url.toLocalFile();
+            return true;
+        };
+        withOpener.closeRequest = &closeRequest;
+        const TerminationSignals taken([&closeRequest](int) { closeRequest.request(); });
+        Editor editor(withOpener);
+        editor.activate();
+        closeRequest.setWindow(editor.window.get());
+        QWidget* field = editor.control(QStringLiteral("ТЛНомер"));
+        Editor::type(field, QStringLiteral("12"));
+        ASSERT_TRUE(editor.window->isModified());
+
+        // Once the worker holds the document, the session ends.
+        std::optional<bool> sessionMayEnd;
+        int questionsAllowed = 0;
+        QTimer endOfSession;
+        endOfSession.setInterval(20);
+        QObject::connect(&endOfSession, &QTimer::timeout, [&] {
+            if (!readBytes(worker.file(QStringLiteral("record"))).contains("halting")) return;
+            endOfSession.stop();
+            if (signalled) {
+                ::raise(SIGTERM);
+            } else {
+                sessionMayEnd = editor.window->mayEndSession([&] {
+                    ++questionsAllowed;
+                    return true;
+                });
+            }
+        });
+        endOfSession.start();
+        prompts.then(Answer::Yes);  // "Печатать текущий раздел?"
+        const QDeadlineTimer limit(60000);
+        Editor::press(field, Qt::Key_P, Qt::ControlModifier);
+        endOfSession.stop();
+        qunsetenv("FAKE_HALT");
+        ASSERT_FALSE(limit.hasExpired()) << "the print waited for the worker";
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+        const QString document = home.file(QStringLiteral("Документы ВРД/План 1 Титульный.doc"));
+        EXPECT_TRUE(QFile::exists(document));
+        EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Документы ВРД/План 1 Титульный.pdf"))));
+        const QString record = QString::fromUtf8(readBytes(worker.file(QStringLiteral("record"))));
+        EXPECT_TRUE(record.contains(QRegularExpression("convert \\S+/d1\\.doc \\S+ pdf"))) << record.toStdString();
+        const QRegularExpressionMatch pid = QRegularExpression("pid (\\d+)").match(record);
+        ASSERT_TRUE(pid.hasMatch());
+        EXPECT_FALSE(ProcessOfThisComputer(pid_t(pid.captured(1).toLongLong())).running);
+        if (!signalled) {
+            EXPECT_EQ(sessionMayEnd, std::optional<bool>(false));
+            EXPECT_EQ(questionsAllowed, 0);
+        }
+        EXPECT_EQ(prompts.asked(), QStringList{QStringLiteral("Печатать текущий раздел?")});
+
+        // The window closes once the print has stopped, asking about the plan.
+        prompts.then(Answer::No);
+        EXPECT_TRUE(runEventsUntil([&] { return !editor.window->isVisible(); }));
+        EXPECT_EQ(prompts.asked(), (QStringList{QStringLiteral("Печатать текущий раздел?"), kSaveQuestion}));
+        EXPECT_FALSE(closeRequest.pending());
+    }
 }
 
 }  // namespace

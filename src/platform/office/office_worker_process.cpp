@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <thread>
@@ -30,10 +33,36 @@ constexpr int kKillWaitMs = 3000;
 // An answer longer than this is no answer of the worker's.
 constexpr std::size_t kMaxAnswer = 1024 * 1024;
 
+// The editor's environment with the worker's own temporary folder in place of
+// the system's.
+std::vector<QByteArray> workerEnvironment(const QByteArray& temporaryFolder) {
+    const QByteArray ownFolder = office_worker::kTemporaryFolderVariable;
+    const QList<QByteArray> replaced{"TMPDIR", "TMP", "TEMP", ownFolder};
+    std::vector<QByteArray> environment;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const QByteArray text(*entry);
+        if (!replaced.contains(text.left(text.indexOf('=')))) environment.push_back(text);
+    }
+    for (const QByteArray& name : replaced) environment.push_back(name + '=' + temporaryFolder);
+    return environment;
+}
+
 }  // namespace
+
+OfficeWorkerProcess::OfficeWorkerProcess() = default;
+
+OfficeWorkerProcess::~OfficeWorkerProcess() { end(); }
 
 bool OfficeWorkerProcess::start(const QString& program, const QStringList& arguments, QString* error) {
     end();
+    // Only the user can enter it (QTemporaryDir makes it so).
+    auto temporaryFolder =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/veredan-office-XXXXXX"));
+    if (!temporaryFolder->isValid()) {
+        *error = QStringLiteral("Не удается создать временную папку для LibreOffice в папке %1: %2")
+                     .arg(QDir::toNativeSeparators(QDir::tempPath()), temporaryFolder->errorString());
+        return false;
+    }
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         *error = QStringLiteral("Не удается создать канал связи с LibreOffice.");
@@ -45,6 +74,10 @@ bool OfficeWorkerProcess::start(const QString& program, const QStringList& argum
     std::vector<char*> argv;
     for (QByteArray& argument : args) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> environment = workerEnvironment(QFile::encodeName(temporaryFolder->path()));
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -68,7 +101,7 @@ bool OfficeWorkerProcess::start(const QString& program, const QStringList& argum
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
+    const int failed = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(ends[1]);
@@ -81,6 +114,7 @@ bool OfficeWorkerProcess::start(const QString& program, const QStringList& argum
     m_pid = pid;
     m_group = pid;
     m_socket = ends[0];
+    m_temporaryFolder = std::move(temporaryFolder);
     m_exitCode = -1;
     m_pending.clear();
     return true;
@@ -140,9 +174,15 @@ bool OfficeWorkerProcess::collect() {
     if (m_group > 0) ::kill(-m_group, SIGKILL);
     int status = 0;
     if (::waitpid(m_pid, &status, 0) == m_pid) m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    forgetWorker();
+    return true;
+}
+
+void OfficeWorkerProcess::forgetWorker() {
     m_pid = -1;
     m_group = -1;
-    return true;
+    // The folder is removed whether the worker removed it at its end or not.
+    m_temporaryFolder.reset();
 }
 
 bool OfficeWorkerProcess::waitCollected(int ms) {
@@ -163,8 +203,7 @@ void OfficeWorkerProcess::kill() {
         if (!waitCollected(kKillWaitMs)) {
             // Never signalled again: its numbers are let go once it is collected.
             std::thread([pid = m_pid] { ::waitpid(pid, nullptr, 0); }).detach();
-            m_pid = -1;
-            m_group = -1;
+            forgetWorker();
         }
     }
     if (m_socket >= 0) {

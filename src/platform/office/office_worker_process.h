@@ -4,10 +4,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/long_work.h"
+
+class QTemporaryDir;
 
 namespace veredan {
 
@@ -18,12 +21,15 @@ namespace veredan {
 // from whichever thread runs the work. The destructor ends the worker. Every
 // wait for the worker's end is bounded, and its group is signalled only while
 // the worker is not yet collected, so the number never names another group.
+// Each worker gets a temporary folder of its own (TMPDIR, TMP and TEMP name
+// it), removed once the worker is gone, however it ended: what LibreOffice
+// leaves there never piles up in the system's temporary folder.
 class OfficeWorkerProcess {
 public:
-    OfficeWorkerProcess() = default;
+    OfficeWorkerProcess();
     OfficeWorkerProcess(const OfficeWorkerProcess&) = delete;
     OfficeWorkerProcess& operator=(const OfficeWorkerProcess&) = delete;
-    ~OfficeWorkerProcess() { end(); }
+    ~OfficeWorkerProcess();
 
     // False with the reason when the program cannot be started.
     bool start(const QString& program, const QStringList& arguments, QString* error);
@@ -58,12 +64,15 @@ private:
     bool collect();
     // Collects the worker once it ends, waiting ms at most; false when it runs on.
     bool waitCollected(int ms);
+    // The worker is gone (or left to be collected): its temporary folder goes.
+    void forgetWorker();
 
     pid_t m_pid = -1;    // the worker, until it is collected
     pid_t m_group = -1;  // its process group, forgotten with the worker
     int m_socket = -1;
     int m_exitCode = -1;
     std::string m_pending;
+    std::unique_ptr<QTemporaryDir> m_temporaryFolder;  // the worker's own, while it may use it
 };
 
 }  // namespace veredan
