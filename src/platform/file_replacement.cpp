@@ -75,14 +75,25 @@ int FileCalls::link(const QByteArray& existing, const QByteArray& newName) const
 
 int FileCalls::remove(const QByteArray& path) const { return ::unlink(path.constData()) < 0 ? errno : 0; }
 
+int FileCalls::checkWritable(const QByteArray& path) const {
+    // The effective user's rights, as an open for writing would meet them.
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) < 0 ? errno : 0;
+}
+
+int FileCalls::syncFolder(const QByteArray& folder) const {
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    const int error = ::fsync(descriptor) < 0 ? errno : 0;
+    ::close(descriptor);
+    return error;
+}
+
 const FileCalls& systemFileCalls() {
     static const FileCalls calls;
     return calls;
 }
 
 namespace {
-
-bool forWantOfRoom(int errorNumber) { return errorNumber == ENOSPC || errorNumber == EDQUOT; }
 
 // The file a write to the path changes: a symbolic link's target.
 QString writtenFile(const QString& path) {
@@ -92,25 +103,37 @@ QString writtenFile(const QString& path) {
     return target.isEmpty() ? info.symLinkTarget() : target;
 }
 
-// A new file beside the target, under a name no file has: "<name>.XXXXXX".
-int createBeside(const QByteArray& target, const FileCalls& calls, QByteArray& path, int& descriptor) {
+QByteArray folderOf(const QByteArray& path) {
+    return QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+}
+
+// Makes a new file beside the named one, under a name no file has
+// ("<name>.XXXXXX"): make(name) creates it, answering EEXIST when the name is
+// taken, which is then tried again under another.
+template <typename Make>
+int makeBeside(const QByteArray& name, QByteArray& path, Make make) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        path = target + '.';
+        path = name + '.';
         for (int i = 0; i < 6; ++i) path += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-        error = calls.createNew(path, descriptor);
+        error = make(path);
     }
+    if (error != 0) path.clear();
     return error;
 }
 
-// The new file takes the old one's permissions (and owner, where allowed),
-// as the old file would have kept them had it been written in place.
+// The new file takes the old one's permissions, owner and group, as the old
+// file would have kept them had it been written in place. A user who may not
+// give the file its owner (anyone but root) may still give it its group,
+// when the user belongs to that group: the group is kept then.
 void keepPermissionsOf(const QByteArray& oldFile, int descriptor) {
     struct stat old {};
     if (::stat(oldFile.constData(), &old) != 0) return;
+    // Owner first: a change of owner may clear the set-group-ID bit the mode then gives back.
+    if (::fchown(descriptor, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
     (void)::fchmod(descriptor, old.st_mode & 07777);
-    (void)::fchown(descriptor, old.st_uid, old.st_gid);
 }
 
 // Closes the descriptor; the first error of the write, or else the close's.
@@ -142,15 +165,41 @@ int copyFile(const QByteArray& from, const QByteArray& to, const FileCalls& call
     return error;
 }
 
-enum class Backup { None, Linked, Copied };
+// The old file under a temporary name beside the backup: a second name where
+// the file system gives one, else a copy. Answers the name, or "" when
+// neither could be made: the write goes on without a backup.
+QByteArray makeBackupTemporary(const QByteArray& oldFile, const QByteArray& backupPath, const FileCalls& calls) {
+    QByteArray temporary;
+    if (makeBeside(backupPath, temporary, [&](const QByteArray& name) { return calls.link(oldFile, name); }) == 0)
+        return temporary;
+    makeBeside(backupPath, temporary, [&](const QByteArray& name) { return copyFile(oldFile, name, calls); });
+    return temporary;
+}
 
-// The old file under the backup's name: a second name where the file system
-// gives one, else a copy. Failures are not the write's: it goes on without.
-Backup makeBackup(const QByteArray& oldFile, const QByteArray& backupPath, const FileCalls& calls) {
-    const int removed = calls.remove(backupPath);
-    if (removed != 0 && removed != ENOENT) return Backup::None;
-    if (calls.link(oldFile, backupPath) == 0) return Backup::Linked;
-    return copyFile(oldFile, backupPath, calls) == 0 ? Backup::Copied : Backup::None;
+// Writes the blocks to a new file beside the target and renames it over the
+// target; whatever fails, the new file is removed.
+int writeOver(const QByteArray& target, bool oldFileExists, const QByteArrayList& blocks, const FileCalls& calls) {
+    QByteArray temporary;
+    int descriptor = -1;
+    int error =
+        makeBeside(target, temporary, [&](const QByteArray& name) { return calls.createNew(name, descriptor); });
+    if (error != 0) return error;
+    if (oldFileExists) keepPermissionsOf(target, descriptor);
+    for (const QByteArray& block : blocks) {
+        error = calls.writeAll(descriptor, block.constData(), block.size());
+        if (error != 0) break;
+    }
+    if (error == 0) error = calls.sync(descriptor);
+    error = closeAfter(error, descriptor, calls);
+    if (error == 0) error = calls.rename(temporary, target);
+    if (error != 0) calls.remove(temporary);
+    return error;
+}
+
+// File systems that keep no folder entries to sync, or refuse to sync them,
+// answer so; the rename is then as durable as they make it.
+bool folderSyncUnsupported(int errorNumber) {
+    return errorNumber == EINVAL || errorNumber == EOPNOTSUPP || errorNumber == ENOSYS;
 }
 
 FileReplacement failed(int errorNumber) {
@@ -166,40 +215,39 @@ FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, B
                             const FileCalls& calls) {
     const QByteArray target = QFile::encodeName(writtenFile(path));
     const bool oldFileExists = QFileInfo(QFile::decodeName(target)).isFile();
-    const QByteArray backupPath = QFile::encodeName(backupPathFor(path));
-    const Backup made =
-        backup == BackupOldFile::Yes && oldFileExists ? makeBackup(target, backupPath, calls) : Backup::None;
-
-    QByteArray temporary;
-    int descriptor = -1;
-    int error = createBeside(target, calls, temporary, descriptor);
-    if (error == 0) {
-        if (oldFileExists) keepPermissionsOf(target, descriptor);
-        for (const QByteArray& block : blocks) {
-            error = calls.writeAll(descriptor, block.constData(), block.size());
-            if (error != 0) break;
+    if (oldFileExists) {
+        const int refused = calls.checkWritable(target);
+        if (refused == EACCES || refused == EPERM) {
+            FileReplacement result = failed(refused);
+            result.targetReadOnly = true;
+            result.error = readOnlyFileReason();
+            return result;
         }
-        if (error == 0) error = calls.sync(descriptor);
-        error = closeAfter(error, descriptor, calls);
-        if (error == 0) error = calls.rename(temporary, target);
-        if (error != 0) calls.remove(temporary);
     }
-    if (error == 0) return {true, 0, QString()};
 
-    FileReplacement result = failed(error);
-    if (made != Backup::None && forWantOfRoom(error) && calls.remove(backupPath) == 0) {
-        result.error += QStringLiteral(" Резервная копия \"%1\", сделанная перед записью, удалена, чтобы не "
-                                       "занимать место; прежний файл не изменен.")
-                            .arg(QFileInfo(QFile::decodeName(backupPath)).fileName());
+    const QByteArray backupPath = QFile::encodeName(backupPathFor(path));
+    const QByteArray backupTemporary =
+        backup == BackupOldFile::Yes && oldFileExists ? makeBackupTemporary(target, backupPath, calls) : QByteArray();
+    if (const int error = writeOver(target, oldFileExists, blocks, calls); error != 0) {
+        if (!backupTemporary.isEmpty()) calls.remove(backupTemporary);
+        return failed(error);
     }
-    return result;
+    // The old file is replaced: only now does its backup replace the earlier one.
+    if (!backupTemporary.isEmpty() && calls.rename(backupTemporary, backupPath) != 0) calls.remove(backupTemporary);
+
+    const QByteArray folder = folderOf(target);
+    const int synced = calls.syncFolder(folder);
+    if (const QByteArray backupFolder = folderOf(backupPath); !backupTemporary.isEmpty() && backupFolder != folder)
+        calls.syncFolder(backupFolder);
+    if (synced != 0 && !folderSyncUnsupported(synced)) return failed(synced);
+    return {true, 0, false, QString()};
 }
 
 FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls) {
     int descriptor = -1;
     int error = calls.openForAppending(QFile::encodeName(path), descriptor);
     if (error == 0) error = closeAfter(calls.writeAll(descriptor, bytes.constData(), bytes.size()), descriptor, calls);
-    if (error == 0) return {true, 0, QString()};
+    if (error == 0) return {true, 0, false, QString()};
     return failed(error);
 }
 

@@ -35,6 +35,13 @@ public:
     // A second name for an existing file: it costs no room on the disk.
     virtual int link(const QByteArray& existing, const QByteArray& newName) const;
     virtual int remove(const QByteArray& path) const;
+    // 0 when the user may change the existing file's content, else why not:
+    // EACCES for a file the user may only read (its mode, say 0444, or its
+    // owner says so), whatever the folder allows.
+    virtual int checkWritable(const QByteArray& path) const;
+    // Makes the names created, renamed and removed in the folder durable, so
+    // that a power loss after a rename does not bring the old file back.
+    virtual int syncFolder(const QByteArray& folder) const;
 };
 
 const FileCalls& systemFileCalls();
@@ -42,21 +49,29 @@ const FileCalls& systemFileCalls();
 struct FileReplacement {
     bool ok = false;
     int errorNumber = 0;  // of the call that failed
-    QString error;        // for the user: why, what to do, and what became of the backup
+    // The existing file is one the user may not change: it was left alone
+    // (errorNumber is EACCES or EPERM).
+    bool targetReadOnly = false;
+    QString error;  // for the user: why and what to do
 };
 
 // Replaces the file's content whole and atomically: the new bytes are written
 // to a new file beside it, which is renamed over the old one only when it is
 // complete, so the old file stays under its name until then and a failure
-// leaves no part of the new one behind. An existing file keeps its
-// permissions; a symbolic link is written through.
+// leaves no part of the new one behind. The folder is then synced, so the
+// rename survives a power loss. An existing file keeps its permissions, its
+// owner where the user may give it and its group where the user may give
+// that; a symbolic link is written through. An existing file the user may not
+// write is never replaced, though the folder would allow it: the write is
+// refused (targetReadOnly) and nothing on the disk changes.
 //
-// With BackupOldFile::Yes an existing file is first given the name of
-// backupPathFor(path) as well (a hard link, which costs no room); where the
-// file system refuses links the old file is copied there instead. A failed
-// backup does not stop the write. When the write then fails for want of room,
-// the backup made for it is removed (a copy gives its room back, and no file
-// is left that the failed save made), and the error says so.
+// With BackupOldFile::Yes the old file also gets the name of
+// backupPathFor(path): a second name (a hard link, which costs no room) made
+// under a temporary name beside the backup, or a copy where the file system
+// refuses links. Only once the new file has replaced the old one does the
+// temporary replace the earlier backup, so a save that fails for whatever
+// reason leaves the disk as it was, the earlier backup included. A failed
+// backup does not stop the write; the earlier backup then stays.
 FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, BackupOldFile backup,
                             const FileCalls& calls = systemFileCalls());
 

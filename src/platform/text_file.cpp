@@ -101,11 +101,13 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
     return writeEncodedTextFile(path, QByteArrayList{bytes}, backup);
 }
 
-TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes, BackupOldFile backup) {
-    const FileReplacement replaced = replaceFile(path, bytes, backup);
+TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes, BackupOldFile backup,
+                                   const FileCalls& calls) {
+    const FileReplacement replaced = replaceFile(path, bytes, backup, calls);
     TextFileWrite result;
     result.ok = replaced.ok;
     result.error = replaced.error;
+    result.targetReadOnly = replaced.targetReadOnly;
     return result;
 }
 

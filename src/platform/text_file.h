@@ -58,6 +58,8 @@ struct TextFileWrite {
     // and the character itself. Nothing is written then.
     qsizetype unencodableLine = -1;
     QChar unencodableChar;
+    // The existing file may only be read by the user: it was left as it was.
+    bool targetReadOnly = false;
 };
 
 // Rewrites the file whole and atomically: either the new content is in place
@@ -69,6 +71,7 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines,
 // The same for text already encoded (Windows-1251, each line ended by CR LF),
 // held in blocks: a large file's bytes need not lie in one piece.
 TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes,
-                                   BackupOldFile backup = BackupOldFile::No);
+                                   BackupOldFile backup = BackupOldFile::No,
+                                   const FileCalls& calls = systemFileCalls());
 
 }  // namespace veredan

@@ -52,4 +52,9 @@ QString writeFailureReason(int errorNumber) {
         .arg(errorNumber);
 }
 
+QString readOnlyFileReason() {
+    return QStringLiteral("Файл доступен только для чтения: изменять его вам не разрешено, он оставлен как был. "
+                          "Сохраните файл под другим именем или снимите с файла запрет на запись.");
+}
+
 }  // namespace veredan

@@ -12,4 +12,8 @@ namespace veredan {
 // system's own description and the number.
 QString writeFailureReason(int errorNumber);
 
+// Why an existing file was not replaced though its folder allows writing:
+// the file itself may only be read by the user.
+QString readOnlyFileReason();
+
 }  // namespace veredan
