@@ -4,14 +4,12 @@
 
 #include "platform/xml_characters.h"
 #include "platform/xml_reference_syntax.h"
+#include "platform/xml_type_declaration_scan.h"
 
 namespace veredan {
 namespace {
 
-bool endsName(char c) {
-    return isXmlBlank(c) || c == '"' || c == '\'' || c == '>' || c == '<' || c == '%' || c == '&' || c == ';' ||
-           c == '[' || c == ']';
-}
+using Kind = XmlSubsetPart::Kind;
 
 bool isPredefinedName(std::string_view name) {
     return name == "lt" || name == "gt" || name == "amp" || name == "apos" || name == "quot";
@@ -19,107 +17,67 @@ bool isPredefinedName(std::string_view name) {
 
 const QString kBadTypeDeclarationText = QStringLiteral("ошибка в объявлении типа документа");
 
-// Reads the prolog and the type declaration. Each step answers whether the
-// reading goes on: it stops at a fault, which it records, and where the text
-// ends before the type declaration does, which it leaves to the parser to report.
-class TypeDeclarationReader {
+// The parameter entity whose name begins at `name`, for the message refusing it.
+QString parameterEntityText(const char* name, const char* end) {
+    return QStringLiteral("параметрические сущности (%%1) не поддерживаются")
+        .arg(QString::fromUtf8(name, qsizetype(XmlNameEnd(name, end) - name)));
+}
+
+// The start of the type declaration in its place: after the XML declaration,
+// comments, instructions and blanks; nullptr when the prolog has none or the
+// text ends in it.
+const char* typeDeclarationInPlace(const char* p, const char* end) {
+    const auto startsWith = [&p, end](std::string_view prefix) {
+        return std::size_t(end - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
+    };
+    const auto skipPast = [&p, end](std::size_t openingLength, std::string_view closing) {
+        const std::string_view rest(p + openingLength, std::size_t(end - p) - openingLength);
+        const std::size_t found = rest.find(closing);
+        if (found == std::string_view::npos) return false;
+        p = rest.data() + found + closing.size();
+        return true;
+    };
+    for (;;) {
+        while (p < end && isXmlBlank(*p)) ++p;
+        if (startsWith("<!--")) {
+            if (!skipPast(4, "-->")) return nullptr;
+        } else if (startsWith("<?")) {
+            if (!skipPast(2, "?>")) return nullptr;
+        } else {
+            return startsWith("<!DOCTYPE") ? p : nullptr;
+        }
+    }
+}
+
+// Reads one entity declaration, whole as the type declaration's scan found
+// it (its last byte is its ">"), into the declarations; false with the
+// fault recorded when it is not well-formed or declares a parameter entity.
+class EntityDeclarationReader {
 public:
-    TypeDeclarationReader(const char* text, std::size_t size) : m_text(text), m_p(text), m_end(text + size) {}
-
-    XmlEntityDeclarations read() {
-        if (skipProlog()) readTypeDeclaration();
-        return std::move(m_result);
-    }
-
-private:
-    // Past the XML declaration, comments, instructions and blanks before the
-    // type declaration; false when the prolog has none.
-    bool skipProlog() {
-        for (;;) {
-            skipBlanks();
-            if (startsWith("<!--")) {
-                if (!skipPast("-->", 4)) return false;
-            } else if (startsWith("<?")) {
-                if (!skipPast("?>", 2)) return false;
-            } else {
-                return startsWith("<!DOCTYPE");
-            }
-        }
-    }
-
-    // <!DOCTYPE name (SYSTEM "uri" | PUBLIC "id" "uri")? ([ subset ])? >
-    void readTypeDeclaration() {
-        m_p += 9;
-        if (!requireBlank() || !requireName()) return;
-        skipBlanks();
-        if (startsWith("SYSTEM") || startsWith("PUBLIC")) {
-            const int literals = startsWith("PUBLIC") ? 2 : 1;
-            m_p += 6;
-            for (int i = 0; i < literals; ++i) {
-                if (!requireBlank() || !skipLiteral()) return;
-            }
-            skipBlanks();
-        }
-        if (atEnd()) return;
-        if (*m_p == '[') {
-            ++m_p;
-            if (!readSubset()) return;
-            skipBlanks();
-        }
-        if (!atEnd() && *m_p != '>') fail(kBadTypeDeclarationText);
-    }
-
-    // The declarations up to and past "]".
-    bool readSubset() {
-        for (;;) {
-            skipBlanks();
-            if (atEnd()) return false;
-            if (*m_p == ']') {
-                ++m_p;
-                return true;
-            }
-            bool goesOn = false;
-            if (*m_p == '%') {
-                goesOn = failed(parameterEntityText(m_p + 1));
-            } else if (startsWith("<!--")) {
-                goesOn = skipPast("-->", 4);
-            } else if (startsWith("<?")) {
-                goesOn = skipPast("?>", 2);
-            } else if (startsWith("<!ENTITY")) {
-                goesOn = readEntity();
-            } else if (startsWith("<!ELEMENT") || startsWith("<!ATTLIST") || startsWith("<!NOTATION")) {
-                goesOn = skipDeclaration();
-            } else {
-                goesOn = failed(kBadTypeDeclarationText);
-            }
-            if (!goesOn) return false;
-        }
-    }
+    EntityDeclarationReader(const XmlSubsetPart& part, const char* text, XmlEntityDeclarations& result)
+        : m_part(part), m_text(text), m_p(part.start), m_close(part.end - 1), m_result(result) {}
 
     // <!ENTITY name "value"> or <!ENTITY name SYSTEM|PUBLIC ...>
-    bool readEntity() {
-        const char* declaration = m_p;
-        m_p += 8;
-        if (!requireBlank()) return false;
+    bool read() {
+        m_p += std::strlen("<!ENTITY");
+        skipBlanks();
         if (*m_p == '%') {
             ++m_p;
             skipBlanks();
-            fail(parameterEntityText(m_p), declaration);
-            return false;
+            return failed(parameterEntityText(m_p, m_close), m_part.start);
         }
-        const std::string_view name = readName();
-        if (name.empty()) return failed(kBadTypeDeclarationText);
-        if (!requireBlank()) return false;
+        const char* nameEnd = XmlNameEnd(m_p, m_close);
+        const std::string_view name(m_p, std::size_t(nameEnd - m_p));
+        m_p = nameEnd;
+        if (name.empty() || !isXmlBlank(*m_p)) return failed(kBadTypeDeclarationText);
+        skipBlanks();
         XmlEntityDeclaration entity;
         if (*m_p == '"' || *m_p == '\'') {
             if (!readEntityValue(entity.replacement)) return false;
             skipBlanks();
-            if (atEnd()) return false;
-            if (*m_p != '>') return failed(kBadTypeDeclarationText);
-            ++m_p;
+            if (m_p != m_close) return failed(kBadTypeDeclarationText);
         } else if (startsWith("SYSTEM") || startsWith("PUBLIC")) {
             entity.external = true;
-            if (!skipDeclaration()) return false;
         } else {
             return failed(kBadTypeDeclarationText);
         }
@@ -127,18 +85,19 @@ private:
         return true;
     }
 
+private:
     // The quoted literal at m_p as replacement text.
     bool readEntityValue(std::string& out) {
         const char quote = *m_p++;
-        while (!atEnd()) {
+        while (m_p < m_close) {
             const char c = *m_p;
             if (c == quote) {
                 ++m_p;
                 return true;
             }
-            if (c == '%') return failed(parameterEntityText(m_p + 1));
+            if (c == '%') return failed(parameterEntityText(m_p + 1, m_close));
             if (c == '&') {
-                const XmlReference reference = ReadXmlReference(m_p, m_end);
+                const XmlReference reference = ReadXmlReference(m_p, m_close);
                 if (reference.kind == XmlReferenceKind::Character) {
                     AppendUtf8(out, reference.code);
                 } else if (reference.kind == XmlReferenceKind::Predefined ||
@@ -151,106 +110,61 @@ private:
             } else if (c == '\r') {
                 out += '\n';
                 ++m_p;
-                if (!atEnd() && *m_p == '\n') ++m_p;
+                if (m_p < m_close && *m_p == '\n') ++m_p;
             } else {
                 out += c;
                 ++m_p;
             }
         }
-        return false;
-    }
-
-    // An element, attribute list or notation declaration (or the rest of an
-    // external entity's), up to and past its ">" outside quotes.
-    bool skipDeclaration() {
-        char quote = 0;
-        for (; !atEnd(); ++m_p) {
-            const char c = *m_p;
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '%') {
-                return failed(parameterEntityText(m_p + 1));
-            } else if (c == '>') {
-                ++m_p;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    QString parameterEntityText(const char* name) const {
-        const char* p = name;
-        while (p < m_end && !endsName(*p)) ++p;
-        return QStringLiteral("параметрические сущности (%%1) не поддерживаются")
-            .arg(QString::fromUtf8(name, qsizetype(p - name)));
-    }
-
-    std::string_view readName() {
-        const char* start = m_p;
-        while (!atEnd() && !endsName(*m_p)) ++m_p;
-        return std::string_view(start, std::size_t(m_p - start));
-    }
-
-    bool requireName() {
-        if (!readName().empty()) return true;
-        return !atEnd() && failed(kBadTypeDeclarationText);
-    }
-
-    // A quoted literal, skipped.
-    bool skipLiteral() {
-        const char quote = *m_p;
-        if (quote != '"' && quote != '\'') return failed(kBadTypeDeclarationText);
-        const auto* close = static_cast<const char*>(std::memchr(m_p + 1, quote, std::size_t(m_end - m_p - 1)));
-        if (!close) return false;
-        m_p = close + 1;
-        return true;
-    }
-
-    // One blank or more, and a byte after them.
-    bool requireBlank() {
-        if (atEnd()) return false;
-        if (!isXmlBlank(*m_p)) return failed(kBadTypeDeclarationText);
-        skipBlanks();
-        return !atEnd();
+        // Not reached: the scan passed the literal whole before the closing ">".
+        return failed(kBadTypeDeclarationText);
     }
 
     void skipBlanks() {
-        while (!atEnd() && isXmlBlank(*m_p)) ++m_p;
-    }
-
-    bool skipPast(std::string_view closing, std::size_t openingLength) {
-        const std::string_view rest(m_p + openingLength, std::size_t(m_end - m_p) - openingLength);
-        const std::size_t found = rest.find(closing);
-        if (found == std::string_view::npos) return false;
-        m_p = rest.data() + found + closing.size();
-        return true;
+        while (m_p < m_close && isXmlBlank(*m_p)) ++m_p;
     }
 
     bool startsWith(std::string_view prefix) const {
-        return std::size_t(m_end - m_p) >= prefix.size() && std::memcmp(m_p, prefix.data(), prefix.size()) == 0;
+        return std::size_t(m_close - m_p) >= prefix.size() && std::memcmp(m_p, prefix.data(), prefix.size()) == 0;
     }
 
-    bool atEnd() const { return m_p >= m_end; }
-
-    void fail(const QString& reason, const char* at = nullptr) { m_result.fault = {(at ? at : m_p) - m_text, reason}; }
-
-    bool failed(const QString& reason) {
-        fail(reason);
+    bool failed(const QString& reason, const char* at = nullptr) {
+        m_result.fault = {(at ? at : m_p) - m_text, reason};
         return false;
     }
 
+    const XmlSubsetPart& m_part;
     const char* m_text;
     const char* m_p;
-    const char* m_end;
-    XmlEntityDeclarations m_result;
+    const char* m_close;  // the declaration's ">"
+    XmlEntityDeclarations& m_result;
 };
 
 }  // namespace
 
 XmlEntityDeclarations ReadXmlEntityDeclarations(const char* text, std::size_t size) {
-    return TypeDeclarationReader(text, size).read();
+    XmlEntityDeclarations result;
+    const char* const end = text + size;
+    const char* declaration = typeDeclarationInPlace(text, end);
+    if (!declaration) return result;
+    const auto fail = [&result, text](const char* at, const QString& reason) {
+        result.fault = {at - text, reason};
+        return false;
+    };
+    const XmlTypeDeclarationScan scan = ScanXmlTypeDeclaration(declaration, end, [&](const XmlSubsetPart& part) {
+        switch (part.kind) {
+            case Kind::ParameterReference: return fail(part.start, parameterEntityText(part.start + 1, part.end));
+            case Kind::EntityDeclaration: return EntityDeclarationReader(part, text, result).read();
+            case Kind::OtherDeclaration:
+                return !part.parameterMark ||
+                       fail(part.parameterMark, parameterEntityText(part.parameterMark + 1, part.end));
+            case Kind::Comment:
+            case Kind::Instruction: return true;
+        }
+        return true;
+    });
+    if (scan.outcome == XmlTypeDeclarationScan::Outcome::Faulty) fail(scan.end, kBadTypeDeclarationText);
+    return result;
 }
 
 }  // namespace veredan

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/xml_type_declaration_scan.h"
+
 namespace veredan {
 
 const char* XmlMarkupSections::sectionHolding(const char* at) {
@@ -40,30 +42,13 @@ void XmlMarkupSections::enter(const char* start, std::string_view closing, std::
     m_next = m_sectionEnd;
 }
 
-// The type declaration ends at the first ">" outside quotes and outside
-// its internal subset ("[ ... ]").
+// The type declaration as the grammar reads it, to its closing ">". One that
+// is not well-formed ends where it stops being so, and what follows is looked
+// at as content: a fault is never a way to hide text from the checks.
 void XmlMarkupSections::enterTypeDeclaration(const char* start) {
-    const char* p = start + 9;
-    char quote = 0;
-    bool subset = false;
-    for (; p < m_end; ++p) {
-        const char c = *p;
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            subset = true;
-        } else if (c == ']') {
-            subset = false;
-        } else if (c == '>' && !subset) {
-            ++p;
-            break;
-        }
-    }
     m_sectionStart = start;
-    m_sectionEnd = p;
-    m_next = p;
+    m_sectionEnd = ScanXmlTypeDeclaration(start, m_end).end;
+    m_next = m_sectionEnd;
 }
 
 }  // namespace veredan

@@ -415,6 +415,19 @@ TEST(XmlDocument, ReadsTheDocumentAsTheStandardDoes) {
         {"an empty entity leaves no text", "<!DOCTYPE a [<!ENTITY e ''>]><a>&e;<b/>&e;</a>", "-|", nullptr},
         {"references in CDATA and comments are text",
          block + "<Plan><!-- &undeclared; --><![CDATA[&blk;]]></Plan>", "-|&blk;", nullptr},
+        // Comments, instructions and literals of the subset are passed over
+        // whole: a quote, "]" or ">" in them neither ends nor opens anything.
+        {"an apostrophe in a comment of the subset",
+         "<!DOCTYPE a [\n  <!-- the surveyor's copy -->\n  <!ENTITY x1 \"410300.00\">\n]>\n<a n=\"&x1;\">&x1;</a>",
+         "410300.00|410300.00", nullptr},
+        {"brackets in a comment of the subset; an external entity no used entity refers to",
+         "<!DOCTYPE a [<!-- [draft] --><!ENTITY logo SYSTEM \"logo.xml\"><!ENTITY head \"&logo;\">"
+         "<!ENTITY x1 \"1\">]><a n=\"&x1;\"/>",
+         "1|", nullptr},
+        {"quotes, ] and > in instructions, literals and attribute defaults of the subset",
+         "<!DOCTYPE a SYSTEM \"a']>.dtd\" [<?note it's ]> ?><!ENTITY gt2 \"a>b]'\"><!ATTLIST a n CDATA \"']>\">]>"
+         "<a n=\"&gt2;\">&gt2;</a>",
+         "a>b]'|a>b]'", nullptr},
         // References that cannot be expanded refuse the file where they stand.
         {"undeclared entity", block + "<Plan>\n  <P n=\"&blok;\"/></Plan>", nullptr,
          "неизвестная ссылка на сущность &blok; (строка 5, столбец 9)"},
@@ -448,6 +461,15 @@ TEST(XmlDocument, ReadsTheDocumentAsTheStandardDoes) {
          "параметрические сущности (%p) не поддерживаются (строка 2, столбец 3)"},
         {"not a declaration in the subset", "<!DOCTYPE a [\n  <!ENTITY e \"x\"> junk]><a/>", nullptr,
          "ошибка в объявлении типа документа (строка 2, столбец 19)"},
+        {"a subset that is not closed", "<!DOCTYPE a [\n  <!ENTITY x1 \"1\">\n<a n=\"&x1;\"/>", nullptr,
+         "ошибка в объявлении типа документа (строка 3, столбец 1)"},
+        {"a subset cut short", "<!DOCTYPE a [\n  <!ENTITY x1 \"1\">\n", nullptr,
+         "файл обрывается, не дойдя до конца разметки (строка 2, столбец 19)"},
+        {"a comment in the subset that is not closed", "<!DOCTYPE a [\n  <!-- it's ]>\n<a n=\"&x1;\"/>\n", nullptr,
+         "файл обрывается, не дойдя до конца разметки (строка 3, столбец 14)"},
+        {"a declaration after a subset with an apostrophe in a comment",
+         "<!DOCTYPE a [<!-- it's -->]>\n<?xml version=\"1.0\"?><a/>", nullptr,
+         "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 2, столбец 1)"},
         // The XML declaration stands at the very start or nowhere.
         {"declaration after a line break", "\n<?xml version=\"1.0\"?>\n<a/>", nullptr,
          "объявление XML (<?xml ...?>) стоит не в самом начале файла (строка 2, столбец 1)"},
