@@ -1,6 +1,7 @@
 #include "shell/files/plan_file_guard.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -44,9 +45,10 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
     if (m_lock.holds(path)) return true;
     const PlanLock::Taking taking = m_opening.take(path);
     if (taking.taken) return true;
-    // No lock can be made: the plan opens for editing all the same, the user told.
+    // No lock can be made: the plan opens for editing all the same, the user
+    // told. A plan that is not there is not read: its reader says so.
     if (!taking.holder) {
-        tellUnlocked(path, taking, prompts);
+        if (QFileInfo(path).isFile()) tellUnlocked(path, taking, prompts);
         return true;
     }
     const QString question =
