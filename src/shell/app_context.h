@@ -8,6 +8,7 @@
 #include <array>
 
 #include "common/program_names.h"
+#include "platform/file_replacement.h"
 
 namespace veredan {
 
@@ -26,6 +27,11 @@ struct AppContext {
     // and tells the user, once for them all, what the desktop could not open;
     // empty: the desktop's handler. Tests record instead.
     std::function<bool(const QList<QUrl>&)> openUrls = {};
+    // The system calls the plan file is written through; none: the system's
+    // own. Tests give calls that fail as a given disk or file does.
+    const FileCalls* fileCalls = nullptr;
+
+    const FileCalls& files() const { return fileCalls ? *fileCalls : systemFileCalls(); }
 
     QString folder(const QString& name) const { return programFolder + QLatin1Char('/') + name; }
 };
