@@ -8,6 +8,7 @@
 #include <array>
 
 #include "common/program_names.h"
+#include "platform/file_replacement.h"
 
 namespace veredan {
 
@@ -30,6 +31,12 @@ struct AppContext {
     // The request to close the windows from outside (the end of the session);
     // none where nothing asks the program to end.
     WindowCloseRequest* closeRequest = nullptr;
+
+    // The system calls the plan file is written through; none: the system's
+    // own. Tests give calls that fail as a given disk or file does.
+    const FileCalls* fileCalls = nullptr;
+
+    const FileCalls& files() const { return fileCalls ? *fileCalls : systemFileCalls(); }
 
     QString folder(const QString& name) const { return programFolder + QLatin1Char('/') + name; }
 };

@@ -250,7 +250,14 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     m_document.writeTableSettings();
     if (!written.ok) {
         QString text = QStringLiteral("Не удалось сохранить файл ") + quoted(path) + QLatin1Char('.');
-        if (!written.error.isEmpty()) text += QLatin1Char(' ') + written.error;
+        if (written.targetReadOnly) {
+            // The user (or whoever gave the file its rights) said the file is not to be changed.
+            text += QStringLiteral(" Файл доступен только для чтения: изменять его вам не разрешено, он оставлен как "
+                                   "был. Сохраните план под другим именем (\"Сохранить как\") или снимите с файла "
+                                   "запрет на запись и сохраните снова.");
+        } else if (!written.error.isEmpty()) {
+            text += QLatin1Char(' ') + written.error;
+        }
         m_window.context().prompts->message({text, MessageButtons::Ok, MessageIcon::Exclamation, 1});
         status.showStatus(kNotSaved);
         return false;

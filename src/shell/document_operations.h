@@ -16,6 +16,8 @@ struct DocumentWriteResult {
     // Values with characters that Windows-1251 cannot hold, when the write
     // was refused for them (nothing was written).
     QList<UnwritableText> unwritable;
+    // The existing file may only be read by the user: it was left as it was.
+    bool targetReadOnly = false;
 };
 
 // What the open, new and save commands need from the open document: its

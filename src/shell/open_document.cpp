@@ -340,8 +340,9 @@ void OpenDocument::rememberSettingsValues() {
 DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, UnwritableCharacters unwritable) {
     QtLongWorkRunner longWork(&m_window, QStringLiteral("Сохранение файла"));
     const DocumentFileWrite written =
-        saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable, &longWork);
-    return {written.ok, written.error, written.unwritable};
+        saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable, &longWork,
+                         m_window.context().files());
+    return {written.ok, written.error, written.unwritable, written.targetReadOnly};
 }
 
 int OpenDocument::writeValueLists() {

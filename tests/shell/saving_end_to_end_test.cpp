@@ -1,9 +1,11 @@
 // Saving as a user meets it in the real window: the single-folder option,
 // plans from another machine, characters the file cannot hold, stored
-// dates, remembered values, the export of points; and the window's own
-// Help button.
+// dates, a plan the user may only read, remembered values, the export of
+// points; and the window's own Help button.
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -189,6 +191,51 @@ TEST_F(SavingEndToEnd, ACharacterOutsideTheCodePageIsAskedAboutOnceNamingTheFiel
     EXPECT_EQ(prompts.messages().size(), 2u);
     EXPECT_EQ(valueLine(planFile("План 1"), "Титульный", "ТЛНомер"), "\"Титульный\",\"1\",\"ТЛНомер\",\"12 м?\"");
     EXPECT_FALSE(editor.window->isModified());
+    EXPECT_TRUE(prompts.allAnswered());
+}
+
+// The system's own calls, save that one file is one the user may only read
+// (as a plan of mode 0444 is to a user who is not root; the tests run as root).
+class ReadOnlyFile final : public FileCalls {
+public:
+    QByteArray path;
+    int checkWritable(const QByteArray& file) const override {
+        return file == path ? EACCES : FileCalls::checkWritable(file);
+    }
+};
+
+TEST_F(SavingEndToEnd, AReadOnlyPlanIsLeftAsItWasAndTheUserIsToldToSaveItUnderAnotherName) {
+    ReadOnlyFile files;
+    AppContext readOnly = context();
+    readOnly.fileCalls = &files;
+    Editor editor(readOnly);
+    editor.activate();
+    Editor::type(numberBox(editor), QStringLiteral("12"));
+    ctrlS(editor);
+    ctrlS(editor);  // a second save: the first one's backup is there too
+    const QString file = planFile("План 1");
+    const QByteArray saved = readBytes(file);
+    const QByteArray backup = readBytes(planFile("План 1_bak"));
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(QFile::exists(planFile("План 1_bak")));
+    const QStringList filesBefore = QDir(plans()).entryList(QDir::Files | QDir::Hidden);
+
+    files.path = QFile::encodeName(file);
+    Editor::type(numberBox(editor), QStringLiteral("3"));
+    prompts.then(Answer::Ok);
+    ctrlS(editor);
+
+    EXPECT_EQ(readBytes(file), saved);
+    EXPECT_EQ(readBytes(planFile("План 1_bak")), backup);
+    EXPECT_EQ(QDir(plans()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    const QString told = prompts.messages().front().text;
+    EXPECT_TRUE(told.contains("\"" + file + "\"")) << told.toStdString();
+    EXPECT_TRUE(told.contains("только для чтения")) << told.toStdString();
+    EXPECT_TRUE(told.contains("\"Сохранить как\"")) << told.toStdString();
+    EXPECT_TRUE(editor.window->isModified());
+    EXPECT_TRUE(editor.title().startsWith(QStringLiteral("План 1*")));
+    EXPECT_EQ(status(editor), QStringLiteral("Файл не сохранен."));
     EXPECT_TRUE(prompts.allAnswered());
 }
 

@@ -285,7 +285,7 @@ QString unwritableTextsQuestion(const QList<UnwritableText>& texts) {
 
 DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
                                    const DocumentSource& source, BackupOldFile backup, UnwritableCharacters unwritable,
-                                   LongWorkRunner* longWork) {
+                                   LongWorkRunner* longWork, const FileCalls& calls) {
     GivenOrInlineRunner runner(longWork);
     // The values are taken where the window's controls live (the texts shared,
     // not copied); the text is built and written off that thread. A save is
@@ -330,7 +330,7 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
         if (!result.unwritable.isEmpty())
             return;
         progress.beginStage(QStringLiteral("Запись файла..."), 0);
-        static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup);
+        static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup, calls);
         bytes.clear();
         ReleaseFreedMemory();
     });

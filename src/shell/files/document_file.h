@@ -87,10 +87,11 @@ struct DocumentFileWrite : TextFileWrite {
 // Writes the document file atomically, with the "_bak" copy of the old file.
 // The source's values are taken on the caller's thread ("Сбор значений
 // плана..."); with a runner, the text is built ("Сохранение файла...", rows
-// of the tables done of all) and written ("Запись файла...") off it.
+// of the tables done of all) and written ("Запись файла...") off it, through
+// the given system calls.
 DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
                                const DocumentSource& source, BackupOldFile backup = BackupOldFile::Yes,
                                UnwritableCharacters unwritable = UnwritableCharacters::Refuse,
-                               LongWorkRunner* longWork = nullptr);
+                               LongWorkRunner* longWork = nullptr, const FileCalls& calls = systemFileCalls());
 
 }  // namespace veredan
