@@ -2,7 +2,11 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+
+#include "platform/xml_markup_sections.h"
 
 namespace veredan {
 namespace {
@@ -14,19 +18,24 @@ constexpr std::array<const char*, 14> kPrefixes = {"GKN1",    "Person2", "Org2",
 
 bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 
-// The index of the root start tag's "<", or -1: leading declarations,
-// comments and doctypes are passed over.
+// The index of the root start tag's "<", or -1: the declaration, comments,
+// instructions and the type declaration before it are passed over as the
+// parser reads them, so that markup inside them is never taken for the root.
 qsizetype rootTagStart(const QString& text) {
-    qsizetype i = 0;
-    while ((i = text.indexOf(QLatin1Char('<'), i)) >= 0 && i + 1 < text.size()) {
-        const QChar next = text.at(i + 1);
-        if (isNameStart(next)) return i;
-        qsizetype end = -1;
-        if (next == QLatin1Char('?')) end = text.indexOf(QStringLiteral("?>"), i + 2);
-        else if (text.mid(i, 4) == QStringLiteral("<!--")) end = text.indexOf(QStringLiteral("-->"), i + 4);
-        else end = text.indexOf(QLatin1Char('>'), i + 1);
-        if (end < 0) return -1;
-        i = end + 1;
+    const QByteArray utf8 = text.toUtf8();
+    const char* const begin = utf8.constData();
+    const char* const end = begin + utf8.size();
+    XmlMarkupSections sections(begin, end);
+    for (const char* p = begin; p < end;) {
+        const auto* open = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
+        if (!open || open + 1 >= end) return -1;
+        p = open + 1;
+        if (const char* sectionEnd = sections.sectionHolding(open)) {
+            p = sectionEnd;
+            continue;
+        }
+        const QString next = QString::fromUtf8(p, std::min<qsizetype>(4, end - p));
+        if (isNameStart(next.at(0))) return QString::fromUtf8(begin, open - begin).size();
     }
     return -1;
 }

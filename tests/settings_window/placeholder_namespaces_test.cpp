@@ -21,6 +21,8 @@ TEST(PlaceholderNamespaces, UsedPrefixesAreDeclaredInTheRootStartTag) {
         {"Zon1 becomes Zon2", R"(<Zon1:A><Zon1:B/></Zon1:A>)", R"(<Zon2:A xmlns:Zon2="Zon2"><Zon2:B/></Zon2:A>)"},
         {"past a declaration and a comment, before />", R"(<?xml version="1.0"?><!-- a > b --><tns:R/>)",
          R"(<?xml version="1.0"?><!-- a > b --><tns:R xmlns:tns="tns"/>)"},
+        {"past a type declaration whose comment holds a tag", R"(<!DOCTYPE R [<!-- a > <b> --><!ENTITY e "x">]><GKN1:R/>)",
+         R"(<!DOCTYPE R [<!-- a > <b> --><!ENTITY e "x">]><GKN1:R xmlns:GKN1="GKN1"/>)"},
         {"a prefix in an attribute name only", R"(<R Doc2:type="x"/>)", R"(<R Doc2:type="x" xmlns:Doc2="Doc2"/>)"},
         {"a quoted > in the root tag", R"(<R a="x>y"><Qua1:Z/></R>)", R"(<R a="x>y" xmlns:Qua1="Qua1"><Qua1:Z/></R>)"},
         {"two prefixes in list order", R"(<Org2:B><GKN1:A/></Org2:B>)",
