@@ -174,7 +174,8 @@ TEST(OfficeWorkerProcess, TheWorkerRemovesItsOwnTemporaryFolderAtItsEnd) {
         worker.setProcessEnvironment(environment);
         worker.start();
         ASSERT_TRUE(worker.waitForStarted(30000));
-        worker.closeWriteChannel();
+        // Its input stays open: the worker ends because LibreOffice failed to
+        // start, after it has said so (its input closing would end it at once).
         ASSERT_TRUE(worker.waitForFinished(30000));
         EXPECT_TRUE(worker.readAllStandardOutput().startsWith("failed\t"));
         EXPECT_EQ(QFileInfo::exists(own), !named);

@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <map>
-#include <mutex>
+#include <memory>
 
 #include "shell/files/plan_file_guard.h"
 #include "support/scripted_prompts.h"
+#include "fake_processes.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -22,31 +22,13 @@ using testing::ScriptedPrompts;
 using testing::writeBytes;
 
 // The running editors of one machine, by process number.
-class Editors {
+class Editors : public testing::FakeProcesses {
 public:
-    void start(qint64 pid) {
-        const std::lock_guard lock(m_mutex);
-        m_running[pid] = true;
-    }
-    void end(qint64 pid) {
-        const std::lock_guard lock(m_mutex);
-        m_running.erase(pid);
-    }
-    PlanLock::ProcessProbe probe() {
-        return [this](qint64 pid) {
-            const std::lock_guard lock(m_mutex);
-            return ProcessInfo{m_running.count(pid) > 0, QDateTime(QDate(2020, 1, 1), QTime(9, 0))};
-        };
-    }
     // The guard of the editor with that number, running.
     std::unique_ptr<PlanFileGuard> editor(qint64 pid, const QString& user) {
         start(pid);
         return std::make_unique<PlanFileGuard>(PlanLockOwner{user, "plan-pc", pid, QDateTime::currentDateTime()}, probe());
     }
-
-private:
-    std::mutex m_mutex;
-    std::map<qint64, bool> m_running;
 };
 
 std::optional<PlanLockOwner> lockOwner(const QString& plan) {

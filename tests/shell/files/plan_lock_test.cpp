@@ -19,6 +19,7 @@
 
 #include "shell/files/plan_lock.h"
 #include "shell/files/plan_path.h"
+#include "fake_processes.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -49,29 +50,12 @@ void setModified(const QString& path, const QDateTime& time) {
     ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
-// The processes of one machine: each running one with its start. Safe to
-// ask from several threads.
-class Processes {
+// The processes of one machine; by default started the day before the locks.
+class Processes : public testing::FakeProcesses {
 public:
     void start(qint64 pid, QDateTime started = kLockTime.addDays(-1), std::optional<qint64> startTicks = std::nullopt) {
-        const std::lock_guard lock(m_mutex);
-        m_started[pid] = {true, started, startTicks};
+        FakeProcesses::start(pid, std::move(started), startTicks);
     }
-    void end(qint64 pid) {
-        const std::lock_guard lock(m_mutex);
-        m_started.erase(pid);
-    }
-    PlanLock::ProcessProbe probe() {
-        return [this](qint64 pid) {
-            const std::lock_guard lock(m_mutex);
-            const auto found = m_started.find(pid);
-            return found == m_started.end() ? ProcessInfo{} : found->second;
-        };
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<qint64, ProcessInfo> m_started;
 };
 
 // Two editors of one machine, both running.
