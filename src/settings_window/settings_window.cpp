@@ -1,6 +1,8 @@
 #include "settings_window/settings_window.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QScrollBar>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>

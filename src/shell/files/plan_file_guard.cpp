@@ -31,6 +31,11 @@ QString lockFailureText(const PlanLock::Taking& taking) {
     if (taking.failure == PlanLock::Failure::NameInUse) {
         return QStringLiteral("Под именем файла блокировки уже есть папка.");
     }
+    if (taking.failure == PlanLock::Failure::NameTooLong) {
+        return QStringLiteral("Имя плана так длинно, что имя файла блокировки не помещается в файловой системе: "
+                              "для плана с таким именем блокировку создать нельзя. Чтобы план блокировался, "
+                              "сохраните его под более коротким именем.");
+    }
     return writeFailureReason(taking.error);
 }
 

@@ -1,22 +1,29 @@
 #include "shell/files/plan_lock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <utility>
 
+#include "platform/file_identity.h"
+#include "platform/temporary_names.h"
 #include "shell/files/plan_path.h"
 
 namespace veredan {
@@ -29,6 +36,10 @@ constexpr qint64 kMaxLockFileBytes = 4096;
 // to about a second: a process counts as started after the lock only when it
 // started this much later.
 constexpr qint64 kStartSlackSeconds = 2;
+// A lock time written without its offset from UTC (older editors wrote the
+// local time) is read as this computer's local time, which is off the moment
+// meant by as much as a zone's offset from UTC.
+constexpr qint64 kMaxZoneOffsetSeconds = 14 * 3600;
 // Tries of taking a lock whose file changes under us (another editor takes
 // or drops it meanwhile) before the plan is left unlocked.
 constexpr int kTakeAttempts = 8;
@@ -42,19 +53,98 @@ constexpr int kWritingRereads = 10;
 constexpr int kWritingRereadPauseMs = 20;
 const QLatin1String kStartTicksKey("start=");
 const QByteArray kPreviousKey("previous=");
-// The lock texts kept of editors the lock was taken over from stay short: a
-// longer one keeps only its owner's line.
+// The earlier holders kept in a lock stay few and short: those beyond are left out.
 constexpr qsizetype kMaxPreviousBytes = 2048;
+constexpr int kMaxHolders = 16;
+// The side file whose flock() an editor holds while it reads a lock file of
+// the folder and changes it: one short name for the whole folder, whatever
+// the plans are called. No plan's lock (".~lock.<name>#") nor temporary file
+// (".~vrd" and ten letters) is ever so named.
+constexpr char kGuardName[] = ".~vrd.lock";
+// How long an editor waits for another to finish changing a lock of the
+// folder: a change takes moments; one held longer is held by no editor.
+constexpr std::chrono::seconds kGuardWait(5);
+constexpr std::chrono::milliseconds kGuardPause(2);
 
-QString withoutCommas(QString text) {
-    return text.replace(QLatin1Char(','), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+QString withoutSeparators(QString text) {
+    return text.replace(QLatin1Char(','), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
-// Which file stands under the lock's name: a file replaced meanwhile is another one.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+int writeAll(int fd, const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        written += n;
+    }
+    return 0;
+}
+
+// Lets the editors of this program change a folder's lock files one at a
+// time, each comparing the lock it read with the one it changes: held, it is
+// the flock() of the folder's side file (kGuardName). Whoever holds it
+// removes the side file as it lets go, so that nothing is left beside the
+// plans; an editor that got the flock of a side file no longer under that
+// name tries the one there now. The side file is made read-only: an flock
+// needs no more, and any user who may read the folder can hold it.
+class LockChangeGuard {
+public:
+    explicit LockChangeGuard(const QByteArray& lockName) : m_path(FolderOfPath(lockName) + '/' + kGuardName) {
+        const auto deadline = std::chrono::steady_clock::now() + kGuardWait;
+        for (;;) {
+            int fd = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) {
+                fd = ::open(m_path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0444);
+                if (fd < 0 && errno == EEXIST) continue;
+            }
+            if (fd < 0 && errno == EINTR) continue;
+            if (fd < 0) {
+                m_error = errno;
+                return;
+            }
+            struct stat opened {};
+            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+                m_error = S_ISDIR(opened.st_mode) ? EISDIR : EEXIST;
+                ::close(fd);
+                return;
+            }
+            int locked = 0;
+            while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(kGuardPause);
+            struct stat named {};
+            if (locked == 0 && ::lstat(m_path.constData(), &named) == 0 &&
+                FileIdentity::of(named) == FileIdentity::of(opened)) {
+                m_fd = fd;
+                return;
+            }
+            const int error = locked == 0 ? EWOULDBLOCK : errno;
+            ::close(fd);
+            if (std::chrono::steady_clock::now() >= deadline) {
+                m_error = error;
+                return;
+            }
+        }
+    }
+    ~LockChangeGuard() {
+        if (m_fd < 0) return;
+        ::unlink(m_path.constData());
+        ::close(m_fd);
+    }
+    LockChangeGuard(const LockChangeGuard&) = delete;
+    LockChangeGuard& operator=(const LockChangeGuard&) = delete;
+
+    // The system's error number when the guard could not be held; 0 while it is.
+    int error() const { return m_error; }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    int m_error = 0;
 };
 
 struct LockFileFound {
@@ -68,21 +158,19 @@ struct LockFileFound {
 
 // The lock file as it stands, without following a link and without waiting
 // on a FIFO or device put under its name.
-LockFileFound findLockFile(const QString& lockPath) {
+LockFileFound findLockFile(const QByteArray& name) {
     LockFileFound found;
-    const QByteArray name = QFile::encodeName(lockPath);
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0) return found;
     found.exists = true;
     found.folder = S_ISDIR(info.st_mode);
-    found.identity = {info.st_dev, info.st_ino};
+    found.identity = FileIdentity::of(info);
     if (!S_ISREG(info.st_mode)) return found;
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return found;
     // What was opened may have replaced what was looked at: it counts only when it is that regular file.
     struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        FileIdentity{opened.st_dev, opened.st_ino} == found.identity) {
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
         QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
         qsizetype length = 0;
         while (length < text.size()) {
@@ -101,34 +189,28 @@ LockFileFound findLockFile(const QString& lockPath) {
     return found;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, std::size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += n;
-    }
-    return true;
+// Whether the file under the lock's name is still the one seen: it has its
+// number and its text (the system may give a removed lock's number straight
+// to the next new file, but another editor's lock names another process or
+// another time).
+bool stillSeen(const QByteArray& name, const LockFileFound& seen) {
+    const LockFileFound now = findLockFile(name);
+    return now.exists && now.identity == seen.identity && now.text == seen.text;
 }
 
-// A new file beside the lock holding text, under a name no one else uses;
-// empty when none can be written.
-QByteArray writeSideFile(const QString& lockPath, const QByteArray& text) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const QByteArray name =
-            QFile::encodeName(lockPath) + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+// A new file beside the lock holding text, under a temporary name (see
+// TemporaryNameIn) put into side; the system's error number when none can be
+// written (side is then empty).
+int writeSideFile(const QByteArray& lockName, const QByteArray& text, const PlanLock::FileWriter& write,
+                  QByteArray& side) {
+    return MakeTemporaryIn(FolderOfPath(lockName), side, [&](const QByteArray& name) {
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return {};
-        const bool written = writeAll(fd, text);
-        if (::close(fd) != 0 || !written) {
-            ::unlink(name.constData());
-            return {};
-        }
-        return name;
-    }
-    return {};
+        if (fd < 0) return errno;
+        int error = write(fd, text);
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) ::unlink(name.constData());
+        return error == EEXIST ? EIO : error;
+    });
 }
 
 enum class Creation { Created, Exists, Failed };
@@ -141,66 +223,48 @@ struct Created {
 // text is written aside and linked under the lock's name, so that no other
 // editor ever reads a half written lock; where the folder cannot hold links
 // the lock file is created exclusively and written in place.
-Created createLockFile(const QString& lockPath, const QByteArray& text) {
-    const QByteArray name = QFile::encodeName(lockPath);
-    const QByteArray side = writeSideFile(lockPath, text);
-    if (!side.isEmpty()) {
+Created createLockFile(const QByteArray& name, const QByteArray& text, const PlanLock::FileWriter& write) {
+    QByteArray side;
+    if (writeSideFile(name, text, write, side) == 0) {
         const int linked = ::link(side.constData(), name.constData());
         const int linkError = errno;
         ::unlink(side.constData());
         if (linked == 0) return {Creation::Created};
         if (linkError == EEXIST) return {Creation::Exists};
+        if (linkError == ENAMETOOLONG) return {Creation::Failed, linkError};
     }
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return {errno == EEXIST ? Creation::Exists : Creation::Failed, errno};
-    const bool written = writeAll(fd, text);
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        const int error = written ? errno : writeError;
+    int error = write(fd, text);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
         ::unlink(name.constData());
         return {Creation::Failed, error};
     }
     return {Creation::Created};
 }
 
-// Removes the file under the lock's name when it is still the one seen: it
-// is moved aside first, and put back when another editor replaced it
-// meanwhile. A file is the one seen when it has its number and its text: the
-// system may give a removed lock's number straight to the next new file, but
-// another editor's lock names another process or another time. Returns the
-// system's error number when the file could not be moved (0 otherwise).
-int removeIfStill(const QString& lockPath, const LockFileFound& seen) {
-    const QByteArray name = QFile::encodeName(lockPath);
-    const QByteArray aside =
-        name + ".gone." + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    if (::rename(name.constData(), aside.constData()) != 0) return errno == ENOENT ? 0 : errno;
-    const LockFileFound moved = findLockFile(QFile::decodeName(aside));
-    if (moved.exists && moved.identity == seen.identity && moved.text == seen.text) {
-        ::unlink(aside.constData());
-        return 0;
-    }
-    // Not the one seen: back under its name, unless yet another lock stands there now.
-    if (::link(aside.constData(), name.constData()) != 0 && errno != EEXIST) {
-        ::rename(aside.constData(), name.constData());
-        return 0;
-    }
-    ::unlink(aside.constData());
-    return 0;
+// Removes the file under the lock's name when it is still the one seen.
+// Returns the system's error number when it could not be removed (0 otherwise).
+int removeIfStill(const QByteArray& name, const LockFileFound& seen) {
+    if (!stillSeen(name, seen)) return 0;
+    return ::unlink(name.constData()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 // Puts text under the lock's name in one step when the file there is still
-// the one seen. Between the look and the replacement another editor may
-// take the lock over: its line is then replaced, which names an editor that
-// still holds the plan rather than leaving it unlocked.
-void replaceIfStill(const QString& lockPath, const LockFileFound& seen, const QByteArray& text) {
-    const QByteArray side = writeSideFile(lockPath, text);
-    if (side.isEmpty()) {
-        removeIfStill(lockPath, seen);
-        return;
-    }
-    const LockFileFound now = findLockFile(lockPath);
-    const bool still = now.exists && now.identity == seen.identity && now.text == seen.text;
-    if (!still || ::rename(side.constData(), QFile::encodeName(lockPath).constData()) != 0) ::unlink(side.constData());
+// the one seen. Returns the system's error number when the text could not
+// be written: the file under the lock's name is then left as it is.
+int replaceIfStill(const QByteArray& name, const LockFileFound& seen, const QByteArray& text,
+                   const PlanLock::FileWriter& write) {
+    QByteArray side;
+    if (const int error = writeSideFile(name, text, write, side)) return error;
+    if (!stillSeen(name, seen) || ::rename(side.constData(), name.constData()) != 0) ::unlink(side.constData());
+    return 0;
+}
+
+PlanLock::Taking notTaken(int error) {
+    return {false, std::nullopt,
+            error == ENAMETOOLONG ? PlanLock::Failure::NameTooLong : PlanLock::Failure::CannotWrite, error};
 }
 
 // The time with its offset from UTC, which ISO form writes only for a time so given.
@@ -208,11 +272,61 @@ QString isoTimeWithOffset(const QDateTime& time) {
     return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate) : QString();
 }
 
+// The owner lines a lock text names, each without its end of line: its
+// owner's first, then those of the earlier holders it was taken over from,
+// nearest first. Each earlier holder is a line "previous=" and its owner
+// line with tabs for commas; the editors before kept the earlier holder's
+// whole lock text in base64 instead, itself naming those before it, and such
+// locks are read too.
+QList<QByteArray> holderLines(const QByteArray& text) {
+    const QList<QByteArray> lines = text.left(kMaxLockFileBytes).split('\n');
+    QList<QByteArray> holders{lines.constFirst()};
+    for (qsizetype i = 1; i < lines.size() && holders.size() < kMaxHolders; ++i) {
+        if (!lines[i].startsWith(kPreviousKey)) continue;
+        const QByteArray value = lines[i].mid(kPreviousKey.size());
+        if (value.contains('\t')) {
+            holders.append(QByteArray(value).replace('\t', ','));
+            continue;
+        }
+        // Decoded, the nested text is shorter than the line holding it: the reading ends.
+        holders.append(holderLines(QByteArray::fromBase64(value.trimmed())));
+    }
+    if (holders.size() > kMaxHolders) holders.resize(kMaxHolders);
+    return holders;
+}
+
+// The lock text of holders as holderLines() reads them: the first line as
+// it stands, the earlier holders that name an editor after it, as many as fit.
+QByteArray lockTextOf(const QList<QByteArray>& holders) {
+    if (holders.isEmpty()) return {};
+    QByteArray text = holders.constFirst() + '\n';
+    qsizetype previousBytes = 0;
+    for (qsizetype i = 1; i < holders.size(); ++i) {
+        if (holders[i].contains('\t') || !ParsePlanLockText(holders[i])) continue;
+        // Tabs for commas: an older editor, which reads four comma-separated fields of the whole text, still does.
+        const QByteArray line = kPreviousKey + QByteArray(holders[i]).replace(',', '\t') + '\n';
+        previousBytes += line.size();
+        if (previousBytes > kMaxPreviousBytes) break;
+        text += line;
+    }
+    return text;
+}
+
 }  // namespace
 
 PlanLockOwner PlanLockOwner::thisProcess() {
     PlanLockOwner owner;
     owner.user = qEnvironmentVariable("USER");
+#if defined(Q_OS_UNIX)
+    if (owner.user.isEmpty()) {
+        // The user as the system's user database names the one this process runs as.
+        std::array<char, 4096> buffer{};
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            owner.user = QString::fromLocal8Bit(found->pw_name);
+    }
+#endif
     if (owner.user.isEmpty()) owner.user = qEnvironmentVariable("USERNAME");
     owner.host = QSysInfo::machineHostName();
     owner.pid = QCoreApplication::applicationPid();
@@ -229,21 +343,13 @@ QString PlanLockPath(const QString& planPath) {
 QByteArray PlanLockText(const PlanLockOwner& owner, const QByteArray& previous) {
     QString since = isoTimeWithOffset(owner.since);
     if (owner.startTicks) since += QLatin1Char(' ') + kStartTicksKey + QString::number(*owner.startTicks);
-    QByteArray text = (withoutCommas(owner.user) + QLatin1Char(',') + withoutCommas(owner.host) + QLatin1Char(',') +
-                       QString::number(owner.pid) + QLatin1Char(',') + since + QLatin1Char('\n'))
-                          .toUtf8();
-    if (previous.isEmpty()) return text;
-    const QByteArray kept = previous.size() > kMaxPreviousBytes ? previous.left(previous.indexOf('\n') + 1) : previous;
-    // Base64 holds no comma and no line break: an older editor still reads four fields.
-    return text + kPreviousKey + kept.toBase64() + '\n';
+    const QByteArray line = (withoutSeparators(owner.user) + QLatin1Char(',') + withoutSeparators(owner.host) +
+                             QLatin1Char(',') + QString::number(owner.pid) + QLatin1Char(',') + since)
+                                .toUtf8();
+    return lockTextOf(QList<QByteArray>{line} + (previous.isEmpty() ? QList<QByteArray>() : holderLines(previous)));
 }
 
-QByteArray PreviousPlanLockText(const QByteArray& text) {
-    for (const QByteArray& line : text.split('\n')) {
-        if (line.startsWith(kPreviousKey)) return QByteArray::fromBase64(line.mid(kPreviousKey.size()).trimmed());
-    }
-    return {};
-}
+QByteArray PreviousPlanLockText(const QByteArray& text) { return lockTextOf(holderLines(text).mid(1)); }
 
 std::optional<PlanLockOwner> ParsePlanLockText(const QByteArray& text) {
     // The owner's line: the first, as older editors wrote a lock's only line.
@@ -273,17 +379,22 @@ bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const Pr
     if (!process.running) return false;
     // The start in ticks tells the process itself, whatever the clock did since the lock was written.
     if (owner.startTicks && process.startTicks) return *owner.startTicks == *process.startTicks;
-    const bool startedLater = process.started.isValid() && owner.since.isValid() &&
-                              process.started > owner.since.addSecs(kStartSlackSeconds);
+    const qint64 slack =
+        kStartSlackSeconds + (owner.since.timeSpec() == Qt::LocalTime ? kMaxZoneOffsetSeconds : 0);
+    const bool startedLater =
+        process.started.isValid() && owner.since.isValid() && process.started > owner.since.addSecs(slack);
     return !startedLater;
 }
 
-PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe) : m_me(std::move(me)), m_probe(std::move(probe)) {}
+PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, FileWriter write)
+    : m_me(std::move(me)), m_probe(std::move(probe)), m_write(write ? std::move(write) : FileWriter(writeAll)) {}
 
 PlanLock::~PlanLock() { drop(); }
 
 std::optional<PlanLockOwner> PlanLock::liveOwner(const std::optional<PlanLockOwner>& named) const {
     if (!named || named->sameProcess(m_me)) return std::nullopt;
+    // Our number in a lock that is not ours: the earlier process given that number has ended.
+    if (named->host == m_me.host && named->pid == m_me.pid) return std::nullopt;
     const ProcessInfo process = named->host == m_me.host ? m_probe(named->pid) : ProcessInfo{};
     if (!PlanLockAlive(*named, m_me.host, process)) return std::nullopt;
     return named;
@@ -292,7 +403,7 @@ std::optional<PlanLockOwner> PlanLock::liveOwner(const std::optional<PlanLockOwn
 bool PlanLock::holds(const QString& planPath) const { return !m_plan.isEmpty() && SamePlanFile(m_plan, planPath); }
 
 std::optional<PlanLockOwner> PlanLock::heldByOther(const QString& planPath) const {
-    const LockFileFound found = findLockFile(PlanLockPath(planPath));
+    const LockFileFound found = findLockFile(QFile::encodeName(PlanLockPath(planPath)));
     if (found.writing) return PlanLockOwner{};
     return liveOwner(found.owner);
 }
@@ -301,25 +412,41 @@ PlanLock::Taking PlanLock::createLock(const QString& lockPath, bool held) {
     PlanLockOwner me = m_me;
     me.since = QDateTime::currentDateTime();
     const QByteArray text = PlanLockText(me);
+    const QByteArray name = QFile::encodeName(lockPath);
+    // The taking when the lock found holds the plan: none when it is left over or names nobody.
+    const auto heldBy = [&](const LockFileFound& found) -> std::optional<Taking> {
+        // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
+        if (found.owner && found.owner->sameProcess(m_me)) return Taking{held, held ? std::nullopt : found.owner};
+        if (std::optional<PlanLockOwner> holder = liveOwner(found.owner)) return Taking{held, std::move(holder)};
+        return std::nullopt;
+    };
     int rereads = 0;
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
-        const Created created = createLockFile(lockPath, text);
-        if (created.result == Creation::Created) return {true};
-        if (created.result == Creation::Failed) return {false, std::nullopt, Failure::CannotWrite, created.error};
-        const LockFileFound found = findLockFile(lockPath);
-        if (!found.exists) continue;  // dropped meanwhile
-        if (found.folder) return {false, std::nullopt, Failure::NameInUse};
-        if (found.writing) {
-            if (++rereads > kWritingRereads) return {false, PlanLockOwner{}};
-            QThread::msleep(kWritingRereadPauseMs);
-            --attempt;
-            continue;
+        {
+            const LockChangeGuard guard(name);
+            if (guard.error()) {
+                // No lock can be made or changed here, but one there still names who holds the plan.
+                const LockFileFound found = findLockFile(name);
+                if (found.writing) return {false, PlanLockOwner{}};
+                return heldBy(found).value_or(notTaken(guard.error()));
+            }
+            const Created created = createLockFile(name, text, m_write);
+            if (created.result == Creation::Created) return {true};
+            if (created.result == Creation::Failed) return notTaken(created.error);
+            const LockFileFound found = findLockFile(name);
+            if (!found.exists) continue;  // dropped meanwhile by an editor that takes no guard
+            if (found.folder) return {false, std::nullopt, Failure::NameInUse};
+            if (!found.writing) {
+                if (std::optional<Taking> taking = heldBy(found)) return *taking;
+                // Left over, or naming nobody: taken over.
+                if (const int error = removeIfStill(name, found)) return notTaken(error);
+                continue;
+            }
         }
-        // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
-        if (found.owner && found.owner->sameProcess(m_me)) return {held, held ? std::nullopt : found.owner};
-        if (std::optional<PlanLockOwner> holder = liveOwner(found.owner)) return {held, std::move(holder)};
-        // Left over, or naming nobody: taken over, unless another editor took it meanwhile.
-        if (const int error = removeIfStill(lockPath, found)) return {false, std::nullopt, Failure::CannotWrite, error};
+        // Being written by an editor that takes no guard: read again in a moment, the guard let go meanwhile.
+        if (++rereads > kWritingRereads) return {false, PlanLockOwner{}};
+        QThread::msleep(kWritingRereadPauseMs);
+        --attempt;
     }
     return {false, std::nullopt, Failure::CannotWrite};
 }
@@ -344,15 +471,18 @@ PlanLock::Taking PlanLock::take(const QString& planPath) {
 bool PlanLock::takeOver(const QString& planPath) {
     if (!holds(planPath)) drop();
     const QString lockPath = PlanLockPath(planPath);
+    const QByteArray name = QFile::encodeName(lockPath);
+    const LockChangeGuard guard(name);
+    if (guard.error()) return false;
     // The editor it is taken from gets it back when this one lets the plan go.
-    const LockFileFound found = findLockFile(lockPath);
+    const LockFileFound found = findLockFile(name);
     PlanLockOwner me = m_me;
     me.since = QDateTime::currentDateTime();
-    const QByteArray side =
-        writeSideFile(lockPath, PlanLockText(me, liveOwner(found.owner) ? found.text : QByteArray()));
-    if (side.isEmpty()) return false;
+    QByteArray side;
+    if (writeSideFile(name, PlanLockText(me, liveOwner(found.owner) ? found.text : QByteArray()), m_write, side) != 0)
+        return false;
     // The rename replaces whatever regular file or link stands there, in one step.
-    if (::rename(side.constData(), QFile::encodeName(lockPath).constData()) != 0) {
+    if (::rename(side.constData(), name.constData()) != 0) {
         ::unlink(side.constData());
         return false;
     }
@@ -369,40 +499,46 @@ void PlanLock::takeFrom(PlanLock& other) {
 }
 
 QByteArray PlanLock::handedBackText(const QByteArray& text) const {
-    // Each text kept is shorter than the one keeping it: the walk ends.
-    for (QByteArray previous = PreviousPlanLockText(text); !previous.isEmpty();
-         previous = PreviousPlanLockText(previous)) {
-        const std::optional<PlanLockOwner> owner = ParsePlanLockText(previous);
+    const QList<QByteArray> holders = holderLines(text);
+    for (qsizetype i = 1; i < holders.size(); ++i) {
+        const std::optional<PlanLockOwner> owner = ParsePlanLockText(holders[i]);
         if (owner && owner->sameProcess(m_me)) continue;
-        if (liveOwner(owner)) return previous;
+        if (liveOwner(owner)) return withoutMe(lockTextOf(holders.mid(i)));
     }
     return {};
 }
 
 QByteArray PlanLock::withoutMe(const QByteArray& text) const {
-    const QByteArray previous = PreviousPlanLockText(text);
-    if (previous.isEmpty()) return text;
-    const std::optional<PlanLockOwner> owner = ParsePlanLockText(previous);
-    const QByteArray rest = owner && owner->sameProcess(m_me) ? PreviousPlanLockText(previous) : withoutMe(previous);
-    const QByteArray ownLine = text.left(text.indexOf('\n') + 1);
-    return rest.isEmpty() ? ownLine : ownLine + kPreviousKey + rest.toBase64() + '\n';
+    QList<QByteArray> holders = holderLines(text);
+    const qsizetype before = holders.size();
+    holders.erase(std::remove_if(holders.begin() + 1, holders.end(),
+                                 [this](const QByteArray& line) {
+                                     const std::optional<PlanLockOwner> owner = ParsePlanLockText(line);
+                                     return owner && owner->sameProcess(m_me);
+                                 }),
+                  holders.end());
+    return holders.size() == before ? text : lockTextOf(holders);
 }
 
 void PlanLock::drop() {
     if (m_plan.isEmpty()) return;
-    const QString lockPath = std::exchange(m_lockPath, QString());
+    const QByteArray name = QFile::encodeName(std::exchange(m_lockPath, QString()));
     m_plan.clear();
-    const LockFileFound found = findLockFile(lockPath);
+    // Without the guard the lock is left as it is: once this editor has ended, the next takes it over.
+    const LockChangeGuard guard(name);
+    if (guard.error()) return;
+    const LockFileFound found = findLockFile(name);
     if (!found.owner) return;
     if (!found.owner->sameProcess(m_me)) {
-        // Another editor took the lock over meanwhile: it stays theirs, without us to give it back to.
+        // Another editor took the lock over meanwhile: it stays theirs, without us to give it back to - or,
+        // where that cannot be written, exactly as it is.
         const QByteArray without = withoutMe(found.text);
-        if (without != found.text) replaceIfStill(lockPath, found, without);
+        if (without != found.text) replaceIfStill(name, found, without, m_write);
         return;
     }
+    // Ours: given back to the editor it was taken from, else (or where that cannot be written) removed.
     const QByteArray handedBack = handedBackText(found.text);
-    if (!handedBack.isEmpty()) replaceIfStill(lockPath, found, handedBack);
-    else removeIfStill(lockPath, found);
+    if (handedBack.isEmpty() || replaceIfStill(name, found, handedBack, m_write) != 0) removeIfStill(name, found);
 }
 
 PlanFileStamp PlanFileStamp::of(const QString& path) {

@@ -26,11 +26,12 @@ struct PlanLockOwner {
 
     // This process, as of now.
     static PlanLockOwner thisProcess();
-    // The same process of the same machine (the time does not count; the
-    // start does where both tell it).
+    // The same process of the same machine: the same number and the same
+    // start (the time does not count). A lock that tells no start names
+    // this process only where this process's start is not known either: with
+    // the start known, its number is another, earlier process's.
     bool sameProcess(const PlanLockOwner& other) const {
-        return pid == other.pid && host == other.host &&
-               (!startTicks || !other.startTicks || *startTicks == *other.startTicks);
+        return pid == other.pid && host == other.host && startTicks == other.startTicks;
     }
     // False for the editor of a lock file still being written, which names
     // no one yet.
@@ -43,22 +44,28 @@ struct PlanLockOwner {
 QString PlanLockPath(const QString& planPath);
 
 // The lock file's text: the line "user,host,pid,since start=ticks\n" in
-// UTF-8, commas in the names replaced by blanks. "since" is the ISO time with
-// its offset from UTC ("2026-12-14T09:15:00+10:00"), so that an editor in
-// another time zone reads the same moment; " start=ticks" is left out when
-// the start is not known. A lock taken over from an editor still editing
-// keeps that editor's lock text on a second line, "previous=" and the text in
-// base64, to be given back to it. An older editor, which reads four
-// comma-separated fields of the whole text, finds the owner in it and takes
-// the rest of the fourth field for an unknown time: it holds the lock while
-// that process runs.
+// UTF-8, commas, tabs and line breaks in the names replaced by blanks.
+// "since" is the ISO time with its offset from UTC
+// ("2026-12-14T09:15:00+10:00"), so that an editor in another time zone
+// reads the same moment; " start=ticks" is left out when the start is not
+// known. A lock taken over from an editor still editing keeps the earlier
+// holders, to be given back to, on the lines after: "previous=" and one
+// holder's line with tabs for its commas, nearest first (previous is the
+// lock text of the holder it is taken over from). An older editor, which
+// reads four comma-separated fields of the whole text, finds the owner in
+// it and takes the rest of the fourth field for an unknown time: it holds
+// the lock while that process runs.
 QByteArray PlanLockText(const PlanLockOwner& owner, const QByteArray& previous = {});
 
 // The owner a lock file names; none when the text is not such a line (an
 // empty, foreign or damaged lock file names nobody and is taken over). A
-// time without an offset, as older editors wrote it, is the local time.
+// time without an offset, as older editors wrote it, is the local time
+// (Qt::LocalTime), which tells the moment meant only to within a zone's
+// offset from UTC.
 std::optional<PlanLockOwner> ParsePlanLockText(const QByteArray& text);
-// The lock text of the editor a lock was taken over from; empty for none.
+// The lock text of the editor a lock was taken over from, naming the holders
+// before it; empty for none. Also read from the form the editors before
+// wrote, the earlier holder's whole lock text in base64.
 QByteArray PreviousPlanLockText(const QByteArray& text);
 
 // Whether a lock names an editor that still holds it: a lock of this
@@ -66,8 +73,9 @@ QByteArray PreviousPlanLockText(const QByteArray& text);
 // another process (the number was handed out again, typically after a
 // restart), is left over from an editor that crashed. Another process is
 // told by its start in ticks where the lock records it, else by its start
-// after the lock's time. Whether a process of another machine runs cannot be
-// known: its lock holds.
+// after the lock's time (by more than any zone's offset from UTC, 14 hours,
+// where the lock's time has no offset). Whether a process of another machine
+// runs cannot be known: its lock holds.
 bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const ProcessInfo& process);
 
 // The lock of one plan file, held by this editor while the plan is open.
@@ -83,11 +91,23 @@ bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const Pr
 // the file while it still names us; a lock taken over from an editor that
 // still runs is given back to it instead. Where the lock file cannot be made
 // the plan stays unlocked and the taking says why.
+//
+// Editors of this program change a lock file one at a time (see
+// LockChangeGuard in the source), each comparing the file under the lock's
+// name with the one it read at the moment of the change: a lock is removed
+// or replaced only while it is the very one read, so that of any number of
+// editors taking a plan with a left-over lock exactly one holds it. Where the
+// folder takes none of that, or the new text cannot be written, another
+// editor's lock stays exactly as it is.
 class PlanLock {
 public:
     using ProcessProbe = std::function<ProcessInfo(qint64 pid)>;
+    // Writes all the bytes to the open file: 0, or the system's error number.
+    using FileWriter = std::function<int(int fd, const QByteArray& bytes)>;
 
-    explicit PlanLock(PlanLockOwner me = PlanLockOwner::thisProcess(), ProcessProbe probe = ProcessOfThisComputer);
+    // write is how the lock's files are written; none: straight to the disk.
+    explicit PlanLock(PlanLockOwner me = PlanLockOwner::thisProcess(), ProcessProbe probe = ProcessOfThisComputer,
+                      FileWriter write = nullptr);
     ~PlanLock();
     PlanLock(const PlanLock&) = delete;
     PlanLock& operator=(const PlanLock&) = delete;
@@ -102,6 +122,7 @@ public:
         None,
         NameInUse,  // a folder stands under the lock's name
         CannotWrite,  // the folder takes no new file (see error)
+        NameTooLong,  // the lock's name is longer than the file system allows
     };
     struct Taking {
         bool taken = false;
@@ -149,6 +170,7 @@ private:
 
     PlanLockOwner m_me;
     ProcessProbe m_probe;
+    FileWriter m_write;
     QString m_plan;
     QString m_lockPath;
 };

@@ -8,21 +8,17 @@
 
 #include <optional>
 
+#include "platform/file_identity.h"
+
 namespace veredan {
 
 namespace {
 
-struct FileNumber {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileNumber&) const = default;
-};
-
 // The file a path leads to, links followed; none when there is none.
-std::optional<FileNumber> fileNumber(const QString& path) {
+std::optional<FileIdentity> fileIdentity(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
-    return FileNumber{info.st_dev, info.st_ino};
+    return FileIdentity::of(info);
 }
 
 QString cleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
@@ -41,14 +37,14 @@ QString RealPlanPath(const QString& path) {
 bool SamePlanFile(const QString& first, const QString& second) {
     if (first.isEmpty() || second.isEmpty()) return false;
     if (cleanAbsolute(first) == cleanAbsolute(second)) return true;
-    const std::optional<FileNumber> firstFile = fileNumber(first);
-    const std::optional<FileNumber> secondFile = fileNumber(second);
+    const std::optional<FileIdentity> firstFile = fileIdentity(first);
+    const std::optional<FileIdentity> secondFile = fileIdentity(second);
     if (firstFile || secondFile) return firstFile == secondFile;
     // Neither is there yet: one name in one folder.
     const QFileInfo firstInfo(first), secondInfo(second);
     if (firstInfo.fileName() != secondInfo.fileName()) return false;
-    const std::optional<FileNumber> firstFolder = fileNumber(firstInfo.absolutePath());
-    return firstFolder && firstFolder == fileNumber(secondInfo.absolutePath());
+    const std::optional<FileIdentity> firstFolder = fileIdentity(firstInfo.absolutePath());
+    return firstFolder && firstFolder == fileIdentity(secondInfo.absolutePath());
 }
 
 }  // namespace veredan

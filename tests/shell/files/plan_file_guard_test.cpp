@@ -122,22 +122,26 @@ TEST(PlanFileGuard, AnEditorOpeningAnywayGivesTheLockBackWhenItCloses) {
 
 // Where no lock file can be made the plan opens for editing, and the user is told why.
 TEST(PlanFileGuard, APlanThatCannotBeLockedOpensWithThatSaid) {
+    enum Kind { FolderUnderTheLocksName, ReadOnlyFolder, NameTooLongForALock };
     const struct {
         const char* what;
-        bool readOnlyFolder;  // else a folder stands under the lock's name
+        Kind kind;
         const char* reason;
     } cases[] = {
-        {"a folder under the lock's name", false, "Под именем файла блокировки уже есть папка."},
-        {"a read-only folder", true, "Нет прав на запись в эту папку"},
+        {"a folder under the lock's name", FolderUnderTheLocksName, "Под именем файла блокировки уже есть папка."},
+        {"a read-only folder", ReadOnlyFolder, "Нет прав на запись в эту папку"},
+        {"a plan named by 123 letters", NameTooLongForALock, "для плана с таким именем блокировку создать нельзя"},
     };
     for (const auto& c : cases) {
-        if (c.readOnlyFolder && ::geteuid() == 0) continue;  // the superuser writes anywhere
+        if (c.kind == ReadOnlyFolder && ::geteuid() == 0) continue;  // the superuser writes anywhere
         QTemporaryDir dir;
-        const QString plan = dir.filePath("План 1.vrd");
+        // 250 bytes: the plan's name fits the file system, its lock's does not.
+        const QString plan = dir.filePath(c.kind == NameTooLongForALock ? QString(123, QChar(0x43F)) + ".vrd"
+                                                                         : QStringLiteral("План 1.vrd"));
         writeBytes(plan, "plan");
-        if (c.readOnlyFolder) {
+        if (c.kind == ReadOnlyFolder) {
             ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        } else {
+        } else if (c.kind == FolderUnderTheLocksName) {
             ASSERT_TRUE(QDir().mkdir(PlanLockPath(plan)));
         }
         Editors editors;

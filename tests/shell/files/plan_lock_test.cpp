@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +151,36 @@ TEST(PlanLockFile, ReadsTheLinesOfOlderEditorsAndTheyReadItsLines) {
     EXPECT_EQ(timed->since, inZone(kUtc));
 }
 
+// A lock in the old form, its time the writer's local time without an offset,
+// is read as this computer's local time: the writer's clock may have run in
+// any zone, so a live holder holds it unless it started later than the lock's
+// time by more than any zone's offset from UTC.
+TEST(PlanLockFile, AnOldFormLockHoldsUnlessItsProcessStartedLaterThanAnyZoneAllows) {
+    const int here = kLockTime.offsetFromUtc();
+    const struct {
+        const char* what;
+        int writerAheadOfHere;     // the writer's zone, ahead of this one's
+        qint64 startedSecondsAfter;  // the process's start, after the lock was taken
+        bool alive;
+    } cases[] = {
+        {"written here, its holder started before", 0, -60, true},
+        {"written 12 h behind, its holder started before", -12 * 3600, -300, true},
+        {"written 12 h ahead, its holder started before", 12 * 3600, -300, true},
+        {"written 11 h behind, its number taken 2 h later", -11 * 3600, 2 * 3600, true},
+        {"written here, its number taken 15 h later", 0, 15 * 3600, false},
+        {"written 12 h ahead, its number taken a day later", 12 * 3600, 27 * 3600, false},
+        {"written here, its number taken days later", 0, 3 * 24 * 3600, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<PlanLockOwner> read = ParsePlanLockText("ivanov,plan-pc,100,2026-12-14T09:15:00\n");
+        ASSERT_TRUE(read);
+        // The moment the writer meant: 09:15 as its own clock showed it.
+        const QDateTime taken(QDate(2026, 12, 14), QTime(9, 15), QTimeZone(here + c.writerAheadOfHere));
+        const ProcessInfo process{true, taken.addSecs(c.startedSecondsAfter).toLocalTime()};
+        EXPECT_EQ(PlanLockAlive(*read, "plan-pc", process), c.alive) << c.what;
+    }
+}
+
 // A lock written by an editor whose clock runs in one zone, read by an editor
 // of another zone: the holder's start and the lock's time are one moment
 // wherever they are read.
@@ -202,8 +233,10 @@ TEST(PlanLockFile, ALockHoldsWhileItsProcessRunsSinceBeforeIt) {
         {"its start recorded, the process's unknown", "plan-pc", 500, {true, kLockTime.addSecs(60)}, false},
         {"its start not recorded, the process's known", "plan-pc", {}, {true, kLockTime.addSecs(-60), 400}, true},
     };
+    // The lock's time as this editor writes it, with its offset.
+    const QDateTime lockTime = kLockTime.toOffsetFromUtc(kLockTime.offsetFromUtc());
     for (const auto& c : cases) {
-        EXPECT_EQ(PlanLockAlive(owner("ivanov", c.host, 100, kLockTime, c.lockTicks), "plan-pc", c.process), c.alive)
+        EXPECT_EQ(PlanLockAlive(owner("ivanov", c.host, 100, lockTime, c.lockTicks), "plan-pc", c.process), c.alive)
             << c.what;
     }
     EXPECT_TRUE(PlanLockAlive(owner("ivanov", "plan-pc", 100, QDateTime()), "plan-pc", {true, kLockTime}))
@@ -384,6 +417,24 @@ TEST(PlanLockFile, WhatIsNoRegularFileUnderTheLocksNameNamesNobody) {
     EXPECT_EQ(lockOwner(plan)->pid, 200);
     EXPECT_EQ(readBytes(elsewhere), otherLock);
 
+    // Where no lock of the folder can be changed (a folder stands under the
+    // name of the side file that lets editors change locks one at a time), a
+    // live editor's lock still holds, and a left-over one is left as it is.
+    editors.second.drop();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(".~vrd.lock"));
+    for (const qint64 pid : {100, 300}) {
+        const QByteArray lock = PlanLockText(owner("ivanov", "plan-pc", pid));
+        writeBytes(PlanLockPath(plan), lock);
+        const PlanLock::Taking taking = editors.second.take(plan);
+        EXPECT_FALSE(taking.taken) << pid;
+        EXPECT_EQ(taking.holder ? taking.holder->pid : 0, pid == 100 ? 100 : 0) << pid;
+        EXPECT_EQ(taking.failure, pid == 100 ? PlanLock::Failure::None : PlanLock::Failure::CannotWrite) << pid;
+        EXPECT_FALSE(editors.second.takeOver(plan)) << pid;
+        EXPECT_EQ(readBytes(PlanLockPath(plan)), lock) << pid;
+    }
+    ASSERT_TRUE(QDir(dir.path()).rmdir(".~vrd.lock"));
+    ASSERT_TRUE(QFile::remove(PlanLockPath(plan)));
+
     // A folder under the lock's name takes no lock: the plan stays unlocked, unasked.
     editors.second.drop();
     ASSERT_TRUE(QDir(dir.path()).mkdir(QFileInfo(PlanLockPath(plan)).fileName()));
@@ -507,9 +558,16 @@ TEST(PlanLockFile, ALockOfThisVeryProcessIsNeverLeftOver) {
     window.drop();
 
     // The same number in a lock an earlier process left, its start another: left over.
-    writeBytes(PlanLockPath(plan), PlanLockText(owner("ivanov", "plan-pc", 100, kLockTime, 400)));
-    EXPECT_TRUE(window.take(plan).taken);
-    EXPECT_EQ(lockOwner(plan)->startTicks, 500);
+    // The same number in a lock that tells no start, an older editor's: not
+    // this process, which tells its start, and that editor has ended.
+    for (const std::optional<qint64> earlier : {std::optional<qint64>(400), std::optional<qint64>()}) {
+        writeBytes(PlanLockPath(plan), PlanLockText(owner("ivanov", "plan-pc", 100, kLockTime, earlier)));
+        EXPECT_FALSE(otherWindow.heldByOther(plan));
+        EXPECT_TRUE(window.take(plan).taken);
+        EXPECT_EQ(lockOwner(plan)->startTicks, 500);
+        window.drop();
+        EXPECT_FALSE(QFile::exists(PlanLockPath(plan)));
+    }
 }
 
 TEST(PlanLockFile, TakingTheHeldPlanAgainMakesItsLockAnewWhenItWentWithItsFolder) {
@@ -650,6 +708,142 @@ TEST(PlanLockFile, AFolderThatTakesNoNewFileSaysWhy) {
     EXPECT_FALSE(taking.holder);
     EXPECT_EQ(taking.failure, PlanLock::Failure::CannotWrite);
     EXPECT_EQ(taking.error, EACCES);
+}
+
+// A plan whose name fits the file system is locked, and its left-over lock
+// taken over, up to the longest name whose lock's name fits too; beyond,
+// the taking says the lock's name is too long, and nothing is left.
+TEST(PlanLockFile, APlanOfAnyNameIsLockedWhereItsLocksNameFits) {
+    for (const int bytes : {240, 246, 247, 248, 250, 255}) {
+        QTemporaryDir dir;
+        // "План" (8 bytes) and letters up to the length, ".vrd" last.
+        const QString name = QStringLiteral("План") + QString(bytes - 12, QLatin1Char('x')) + QStringLiteral(".vrd");
+        ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+        const QString plan = dir.filePath(name);
+        writeBytes(plan, "plan");
+        const bool lockFits = bytes + 8 <= 255;  // ".~lock." and "#"
+        TwoEditors editors;
+        if (lockFits) writeBytes(PlanLockPath(plan), PlanLockText(owner("sidorov", "plan-pc", 300)));
+        const PlanLock::Taking taking = editors.first.take(plan);
+        EXPECT_EQ(taking.taken, lockFits) << bytes;
+        if (lockFits) {
+            EXPECT_EQ(lockOwner(plan)->pid, 100) << bytes;
+            EXPECT_EQ(editors.second.take(plan).holder->pid, 100) << bytes;
+            ASSERT_TRUE(editors.second.takeOver(plan)) << bytes;
+            editors.second.drop();
+            EXPECT_EQ(lockOwner(plan)->pid, 100) << bytes;
+            editors.first.drop();
+        } else {
+            EXPECT_FALSE(taking.holder) << bytes;
+            EXPECT_EQ(taking.failure, PlanLock::Failure::NameTooLong) << bytes;
+            EXPECT_EQ(taking.error, ENAMETOOLONG) << bytes;
+            EXPECT_FALSE(editors.first.takeOver(plan)) << bytes;
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name}) << bytes;
+    }
+}
+
+// Where the disk takes no more, an editor letting the plan go cannot write
+// the lock another editor took over from it without itself: that lock stays
+// exactly as it is, and a third editor is told of the one editing.
+TEST(PlanLockFile, AFullDiskLeavesAnotherEditorsLockAsItIs) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План 1.vrd");
+    writeBytes(plan, "plan");
+    Processes processes;
+    for (const qint64 pid : {100, 200, 300}) processes.start(pid);
+    bool diskFull = false;
+    const PlanLock::FileWriter write = [&diskFull](int fd, const QByteArray& bytes) {
+        if (diskFull) return ENOSPC;
+        return ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size() ? 0 : EIO;
+    };
+    PlanLock first(owner("ivanov", "plan-pc", 100), processes.probe(), write);
+    PlanLock second(owner("petrov", "plan-pc", 200), processes.probe(), write);
+    PlanLock third(owner("sidorov", "plan-pc", 300), processes.probe(), write);
+    ASSERT_TRUE(first.take(plan).taken);
+    ASSERT_TRUE(second.takeOver(plan));
+    const QByteArray secondsLock = readBytes(PlanLockPath(plan));
+    ASSERT_EQ(ParsePlanLockText(PreviousPlanLockText(secondsLock))->pid, 100);
+
+    diskFull = true;
+    first.drop();
+    EXPECT_EQ(readBytes(PlanLockPath(plan)), secondsLock);
+    const PlanLock::Taking refused = third.take(plan);
+    EXPECT_FALSE(refused.taken);
+    ASSERT_TRUE(refused.holder);
+    EXPECT_EQ(refused.holder->pid, 200);
+    // Nor can the third take it over: the lock stays the second's.
+    EXPECT_FALSE(third.takeOver(plan));
+    EXPECT_EQ(readBytes(PlanLockPath(plan)), secondsLock);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+
+    // Its own lock, which it cannot hand back to the first while the disk is full, the second removes.
+    diskFull = false;
+    ASSERT_TRUE(first.takeOver(plan));
+    ASSERT_TRUE(second.takeOver(plan));
+    diskFull = true;
+    second.drop();
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan)));
+}
+
+// The earlier holders a lock keeps are one flat list, nearest first, each on
+// a line of its own that an older editor does not count among the owner's
+// fields; locks that keep them nested, as the editors before wrote them, are
+// read as well, and handed back alike.
+TEST(PlanLockFile, ALockKeepsItsEarlierHoldersAsAFlatList) {
+    const QByteArray first = PlanLockText(owner("ivanov", "plan-pc", 100, inZone(kUtc), 11));
+    const QByteArray second = PlanLockText(owner("petrov", "plan-pc", 200, inZone(kUtc), 22), first);
+    const QByteArray third = PlanLockText(owner("sidorov", "plan-pc", 300, inZone(kUtc), 33), second);
+    EXPECT_EQ(third,
+              "sidorov,plan-pc,300,2026-12-14T09:15:00Z start=33\n"
+              "previous=petrov\tplan-pc\t200\t2026-12-14T09:15:00Z start=22\n"
+              "previous=ivanov\tplan-pc\t100\t2026-12-14T09:15:00Z start=11\n");
+    EXPECT_EQ(third.count(','), 3);
+
+    const QByteArray nested = "sidorov,plan-pc,300,2026-12-14T09:15:00Z start=33\nprevious=" +
+                              QByteArray("petrov,plan-pc,200,2026-12-14T09:15:00Z start=22\nprevious=" +
+                                         first.toBase64() + '\n')
+                                  .toBase64() +
+                              '\n';
+    for (const QByteArray& text : {third, nested}) {
+        EXPECT_EQ(PreviousPlanLockText(text), second) << text.constData();
+        EXPECT_EQ(PreviousPlanLockText(PreviousPlanLockText(text)), first) << text.constData();
+        EXPECT_EQ(PreviousPlanLockText(first), QByteArray());
+
+        // The third lets the plan go, the second has ended: the first gets its lock back.
+        QTemporaryDir dir;
+        const QString plan = dir.filePath("План 1.vrd");
+        Processes processes;
+        processes.start(100, kLockTime.addDays(-1), 11);
+        processes.start(300, kLockTime.addDays(-1), 33);
+        PlanLock thirdEditor(owner("sidorov", "plan-pc", 300, kLockTime, 33), processes.probe());
+        ASSERT_TRUE(thirdEditor.take(plan).taken);
+        writeBytes(PlanLockPath(plan), text);
+        thirdEditor.drop();
+        EXPECT_EQ(readBytes(PlanLockPath(plan)), first) << text.constData();
+    }
+    // What is no holder's line is not kept; a list too long keeps the nearest holders.
+    EXPECT_EQ(PlanLockText(owner("sidorov", "plan-pc", 300, inZone(kUtc)), "garbage\nprevious=\t\t\n"),
+              "sidorov,plan-pc,300,2026-12-14T09:15:00Z\n");
+    QByteArray chain = first;
+    for (int pid = 101; pid < 200; ++pid) chain = PlanLockText(owner("x", "plan-pc", pid, inZone(kUtc)), chain);
+    EXPECT_LE(chain.size(), 4096);
+    EXPECT_EQ(ParsePlanLockText(PreviousPlanLockText(chain))->pid, 198);
+}
+
+// The lock names the user this editor runs as, from the system's user
+// database where the environment does not name one.
+TEST(PlanLockFile, TheLockNamesTheUserWhereTheEnvironmentDoesNot) {
+    const QByteArray user = qgetenv("USER");
+    const QByteArray userName = qgetenv("USERNAME");
+    qunsetenv("USER");
+    qunsetenv("USERNAME");
+    const PlanLockOwner me = PlanLockOwner::thisProcess();
+    if (!user.isNull()) qputenv("USER", user);
+    if (!userName.isNull()) qputenv("USERNAME", userName);
+    const struct passwd* entry = ::getpwuid(::geteuid());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(me.user, QString::fromLocal8Bit(entry->pw_name));
 }
 
 }  // namespace
