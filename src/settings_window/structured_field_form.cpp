@@ -1,5 +1,6 @@
 #include "settings_window/structured_field_form.h"
 
+#include <QStringList>
 #include <cstring>
 #include <vector>
 
