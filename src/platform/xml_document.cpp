@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "platform/xml_entity_declarations.h"
 #include "platform/xml_entity_expansion.h"
 #include "platform/xml_load_message.h"
+#include "platform/xml_markup_sections.h"
 #include "platform/xml_reference_check.h"
 #include "platform/xml_structure_check.h"
 
@@ -105,17 +107,17 @@ qsizetype endOfWrittenText(const QByteArray& text, qsizetype end) {
 // the comment, CDATA section, instruction or type declaration it stopped in
 // is never closed.
 bool endsEarly(const QByteArray& utf8, pugi::xml_parse_status status, qsizetype offset) {
-    const char* closing = nullptr;
+    std::string_view closing = ">";
     switch (status) {
         case pugi::status_bad_comment: closing = "-->"; break;
         case pugi::status_bad_cdata: closing = "]]>"; break;
         case pugi::status_bad_pi: closing = "?>"; break;
-        case pugi::status_bad_doctype: closing = ">"; break;
+        case pugi::status_bad_doctype: break;
         case pugi::status_no_document_element: return false;
-        default: break;
+        default: ++offset; break;  // a ">" after the place the parser stopped at
     }
-    if (closing) return utf8.indexOf(closing, offset) < 0;
-    return utf8.indexOf('>', offset + 1) < 0;
+    const char* const end = utf8.constData() + utf8.size();
+    return !XmlClosingTextEnd(utf8.constData() + std::min(offset, utf8.size()), end, closing);
 }
 
 // Default pugixml parsing: no DOCTYPE node, no comments, no processing

@@ -1,6 +1,7 @@
 #include "platform/xml_encoding.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "common/cyrillic_codepages.h"
 #include "platform/xml_characters.h"
 #include "platform/xml_declaration_check.h"
+#include "platform/xml_markup_sections.h"
 
 namespace veredan {
 namespace {
@@ -31,10 +33,12 @@ Family familyOf(const QString& declared) {
 
 QString declaredXmlEncoding(const QByteArray& bytes) {
     if (!bytes.startsWith("<?xml")) return QString();
-    // The declaration is short; a file whose first "?>" is far away has none we trust.
-    const qsizetype end = bytes.indexOf("?>");
-    if (end < 0 || end > 4096) return QString();
-    const QByteArray declaration = bytes.left(end);
+    // The declaration is short: a file whose first "?>" starts after byte 4096
+    // has none we trust, and the search stops there.
+    const char* const text = bytes.constData();
+    const char* const close = XmlClosingTextEnd(text + 2, text + std::min<qsizetype>(bytes.size(), 4096 + 2), "?>");
+    if (!close) return QString();
+    const QByteArray declaration = bytes.left(close - text - 2);
     qsizetype at = declaration.indexOf("encoding");
     if (at < 0) return QString();
     at += 8;
@@ -44,9 +48,11 @@ QString declaredXmlEncoding(const QByteArray& bytes) {
     while (at < declaration.size() && isXmlBlank(declaration[at])) ++at;
     if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return QString();
     const char quote = declaration[at];
-    const qsizetype close = declaration.indexOf(quote, at + 1);
-    if (close < 0) return QString();
-    return QString::fromLatin1(declaration.mid(at + 1, close - at - 1));
+    const char* const value = declaration.constData() + at + 1;
+    const char* const declarationEnd = declaration.constData() + declaration.size();
+    const char* const valueEnd = XmlClosingTextEnd(value, declarationEnd, std::string_view(&quote, 1));
+    if (!valueEnd) return QString();
+    return QString::fromLatin1(value, valueEnd - 1 - value);
 }
 
 namespace {

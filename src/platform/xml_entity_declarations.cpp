@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/xml_characters.h"
+#include "platform/xml_markup_sections.h"
 #include "platform/xml_reference_syntax.h"
 #include "platform/xml_type_declaration_scan.h"
 
@@ -30,23 +31,17 @@ const char* typeDeclarationInPlace(const char* p, const char* end) {
     const auto startsWith = [&p, end](std::string_view prefix) {
         return std::size_t(end - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
     };
-    const auto skipPast = [&p, end](std::size_t openingLength, std::string_view closing) {
-        const std::string_view rest(p + openingLength, std::size_t(end - p) - openingLength);
-        const std::size_t found = rest.find(closing);
-        if (found == std::string_view::npos) return false;
-        p = rest.data() + found + closing.size();
-        return true;
-    };
-    for (;;) {
+    while (p) {
         while (p < end && isXmlBlank(*p)) ++p;
         if (startsWith("<!--")) {
-            if (!skipPast(4, "-->")) return nullptr;
+            p = XmlClosingTextEnd(p + 4, end, "-->");
         } else if (startsWith("<?")) {
-            if (!skipPast(2, "?>")) return nullptr;
+            p = XmlClosingTextEnd(p + 2, end, "?>");
         } else {
             return startsWith("<!DOCTYPE") ? p : nullptr;
         }
     }
+    return nullptr;
 }
 
 // Reads one entity declaration, whole as the type declaration's scan found

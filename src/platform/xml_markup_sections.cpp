@@ -6,6 +6,12 @@
 
 namespace veredan {
 
+const char* XmlClosingTextEnd(const char* from, const char* end, std::string_view closing) {
+    const std::string_view text(from, std::size_t(end - from));
+    const std::size_t found = text.find(closing);
+    return found == std::string_view::npos ? nullptr : from + found + closing.size();
+}
+
 const char* XmlMarkupSections::sectionHolding(const char* at) {
     for (;;) {
         if (at < m_sectionEnd) return at > m_sectionStart ? m_sectionEnd : nullptr;
@@ -35,10 +41,9 @@ bool XmlMarkupSections::startsWith(const char* at, std::string_view prefix) cons
 // A section from start to its closing text (to the end of the text when
 // it is not closed: the parser reports that).
 void XmlMarkupSections::enter(const char* start, std::string_view closing, std::size_t openingLength) {
-    const std::string_view rest(start + openingLength, std::size_t(m_end - start) - openingLength);
-    const std::size_t found = rest.find(closing);
+    const char* const closed = XmlClosingTextEnd(start + openingLength, m_end, closing);
     m_sectionStart = start;
-    m_sectionEnd = found == std::string_view::npos ? m_end : rest.data() + found + closing.size();
+    m_sectionEnd = closed ? closed : m_end;
     m_next = m_sectionEnd;
 }
 

@@ -5,6 +5,14 @@
 
 namespace veredan {
 
+// Just past the first `closing` that lies whole between `from` and `end`, or
+// nullptr when there is none. Every search for the closing text of a
+// comment ("-->"), an instruction ("?>"), a CDATA section ("]]>") or a quoted
+// literal (its quote) is this one; a caller searches from just past the
+// opening, so that "<!-->" or "<?>" is not closed by its own opening. Linear
+// in the range: the closing texts are a few bytes long.
+const char* XmlClosingTextEnd(const char* from, const char* end, std::string_view closing);
+
 // Walks the markup of a document's text forward to tell whether a place lies
 // in a part whose content is not parsed as markup: a comment, a CDATA
 // section, a processing instruction or the document type declaration. The

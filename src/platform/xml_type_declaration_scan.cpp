@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/xml_characters.h"
+#include "platform/xml_markup_sections.h"
 
 namespace veredan {
 namespace {
@@ -99,11 +100,11 @@ private:
         }
         if (startsWith("<!--")) {
             part.kind = Kind::Comment;
-            return skipPast(4, "-->");
+            return skipPast(m_p + 4, "-->");
         }
         if (startsWith("<?")) {
             part.kind = Kind::Instruction;
-            return skipPast(2, "?>");
+            return skipPast(m_p + 2, "?>");
         }
         for (const DeclarationKeyword& keyword : kDeclarations) {
             if (!startsWith(keyword.opening)) continue;
@@ -149,19 +150,15 @@ private:
     bool skipLiteral() {
         const char quote = *m_p;
         if (quote != '"' && quote != '\'') return fault();
-        const auto* close = static_cast<const char*>(std::memchr(m_p + 1, quote, std::size_t(m_end - m_p - 1)));
-        if (!close) return unclosed();
-        m_p = close + 1;
-        return true;
+        return skipPast(m_p + 1, std::string_view(&quote, 1));
     }
 
-    // Past the closing text of a comment or instruction whose opening is
-    // `openingLength` bytes long.
-    bool skipPast(std::size_t openingLength, std::string_view closing) {
-        const std::string_view rest(m_p + openingLength, std::size_t(m_end - m_p) - openingLength);
-        const std::size_t found = rest.find(closing);
-        if (found == std::string_view::npos) return unclosed();
-        m_p = rest.data() + found + closing.size();
+    // Past the first `closing` from `from` on: the end of a comment,
+    // instruction or literal whose opening ends at `from`.
+    bool skipPast(const char* from, std::string_view closing) {
+        const char* const closed = XmlClosingTextEnd(from, m_end, closing);
+        if (!closed) return unclosed();
+        m_p = closed;
         return true;
     }
 

@@ -1,14 +1,14 @@
 #include "settings_window/settings_window.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QScrollBar>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>

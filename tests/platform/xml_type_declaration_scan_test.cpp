@@ -78,6 +78,8 @@ TEST(XmlTypeDeclarationScan, ReadsTheDeclarationAsTheGrammarDoes) {
         {"an unclosed subset", "<!DOCTYPE a [<!ENTITY e 'x'>", Outcome::Unclosed, "", "entity{<!ENTITY e 'x'>}"},
         {"an unclosed comment in the subset", "<!DOCTYPE a [<!-- ]> <a/>", Outcome::Unclosed, "", ""},
         {"an unclosed instruction in the subset", "<!DOCTYPE a [<?pi ]> <a/>", Outcome::Unclosed, "", ""},
+        {"a comment's opening does not close it", "<!DOCTYPE a [<!-->]><a/>", Outcome::Unclosed, "", ""},
+        {"an instruction's opening does not close it", "<!DOCTYPE a [<?>]><a/>", Outcome::Unclosed, "", ""},
         {"an unclosed entity value", "<!DOCTYPE a [<!ENTITY e \"x]><a/>", Outcome::Unclosed, "", ""},
         {"an unclosed declaration", "<!DOCTYPE a [<!ELEMENT a ANY", Outcome::Unclosed, "", ""},
         {"an unclosed external identifier", "<!DOCTYPE a SYSTEM 'a.dtd><a/>", Outcome::Unclosed, "", ""},
@@ -157,10 +159,43 @@ TEST(XmlTypeDeclarationScan, HostileSubsetsAreReadToTheirEnd) {
     }
 }
 
+// The one search for the end of a comment, instruction, CDATA section or
+// literal: the first closing text that lies whole in the range it is given,
+// never one that runs past the range's end.
+TEST(XmlClosingTextEnd, FindsTheFirstClosingTextWholeInTheRange) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t from;
+        std::size_t to;  // the range's end; npos for the text's end
+        std::string closing;
+        std::string rest;  // the text from the end found; "-" when none
+    };
+    constexpr std::size_t whole = std::string::npos;
+    const Case cases[] = {
+        {"a comment with dashes inside", "<!-- a -- b -->c", 4, whole, "-->", "c"},
+        {"the first of two", "<?a?>b?>c", 2, whole, "?>", "b?>c"},
+        {"at the very end", "<![CDATA[x]]>", 9, whole, "]]>", ""},
+        {"run into more of its own bytes", "<![CDATA[x]]]]>", 9, whole, "]]>", ""},
+        {"a literal's quote", "'it\"s' x", 1, whole, "'", " x"},
+        {"cut by the text's end", "<!-- a --", 4, whole, "-->", "-"},
+        {"cut by the range's end", "<?pi a?>b", 2, 7, "?>", "-"},
+        {"an empty range", "<?", 2, whole, "?>", "-"},
+        {"an opening is not its own closing", "<!-->", 4, whole, "-->", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* const end = c.text.data() + (c.to == whole ? c.text.size() : c.to);
+        const char* const found = XmlClosingTextEnd(c.text.data() + c.from, end, c.closing);
+        EXPECT_EQ(found ? std::string(found, c.text.data() + c.text.size()) : std::string("-"), c.rest);
+    }
+}
+
 // The sections of markup whose content is not parsed use the same reading
 // of the type declaration: a place after it is outside, one inside is held
-// up to its end, and a faulty declaration holds nothing past its fault.
-TEST(XmlMarkupSections, TypeDeclarationEndsWhereItsReadingEnds) {
+// up to its end, and a faulty declaration holds nothing past its fault. The
+// opening of a comment or instruction never closes it.
+TEST(XmlMarkupSections, SectionEndsWhereItsReadingEnds) {
     struct Case {
         const char* name;
         std::string text;
@@ -175,6 +210,9 @@ TEST(XmlMarkupSections, TypeDeclarationEndsWhereItsReadingEnds) {
         {"in a comment of the subset", "<!DOCTYPE a [<!-- &c; -->]>\n<a/>", "&c;", "\n<a/>"},
         {"after a faulty subset", "<!DOCTYPE a [ junk ]><a>&x;</a>", "&x;", "-"},
         {"in an unclosed subset", "<!DOCTYPE a [<!-- ' --> <!ENTITY e \"&x;", "&x;", ""},
+        {"after a comment's opening alone", "<a><!-->&x;</a>", "&x;", ""},
+        {"after an instruction's opening alone", "<a><?>&x;</a>", "&x;", ""},
+        {"after an empty CDATA section", "<a><![CDATA[]]>&x;</a>", "&x;", "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

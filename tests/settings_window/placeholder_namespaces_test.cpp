@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QList>
+
 #include "settings_window/placeholder_namespaces.h"
 
 namespace veredan {
