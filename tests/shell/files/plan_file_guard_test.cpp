@@ -120,45 +120,85 @@ TEST(PlanFileGuard, AnEditorOpeningAnywayGivesTheLockBackWhenItCloses) {
     }
 }
 
-// Where no lock file can be made the plan opens for editing, and the user is told why.
+// Where no lock file can be made though the plan could be saved (a folder
+// stands under the lock's name), the plan opens for editing, and the user is
+// told why, once.
 TEST(PlanFileGuard, APlanThatCannotBeLockedOpensWithThatSaid) {
-    const struct {
-        const char* what;
-        bool readOnlyFolder;  // else a folder stands under the lock's name
-        const char* reason;
-    } cases[] = {
-        {"a folder under the lock's name", false, "Под именем файла блокировки уже есть папка."},
-        {"a read-only folder", true, "Нет прав на запись в эту папку"},
-    };
-    for (const auto& c : cases) {
-        if (c.readOnlyFolder && ::geteuid() == 0) continue;  // the superuser writes anywhere
-        QTemporaryDir dir;
-        const QString plan = dir.filePath("План 1.vrd");
-        writeBytes(plan, "plan");
-        if (c.readOnlyFolder) {
-            ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        } else {
-            ASSERT_TRUE(QDir().mkdir(PlanLockPath(plan)));
-        }
-        Editors editors;
-        const auto editor = editors.editor(100, "ivanov");
-        ScriptedPrompts prompts;
-        prompts.then(Answer::Ok);
-        EXPECT_TRUE(openPlan(*editor, plan, prompts)) << c.what;
-        EXPECT_FALSE(editor->readOnly()) << c.what;
-        ASSERT_EQ(prompts.messages().size(), 1u) << c.what;
-        const MessageRequest& told = prompts.messages()[0];
-        EXPECT_TRUE(told.text.contains("не заблокирован")) << told.text.toStdString();
-        EXPECT_TRUE(told.text.contains(c.reason)) << told.text.toStdString();
-        EXPECT_TRUE(told.text.contains(PlanLockPath(plan))) << told.text.toStdString();
-        EXPECT_EQ(told.buttons, MessageButtons::Ok);
-        // Told once: saving or opening it again asks nothing more.
-        EXPECT_TRUE(editor->beforeSaving(plan, prompts));
-        editor->saved(plan, prompts);
-        EXPECT_TRUE(openPlan(*editor, plan, prompts));
-        EXPECT_EQ(prompts.messages().size(), 1u) << c.what;
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План 1.vrd");
+    writeBytes(plan, "plan");
+    ASSERT_TRUE(QDir().mkdir(PlanLockPath(plan)));
+    Editors editors;
+    const auto editor = editors.editor(100, "ivanov");
+    ScriptedPrompts prompts;
+    prompts.then(Answer::Ok);
+    EXPECT_TRUE(openPlan(*editor, plan, prompts));
+    EXPECT_FALSE(editor->readOnly());
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    const MessageRequest& told = prompts.messages()[0];
+    EXPECT_TRUE(told.text.contains("не заблокирован")) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains("Под именем файла блокировки уже есть папка.")) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(PlanLockPath(plan))) << told.text.toStdString();
+    EXPECT_EQ(told.buttons, MessageButtons::Ok);
+    // Told once: saving or opening it again asks nothing more.
+    EXPECT_TRUE(editor->beforeSaving(plan, prompts));
+    editor->saved(plan, prompts);
+    EXPECT_TRUE(openPlan(*editor, plan, prompts));
+    EXPECT_EQ(prompts.messages().size(), 1u);
+}
+
+// A plan with no write bit is read-only for root too, who could replace it:
+// Ctrl+S says to save it under another name and leaves it as it was; saved
+// elsewhere, the plan is editable and locked there.
+TEST(PlanFileGuard, APlanWithoutAWriteBitIsReadOnlyForEveryone) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План 1.vrd");
+    writeBytes(plan, "plan");
+    ASSERT_TRUE(QFile::setPermissions(plan, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    Editors editors;
+    const auto editor = editors.editor(100, "ivanov");
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(openPlan(*editor, plan, prompts));
+    EXPECT_TRUE(editor->readOnly());
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan)));
+
+    prompts.then(Answer::Ok);
+    EXPECT_FALSE(editor->beforeSaving(plan, prompts));
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.messages()[0].text.contains("открыт только для чтения")) << prompts.messages()[0].text.toStdString();
+    EXPECT_TRUE(prompts.messages()[0].text.contains("\"Сохранить как\"")) << prompts.messages()[0].text.toStdString();
+
+    const QString copy = dir.filePath("План 2.vrd");
+    ASSERT_TRUE(editor->beforeSaving(copy, prompts));
+    writeBytes(copy, "plan");
+    editor->saved(copy, prompts);
+    EXPECT_FALSE(editor->readOnly());
+    ASSERT_TRUE(lockOwner(copy));
+    EXPECT_EQ(lockOwner(copy)->pid, 100);
+    EXPECT_TRUE(editor->beforeSaving(copy, prompts));
+    EXPECT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(readBytes(plan), "plan");
+    editor->closed();
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(copy)));
+}
+
+// A plan held for editing and reopened after it was made read-only on disk
+// gives its lock back.
+TEST(PlanFileGuard, APlanReopenedAfterItWasMadeReadOnlyGivesItsLockBack) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План 1.vrd");
+    writeBytes(plan, "plan");
+    Editors editors;
+    const auto editor = editors.editor(100, "ivanov");
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(openPlan(*editor, plan, prompts));
+    ASSERT_TRUE(lockOwner(plan));
+    ASSERT_TRUE(QFile::setPermissions(plan, QFileDevice::ReadOwner));
+    ASSERT_TRUE(openPlan(*editor, plan, prompts));
+    EXPECT_TRUE(editor->readOnly());
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan)));
+    EXPECT_TRUE(prompts.messages().empty());
 }
 
 // An editor creating its lock file where the folder takes no links writes it
