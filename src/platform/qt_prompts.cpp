@@ -63,7 +63,8 @@ QString russianDataSize(qint64 bytes, const QLocale& russian) {
 }
 
 // The file list of Qt's own file dialog with the sizes and times of its
-// files in Russian ("1,50 КБ", "15.12.2026 09:15"): the dialog words them in
+// files and the kind of its folders in Russian ("1,50 КБ", "15.12.2026 09:15",
+// "Папка"): the dialog words them in
 // the system's locale, which may be another. The program's own default
 // locale is left as it is (it decides the decimal point the calculations
 // read and write).
@@ -78,6 +79,8 @@ public:
         // The columns of the dialog's file model: name, size, type, time.
         static const QLocale russian(QLocale::Russian, QLocale::Russia);
         if (index.column() == 1 && !files->isDir(file)) return russianDataSize(files->size(file), russian);
+        // Qt's Russian has no word of its own for a folder's kind.
+        if (index.column() == 2 && files->isDir(file)) return QStringLiteral("Папка");
         if (index.column() == 3) return russian.toString(files->lastModified(file), QLocale::ShortFormat);
         return QIdentityProxyModel::data(index, role);
     }

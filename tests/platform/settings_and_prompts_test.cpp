@@ -147,16 +147,18 @@ TEST(Prompts, ADescriptionThatShowsItsPatternsIsNotGivenThemTwice) {
 }
 
 // Qt's own file dialog (the one that shows where the desktop offers none)
-// words the sizes and times of the files it lists in Russian, whatever the
+// words the sizes and times of the files it lists and the kind of its
+// folders in Russian, whatever the
 // system's locale, in the open and the save dialog alike.
 TEST(Prompts, TheFileDialogShowsSizesAndTimesInRussian) {
     QTemporaryDir dir;
     const QString plan = dir.filePath(QStringLiteral("План.vrd"));
     testing::writeBytes(plan, QByteArray(1536, 'x'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Архив")));
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     for (const bool save : {false, true}) {
         SCOPED_TRACE(save ? "save" : "open");
-        QString size, time;
+        QString size, time, folderKind;
         QDeadlineTimer limit(30000);
         QTimer look;
         look.setInterval(20);
@@ -166,11 +168,12 @@ TEST(Prompts, TheFileDialogShowsSizesAndTimesInRussian) {
             const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
             for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row) {
                 const QModelIndex name = view->model()->index(row, 0, view->rootIndex());
+                if (name.data().toString() == QStringLiteral("Архив")) folderKind = name.siblingAtColumn(2).data().toString();
                 if (name.data().toString() != QFileInfo(plan).fileName()) continue;
                 size = name.siblingAtColumn(1).data().toString();
                 time = name.siblingAtColumn(3).data().toString();
             }
-            if (!size.isEmpty() || limit.hasExpired()) dialog->reject();
+            if ((!size.isEmpty() && !folderKind.isEmpty()) || limit.hasExpired()) dialog->reject();
         });
         look.start();
         QtPrompts prompts(nullptr, QStringLiteral("Вередан"));
@@ -180,6 +183,7 @@ TEST(Prompts, TheFileDialogShowsSizesAndTimesInRussian) {
         request.save = save;
         EXPECT_FALSE(prompts.chooseFiles(request).accepted);
         EXPECT_EQ(size.toStdString(), "1,50 КБ");
+        EXPECT_EQ(folderKind.toStdString(), "Папка");
         EXPECT_EQ(time.toStdString(),
                   russian.toString(QFileInfo(plan).lastModified(), QLocale::ShortFormat).toStdString());
     }
