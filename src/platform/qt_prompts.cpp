@@ -1,10 +1,14 @@
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <iterator>
 #include <optional>
 
 #include "platform/prompts.h"
@@ -43,6 +47,48 @@ Answer answerOf(int button) {
         default: return Answer::Cancel;
     }
 }
+
+// A file's size as the user's file lists word it: "512 байт", "1,50 КБ",
+// "3,25 МБ" (units of 1024). Qt's own Russian words it with the English units.
+QString russianDataSize(qint64 bytes, const QLocale& russian) {
+    static const char* const kUnits[] = {"КБ", "МБ", "ГБ", "ТБ", "ПБ", "ЭБ"};
+    if (bytes < 1024) return russian.toString(bytes) + QStringLiteral(" байт");
+    double value = double(bytes);
+    int unit = -1;
+    while (value >= 1024 && unit + 1 < int(std::size(kUnits))) {
+        value /= 1024;
+        ++unit;
+    }
+    return russian.toString(value, 'f', 2) + QLatin1Char(' ') + QString::fromUtf8(kUnits[unit]);
+}
+
+// The file list of Qt's own file dialog with the sizes and times of its
+// files and the kind of its folders in Russian ("1,50 КБ", "15.12.2026 09:15",
+// "Папка"): the dialog words them in
+// the system's locale, which may be another. The program's own default
+// locale is left as it is (it decides the decimal point the calculations
+// read and write).
+class RussianFileDetails final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid()) return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        // The columns of the dialog's file model: name, size, type, time.
+        static const QLocale russian(QLocale::Russian, QLocale::Russia);
+        if (index.column() == 1 && !files->isDir(file)) return russianDataSize(files->size(file), russian);
+        // Qt's Russian has no word of its own for a folder's kind.
+        if (index.column() == 2 && files->isDir(file)) return QStringLiteral("Папка");
+        if (index.column() == 3) return russian.toString(files->lastModified(file), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's own file dialog shows its files' details in Russian; a dialog of the
+// desktop takes no model and shows them as the desktop does.
+void showFileDetailsInRussian(QFileDialog& dialog) { dialog.setProxyModel(new RussianFileDetails(&dialog)); }
 
 }  // namespace
 
@@ -188,6 +234,7 @@ FileDialogResult QtPrompts::chooseFiles(const FileDialogRequest& request) {
     } else {
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
+    showFileDetailsInRussian(dialog);
     FileDialogResult result;
     result.filterIndex = request.filterIndex;
     if (dialog.exec() != QDialog::Accepted) return result;
@@ -206,6 +253,7 @@ std::optional<QString> QtPrompts::chooseFolder(const QString& title, const QStri
     QFileDialog dialog(m_parent, title, initialFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    showFileDetailsInRussian(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }

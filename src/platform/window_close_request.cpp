@@ -34,11 +34,13 @@ void WindowCloseRequest::request() {
 }
 
 void WindowCloseRequest::tryClose() {
-    if (!m_pending || m_closing || !m_window) return;
+    if (!m_pending || m_closing) return;
     // Long work is asked to stop as its Cancel does, not waited for: the
-    // windows close once it has stopped.
+    // windows close once it has stopped. So is work that runs before the
+    // main window is set (the plan named on the command line is opened
+    // while the window is made): the request is tried again until then.
     if (longWorkRunning()) cancelLongWork();
-    if (QApplication::activeModalWidget() || longWorkRunning()) {
+    if (!m_window || QApplication::activeModalWidget() || longWorkRunning()) {
         m_retry.start();
         return;
     }

@@ -24,7 +24,8 @@ class WindowCloseRequest final : public QObject {
 public:
     explicit WindowCloseRequest(int retryMs = 250);
 
-    // The main window; a request made before it is set waits for it.
+    // The main window; a request made before it is set waits for it, long
+    // work under way meanwhile asked to stop.
     void setWindow(QWidget* window);
     void request();
     // A request waits for its turn.

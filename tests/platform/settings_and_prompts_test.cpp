@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 
 #include <sys/stat.h>
 
@@ -134,6 +143,49 @@ TEST(Prompts, ADescriptionThatShowsItsPatternsIsNotGivenThemTwice) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(qtFileFilters(QString::fromUtf8(c.filter)), QStringList{QString::fromUtf8(c.shown)}) << c.filter;
+    }
+}
+
+// Qt's own file dialog (the one that shows where the desktop offers none)
+// words the sizes and times of the files it lists and the kind of its
+// folders in Russian, whatever the
+// system's locale, in the open and the save dialog alike.
+TEST(Prompts, TheFileDialogShowsSizesAndTimesInRussian) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath(QStringLiteral("План.vrd"));
+    testing::writeBytes(plan, QByteArray(1536, 'x'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Архив")));
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        QString size, time, folderKind;
+        QDeadlineTimer limit(30000);
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex name = view->model()->index(row, 0, view->rootIndex());
+                if (name.data().toString() == QStringLiteral("Архив")) folderKind = name.siblingAtColumn(2).data().toString();
+                if (name.data().toString() != QFileInfo(plan).fileName()) continue;
+                size = name.siblingAtColumn(1).data().toString();
+                time = name.siblingAtColumn(3).data().toString();
+            }
+            if ((!size.isEmpty() && !folderKind.isEmpty()) || limit.hasExpired()) dialog->reject();
+        });
+        look.start();
+        QtPrompts prompts(nullptr, QStringLiteral("Вередан"));
+        FileDialogRequest request;
+        request.filter = QStringLiteral("Градостроительный план (*.vrd)|*.vrd|");
+        request.initialFolder = dir.path();
+        request.save = save;
+        EXPECT_FALSE(prompts.chooseFiles(request).accepted);
+        EXPECT_EQ(size.toStdString(), "1,50 КБ");
+        EXPECT_EQ(folderKind.toStdString(), "Папка");
+        EXPECT_EQ(time.toStdString(),
+                  russian.toString(QFileInfo(plan).lastModified(), QLocale::ShortFormat).toStdString());
     }
 }
 

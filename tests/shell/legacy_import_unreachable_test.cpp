@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QDir>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 

@@ -13,7 +13,12 @@
 #include <csignal>
 #include <optional>
 
+#include "common/cell_escaping.h"
 #include "editor_fixture.h"
+#include "platform/qt_long_work.h"
+#include "platform/text_file.h"
+#include "shell/document_commands.h"
+#include "shell/startup.h"
 #include "platform/process_info.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -38,6 +43,20 @@ bool runEventsUntil(const std::function<bool()>& done) {
         QThread::msleep(2);
     }
     return done();
+}
+
+// A plan whose point table has `rows` rows: large enough that its reading
+// lasts across many looks of the event loop.
+void writeLargePlan(const QString& path, int rows) {
+    QStringList lines = {R"("Раздел","Титульный","1","1","1")", R"("Раздел","Чертеж","1","1","1")"};
+    for (int row = 1; row <= rows; ++row) {
+        const QString number = QString::number(row);
+        lines << JoinQuotedFields({"Чертеж", "1", "ЧТочки", number, "ППНомерТочки", number})
+              << JoinQuotedFields({"Чертеж", "1", "ЧТочки", number, "ППX", QString::number(512000 + row * 0.37, 'f', 2)})
+              << JoinQuotedFields({"Чертеж", "1", "ЧТочки", number, "ППY", QString::number(2204000 + row * 0.41, 'f', 2)})
+              << JoinQuotedFields({"Чертеж", "1", "ЧТочки", number, "ПППримечание", "точка " + number});
+    }
+    ASSERT_TRUE(writeTextFile(path, lines).ok);
 }
 
 class SessionEnd : public ::testing::Test {
@@ -202,6 +221,77 @@ TEST_F(SessionEnd, TheEndOfTheSessionDuringAPrintCancelsItOpensNothingAndCloses)
         EXPECT_TRUE(runEventsUntil([&] { return !editor.window->isVisible(); }));
         EXPECT_EQ(prompts.asked(), (QStringList{QStringLiteral("Печатать текущий раздел?"), kSaveQuestion}));
         EXPECT_FALSE(closeRequest.pending());
+    }
+}
+
+// The end of the session during the open of a large plan: the open is
+// cancelled as its Cancel does (the plan on disk untouched, its lock given
+// back, the window keeping the plan it showed) and the window then closes as
+// its close button does. SIGHUP and the session manager's request alike,
+// for a plan opened from the window and for the plan named on the command
+// line, which is opened while the main window is made, before the close
+// request knows the window.
+TEST_F(SessionEnd, TheEndOfTheSessionDuringAnOpenCancelsItAndCloses) {
+    const QString large = home.file(QStringLiteral("Большой.vrd"));
+    writeLargePlan(large, 50000);
+    const QByteArray onDisk = readBytes(large);
+    for (const bool signalled : {true, false}) {
+        for (const bool atStart : {true, false}) {
+            SCOPED_TRACE(std::string(signalled ? "SIGHUP" : "the session manager") +
+                         (atStart ? ", the plan named at start" : ", the plan opened from the window"));
+            prompts = ScriptedPrompts();
+            WindowCloseRequest closeRequest(10);
+            AppContext withRequest = context();
+            withRequest.closeRequest = &closeRequest;
+            const TerminationSignals taken([&closeRequest](int) { closeRequest.request(); });
+
+            // Once the open is under way, the session ends.
+            std::optional<bool> sessionMayEnd;
+            QTimer endOfSession;
+            endOfSession.setInterval(10);
+            QObject::connect(&endOfSession, &QTimer::timeout, [&] {
+                if (!longWorkRunning()) return;
+                endOfSession.stop();
+                if (signalled) {
+                    ::raise(SIGHUP);
+                    return;
+                }
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    auto* main = qobject_cast<MainWindow*>(window);
+                    if (main) sessionMayEnd = main->mayEndSession([] { return true; });
+                }
+            });
+            endOfSession.start();
+            std::unique_ptr<MainWindow> window;
+            std::unique_ptr<Editor> editor;
+            if (atStart) {
+                window = startUp(withRequest, {}, large);
+            } else {
+                editor = std::make_unique<Editor>(withRequest);
+                editor->activate();
+                closeRequest.setWindow(editor->window.get());
+                prompts.thenFiles({large});
+                editor->window->dispatchToolbarButton(QStringLiteral("Open"));
+            }
+            endOfSession.stop();
+            MainWindow& shown = atStart ? *window : *editor->window;
+            ASSERT_TRUE(shown.documentCommands());
+            EXPECT_NE(shown.documentCommands()->documentFile().toStdString(), large.toStdString())
+                << "the open was not cancelled";
+            EXPECT_EQ(shown.fileNameBox()->text().toStdString(), "План 1");
+            EXPECT_FALSE(QFile::exists(PlanLockPath(large)));
+            if (!signalled) {
+                EXPECT_EQ(sessionMayEnd, std::optional<bool>(true));
+            }
+
+            if (atStart) closeRequest.setWindow(window.get());
+            EXPECT_TRUE(runEventsUntil([&] { return !shown.isVisible(); }));
+            EXPECT_FALSE(closeRequest.pending());
+            EXPECT_TRUE(prompts.allAnswered());
+            EXPECT_TRUE(prompts.messages().empty());
+            EXPECT_EQ(readBytes(large), onDisk);
+            EXPECT_FALSE(QFile::exists(PlanLockPath(large)));
+        }
     }
 }
 

@@ -1,8 +1,13 @@
 #include "shell/files/plan_file_guard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "platform/prompts.h"
@@ -39,6 +44,27 @@ QString lockFailureText(const PlanLock::Taking& taking) {
     return writeFailureReason(taking.error);
 }
 
+// Whether the system refuses the effective user writing the path (the rights
+// of a save's open or rename as they would meet them).
+bool writeRefused(const QByteArray& path, int access) {
+    if (::faccessat(AT_FDCWD, path.constData(), access, AT_EACCESS) == 0) return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// Whether the plan at path can only be read here, so that no save could
+// replace it: the user may not write its folder (where the new file and the
+// lock are made) or its file, or its file has no write bit for anyone, which
+// its owner set to keep it as it is (and holds for root too). A plan that is
+// not there is none of these: its reader tells what is wrong.
+bool planReadOnlyOnDisk(const QString& path) {
+    const QString real = RealPlanPath(path);
+    const QByteArray file = QFile::encodeName(real);
+    struct stat info {};
+    if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return writeRefused(file, W_OK) || writeRefused(QFile::encodeName(QFileInfo(real).absolutePath()), W_OK | X_OK);
+}
+
 }  // namespace
 
 PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe)
@@ -47,6 +73,12 @@ PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe)
 bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
     m_pendingMode = OpenMode::Edit;
     m_opening.drop();
+    // A plan that cannot be saved where it lies opens read-only, taking no
+    // lock: no other editor can change it through this one.
+    if (planReadOnlyOnDisk(path)) {
+        m_pendingMode = OpenMode::ReadOnly;
+        return true;
+    }
     if (m_lock.holds(path)) return true;
     const PlanLock::Taking taking = m_opening.take(path);
     if (taking.taken) return true;
@@ -92,8 +124,9 @@ void PlanFileGuard::opened(const QString& path) {
     m_path = path;
     m_stamp = PlanFileStamp::of(path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
-    // Reopening the plan keeps its lock; another plan's replaces it (none when read-only).
-    if (!m_lock.holds(path)) m_lock.takeFrom(m_opening);
+    // Reopening the plan for editing keeps its lock; another plan's, or the
+    // plan opened read-only, replaces it (none when read-only).
+    if (m_readOnly || !m_lock.holds(path)) m_lock.takeFrom(m_opening);
     if (!SamePlanFile(path, m_toldUnlocked)) m_toldUnlocked.clear();
     m_opening.drop();
     m_pendingMode = OpenMode::Edit;

@@ -12,7 +12,10 @@ class Prompts;
 // is taken before the plan is read, so of two editors opening it at once
 // the second is asked: open it read-only (it is then saved only under
 // another name), for editing anyway (the lock is taken over, so a third
-// editor is told of this one), or not at all. Where no lock can be made the
+// editor is told of this one), or not at all. A plan that cannot be saved
+// where it lies (the user may not write its folder or its file, or the file
+// has no write bit for anyone, root included) opens read-only without a lock
+// and without a word of one. Where no lock can be made the
 // user is told, and the plan opens for editing unlocked: a folder that takes
 // no lock file does not keep the plan from being worked on. A read that
 // fails or is cancelled gives the lock back; the plan open before keeps its
@@ -25,7 +28,8 @@ public:
                            PlanLock::ProcessProbe probe = ProcessOfThisComputer);
 
     // Before the plan at path is read: takes its lock, asking when another
-    // editor holds it. False when the user chose not to open it.
+    // editor holds it, or, for a plan that cannot be saved where it lies,
+    // makes the open read-only. False when the user chose not to open it.
     bool beforeOpening(const QString& path, Prompts& prompts);
     // The read that beforeOpening allowed failed or was cancelled: the lock
     // taken for it is given back.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "drawing/point_tools/parcel_groups.h"
 
 namespace veredan {

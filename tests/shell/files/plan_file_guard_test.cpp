@@ -120,28 +120,26 @@ TEST(PlanFileGuard, AnEditorOpeningAnywayGivesTheLockBackWhenItCloses) {
     }
 }
 
-// Where no lock file can be made the plan opens for editing, and the user is told why.
+// Where no lock file can be made though the plan could be saved (a folder
+// stands under the lock's name, or the lock's name would be too long), the plan opens for editing, and the user is
+// told why, once.
 TEST(PlanFileGuard, APlanThatCannotBeLockedOpensWithThatSaid) {
-    enum Kind { FolderUnderTheLocksName, ReadOnlyFolder, NameTooLongForALock };
+    enum Kind { FolderUnderTheLocksName, NameTooLongForALock };
     const struct {
         const char* what;
         Kind kind;
         const char* reason;
     } cases[] = {
         {"a folder under the lock's name", FolderUnderTheLocksName, "Под именем файла блокировки уже есть папка."},
-        {"a read-only folder", ReadOnlyFolder, "Нет прав на запись в эту папку"},
         {"a plan named by 123 letters", NameTooLongForALock, "для плана с таким именем блокировку создать нельзя"},
     };
     for (const auto& c : cases) {
-        if (c.kind == ReadOnlyFolder && ::geteuid() == 0) continue;  // the superuser writes anywhere
         QTemporaryDir dir;
         // 250 bytes: the plan's name fits the file system, its lock's does not.
         const QString plan = dir.filePath(c.kind == NameTooLongForALock ? QString(123, QChar(0x43F)) + ".vrd"
                                                                          : QStringLiteral("План 1.vrd"));
         writeBytes(plan, "plan");
-        if (c.kind == ReadOnlyFolder) {
-            ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        } else if (c.kind == FolderUnderTheLocksName) {
+        if (c.kind == FolderUnderTheLocksName) {
             ASSERT_TRUE(QDir().mkdir(PlanLockPath(plan)));
         }
         Editors editors;
@@ -161,8 +159,61 @@ TEST(PlanFileGuard, APlanThatCannotBeLockedOpensWithThatSaid) {
         editor->saved(plan, prompts);
         EXPECT_TRUE(openPlan(*editor, plan, prompts));
         EXPECT_EQ(prompts.messages().size(), 1u) << c.what;
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+// A plan with no write bit is read-only for root too, who could replace it:
+// Ctrl+S says to save it under another name and leaves it as it was; saved
+// elsewhere, the plan is editable and locked there.
+TEST(PlanFileGuard, APlanWithoutAWriteBitIsReadOnlyForEveryone) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План 1.vrd");
+    writeBytes(plan, "plan");
+    ASSERT_TRUE(QFile::setPermissions(plan, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    Editors editors;
+    const auto editor = editors.editor(100, "ivanov");
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(openPlan(*editor, plan, prompts));
+    EXPECT_TRUE(editor->readOnly());
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan)));
+
+    prompts.then(Answer::Ok);
+    EXPECT_FALSE(editor->beforeSaving(plan, prompts));
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.messages()[0].text.contains("открыт только для чтения")) << prompts.messages()[0].text.toStdString();
+    EXPECT_TRUE(prompts.messages()[0].text.contains("\"Сохранить как\"")) << prompts.messages()[0].text.toStdString();
+
+    const QString copy = dir.filePath("План 2.vrd");
+    ASSERT_TRUE(editor->beforeSaving(copy, prompts));
+    writeBytes(copy, "plan");
+    editor->saved(copy, prompts);
+    EXPECT_FALSE(editor->readOnly());
+    ASSERT_TRUE(lockOwner(copy));
+    EXPECT_EQ(lockOwner(copy)->pid, 100);
+    EXPECT_TRUE(editor->beforeSaving(copy, prompts));
+    EXPECT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(readBytes(plan), "plan");
+    editor->closed();
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(copy)));
+}
+
+// A plan held for editing and reopened after it was made read-only on disk
+// gives its lock back.
+TEST(PlanFileGuard, APlanReopenedAfterItWasMadeReadOnlyGivesItsLockBack) {
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План 1.vrd");
+    writeBytes(plan, "plan");
+    Editors editors;
+    const auto editor = editors.editor(100, "ivanov");
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(openPlan(*editor, plan, prompts));
+    ASSERT_TRUE(lockOwner(plan));
+    ASSERT_TRUE(QFile::setPermissions(plan, QFileDevice::ReadOwner));
+    ASSERT_TRUE(openPlan(*editor, plan, prompts));
+    EXPECT_TRUE(editor->readOnly());
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan)));
+    EXPECT_TRUE(prompts.messages().empty());
 }
 
 // An editor creating its lock file where the folder takes no links writes it
