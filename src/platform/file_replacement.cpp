@@ -262,6 +262,25 @@ int rewriteFromCopy(const QByteArray& file, const QByteArray& copy, const FileCa
     return error;
 }
 
+// The old content takes the earlier backup's place: by a rename, or, where
+// the folder keeps another user's earlier backup from being replaced, by
+// writing that backup over in place (never the file itself, should the
+// backup be a second name of it). Whatever stands in the way, the file made
+// is removed: the save stands without it.
+void replaceBackup(const QByteArray& made, const QByteArray& backupPath, const QByteArray& file,
+                   const FileCalls& calls) {
+    const int renamed = calls.rename(made, backupPath);
+    if (renamed == 0) return;
+    struct stat backup {};
+    struct stat written {};
+    if ((renamed == EPERM || renamed == EACCES) && ::stat(backupPath.constData(), &backup) == 0 &&
+        ::stat(file.constData(), &written) == 0 && S_ISREG(backup.st_mode) &&
+        (backup.st_ino != written.st_ino || backup.st_dev != written.st_dev) &&
+        calls.checkWritable(backupPath) == 0)
+        (void)rewriteFromCopy(backupPath, made, calls);
+    calls.remove(made);
+}
+
 // Whether the user may write the file but not replace its name: in a folder
 // with the sticky bit only the file's owner, the folder's owner and root may
 // remove or replace a name.
@@ -325,7 +344,8 @@ FileReplacement rewriteInPlace(const QByteArray& file, const QByteArrayList& blo
         file, [&](int descriptor, qint64& size) { return writeBlocks(descriptor, blocks, calls, size); }, calls);
     calls.remove(newContent);
     if (error == 0) {
-        if (backupPath.isEmpty() || calls.rename(oldCopy, backupPath) != 0) calls.remove(oldCopy);
+        if (backupPath.isEmpty()) calls.remove(oldCopy);
+        else replaceBackup(oldCopy, backupPath, file, calls);
         return writtenIn(FolderOfPath(file), calls);
     }
     FileReplacement result = failed(error);
@@ -387,8 +407,7 @@ FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, B
         const int renamed = calls.rename(temporary, target);
         if (renamed == 0) {
             // The old file is replaced: only now does its backup replace the earlier one.
-            if (!oldContent.path.isEmpty() && calls.rename(oldContent.path, backupPath) != 0)
-                calls.remove(oldContent.path);
+            if (!oldContent.path.isEmpty()) replaceBackup(oldContent.path, backupPath, target, calls);
             result = writtenIn(FolderOfPath(target), calls);
         } else if (oldFileExists && (renamed == EPERM || renamed == EACCES)) {
             inPlace = true;

@@ -97,7 +97,9 @@ struct FileReplacement {
 // under a temporary name, or a synced copy where the file system refuses links
 // or the file is rewritten in place. Only once the new content is in place does
 // the temporary replace the earlier backup, so a save that fails for whatever
-// reason leaves the disk as it was, the earlier backup included. A failed
+// reason leaves the disk as it was, the earlier backup included. Another
+// user's earlier backup in a sticky folder, which may not be replaced, is
+// written over in place where the user may write it. A failed
 // backup does not stop the write; the earlier backup then stays. A backup
 // whose name would be too long for the file system is not made
 // (noBackupForLongName).

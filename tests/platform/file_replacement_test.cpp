@@ -512,16 +512,17 @@ TEST(FileReplacement, AColleaguesPlanInAStickyGroupFolderIsRewrittenInPlace) {
     constexpr uid_t kColleague = 4243;
     struct Case {
         const char* name;
-        bool earlierBackupOfColleague;  // the colleague's own save left "_bak"
+        mode_t earlierBackup;  // the mode of "_bak" the colleague's own save left, 0 for none
         int rewritesFailing;
         bool saved;
         const char* planAfter;
     };
     const Case cases[] = {
-        {"no earlier backup", false, 0, true, "new"},
-        {"the colleague's earlier backup", true, 0, true, "new"},
-        {"the rewrite fails and is undone", false, 1, false, "old plan, longer than the new"},
-        {"the rewrite fails beside the colleague's backup", true, 1, false, "old plan, longer than the new"},
+        {"no earlier backup", 0, 0, true, "new"},
+        {"the colleague's earlier backup the group may write", 0660, 0, true, "new"},
+        {"the colleague's earlier backup the group may only read", 0640, 0, true, "new"},
+        {"the rewrite fails and is undone", 0, 1, false, "old plan, longer than the new"},
+        {"the rewrite fails beside the colleague's backup", 0660, 1, false, "old plan, longer than the new"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -535,9 +536,11 @@ TEST(FileReplacement, AColleaguesPlanInAStickyGroupFolderIsRewrittenInPlace) {
         const QString plan = folder + "/План.vrd";
         writeBytes(plan, "old plan, longer than the new");
         QStringList before{"План.vrd"};
-        if (c.earlierBackupOfColleague) {
+        const bool earlierBackupOfColleague = c.earlierBackup != 0;
+        if (earlierBackupOfColleague) {
             writeBytes(folder + "/План_bak.vrd", "earlier");
             ASSERT_EQ(::chown(QFile::encodeName(folder + "/План_bak.vrd").constData(), kColleague, kOffice), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder + "/План_bak.vrd").constData(), c.earlierBackup), 0);
             before << "План_bak.vrd";
         }
         ASSERT_EQ(::chown(QFile::encodeName(plan).constData(), kColleague, kOffice), 0);
@@ -560,21 +563,22 @@ TEST(FileReplacement, AColleaguesPlanInAStickyGroupFolderIsRewrittenInPlace) {
         EXPECT_EQ(after.st_uid, kColleague);
         EXPECT_EQ(after.st_gid, kOffice);
         EXPECT_EQ(after.st_mode & 07777, 0660u);
-        // The user's own backup where no earlier one of the colleague's stands in its way.
-        const bool ownBackup = c.saved && !c.earlierBackupOfColleague;
+        // The user's own backup, or the colleague's earlier one written over in
+        // place where the user may write it; one the user may only read stays.
         QStringList expected = before;
-        if (ownBackup) expected << "План_bak.vrd";
+        if (c.saved && !earlierBackupOfColleague) expected << "План_bak.vrd";
         expected.sort();
         EXPECT_EQ(filesIn(folder), expected);
-        if (ownBackup) {
-            EXPECT_EQ(readBytes(folder + "/План_bak.vrd"), QByteArray("old plan, longer than the new"));
+        const bool backupWritten = c.saved && c.earlierBackup != 0640;
+        EXPECT_EQ(readBytes(folder + "/План_bak.vrd"),
+                  backupWritten ? QByteArray("old plan, longer than the new")
+                                : QByteArray(earlierBackupOfColleague ? "earlier" : ""));
+        if (c.saved) {
             struct stat backup {};
             ASSERT_EQ(::stat(QFile::encodeName(folder + "/План_bak.vrd").constData(), &backup), 0);
-            EXPECT_EQ(backup.st_uid, kNobody) << "the user's own copy, not a second name of the colleague's file";
+            EXPECT_EQ(backup.st_uid, earlierBackupOfColleague ? kColleague : kNobody)
+                << "the user's own copy, not a second name of the colleague's file";
             EXPECT_NE(backup.st_ino, inode);
-        }
-        if (c.earlierBackupOfColleague) {
-            EXPECT_EQ(readBytes(folder + "/План_bak.vrd"), QByteArray("earlier"));
         }
     }
 }
