@@ -4,6 +4,8 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace veredan {
 
 enum class BackupOldFile { No, Yes };
@@ -19,12 +21,17 @@ QString backupPathFor(const QString& path);
 class FileCalls {
 public:
     virtual ~FileCalls() = default;
-    // Creates a file that must not exist yet, for writing; its permissions are
-    // those of a new file (0666 less the umask).
-    virtual int createNew(const QByteArray& path, int& descriptor) const;
+    // Creates a file that must not exist yet, for writing, with the mode
+    // given (less the umask).
+    virtual int createNew(const QByteArray& path, mode_t mode, int& descriptor) const;
     virtual int openForReading(const QByteArray& path, int& descriptor) const;
     // Opens an existing file for writing at its end; never creates it.
     virtual int openForAppending(const QByteArray& path, int& descriptor) const;
+    // Opens an existing file for writing from its start, its bytes kept
+    // until they are written over or cut off; never creates it.
+    virtual int openForRewriting(const QByteArray& path, int& descriptor) const;
+    // Cuts the file off after its first size bytes.
+    virtual int truncate(int descriptor, qint64 size) const;
     // Writes all the bytes, however many calls the system needs for them.
     virtual int writeAll(int descriptor, const char* data, qint64 size) const;
     // Reads up to size bytes; got is 0 at the end of the file.
@@ -37,7 +44,8 @@ public:
     virtual int remove(const QByteArray& path) const;
     // 0 when the user may change the existing file's content, else why not:
     // EACCES for a file the user may only read (its mode, say 0444, or its
-    // owner says so), whatever the folder allows.
+    // owner says so), whatever the folder allows. A file whose mode lets no
+    // user write it is refused to root too.
     virtual int checkWritable(const QByteArray& path) const;
     // Makes the names created, renamed and removed in the folder durable, so
     // that a power loss after a rename does not bring the old file back.
@@ -53,25 +61,48 @@ struct FileReplacement {
     // (errorNumber is EACCES or EPERM).
     bool targetReadOnly = false;
     QString error;  // for the user: why and what to do
+    // The file was written but no backup was made: the backup's name
+    // (backupPathFor) is longer than the file system allows.
+    bool noBackupForLongName = false;
+    // The file was written, but something the user should know went wrong
+    // after it (the folder could not be synced): why, for the user.
+    QString warning;
 };
 
 // Replaces the file's content whole and atomically: the new bytes are written
-// to a new file beside it, which is renamed over the old one only when it is
-// complete, so the old file stays under its name until then and a failure
-// leaves no part of the new one behind. The folder is then synced, so the
-// rename survives a power loss. An existing file keeps its permissions, its
-// owner where the user may give it and its group where the user may give
-// that; a symbolic link is written through. An existing file the user may not
-// write is never replaced, though the folder would allow it: the write is
-// refused (targetReadOnly) and nothing on the disk changes.
+// to a new file beside it (created 0600, then given the old file's
+// permissions), which is renamed over the old one only when it is complete and
+// synced, so the old file stays under its name until then and a failure leaves
+// no part of the new one behind. Once the rename is done the file is written:
+// the folder is then synced, so the rename survives a power loss, and a folder
+// that cannot be synced is only a warning. An existing file keeps its
+// permissions, its extended attributes (its ACL among them), its owner where
+// the user may give it and its group where the user may give that; a symbolic
+// link is written through, and the backup lies beside the file it names. An
+// existing file the user may not write is never replaced, though the folder
+// would allow it: the write is refused (targetReadOnly) and nothing on the
+// disk changes.
+//
+// Where the user may write the file but not replace its name (another user's
+// file in a folder with the sticky bit, found beforehand, or a rename refused
+// with EPERM or EACCES), the file is rewritten in place instead: the new
+// content is first written whole and synced beside it, the old content copied
+// to a file of the user's own, then the file is rewritten, cut to its new size
+// and synced. It keeps its owner, group, mode and attributes, being the same
+// file. Should the rewrite fail, the old content is written back from the
+// copy; should that fail too, the error names the file that holds it.
 //
 // With BackupOldFile::Yes the old file also gets the name of
 // backupPathFor(path): a second name (a hard link, which costs no room) made
-// under a temporary name beside the backup, or a copy where the file system
-// refuses links. Only once the new file has replaced the old one does the
-// temporary replace the earlier backup, so a save that fails for whatever
-// reason leaves the disk as it was, the earlier backup included. A failed
-// backup does not stop the write; the earlier backup then stays.
+// under a temporary name, or a synced copy where the file system refuses links
+// or the file is rewritten in place. Only once the new content is in place does
+// the temporary replace the earlier backup, so a save that fails for whatever
+// reason leaves the disk as it was, the earlier backup included. Another
+// user's earlier backup in a sticky folder, which may not be replaced, is
+// written over in place where the user may write it. A failed
+// backup does not stop the write; the earlier backup then stays. A backup
+// whose name would be too long for the file system is not made
+// (noBackupForLongName).
 FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, BackupOldFile backup,
                             const FileCalls& calls = systemFileCalls());
 

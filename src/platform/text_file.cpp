@@ -108,6 +108,8 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
     result.ok = replaced.ok;
     result.error = replaced.error;
     result.targetReadOnly = replaced.targetReadOnly;
+    result.noBackupForLongName = replaced.noBackupForLongName;
+    result.warning = replaced.warning;
     return result;
 }
 

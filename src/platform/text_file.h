@@ -60,6 +60,10 @@ struct TextFileWrite {
     QChar unencodableChar;
     // The existing file may only be read by the user: it was left as it was.
     bool targetReadOnly = false;
+    // Written, as FileReplacement tells: without a backup for so long a name,
+    // or with something the user should know.
+    bool noBackupForLongName = false;
+    QString warning;
 };
 
 // Rewrites the file whole and atomically: either the new content is in place

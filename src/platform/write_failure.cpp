@@ -57,4 +57,22 @@ QString readOnlyFileReason() {
                           "Сохраните файл под другим именем или снимите с файла запрет на запись.");
 }
 
+QString folderNotSyncedWarning(int errorNumber) {
+    return QStringLiteral("Система не подтвердила запись папки файла на диск (%1, код %2): при "
+                          "внезапном отключении питания сохранение может быть потеряно.")
+        .arg(qt_error_string(errorNumber))
+        .arg(errorNumber);
+}
+
+QString oldContentKeptIn(const QString& path) {
+    return QStringLiteral("Прежнее содержимое файла не удалось вернуть на место: оно сохранено в файле \"%1\".")
+        .arg(path);
+}
+
+QString noBackupForLongNameWarning(const QString& backupPath) {
+    return QStringLiteral("Резервная копия плана не создается: ее имя \"%1\" длиннее, чем допускает файловая "
+                          "система. Чтобы копия создавалась, сохраните план под более коротким именем.")
+        .arg(backupPath);
+}
+
 }  // namespace veredan

@@ -16,4 +16,15 @@ QString writeFailureReason(int errorNumber);
 // the file itself may only be read by the user.
 QString readOnlyFileReason();
 
+// The file was written, but its folder could not be synced to the disk: the
+// system's reason, and what it means.
+QString folderNotSyncedWarning(int errorNumber);
+
+// A rewrite in place failed and the old content could not be written back:
+// where the old content is kept.
+QString oldContentKeptIn(const QString& path);
+
+// No backup is made for a file whose backup's name would be too long.
+QString noBackupForLongNameWarning(const QString& backupPath);
+
 }  // namespace veredan

@@ -9,6 +9,7 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
+#include "platform/write_failure.h"
 #include "shell/document_operations.h"
 #include "shell/files/plan_path.h"
 #include "shell/main_window.h"
@@ -250,23 +251,24 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     m_document.writeTableSettings();
     if (!written.ok) {
         QString text = QStringLiteral("Не удалось сохранить файл ") + quoted(path) + QLatin1Char('.');
-        if (written.targetReadOnly) {
-            // The user (or whoever gave the file its rights) said the file is not to be changed.
-            text += QStringLiteral(" Файл доступен только для чтения: изменять его вам не разрешено, он оставлен как "
-                                   "был. Сохраните план под другим именем (\"Сохранить как\") или снимите с файла "
-                                   "запрет на запись и сохраните снова.");
-        } else if (!written.error.isEmpty()) {
-            text += QLatin1Char(' ') + written.error;
-        }
+        // The user (or whoever gave the file its rights) may have said the file is not to be changed.
+        const QString reason = written.targetReadOnly ? readOnlyFileReason() : written.error;
+        if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
         m_window.context().prompts->message({text, MessageButtons::Ok, MessageIcon::Exclamation, 1});
         status.showStatus(kNotSaved);
         return false;
+    }
+    if (written.noBackupForLongName && !m_toldNoBackup.contains(path)) {
+        m_toldNoBackup.insert(path);
+        m_window.context().prompts->warn(noBackupForLongNameWarning(QFileInfo(backupPathFor(path)).fileName()));
     }
     QString done = QStringLiteral("Файл успешно сохранен.");
     if (droppedListItems > 0) {
         done += QStringLiteral(" В списки значений не записано значений с символами вне кодировки Windows-1251: %1.")
                     .arg(droppedListItems);
     }
+    // What went wrong after the file was written is told beside the success, not as a failure.
+    if (!written.warning.isEmpty()) done += QLatin1Char(' ') + written.warning;
     status.showStatus(done);
     return true;
 }

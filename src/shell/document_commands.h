@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include "shell/files/plan_file_guard.h"
@@ -64,6 +65,9 @@ private:
     DocumentOperations& m_document;
     QString m_documentFile;
     PlanFileGuard m_fileGuard;
+    // The plans whose user was told that no backup can be made for so long a
+    // name: told once for each while the window lives.
+    QSet<QString> m_toldNoBackup;
     bool m_firstActivationDone = false;
 };
 

@@ -18,6 +18,9 @@ struct DocumentWriteResult {
     QList<UnwritableText> unwritable;
     // The existing file may only be read by the user: it was left as it was.
     bool targetReadOnly = false;
+    // Written without a backup, its name being too long for one.
+    bool noBackupForLongName = false;
+    QString warning = {};  // written, but something the user should know went wrong after it
 };
 
 // What the open, new and save commands need from the open document: its

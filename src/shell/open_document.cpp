@@ -342,7 +342,14 @@ DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, Unwrita
     const DocumentFileWrite written =
         saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable, &longWork,
                          m_window.context().files());
-    return {written.ok, written.error, written.unwritable, written.targetReadOnly};
+    DocumentWriteResult result;
+    result.ok = written.ok;
+    result.error = written.error;
+    result.unwritable = written.unwritable;
+    result.targetReadOnly = written.targetReadOnly;
+    result.noBackupForLongName = written.noBackupForLongName;
+    result.warning = written.warning;
+    return result;
 }
 
 int OpenDocument::writeValueLists() {

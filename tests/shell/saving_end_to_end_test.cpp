@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 #include "files/delimited_points_reader.h"
 #include "platform/settings_store.h"
 #include "platform/text_file.h"
+#include "platform/write_failure.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 
@@ -232,11 +234,66 @@ TEST_F(SavingEndToEnd, AReadOnlyPlanIsLeftAsItWasAndTheUserIsToldToSaveItUnderAn
     const QString told = prompts.messages().front().text;
     EXPECT_TRUE(told.contains("\"" + file + "\"")) << told.toStdString();
     EXPECT_TRUE(told.contains("только для чтения")) << told.toStdString();
-    EXPECT_TRUE(told.contains("\"Сохранить как\"")) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(readOnlyFileReason())) << told.toStdString();
     EXPECT_TRUE(editor.window->isModified());
     EXPECT_TRUE(editor.title().startsWith(QStringLiteral("План 1*")));
     EXPECT_EQ(status(editor), QStringLiteral("Файл не сохранен."));
     EXPECT_TRUE(prompts.allAnswered());
+}
+
+// The system's own calls, save that a folder cannot be synced, as a folder of
+// mode 0300 (write and enter, no listing) cannot be opened to sync it.
+class FolderSyncRefused final : public FileCalls {
+public:
+    int syncFolder(const QByteArray&) const override { return EACCES; }
+};
+
+// The plan is replaced, then its folder cannot be synced: the save stands,
+// the warning names the reason beside the success, and the next Ctrl+S
+// writes again without asking whether the file was changed on the disk.
+TEST_F(SavingEndToEnd, AFolderThatCannotBeSyncedLeavesASucceededSaveWithAWarning) {
+    FolderSyncRefused files;
+    AppContext unsynced = context();
+    unsynced.fileCalls = &files;
+    Editor editor(unsynced);
+    editor.activate();
+    const QString file = planFile("План 1");
+    for (const char* number : {"12", "3"}) {
+        SCOPED_TRACE(number);
+        Editor::type(numberBox(editor), QString::fromUtf8(number));
+        const QByteArray before = QFile::exists(file) ? readBytes(file) : QByteArray();
+        ctrlS(editor);
+        EXPECT_TRUE(prompts.messages().empty()) << prompts.asked().join("\n").toStdString();
+        EXPECT_FALSE(editor.window->isModified());
+        EXPECT_TRUE(status(editor).startsWith(QStringLiteral("Файл успешно сохранен."))) << status(editor).toStdString();
+        EXPECT_TRUE(status(editor).endsWith(folderNotSyncedWarning(EACCES))) << status(editor).toStdString();
+        EXPECT_NE(readBytes(file), before);
+    }
+}
+
+// A plan whose backup's name would be longer than the file system allows is
+// saved, and its user told once, not at every save, that it gets no backup.
+TEST_F(SavingEndToEnd, APlanNamedTooLongForABackupIsSavedAndTheUserToldOnce) {
+    Editor editor(context());
+    editor.activate();
+    const QString file = plans() + "/" + QString(124, QChar(0x0416)) + ".vrd";  // 252 bytes; "_bak" makes 256
+    ASSERT_TRUE(QDir().mkpath(plans()));
+    // Its lock's name is longer still: the plan is not locked, which the user is told as well.
+    prompts.thenFiles({file}).then(Answer::Ok).then(Answer::Ok);
+    editor.window->menuCommands().dispatch(QStringLiteral("SaveAs"));
+    for (const char* number : {"5", "6"}) {
+        Editor::type(numberBox(editor), QString::fromUtf8(number));
+        ctrlS(editor);
+    }
+
+    EXPECT_FALSE(editor.window->isModified());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QDir(plans()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+    const QStringList told = prompts.asked().filter(QStringLiteral("Резервная копия"));
+    ASSERT_EQ(told.size(), 1) << prompts.asked().join("\n").toStdString();
+    EXPECT_EQ(told.front(), noBackupForLongNameWarning(QFileInfo(backupPathFor(file)).fileName()));
+    EXPECT_EQ(status(editor), QStringLiteral("Файл успешно сохранен."));
+    EXPECT_TRUE(prompts.allAnswered()) << prompts.asked().join("\n").toStdString();
 }
 
 TEST_F(SavingEndToEnd, AStoredDateWithATimeOpensAndIsSavedUnchanged) {
