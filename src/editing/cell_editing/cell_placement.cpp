@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QStringListModel>
 
