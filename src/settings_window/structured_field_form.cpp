@@ -1,5 +1,7 @@
 #include "settings_window/structured_field_form.h"
 
+#include <QStringList>
+
 #include <cstring>
 #include <vector>
 
