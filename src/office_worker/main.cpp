@@ -54,17 +54,14 @@ public:
     OwnTemporaryFolder() {
         const char* named = std::getenv(kTemporaryFolderVariable);
         if (named == nullptr || *named == '\0') return;
-        const std::string why = whyNotWorkerFolder(named, systemTemporaryFolder());
-        if (!why.empty()) {
-            std::fprintf(stderr, "veredan-office-worker: the folder %s is not the worker's own and is left as it is: %s\n",
-                         named, why.c_str());
-            return;
-        }
+        m_temporary = systemTemporaryFolder();
+        if (!isOwn(named)) return;
         m_path = named;
         for (const char* variable : {"TMPDIR", "TMP", "TEMP"}) ::setenv(variable, named, 1);
     }
+    // Shown its own again at the end: whatever took its name meanwhile stays.
     void remove() const {
-        if (!m_path.empty() && !removeFolderTree(m_path)) {
+        if (!m_path.empty() && isOwn(m_path) && !removeFolderTree(m_path)) {
             std::fprintf(stderr, "veredan-office-worker: the folder %s could not be removed whole\n", m_path.c_str());
         }
     }
@@ -75,6 +72,15 @@ public:
     }
 
 private:
+    bool isOwn(const std::string& path) const {
+        const std::string why = whyNotWorkerFolder(path, m_temporary);
+        if (why.empty()) return true;
+        std::fprintf(stderr, "veredan-office-worker: the folder %s is not the worker's own and is left as it is: %s\n",
+                     path.c_str(), why.c_str());
+        return false;
+    }
+
+    std::string m_temporary;  // the editor's temporary folder, which the worker's lies in
     std::string m_path;
 };
 
