@@ -3,19 +3,23 @@
 // a line (platform/office/office_worker_protocol.h). It runs as a process of
 // its own so that a crash or hang of LibreOffice never reaches the editor,
 // and it ends as soon as its input closes, also in the middle of a
-// conversion: the editor's end, however it comes, ends the worker. The
-// temporary folder the editor made for it alone (named by
-// VEREDAN_WORKER_TEMPORARY_FOLDER, and by TMPDIR for LibreOffice) is removed
-// at its end, so an editor killed meanwhile leaves none of LibreOffice's
-// temporary files behind.
+// conversion: the editor's end, however it comes, ends the worker. SIGTERM
+// and SIGHUP (the end of the desktop session) end it too, whatever
+// LibreOffice is doing. The temporary folder the editor made for it alone
+// (named by VEREDAN_WORKER_TEMPORARY_FOLDER) is LibreOffice's TMPDIR and is
+// removed at the worker's end, so an editor killed meanwhile leaves none of
+// LibreOffice's temporary files behind; a folder the worker cannot show is
+// its own (platform/office/office_worker_folder.h) is left as it is.
 //
 //   veredan-office-worker <LibreOffice program folder> <profile URL>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -31,6 +35,7 @@
 #define LOK_USE_UNSTABLE_API
 #include <LibreOfficeKit/LibreOfficeKit.hxx>
 
+#include "platform/office/office_worker_folder.h"
 #include "platform/office/office_worker_protocol.h"
 
 namespace {
@@ -40,23 +45,25 @@ using namespace veredan::office_worker;
 // A request longer than this is no request of the editor's.
 constexpr std::size_t kMaxLine = 64 * 1024;
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-    ::remove(path);
-    return 0;
-}
-
 // The worker's own temporary folder, which it removes at its end: empty when
-// the editor named none (the worker run by hand), and never the system's own
-// folder of temporary files.
+// the editor named none (the worker run by hand) or the one named is not
+// shown to be a worker's folder, which is then left as it is and said so.
 class OwnTemporaryFolder {
 public:
+    // Before any thread starts: it sets the environment LibreOffice reads.
     OwnTemporaryFolder() {
         const char* named = std::getenv(kTemporaryFolderVariable);
-        const std::string path = named != nullptr ? named : "";
-        if (path.size() > 1 && path.front() == '/' && path != "/tmp" && path != "/var/tmp") m_path = path;
+        if (named == nullptr || *named == '\0') return;
+        m_temporary = systemTemporaryFolder();
+        if (!isOwn(named)) return;
+        m_path = named;
+        for (const char* variable : {"TMPDIR", "TMP", "TEMP"}) ::setenv(variable, named, 1);
     }
+    // Shown its own again at the end: whatever took its name meanwhile stays.
     void remove() const {
-        if (!m_path.empty()) ::nftw(m_path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+        if (!m_path.empty() && isOwn(m_path) && !removeFolderTree(m_path)) {
+            std::fprintf(stderr, "veredan-office-worker: the folder %s could not be removed whole\n", m_path.c_str());
+        }
     }
     // The end of the worker, from whichever thread sees it.
     [[noreturn]] void endWorker(int code) const {
@@ -65,8 +72,83 @@ public:
     }
 
 private:
+    bool isOwn(const std::string& path) const {
+        const std::string why = whyNotWorkerFolder(path, m_temporary);
+        if (why.empty()) return true;
+        std::fprintf(stderr, "veredan-office-worker: the folder %s is not the worker's own and is left as it is: %s\n",
+                     path.c_str(), why.c_str());
+        return false;
+    }
+
+    std::string m_temporary;  // the editor's temporary folder, which the worker's lies in
     std::string m_path;
 };
+
+// SIGTERM and SIGHUP, caught wherever they arrive and written as their number
+// into a pipe that the request reader watches: the reader, a thread of the
+// worker's own, removes the folder and ends the worker, so nothing but the
+// pipe's write and a wait happens in the handler, whatever LibreOffice was
+// doing in the thread it interrupted. LibreOffice unblocks every signal in
+// its threads and sets handlers of its own while it starts (its SIGTERM
+// handler calls the one it replaced, its SIGHUP is ignored): until it has
+// started, the reader puts the worker's handlers back whenever they were
+// replaced. The handler waits a while for the reader's end, so LibreOffice's
+// own reaction to the signal comes only should the reader not get through.
+class EndSignals {
+public:
+    // Before any thread starts.
+    EndSignals() {
+        if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) m_pipe[0] = m_pipe[1] = -1;
+        s_writeEnd = m_pipe[1];
+        catchThem();
+    }
+    // Sets the handlers where another has replaced them.
+    void catchThem() const {
+        struct sigaction action{};
+        action.sa_handler = &EndSignals::caught;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigset_t ended;
+        sigemptyset(&ended);
+        for (const int signal : {SIGTERM, SIGHUP}) {
+            struct sigaction current{};
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != &EndSignals::caught) {
+                ::sigaction(signal, &action, nullptr);
+            }
+            sigaddset(&ended, signal);
+        }
+        ::pthread_sigmask(SIG_UNBLOCK, &ended, nullptr);
+    }
+    // Once LibreOffice has started: its handlers are set.
+    void started() {
+        catchThem();
+        m_started = true;
+    }
+    bool hasStarted() const { return m_started; }
+    int readEnd() const { return m_pipe[0]; }
+
+private:
+    // How long the handler waits for the reader to end the worker.
+    static constexpr int kWaitSteps = 200;
+    static constexpr long kStepNs = 10'000'000;
+
+    static void caught(int signal) {
+        const int saved = errno;
+        const unsigned char number = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t written = ::write(s_writeEnd, &number, 1);
+        const timespec step{0, kStepNs};
+        for (int i = 0; i < kWaitSteps; ++i) ::nanosleep(&step, nullptr);
+        errno = saved;
+    }
+
+    // The handler's only way to the pipe: set once, before any thread starts.
+    static inline int s_writeEnd = -1;
+    int m_pipe[2] = {-1, -1};
+    std::atomic<bool> m_started{false};
+};
+
+// How often the handlers of the end signals are looked at while LibreOffice starts.
+constexpr int kStartingCheckMs = 20;
 // How long LibreOffice may take to say whether a print went out.
 constexpr int kPrintAnswerMs = 10000;
 
@@ -74,7 +156,8 @@ constexpr int kPrintAnswerMs = 10000;
 // end of the input is seen while LibreOffice works.
 class Requests {
 public:
-    Requests(int fd, const OwnTemporaryFolder& folder) : m_fd(fd), m_folder(folder), m_reader([this] { read(); }) {
+    Requests(int fd, const EndSignals& signals, const OwnTemporaryFolder& folder)
+        : m_fd(fd), m_endSignals(signals), m_signals(signals.readEnd()), m_folder(folder), m_reader([this] { read(); }) {
         m_reader.detach();
     }
 
@@ -92,6 +175,16 @@ private:
         char buffer[4096];
         bool skipping = false;  // inside an overlong line
         for (;;) {
+            pollfd watched[2] = {{m_fd, POLLIN, 0}, {m_signals, POLLIN, 0}};
+            const bool starting = !m_endSignals.hasStarted();
+            if (starting) m_endSignals.catchThem();
+            if (::poll(watched, m_signals >= 0 ? 2 : 1, starting ? kStartingCheckMs : -1) < 0) continue;
+            unsigned char signal = 0;
+            // Ended by a signal: as the system would have, with its number.
+            if (m_signals >= 0 && (watched[1].revents & POLLIN) != 0 && ::read(m_signals, &signal, 1) == 1) {
+                m_folder.endWorker(128 + signal);
+            }
+            if (watched[0].revents == 0) continue;
             const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             // The editor is gone or has let go: whatever LibreOffice is doing is not wanted.
@@ -120,6 +213,8 @@ private:
     }
 
     int m_fd;
+    const EndSignals& m_endSignals;
+    int m_signals;
     const OwnTemporaryFolder& m_folder;
     std::mutex m_mutex;
     std::condition_variable m_ready;
@@ -235,14 +330,16 @@ int main(int argc, char** argv) {
     }
     const OwnTemporaryFolder temporaryFolder;
     closeInheritedDescriptors();
+    EndSignals endSignals;
     const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int input = takeStream(0, nothing);
     const int output = takeStream(1, 2);
     if (input < 0 || output < 0) temporaryFolder.endWorker(1);
-    Requests requests(input, temporaryFolder);
+    Requests requests(input, endSignals, temporaryFolder);
     Answers answers(output, temporaryFolder);
 
     const std::unique_ptr<lok::Office> office(lok::lok_cpp_init(argv[1], argv[2]));
+    endSignals.started();
     if (!office) {
         answers.send({kFailed, std::string("LibreOffice could not be started from ") + argv[1]});
         temporaryFolder.endWorker(1);

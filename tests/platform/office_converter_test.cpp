@@ -305,6 +305,66 @@ TEST(OfficeConverter, AWorkerKilledMidConversionFailsItsDocumentAlone) {
     EXPECT_EQ(recordedLines(fake).count("start"), 2);
 }
 
+// A worker that dies in the middle of a document is started again once in a
+// run for the documents left, converting or printing; a second death fails
+// the document it died on and those left at once, with no third worker.
+TEST(OfficeConverter, AWorkerThatDiesIsStartedAgainOnceForTheDocumentsLeft) {
+    testing::TempHome home;
+    FakeOfficeWorker fake(kCopyingWorker);
+    QTemporaryDir dir;
+    QStringList sources;
+    std::vector<OfficeFileJob> jobs;
+    for (const QString name : {"a.odt", "b.odt", "c.odt", "d.odt"}) {
+        testing::writeBytes(dir.filePath(name), name.toUtf8());
+        sources << dir.filePath(name);
+        jobs.push_back({dir.filePath(name), dir.filePath(name + ".pdf")});
+    }
+    const auto crash = [&](const char* doing, int document) {
+        return QStringLiteral("LibreOffice аварийно завершил работу при %1 файла %2")
+            .arg(doing, QDir::toNativeSeparators(sources[document]));
+    };
+    const struct {
+        const char* die;     // FAKE_DIE: the copies the worker dies on
+        QList<int> written;  // the documents converted
+        QList<int> failed;   // the documents failed alone
+        int errorAt;         // the document the run's error names, -1 none
+        int requests;        // the documents handed to a worker
+        int starts;          // the workers started
+    } cases[] = {
+        {"d2", {0, 2, 3}, {1}, -1, 4, 2},
+        {"d4", {0, 1, 2}, {3}, -1, 4, 1},
+        {"d2 d3", {0}, {1}, 2, 3, 2},
+        {"d2 d4", {0, 2}, {1}, 3, 4, 2},
+        {"d1 d2", {}, {0}, 1, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.die);
+        qputenv("FAKE_DIE", c.die);
+        for (const OfficeFileJob& job : jobs) QFile::remove(job.target);
+        QFile::remove(fake.file("record"));
+        const OfficeFilesConversion converted = LibreOfficeConverter().convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer);
+        QStringList written;
+        for (const int document : c.written) written << jobs[document].target;
+        EXPECT_EQ(converted.written, written);
+        ASSERT_EQ(converted.failures.size(), std::size_t(c.failed.size()));
+        for (int i = 0; i < c.failed.size(); ++i) {
+            EXPECT_EQ(converted.failures[i].message, crash("преобразовании", c.failed[i]));
+        }
+        EXPECT_EQ(converted.error, c.errorAt < 0 ? QString() : crash("преобразовании", c.errorAt));
+        EXPECT_EQ(recordedLines(fake).count("start"), c.starts);
+        EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^convert ")).size(), c.requests);
+
+        QFile::remove(fake.file("record"));
+        const OfficePrinting printed = LibreOfficeConverter().printOnDefaultPrinter(sources, OfficeSuiteProgram::Writer);
+        // The document a worker died on is told when the others are printed.
+        EXPECT_EQ(printed.error, crash("печати", c.errorAt < 0 ? c.failed.front() : c.errorAt));
+        EXPECT_FALSE(printed.cancelled);
+        EXPECT_EQ(recordedLines(fake).count("start"), c.starts);
+        EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^print ")).size(), c.requests);
+    }
+    qunsetenv("FAKE_DIE");
+}
+
 TEST(OfficeConverter, KillsAWorkerThatOutlivesItsTimeOutWithWhatItStarted) {
     testing::TempHome home;
     FakeOfficeWorker fake(kCopyingWorker);

@@ -69,34 +69,39 @@ protected:
     QTemporaryDir dir;
 };
 
+// Sends the signal to the editor's worker once it holds the document open:
+// LibreOffice has it from the load's start until the conversion is written,
+// and the answer comes only after that.
+class SignalWhileConverting final : public WorkProgress {
+public:
+    SignalWhileConverting(int signal, const QString& document) : m_signal(signal), m_document(document) {}
+    void beginStage(const QString& text, qint64) override {
+        if (!text.startsWith(QStringLiteral("Преобразование")) || killer.joinable()) return;
+        worker = workerOf(::getpid());
+        killer = std::thread([this, worker = worker] {
+            const QRegularExpression held("/in/" + QRegularExpression::escape(m_document) + "$");
+            const auto converting = [&] { return !testing::openFiles(worker).filter(held).isEmpty(); };
+            seen = worker > 0 && waitFor(converting, 240000);
+            if (worker > 0 && m_signal == SIGKILL) ::kill(-worker, SIGKILL);
+            if (worker > 0) ::kill(worker, m_signal);
+        });
+    }
+    void advance(qint64) override {}
+    bool cancelRequested() const override { return false; }
+    std::thread killer;
+    pid_t worker = 0;
+    bool seen = false;
+
+private:
+    int m_signal;
+    QString m_document;
+};
+
 // The worker killed while it writes: the document fails in Russian with
 // nothing written, and the next conversion gets a new worker that works.
 TEST_F(OfficeWorkerIntegration, KilledWhileConvertingFailsTheDocumentAndTheNextWorks) {
     LibreOfficeConverter converter;
-    // Kills the worker once it holds the document open: LibreOffice has it
-    // from the load's start until the conversion is written, and the answer
-    // comes only after that.
-    class KillWhileConverting final : public WorkProgress {
-    public:
-        void beginStage(const QString& text, qint64) override {
-            if (!text.startsWith(QStringLiteral("Преобразование")) || killer.joinable()) return;
-            const pid_t worker = workerOf(::getpid());
-            killer = std::thread([this, worker] {
-                const auto converting = [worker] {
-                    return !testing::openFiles(worker).filter(QRegularExpression("/in/d1\\.fodt$")).isEmpty();
-                };
-                seen = worker > 0 && waitFor(converting, 240000);
-                if (worker > 0) {
-                    ::kill(-worker, SIGKILL);
-                    ::kill(worker, SIGKILL);
-                }
-            });
-        }
-        void advance(qint64) override {}
-        bool cancelRequested() const override { return false; }
-        std::thread killer;
-        bool seen = false;
-    } progress;
+    SignalWhileConverting progress(SIGKILL, "d1.fodt");
     const QString target = dir.filePath("long.pdf");
     const OfficeFilesConversion killed =
         converter.convertFiles({{dir.filePath("long.fodt"), target}}, "pdf", OfficeSuiteProgram::Writer, progress);
@@ -111,6 +116,42 @@ TEST_F(OfficeWorkerIntegration, KilledWhileConvertingFailsTheDocumentAndTheNextW
                                                               OfficeSuiteProgram::Writer);
     EXPECT_EQ(next.written, QStringList{target}) << next.error.toStdString();
     EXPECT_TRUE(testing::readBytes(target).startsWith("%PDF"));
+}
+
+// The worker ended by SIGTERM in the middle of a run (the end of a desktop
+// session sends it to every process): it takes its temporary folder with it,
+// the document it was on fails alone and a fresh worker converts the rest.
+TEST_F(OfficeWorkerIntegration, EndedMidRunItsFolderGoesAndAFreshWorkerTakesTheDocumentsLeft) {
+    QTemporaryDir temporary;
+    const QByteArray systemTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    std::vector<OfficeFileJob> jobs;
+    for (const QString name : {"first", "second", "third"}) {
+        QFile::copy(dir.filePath("long.fodt"), dir.filePath(name + ".fodt"));
+        jobs.push_back({dir.filePath(name + ".fodt"), dir.filePath(name + ".pdf")});
+    }
+    OfficeFilesConversion result;
+    QStringList foldersLeft;
+    {
+        LibreOfficeConverter converter;
+        SignalWhileConverting progress(SIGTERM, "d1.fodt");
+        result = converter.convertFiles(jobs, "pdf", OfficeSuiteProgram::Writer, progress);
+        progress.killer.join();
+        ASSERT_TRUE(progress.seen) << "the worker never held the document open";
+        // The fresh worker's folder alone is left, while it runs.
+        foldersLeft = QDir(temporary.path()).entryList({"veredan-office-*"}, QDir::AllEntries | QDir::Hidden);
+    }
+    if (systemTemporary.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", systemTemporary);
+    ASSERT_EQ(result.failures.size(), 1u) << result.error.toStdString();
+    EXPECT_EQ(result.failures[0].message, "LibreOffice аварийно завершил работу при преобразовании файла " +
+                                              QDir::toNativeSeparators(jobs[0].source));
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.written, (QStringList{jobs[1].target, jobs[2].target}));
+    EXPECT_TRUE(testing::readBytes(jobs[2].target).startsWith("%PDF"));
+    EXPECT_EQ(foldersLeft.size(), 1) << foldersLeft.join('|').toStdString();
+    EXPECT_EQ(QDir(temporary.path()).entryList({"veredan-office-*", "lu*.tmp"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
 
 // The editor killed while its worker converts: the worker notices its input

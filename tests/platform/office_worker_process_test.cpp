@@ -101,15 +101,16 @@ TEST(OfficeWorkerProcess, AWorkerThatIgnoresItsEndAndLeavesItsGroupIsStillEnded)
 }
 
 // A worker that records its temporary folders, then leaves a folder of its own
-// in TMPDIR as LibreOffice does, before it converts by copying.
+// in its folder as LibreOffice does, before it converts by copying.
 const QByteArray kTemporaryFilesWorker =
-    "echo \"tmp $TMPDIR|$TMP|$TEMP|$VEREDAN_WORKER_TEMPORARY_FOLDER\" >> \"$FAKE_RECORD\"\n"
-    "mkdir \"$TMPDIR/lu1234abcd.tmp\" && echo profile > \"$TMPDIR/lu1234abcd.tmp/file\" && echo made >> \"$FAKE_RECORD\"\n" +
+    "echo \"tmp $VEREDAN_WORKER_TEMPORARY_FOLDER|$TMPDIR\" >> \"$FAKE_RECORD\"\n"
+    "mkdir \"$VEREDAN_WORKER_TEMPORARY_FOLDER/lu1234abcd.tmp\" && "
+    "echo profile > \"$VEREDAN_WORKER_TEMPORARY_FOLDER/lu1234abcd.tmp/file\" && echo made >> \"$FAKE_RECORD\"\n" +
     testing::kCopyingWorker;
 
-// Each worker gets a temporary folder of its own, under the system's, which
-// is gone once the worker is, whether it ended when asked or was killed: what
-// LibreOffice leaves there never piles up.
+// Each worker gets a temporary folder of its own, directly in the system's
+// (whose TMPDIR it keeps), which is gone once the worker is, whether it ended
+// when asked or was killed: what LibreOffice leaves there never piles up.
 TEST(OfficeWorkerProcess, TheWorkersOwnTemporaryFolderIsGoneAfterItsEnd) {
     testing::TempHome home;
     QTemporaryDir dir;
@@ -143,13 +144,81 @@ TEST(OfficeWorkerProcess, TheWorkersOwnTemporaryFolderIsGoneAfterItsEnd) {
         const QStringList folders = lines.filter(QRegularExpression("^tmp "));
         ASSERT_EQ(folders.size(), 1) << lines.join('|').toStdString();
         const QStringList named = folders.first().mid(4).split('|');
-        ASSERT_EQ(named.size(), 4);
+        ASSERT_EQ(named.size(), 2);
         const QString folder = named[0];
-        EXPECT_EQ(named, QStringList(4, folder));
+        EXPECT_EQ(named[1], qEnvironmentVariable("TMPDIR"));
         EXPECT_TRUE(folder.startsWith(QDir::tempPath() + "/veredan-office-")) << folder.toStdString();
         EXPECT_TRUE(lines.contains("made"));  // the folder was there for the worker
         EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
     }
+}
+
+// Starting a worker removes the folders of this user's workers that no longer
+// run, as their records tell; a live worker's folder, a folder whose record
+// is not (yet) there and whatever does not pass the worker's guard stay.
+TEST(OfficeWorkerProcess, StartingAWorkerRemovesTheFoldersOfWorkersThatNoLongerRun) {
+    testing::TempHome home;
+    QTemporaryDir temporary;
+    QTemporaryDir elsewhere;
+    const QByteArray systemTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const ProcessInfo me = ProcessOfThisComputer(::getpid());
+    ASSERT_TRUE(me.startTicks);
+    const QByteArray pid = QByteArray::number(::getpid());
+    const QByteArray ticks = QByteArray::number(*me.startTicks);
+    // No process ever has a number above the system's largest.
+    const QByteArray unused = QByteArray::number(testing::readBytes("/proc/sys/kernel/pid_max").trimmed().toLongLong() + 1);
+    const auto folder = [](const QString& path, const QByteArray& record, QFile::Permissions mode) {
+        testing::writeBytes(path + "/plan.vrd", "plan");
+        if (!record.isNull()) testing::writeBytes(path + "/worker-process", record);
+        QFile::setPermissions(path, mode);
+        return path;
+    };
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString at = temporary.path() + "/";
+    const struct {
+        const char* what;
+        QString path;
+        bool removed;
+    } cases[] = {
+        {"an ended worker's", folder(at + "veredan-office-ended", unused + " 1234\n", own), true},
+        {"an ended worker's without its start", folder(at + "veredan-office-ended2", unused + "\n", own), true},
+        {"a worker's whose number another process has now",
+         folder(at + "veredan-office-reused", pid + " " + QByteArray::number(*me.startTicks + 1) + "\n", own), true},
+        {"a live worker's", folder(at + "veredan-office-live", pid + " " + ticks + "\n", own), false},
+        {"a live worker's without its start", folder(at + "veredan-office-live2", pid + "\n", own), false},
+        {"one without its record", folder(at + "veredan-office-starting", QByteArray(), own), false},
+        {"one whose record is none", folder(at + "veredan-office-garbled", "x " + unused + "\n", own), false},
+        {"one others may enter", folder(at + "veredan-office-wide", unused + "\n", own | QFile::ExeOther | QFile::ReadOther),
+         false},
+        {"one of another name", folder(at + "plans", unused + "\n", own), false},
+        {"an ended worker's outside the temporary folder",
+         folder(elsewhere.filePath("veredan-office-away"), unused + "\n", own), false},
+    };
+    QFile::link(elsewhere.filePath("veredan-office-away"), at + "veredan-office-link");
+    {
+        FakeOfficeWorker fake(testing::kCopyingWorker);
+        QTemporaryDir dir;
+        testing::writeBytes(dir.filePath("a.odt"), "a");
+        LibreOfficeConverter converter;
+        const OfficeFilesConversion result =
+            converter.convertFiles({{dir.filePath("a.odt"), dir.filePath("a.pdf")}}, "pdf", OfficeSuiteProgram::Writer);
+        EXPECT_EQ(result.written.size(), 1) << result.error.toStdString();
+        // The running worker's own folder records it.
+        const QStringList pids = recordedLines(fake).filter(QRegularExpression("^pid "));
+        ASSERT_EQ(pids.size(), 1);
+        const qint64 worker = pids.first().mid(4).toLongLong();
+        const QStringList ownFolders = QDir(temporary.path()).entryList({"veredan-office-??????"}, QDir::Dirs);
+        ASSERT_EQ(ownFolders.size(), 1) << ownFolders.join('|').toStdString();
+        EXPECT_EQ(testing::readBytes(at + ownFolders.first() + "/worker-process"),
+                  QByteArray::number(worker) + " " + QByteArray::number(*ProcessOfThisComputer(worker).startTicks) + "\n");
+    }
+    if (systemTemporary.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", systemTemporary);
+    for (const auto& c : cases) {
+        EXPECT_EQ(QFileInfo::exists(c.path + "/plan.vrd"), !c.removed) << c.what;
+    }
+    EXPECT_TRUE(QFileInfo(at + "veredan-office-link").isSymLink());
 }
 
 // The editor's descriptors that lack close-on-exec never reach the worker.

@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
+#include "platform/office/office_converter.h"
+#include "platform/office/office_worker_folder.h"
+#include "support/office_programs.h"
 #include "support/temp_home.h"
 
 // The office worker program run on its own, as the editor starts it. Kept
@@ -14,31 +25,191 @@
 namespace veredan {
 namespace {
 
-// The worker itself removes the folder named as its own when it ends, so an
-// editor that is killed leaves nothing there either; a TMPDIR alone (the
-// worker run by hand) is not taken for its own.
-TEST(OfficeWorkerProgram, TheWorkerRemovesItsOwnTemporaryFolderAtItsEnd) {
-    QTemporaryDir dir;
-    const QString own = dir.filePath("veredan-office-own");
-    for (const bool named : {true, false}) {
-        SCOPED_TRACE(named ? "named as its own" : "TMPDIR alone");
-        testing::writeBytes(own + "/lu5678efgh.tmp/file", "profile");
+using office_worker::whyNotWorkerFolder;
+
+std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The worker program with its folder variable naming folder and TMPDIR the
+// temporary folder; the arguments name LibreOffice's program folder and the
+// profile.
+void startWorker(QProcess& worker, const QString& folder, const QString& temporary, const QString& libreOffice,
+                 const QString& profile) {
+    worker.setProgram(qEnvironmentVariable("VEREDAN_OFFICE_WORKER"));
+    worker.setArguments({libreOffice, QUrl::fromLocalFile(profile).toString()});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary);
+    environment.insert("VEREDAN_WORKER_TEMPORARY_FOLDER", folder);
+    worker.setProcessEnvironment(environment);
+    worker.start();
+}
+
+// A temporary folder with a worker's folder in it and decoys around it: each
+// holds a plan, which must survive whatever worker is told the decoy is its own.
+struct Decoys {
+    QTemporaryDir root;
+    QString temporary = root.filePath("tmp");
+    QString own = temporary + "/veredan-office-own";
+
+    struct Decoy {
+        const char* what;
+        QString path;
+    };
+    std::vector<Decoy> decoys;
+
+    Decoys() {
+        folder(own, 0700);
+        testing::writeBytes(temporary + "/plan.vrd", "plan");
+        const QString real = folder(temporary + "/veredan-office-real", 0700);
+        QFile::link(real, temporary + "/veredan-office-link");
+        decoys = {
+            {"the temporary folder itself, spelled with a trailing slash", temporary + "/"},
+            {"the temporary folder itself", temporary},
+            {"a home folder", folder(root.filePath("home/user"), 0700)},
+            {"a folder of a mode others may enter", folder(temporary + "/veredan-office-wide", 0755)},
+            {"a folder of another name", folder(temporary + "/plans", 0700)},
+            {"a link to a worker's folder", temporary + "/veredan-office-link"},
+            {"a folder not directly in the temporary folder", folder(temporary + "/sub/veredan-office-deep", 0700)},
+            {"a name that is only the prefix", folder(temporary + "/veredan-office-", 0700)},
+            {"a relative path", "tmp/veredan-office-own"},
+        };
+        const QString file = temporary + "/veredan-office-file";
+        testing::writeBytes(file, "plan");
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        decoys.push_back({"a file", file});
+        // Another user's folder: only root can give one away.
+        if (::geteuid() == 0) {
+            const QString theirs = folder(temporary + "/veredan-office-theirs", 0700);
+            if (::chown(local(theirs).c_str(), 12345, 12345) == 0) decoys.push_back({"another user's folder", theirs});
+        }
+    }
+    // A folder of the mode with a plan in it.
+    static QString folder(const QString& path, mode_t mode) {
+        testing::writeBytes(path + "/plan.vrd", "plan");
+        ::chmod(local(path).c_str(), mode);
+        return path;
+    }
+    // Whether the decoy is whole: the plan in it (or the file itself) is there.
+    static bool whole(const QString& path) {
+        const QFileInfo info(path);
+        return info.isFile() ? testing::readBytes(path) == "plan" : QFileInfo::exists(path + "/plan.vrd");
+    }
+};
+
+// Only a worker's folder passes the guard: directly in the temporary folder
+// (by its real path), of the worker's name, the user's own, of mode 0700 and
+// no link. Whatever the variable names otherwise, the worker leaves it whole
+// and says so, also where the names would match as text.
+TEST(OfficeWorkerProgram, OnlyTheWorkersOwnFolderPassesItsGuard) {
+    Decoys decoys;
+    const std::string temporary = local(decoys.temporary);
+    EXPECT_EQ(whyNotWorkerFolder(local(decoys.own), temporary), "");
+    // The temporary folder reached through a link, or spelled with "..": the same folder by its real path.
+    QFile::link(decoys.temporary, decoys.root.filePath("linked-tmp"));
+    EXPECT_EQ(whyNotWorkerFolder(local(decoys.own), local(decoys.root.filePath("linked-tmp"))), "");
+    EXPECT_EQ(whyNotWorkerFolder(local(decoys.temporary + "/sub/../veredan-office-own"), temporary), "");
+    // The folders no worker is ever told about: they are only judged, never handed to a worker.
+    for (const char* path : {"", "/", "//", "/tmp/", "/tmp", "/tmp//", "/root", "/home"}) {
+        EXPECT_NE(whyNotWorkerFolder(path, "/tmp"), "") << path;
+        EXPECT_NE(whyNotWorkerFolder(path, temporary), "") << path;
+    }
+    for (const Decoys::Decoy& decoy : decoys.decoys) {
+        SCOPED_TRACE(decoy.what);
+        EXPECT_NE(whyNotWorkerFolder(local(decoy.path), temporary), "");
+    }
+
+    // The worker run with each: no LibreOffice there, so it says so and ends,
+    // removing the folder it was named only when it is its own.
+    QTemporaryDir other;
+    const auto run = [&](const QString& folder) {
         QProcess worker;
-        worker.setProgram(qEnvironmentVariable("VEREDAN_OFFICE_WORKER"));
-        // No LibreOffice there: the worker answers so and ends.
-        worker.setArguments({dir.filePath("no-libreoffice"), QUrl::fromLocalFile(dir.filePath("profile")).toString()});
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TMPDIR", own);
-        if (named) environment.insert("VEREDAN_WORKER_TEMPORARY_FOLDER", own);
-        else environment.remove("VEREDAN_WORKER_TEMPORARY_FOLDER");
-        worker.setProcessEnvironment(environment);
-        worker.start();
-        ASSERT_TRUE(worker.waitForStarted(30000));
-        // Its input stays open: the worker ends because LibreOffice failed to
-        // start, after it has said so (its input closing would end it at once).
-        ASSERT_TRUE(worker.waitForFinished(30000));
+        worker.setWorkingDirectory(decoys.root.path());
+        startWorker(worker, folder, decoys.temporary, other.filePath("no-libreoffice"), other.filePath("profile"));
+        EXPECT_TRUE(worker.waitForFinished(30000));
         EXPECT_TRUE(worker.readAllStandardOutput().startsWith("failed\t"));
-        EXPECT_EQ(QFileInfo::exists(own), !named);
+        return QString::fromUtf8(worker.readAllStandardError());
+    };
+    for (const Decoys::Decoy& decoy : decoys.decoys) {
+        SCOPED_TRACE(decoy.what);
+        const QString said = run(decoy.path);
+        EXPECT_TRUE(Decoys::whole(QDir(decoys.root.path()).filePath(decoy.path)));
+        EXPECT_TRUE(said.contains("is not the worker's own and is left as it is")) << said.toStdString();
+    }
+    EXPECT_TRUE(Decoys::whole(decoys.temporary + "/veredan-office-real"));
+    EXPECT_FALSE(run(decoys.own).contains("left as it is"));
+    EXPECT_FALSE(QFileInfo::exists(decoys.own));
+    EXPECT_TRUE(Decoys::whole(decoys.temporary));
+}
+
+// A worker told no folder of its own removes none: TMPDIR alone (the worker
+// run by hand) is the system's.
+TEST(OfficeWorkerProgram, AWorkerNamedNoFolderRemovesNone) {
+    Decoys decoys;
+    QProcess worker;
+    worker.setProgram(qEnvironmentVariable("VEREDAN_OFFICE_WORKER"));
+    worker.setArguments({decoys.root.filePath("no-libreoffice"), QUrl::fromLocalFile(decoys.root.filePath("profile")).toString()});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", decoys.own);
+    environment.remove("VEREDAN_WORKER_TEMPORARY_FOLDER");
+    worker.setProcessEnvironment(environment);
+    worker.start();
+    ASSERT_TRUE(worker.waitForFinished(30000));
+    EXPECT_TRUE(Decoys::whole(decoys.own));
+}
+
+// Whether the process catches the signal (its handler is set): /proc tells.
+bool catches(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:")) continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (mask & (1ULL << (signal - 1))) != 0;
+    }
+    return false;
+}
+
+// SIGTERM and SIGHUP (the end of the desktop session) end the real worker
+// with its folder and what LibreOffice put there, while LibreOffice starts
+// and once it waits for work.
+TEST(OfficeWorkerProgramIntegration, AnEndSignalRemovesTheWorkersFolder) {
+    VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::LibreOffice);
+    testing::TempHome home;
+    const QString libreOffice = QFileInfo(QFileInfo(LibreOfficeConverter::findSoffice()).canonicalFilePath()).absolutePath();
+    const struct {
+        const char* when;
+        int signal;
+        bool ready;
+    } cases[] = {
+        {"SIGTERM while LibreOffice starts", SIGTERM, false},
+        {"SIGTERM once LibreOffice waits for work", SIGTERM, true},
+        {"SIGHUP once LibreOffice waits for work", SIGHUP, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        Decoys decoys;
+        testing::writeBytes(decoys.own + "/lu1234abcd.tmp/file", "LibreOffice's");
+        QProcess worker;
+        startWorker(worker, decoys.own, decoys.temporary, libreOffice, decoys.root.filePath("profile"));
+        ASSERT_TRUE(worker.waitForStarted(30000));
+        QElapsedTimer timer;
+        timer.start();
+        while (!catches(worker.processId(), c.signal) && timer.elapsed() < 30000) QThread::msleep(5);
+        ASSERT_TRUE(catches(worker.processId(), c.signal));
+        QByteArray said;
+        while (c.ready && !said.startsWith("ready") && timer.elapsed() < 120000) {
+            worker.waitForReadyRead(1000);
+            said += worker.readAllStandardOutput();
+        }
+        if (c.ready) {
+            ASSERT_TRUE(said.startsWith("ready")) << said.toStdString();
+        }
+        ::kill(pid_t(worker.processId()), c.signal);
+        ASSERT_TRUE(worker.waitForFinished(30000));
+        EXPECT_EQ(worker.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(worker.exitCode(), 128 + c.signal);
+        EXPECT_FALSE(QFileInfo::exists(decoys.own));
+        EXPECT_TRUE(Decoys::whole(decoys.temporary + "/veredan-office-real"));
     }
 }
 

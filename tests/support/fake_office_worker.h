@@ -41,7 +41,8 @@ private:
 // A worker that converts by copying the source to the target. Each start
 // adds "start", its arguments and "pid <its pid>" to the record, one a line;
 // each request adds its fields. A document named as FAKE_HALT gets a half
-// written target, "halting" is recorded and then the worker hangs; one named as FAKE_FAIL is
+// written target, "halting" is recorded and then the worker hangs; one named among FAKE_DIE
+// (names separated by blanks) kills the worker at once; one named as FAKE_FAIL is
 // answered with LibreOffice's complaint, one named as FAKE_UNPRINTED with a failure LibreOffice gave
 // no words for (a print the printer refused).
 const QByteArray kCopyingWorker =
@@ -52,6 +53,7 @@ const QByteArray kCopyingWorker =
     "  echo \"$cmd $src $dst $fmt\" >> \"$FAKE_RECORD\"\n"
     "  s=${src#file://}; d=${dst#file://}; b=$(basename \"$s\"); b=${b%.*}\n"
     "  if [ \"$b\" = \"$FAKE_HALT\" ]; then printf half > \"$d\"; echo halting >> \"$FAKE_RECORD\"; sleep 60 </dev/null >/dev/null; fi\n"
+    "  case \" $FAKE_DIE \" in *\" $b \"*) kill -9 $$;; esac\n"
     "  if [ \"$b\" = \"$FAKE_FAIL\" ]; then printf 'failed\\tsource file could not be loaded\\n'; continue; fi\n"
     "  if [ \"$b\" = \"$FAKE_UNPRINTED\" ]; then printf 'failed\\t\\n'; continue; fi\n"
     "  [ \"$cmd\" = convert ] && cat \"$s\" > \"$d\"\n"

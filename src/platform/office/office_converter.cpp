@@ -17,6 +17,10 @@ namespace veredan {
 namespace {
 
 constexpr qint64 kMaxConvertedBytes = 512LL * 1024 * 1024;
+// How often a run starts a new worker for the documents left when its worker
+// dies in the middle of one (LibreOffice crashed, or the worker was ended
+// from outside): a second death ends the run, which then tells why.
+constexpr int kRestartsAfterDeath = 1;
 
 // The extension of a copy: ASCII letters and digits only, so no name from
 // outside reaches the worker's request or LibreOffice's choice of filter.
@@ -251,6 +255,7 @@ OfficeFilesConversion LibreOfficeConverter::convertFiles(const std::vector<Offic
     const std::lock_guard lock(m_mutex);
     const QString& extension = targetFormat;
     const qint64 total = work.copies.size();
+    int deaths = 0;
     for (int i = 0; i < work.copies.size(); ++i) {
         const OfficeFileJob& job = jobs[work.jobOf[i]];
         const QString shown = QDir::toNativeSeparators(job.source);
@@ -268,10 +273,14 @@ OfficeFilesConversion LibreOfficeConverter::convertFiles(const std::vector<Offic
             return result;
         }
         if (answer.crashed) {
-            result.failures.push_back(
-                {job.source,
-                 QStringLiteral("LibreOffice аварийно завершил работу при преобразовании файла %1").arg(shown),
-                 {}});
+            const QString crash =
+                QStringLiteral("LibreOffice аварийно завершил работу при преобразовании файла %1").arg(shown);
+            // A second death fails this document and those left at once.
+            if (++deaths > kRestartsAfterDeath) {
+                result.error = crash;
+                return result;
+            }
+            result.failures.push_back({job.source, crash, {}});
             continue;
         }
         if (!answer.done) {
@@ -353,6 +362,8 @@ OfficePrinting LibreOfficeConverter::printOnDefaultPrinter(const QStringList& do
     }
     const std::lock_guard lock(m_mutex);
     const qint64 total = work.copies.size();
+    int deaths = 0;
+    QString crash;  // the document a worker died on, told once the others are printed
     for (int i = 0; i < work.copies.size(); ++i) {
         const QString shown = QDir::toNativeSeparators(documentPaths[work.jobOf[i]]);
         const Answer answer =
@@ -360,10 +371,15 @@ OfficePrinting LibreOfficeConverter::printOnDefaultPrinter(const QStringList& do
                 progress);
         result.cancelled = answer.cancelled;
         if (answer.cancelled) return result;
+        if (answer.crashed) {
+            crash = QStringLiteral("LibreOffice аварийно завершил работу при печати файла %1").arg(shown);
+            // The documents left go to a new worker, once.
+            if (++deaths <= kRestartsAfterDeath) continue;
+        }
         if (!answer.error.isEmpty()) {
             result.error = answer.error;
         } else if (answer.crashed) {
-            result.error = QStringLiteral("LibreOffice аварийно завершил работу при печати файла %1").arg(shown);
+            result.error = crash;
         } else if (!answer.done && answer.reason.isEmpty()) {
             result.error = QStringLiteral("Файл %1 не напечатан: LibreOffice не смог отправить его на принтер по "
                                           "умолчанию. Проверьте, что принтер установлен и включен.")
@@ -373,6 +389,7 @@ OfficePrinting LibreOfficeConverter::printOnDefaultPrinter(const QStringList& do
         }
         if (!result.error.isEmpty()) return result;
     }
+    result.error = crash;
     progress.advance(total);
     return result;
 }

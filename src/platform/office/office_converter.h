@@ -108,8 +108,11 @@ class OfficeWorkerProcess;
 // meanwhile gets one of its own) in which macros are disabled. A target is
 // written only from a finished conversion. When a request shows no answer
 // within the time-out, or Cancel is pressed, the worker's whole process group
-// is killed and the next request starts a new worker; a worker that crashes
-// fails its document alone, and one that failed a document is replaced too.
+// is killed and the next request starts a new worker; one that failed a
+// document is replaced too. A worker that dies in the middle of a document
+// (LibreOffice crashed, or the worker was ended from outside) fails that
+// document alone and a new worker takes the documents left, once in a call:
+// a second death fails the documents left at once.
 class LibreOfficeConverter final : public OfficeConverter {
 public:
     // timeoutMs: how long one document may take (twice that for the start).

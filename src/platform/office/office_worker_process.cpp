@@ -14,9 +14,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
 #include <thread>
+#include <utility>
 
+#include "platform/office/office_worker_folder.h"
 #include "platform/office/office_worker_protocol.h"
+#include "platform/process_info.h"
 
 extern char** environ;
 
@@ -33,21 +37,70 @@ constexpr int kKillWaitMs = 3000;
 // An answer longer than this is no answer of the worker's.
 constexpr std::size_t kMaxAnswer = 1024 * 1024;
 
-// The editor's environment with the worker's own temporary folder in place of
-// the system's.
+// The editor's environment with the worker's own temporary folder named:
+// TMPDIR stays the editor's, the folder the worker's is shown to lie in.
 std::vector<QByteArray> workerEnvironment(const QByteArray& temporaryFolder) {
     const QByteArray ownFolder = office_worker::kTemporaryFolderVariable;
-    const QList<QByteArray> replaced{"TMPDIR", "TMP", "TEMP", ownFolder};
     std::vector<QByteArray> environment;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const QByteArray text(*entry);
-        if (!replaced.contains(text.left(text.indexOf('=')))) environment.push_back(text);
+        if (text.left(text.indexOf('=')) != ownFolder) environment.push_back(text);
     }
-    for (const QByteArray& name : replaced) environment.push_back(name + '=' + temporaryFolder);
+    environment.push_back(ownFolder + '=' + temporaryFolder);
     return environment;
 }
 
+// The process a worker's folder records, or none when the record is missing
+// or is not one.
+std::optional<std::pair<qint64, std::optional<qint64>>> recordedWorker(const QString& folder) {
+    QFile file(folder + QLatin1Char('/') + QLatin1String(office_worker::kProcessRecord));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QList<QByteArray> fields = file.read(64).trimmed().split(' ');
+    bool ok = false;
+    const qint64 pid = fields[0].toLongLong(&ok);
+    if (!ok || pid <= 0 || fields.size() > 2) return std::nullopt;
+    if (fields.size() == 1) return std::make_pair(pid, std::optional<qint64>());
+    const qint64 ticks = fields[1].toLongLong(&ok);
+    if (!ok || ticks < 0) return std::nullopt;
+    return std::make_pair(pid, std::optional<qint64>(ticks));
+}
+
+// Records the worker's process in its folder, in one write: a record is there
+// whole or not at all.
+void recordWorker(const QString& folder, pid_t pid) {
+    const ProcessInfo process = ProcessOfThisComputer(pid);
+    QByteArray record = QByteArray::number(qint64(pid));
+    if (process.startTicks) record += ' ' + QByteArray::number(*process.startTicks);
+    record += '\n';
+    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(office_worker::kProcessRecord));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, record.constData(), size_t(record.size()));
+    ::close(fd);
+}
+
 }  // namespace
+
+void RemoveFoldersOfEndedWorkers() {
+    const QString temporary = QDir::tempPath();
+    const std::string temporaryFolder = QFile::encodeName(temporary).toStdString();
+    const QStringList names = QDir(temporary).entryList({QLatin1String(office_worker::kFolderPrefix) + QLatin1Char('*')},
+                                                        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString folder = temporary + QLatin1Char('/') + name;
+        const std::string path = QFile::encodeName(folder).toStdString();
+        if (!office_worker::whyNotWorkerFolder(path, temporaryFolder).empty()) continue;
+        // A folder without its record may be one an editor is starting a worker in.
+        const auto recorded = recordedWorker(folder);
+        if (!recorded) continue;
+        const ProcessInfo process = ProcessOfThisComputer(recorded->first);
+        // The number given to another process since counts as the worker's end.
+        const bool sameProcess =
+            !recorded->second || !process.startTicks || *recorded->second == *process.startTicks;
+        if (process.running && sameProcess) continue;
+        office_worker::removeFolderTree(path);
+    }
+}
 
 OfficeWorkerProcess::OfficeWorkerProcess() = default;
 
@@ -55,9 +108,11 @@ OfficeWorkerProcess::~OfficeWorkerProcess() { end(); }
 
 bool OfficeWorkerProcess::start(const QString& program, const QStringList& arguments, QString* error) {
     end();
+    RemoveFoldersOfEndedWorkers();
     // Only the user can enter it (QTemporaryDir makes it so).
     auto temporaryFolder =
-        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/veredan-office-XXXXXX"));
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') +
+                                        QLatin1String(office_worker::kFolderPrefix) + QStringLiteral("XXXXXX"));
     if (!temporaryFolder->isValid()) {
         *error = QStringLiteral("Не удается создать временную папку для LibreOffice в папке %1: %2")
                      .arg(QDir::toNativeSeparators(QDir::tempPath()), temporaryFolder->errorString());
@@ -111,6 +166,7 @@ bool OfficeWorkerProcess::start(const QString& program, const QStringList& argum
                      .arg(program, QString::fromLocal8Bit(::strerror(failed)));
         return false;
     }
+    recordWorker(temporaryFolder->path(), pid);
     m_pid = pid;
     m_group = pid;
     m_socket = ends[0];

@@ -21,9 +21,12 @@ namespace veredan {
 // from whichever thread runs the work. The destructor ends the worker. Every
 // wait for the worker's end is bounded, and its group is signalled only while
 // the worker is not yet collected, so the number never names another group.
-// Each worker gets a temporary folder of its own (TMPDIR, TMP and TEMP name
-// it), removed once the worker is gone, however it ended: what LibreOffice
-// leaves there never piles up in the system's temporary folder.
+// Each worker gets a temporary folder of its own (the worker makes it
+// LibreOffice's TMPDIR; platform/office/office_worker_folder.h), which records
+// the worker's process and is removed once the worker is gone, however it
+// ended: what LibreOffice leaves there never piles up in the system's
+// temporary folder. Starting a worker first removes the folders of workers
+// that no longer run (RemoveFoldersOfEndedWorkers).
 class OfficeWorkerProcess {
 public:
     OfficeWorkerProcess();
@@ -74,5 +77,12 @@ private:
     std::string m_pending;
     std::unique_ptr<QTemporaryDir> m_temporaryFolder;  // the worker's own, while it may use it
 };
+
+// Removes the folders in the temporary folder (QDir::tempPath()) of this
+// user's office workers that no longer run: those that pass the worker's own
+// guard and whose recorded process has ended, or whose number another
+// process has taken since. A folder without its record is kept: a worker may
+// be starting in it.
+void RemoveFoldersOfEndedWorkers();
 
 }  // namespace veredan

@@ -26,9 +26,10 @@ inline constexpr const char* kDone = "done";
 inline constexpr const char* kFailed = "failed";
 
 // The environment variable naming the worker's own temporary folder, which the
-// editor made for it alone and also names in TMPDIR, TMP and TEMP (LibreOffice
-// leaves its lu*.tmp folders there): the worker removes it at its end, the
-// editor once the worker has gone, whether it ended or was killed.
+// editor made for it alone (platform/office/office_worker_folder.h): the
+// worker names it in TMPDIR, TMP and TEMP for LibreOffice (which leaves its
+// lu*.tmp folders there) and removes it at its end, the editor once the worker
+// has gone, whether it ended or was killed.
 inline constexpr const char* kTemporaryFolderVariable = "VEREDAN_WORKER_TEMPORARY_FOLDER";
 
 // The fields as one line, with its line feed.
