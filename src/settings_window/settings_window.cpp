@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScrollBar>
 
 #include "document/document_pages.h"
 #include "document/element_numbers.h"

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QLineEdit>
 
 #include "document/document_pages.h"
 #include "modal_forms.h"

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QGroupBox>
 
 #include "common/style_pictures.h"
 #include "common/style_tables.h"

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringListModel>
+#include <QGroupBox>
 
 #include "document/document_definition.h"
 #include "document/document_pages.h"
