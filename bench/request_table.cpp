@@ -2,6 +2,8 @@
 // against appending the same elements and texts directly.
 #include <benchmark/benchmark.h>
 
+#include <QStringList>
+
 #include "platform/xml_writable_document.h"
 #include "settings_window/request/request_document.h"
 

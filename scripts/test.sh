@@ -5,6 +5,10 @@
 # UndefinedBehaviorSanitizer, and runs every test in that build. Then builds
 # the tests of work that runs off the window's thread with ThreadSanitizer and
 # runs them.
+# Both GCC builds are unity builds (VEREDAN_UNITY): the sources of a target
+# are compiled in batches, so the headers and the inline code they bring are
+# compiled once per batch instead of once per file. The clang check still
+# compiles every file alone, so a file that builds only inside its batch fails.
 # The time of each stage is printed at the end, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,7 +64,7 @@ clang_check() {
 }
 
 stage "clang check" clang_check
-stage "sanitizer build" build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_SANITIZE=ON
+stage "sanitizer build" build build/ci-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_SANITIZE=ON -DVEREDAN_UNITY=ON
 # setup.sh installs LibreOffice and poppler-utils: a test that finds either
 # missing fails, naming it, instead of skipping.
 VEREDAN_REQUIRE_OFFICE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -76,7 +80,7 @@ VEREDAN_REQUIRE_OFFICE=1 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTI
 # to the stage above.
 thread_tests() {
   local dir=build/ci-tsan
-  cmake -S . -B "$dir" -G Ninja -DVEREDAN_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_TSAN=ON -DVEREDAN_BUILD_BENCH=OFF
+  cmake -S . -B "$dir" -G Ninja -DVEREDAN_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DVEREDAN_TSAN=ON -DVEREDAN_BUILD_BENCH=OFF -DVEREDAN_UNITY=ON
   cmake --build "$dir" -j "$jobs" --target test_threads
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan/suppressions.txt" \
     "$dir/tests/test_threads" --gtest_filter='-*Integration.*'

@@ -8,6 +8,9 @@
 
 namespace veredan {
 
+// The key of the section kind that holds the plan's settings.
+inline const QString kSettingsSectionKey = QStringLiteral("Настройки");
+
 // The data model of the editor: section kinds, fields, table columns, hints
 // and dictionaries, held as parallel lists indexed by the row of their table.
 // It is built once from the compiled-in tables (buildBuiltin, or

@@ -1,6 +1,7 @@
 #include "document/page_layout.h"
 
 #include "common/text_helpers.h"
+#include "document/element_numbers.h"
 
 #include <algorithm>
 #include <climits>

@@ -21,7 +21,6 @@ inline constexpr int kScrollBarWidth = 275;
 // A row counts at most this many lines, so sizes from a settings file can
 // never overflow the arithmetic of a page.
 inline constexpr int kMaxRowLines = 10000;
-inline constexpr int kMaxCopies = 300;         // copies of a section kind are numbered 1 to 300
 }  // namespace page_layout
 
 // How the main control of a field is placed (by the field's control kind).

@@ -13,6 +13,7 @@
 #include "common/style_combos.h"
 #include "common/style_pictures.h"
 #include "document/style_cell_painting.h"
+#include "drawing/default_styles_dialog.h"
 #include "drawing/style_value_prompts.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
@@ -23,12 +24,6 @@ namespace veredan {
 namespace {
 
 constexpr int kPageSize = 10;
-
-// The first item whose text equals the text; the first item when none does.
-void ВыбратьСтроку(QComboBox* combo, const QString& text) {
-    const int index = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    combo->setCurrentIndex(index >= 0 ? index : 0);
-}
 
 }  // namespace
 

@@ -29,7 +29,6 @@ struct SettingsTemplateTexts {
     static SettingsTemplateTexts builtin();
 };
 
-inline const QString kSettingsSectionKey = QStringLiteral("Настройки");
 // The settings window's own table-settings file in the program folder.
 inline constexpr char kSettingsTableSettingsFileName[] = "iniMvrd.txt";
 

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScrollBar>
 
 #include "document/document_pages.h"
 #include "document/element_numbers.h"

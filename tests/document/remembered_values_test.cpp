@@ -6,6 +6,7 @@
 #include "document/element_numbers.h"
 #include "platform/settings_store.h"
 #include "document/remembered_values.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan {
 namespace {
@@ -17,7 +18,7 @@ constexpr int kPresentedBy = 13;    // ТЛКемПредставлен
 constexpr int kDashes = 21;         // МППечататьПрочерки, first named field of Настройки
 constexpr int kPlanFolder = 30;     // МППутьПлана
 constexpr int kDrawingTemplate = 75;  // ШБЧертеж
-constexpr int kPoints = 58;         // ЧТочки
+using testing::kPoints;  // ЧТочки
 
 class FakeControls final : public RememberedValuesTarget {
 public:

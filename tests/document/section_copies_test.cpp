@@ -10,12 +10,12 @@
 #include "platform/grid_model.h"
 #include "platform/grid_view.h"
 #include "platform/settings_store.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan::testing {
 namespace {
 
 constexpr int kDivision = 5;  // Разделение
-constexpr int kDrawing = 2;   // Чертеж
 
 const QString kSingleCopy =
     "Невозможно добавить раздел, т.к. в документе этот раздел может быть только в одном экземпляре.";

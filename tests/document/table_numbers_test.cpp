@@ -3,11 +3,12 @@
 #include "document/document_definition.h"
 #include "document/table_numbers.h"
 #include "platform/grid_model.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan {
 namespace {
 
-constexpr int kPoints = 58;  // ЧТочки: 11 columns, X and Y with format "-1"
+using testing::kPoints;  // ЧТочки: 11 columns, X and Y with format "-1"
 
 TEST(NormalizeTableNumbers, RewritesNumberColumnsOfTheFieldsOwnTable) {
     DocumentDefinition definition = DocumentDefinition::buildBuiltin();

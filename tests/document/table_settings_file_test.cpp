@@ -7,12 +7,13 @@
 #include "document/table_settings_sizes.h"
 #include "document/table_settings_file.h"
 #include "support/temp_home.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan {
 namespace {
 
-constexpr int kDrawing = 2;
-constexpr int kPoints = 58;  // ЧТочки; columns 0 to 10 of the column definition
+using testing::kDrawing;
+using testing::kPoints;  // ЧТочки; columns 0 to 10 of the column definition
 constexpr int kPointX = 2;   // ППX, built-in 9 percent, grid column 3
 
 // Grids of 1000 twips whose columns the test sets; copies as the test says.

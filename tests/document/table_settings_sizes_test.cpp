@@ -4,11 +4,12 @@
 #include "document/table_settings_sizes.h"
 #include "platform/text_file.h"
 #include "support/temp_home.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan {
 namespace {
 
-constexpr int kPoints = 58;  // ЧТочки, built-in size 10
+using testing::kPoints;  // ЧТочки, built-in size 10
 constexpr int kLines = 60;   // ЧЛинии, built-in size 5
 
 DocumentDefinition buildWithSettings(const QStringList& lines) {

@@ -16,12 +16,12 @@
 #include "document/recording_hooks.h"
 #include "platform/grid_model.h"
 #include "platform/grid_view.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan::testing {
 namespace {
 
 constexpr int kSettings = 1;  // Настройки, fields 20 to 56
-constexpr int kDrawing = 2;   // Чертеж, fields 57 to 75
 
 bool shown(const PagesFixture& f, int element, int part = kElementCaption) {
     QWidget* w = f.pages->control(element, part);

@@ -7,15 +7,16 @@
 #include "platform/status_sink.h"
 #include "document/value_list_files.h"
 #include "support/temp_home.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan {
 namespace {
 
-constexpr int kDrawing = 2;
+using testing::kDrawing;
 constexpr int kMunicipality = 4;   // ТЛМунРн, a combo of Титульный
 constexpr int kSubject = 3;        // ТЛСубРФ, a combo with a dictionary
 constexpr int kEngineer = 67;      // ЧНаимКИнж, a combo of Чертеж
-constexpr int kPoints = 58;        // ЧТочки
+using testing::kPoints;  // ЧТочки
 constexpr int kNoteColumn = 10;    // ПППримечание, grid column 11 of ЧТочки
 
 const QString kHeader = R"("Вередан:RovivadizidivezezIzor","207","4.12.8")";

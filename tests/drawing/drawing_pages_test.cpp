@@ -12,11 +12,10 @@
 #include "drawing/point_table_fixture.h"
 #include "drawing/tab_point_numbers.h"
 #include "platform/grid_model.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan::testing {
 namespace {
-
-constexpr int kDrawing = 2;  // "Чертеж": kind index and tab index of a new document
 
 const QString kNotAdded = QStringLiteral(
     "Просмотр невозможен, так как этот раздел не добавлен в Градостроительный план. Нажмите кнопку \"Добавить "

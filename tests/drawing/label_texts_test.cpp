@@ -143,7 +143,7 @@ TEST(PreparedLabelTexts, LabelsLaidFromCoverageMatchThePainterOverAnyBackground)
     for (const Format format : {Format{QImage::Format_ARGB32_Premultiplied, true}, Format{QImage::Format_RGB32, true},
                                 Format{QImage::Format_ARGB32, false}, Format{QImage::Format_RGB16, false}}) {
         for (const QString kind : {"white", "noise", "lines"}) {
-            SCOPED_TRACE(testing::Message() << "format " << format.format << ", " << kind.toStdString());
+            SCOPED_TRACE(::testing::Message() << "format " << format.format << ", " << kind.toStdString());
             QImage expected = backgroundPicture(kind, format.format);
             {
                 QPainter painter(&expected);

@@ -9,11 +9,11 @@
 #include "drawing/drawing_lists.h"
 #include "drawing/raster_insertion.h"
 #include "platform/remembered_folders.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan::testing {
 namespace {
 
-constexpr int kDrawing = 2;  // "Чертеж" in a new document
 const QString kNoRasterHere = QStringLiteral(
     "В этом разделе нет таблиц с координатами точек, поэтому в растре нет необходимости. Выберите другой раздел и "
     "повторите операцию.");

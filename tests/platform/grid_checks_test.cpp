@@ -14,15 +14,15 @@ using testing::gridOf;
 
 // Captions in row 0 and row numbers in column 0 are filled in every fixture:
 // the tests must look at the data cells only.
-const QStringList kCaptions{"№", "Имя", "X, м", "Y, м", "X2", "Y2"};
+const QStringList kNamedPointCaptions{"№", "Имя", "X, м", "Y, м", "X2", "Y2"};
 
 std::unique_ptr<GridModel> dashesOnly() {
-    return gridOf({kCaptions, {"1", "", "-", "", "-", ""}, {"2", "-", "", "-", "", "-"}});
+    return gridOf({kNamedPointCaptions, {"1", "", "-", "", "-", ""}, {"2", "-", "", "-", "", "-"}});
 }
 std::unique_ptr<GridModel> allEmpty() {
-    return gridOf({kCaptions, {"1", "", "", "", "", ""}, {"2", "", "", "", "", ""}});
+    return gridOf({kNamedPointCaptions, {"1", "", "", "", "", ""}, {"2", "", "", "", "", ""}});
 }
-std::unique_ptr<GridModel> headerOnly() { return gridOf({kCaptions}); }
+std::unique_ptr<GridModel> headerOnly() { return gridOf({kNamedPointCaptions}); }
 std::unique_ptr<GridModel> textInColumn(int col, const QString& text = "abc", int row = 2) {
     auto grid = allEmpty();
     grid->setTextMatrix(row, col, text);

@@ -14,9 +14,9 @@ using testing::gridOf;
 
 // A coordinate table: column 1 names the contour, columns 2 and 3 hold X and
 // Y, columns 4 and 5 the second pair.
-const QStringList kCaptions{"№", "Контур", "X, м", "Y, м", "X2, м", "Y2, м"};
+const QStringList kContourCaptions{"№", "Контур", "X, м", "Y, м", "X2, м", "Y2, м"};
 
-std::unique_ptr<GridModel> table(const std::vector<QStringList>& dataRows, const QStringList& captions = kCaptions) {
+std::unique_ptr<GridModel> table(const std::vector<QStringList>& dataRows, const QStringList& captions = kContourCaptions) {
     std::vector<QStringList> rows{captions};
     int number = 1;
     for (QStringList row : dataRows) {
@@ -32,7 +32,7 @@ struct ContourCase {
     int startRow;
     ContourEndOptions options;
     int expected;
-    QStringList captions = kCaptions;
+    QStringList captions = kContourCaptions;
 };
 
 void PrintTo(const ContourCase& c, std::ostream* os) { *os << c.name; }
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(FindContourEndRow, SmallGridsAndColumnsOutsideTheGrid) {
-    auto headerOnly = gridOf({kCaptions});
+    auto headerOnly = gridOf({kContourCaptions});
     EXPECT_EQ(FindContourEndRow(*headerOnly, 2, 3, 1), 0);
     EXPECT_EQ(FindContourEndRow(*headerOnly, 2, 3, 1, {.sameGroup = true}), 1);
     // Columns the grid does not have match nothing, so no row closes the contour.

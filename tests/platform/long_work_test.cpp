@@ -19,6 +19,7 @@
 #include "platform/xml_document.h"
 #include "support/scripted_work.h"
 #include "support/temp_home.h"
+#include "support/shown_progress_dialog.h"
 
 namespace veredan {
 namespace {
@@ -126,14 +127,6 @@ TEST(XmlFileProgress, AFileBeyondTheLimitIsRefusedBeforeReading) {
     EXPECT_TRUE(work.stages.isEmpty());
 }
 
-// The progress dialog the runner shows, once it stands.
-QProgressDialog* shownProgressDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible()) return dialog;
-    }
-    return nullptr;
-}
-
 TEST(QtLongWork, RunsTheWorkOnAnotherThreadAndShowsNoDialogForShortWork) {
     QWidget window;
     QtLongWorkRunner runner(&window, QStringLiteral("Импорт"));
@@ -147,7 +140,7 @@ TEST(QtLongWork, RunsTheWorkOnAnotherThreadAndShowsNoDialogForShortWork) {
     }));
     EXPECT_NE(workThread, QThread::currentThreadId());
     EXPECT_EQ(result, 42);
-    EXPECT_EQ(shownProgressDialog(), nullptr);
+    EXPECT_EQ(testing::shownProgressDialog(), nullptr);
 }
 
 TEST(QtLongWork, WhatTheWorkThrowsReachesTheCaller) {
@@ -164,7 +157,7 @@ TEST(QtLongWork, CancelInTheDialogStopsTheWork) {
     QTimer presser;
     presser.setInterval(20);
     QObject::connect(&presser, &QTimer::timeout, [&] {
-        QProgressDialog* dialog = shownProgressDialog();
+        QProgressDialog* dialog = testing::shownProgressDialog();
         if (clicked || !dialog || !dialog->labelText().startsWith(QStringLiteral("Составление"))) return;
         label = dialog->labelText();
         dialog->grab().save(testing::artifactPath(QStringLiteral("long_work_progress.png")));
@@ -191,7 +184,7 @@ TEST(QtLongWork, CancelInTheDialogStopsTheWork) {
     EXPECT_FALSE(finished);
     EXPECT_TRUE(sawCancel);
     EXPECT_TRUE(label.startsWith(QStringLiteral("Составление списка участков..."))) << label.toStdString();
-    EXPECT_EQ(shownProgressDialog(), nullptr);
+    EXPECT_EQ(testing::shownProgressDialog(), nullptr);
 }
 
 // A widget that counts the clicks it gets.
@@ -355,7 +348,7 @@ TEST(QtLongWork, ARunInsideARunSharesItsDialogAndItsCancel) {
         // Notes the dialog that stands while the inner run works, on the
         // window's thread, and presses its Cancel when the case says so.
         const auto lookAtDialog = [&] {
-            innerDialog = shownProgressDialog();
+            innerDialog = testing::shownProgressDialog();
             if (c.cancelInside && innerDialog) innerDialog->findChild<QPushButton*>()->click();
         };
         const auto inner = [&](WorkProgress& progress) {
@@ -372,7 +365,7 @@ TEST(QtLongWork, ARunInsideARunSharesItsDialogAndItsCancel) {
         const bool outerFinished = runner.runHere([&](WorkProgress& progress) {
             progress.beginStage(QStringLiteral("Импорт участков..."), 4);
             progress.advance(1);
-            outerDialog = shownProgressDialog();
+            outerDialog = testing::shownProgressDialog();
             innerFinished = c.innerOnWindowThread ? runner.runHere(inner) : runner.run(inner);
             // The outer run goes on: its input is still dropped.
             for (int step = 2; step <= 4 && !progress.cancelRequested(); ++step) {
@@ -391,7 +384,7 @@ TEST(QtLongWork, ARunInsideARunSharesItsDialogAndItsCancel) {
         EXPECT_EQ(outerStepsAfterInner, c.cancelInside ? 0 : 3);
         QCoreApplication::processEvents();
         EXPECT_EQ(window.clicks, 0);
-        EXPECT_EQ(shownProgressDialog(), nullptr);
+        EXPECT_EQ(testing::shownProgressDialog(), nullptr);
         EXPECT_FALSE(longWorkRunning());
     }
 }
@@ -411,7 +404,7 @@ TEST(QtLongWork, WorkOnTheWindowThreadShowsProgressAndHearsCancel) {
         for (qint64 n = 1; n <= 1000 && !progress.cancelRequested() && !deadline.hasExpired(); ++n) {
             QThread::msleep(1);
             progress.advance(n);
-            QProgressDialog* dialog = shownProgressDialog();
+            QProgressDialog* dialog = testing::shownProgressDialog();
             if (n >= 100 && dialog && label.isEmpty()) {
                 label = dialog->labelText();
                 EXPECT_GT(dialog->value(), 0);
@@ -424,7 +417,7 @@ TEST(QtLongWork, WorkOnTheWindowThreadShowsProgressAndHearsCancel) {
     EXPECT_EQ(workThread, QThread::currentThreadId());
     EXPECT_EQ(label, QStringLiteral("Запись строк в таблицу..."));
     EXPECT_LT(stoppedAt, 1000);
-    EXPECT_EQ(shownProgressDialog(), nullptr);
+    EXPECT_EQ(testing::shownProgressDialog(), nullptr);
 }
 
 // Runs that follow one another with nothing else in between (the parcels
@@ -442,7 +435,7 @@ TEST(QtLongWork, OneDialogSpansRunsThatFollowOneAnotherAndTakesACancelPressedBet
         }
     };
     ASSERT_TRUE(runner.run(readParcels));
-    QProgressDialog* shown = shownProgressDialog();
+    QProgressDialog* shown = testing::shownProgressDialog();
     ASSERT_NE(shown, nullptr);
     // Pressed as the reading ended; the press reaches the dialog only when
     // events run again.
@@ -450,7 +443,7 @@ TEST(QtLongWork, OneDialogSpansRunsThatFollowOneAnotherAndTakesACancelPressedBet
     QProgressDialog* shownWhileWriting = nullptr;
     qint64 rowsWritten = 0;
     const bool finished = runner.runHere([&](WorkProgress& progress) {
-        shownWhileWriting = shownProgressDialog();
+        shownWhileWriting = testing::shownProgressDialog();
         progress.beginStage(QStringLiteral("Запись строк в таблицу..."), 100);
         for (qint64 n = 1; n <= 100 && !progress.cancelRequested(); ++n) {
             progress.advance(n);
@@ -460,13 +453,13 @@ TEST(QtLongWork, OneDialogSpansRunsThatFollowOneAnotherAndTakesACancelPressedBet
     EXPECT_EQ(shownWhileWriting, shown);
     EXPECT_FALSE(finished);
     EXPECT_LT(rowsWritten, 100);
-    EXPECT_EQ(shownProgressDialog(), nullptr);
+    EXPECT_EQ(testing::shownProgressDialog(), nullptr);
 
     // An event loop between two runs (a question asked) ends the first one's dialog.
     ASSERT_TRUE(runner.run(readParcels));
-    ASSERT_NE(shownProgressDialog(), nullptr);
+    ASSERT_NE(testing::shownProgressDialog(), nullptr);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shownProgressDialog(), nullptr);
+    EXPECT_EQ(testing::shownProgressDialog(), nullptr);
 }
 
 // A question the work on the window's thread asks (a warning that not every

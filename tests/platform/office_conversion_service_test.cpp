@@ -12,16 +12,10 @@
 #include "platform/office/libreoffice_profile.h"
 #include "platform/office/office_conversion_service.h"
 #include "platform/qt_long_work.h"
+#include "support/shown_progress_dialog.h"
 
 namespace veredan {
 namespace {
-
-QProgressDialog* shownProgressDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible()) return dialog;
-    }
-    return nullptr;
-}
 
 // While LibreOffice works the window's thread keeps running and shows which
 // document is converted; Cancel there stops the worker, keeping the documents
@@ -47,7 +41,7 @@ TEST(OfficeConversionService, ConvertsOffTheWindowThreadAndCancelKeepsWhatIsFini
     presser.setInterval(20);
     QObject::connect(&presser, &QTimer::timeout, [&] {
         ++ticks;
-        QProgressDialog* dialog = shownProgressDialog();
+        QProgressDialog* dialog = testing::shownProgressDialog();
         if (!label.isEmpty() || !dialog || !dialog->labelText().contains(QStringLiteral("План Чертеж.odt"))) return;
         label = dialog->labelText();
         dialog->findChild<QPushButton*>()->click();

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <QRegularExpression>
 #include <thread>
 
 #include "support/fake_office_worker.h"
@@ -83,10 +84,6 @@ TEST(OfficeConverter, ProtocolLinesCarryAnyText) {
         EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
         EXPECT_EQ(splitLine(line.substr(0, line.size() - 1)), fields) << line;
     }
-}
-
-QStringList recordedLines(const FakeOfficeWorker& fake) {
-    return QString::fromUtf8(testing::readBytes(fake.file("record"))).split('\n', Qt::SkipEmptyParts);
 }
 
 pid_t lastWorkerPid(const FakeOfficeWorker& fake) {

@@ -24,10 +24,6 @@ namespace {
 
 using testing::FakeOfficeWorker;
 
-QStringList recordedLines(const FakeOfficeWorker& fake) {
-    return QString::fromUtf8(testing::readBytes(fake.file("record"))).split('\n', Qt::SkipEmptyParts);
-}
-
 // A worker that ignores SIGTERM and SIGHUP, leaves its process group for the
 // editor's, and never ends by itself when its input closes. It records its
 // process number and group, and answers requests only when FAKE_ANSWER is set.

@@ -8,11 +8,11 @@
 #include "settings_document_fixture.h"
 #include "settings_window/request_validation.h"
 #include "settings_window_fixture.h"
+#include "settings_window/request_kind.h"
 
 namespace veredan::testing {
 namespace {
 
-const QString kKind = QStringLiteral("RequestGRP");
 
 // A request page whose rules look at other fields: the land plot's check box
 // and its data, the four document quantities, a zone's XML-text kind with its
@@ -24,27 +24,27 @@ struct ValidationWindow {
 
     ValidationWindow() {
         SettingsTemplateTexts texts;
-        texts.sectionKinds = kindRecord(kKind, true, true);
+        texts.sectionKinds = kindRecord(kRequestKind, true, true);
         const QStringList fields = {
-            fieldRecord({kKind, "NewParcel/XMLTextNode", "Сведения об участке", "", "ГалочкаДа", "1"}),
-            fieldRecord({kKind, "NewParcel/Utilization/@ByDoc", "Использование", "", "Текст", "1"}),
-            fieldRecord({kKind, "NewParcel/TerritorialZone/NameZone", "Зона", "", "Текст", "1"}),
-            fieldRecord({kKind, "Applied_Document/Quantity/@Original", "Количество документов", "", "Текст", "1"}),
-            fieldRecord({kKind, "Applied_Document/Quantity/@Original_Sheet", "Количество листов", "", "Текст", "1"}),
-            fieldRecord({kKind, "Applied_Document/Quantity/@Copy", "Количество копий", "", "Текст", "1"}),
-            fieldRecord({kKind, "Applied_Document/Quantity/@Copy_Sheet", "Листов в копии", "", "Текст", "1"}),
-            fieldRecord({kKind, "Document/MapPlan/XMLTextNode&Document/ZoneToGKN/XMLTextNode", "Вид сведений", "",
+            fieldRecord({kRequestKind, "NewParcel/XMLTextNode", "Сведения об участке", "", "ГалочкаДа", "1"}),
+            fieldRecord({kRequestKind, "NewParcel/Utilization/@ByDoc", "Использование", "", "Текст", "1"}),
+            fieldRecord({kRequestKind, "NewParcel/TerritorialZone/NameZone", "Зона", "", "Текст", "1"}),
+            fieldRecord({kRequestKind, "Applied_Document/Quantity/@Original", "Количество документов", "", "Текст", "1"}),
+            fieldRecord({kRequestKind, "Applied_Document/Quantity/@Original_Sheet", "Количество листов", "", "Текст", "1"}),
+            fieldRecord({kRequestKind, "Applied_Document/Quantity/@Copy", "Количество копий", "", "Текст", "1"}),
+            fieldRecord({kRequestKind, "Applied_Document/Quantity/@Copy_Sheet", "Листов в копии", "", "Текст", "1"}),
+            fieldRecord({kRequestKind, "Document/MapPlan/XMLTextNode&Document/ZoneToGKN/XMLTextNode", "Вид сведений", "",
                          "Комбо", "1", "", "", "", "", "", "", "dXML"}),
-            fieldRecord({kKind, "Document/ZoneToGKN/DocI3:AppliedFile/@Name", "Имя файла", "", "Текст", "1", "", "",
+            fieldRecord({kRequestKind, "Document/ZoneToGKN/DocI3:AppliedFile/@Name", "Имя файла", "", "Текст", "1", "", "",
                          "", "1"}),
-            fieldRecord({kKind, "Clients", "Клиенты", "", "Таблица", "3", "", "", "", "1"}),
+            fieldRecord({kRequestKind, "Clients", "Клиенты", "", "Таблица", "3", "", "", "", "1"}),
         };
         texts.fields = fields.join(QString());
         texts.gridColumns =
-            columnRecord({kKind, "Clients", "Clients/Organization/Name", "Наименование", "1000", "0", "", "", "", "1"}) +
-            columnRecord({kKind, "Clients", "Clients/Organization/INN", "ИНН", "1000", "0", "", "10"});
+            columnRecord({kRequestKind, "Clients", "Clients/Organization/Name", "Наименование", "1000", "0", "", "", "", "1"}) +
+            columnRecord({kRequestKind, "Clients", "Clients/Organization/INN", "ИНН", "1000", "0", "", "10"});
         texts.dictionary = templateRecord({"dXML", "1", "План", "0"}, 4) + templateRecord({"dXML", "2", "Файл", "0"}, 4);
-        window = fx.open(requestOpening(kKind), texts);
+        window = fx.open(requestOpening(kRequestKind), texts);
         EXPECT_FALSE(window->unloaded());
         for (int f = 0; f < pages().definition().fieldCount(); ++f) pages().setFieldText(f, QString());
         protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, QStringLiteral("Запрос")));

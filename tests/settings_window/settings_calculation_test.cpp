@@ -10,11 +10,11 @@
 #include "settings_window/settings_calculation.h"
 #include "settings_window/settings_window_editing.h"
 #include "settings_window_fixture.h"
+#include "settings_window/request_kind.h"
 
 namespace veredan::testing {
 namespace {
 
-const QString kKind = QStringLiteral("RequestGRP");
 
 // A request kind with a document's fields, a classifier field and a table.
 struct CalculationWindow {
@@ -23,7 +23,7 @@ struct CalculationWindow {
     QWidget ownerWindow;
     std::unique_ptr<SettingsWindow> window;
 
-    explicit CalculationWindow(const QString& kind = kKind) {
+    explicit CalculationWindow(const QString& kind = kRequestKind) {
         attachOwnerWindow(ownerWindow, owner);
         SettingsTemplateTexts texts;
         texts.sectionKinds = kindRecord(kind);
@@ -83,7 +83,7 @@ TEST(SettingsCalculation, GeneralCompositionReadsFieldsAndVisibleTableCells) {
         QString expected;
     };
     const Case cases[] = {
-        {kKind, {"Здание|1", "Помещение|2"}, "12, Паспорт, Здание, 1, Помещение, 2"},
+        {kRequestKind, {"Здание|1", "Помещение|2"}, "12, Паспорт, Здание, 1, Помещение, 2"},
         {"ObjectRealty", {"Здание|1", "Помещение|2"}, "12, Паспорт, здание 1, помещение 2"},
         {"ObjectRealty", {}, "12, Паспорт"},
     };

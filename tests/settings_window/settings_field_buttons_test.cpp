@@ -9,11 +9,11 @@
 #include "settings_window/settings_field_buttons.h"
 #include "settings_window/settings_window_editing.h"
 #include "settings_window_fixture.h"
+#include "settings_window/request_kind.h"
 
 namespace veredan::testing {
 namespace {
 
-const QString kKind = QStringLiteral("RequestGRP");
 
 struct ButtonsWindow {
     SettingsWindowFixture fx;
@@ -34,12 +34,12 @@ struct ButtonsWindow {
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         }
         const QStringList fields = {
-            fieldRecord({kKind, "Рисунок", "Рисунок", "", "Обзор", "1", "", "6"}),
-            fieldRecord({kKind, "Образ", "Образ", "", "Обзор", "1", "", "pdf"}),
-            fieldRecord({kKind, "Кладр", "Кладр", "", "Обзор", "1", "", "12"}),
-            fieldRecord({kKind, "Шаблон", "Шаблон", "", "Обзор", "1"}),
-            fieldRecord({kKind, "Цвет", "Цвет", "", "Цвет", "1"}),
-            fieldRecord({kKind, "Структура", "Структура", "", "Исправить", "1"}),
+            fieldRecord({kRequestKind, "Рисунок", "Рисунок", "", "Обзор", "1", "", "6"}),
+            fieldRecord({kRequestKind, "Образ", "Образ", "", "Обзор", "1", "", "pdf"}),
+            fieldRecord({kRequestKind, "Кладр", "Кладр", "", "Обзор", "1", "", "12"}),
+            fieldRecord({kRequestKind, "Шаблон", "Шаблон", "", "Обзор", "1"}),
+            fieldRecord({kRequestKind, "Цвет", "Цвет", "", "Цвет", "1"}),
+            fieldRecord({kRequestKind, "Структура", "Структура", "", "Исправить", "1"}),
         };
         window = fx.open(requestOpening(), oneKindTexts(true, false, fields));
     }

@@ -9,28 +9,28 @@
 #include "settings_window/settings_section_commands.h"
 #include "settings_window/settings_window_editing.h"
 #include "settings_window_fixture.h"
+#include "settings_window/request_kind.h"
 
 #include <QStatusBar>
 
 namespace veredan::testing {
 namespace {
 
-const QString kKind = QStringLiteral("RequestGRP");
 
 QStringList requestFields() {
-    return {fieldRecord({kKind, "NotXML_Печать", "Для печати", "", "Текст", "1"}),
-            fieldRecord({kKind, "Номер", "Номер", "", "Текст", "1"}),
-            fieldRecord({kKind, "Пароль", "Пароль", "", "Пароль", "1"}),
-            fieldRecord({kKind, "Дата", "Дата", "", "Дата", "1"}),
-            fieldRecord({kKind, "Вид", "Вид", "", "Комбо", "1"}),
-            fieldRecord({kKind, "Флаг", "Флаг", "", "ГалочкаДа", "1"}),
-            fieldRecord({kKind, "Таблица", "Таблица", "", "Таблица", "3"})};
+    return {fieldRecord({kRequestKind, "NotXML_Печать", "Для печати", "", "Текст", "1"}),
+            fieldRecord({kRequestKind, "Номер", "Номер", "", "Текст", "1"}),
+            fieldRecord({kRequestKind, "Пароль", "Пароль", "", "Пароль", "1"}),
+            fieldRecord({kRequestKind, "Дата", "Дата", "", "Дата", "1"}),
+            fieldRecord({kRequestKind, "Вид", "Вид", "", "Комбо", "1"}),
+            fieldRecord({kRequestKind, "Флаг", "Флаг", "", "ГалочкаДа", "1"}),
+            fieldRecord({kRequestKind, "Таблица", "Таблица", "", "Таблица", "3"})};
 }
 
 SettingsTemplateTexts requestTextsWithTable(bool required, bool multiCopy) {
     SettingsTemplateTexts texts = oneKindTexts(required, multiCopy, requestFields());
-    texts.gridColumns = columnRecord({kKind, "Таблица", "А", "А", "1000", "0"}) +
-                        columnRecord({kKind, "Таблица", "Б", "Б", "1000", "0"});
+    texts.gridColumns = columnRecord({kRequestKind, "Таблица", "А", "А", "1000", "0"}) +
+                        columnRecord({kRequestKind, "Таблица", "Б", "Б", "1000", "0"});
     return texts;
 }
 
@@ -220,11 +220,11 @@ TEST(SettingsSectionCommands, ACopyIsFilledWhenAnyFieldHoldsData) {
         }
         first = false;
         c.fill(w);
-        EXPECT_EQ(w.commands().РазделЗаполнен(kKind), c.filled);
+        EXPECT_EQ(w.commands().РазделЗаполнен(kRequestKind), c.filled);
     }
     // The copy comes from the text's digits, and the kind must then be named exactly as that text.
     SectionWindow w(true, false);
-    EXPECT_FALSE(w.commands().РазделЗаполнен(kKind + "1"));
+    EXPECT_FALSE(w.commands().РазделЗаполнен(kRequestKind + "1"));
     EXPECT_FALSE(w.commands().РазделЗаполнен("requestgrp"));
 }
 

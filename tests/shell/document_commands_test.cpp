@@ -18,6 +18,7 @@
 #include "shell/document_commands.h"
 #include "shell/plan_names.h"
 #include "shell_fixture.h"
+#include "support/plan_lock_owner.h"
 
 namespace veredan {
 namespace {
@@ -535,22 +536,18 @@ void lockByAnotherEditor(const QString& plan, const QString& host, qint64 pid) {
     writeBytes(PlanLockPath(plan), PlanLockText({"petrov", host, pid, QDateTime(QDate(2026, 12, 14), QTime(9, 15))}));
 }
 
-std::optional<PlanLockOwner> lockOwner(const QString& plan) {
-    return QFile::exists(PlanLockPath(plan)) ? ParsePlanLockText(readBytes(PlanLockPath(plan))) : std::nullopt;
-}
-
 TEST_F(DocumentCommandsTest, AnOpenPlanIsLockedUntilAnotherPlanReplacesIt) {
     const QString file = plan("Дом");
     writeBytes(file, "old");
     // The lock is taken before the read starts: a second editor is asked while the plan is read.
     std::optional<PlanLockOwner> lockedWhileRead;
-    doc.onRead = [&] { lockedWhileRead = lockOwner(file); };
+    doc.onRead = [&] { lockedWhileRead = testing::writtenLockOwner(file); };
     openThroughDialog(file);
     doc.onRead = nullptr;
     ASSERT_TRUE(lockedWhileRead);
     EXPECT_EQ(lockedWhileRead->pid, PlanLockOwner::thisProcess().pid);
-    ASSERT_TRUE(lockOwner(file));
-    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    ASSERT_TRUE(testing::writtenLockOwner(file));
+    EXPECT_EQ(testing::writtenLockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
     EXPECT_EQ(QDir(plans()).entryList({"*.vrd"}), QStringList({"Дом.vrd"}));  // the lock file is hidden
 
     commands->createDocument();
@@ -560,7 +557,7 @@ TEST_F(DocumentCommandsTest, AnOpenPlanIsLockedUntilAnotherPlanReplacesIt) {
     lockByAnotherEditor(file, PlanLockOwner::thisProcess().host, 999999999);
     openThroughDialog(file);
     EXPECT_TRUE(doc.log.contains("read " + file));
-    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_EQ(testing::writtenLockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
 
     // A plan whose read fails gives its lock back; the open plan keeps its own.
     const QString broken = plan("Сломанный");
@@ -569,12 +566,12 @@ TEST_F(DocumentCommandsTest, AnOpenPlanIsLockedUntilAnotherPlanReplacesIt) {
     commands->openCommand();
     EXPECT_TRUE(doc.log.contains("read " + broken));
     EXPECT_FALSE(QFile::exists(PlanLockPath(broken)));
-    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_EQ(testing::writtenLockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
 
     // A new plan saved takes its file's lock.
     commands->createDocument();
     EXPECT_TRUE(commands->saveCommand());
-    EXPECT_EQ(lockOwner(plan(planName()))->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_EQ(testing::writtenLockOwner(plan(planName()))->pid, PlanLockOwner::thisProcess().pid);
     EXPECT_TRUE(shell.prompts.allAnswered());
 }
 
@@ -609,7 +606,7 @@ TEST_F(DocumentCommandsTest, APlanAnotherEditorHoldsIsOpenedOnlyAsTheUserChooses
     EXPECT_FALSE(commands->saveCommand());
     EXPECT_EQ(readBytes(file), "old");
     EXPECT_EQ(status(), "Файл не сохранен.");
-    EXPECT_EQ(lockOwner(file)->host, "other-pc");
+    EXPECT_EQ(testing::writtenLockOwner(file)->host, "other-pc");
     shell.prompts.thenFiles({plan("Дом 2")});
     EXPECT_TRUE(commands->saveAsCommand());
     EXPECT_EQ(readBytes(plan("Дом 2")), "written");
@@ -618,11 +615,11 @@ TEST_F(DocumentCommandsTest, APlanAnotherEditorHoldsIsOpenedOnlyAsTheUserChooses
     // Anyway: opened for editing, the lock taken over, so the next editor is told of this one.
     openAnswering(Answer::No);
     EXPECT_EQ(window->windowTitle(), "Дом" + kTail);
-    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
-    EXPECT_EQ(lockOwner(file)->host, PlanLockOwner::thisProcess().host);
+    EXPECT_EQ(testing::writtenLockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_EQ(testing::writtenLockOwner(file)->host, PlanLockOwner::thisProcess().host);
     EXPECT_TRUE(commands->saveCommand());
     EXPECT_EQ(readBytes(file), "written");
-    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_EQ(testing::writtenLockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
     EXPECT_TRUE(shell.prompts.allAnswered());
 }
 
@@ -666,7 +663,7 @@ TEST_F(DocumentCommandsTest, ALockTakenOverFromARunningEditorIsGivenBackWhenTheW
     commands->openCommand();
     ASSERT_EQ(shell.prompts.messages().size(), 1u);
     EXPECT_TRUE(shell.prompts.messages()[0].text.contains(QStringLiteral("(процесс %1)").arg(other)));
-    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_EQ(testing::writtenLockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
 
     commands->releasePlanLock();
     EXPECT_EQ(readBytes(PlanLockPath(file)), otherLine);
@@ -683,13 +680,13 @@ TEST_F(DocumentCommandsTest, APlanSavedIntoItsFolderMadeAgainIsLockedAgain) {
     const QString file = folder + "/Дом.vrd";
     writeBytes(file, "old");
     openThroughDialog(file);
-    ASSERT_TRUE(lockOwner(file));
+    ASSERT_TRUE(testing::writtenLockOwner(file));
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(commands->saveCommand());
     EXPECT_EQ(readBytes(file), "written");
-    ASSERT_TRUE(lockOwner(file));
-    EXPECT_EQ(lockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    ASSERT_TRUE(testing::writtenLockOwner(file));
+    EXPECT_EQ(testing::writtenLockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
     EXPECT_TRUE(shell.prompts.allAnswered());
 }
 

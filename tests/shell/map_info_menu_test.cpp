@@ -20,15 +20,6 @@
 namespace veredan::testing {
 namespace {
 
-#if !defined(__clang__)  // clang knows no such warning
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-[[gnu::noinline]] void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 QStringList tableRows(const GridModel& grid) {
     QStringList rows;
     for (int r = 0; r < grid.rows(); ++r) {

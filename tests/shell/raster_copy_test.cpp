@@ -12,11 +12,11 @@
 #include "platform/text_file.h"
 #include "shell/files/other_plan_rasters.h"
 #include "shell/raster_copy.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan::testing {
 namespace {
 
-constexpr int kDrawing = 2;  // "Чертеж"
 const QString kNoRasterHere = QStringLiteral(
     "В этом разделе нет таблиц с координатами точек, поэтому в растре нет необходимости. Выберите другой раздел и "
     "повторите операцию.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "support/temp_home.h"
@@ -37,6 +38,11 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
+
+// The lines the fake worker has recorded so far.
+inline QStringList recordedLines(const FakeOfficeWorker& fake) {
+    return QString::fromUtf8(readBytes(fake.file("record"))).split('\n', Qt::SkipEmptyParts);
+}
 
 // A worker that converts by copying the source to the target. Each start
 // adds "start", its arguments and "pid <its pid>" to the record, one a line;

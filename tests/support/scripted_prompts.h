@@ -48,4 +48,16 @@ private:
     std::vector<FileDialogRequest> m_fileRequests;
 };
 
+// Scripts one answer to a message. g++ 12 wrongly warns that the QString of
+// the variant reply may be used uninitialised where this is inlined into a test.
+#if !defined(__clang__)  // clang knows no such warning
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+[[gnu::noinline]] inline void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
+[[gnu::noinline]] inline void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 }  // namespace veredan::testing

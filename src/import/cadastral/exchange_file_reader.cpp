@@ -15,7 +15,7 @@ bool HasLocalName(const XmlNode& node, const QString& name) {
 }
 
 // The first child element with that local name, or a null node.
-XmlNode FirstChildNamed(const XmlNode& parent, const QString& name) {
+XmlNode FirstChildWithLocalName(const XmlNode& parent, const QString& name) {
     for (XmlNode child = parent.firstChild(); child; child = child.nextSibling()) {
         if (HasLocalName(child, name)) return child;
     }
@@ -156,9 +156,9 @@ XmlNode ExchangeParcelFinder::metricInfo(const UkrParcelRecord& parcel) {
     const XmlNode zone = m_selections.item(QStringLiteral("//CadastralZoneInfo"), parcel.lZoneIndex).element;
     if (!zone) return XmlNode();
     const XmlNode quarter =
-        m_quarters.nth(FirstChildNamed(zone, QStringLiteral("CadastralQuarters")), parcel.lQuarterIndex);
+        m_quarters.nth(FirstChildWithLocalName(zone, QStringLiteral("CadastralQuarters")), parcel.lQuarterIndex);
     if (!quarter) return XmlNode();
-    const XmlNode found = m_parcels.nth(FirstChildNamed(quarter, QStringLiteral("Parcels")), parcel.lParcelIndex);
+    const XmlNode found = m_parcels.nth(FirstChildWithLocalName(quarter, QStringLiteral("Parcels")), parcel.lParcelIndex);
     if (!found || !found.isElement()) return XmlNode();
     int matches = 0;
     return FindImportElementInSubtree(found, QStringLiteral("ParcelMetricInfo"), QStringLiteral("ParcelInfo"), 0,

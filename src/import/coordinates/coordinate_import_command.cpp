@@ -24,12 +24,12 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
+#include "import/coordinates/import_status.h"
 
 namespace veredan {
 
 namespace {
 
-const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 const QString kFilterKey = QStringLiteral("iImpExt");
 
 // The folder the file dialog starts in: the last import folder, else the
@@ -78,13 +78,13 @@ ReadOutcome offerColumnChoice(CoordinateImportContext& context, const QString& p
             .arg(refused.refusalLine)
             .arg(QDir::toNativeSeparators(path), refused.message);
     if (context.prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 1}) != Answer::Yes) {
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         return outcome;
     }
     const std::optional<TextImportSettings> layout =
         context.dialogs.textImportSettings(namesFromFile(options), CsvLayoutHint(bytes));
     if (!layout) {
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         return outcome;
     }
     outcome.ended = false;
@@ -104,14 +104,14 @@ ReadOutcome readFile(CoordinateImportContext& context, const CoordinateImportTar
     if (kind == CoordinateReaderKind::DelimitedText) {
         layout = context.dialogs.textImportSettings(namesFromFile(options), {});
         if (!layout) {
-            context.status.showStatus(kNotDone);
+            context.status.showStatus(kImportNotDone);
             outcome.ended = true;
             return outcome;
         }
     }
     const CoordinateFileBytes read = ReadCoordinateFileBytes(path);
     if (!read.ok) {
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         context.prompts.warn(read.error);
         outcome.ended = true;
         return outcome;
@@ -206,21 +206,21 @@ void ImportCoordinatesFromFile(CoordinateImportContext& context) {
     context.status.showStatus(QStringLiteral("Идет импорт данных."));
     const QString path = chosen.accepted && !chosen.files.isEmpty() ? chosen.files.front() : QString();
     if (path.isEmpty()) {
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         return;
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!folder.isEmpty()) context.importFolder = folder;
     context.settings.setValue(QStringLiteral("User"), kFilterKey, QString::number(chosen.filterIndex));
     if (!QFileInfo(path).isFile()) {
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         context.prompts.warn(QStringLiteral("Файл не был найден."));
         return;
     }
 
     std::optional<PointInsertionOptions> options = context.dialogs.insertionOptions(context.insertionOptions);
     if (!options) {
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         return;
     }
     const bool graphic = context.host.definition().bGraphicSectionKinds.value(target.sectionKind, false);
@@ -241,13 +241,13 @@ void ImportCoordinatesFromFile(CoordinateImportContext& context) {
     if (read.ended) return;
     CoordinateFileContent& content = read.content;
     if (content.refusal == CoordinateFileContent::Refusal::TooManyPoints) {
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         context.prompts.warn(QStringLiteral("Файл не импортирован: %1: %2.")
                                  .arg(QDir::toNativeSeparators(path), content.message));
         return;
     }
     if (content.refused()) {
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         context.prompts.warn(content.message);
         return;
     }

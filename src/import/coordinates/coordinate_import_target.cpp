@@ -5,12 +5,12 @@
 #include "import/coordinates/coordinate_import_host.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
+#include "import/coordinates/import_status.h"
 
 namespace veredan {
 
 namespace {
 
-const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 
 CoordinateImportTargetCheck refused(QString status, QString message) {
     return {std::nullopt, {std::move(status), std::move(message)}};
@@ -58,13 +58,13 @@ CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHo
     if (!selected.present) return refused(QString(), SectionNotAddedMessage());
     const std::optional<int> element = host.focusedElement();
     if (!element || *element < 0) {
-        return refused(kNotDone, QStringLiteral("Сначала выберите таблицу для импорта координат."));
+        return refused(kImportNotDone, QStringLiteral("Сначала выберите таблицу для импорта координат."));
     }
     target.element = *element;
     target.fieldIndex = *element % 1000;
     if (target.fieldIndex >= definition.sFieldControlKinds.size() ||
         definition.sFieldControlKinds[target.fieldIndex] != QStringLiteral("Таблица")) {
-        return refused(kNotDone, QStringLiteral("Импорт можно выполнить только в таблицу, в текстовые и иные поля "
+        return refused(kImportNotDone, QStringLiteral("Импорт можно выполнить только в таблицу, в текстовые и иные поля "
                                                 "импорт не производится. Установите курсор в нужную таблицу."));
     }
     const QString key = target.fieldIndex < definition.sFieldKeys.size() ? definition.sFieldKeys[target.fieldIndex]
@@ -77,7 +77,7 @@ CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHo
     }
     target.grid = target.table ? host.grid(target.element) : nullptr;
     if (!target.grid) {
-        return refused(kNotDone,
+        return refused(kImportNotDone,
                        QStringLiteral("В выбранную Вами таблицу невозможно импортировать координаты точек, т.к. в "
                                       "ней нет соответствующих граф. Установите курсор в таблицу, где имеются графы: "
                                       "\"Обозначение характерных точек\", \"X\", \"Y\"."));

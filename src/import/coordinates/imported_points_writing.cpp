@@ -9,6 +9,7 @@
 #include "platform/grid_operations.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
+#include "import/coordinates/import_status.h"
 
 namespace veredan {
 
@@ -32,7 +33,7 @@ bool WriteImportedPoints(CoordinateImportHost& host, const CoordinateImportTarge
     RenumberGridRows(*target.grid, 2);
     host.markModified();
     if (result.complete()) return true;
-    status.showStatus(QStringLiteral("Импорт не выполнен."));
+    status.showStatus(kImportNotDone);
     prompts.warn(PointShortfallMessage(result));
     return false;
 }

@@ -18,12 +18,12 @@
 #include "platform/map_info_link.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
+#include "import/coordinates/import_status.h"
 
 namespace veredan {
 
 namespace {
 
-const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 const QString kImportError = QStringLiteral("Произошла ошибка импорта.");
 
 // The working bounds start at (-5e6, -5e6)-(1e7, 1e7); each attempt moves a
@@ -164,7 +164,7 @@ std::optional<Ending> acquireFailure(MapSession& map) {
                       ? QStringLiteral("Программа MapInfo не открыта. Откройте программу, выделите нужную область и "
                                        "повторите попытку.")
                       : kImportError,
-                  kNotDone};
+                  kImportNotDone};
 }
 
 // The bounds search: the selection's extent in a working coordinate system
@@ -176,11 +176,11 @@ std::variant<Extent, Ending> searchBounds(MapSession& map) {
         const std::int64_t x1 = kStartLow - kWideningStep * l, y1 = kStartLow - kWideningStep * m;
         const std::int64_t x2 = kStartHigh + kWideningStep * n, y2 = kStartHigh + kWideningStep * o;
         if (!fitsIn32Bits(x1) || !fitsIn32Bits(y1) || !fitsIn32Bits(x2) || !fitsIn32Bits(y2)) {
-            return Ending{kImportError, kNotDone};
+            return Ending{kImportError, kImportNotDone};
         }
         if (std::optional<Ending> failed = acquireFailure(map)) return *failed;
         const std::int32_t rows = map.selectedRows();
-        if (rows == 0) return Ending{QStringLiteral("Объект в MapInfo не выделен!"), kNotDone};
+        if (rows == 0) return Ending{QStringLiteral("Объект в MapInfo не выделен!"), kImportNotDone};
         map.setBounds(double(x1), double(y1), double(x2), double(y2));
         Extent extent = readExtent(map, rows);
         if (!extent.found) return extent;
@@ -377,7 +377,7 @@ void ImportFromMapInfo(MapInfoImportContext& context) {
     context.status.showStatus(QStringLiteral("Идет импорт объекта из MapInfo..."));
     std::optional<PointInsertionOptions> options = context.dialogs.insertionOptions(context.insertionOptions);
     if (!options) {
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         return;
     }
     context.status.showStatus(QStringLiteral("Идет импорт координат..."));
@@ -407,7 +407,7 @@ void ImportFromMapInfo(MapInfoImportContext& context) {
     context.mifColumns.contourColumn.clear();
     context.mifColumns.noteColumn.clear();
     const std::optional<MifColumnChoice> columns = context.dialogs.mifColumns(request);
-    if (!columns) return end(context, {QString(), kNotDone});
+    if (!columns) return end(context, {QString(), kImportNotDone});
     context.mifColumns = *columns;
 
     MapPoints points(context.maxPoints);
@@ -423,7 +423,7 @@ void ImportFromMapInfo(MapInfoImportContext& context) {
         const QString why = points.list.refused()
                                 ? QStringLiteral("Выделено точек больше, чем вмещает таблица (%1).").arg(context.maxPoints)
                                 : QStringLiteral("Выделенные объекты содержат слишком много узлов.");
-        return end(context, {kImportError + QLatin1Char(' ') + why, kNotDone});
+        return end(context, {kImportError + QLatin1Char(' ') + why, kImportNotDone});
     }
     CoordinateFileContent content = points.list.take();
     if (content.points.empty()) {

@@ -10,15 +10,15 @@
 #include "platform/office/office_text_table.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
+#include "import/coordinates/import_status.h"
 
 namespace veredan {
 
 namespace {
 
-const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 
 TableReadOutcome ended(StatusSink& status) {
-    status.showStatus(kNotDone);
+    status.showStatus(kImportNotDone);
     TableReadOutcome outcome;
     outcome.ended = true;
     return outcome;

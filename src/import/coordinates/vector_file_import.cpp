@@ -13,12 +13,12 @@
 #include "import/coordinates/mif_reader.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
+#include "import/coordinates/import_status.h"
 
 namespace veredan {
 
 namespace {
 
-const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 
 FigurePointSettings figureSettings(CoordinateImportContext& context, const CoordinateImportTarget& target,
                                    const PointInsertionOptions& options) {
@@ -83,7 +83,7 @@ std::optional<CoordinateFileContent> ReadVectorFile(CoordinateImportContext& con
         if (!dataPath.isEmpty()) {
             CoordinateFileBytes data = ReadCoordinateFileBytes(dataPath);
             if (!data.ok) {
-                context.status.showStatus(kNotDone);
+                context.status.showStatus(kImportNotDone);
                 context.prompts.warn(data.error);
                 return std::nullopt;
             }
@@ -92,7 +92,7 @@ std::optional<CoordinateFileContent> ReadVectorFile(CoordinateImportContext& con
         const std::optional<MifColumnChoice> columns =
             chooseMifColumns(context, target, MifColumnEntries(bytes, dataBytes));
         if (!columns) {
-            context.status.showStatus(kNotDone);
+            context.status.showStatus(kImportNotDone);
             return std::nullopt;
         }
         MifReadSettings settings;
@@ -105,7 +105,7 @@ std::optional<CoordinateFileContent> ReadVectorFile(CoordinateImportContext& con
     }
     if (content.refusal == CoordinateFileContent::Refusal::Format) {
         const QString where = content.refusalLine > 0 ? QStringLiteral(", строка %1").arg(content.refusalLine) : QString();
-        context.status.showStatus(kNotDone);
+        context.status.showStatus(kImportNotDone);
         context.prompts.warn(
             QStringLiteral("Файл не импортирован: %1%2: %3.").arg(QDir::toNativeSeparators(path), where, content.message));
         return std::nullopt;

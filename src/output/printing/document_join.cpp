@@ -36,7 +36,6 @@ std::map<QString, QString> manifestMediaTypes(const OfficePackage& package) {
     return types;
 }
 
-const QString kSettingsKey = QStringLiteral("Настройки");
 constexpr qint64 kMaxDocumentBytes = 512LL * 1024 * 1024;
 
 std::vector<pugi::xml_node> allElements(pugi::xml_node top) {
@@ -184,7 +183,7 @@ std::vector<JoinItem> findPrintedDocuments(const DocumentDefinition& definition,
                                            const QString& folder, const QString& planName, bool writer) {
     std::vector<JoinItem> items;
     for (int kind = 0; kind < definition.sectionKindCount(); ++kind) {
-        if (definition.sSectionKindKeys[kind] == kSettingsKey) continue;
+        if (definition.sSectionKindKeys[kind] == kSettingsSectionKey) continue;
         for (int copy = 1; copy <= state.copyCount(kind); ++copy) {
             QString path = printedDocumentPath(folder, planName, definition.sSectionKindCaptions[kind], copy,
                                                writer ? QStringLiteral("odt") : QStringLiteral("doc"));

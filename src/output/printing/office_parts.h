@@ -7,6 +7,9 @@ namespace veredan {
 
 class OfficePackage;
 
+// The name the filled documents give the drawing's picture.
+inline constexpr const char* kDrawingPictureName = "veredan_drawing";
+
 // Small edits of the package parts that every filled office document needs.
 
 // A template's content type made a document's: ODF text template -> text,

@@ -23,7 +23,6 @@
 namespace veredan {
 namespace {
 
-const QString kSettingsKey = QStringLiteral("Настройки");
 constexpr qint64 kMaxPictureBytes = 256LL * 1024 * 1024;
 
 QString extensionOf(PrintApplication application) {
@@ -122,7 +121,7 @@ PictureLoad loadFramePicture(const QString& fieldText, const QString& programFol
 
 std::optional<QString> OfficeSectionPrinter::settingText(const QString& key) const {
     const DocumentDefinition& definition = m_services.definition;
-    const int settingsKind = definition.НомерРаздела(kSettingsKey);
+    const int settingsKind = definition.НомерРаздела(kSettingsSectionKey);
     const int index = definition.НомерЗакладки(key);
     if (settingsKind < 0 || index < 0 || !m_services.state.copyPresent(settingsKind, 1)) return std::nullopt;
     const auto reading = m_services.reader.field(index, definition.sFieldControlKinds[index]);
@@ -183,7 +182,7 @@ PrintedDocuments OfficeSectionPrinter::printSections(PrintApplication applicatio
         }
     } else {
         for (int kind = 0; kind < definition.sectionKindCount() && !m_cancelled; ++kind) {
-            if (definition.sSectionKindKeys[kind] == kSettingsKey) continue;
+            if (definition.sSectionKindKeys[kind] == kSettingsSectionKey) continue;
             for (int copy = 1; copy <= m_services.state.copyCount(kind) && !m_cancelled; ++copy) {
                 if (m_services.state.copyPresent(kind, copy) && m_services.state.copyPrinted(kind, copy)) {
                     if (const auto written = printCopy(application, kind, copy, folder.path)) documents << *written;

@@ -14,7 +14,6 @@
 namespace veredan {
 namespace {
 
-const QString kSettingsKey = QStringLiteral("Настройки");
 
 int copyOfCaption(const QString& caption) {
     const int copy = int(DigitsToNumber(caption));
@@ -35,7 +34,7 @@ QString questionFor(PrintApplication application) {
 std::vector<PrintSelectionItem> printSelectionItems(const DocumentDefinition& definition, const DocumentState& state) {
     std::vector<PrintSelectionItem> items;
     for (int kind = 0; kind < definition.sectionKindCount(); ++kind) {
-        if (definition.sSectionKindKeys[kind] == kSettingsKey) continue;
+        if (definition.sSectionKindKeys[kind] == kSettingsSectionKey) continue;
         for (int copy = 1; copy <= state.copyCount(kind); ++copy) {
             if (!state.copyPresent(kind, copy)) continue;
             QString caption = definition.sSectionKindCaptions[kind];
@@ -85,7 +84,7 @@ void printCurrentSection(PrintCommandContext& context, PrintApplication applicat
     state.setCopyPrinted(kind, copy, true);
 
     const bool present = state.copyPresent(kind, copy);
-    if (present && current.key != kSettingsKey) {
+    if (present && current.key != kSettingsSectionKey) {
         const Answer answer =
             context.prompts.message({questionFor(application), MessageButtons::YesNo, MessageIcon::Question, 1});
         if (answer == Answer::Yes) printSelectedSections(context, application, true, current);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kEmuPerHundredthMm = 360.0;
 constexpr double kEmuPerPoint = 12700.0;
-const char* const kPictureName = "veredan_drawing";
 
 QStringList textLines(const QString& text) {
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'))
@@ -32,11 +31,9 @@ std::vector<pugi::xml_node> elementsNamed(pugi::xml_node top, const std::functio
     return found;
 }
 
-bool named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
-
 pugi::xml_node ancestorNamed(pugi::xml_node node, const char* name) {
     for (node = node.parent(); node; node = node.parent()) {
-        if (named(node, name)) return node;
+        if (hasQualifiedName(node, name)) return node;
     }
     return {};
 }
@@ -75,7 +72,7 @@ void setOdfCellText(pugi::xml_node cell, const QString& text) {
     insertOdfText(paragraph, {}, text);
 }
 
-bool isOdfMark(pugi::xml_node node) { return named(node, "text:bookmark") || named(node, "text:bookmark-start"); }
+bool isOdfMark(pugi::xml_node node) { return hasQualifiedName(node, "text:bookmark") || hasQualifiedName(node, "text:bookmark-start"); }
 
 qsizetype cellCount(pugi::xml_node row, const char* cellName) {
     qsizetype cells = 0;
@@ -148,7 +145,7 @@ void addOdfPictureStyle(pugi::xml_node root, pugi::xml_node frame, const char* n
 
 bool placeOdfPicture(pugi::xml_node root, const FramePicture& picture, QString& problem) {
     pugi::xml_node frame;
-    for (pugi::xml_node candidate : elementsNamed(root, [](pugi::xml_node n) { return named(n, "draw:frame"); })) {
+    for (pugi::xml_node candidate : elementsNamed(root, [](pugi::xml_node n) { return hasQualifiedName(n, "draw:frame"); })) {
         if (candidate.child("draw:text-box") && isDrawingFrameText(textOf(candidate))) {
             frame = candidate;
             break;
@@ -189,7 +186,7 @@ bool placeOdfPicture(pugi::xml_node root, const FramePicture& picture, QString& 
     image.append_attribute("svg:width") = odfLength(fitted.width).toUtf8().constData();
     image.append_attribute("svg:height") = odfLength(fitted.height).toUtf8().constData();
     pugi::xml_node link = image.append_child("draw:image");
-    const QString target = QStringLiteral("Pictures/%1.%2").arg(QLatin1String(kPictureName), picture.extension);
+    const QString target = QStringLiteral("Pictures/%1.%2").arg(QLatin1String(kDrawingPictureName), picture.extension);
     link.append_attribute("xlink:href") = target.toUtf8().constData();
     link.append_attribute("xlink:type") = "simple";
     link.append_attribute("xlink:show") = "embed";
@@ -216,13 +213,13 @@ void setWordCellText(pugi::xml_node cell, const QString& text) {
     if (!paragraph) paragraph = cell.append_child("w:p");
     for (pugi::xml_node child = paragraph.first_child(); child;) {
         pugi::xml_node next = child.next_sibling();
-        if (!named(child, "w:pPr")) paragraph.remove_child(child);
+        if (!hasQualifiedName(child, "w:pPr")) paragraph.remove_child(child);
         child = next;
     }
     appendWordRun(paragraph, {}, text);
 }
 
-bool isWordMark(pugi::xml_node node) { return named(node, "w:bookmarkStart") || named(node, "w:bookmarkEnd"); }
+bool isWordMark(pugi::xml_node node) { return hasQualifiedName(node, "w:bookmarkStart") || hasQualifiedName(node, "w:bookmarkEnd"); }
 
 
 void setAttribute(pugi::xml_node node, const char* name, const char* value) {
@@ -240,9 +237,9 @@ void moveWordPosition(pugi::xml_node position, double delta) {
 
 bool placeWordPicture(pugi::xml_node root, const FramePicture& picture, const QString& relationshipId, QString& problem) {
     pugi::xml_node anchor;
-    for (pugi::xml_node candidate : elementsNamed(root, [](pugi::xml_node n) { return named(n, "wp:anchor"); })) {
+    for (pugi::xml_node candidate : elementsNamed(root, [](pugi::xml_node n) { return hasQualifiedName(n, "wp:anchor"); })) {
         if (ancestorNamed(candidate, "mc:Fallback")) continue;
-        const auto boxes = elementsNamed(candidate, [](pugi::xml_node n) { return named(n, "wps:txbx"); });
+        const auto boxes = elementsNamed(candidate, [](pugi::xml_node n) { return hasQualifiedName(n, "wps:txbx"); });
         if (!boxes.empty() && isDrawingFrameText(textOf(boxes.front()))) {
             anchor = candidate;
             break;
@@ -272,7 +269,7 @@ bool placeWordPicture(pugi::xml_node root, const FramePicture& picture, const QS
         "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm>"
         "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>")
                                   .arg(number(fitted.width), number(fitted.height),
-                                       QStringLiteral("%1.%2").arg(QLatin1String(kPictureName), picture.extension),
+                                       QStringLiteral("%1.%2").arg(QLatin1String(kDrawingPictureName), picture.extension),
                                        relationshipId);
     const QByteArray utf8 = graphicXml.toUtf8();
     pugi::xml_document graphic;
@@ -382,7 +379,7 @@ FilledDocument fillSectionDocument(const OfficePackage& templatePackage, const S
     pugi::xml_node root = main.rootElement().raw();
 
     const auto isMark = odf ? std::function<bool(pugi::xml_node)>(isOdfMark)
-                            : std::function<bool(pugi::xml_node)>([](pugi::xml_node n) { return named(n, "w:bookmarkStart"); });
+                            : std::function<bool(pugi::xml_node)>([](pugi::xml_node n) { return hasQualifiedName(n, "w:bookmarkStart"); });
     for (pugi::xml_node mark : elementsNamed(root, isMark)) {
         const QString name = xmlTextFromUtf8(mark.attribute(odf ? "text:name" : "w:name").value());
         if (const auto value = content.values.find(name); value != content.values.end()) {
@@ -416,7 +413,7 @@ FilledDocument fillSectionDocument(const OfficePackage& templatePackage, const S
 
     const QString picturePart =
         picture ? (odf ? QStringLiteral("Pictures/%1.%2") : QStringLiteral("word/media/%1.%2"))
-                      .arg(QLatin1String(kPictureName), picture->extension)
+                      .arg(QLatin1String(kDrawingPictureName), picture->extension)
                 : QString();
     const QString relationshipId = QStringLiteral("rIdVeredanDrawing");
     bool placed = false;
@@ -462,7 +459,7 @@ FilledDocument fillSectionDocument(const OfficePackage& templatePackage, const S
         if (!odf) {
             writer.addPart(relationshipsPartOf(mainPart),
                            relationshipsWithImage(templatePackage, mainPart, relationshipId,
-                                                  QStringLiteral("media/%1.%2").arg(QLatin1String(kPictureName), picture->extension)));
+                                                  QStringLiteral("media/%1.%2").arg(QLatin1String(kDrawingPictureName), picture->extension)));
         }
     }
     return packedDocument(writer, std::move(out));

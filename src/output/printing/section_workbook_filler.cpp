@@ -19,7 +19,6 @@ namespace {
 // The largest sheet SpreadsheetML allows.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-const char* const kPictureName = "veredan_drawing";
 const char* const kPictureRelationship = "rIdVeredanDrawing";
 
 QString text(const pugi::xml_attribute& attribute) { return xmlTextFromUtf8(attribute.value()); }
@@ -489,7 +488,7 @@ FilledDocument fillSectionWorkbook(const OfficePackage& templatePackage, const S
 
     const bool placed = picture && drawingRoot && placePicture(drawingRoot, *picture, out.pictureProblem);
     if (picture && !drawingRoot) out.pictureProblem = QStringLiteral("В шаблоне нет рамки \"Чертеж\".");
-    const QString picturePart = picture ? QStringLiteral("xl/media/%1.%2").arg(QLatin1String(kPictureName), picture->extension)
+    const QString picturePart = picture ? QStringLiteral("xl/media/%1.%2").arg(QLatin1String(kDrawingPictureName), picture->extension)
                                         : QString();
 
     OfficePackageWriter writer;
@@ -540,7 +539,7 @@ FilledDocument fillSectionWorkbook(const OfficePackage& templatePackage, const S
         writer.addPart(picturePart, picture->bytes);
         writer.addPart(relationshipsPartOf(parts.drawing),
                        relationshipsWithImage(templatePackage, parts.drawing, QLatin1String(kPictureRelationship),
-                                              QStringLiteral("../media/%1.%2").arg(QLatin1String(kPictureName),
+                                              QStringLiteral("../media/%1.%2").arg(QLatin1String(kDrawingPictureName),
                                                                                   picture->extension)));
     }
     return packedDocument(writer, std::move(out));

@@ -12,8 +12,6 @@
 namespace veredan {
 namespace {
 
-bool named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
-
 std::vector<pugi::xml_node> childrenNamed(pugi::xml_node parent, const char* name) {
     std::vector<pugi::xml_node> found;
     for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) found.push_back(child);
@@ -101,12 +99,12 @@ namespace {
 void collectOdfItems(pugi::xml_node parent, const char* item, std::initializer_list<const char*> containers,
                      std::vector<pugi::xml_node>& found) {
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (named(child, item)) {
+        if (hasQualifiedName(child, item)) {
             found.push_back(child);
             continue;
         }
         for (const char* container : containers) {
-            if (named(child, container)) collectOdfItems(child, item, containers, found);
+            if (hasQualifiedName(child, container)) collectOdfItems(child, item, containers, found);
         }
     }
 }
@@ -202,8 +200,8 @@ bool removeOdfTableColumn(pugi::xml_node contentRoot, pugi::xml_node table, int 
     for (pugi::xml_node row : rows) {
         std::size_t cells = 0;
         for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
-            if (named(cell, "table:covered-table-cell")) return false;
-            if (!named(cell, "table:table-cell")) continue;
+            if (hasQualifiedName(cell, "table:covered-table-cell")) return false;
+            if (!hasQualifiedName(cell, "table:table-cell")) continue;
             if (!repeatsOnce(cell) || cell.attribute("table:number-columns-spanned").as_int(1) != 1) return false;
             ++cells;
         }
@@ -223,5 +221,7 @@ bool removeOdfTableColumn(pugi::xml_node contentRoot, pugi::xml_node table, int 
     }
     return true;
 }
+
+bool hasQualifiedName(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
 
 }  // namespace veredan

@@ -4,6 +4,9 @@
 
 namespace veredan {
 
+// True when the node's qualified name (prefix and local name, "w:tbl") is name.
+bool hasQualifiedName(pugi::xml_node node, const char* name);
+
 // Takes one column out of a template's table so that a printed document
 // shows only the columns it fills. Each returns false and changes nothing
 // when the table is not a plain grid (merged cells, rows of another cell

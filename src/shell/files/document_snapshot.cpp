@@ -11,7 +11,7 @@ namespace veredan {
 namespace {
 
 // Rows between two reports of progress.
-constexpr int kRowsPerReport = 4096;
+constexpr int kSnapshotRowsPerReport = 4096;
 
 }  // namespace
 
@@ -44,8 +44,8 @@ DocumentSnapshot::DocumentSnapshot(const DocumentDefinition& definition, const D
         table.columns = source.tableColumnCount(e.element);
         const int dataColumns = std::max(table.columns - 1, 0);
         table.cells.reserve(std::size_t(std::max(table.rows - 1, 0)) * std::size_t(dataColumns));
-        for (int r = 1; r < table.rows; r += kRowsPerReport) {
-            const int end = std::min(r + kRowsPerReport, table.rows);
+        for (int r = 1; r < table.rows; r += kSnapshotRowsPerReport) {
+            const int end = std::min(r + kSnapshotRowsPerReport, table.rows);
             source.appendTableRows(e.element, r, end, table.columns, table.cells);
             rowsTaken += end - r;
             if (progress)

@@ -17,17 +17,6 @@
 
 namespace veredan::testing {
 
-// Scripts one answer to a message. g++ 12 wrongly warns that the QString of
-// the variant reply may be used uninitialised where this is inlined into a test.
-#if !defined(__clang__)  // clang knows no such warning
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-[[gnu::noinline]] inline void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 // The import's forms answered from a script. The parcel choice goes through
 // the real ParcelChoiceModel: the script edits it, then OK or Отмена.
 class DriverDialogs final : public ImportDialogs {

@@ -13,7 +13,7 @@ const QString kParcelPath = QStringLiteral("Region_Cadastr/Parcels/Parcel/Entity
 const QString kContoursPath =
     QStringLiteral("Region_Cadastr/Parcels/Parcel/Contours/Contour/Entity_Spatial/Spatial_Element");
 
-QString file(const QString& parcelBody) {
+QString pathParcelFile(const QString& parcelBody) {
     return QStringLiteral(
                "<Region_Cadastr><Parcels><Parcel CadastralNumber=\"50:1\">%1</Parcel></Parcels>"
                "</Region_Cadastr>")
@@ -21,7 +21,7 @@ QString file(const QString& parcelBody) {
 }
 
 // "name ring element ordinal x y" of every record.
-QStringList summary(const std::vector<PointRecord>& points) {
+QStringList pathSummary(const std::vector<PointRecord>& points) {
     QStringList out;
     for (const PointRecord& p : points) {
         out << QStringLiteral("%1 %2 %3 %4 %5 %6")
@@ -38,7 +38,7 @@ QStringList summary(const std::vector<PointRecord>& points) {
 XmlNode parcelOf(const XmlDocument& document) { return document.rootElement().firstChild().firstChild(); }
 
 TEST(LegacyPathPlace, APathAppliesWhenItRunsThroughTheParcelsParent) {
-    const auto document = ParseXml(file(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial><Contours><Contour>"
+    const auto document = ParseXml(pathParcelFile(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial><Contours><Contour>"
                                                        "<Entity_Spatial>%1</Entity_Spatial></Contour></Contours>")
                                             .arg(OrdinateRing({"1|0|0"}, QStringLiteral("н")))));
     ASSERT_TRUE(document);
@@ -70,7 +70,7 @@ TEST(LegacyPathPlace, APathAppliesWhenItRunsThroughTheParcelsParent) {
 
 TEST(LegacyPathPlace, AContoursPathDoesNotApplyToAParcelWithoutContours) {
     const auto document = ParseXml(
-        file(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>").arg(OrdinateRing({"1|0|0"}, QStringLiteral("н")))));
+        pathParcelFile(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>").arg(OrdinateRing({"1|0|0"}, QStringLiteral("н")))));
     ASSERT_TRUE(document);
     EXPECT_FALSE(LocateParcelOnPath(parcelOf(*document), kContoursPath).applies);
 }
@@ -107,13 +107,13 @@ TEST(LegacyPathReader, RingsOfOneDescription) {
          {"н1 0 3 1 0 0", "н2 0 3 2 0 1", "н3 0 3 3 1 1", "н1 0 3 1 0 0"}},
     };
     for (const Case& c : cases) {
-        const auto document = ParseXml(file(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>").arg(c.rings)));
+        const auto document = ParseXml(pathParcelFile(QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>").arg(c.rings)));
         ASSERT_TRUE(document) << c.name;
         LegacyWriteFixture f;
         f.legacy.lLegacyContourIndex = 3;
         const XmlNode spatial = parcelOf(*document).firstChild();
         ReadLegacyRings(f.state, f.legacy, spatial, kParcelPath, c.inContour);
-        EXPECT_EQ(summary(f.state.pointRecords), c.expected) << c.name;
+        EXPECT_EQ(pathSummary(f.state.pointRecords), c.expected) << c.name;
         EXPECT_EQ(f.legacy.lLegacyPointCount, int(c.expected.size())) << c.name;
     }
 }
@@ -141,7 +141,7 @@ TEST(LegacyPathReader, PointFields) {
     };
     for (const Case& c : cases) {
         const auto document = ParseXml(
-            file(QStringLiteral("<Entity_Spatial><Spatial_Element><U><P %1/></U></Spatial_Element></Entity_Spatial>")
+            pathParcelFile(QStringLiteral("<Entity_Spatial><Spatial_Element><U><P %1/></U></Spatial_Element></Entity_Spatial>")
                      .arg(c.attributes)));
         ASSERT_TRUE(document) << c.name;
         LegacyWriteFixture f;
@@ -158,7 +158,7 @@ TEST(LegacyPathReader, PointFields) {
 }
 
 TEST(LegacyPathReader, TextBetweenUnitsIsNoPoint) {
-    const auto document = ParseXml(file(QStringLiteral(
+    const auto document = ParseXml(pathParcelFile(QStringLiteral(
         "<Entity_Spatial><Spatial_Element><U>text<P X=\"1\"/></U>more</Spatial_Element></Entity_Spatial>")));
     ASSERT_TRUE(document);
     LegacyWriteFixture f;
@@ -175,7 +175,7 @@ struct ContourPointsTest : ::testing::Test {
     GridModel& grid() { return *host.grid(host.element(QStringLiteral("ЧТочки"))); }
     PointWriteResult read(const QString& parcelBody, const QString& paths,
                           LegacyPointColumns columns = {3, 4, 2, 9, 10}) {
-        document = ParseXml(file(parcelBody));
+        document = ParseXml(pathParcelFile(parcelBody));
         EXPECT_TRUE(document);
         return ReadLegacyContourPoints(f.state, f.legacy, host, f.links, parcelOf(*document), paths,
                                        host.element(QStringLiteral("ЧТочки")), columns);
@@ -280,7 +280,7 @@ TEST(LegacyPathReader, DeepAndWideFiles) {
     QString deep = QStringLiteral("<Entity_Spatial>") + QStringLiteral("<D>").repeated(kDepth) +
                    QStringLiteral("<Entity_Spatial>%1</Entity_Spatial>").arg(OrdinateRing({"1|0|0", "2|0|1", "3|1|1"})) +
                    QStringLiteral("</D>").repeated(kDepth) + QStringLiteral("</Entity_Spatial>");
-    auto document = ParseXml(file(deep));
+    auto document = ParseXml(pathParcelFile(deep));
     ASSERT_TRUE(document);
     LegacyWriteFixture f;
     const XmlNode parcel = parcelOf(*document);
@@ -291,7 +291,7 @@ TEST(LegacyPathReader, DeepAndWideFiles) {
     constexpr int kRings = 20000;
     QString wide;
     for (int i = 0; i < kRings; ++i) wide += OrdinateRing({"1|0|0", "2|0|1", "3|1|1"});
-    document = ParseXml(file(EntitySpatial(wide)));
+    document = ParseXml(pathParcelFile(EntitySpatial(wide)));
     ASSERT_TRUE(document);
     ReadLegacyRings(f.state, f.legacy, parcelOf(*document).firstChild(), kParcelPath, false);
     EXPECT_EQ(f.state.pointRecords.size(), 4u * kRings + 4u);

@@ -3,6 +3,7 @@
 #include "coordinate_import_fakes.h"
 #include "import/coordinates/coordinate_reader_dispatch.h"
 #include "support/temp_home.h"
+#include "import/coordinates/import_status.h"
 
 #include <QDir>
 
@@ -16,19 +17,9 @@ int firstField(const DocumentDefinition& definition, const std::function<bool(in
     return -1;
 }
 
-const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 
 // Scripts the OK of a message box. g++ 12 wrongly warns that the QString of
 // the variant reply may be used uninitialised where this is inlined.
-#if !defined(__clang__)  // clang knows no such warning
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-[[gnu::noinline]] void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 TEST(CoordinateImportCommand, EveryRefusalLeavesThePlanAsItWas) {
     struct Case {
         const char* what;
@@ -41,7 +32,7 @@ TEST(CoordinateImportCommand, EveryRefusalLeavesThePlanAsItWas) {
         {"section copy not present", [](CoordinateImportRun& r) { r.host.present = false; }, QString(),
          QStringLiteral("Этот раздел не был добавлен. Сначала добавьте раздел кнопкой \"Добавить раздел\" в панели "
                         "инструментов, после чего повторите операцию.")},
-        {"focus on no field control", [](CoordinateImportRun& r) { r.host.focused.reset(); }, kNotDone,
+        {"focus on no field control", [](CoordinateImportRun& r) { r.host.focused.reset(); }, kImportNotDone,
          QStringLiteral("Сначала выберите таблицу для импорта координат.")},
         {"focus on a text field",
          [](CoordinateImportRun& r) {
@@ -50,7 +41,7 @@ TEST(CoordinateImportCommand, EveryRefusalLeavesThePlanAsItWas) {
                  return !d.sFieldKeys[i].isEmpty() && d.sFieldControlKinds[i] != QStringLiteral("Таблица");
              });
          },
-         kNotDone,
+         kImportNotDone,
          QStringLiteral("Импорт можно выполнить только в таблицу, в текстовые и иные поля импорт не производится. "
                         "Установите курсор в нужную таблицу.")},
         {"focus on another table",
@@ -60,21 +51,21 @@ TEST(CoordinateImportCommand, EveryRefusalLeavesThePlanAsItWas) {
                  return d.sFieldControlKinds[i] == QStringLiteral("Таблица") && d.sFieldKeys[i] != QStringLiteral("ЧТочки");
              });
          },
-         kNotDone,
+         kImportNotDone,
          QStringLiteral("В выбранную Вами таблицу невозможно импортировать координаты точек, т.к. в ней нет "
                         "соответствующих граф. Установите курсор в таблицу, где имеются графы: \"Обозначение "
                         "характерных точек\", \"X\", \"Y\".")},
-        {"no file chosen", [](CoordinateImportRun& r) { r.prompts.then(ScriptedPrompts::Cancelled{}); }, kNotDone,
+        {"no file chosen", [](CoordinateImportRun& r) { r.prompts.then(ScriptedPrompts::Cancelled{}); }, kImportNotDone,
          QString()},
         {"file missing",
          [](CoordinateImportRun& r) { r.prompts.thenFiles({r.folder.filePath(QStringLiteral("нет.csv"))}, 5); },
-         kNotDone, QStringLiteral("Файл не был найден.")},
+         kImportNotDone, QStringLiteral("Файл не был найден.")},
         {"options cancelled",
          [&](CoordinateImportRun& r) {
              r.prompts.thenFiles({r.file(QStringLiteral("a.csv"), csv)}, 5);
              r.dialogs.options.thenCancel();
          },
-         kNotDone, QString()},
+         kImportNotDone, QString()},
         {"format without a reader",
          [&](CoordinateImportRun& r) {
              r.prompts.thenFiles({r.file(QStringLiteral("a.dat"), csv)}, 11);
@@ -87,13 +78,13 @@ TEST(CoordinateImportCommand, EveryRefusalLeavesThePlanAsItWas) {
              r.dialogs.options.thenConfirm();
              r.dialogs.textReplies.push_back(std::nullopt);
          },
-         kNotDone, QString()},
+         kImportNotDone, QString()},
         {"CSV without a delimiter",
          [&](CoordinateImportRun& r) {
              r.prompts.thenFiles({r.file(QStringLiteral("a.csv"), "1 1\r\n")}, 5);
              r.dialogs.options.thenConfirm();
          },
-         kNotDone, CsvNoDelimiterMessage()},
+         kImportNotDone, CsvNoDelimiterMessage()},
         {"empty file",
          [&](CoordinateImportRun& r) {
              r.prompts.thenFiles({r.file(QStringLiteral("a.tob"), QByteArray())}, 8);
@@ -108,7 +99,7 @@ TEST(CoordinateImportCommand, EveryRefusalLeavesThePlanAsItWas) {
              r.prompts.thenFiles({r.file(QStringLiteral("много.csv"), many)}, 5);
              r.dialogs.options.thenConfirm();
          },
-         kNotDone, QString()},
+         kImportNotDone, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,7 +187,7 @@ TEST(CoordinateImportCommand, ACsvFileThatIsNotXAndYIsRefusedNamingItsLineWithTh
         run.prompts.then(Answer::No);
         const QStringList before = run.rows();
         run.run();
-        EXPECT_EQ(run.status.last(), kNotDone);
+        EXPECT_EQ(run.status.last(), kImportNotDone);
         ASSERT_EQ(run.prompts.messages().size(), 1u);
         const MessageRequest& asked = run.prompts.messages()[0];
         EXPECT_TRUE(asked.text.startsWith(QString::fromUtf8(file.line).arg(QDir::toNativeSeparators(path))))

@@ -6,27 +6,18 @@
 #include "coordinate_import_fakes.h"
 #include "import/coordinates/map_info_import.h"
 #include "support/scripted_map_info.h"
+#include "import/coordinates/import_status.h"
 
 namespace veredan::testing {
 namespace {
 
 using Nodes = std::vector<std::vector<std::pair<double, double>>>;
 
-const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 const QString kQuestion = QStringLiteral("Импортировать объект из MapInfo? (Сначала откройте MapInfo, выделите нужную "
                                          "область и нажмите кнопку Да в этом окне)");
 const QString kNotRunning = QStringLiteral("Программа MapInfo не открыта. Откройте программу, выделите нужную область "
                                            "и повторите попытку.");
 const QString kImportError = QStringLiteral("Произошла ошибка импорта.");
-
-#if !defined(__clang__)  // clang knows no such warning
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-[[gnu::noinline]] void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 // One run of the command over the fakes and a scripted MapInfo.
 struct MapInfoRun {
@@ -84,48 +75,48 @@ TEST(MapInfoImport, EveryEndingBeforeThePointsLeavesTheTableAndSaysSo) {
              answer(run.prompts, Answer::Yes);
              run.dialogs.options.thenCancel();
          },
-         {}, {progress, kNotDone}, 0},
+         {}, {progress, kImportNotDone}, 0},
         {"MapInfo not running",
          [](MapInfoRun& run) {
              run.confirmAll();
              run.dialogs.mifReplies.clear();
              run.map.acquireErrors = {429};
          },
-         {kNotRunning}, {progress, reading, kNotDone}, 1},
+         {kNotRunning}, {progress, reading, kImportNotDone}, 1},
         {"another failure of the first hold",
          [](MapInfoRun& run) {
              run.confirmAll();
              run.dialogs.mifReplies.clear();
              run.map.acquireErrors = {-2147221021};
          },
-         {kImportError}, {progress, reading, kNotDone}, 1},
+         {kImportError}, {progress, reading, kImportNotDone}, 1},
         {"MapInfo gone at the second hold",
          [](MapInfoRun& run) {
              run.confirmAll();
              run.dialogs.mifReplies.clear();
              run.map.acquireErrors = {0, 429};
          },
-         {kNotRunning}, {progress, reading, kNotDone}, 2},
+         {kNotRunning}, {progress, reading, kImportNotDone}, 2},
         {"another failure of the second hold",
          [](MapInfoRun& run) {
              run.confirmAll();
              run.dialogs.mifReplies.clear();
              run.map.acquireErrors = {0, 5};
          },
-         {kImportError}, {progress, reading, kNotDone}, 2},
+         {kImportError}, {progress, reading, kImportNotDone}, 2},
         {"nothing selected",
          [](MapInfoRun& run) {
              run.confirmAll();
              run.dialogs.mifReplies.clear();
              run.map.selection.clear();
          },
-         {QStringLiteral("Объект в MapInfo не выделен!")}, {progress, reading, kNotDone}, 1},
+         {QStringLiteral("Объект в MapInfo не выделен!")}, {progress, reading, kImportNotDone}, 1},
         {"the column dialog cancelled",
          [](MapInfoRun& run) {
              run.confirmAll();
              run.dialogs.mifReplies = {std::nullopt};
          },
-         {}, {progress, reading, kNotDone}, 2},
+         {}, {progress, reading, kImportNotDone}, 2},
         {"a selection of texts and arcs only",
          [](MapInfoRun& run) {
              run.confirmAll();
@@ -165,7 +156,7 @@ TEST(MapInfoImport, TheTargetChecksComeBeforeTheQuestion) {
     answer(run.prompts, Answer::Ok);
     run.run();
     EXPECT_EQ(run.prompts.asked(), QStringList{QStringLiteral("Сначала выберите таблицу для импорта координат.")});
-    EXPECT_EQ(run.status.texts(), QStringList{kNotDone});
+    EXPECT_EQ(run.status.texts(), QStringList{kImportNotDone});
     EXPECT_TRUE(run.map.transcript.isEmpty());
 }
 
@@ -205,7 +196,7 @@ TEST(MapInfoImport, AProgramThatAlwaysClipsEndsAtTheLimitOfTheBounds) {
     EXPECT_EQ(bounds.last(), QStringLiteral("-2147000000 -2147000000 2147000000 2147000000"));
     EXPECT_EQ(run.holds(), bounds.size());
     EXPECT_EQ(run.prompts.asked().last(), kImportError);
-    EXPECT_EQ(run.status.last(), kNotDone);
+    EXPECT_EQ(run.status.last(), kImportNotDone);
     EXPECT_EQ(run.rows(), before);
     EXPECT_EQ(run.map.transcript.count(QStringLiteral("acquire")), run.map.transcript.count(QStringLiteral("release")));
 }
@@ -421,7 +412,7 @@ TEST(MapInfoImport, AbsurdCountsEndTheRunInsteadOfHangingIt) {
     run.run();
     EXPECT_EQ(run.prompts.asked().last(),
               QStringLiteral("Произошла ошибка импорта. Выделенные объекты содержат слишком много узлов."));
-    EXPECT_EQ(run.status.last(), kNotDone);
+    EXPECT_EQ(run.status.last(), kImportNotDone);
     EXPECT_EQ(run.rows(), before);
     EXPECT_EQ(run.host.modifiedMarks, 0);
 }

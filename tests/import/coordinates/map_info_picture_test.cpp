@@ -13,30 +13,21 @@
 namespace veredan::testing {
 namespace {
 
-const QString kQuestion = QStringLiteral(
+const QString kPictureQuestion = QStringLiteral(
     "Импортировать изображение окна карты из MapInfo? (Сначала откройте MapInfo, активируйте окно карты, установите "
     "масштаб, выберите нужный фрагмент карты, придайте окну необходимые размеры, нажмите кнопку Да в этом окне. Тип "
     "картинки по умолчанию: JPEG, тип выбирается на вкладке Содержание.)");
 const QString kReplace = QStringLiteral("В этот раздел уже было вставлено изображение (картинка). Удалить ранее "
                                         "сохраненное изображение и импортировать другое изображение?");
-const QString kNotRunning = QStringLiteral(
+const QString kPictureNotRunning = QStringLiteral(
     "Программа MapInfo не открыта. Откройте программу, активируйте окно карты, установите масштаб, выберите нужный "
     "фрагмент карты, придайте окну необходимые размеры и повторите попытку.");
-const QString kImportError = QStringLiteral("Произошла ошибка импорта.");
+const QString kPictureImportError = QStringLiteral("Произошла ошибка импорта.");
 const QString kProgress = QStringLiteral("Идет импорт изображения окна карты из MapInfo...");
 const QString kFailed = QStringLiteral("Ошибка вставки изображения окна карты из MapInfo.");
 const QString kDone = QStringLiteral("Импорт изображения окна карты из MapInfo успешно завершен.");
 constexpr int kPictureField = 65;   // КРЧертежЧертеж of the drawing's first copy
 constexpr int kTypeSetting = 35;    // КРТипКартинки of the settings' first copy
-
-#if !defined(__clang__)  // clang knows no such warning
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-[[gnu::noinline]] void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 class FakePictureFields final : public MapPictureFields {
 public:
@@ -123,38 +114,38 @@ TEST(MapInfoPicture, EveryEndingWithoutAPictureLeavesTheField) {
              answer(run.prompts, Answer::No);
          },
          {kReplace}, {}},
-        {"No to the question", [](PictureRun& run) { answer(run.prompts, Answer::No); }, {kQuestion}, {}},
+        {"No to the question", [](PictureRun& run) { answer(run.prompts, Answer::No); }, {kPictureQuestion}, {}},
         {"MapInfo not running",
          [](PictureRun& run) {
              answer(run.prompts, Answer::Yes);
              run.map.acquireErrors = {429};
          },
-         {kQuestion, kNotRunning}, {kProgress, kFailed}},
+         {kPictureQuestion, kPictureNotRunning}, {kProgress, kFailed}},
         {"another failure of the hold",
          [](PictureRun& run) {
              answer(run.prompts, Answer::Yes);
              run.map.acquireErrors = {-2147418113};
          },
-         {kQuestion, kImportError}, {kProgress, kFailed}},
+         {kPictureQuestion, kPictureImportError}, {kProgress, kFailed}},
         {"no file written",
          [](PictureRun& run) {
              answer(run.prompts, Answer::Yes);
              run.map.picture.clear();
          },
-         {kQuestion, kImportError}, {kProgress, kFailed}},
+         {kPictureQuestion, kPictureImportError}, {kProgress, kFailed}},
         {"the statement rejected",
          [](PictureRun& run) {
              answer(run.prompts, Answer::Yes);
              run.map.rejected << QStringLiteral("Save Window FrontWindow() As \"%1\" Type \"JPEG\"")
                                      .arg(run.rasters() + "/План 1 Чертеж .jpeg");
          },
-         {kQuestion, kImportError}, {kProgress, kFailed}},
+         {kPictureQuestion, kPictureImportError}, {kProgress, kFailed}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PictureRun run;
         c.setUp(run);
-        if (c.asked.last() != kReplace && c.asked.last() != kQuestion) answer(run.prompts, Answer::Ok);
+        if (c.asked.last() != kReplace && c.asked.last() != kPictureQuestion) answer(run.prompts, Answer::Ok);
         const QHash<int, QString> before = run.fields.texts;
         run.run();
         EXPECT_EQ(run.fields.texts, before);
@@ -163,7 +154,7 @@ TEST(MapInfoPicture, EveryEndingWithoutAPictureLeavesTheField) {
         EXPECT_EQ(run.status.texts(), c.statuses);
         EXPECT_TRUE(run.prompts.allAnswered());
         // A hold that succeeded is let go; a failed one leaves nothing to let go.
-        const bool held = c.statuses.size() == 2 && c.asked.last() == kImportError &&
+        const bool held = c.statuses.size() == 2 && c.asked.last() == kPictureImportError &&
                           c.what != std::string_view("another failure of the hold");
         EXPECT_EQ(run.map.transcript.count("release"), held ? 1 : 0);
     }

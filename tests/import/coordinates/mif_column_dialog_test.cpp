@@ -14,11 +14,6 @@
 namespace veredan::testing {
 namespace {
 
-template <typename T>
-T* child(QWidget& dialog, const char* name) {
-    return namedChild<T>(dialog, name);
-}
-
 MifColumnRequest request(bool positions) {
     MifColumnRequest r;
     r.columns = {QStringLiteral("Номер"), QStringLiteral("Участок")};
@@ -79,10 +74,10 @@ TEST(MifColumnDialog, TheRealDialogFollowsItsCheckBoxAndAnswersOkOrCancel) {
     r.numberContours = true;
     MifColumnDialog dialog(r, [&] { ++manualOpened; });
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Параметры импорта из MapInfo"));
-    auto* points = child<QComboBox>(dialog, "Combo1");
-    auto* contours = child<QComboBox>(dialog, "Combo2");
-    auto* notes = child<QComboBox>(dialog, "Combo3");
-    auto* numbering = child<QCheckBox>(dialog, "Check1");
+    auto* points = namedChild<QComboBox>(dialog, "Combo1");
+    auto* contours = namedChild<QComboBox>(dialog, "Combo2");
+    auto* notes = namedChild<QComboBox>(dialog, "Combo3");
+    auto* numbering = namedChild<QCheckBox>(dialog, "Check1");
     EXPECT_EQ(points->currentText(), QStringLiteral("Номер"));
     EXPECT_EQ(contours->currentIndex(), -1);
     EXPECT_EQ(notes->count(), 3);
@@ -91,7 +86,7 @@ TEST(MifColumnDialog, TheRealDialogFollowsItsCheckBoxAndAnswersOkOrCancel) {
     numbering->click();
     EXPECT_TRUE(contours->isEnabled());
     contours->setCurrentIndex(2);
-    child<QPushButton>(dialog, "Комманда2")->click();
+    namedChild<QPushButton>(dialog, "Комманда2")->click();
     EXPECT_EQ(manualOpened, 1);
     dialog.show();
     EXPECT_TRUE(dialog.grab().save(artifactPath(QStringLiteral("mif_column_dialog.png"))));
@@ -104,7 +99,7 @@ TEST(MifColumnDialog, TheRealDialogFollowsItsCheckBoxAndAnswersOkOrCancel) {
         QTimer::singleShot(0, [button] {
             auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(open, nullptr);
-            child<QPushButton>(*open, button)->click();
+            namedChild<QPushButton>(*open, button)->click();
         });
         const std::optional<MifColumnChoice> answer = AskMifColumns(request(false), {}, nullptr);
         if (QByteArray(button) == "OKButton") {

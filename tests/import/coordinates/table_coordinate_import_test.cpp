@@ -7,11 +7,11 @@
 #include "support/fake_office_converter.h"
 #include "support/fake_office_worker.h"
 #include "support/temp_home.h"
+#include "import/coordinates/import_status.h"
 
 namespace veredan::testing {
 namespace {
 
-const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 
 // The table import dialog answered through its real load and confirm.
 class ScriptedTableDialogs final : public TableImportDialogs {
@@ -108,15 +108,15 @@ TEST(TableCoordinateImport, ObjectFileOutcomes) {
         {"one header imports its own parcel without asking",
          {"ВЕРЕДАН", "ОБРАТНАЯ", "\"УЧ\",5", "Единственный", "\"ТЧ\",1,,1,1,,не", "\"ТЧ\",5,,9,9,,да"}, 0, false,
          "Импортировано точек: 1", ""},
-        {"cancel", kThreeParcels, std::nullopt, true, kNotDone, ""},
-        {"typing left no entry selected", kThreeParcels, -1, true, kNotDone,
+        {"cancel", kThreeParcels, std::nullopt, true, kImportNotDone, ""},
+        {"typing left no entry selected", kThreeParcels, -1, true, kImportNotDone,
          "Не был выбран участок, импорт не выполнен."},
         {"a header number in quotes is read",
-         {"ВЕРЕДАН", "ОБРАТНАЯ", "\"УЧ\",\"0\"", "Нулевой", "\"УЧ\",2", "Второй"}, 0, true, kNotDone,
+         {"ВЕРЕДАН", "ОБРАТНАЯ", "\"УЧ\",\"0\"", "Нулевой", "\"УЧ\",2", "Второй"}, 0, true, kImportNotDone,
          "Не был выбран участок, импорт не выполнен."},
         {"a parcel without points", {"ВЕРЕДАН", "ОБРАТНАЯ", "\"УЧ\",1", "Пустой"}, 0, false,
          "Нет ни одной точки для импорта.", ""},
-        {"not an object file", {"ЧТО-ТО", "ОБРАТНАЯ"}, 0, false, kNotDone,
+        {"not an object file", {"ЧТО-ТО", "ОБРАТНАЯ"}, 0, false, kImportNotDone,
          "Файл не является файлом программы \"Вередан\"."},
     };
     for (const Case& c : cases) {
@@ -178,23 +178,23 @@ TEST(TableCoordinateImport, LegacyFilesGoThroughTheConverterOnlyAfterTheDialog) 
     OfficeConversion notAPackage;
     notAPackage.bytes = QByteArray("not a zip");
     const std::vector<Case> cases = {
-        {"no LibreOffice for a .doc", "a.doc", ole2, 3, [](TableRun& t) { t.converter.beMissing(OfficeSuiteProgram::Writer); }, kNotDone,
+        {"no LibreOffice for a .doc", "a.doc", ole2, 3, [](TableRun& t) { t.converter.beMissing(OfficeSuiteProgram::Writer); }, kImportNotDone,
          "Для этой операции нужен LibreOffice. Установите пакет libreoffice-writer-nogui", MessageIcon::Exclamation,
          {"a.doc -> docx (writer)"}},
-        {"no LibreOffice for an .xls", "a.xls", ole2, 2, [](TableRun& t) { t.converter.beMissing(OfficeSuiteProgram::Calc); }, kNotDone,
+        {"no LibreOffice for an .xls", "a.xls", ole2, 2, [](TableRun& t) { t.converter.beMissing(OfficeSuiteProgram::Calc); }, kImportNotDone,
          "Для этой операции нужен LibreOffice. Установите пакет libreoffice-calc-nogui", MessageIcon::Exclamation,
          {"a.xls -> xlsx (calc)"}},
         // LibreOffice's English reason is told in Russian with the file's name.
-        {"a failed conversion", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = failed; }, kNotDone,
+        {"a failed conversion", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = failed; }, kImportNotDone,
          "LibreOffice не смог открыть файл ", MessageIcon::Information, {"a.xls -> xlsx (calc)"}},
         {"a converted workbook is read", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = converted; },
          "Импортировано точек: 1", "", MessageIcon::None, {"a.xls -> xlsx (calc)"}},
         {"a conversion that gives no package", "a.xls", ole2, 2, [&](TableRun& t) { t.converter.answer = notAPackage; },
-         kNotDone, "", MessageIcon::Exclamation, {"a.xls -> xlsx (calc)"}},
+         kImportNotDone, "", MessageIcon::Exclamation, {"a.xls -> xlsx (calc)"}},
         {"an .xls that is a package is read as it is", "a.xls", xlsx, 2, [](TableRun&) {}, "Импортировано точек: 1",
          "", MessageIcon::None, {}},
         {"the dialog cancelled: no conversion", "a.doc", ole2, 3,
-         [](TableRun& t) { t.dialogs.layoutEdit.reset(); }, kNotDone, "", MessageIcon::None, {}},
+         [](TableRun& t) { t.dialogs.layoutEdit.reset(); }, kImportNotDone, "", MessageIcon::None, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,7 +257,7 @@ TEST(TableCoordinateImport, TheRealConverterOverStandInPrograms) {
         t.run.tables = &environment;
         t.importFile(QStringLiteral("Книга.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), 2, 1);
         if (!worker) qunsetenv("VEREDAN_SOFFICE");
-        EXPECT_EQ(t.run.status.last(), kNotDone);
+        EXPECT_EQ(t.run.status.last(), kImportNotDone);
         ASSERT_EQ(t.run.prompts.messages().size(), 1u);
         EXPECT_EQ(t.run.prompts.messages()[0].icon, c.icon);
         const QString text = t.run.prompts.messages()[0].text;
@@ -299,7 +299,7 @@ TEST(TableCoordinateImport, HostilePackagesAreRefusedNamingTheFile) {
         TableRun t;
         const QStringList before = t.run.rows();
         t.importFile(c.name, c.bytes, 11, 1);
-        EXPECT_EQ(t.run.status.last(), kNotDone);
+        EXPECT_EQ(t.run.status.last(), kImportNotDone);
         ASSERT_EQ(t.run.prompts.messages().size(), 1u);
         const QString text = t.run.prompts.messages()[0].text;
         EXPECT_TRUE(text.contains(c.name)) << text.toStdString();

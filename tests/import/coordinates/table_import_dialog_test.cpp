@@ -16,11 +16,6 @@
 namespace veredan::testing {
 namespace {
 
-template <typename T>
-T* child(QWidget& dialog, const char* name) {
-    return namedChild<T>(dialog, name);
-}
-
 void type(QWidget* target, const QString& text) {
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -28,27 +23,18 @@ void type(QWidget* target, const QString& text) {
     }
 }
 
-#if !defined(__clang__)  // clang knows no such warning
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-[[gnu::noinline]] void answerOk(ScriptedPrompts& prompts) { prompts.then(Answer::Ok); }
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 TEST(TableImportDialog, SpreadsheetLettersAreFilteredAndOkTestsKeepItOpen) {
     ScriptedPrompts prompts;
     RecordingStatusSink status;
     TableImportSettings kept;
     TableImportDialog dialog(TableImportLayout::Spreadsheet, kept, prompts, status, {});
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Импорт из Microsoft Excel"));
-    EXPECT_EQ(child<QRadioButton>(dialog, "O1_0")->text(), QStringLiteral("до пустой строки"));
-    EXPECT_TRUE(child<QRadioButton>(dialog, "O1_0")->isChecked());
-    EXPECT_FALSE(child<QLineEdit>(dialog, "Text1_1")->isEnabled());
+    EXPECT_EQ(namedChild<QRadioButton>(dialog, "O1_0")->text(), QStringLiteral("до пустой строки"));
+    EXPECT_TRUE(namedChild<QRadioButton>(dialog, "O1_0")->isChecked());
+    EXPECT_FALSE(namedChild<QLineEdit>(dialog, "Text1_1")->isEnabled());
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("T2_0")), nullptr);
 
-    QComboBox* x = child<QComboBox>(dialog, "C1_0");
+    QComboBox* x = namedChild<QComboBox>(dialog, "C1_0");
     EXPECT_EQ(x->count(), 26);
     x->setEditText(QString());
     type(x->lineEdit(), QStringLiteral("b"));
@@ -57,25 +43,25 @@ TEST(TableImportDialog, SpreadsheetLettersAreFilteredAndOkTestsKeepItOpen) {
     type(x->lineEdit(), QStringLiteral("ж7"));
     EXPECT_EQ(x->currentText(), QStringLiteral("B"));
     EXPECT_EQ(status.texts(), QStringList({"Нужно ввести английскую букву", "Нужно ввести английскую букву"}));
-    QLineEdit* first = child<QLineEdit>(dialog, "Text1_0");
+    QLineEdit* first = namedChild<QLineEdit>(dialog, "Text1_0");
     first->clear();
     type(first, QStringLiteral("1x2"));
     EXPECT_EQ(first->text(), QStringLiteral("12"));
     EXPECT_EQ(status.last(), QStringLiteral("Нужно ввести число"));
-    child<QRadioButton>(dialog, "O1_1")->setChecked(true);
-    EXPECT_TRUE(child<QLineEdit>(dialog, "Text1_1")->isEnabled());
+    namedChild<QRadioButton>(dialog, "O1_1")->setChecked(true);
+    EXPECT_TRUE(namedChild<QLineEdit>(dialog, "Text1_1")->isEnabled());
     EXPECT_TRUE(dialog.grab().save(artifactPath(QStringLiteral("table_import_dialog.png"))));
 
     // X and Y both B: refused, the dialog stays open.
-    child<QComboBox>(dialog, "C1_1")->setEditText(QStringLiteral("B"));
+    namedChild<QComboBox>(dialog, "C1_1")->setEditText(QStringLiteral("B"));
     answerOk(prompts);
-    child<QPushButton>(dialog, "OKButton")->click();
+    namedChild<QPushButton>(dialog, "OKButton")->click();
     EXPECT_EQ(prompts.messages().back().text, QStringLiteral("Столбцы для ввода координат X и Y совпадают."));
     EXPECT_FALSE(dialog.confirmed());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 
-    child<QComboBox>(dialog, "C1_1")->setEditText(QStringLiteral("AA"));
-    child<QPushButton>(dialog, "OKButton")->click();
+    namedChild<QComboBox>(dialog, "C1_1")->setEditText(QStringLiteral("AA"));
+    namedChild<QPushButton>(dialog, "OKButton")->click();
     ASSERT_TRUE(dialog.confirmed());
     EXPECT_EQ(dialog.confirmed()->sImportColumnLetters, (std::array<QString, 3>{"B", "AA", "A"}));
     EXPECT_EQ(dialog.confirmed()->lImportRows, (std::array<int, 2>{12, 100}));
@@ -90,9 +76,9 @@ TEST(TableImportDialog, WordLayoutTakesNumbersAndEscCancels) {
     kept.bImportToEmptyRow = false;
     TableImportDialog dialog(TableImportLayout::WordTable, kept, prompts, status, {});
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Импорт из Microsoft Word"));
-    EXPECT_EQ(child<QRadioButton>(dialog, "O1_0")->text(), QStringLiteral("до конца таблицы"));
-    EXPECT_TRUE(child<QLineEdit>(dialog, "Text1_1")->isEnabled());
-    QLineEdit* name = child<QLineEdit>(dialog, "T2_2");
+    EXPECT_EQ(namedChild<QRadioButton>(dialog, "O1_0")->text(), QStringLiteral("до конца таблицы"));
+    EXPECT_TRUE(namedChild<QLineEdit>(dialog, "Text1_1")->isEnabled());
+    QLineEdit* name = namedChild<QLineEdit>(dialog, "T2_2");
     EXPECT_EQ(name->text(), QStringLiteral("1"));
     type(name, QStringLiteral("a"));
     EXPECT_EQ(name->text(), QStringLiteral("1"));
@@ -122,10 +108,10 @@ TEST(TableImportDialog, ParcelChoiceGivesTheIndexOrNoneAfterTyping) {
         TableImportDialog dialog(QStringList{"Участок первый", "Участок второй", "Участок третий"}, prompts, status, {});
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Импорт из \"Вередан\"")) << c.what;
         EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("Frame1")), nullptr) << c.what;
-        QComboBox* parcels = child<QComboBox>(dialog, "Cm1");
+        QComboBox* parcels = namedChild<QComboBox>(dialog, "Cm1");
         EXPECT_EQ(parcels->currentText(), QStringLiteral("Участок первый")) << c.what;
         c.act(parcels);
-        child<QPushButton>(dialog, "OKButton")->click();
+        namedChild<QPushButton>(dialog, "OKButton")->click();
         EXPECT_EQ(dialog.chosenParcel(), c.chosen) << c.what;
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.what;
     }

@@ -5,23 +5,14 @@
 #include "import/coordinates/coordinate_reader_dispatch.h"
 #include "import/coordinates/vector_file_import.h"
 #include "support/temp_home.h"
+#include "import/coordinates/import_status.h"
 
 namespace veredan::testing {
 namespace {
 
-const QString kNotDone = QStringLiteral("Импорт не выполнен.");
 
 // Scripted answers; g++ 12 wrongly warns that the QString of the variant
 // reply may be used uninitialised where these are inlined.
-#if !defined(__clang__)  // clang knows no such warning
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-[[gnu::noinline]] void answer(ScriptedPrompts& prompts, Answer reply) { prompts.then(reply); }
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 // Options that keep the figures as read: no turning, no blank rows.
 void keepFiguresAsRead(CoordinateImportRun& run) {
     run.dialogs.options.thenConfirm([](PointInsertionForm& form) {
@@ -149,7 +140,7 @@ TEST(VectorImportCommand, CancelOrARefusedFileLeavesThePlanAndTheLastChoice) {
         }
         const QStringList rowsBefore = run.rows();
         run.run();
-        EXPECT_EQ(run.status.last(), kNotDone);
+        EXPECT_EQ(run.status.last(), kImportNotDone);
         EXPECT_EQ(run.rows(), rowsBefore);
         EXPECT_EQ(run.host.modifiedMarks, 0);
         // The dialog came up preset from the last choice.

@@ -15,6 +15,7 @@
 #include "support/scripted_prompts.h"
 #include "support/scripted_work.h"
 #include "support/temp_home.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan {
 namespace {
@@ -23,9 +24,11 @@ using testing::FakeDocument;
 using testing::ScriptedPrompts;
 using testing::TempHome;
 
-constexpr int kTitle = 0, kDrawing = 2;  // section kinds Титульный, Чертеж
+constexpr int kTitle = 0;  // section kind Титульный
+using testing::kDrawing;
+using testing::kPoints;
 constexpr int kNumber = 0, kMunicipality = 4, kPreparedDate = 11, kPresentedDate = 14;
-constexpr int kCadastralMap = 72, kSpaceImage = 73, kScale = 61, kPoints = 58, kLines = 60;
+constexpr int kCadastralMap = 72, kSpaceImage = 73, kScale = 61, kLines = 60;
 
 QString fixture(const QString& name) { return QStringLiteral(VEREDAN_FIXTURES_DIR "/") + name; }
 

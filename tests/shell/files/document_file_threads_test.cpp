@@ -23,7 +23,7 @@
 namespace veredan {
 namespace {
 
-constexpr int kNumber = 0, kScale = 61;
+constexpr int kPlanNumberField = 0, kDrawingScaleField = 61;
 
 TEST(DocumentFileThreads, TheWindowLooksSectionsAndFieldsUpWhileAPlanIsRead) {
     testing::TempHome home;
@@ -91,8 +91,8 @@ TEST(DocumentFileThreads, TheWindowLooksSectionsAndFieldsUpWhileAPlanIsRead) {
         EXPECT_EQ(document.state.counts.value(k), 1) << kinds[k].toStdString();
         EXPECT_TRUE(document.state.present.value({k, 1})) << kinds[k].toStdString();
     }
-    EXPECT_EQ(document.state.values.value(kNumber).text, QString::number(kBlocks - 2));
-    EXPECT_EQ(document.state.values.value(elementNumber(1, kScale)).text, QString::number(kBlocks - 1));
+    EXPECT_EQ(document.state.values.value(kPlanNumberField).text, QString::number(kBlocks - 2));
+    EXPECT_EQ(document.state.values.value(elementNumber(1, kDrawingScaleField)).text, QString::number(kBlocks - 1));
 }
 
 }  // namespace

@@ -9,11 +9,12 @@
 #include "shell/files/document_file.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
+#include "support/builtin_numbers.h"
 
 namespace veredan {
 namespace {
 
-constexpr int kPoints = 58;  // ЧТочки
+using testing::kPoints;  // ЧТочки
 constexpr int kX = 3, kY = 4;  // its columns ППX and ППY
 
 DocumentOpenResult openInto(const QString& path, const DocumentDefinition& definition, const QString& programFolder,

@@ -13,6 +13,7 @@
 #include "support/scripted_prompts.h"
 #include "fake_processes.h"
 #include "support/temp_home.h"
+#include "support/plan_lock_owner.h"
 
 namespace veredan {
 namespace {
@@ -30,10 +31,6 @@ public:
         return std::make_unique<PlanFileGuard>(PlanLockOwner{user, "plan-pc", pid, QDateTime::currentDateTime()}, probe());
     }
 };
-
-std::optional<PlanLockOwner> lockOwner(const QString& plan) {
-    return QFileInfo::exists(PlanLockPath(plan)) ? ParsePlanLockText(readBytes(PlanLockPath(plan))) : std::nullopt;
-}
 
 // Opens the plan as the window does, answering what the guard asks.
 bool openPlan(PlanFileGuard& guard, const QString& path, ScriptedPrompts& prompts) {
@@ -56,12 +53,12 @@ TEST(PlanFileGuard, ThePlanReopenedByAnotherSpellingOfItsPathKeepsItsLock) {
     for (const QString& spelling : {dir.filePath("via/План 1.vrd"), dir.filePath("real/./План 1.vrd"),
                                     dir.filePath("via/../real/План 1.vrd"), plan}) {
         ASSERT_TRUE(openPlan(*editor, spelling, prompts)) << spelling.toStdString();
-        ASSERT_TRUE(lockOwner(plan)) << spelling.toStdString();
-        EXPECT_EQ(lockOwner(plan)->pid, 100) << spelling.toStdString();
+        ASSERT_TRUE(testing::writtenLockOwner(plan)) << spelling.toStdString();
+        EXPECT_EQ(testing::writtenLockOwner(plan)->pid, 100) << spelling.toStdString();
         // Saving it under that spelling is saving the plan itself: nothing to ask.
         EXPECT_TRUE(editor->beforeSaving(spelling, prompts)) << spelling.toStdString();
         editor->saved(spelling, prompts);
-        EXPECT_EQ(lockOwner(plan)->pid, 100) << spelling.toStdString();
+        EXPECT_EQ(testing::writtenLockOwner(plan)->pid, 100) << spelling.toStdString();
     }
     EXPECT_TRUE(prompts.messages().empty());
 
@@ -98,7 +95,7 @@ TEST(PlanFileGuard, AnEditorOpeningAnywayGivesTheLockBackWhenItCloses) {
         prompts.then(Answer::No);  // open it anyway
         ASSERT_TRUE(openPlan(*second, plan, prompts));
         EXPECT_FALSE(second->readOnly());
-        EXPECT_EQ(lockOwner(plan)->pid, 200) << c.what;
+        EXPECT_EQ(testing::writtenLockOwner(plan)->pid, 200) << c.what;
         if (!c.firstStillEdits) editors.end(100);
 
         second->releaseLock();
@@ -109,8 +106,8 @@ TEST(PlanFileGuard, AnEditorOpeningAnywayGivesTheLockBackWhenItCloses) {
             EXPECT_EQ(prompts.messages().size(), 1u) << c.what;  // only the second was asked
             continue;
         }
-        ASSERT_TRUE(lockOwner(plan)) << c.what;
-        EXPECT_EQ(lockOwner(plan)->pid, 100) << c.what;
+        ASSERT_TRUE(testing::writtenLockOwner(plan)) << c.what;
+        EXPECT_EQ(testing::writtenLockOwner(plan)->pid, 100) << c.what;
         prompts.then(Answer::Cancel);
         EXPECT_FALSE(third->beforeOpening(plan, prompts)) << c.what;
         ASSERT_EQ(prompts.messages().size(), 2u) << c.what;
