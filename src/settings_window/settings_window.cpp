@@ -13,7 +13,6 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QScrollBar>
 
 #include "document/document_pages.h"
 #include "document/element_numbers.h"

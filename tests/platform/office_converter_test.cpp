@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
-#include <QRegularExpression>
 #include <thread>
 
 #include "support/fake_office_worker.h"

@@ -11,7 +11,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
-#include <QLineEdit>
 
 #include "document/document_pages.h"
 #include "modal_forms.h"

@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QGroupBox>
 
 #include "common/style_pictures.h"
 #include "common/style_tables.h"

@@ -2,7 +2,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QStringListModel>
-#include <QGroupBox>
 
 #include "document/document_definition.h"
 #include "document/document_pages.h"
