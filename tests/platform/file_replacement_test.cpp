@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -20,12 +18,15 @@
 #include "platform/file_replacement.h"
 #include "platform/text_file.h"
 #include "platform/write_failure.h"
+#include "support/as_nobody.h"
 #include "support/temp_home.h"
 
 namespace veredan {
 namespace {
 
+using testing::kNobody;
 using testing::readBytes;
+using testing::RunAsNobody;
 using testing::writeBytes;
 
 TEST(WriteFailure, EachReasonOfTheSystemIsToldInRussianWithWhatToDo) {
@@ -380,8 +381,6 @@ TEST(FileReplacement, AFileTheUserMayOnlyReadIsNeverReplaced) {
     EXPECT_EQ(readBytes(home.file("Новый.vrd")), QByteArray("new"));
 }
 
-constexpr uid_t kNobody = 65534;
-
 // What replaceFile answered in a child process that ran it as another user.
 struct ReplacementAsUser {
     QString skipped;  // why it could not be run so
@@ -393,37 +392,13 @@ struct ReplacementAsUser {
 // in the tests. Only root may do so, as the tests run in CI.
 ReplacementAsUser replaceAsNobody(const QString& path, const QByteArray& bytes, const std::vector<gid_t>& groups,
                                   const FileCalls& calls = systemFileCalls()) {
-    if (::geteuid() != 0) return {QStringLiteral("only root may run a process as another user"), {}};
-    int channel[2];
-    if (::pipe(channel) != 0) return {QStringLiteral("no pipe for the child's answer"), {}};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        QByteArray answer;
-        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            answer = "skip the user nobody cannot be taken on here";
-        } else if (::access(QFile::encodeName(QFileInfo(path).path()).constData(), W_OK | X_OK) != 0) {
-            answer = "skip the temporary folder is out of the user nobody's reach";
-        } else {
-            const FileReplacement r = replaceFile(path, {bytes}, BackupOldFile::Yes, calls);
-            answer = "done " + QByteArray::number(r.ok) + ' ' + QByteArray::number(r.errorNumber) + ' ' +
-                     QByteArray::number(r.targetReadOnly) + ' ' + r.error.toUtf8();
-        }
-        const ssize_t written = ::write(channel[1], answer.constData(), size_t(answer.size()));
-        ::_exit(written == answer.size() ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray answer;
-    char buffer[4096];
-    for (ssize_t got = 0; child > 0 && (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) break;
-        answer.append(buffer, got);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const QByteArray answer = RunAsNobody(groups, [&]() -> QByteArray {
+        if (::access(QFile::encodeName(QFileInfo(path).path()).constData(), W_OK | X_OK) != 0)
+            return "skip the temporary folder is out of the user nobody's reach";
+        const FileReplacement r = replaceFile(path, {bytes}, BackupOldFile::Yes, calls);
+        return "done " + QByteArray::number(r.ok) + ' ' + QByteArray::number(r.errorNumber) + ' ' +
+               QByteArray::number(r.targetReadOnly) + ' ' + r.error.toUtf8();
+    });
     if (answer.startsWith("skip ")) return {QString::fromUtf8(answer.mid(5)), {}};
     ReplacementAsUser outcome;
     const QList<QByteArray> parts = answer.split(' ');

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +18,7 @@
 #include "platform/settings_store.h"
 #include "shell/files/plan_file_guard.h"
 #include "shell/files/plan_lock.h"
+#include "support/as_nobody.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 
@@ -33,46 +32,20 @@ bool openPlan(PlanFileGuard& guard, const QString& path, ScriptedPrompts& prompt
     return true;
 }
 
-constexpr uid_t kNobody = 65534;
-
 // What a guard opening a plan saw, run by the user nobody in a child process
 // (the rights change for good there, not in the tests): "skip <why>" where
 // that cannot be done, else "opened <read-only> <messages> <lock made>".
 QByteArray openAsNobody(const QString& plan) {
-    if (::geteuid() != 0) return "skip only root may run a process as another user";
-    int channel[2];
-    if (::pipe(channel) != 0) return "skip no pipe for the child's answer";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        QByteArray answer;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            answer = "skip the user nobody cannot be taken on here";
-        } else {
-            PlanFileGuard guard(PlanLockOwner{"nobody", "plan-pc", ::getpid(), QDateTime::currentDateTime()});
-            ScriptedPrompts prompts;
-            const bool opened = openPlan(guard, plan, prompts);
-            answer = (opened ? "opened " : "refused ") + QByteArray::number(guard.readOnly()) + ' ' +
-                     QByteArray::number(prompts.messages().size()) + ' ' +
-                     QByteArray::number(QFileInfo::exists(PlanLockPath(plan)));
-            guard.releaseLock();
-        }
-        const ssize_t written = ::write(channel[1], answer.constData(), size_t(answer.size()));
-        ::_exit(written == answer.size() ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray answer;
-    char buffer[256];
-    for (ssize_t got = 0; child > 0 && (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) break;
-        answer.append(buffer, got);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return answer;
+    return RunAsNobody({}, [&]() -> QByteArray {
+        PlanFileGuard guard(PlanLockOwner{"nobody", "plan-pc", ::getpid(), QDateTime::currentDateTime()});
+        ScriptedPrompts prompts;
+        const bool opened = openPlan(guard, plan, prompts);
+        const QByteArray answer = (opened ? "opened " : "refused ") + QByteArray::number(guard.readOnly()) + ' ' +
+                                  QByteArray::number(prompts.messages().size()) + ' ' +
+                                  QByteArray::number(QFileInfo::exists(PlanLockPath(plan)));
+        guard.releaseLock();
+        return answer;
+    });
 }
 
 // A plan that no save could replace where it lies opens read-only, with no

@@ -21,6 +21,7 @@ namespace {
 using testing::readBytes;
 using testing::ScriptedPrompts;
 using testing::writeBytes;
+using testing::writtenLockOwner;
 
 // The running editors of one machine, by process number.
 class Editors : public testing::FakeProcesses {
@@ -53,12 +54,12 @@ TEST(PlanFileGuard, ThePlanReopenedByAnotherSpellingOfItsPathKeepsItsLock) {
     for (const QString& spelling : {dir.filePath("via/План 1.vrd"), dir.filePath("real/./План 1.vrd"),
                                     dir.filePath("via/../real/План 1.vrd"), plan}) {
         ASSERT_TRUE(openPlan(*editor, spelling, prompts)) << spelling.toStdString();
-        ASSERT_TRUE(testing::writtenLockOwner(plan)) << spelling.toStdString();
-        EXPECT_EQ(testing::writtenLockOwner(plan)->pid, 100) << spelling.toStdString();
+        ASSERT_TRUE(writtenLockOwner(plan)) << spelling.toStdString();
+        EXPECT_EQ(writtenLockOwner(plan)->pid, 100) << spelling.toStdString();
         // Saving it under that spelling is saving the plan itself: nothing to ask.
         EXPECT_TRUE(editor->beforeSaving(spelling, prompts)) << spelling.toStdString();
         editor->saved(spelling, prompts);
-        EXPECT_EQ(testing::writtenLockOwner(plan)->pid, 100) << spelling.toStdString();
+        EXPECT_EQ(writtenLockOwner(plan)->pid, 100) << spelling.toStdString();
     }
     EXPECT_TRUE(prompts.messages().empty());
 
@@ -95,7 +96,7 @@ TEST(PlanFileGuard, AnEditorOpeningAnywayGivesTheLockBackWhenItCloses) {
         prompts.then(Answer::No);  // open it anyway
         ASSERT_TRUE(openPlan(*second, plan, prompts));
         EXPECT_FALSE(second->readOnly());
-        EXPECT_EQ(testing::writtenLockOwner(plan)->pid, 200) << c.what;
+        EXPECT_EQ(writtenLockOwner(plan)->pid, 200) << c.what;
         if (!c.firstStillEdits) editors.end(100);
 
         second->releaseLock();
@@ -106,8 +107,8 @@ TEST(PlanFileGuard, AnEditorOpeningAnywayGivesTheLockBackWhenItCloses) {
             EXPECT_EQ(prompts.messages().size(), 1u) << c.what;  // only the second was asked
             continue;
         }
-        ASSERT_TRUE(testing::writtenLockOwner(plan)) << c.what;
-        EXPECT_EQ(testing::writtenLockOwner(plan)->pid, 100) << c.what;
+        ASSERT_TRUE(writtenLockOwner(plan)) << c.what;
+        EXPECT_EQ(writtenLockOwner(plan)->pid, 100) << c.what;
         prompts.then(Answer::Cancel);
         EXPECT_FALSE(third->beforeOpening(plan, prompts)) << c.what;
         ASSERT_EQ(prompts.messages().size(), 2u) << c.what;
@@ -186,8 +187,8 @@ TEST(PlanFileGuard, APlanWithoutAWriteBitIsReadOnlyForEveryone) {
     writeBytes(copy, "plan");
     editor->saved(copy, prompts);
     EXPECT_FALSE(editor->readOnly());
-    ASSERT_TRUE(lockOwner(copy));
-    EXPECT_EQ(lockOwner(copy)->pid, 100);
+    ASSERT_TRUE(writtenLockOwner(copy));
+    EXPECT_EQ(writtenLockOwner(copy)->pid, 100);
     EXPECT_TRUE(editor->beforeSaving(copy, prompts));
     EXPECT_EQ(prompts.messages().size(), 1u);
     EXPECT_EQ(readBytes(plan), "plan");
@@ -205,7 +206,7 @@ TEST(PlanFileGuard, APlanReopenedAfterItWasMadeReadOnlyGivesItsLockBack) {
     const auto editor = editors.editor(100, "ivanov");
     ScriptedPrompts prompts;
     ASSERT_TRUE(openPlan(*editor, plan, prompts));
-    ASSERT_TRUE(lockOwner(plan));
+    ASSERT_TRUE(writtenLockOwner(plan));
     ASSERT_TRUE(QFile::setPermissions(plan, QFileDevice::ReadOwner));
     ASSERT_TRUE(openPlan(*editor, plan, prompts));
     EXPECT_TRUE(editor->readOnly());
