@@ -27,7 +27,7 @@ extern char** environ;
 namespace veredan {
 namespace {
 
-constexpr int kPollMs = 50;
+constexpr int kAnswerPollMs = 50;
 // How long a worker whose input was closed may take to end by itself.
 constexpr int kEndWaitMs = 3000;
 // How long a killed worker may take to be gone (it may be stuck in the
@@ -207,7 +207,7 @@ OfficeWorkerProcess::Wait OfficeWorkerProcess::waitAnswer(std::vector<std::strin
         if (progress.cancelRequested()) return Wait::Cancelled;
         if (timer.elapsed() > timeoutMs) return Wait::TimedOut;
         pollfd watched{m_socket, POLLIN, 0};
-        const int ready = ::poll(&watched, 1, kPollMs);
+        const int ready = ::poll(&watched, 1, kAnswerPollMs);
         if (ready <= 0) continue;
         char buffer[4096];
         const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
