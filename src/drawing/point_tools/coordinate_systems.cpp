@@ -26,7 +26,7 @@ bool hasValue(const QString& text) { return !text.isEmpty() && text != QLatin1St
 
 }  // namespace
 
-void ИДДокументы(GridModel& table, const std::vector<SectionTab>& tabs, const DocumentDefinition& definition,
+void ИДДокументы(GridModel& table, const std::vector<SectionCopyTab>& tabs, const DocumentDefinition& definition,
                  const DocumentState& state, const PointTablePages& pages) {
     QSet<QString> collected;
     for (int row = 1; row < table.rows(); ++row) {
@@ -35,7 +35,7 @@ void ИДДокументы(GridModel& table, const std::vector<SectionTab>& tab
     }
     for (const CoordinateSystemField& entry : kCoordinateSystemFields) {
         const QString sectionKey = QString::fromUtf16(entry.sectionKey);
-        for (const SectionTab& tab : tabs) {
+        for (const SectionCopyTab& tab : tabs) {
             if (tab.key != sectionKey) continue;
             const int kind = definition.НомерРаздела(sectionKey);
             const int copy = tab.copy > 0 ? tab.copy : 1;

@@ -10,8 +10,8 @@ GridModel* DocumentPointTablePages::grid(int element) const { return m_pages.gri
 
 std::optional<QString> DocumentPointTablePages::fieldText(int element) const { return m_pages.fieldText(element); }
 
-std::vector<SectionTab> DocumentPointTablePages::tabs() const {
-    std::vector<SectionTab> tabs;
+std::vector<SectionCopyTab> DocumentPointTablePages::tabs() const {
+    std::vector<SectionCopyTab> tabs;
     const int count = m_pages.tabStrip() ? m_pages.tabStrip()->count() : 0;
     for (int i = 0; i < count; ++i) tabs.push_back({m_pages.tabKey(i), m_pages.tabCopy(i)});
     return tabs;

@@ -20,7 +20,7 @@ public:
 };
 
 // A tab of the main window: its section key and copy number.
-struct SectionTab {
+struct SectionCopyTab {
     QString key;
     int copy = 1;
 };
@@ -32,7 +32,7 @@ public:
     GridModel* grid(int element) const override;
     std::optional<QString> fieldText(int element) const override;
     // The tabs in tab order.
-    std::vector<SectionTab> tabs() const;
+    std::vector<SectionCopyTab> tabs() const;
 
 private:
     const DocumentPages& m_pages;

@@ -36,8 +36,8 @@ const std::vector<AcceptedCoordinateTable>& AcceptedCoordinateTables() {
     return tables;
 }
 
-SelectedSectionCopy SelectedSection(const CoordinateImportHost& host) {
-    SelectedSectionCopy selected;
+SelectedImportCopy SelectedSection(const CoordinateImportHost& host) {
+    SelectedImportCopy selected;
     selected.kind = host.definition().НомерРаздела(host.selectedTabKey());
     selected.copy = std::max(1, static_cast<int>(DigitsToNumber(host.selectedTabCaption())));
     selected.present = host.copyPresent(selected.kind, selected.copy);
@@ -52,7 +52,7 @@ QString SectionNotAddedMessage() {
 CoordinateImportTargetCheck CheckCoordinateImportTarget(const CoordinateImportHost& host) {
     const DocumentDefinition& definition = host.definition();
     CoordinateImportTarget target;
-    const SelectedSectionCopy selected = SelectedSection(host);
+    const SelectedImportCopy selected = SelectedSection(host);
     target.sectionKind = selected.kind;
     target.copy = selected.copy;
     if (!selected.present) return refused(QString(), SectionNotAddedMessage());

@@ -34,12 +34,12 @@ struct CoordinateImportTarget {
 
 // The selected tab's section kind and copy number (the digits of its
 // caption, at least 1), and whether the plan holds that copy.
-struct SelectedSectionCopy {
+struct SelectedImportCopy {
     int kind = -1;
     int copy = 1;
     bool present = false;
 };
-SelectedSectionCopy SelectedSection(const CoordinateImportHost& host);
+SelectedImportCopy SelectedSection(const CoordinateImportHost& host);
 // The refusal when the selected copy is not in the plan.
 QString SectionNotAddedMessage();
 

@@ -68,7 +68,7 @@ QString StoredMapPictureName(const QString& path, const QString& programFolder) 
 void ImportMapInfoWindowPicture(MapPictureContext& context) {
     const CoordinateImportHost& host = context.host;
     const DocumentDefinition& definition = host.definition();
-    const SelectedSectionCopy selected = SelectedSection(host);
+    const SelectedImportCopy selected = SelectedSection(host);
     if (!selected.present) {
         context.prompts.warn(SectionNotAddedMessage());
         return;

@@ -32,7 +32,7 @@ protected:
         {{"ИДСистемаКоординат", "ИсходныеДанные"}, {"ОУСистемаКоординат", "ОбразуемыеУчастки"}});
     DocumentState state;
     testing::FakePointTablePages pages;
-    std::vector<SectionTab> tabs{{"ОбразуемыеУчастки", 1}, {"ИсходныеДанные", 1}, {"ОбразуемыеУчастки", 2}};
+    std::vector<SectionCopyTab> tabs{{"ОбразуемыеУчастки", 1}, {"ИсходныеДанные", 1}, {"ОбразуемыеУчастки", 2}};
 };
 
 TEST_F(CoordinateSystems, EachNameIsWrittenOnceInSectionOrder) {
