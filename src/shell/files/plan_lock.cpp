@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "platform/file_identity.h"
+#include "platform/file_replacement.h"
 #include "platform/temporary_names.h"
 #include "shell/files/plan_path.h"
 
@@ -70,18 +71,6 @@ QString withoutSeparators(QString text) {
     return text.replace(QLatin1Char(','), QLatin1Char(' '))
         .replace(QLatin1Char('\n'), QLatin1Char(' '))
         .replace(QLatin1Char('\t'), QLatin1Char(' '));
-}
-
-int writeAll(int fd, const QByteArray& bytes) {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, std::size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        written += n;
-    }
-    return 0;
 }
 
 // Lets the editors of this program change a folder's lock files one at a
@@ -387,7 +376,12 @@ bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const Pr
 }
 
 PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, FileWriter write)
-    : m_me(std::move(me)), m_probe(std::move(probe)), m_write(write ? std::move(write) : FileWriter(writeAll)) {}
+    : m_me(std::move(me)), m_probe(std::move(probe)), m_write(std::move(write)) {
+    if (!m_write)
+        m_write = [](int fd, const QByteArray& bytes) {
+            return systemFileCalls().writeAll(fd, bytes.constData(), bytes.size());
+        };
+}
 
 PlanLock::~PlanLock() { drop(); }
 
