@@ -23,6 +23,11 @@ public:
     // where stopping would leave something half made says so, and the person
     // waiting sees no button that does nothing.
     virtual void offerCancel(bool offered) { (void)offered; }
+    // From now on a stage that offers no Cancel may still be stopped when the
+    // program closes (the end of the session), or not (the default): work
+    // whose half-made result its caller can throw away whole, where waiting
+    // for its end would keep the program from closing.
+    virtual void allowStopToClose(bool allowed) { (void)allowed; }
 };
 
 // Progress nobody watches: never cancelled.

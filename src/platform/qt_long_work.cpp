@@ -38,12 +38,23 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_cancelOffered = offered;
     }
-
-    void requestCancel() { m_cancel.store(true); }
-    // Whether the work has begun a stage that offers Cancel.
-    bool offersCancelNow() const {
+    void allowStopToClose(bool allowed) override {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_stageBegun && m_cancelOffered;
+        m_stopToCloseAllowed = allowed;
+    }
+
+    // Cancel pressed, or asked for for the program to close: heard before
+    // the first stage and by a stage that offers Cancel or, to close, allows
+    // the stop; a stage that offers none runs on.
+    void requestCancel(bool toClose) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_stageBegun || m_cancelOffered || (toClose && m_stopToCloseAllowed)) m_cancel.store(true);
+    }
+    // Whether the work has begun a stage that may be stopped for the program
+    // to close: one that offers Cancel or allows the stop.
+    bool stoppableToCloseNow() const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stageBegun && (m_cancelOffered || m_stopToCloseAllowed);
     }
 
     struct Snapshot {
@@ -63,6 +74,7 @@ private:
     qint64 m_total = 0;
     qint64 m_done = 0;
     bool m_cancelOffered = true;
+    bool m_stopToCloseAllowed = false;
     bool m_stageBegun = false;
     std::atomic<bool> m_cancel{false};
 };
@@ -240,14 +252,16 @@ public:
     // Whether a run is under way.
     bool running() const { return !m_runs.empty(); }
 
-    // A run begins; Cancel pressed from now on goes to cancel, and
-    // offersCancel tells whether its work offers Cancel at the moment. A run
+    // A run begins; Cancel pressed from now on goes to cancel (told whether
+    // it is asked for for the program to close), and
+    // stoppableToClose tells whether its work may be stopped for the program
+    // to close at the moment. A run
     // that begins inside a cancelled one is told at once. Returns the run's
     // depth (0 for the outermost).
-    std::size_t beginRun(std::function<void()> cancel, std::function<bool()> offersCancel) {
+    std::size_t beginRun(std::function<void(bool)> cancel, std::function<bool()> stoppableToClose) {
         m_gap.stop();
-        m_runs.push_back({std::move(cancel), std::move(offersCancel)});
-        if (cancelled()) m_runs.back().cancel();
+        m_runs.push_back({std::move(cancel), std::move(stoppableToClose)});
+        if (cancelled()) m_runs.back().cancel(m_cancelRequested);
         return m_runs.size() - 1;
     }
     // The innermost run ended: once no run is left, the series waits for the
@@ -266,7 +280,7 @@ public:
     void showDialog(const SharedProgress::Snapshot& now) {
         m_dialog = makeProgressDialog(m_parent, m_title);
         m_filter->setDialog(m_dialog.get());
-        QObject::connect(m_dialog.get(), &QProgressDialog::canceled, [this] { cancelRuns(); });
+        QObject::connect(m_dialog.get(), &QProgressDialog::canceled, [this] { cancelRuns(false); });
         showSnapshot(*m_dialog, now);
         m_dialog->show();
     }
@@ -274,21 +288,25 @@ public:
 private:
     bool cancelled() const { return m_cancelRequested || (m_dialog && m_dialog->wasCanceled()); }
     // Every run under way is told, innermost first.
-    void cancelRuns() {
-        for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) run->cancel();
+    void cancelRuns(bool toClose) {
+        for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) run->cancel(toClose);
     }
-    // Cancel asked for from outside the dialog: heard where the dialog's
-    // button would be, by the innermost run's stage, and not while a question
-    // of the work stands in front of the dialog.
+    // Cancel asked for from outside the dialog, for the program to close:
+    // heard where the dialog's button would be or the stage allows the stop,
+    // by the innermost run's stage, and not while a question of the work
+    // stands in front of the dialog.
     bool cancelFromOutside() {
-        if (cancelled()) return true;
-        // Between two runs: the next one, if any, is asked once it has begun.
-        if (m_runs.empty()) return false;
+        if (m_cancelRequested) return true;
+        // Between two runs: the next one, if any, is asked once it has begun,
+        // or told as it begins when the dialog's Cancel was pressed.
+        if (m_runs.empty()) return cancelled();
+        // A Cancel pressed on the dialog does not stop a stage that offers
+        // none: the stage is asked here whether it may stop to close.
         QWidget* question = QApplication::activeModalWidget();
         if (question && question != m_dialog.get()) return false;
-        if (!m_runs.back().offersCancel()) return false;
+        if (!m_runs.back().stoppableToClose()) return false;
         m_cancelRequested = true;
-        cancelRuns();
+        cancelRuns(true);
         return true;
     }
     void end() {
@@ -305,8 +323,8 @@ private:
     std::unique_ptr<QProgressDialog> m_dialog;
     QTimer m_gap;
     struct Run {
-        std::function<void()> cancel;
-        std::function<bool()> offersCancel;
+        std::function<void(bool)> cancel;
+        std::function<bool()> stoppableToClose;
     };
     // Each run under way, outermost first.
     std::vector<Run> m_runs;
@@ -341,8 +359,13 @@ public:
         if (dialog && m_series.innermost(m_depth)) showSnapshot(*dialog, m_now);
     }
 
-    void requestCancel() { m_cancel = true; }
-    bool offersCancelNow() const { return m_stageBegun && m_now.cancelOffered; }
+    void allowStopToClose(bool allowed) override { m_stopToCloseAllowed = allowed; }
+
+    // As SharedProgress::requestCancel.
+    void requestCancel(bool toClose) {
+        if (!m_stageBegun || m_now.cancelOffered || (toClose && m_stopToCloseAllowed)) m_cancel = true;
+    }
+    bool stoppableToCloseNow() const { return m_stageBegun && (m_now.cancelOffered || m_stopToCloseAllowed); }
 
 private:
     void letEventsRun(bool newStage) {
@@ -360,6 +383,7 @@ private:
     std::size_t m_depth = 0;
     QElapsedTimer m_sinceLook;
     SharedProgress::Snapshot m_now;
+    bool m_stopToCloseAllowed = false;
     bool m_stageBegun = false;
     bool m_cancel = false;
 };
@@ -387,8 +411,8 @@ QtLongWorkRunner::Series& QtLongWorkRunner::series() {
 bool QtLongWorkRunner::runHere(const std::function<void(WorkProgress&)>& work) {
     Series& series = this->series();
     HereProgress progress(series);
-    progress.setDepth(series.beginRun([&progress] { progress.requestCancel(); },
-                                      [&progress] { return progress.offersCancelNow(); }));
+    progress.setDepth(series.beginRun([&progress](bool toClose) { progress.requestCancel(toClose); },
+                                      [&progress] { return progress.stoppableToCloseNow(); }));
     try {
         work(progress);
     } catch (...) {
@@ -405,8 +429,8 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
     SharedProgress progress;
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
-    const std::size_t depth = series.beginRun([&progress] { progress.requestCancel(); },
-                                              [&progress] { return progress.offersCancelNow(); });
+    const std::size_t depth = series.beginRun([&progress](bool toClose) { progress.requestCancel(toClose); },
+                                              [&progress] { return progress.stoppableToCloseNow(); });
     std::thread worker([&] {
         try {
             work(progress);

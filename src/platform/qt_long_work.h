@@ -56,9 +56,10 @@ bool longWorkRunning();
 // button does (the end of the session: the program is to close rather than
 // wait for the work): every run of every runner, innermost first. Work whose
 // stage offers no Cancel (a save past the point where stopping would leave
-// the plan half written), work that has begun no stage yet, and work behind
-// a question it asks are let go on: false then, and the caller asks again
-// later. True when no work is left to ask.
+// the plan half written) unless it allows a stop to close, work that has
+// begun no stage yet, and work behind a question it asks are let go on:
+// false then, and the caller asks again later. True when no work is left to
+// ask.
 bool cancelLongWork();
 
 }  // namespace veredan

@@ -55,8 +55,23 @@ bool DocumentCommands::openFile(const QString& path, bool markModified) {
         m_window.status().showStatus(QStringLiteral("Файл не открыт."));
         return false;
     }
-    if (!m_document.readDocumentFile(path)) {
+    switch (m_document.readDocumentFile(path)) {
+    case DocumentRead::Replaced:
+        break;
+    case DocumentRead::Untouched:
         m_fileGuard.openingFailed();
+        return false;
+    case DocumentRead::Abandoned:
+        // The program closes: the half-filled pages carry neither plan, and a
+        // new plan takes their place so that nothing can save them over either.
+        m_fileGuard.openingFailed();
+        {
+            const bool wasLoading = m_window.documentLoading();
+            m_window.setDocumentLoading(true);
+            startNewPlan();
+            m_window.setDocumentLoading(wasLoading);
+        }
+        m_window.status().showStatus(QStringLiteral("Файл не открыт."));
         return false;
     }
     m_fileGuard.opened(path);
@@ -109,6 +124,11 @@ void DocumentCommands::createDocument() {
     if (!askToSave()) return;
     StatusSink& status = m_window.status();
     status.showStatus(QStringLiteral("Идет создание нового файла..."));
+    startNewPlan();
+    status.showStatus(QStringLiteral("Новый файл успешно создан."));
+}
+
+void DocumentCommands::startNewPlan() {
     m_document.resetToNewDocument();
     m_fileGuard.closed();
 
@@ -128,7 +148,6 @@ void DocumentCommands::createDocument() {
     m_window.setModified(false);
     refreshTitle();
     m_document.rememberSettingsValues();
-    status.showStatus(QStringLiteral("Новый файл успешно создан."));
 }
 
 bool DocumentCommands::saveCommand() {

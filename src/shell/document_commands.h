@@ -52,6 +52,9 @@ public:
     void openStartPlan(const QString& path);
 
 private:
+    // Puts a new plan with the first free name in place of the open one,
+    // asking nothing.
+    void startNewPlan();
     bool savePlanFile(const QString& path, bool askBeforeReplacing);
     bool confirmTarget(const QString& path);
     // The file a save under the plan name writes: a name with a folder is

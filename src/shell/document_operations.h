@@ -23,6 +23,15 @@ struct DocumentWriteResult {
     QString warning = {};  // written, but something the user should know went wrong after it
 };
 
+// How the read of a document file into the pages ended.
+enum class DocumentRead {
+    Replaced,   // the pages hold the file's plan
+    Untouched,  // the file was not read: the open document is as it was
+    // Stopped while the pages were filled, for the program to close: they
+    // hold part of the file's plan and nothing of the one before.
+    Abandoned,
+};
+
 // What the open, new and save commands need from the open document: its
 // pages, its files and the settings fields of its "Настройки" section. The
 // plan name, the modified mark and the title belong to the main window.
@@ -32,10 +41,8 @@ public:
 
     // Reads a document file into the pages: the reader's own checks, messages
     // and status texts, the reset, the section copies, the records, the
-    // layout, the column widths and the cached settings values. True when the
-    // document was replaced; false when the file was not read, and then the
-    // open document is untouched.
-    virtual bool readDocumentFile(const QString& path) = 0;
+    // layout, the column widths and the cached settings values.
+    virtual DocumentRead readDocumentFile(const QString& path) = 0;
 
     // Empties the document and builds the new one: reset, pages of the present
     // section copies with their value lists, layout of every tab, remembered

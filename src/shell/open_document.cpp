@@ -262,7 +262,7 @@ void OpenDocument::relayoutPage() {
 
 // --- DocumentOperations ---
 
-bool OpenDocument::readDocumentFile(const QString& path) {
+DocumentRead OpenDocument::readDocumentFile(const QString& path) {
     FlagRaiser replacing(m_replacing);
     m_listFiles.forget();
     // Raised for the whole read: the pages switch tabs while they are built,
@@ -275,8 +275,10 @@ bool OpenDocument::readDocumentFile(const QString& path) {
     QtLongWorkRunner longWork(&m_window, QStringLiteral("Открытие файла"));
     const DocumentOpenResult result =
         openDocumentFile(path, m_definition, settings, *this, m_window.status(), prompts, &longWork);
-    if (result.opened && !result.fileFolder.isEmpty()) m_window.rememberedFolders().sOpenPath = result.fileFolder;
-    return result.opened;
+    if (result.abandoned) return DocumentRead::Abandoned;
+    if (!result.opened) return DocumentRead::Untouched;
+    if (!result.fileFolder.isEmpty()) m_window.rememberedFolders().sOpenPath = result.fileFolder;
+    return DocumentRead::Replaced;
 }
 
 void OpenDocument::resetToNewDocument() {

@@ -67,7 +67,7 @@ public:
     void gridRowsChanged(GridModel& grid, int element);
 
     // --- DocumentOperations ---
-    bool readDocumentFile(const QString& path) override;
+    DocumentRead readDocumentFile(const QString& path) override;
     void resetToNewDocument() override;
     void fillDefaultTable(const DefaultTableRows& table) override;
     void finishNewDocument() override;

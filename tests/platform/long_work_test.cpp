@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/qt_long_work.h"
@@ -418,6 +420,65 @@ TEST(QtLongWork, WorkOnTheWindowThreadShowsProgressAndHearsCancel) {
     EXPECT_EQ(label, QStringLiteral("Запись строк в таблицу..."));
     EXPECT_LT(stoppedAt, 1000);
     EXPECT_EQ(testing::shownProgressDialog(), nullptr);
+}
+
+// The program's close (the end of the session) stops work as its Cancel
+// does, and also a stage that offers no Cancel but allows the stop. A stage
+// that offers no Cancel runs on when the dialog is closed, and past a close
+// it does not allow, which then waits for it. On a thread and on the
+// window's thread alike.
+TEST(QtLongWork, TheProgramsCloseStopsOnlyWorkThatOffersCancelOrAllowsTheStop) {
+    struct Case {
+        const char* what;
+        bool offersCancel;
+        bool allowsStop;
+        bool stoppedByClose;
+    };
+    const Case cases[] = {
+        {"Cancel offered", true, false, true},
+        {"no Cancel", false, false, false},
+        {"no Cancel, the stop allowed", false, true, true},
+    };
+    for (const bool onThread : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (onThread ? ", on a thread" : ", on the window's thread"));
+            QWidget window;
+            QtLongWorkRunner runner(&window, QStringLiteral("Открытие файла"), 0);
+            constexpr qint64 kSteps = 400;
+            std::atomic<qint64> stoppedAt{0};
+            const auto work = [&](WorkProgress& progress) {
+                progress.beginStage(QStringLiteral("Заполнение страниц..."), kSteps);
+                progress.offerCancel(c.offersCancel);
+                progress.allowStopToClose(c.allowsStop);
+                for (qint64 n = 1; n <= kSteps && !progress.cancelRequested(); ++n) {
+                    QThread::msleep(2);
+                    progress.advance(n);
+                    stoppedAt = n;
+                }
+            };
+            // Once the dialog stands, it is closed, then the program closes.
+            bool dialogClosed = false;
+            std::optional<bool> allAsked;
+            QTimer closing;
+            closing.setInterval(10);
+            QObject::connect(&closing, &QTimer::timeout, [&] {
+                QProgressDialog* dialog = testing::shownProgressDialog();
+                if (!dialog || stoppedAt < 20) return;
+                if (!c.offersCancel && !dialogClosed) {
+                    dialogClosed = true;
+                    dialog->close();
+                    return;
+                }
+                if (!allAsked) allAsked = cancelLongWork();
+            });
+            closing.start();
+            const bool finished = onThread ? runner.run(work) : runner.runHere(work);
+            closing.stop();
+            EXPECT_EQ(allAsked, std::optional<bool>(c.stoppedByClose));
+            EXPECT_EQ(finished, !c.stoppedByClose);
+            EXPECT_EQ(stoppedAt < kSteps, c.stoppedByClose);
+        }
+    }
 }
 
 // Runs that follow one another with nothing else in between (the parcels

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include <optional>
+
 #include <unistd.h>
 
 #include "fake_document_operations.h"
@@ -572,6 +574,42 @@ TEST_F(DocumentCommandsTest, AnOpenPlanIsLockedUntilAnotherPlanReplacesIt) {
     commands->createDocument();
     EXPECT_TRUE(commands->saveCommand());
     EXPECT_EQ(testing::writtenLockOwner(plan(planName()))->pid, PlanLockOwner::thisProcess().pid);
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+// A read stopped while it filled the pages (the program closes) leaves them
+// holding neither plan: a new, unmodified plan takes their place, so no
+// question at the close offers to save the half-filled pages over either
+// file, and neither plan's lock is kept.
+TEST_F(DocumentCommandsTest, AnOpenAbandonedForTheProgramToCloseLeavesANewPlanAndNoLock) {
+    const QString held = plan("Дом");
+    writeBytes(held, "old");
+    openThroughDialog(held);
+    ASSERT_TRUE(QFile::exists(PlanLockPath(held)));
+    window->setModified(true);
+
+    const QString large = plan("Большой");
+    writeBytes(large, "large");
+    doc.abandoned << large;
+    std::optional<bool> loadingWhileReset;
+    doc.onReset = [&] { loadingWhileReset = window->documentLoading(); };
+    doc.log.clear();
+    shell.prompts.then(Answer::No).thenFiles({large});
+    commands->openCommand();
+
+    EXPECT_EQ(doc.log.mid(0, 3), (QStringList{"hide editors", "read " + large, "reset"}));
+    EXPECT_EQ(loadingWhileReset, std::optional<bool>(true));
+    EXPECT_FALSE(window->documentLoading());
+    EXPECT_EQ(planName(), "План 1");
+    EXPECT_FALSE(window->isModified());
+    EXPECT_EQ(window->windowTitle(), "План 1" + kTail);
+    EXPECT_TRUE(commands->documentFile().isEmpty());
+    EXPECT_EQ(status(), "Файл не открыт.");
+    EXPECT_FALSE(QFile::exists(PlanLockPath(held)));
+    EXPECT_FALSE(QFile::exists(PlanLockPath(large)));
+    EXPECT_EQ(recent(0), "Дом");
+    EXPECT_EQ(readBytes(held), "old");
+    EXPECT_EQ(readBytes(large), "large");
     EXPECT_TRUE(shell.prompts.allAnswered());
 }
 

@@ -9,12 +9,13 @@
 namespace veredan::testing {
 
 // A document that records what the commands ask of it. Files listed in
-// readable read successfully; a write puts "written" into the file unless
-// failWrite is set.
+// readable read successfully, those in abandoned are left half read; a write
+// puts "written" into the file unless failWrite is set.
 class FakeDocumentOperations final : public DocumentOperations {
 public:
     QStringList log;
     QStringList readable;
+    QStringList abandoned;
     bool failWrite = false;
     QString planFilesFolderValue;
     bool oneFolder = false;
@@ -23,10 +24,11 @@ public:
     std::function<void()> onRead;   // runs while a file is read
     std::function<void()> onReset;  // runs while a new document is built
 
-    bool readDocumentFile(const QString& path) override {
+    DocumentRead readDocumentFile(const QString& path) override {
         log << "read " + path;
         if (onRead) onRead();
-        return readable.contains(path);
+        if (abandoned.contains(path)) return DocumentRead::Abandoned;
+        return readable.contains(path) ? DocumentRead::Replaced : DocumentRead::Untouched;
     }
     void resetToNewDocument() override {
         log << "reset";

@@ -83,7 +83,7 @@ TEST_F(HostilePlans, ARowBombIsRefusedAndTheOpenPlanStaysAsItWas) {
     const QString plan = writePlan("Участок", {sectionLine("Титульный", 1, 1), sectionLine("Чертеж", 1, 1),
                                                R"("Титульный","1","ТЛНомер","RU 12")",
                                                R"("Чертеж","1","ЧТочки","3","ППX","100,5")"});
-    ASSERT_TRUE(document->readDocumentFile(plan));
+    ASSERT_EQ(document->readDocumentFile(plan), DocumentRead::Replaced);
     const qint64 rowsBefore = allGridRows();
     ASSERT_EQ(grid("ЧТочки")->rows(), 4);
 
@@ -94,7 +94,7 @@ TEST_F(HostilePlans, ARowBombIsRefusedAndTheOpenPlanStaysAsItWas) {
     }
     const QString bombPath = writePlan("Бомба", bomb);
     prompts.then(Answer::Ok);
-    EXPECT_FALSE(document->readDocumentFile(bombPath));
+    EXPECT_EQ(document->readDocumentFile(bombPath), DocumentRead::Untouched);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_TRUE(prompts.asked()[0].contains(bombPath));
     EXPECT_EQ(allGridRows(), rowsBefore);
@@ -110,7 +110,7 @@ TEST_F(HostilePlans, StaleSectionFlagsOpenNoMoreTabsThanTheLastLinesSay) {
         lines.append(sectionLine(kind, 250, 250));
         lines.append(sectionLine(kind, 250, 1));
     }
-    ASSERT_TRUE(document->readDocumentFile(writePlan("Флаги", lines)));
+    ASSERT_EQ(document->readDocumentFile(writePlan("Флаги", lines)), DocumentRead::Replaced);
     EXPECT_EQ(document->pages().tabStrip()->count(), 6);
     EXPECT_EQ(tabsOf("Титульный"), 1);
     EXPECT_LE(document->pages().tabStrip()->count(), kMaxDocumentTabs);
@@ -121,7 +121,7 @@ TEST_F(HostilePlans, ListFilesAreReadOncePerOpenOfAPlan) {
     writeTextFile(home.file("listtvrd.txt"), {R"("Вередан:RovivadizidivezezIzor")"});
     listFileReads.clear();
     const QString plan = writePlan("Списки", {sectionLine("Титульный", 1, 1), sectionLine("Чертеж", 3, 3)});
-    ASSERT_TRUE(document->readDocumentFile(plan));
+    ASSERT_EQ(document->readDocumentFile(plan), DocumentRead::Replaced);
     EXPECT_EQ(listFileReads, (QMap<QString, int>{{"listvrd.txt", 1}, {"listtvrd.txt", 1}}));
     // The pages of every copy got the items of that one read.
     const int municipality = document->definition().НомерЗакладки("ТЛМунРн");
@@ -133,7 +133,7 @@ TEST_F(HostilePlans, ListFilesAreReadOncePerOpenOfAPlan) {
     document->pages().BuildSectionPages(false, 0);
     EXPECT_EQ(listFileReads.value("listvrd.txt"), 1);
     // The next open reads the files again.
-    ASSERT_TRUE(document->readDocumentFile(plan));
+    ASSERT_EQ(document->readDocumentFile(plan), DocumentRead::Replaced);
     EXPECT_EQ(listFileReads, (QMap<QString, int>{{"listvrd.txt", 2}, {"listtvrd.txt", 2}}));
 }
 

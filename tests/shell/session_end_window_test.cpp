@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
@@ -224,73 +225,94 @@ TEST_F(SessionEnd, TheEndOfTheSessionDuringAPrintCancelsItOpensNothingAndCloses)
     }
 }
 
-// The end of the session during the open of a large plan: the open is
-// cancelled as its Cancel does (the plan on disk untouched, its lock given
-// back, the window keeping the plan it showed) and the window then closes as
-// its close button does. SIGHUP and the session manager's request alike,
-// for a plan opened from the window and for the plan named on the command
-// line, which is opened while the main window is made, before the close
-// request knows the window.
-TEST_F(SessionEnd, TheEndOfTheSessionDuringAnOpenCancelsItAndCloses) {
+// The end of the session during the open of a large plan. While the file is
+// read, the open is cancelled as its Cancel does: the window keeps the plan it
+// showed. While the pages are filled (no Cancel is offered there: the plan
+// shown before is gone), the filling stops and a new, unmodified plan takes
+// the half-filled pages' place. Either way the plan on disk is untouched, its
+// lock is given back and the window then closes as its close button does,
+// asking nothing. SIGHUP and the session manager's request alike, for a plan
+// opened from the window and for the plan named on the command line, which is
+// opened while the main window is made, before the close request knows the
+// window.
+TEST_F(SessionEnd, TheEndOfTheSessionDuringAnOpenStopsItAndCloses) {
     const QString large = home.file(QStringLiteral("Большой.vrd"));
     writeLargePlan(large, 50000);
     const QByteArray onDisk = readBytes(large);
-    for (const bool signalled : {true, false}) {
-        for (const bool atStart : {true, false}) {
-            SCOPED_TRACE(std::string(signalled ? "SIGHUP" : "the session manager") +
-                         (atStart ? ", the plan named at start" : ", the plan opened from the window"));
-            prompts = ScriptedPrompts();
-            WindowCloseRequest closeRequest(10);
-            AppContext withRequest = context();
-            withRequest.closeRequest = &closeRequest;
-            const TerminationSignals taken([&closeRequest](int) { closeRequest.request(); });
+    // The filling shows its progress in the status bar: "Открытие файла: 10% …".
+    const QRegularExpression filling(QStringLiteral("^Открытие файла: [1-9][0-9]*%"));
+    const auto statusOf = [](QWidget* window) {
+        auto* main = qobject_cast<MainWindow*>(window);
+        return main ? main->statusBar()->currentMessage() : QString();
+    };
+    for (const bool whileFilling : {false, true}) {
+        for (const bool signalled : {true, false}) {
+            for (const bool atStart : {true, false}) {
+                SCOPED_TRACE(std::string(whileFilling ? "filling" : "reading") +
+                             (signalled ? ", SIGHUP" : ", the session manager") +
+                             (atStart ? ", the plan named at start" : ", the plan opened from the window"));
+                prompts = ScriptedPrompts();
+                WindowCloseRequest closeRequest(10);
+                AppContext withRequest = context();
+                withRequest.closeRequest = &closeRequest;
+                const TerminationSignals taken([&closeRequest](int) { closeRequest.request(); });
 
-            // Once the open is under way, the session ends.
-            std::optional<bool> sessionMayEnd;
-            QTimer endOfSession;
-            endOfSession.setInterval(10);
-            QObject::connect(&endOfSession, &QTimer::timeout, [&] {
-                if (!longWorkRunning()) return;
+                // Once the open is under way (and, for the filling, its pages
+                // are being filled), the session ends.
+                std::optional<bool> sessionMayEnd;
+                bool filledWhenEnded = false;
+                QTimer endOfSession;
+                endOfSession.setInterval(10);
+                QObject::connect(&endOfSession, &QTimer::timeout, [&] {
+                    if (!longWorkRunning()) return;
+                    bool inFilling = false;
+                    for (QWidget* window : QApplication::topLevelWidgets())
+                        inFilling = inFilling || filling.match(statusOf(window)).hasMatch();
+                    if (whileFilling && !inFilling) return;
+                    filledWhenEnded = inFilling;
+                    endOfSession.stop();
+                    if (signalled) {
+                        ::raise(SIGHUP);
+                        return;
+                    }
+                    for (QWidget* window : QApplication::topLevelWidgets()) {
+                        auto* main = qobject_cast<MainWindow*>(window);
+                        if (main) sessionMayEnd = main->mayEndSession([] { return true; });
+                    }
+                });
+                endOfSession.start();
+                std::unique_ptr<MainWindow> window;
+                std::unique_ptr<Editor> editor;
+                if (atStart) {
+                    window = startUp(withRequest, {}, large);
+                } else {
+                    editor = std::make_unique<Editor>(withRequest);
+                    editor->activate();
+                    closeRequest.setWindow(editor->window.get());
+                    prompts.thenFiles({large});
+                    editor->window->dispatchToolbarButton(QStringLiteral("Open"));
+                }
                 endOfSession.stop();
-                if (signalled) {
-                    ::raise(SIGHUP);
-                    return;
+                EXPECT_EQ(filledWhenEnded, whileFilling);
+                MainWindow& shown = atStart ? *window : *editor->window;
+                ASSERT_TRUE(shown.documentCommands());
+                EXPECT_NE(shown.documentCommands()->documentFile().toStdString(), large.toStdString())
+                    << "the open was not stopped";
+                EXPECT_EQ(shown.fileNameBox()->text().toStdString(), "План 1");
+                EXPECT_FALSE(shown.isModified());
+                EXPECT_FALSE(QFile::exists(PlanLockPath(large)));
+                if (!signalled) {
+                    EXPECT_EQ(sessionMayEnd, std::optional<bool>(true));
                 }
-                for (QWidget* window : QApplication::topLevelWidgets()) {
-                    auto* main = qobject_cast<MainWindow*>(window);
-                    if (main) sessionMayEnd = main->mayEndSession([] { return true; });
-                }
-            });
-            endOfSession.start();
-            std::unique_ptr<MainWindow> window;
-            std::unique_ptr<Editor> editor;
-            if (atStart) {
-                window = startUp(withRequest, {}, large);
-            } else {
-                editor = std::make_unique<Editor>(withRequest);
-                editor->activate();
-                closeRequest.setWindow(editor->window.get());
-                prompts.thenFiles({large});
-                editor->window->dispatchToolbarButton(QStringLiteral("Open"));
-            }
-            endOfSession.stop();
-            MainWindow& shown = atStart ? *window : *editor->window;
-            ASSERT_TRUE(shown.documentCommands());
-            EXPECT_NE(shown.documentCommands()->documentFile().toStdString(), large.toStdString())
-                << "the open was not cancelled";
-            EXPECT_EQ(shown.fileNameBox()->text().toStdString(), "План 1");
-            EXPECT_FALSE(QFile::exists(PlanLockPath(large)));
-            if (!signalled) {
-                EXPECT_EQ(sessionMayEnd, std::optional<bool>(true));
-            }
 
-            if (atStart) closeRequest.setWindow(window.get());
-            EXPECT_TRUE(runEventsUntil([&] { return !shown.isVisible(); }));
-            EXPECT_FALSE(closeRequest.pending());
-            EXPECT_TRUE(prompts.allAnswered());
-            EXPECT_TRUE(prompts.messages().empty());
-            EXPECT_EQ(readBytes(large), onDisk);
-            EXPECT_FALSE(QFile::exists(PlanLockPath(large)));
+                if (atStart) closeRequest.setWindow(window.get());
+                EXPECT_TRUE(runEventsUntil([&] { return !shown.isVisible(); }));
+                EXPECT_FALSE(closeRequest.pending());
+                EXPECT_TRUE(prompts.allAnswered());
+                EXPECT_TRUE(prompts.messages().empty());
+                EXPECT_EQ(readBytes(large), onDisk);
+                EXPECT_FALSE(QFile::exists(PlanLockPath(large)));
+            }
         }
     }
 }

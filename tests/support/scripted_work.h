@@ -12,8 +12,12 @@ namespace veredan::testing {
 // the person waiting would: Cancel is pressed once a chosen stage (counted
 // from 0 over every run) has reached a chosen amount (a negative amount counts
 // back from the stage's total), so a test cancels at an exact point and never
-// by timing. Every stage, the last amount reported in it and whether Cancel
-// was offered at any moment of it are kept; amounts must never go back.
+// by timing. A press is heard only while Cancel is offered, as the dialog
+// then has a button; one pending from an earlier stage stays heard. The
+// program's close (the end of the session) may be scripted the same way: it
+// stops a stage that offers Cancel or allows the stop. Every stage, the last
+// amount reported in it and whether Cancel was offered at any moment of it
+// are kept; amounts must never go back.
 class ScriptedWork final : public LongWorkRunner, public WorkProgress {
 public:
     // When a Cancel pressed once a stage is over reaches the work.
@@ -36,6 +40,7 @@ public:
         ++runs;
         // Each run offers Cancel until its work says otherwise.
         m_cancelOffered = true;
+        m_stopToCloseAllowed = false;
         m_firstStageOfRun = stages.size();
         work(*this);
         if (!m_cancel && m_endedStage >= 0 && int(stages.size()) - 1 == m_endedStage) {
@@ -64,6 +69,13 @@ public:
         pressCancelIfDue();
     }
     bool cancelRequested() const override { return m_cancel; }
+    void allowStopToClose(bool allowed) override { m_stopToCloseAllowed = allowed; }
+    // The program is to close once the stage (counted from 0 over every run)
+    // has reached the amount.
+    void closeAt(int stage, qint64 amount) {
+        m_closeStage = stage;
+        m_closeAt = amount;
+    }
     void offerCancel(bool offered) override {
         m_cancelOffered = offered;
         // Offered again within a stage of this run: offered in that stage.
@@ -82,18 +94,24 @@ public:
     std::vector<bool> cancelOffered;
 
 private:
+    bool dueAt(int stage, qint64 amount) const {
+        if (stage < 0 || int(stages.size()) - 1 != stage) return false;
+        return done.back() >= (amount < 0 ? totals.back() + amount : amount);
+    }
     void pressCancelIfDue() {
-        if (m_cancelStage < 0 || int(stages.size()) - 1 != m_cancelStage) return;
-        const qint64 due = m_cancelAt < 0 ? totals.back() + m_cancelAt : m_cancelAt;
-        if (done.back() >= due) m_cancel = true;
+        if (m_cancelOffered && dueAt(m_cancelStage, m_cancelAt)) m_cancel = true;
+        if ((m_cancelOffered || m_stopToCloseAllowed) && dueAt(m_closeStage, m_closeAt)) m_cancel = true;
     }
 
     int m_cancelStage = -1;
     qint64 m_cancelAt = 0;
+    int m_closeStage = -1;
+    qint64 m_closeAt = 0;
     int m_endedStage = -1;
     StageEnd m_stageEnd = StageEnd::AsTheRunReturns;
     bool m_cancel = false;
     bool m_cancelOffered = true;
+    bool m_stopToCloseAllowed = false;
     qsizetype m_firstStageOfRun = 0;
 };
 

@@ -148,8 +148,8 @@ QString openOutcomeText(int linesNotRead) {
     return QStringLiteral("Файл открыт не полностью: не прочитано строк: %1.").arg(linesNotRead);
 }
 
-int applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
-                         qsizetype lineBreaks, WorkProgress* work) {
+std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
+                                        qsizetype lineBreaks, WorkProgress* work) {
     OpenProgress progress(lineBreaks);
     bool pagesBuilt = false;
     int refused = 0;
@@ -158,7 +158,10 @@ int applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, Statu
     for (int line = 0; line < content.linesRead; ++line) {
         if (const std::optional<QString> text = progress.beforeLine())
             status.showStatus(*text);
-        if (work && line % 1024 == 0) work->advance(line);
+        if (work && line % 1024 == 0) {
+            work->advance(line);
+            if (work->cancelRequested()) return std::nullopt;
+        }
         // Each record is let go once applied: the records and the filled
         // pages are not held whole at once.
         for (; !content.records.empty() && content.records.front().line == line; content.records.pop_front())
@@ -242,28 +245,34 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
 
     result.planName = planNameForFile(path, settings);
     result.fileFolder = folderOf(path);
-    int refused = 0;
+    std::optional<int> refused;
     bool filled = false;
+    bool abandoned = false;
     runner.runHere([&](WorkProgress& progress) {
         // A Cancel pressed as the reading ended is heard as the filling
         // begins: nothing has changed yet, so the open plan stays.
         progress.beginStage(kFillingText, content.linesRead);
         if (progress.cancelRequested())
             return;
-        // From the reset on the old plan is gone: the filling goes to its end.
+        // From the reset on the old plan is gone: the filling goes to its end,
+        // unless the program is to close meanwhile.
         progress.offerCancel(false);
+        progress.allowStopToClose(true);
         sink.setPlanName(result.planName);
         sink.resetDocument();
         refused = applyDocumentContent(content, sink, status, lineBreaks, &progress);
-        filled = true;
+        filled = refused.has_value();
+        abandoned = !filled;
     });
     if (!filled) {
         content = DocumentFileContent();
         ReleaseFreedMemory();
         status.showStatus(kNotOpened);
-        return DocumentOpenResult();
+        DocumentOpenResult notOpened;
+        notOpened.abandoned = abandoned;
+        return notOpened;
     }
-    result.linesNotRead = content.linesSkipped + content.linesAfterEmptyLine + refused;
+    result.linesNotRead = content.linesSkipped + content.linesAfterEmptyLine + *refused;
     content = DocumentFileContent();
     ReleaseFreedMemory();
     status.showStatus(openOutcomeText(result.linesNotRead));

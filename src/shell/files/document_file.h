@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/text_file.h"
 #include "shell/files/document_file_format.h"
@@ -22,6 +23,10 @@ struct DocumentOpenSettings {
 
 struct DocumentOpenResult {
     bool opened = false;
+    // The filling was stopped for the program to close: the sink holds part
+    // of the file's plan and nothing of the one before, and the caller puts a
+    // new plan in its place.
+    bool abandoned = false;
     QString planName;    // as given to the sink
     QString fileFolder;  // the file's folder, for the open dialog ("" for a bare name)
     int linesNotRead = 0;  // skipped, refused, or after an empty line
@@ -47,8 +52,9 @@ QString openOutcomeText(int linesNotRead);
 // begins ("Заполнение страниц...", on the caller's thread): a Cancel pressed
 // by then still leaves the sink untouched; otherwise the plan name is set, the
 // document reset and every record applied in file order (no longer
-// cancellable), the progress texts going to the status sink, the pages built
-// before the first element or cell line, and the closing steps run.
+// cancellable, but stopped when the program closes meanwhile: the answer is
+// then abandoned), the progress texts going to the status sink, the pages
+// built before the first element or cell line, and the closing steps run.
 DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
                                     const DocumentOpenSettings& settings, DocumentSink& sink, StatusSink& status,
                                     Prompts& prompts, LongWorkRunner* longWork = nullptr);
@@ -56,8 +62,9 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
 // Applies parsed records to the sink (the steps after the reset), letting
 // each go once applied; the number of lines the sink refused is added to the
 // answer of skipped lines. With progress, the lines applied are reported in
-// the stage the caller began.
-int applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
+// the stage the caller began, and a stop it is asked for leaves the sink half
+// filled, without the closing steps: nothing is answered then.
+std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
                          qsizetype lineBreaks, WorkProgress* progress = nullptr);
 
 // A value of the document that holds characters Windows-1251 cannot hold:

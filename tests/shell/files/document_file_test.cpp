@@ -322,8 +322,9 @@ TEST_F(DocumentFileTest, AFileWhoseTablesPassTheRowBudgetIsRefusedUntouched) {
 // Cancel while the file is read leaves the open plan as it was, however far
 // the reading has come (the bytes read of the file's size); once the pages
 // are filled the old plan is gone, so from there on no Cancel is offered and
-// the filling runs to the last line. Each stage reports to its end.
-TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndFillingOffersNoCancel) {
+// the filling runs to the last line, unless the program closes meanwhile.
+// Each stage reports to its end.
+TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndOnlyTheCloseStopsTheFilling) {
     QStringList lines{sectionLine("Чертеж", 1, 1)};
     for (int row = 1; row <= 5000; ++row) lines += cellLinesAtRow(1, row);
     const QString path = writeDocument(home, lines);
@@ -367,6 +368,31 @@ TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndFillingOffersNoCa
     EXPECT_EQ(work.done[1], work.totals[1]);
     EXPECT_EQ(document.state.grids.value(kPoints).size(), 5001);
     EXPECT_EQ(opened.statuses.last(), "Файл успешно открыт.");
+
+    // The program's close stops either stage. While the file is read the
+    // open plan stays; while the pages are filled the plan before is gone
+    // already, so the open is abandoned half filled, without its closing steps.
+    for (const int stage : {0, 1}) {
+        SCOPED_TRACE(stage == 0 ? "closing while reading" : "closing while filling");
+        FakeDocument target{definition};
+        target.state = before;
+        testing::ScriptedWork closing;
+        closing.closeAt(stage, stage == 0 ? size / 2 : 1024);
+        const Opened stopped = open(path, definition, home.path(), target, &closing);
+        EXPECT_FALSE(stopped.result.opened);
+        EXPECT_EQ(stopped.result.abandoned, stage == 1);
+        EXPECT_EQ(closing.stages.size(), stage + 1);
+        EXPECT_EQ(stopped.statuses.last(), "Файл не открыт.");
+        EXPECT_TRUE(stopped.messages.isEmpty());
+        if (stage == 0) {
+            EXPECT_TRUE(target.events.isEmpty());
+            EXPECT_EQ(target.state, before);
+        } else {
+            EXPECT_EQ(target.events.mid(0, 2), (QStringList{"plan", "reset"}));
+            EXPECT_FALSE(target.events.contains("finish"));
+            EXPECT_LT(target.state.grids.value(kPoints).size(), 5001);
+        }
+    }
 
     // A save takes the values, then reports the table rows it writes, then the writing.
     testing::ScriptedWork saving;
