@@ -243,7 +243,7 @@ void BM_OpenDocumentInWindow(benchmark::State& state) {
     MemoryWatch memory(shown.path);
     for (auto _ : state) {
         memory.start();
-        if (!shown.document->readDocumentFile(shown.path) ||
+        if (shown.document->readDocumentFile(shown.path) != DocumentRead::Replaced ||
             shown.document->pages().grid(points)->rows() != state.range(0) + 1)
             state.SkipWithError("the plan did not read back whole");
         memory.stop();
