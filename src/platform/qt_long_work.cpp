@@ -253,11 +253,10 @@ public:
     bool running() const { return !m_runs.empty(); }
 
     // A run begins; Cancel pressed from now on goes to cancel (told whether
-    // it is asked for for the program to close), and
-    // stoppableToClose tells whether its work may be stopped for the program
-    // to close at the moment. A run
-    // that begins inside a cancelled one is told at once. Returns the run's
-    // depth (0 for the outermost).
+    // it is asked for for the program to close), and stoppableToClose tells
+    // whether its work may be stopped for the program to close at the moment.
+    // A run that begins inside a cancelled one is told at once. Returns the
+    // run's depth (0 for the outermost).
     std::size_t beginRun(std::function<void(bool)> cancel, std::function<bool()> stoppableToClose) {
         m_gap.stop();
         m_runs.push_back({std::move(cancel), std::move(stoppableToClose)});
