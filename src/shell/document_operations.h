@@ -9,19 +9,8 @@
 
 namespace veredan {
 
-// The outcome of writing the document file.
-struct DocumentWriteResult {
-    bool ok = false;
-    QString error;  // why the file was not written, for the user
-    // Values with characters that Windows-1251 cannot hold, when the write
-    // was refused for them (nothing was written).
-    QList<UnwritableText> unwritable;
-    // The existing file may only be read by the user: it was left as it was.
-    bool targetReadOnly = false;
-    // Written without a backup, its name being too long for one.
-    bool noBackupForLongName = false;
-    QString warning = {};  // written, but something the user should know went wrong after it
-};
+// The outcome of writing the document file: the file write's own answer.
+using DocumentWriteResult = DocumentFileWrite;
 
 // How the read of a document file into the pages ended.
 enum class DocumentRead {

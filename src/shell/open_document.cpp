@@ -341,17 +341,8 @@ void OpenDocument::rememberSettingsValues() {
 
 DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, UnwritableCharacters unwritable) {
     QtLongWorkRunner longWork(&m_window, QStringLiteral("Сохранение файла"));
-    const DocumentFileWrite written =
-        saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable, &longWork,
-                         m_window.context().files());
-    DocumentWriteResult result;
-    result.ok = written.ok;
-    result.error = written.error;
-    result.unwritable = written.unwritable;
-    result.targetReadOnly = written.targetReadOnly;
-    result.noBackupForLongName = written.noBackupForLongName;
-    result.warning = written.warning;
-    return result;
+    return saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable, &longWork,
+                            m_window.context().files());
 }
 
 int OpenDocument::writeValueLists() {

@@ -44,10 +44,17 @@ public:
     DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters characters) override {
         const bool replacing = characters == UnwritableCharacters::WriteAsQuestionMarks;
         log << (replacing ? "write with ? " : "write ") + path;
-        if (!unwritable.isEmpty() && !replacing) return {false, QStringLiteral("Символы."), unwritable};
-        if (failWrite) return {false, QStringLiteral("Нет места на диске."), {}};
-        writeBytes(path, "written");
-        return {true, QString(), {}};
+        DocumentWriteResult result;
+        if (!unwritable.isEmpty() && !replacing) {
+            result.error = QStringLiteral("Символы.");
+            result.unwritable = unwritable;
+        } else if (failWrite) {
+            result.error = QStringLiteral("Нет места на диске.");
+        } else {
+            writeBytes(path, "written");
+            result.ok = true;
+        }
+        return result;
     }
     int droppedListItems = 0;
     int writeValueLists() override {
