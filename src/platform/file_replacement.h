@@ -55,18 +55,29 @@ public:
 const FileCalls& systemFileCalls();
 
 struct FileReplacement {
-    bool ok = false;
+    // How the file got its new content, if it did.
+    enum class Outcome {
+        Failed,
+        Renamed,           // a new file took the old one's name
+        RewrittenInPlace,  // the file itself was written over (its name may not be replaced)
+    };
+    Outcome outcome = Outcome::Failed;
     int errorNumber = 0;  // of the call that failed
     // The existing file is one the user may not change: it was left alone
     // (errorNumber is EACCES or EPERM).
     bool targetReadOnly = false;
     QString error;  // for the user: why and what to do
+    // A failed rewrite in place that could not be undone: the file that holds
+    // the old content ("" when the old content is where it was).
+    QString oldContentKeptIn;
     // The file was written but no backup was made: the backup's name
     // (backupPathFor) is longer than the file system allows.
     bool noBackupForLongName = false;
     // The file was written, but something the user should know went wrong
     // after it (the folder could not be synced): why, for the user.
     QString warning;
+
+    bool ok() const { return outcome != Outcome::Failed; }
 };
 
 // Replaces the file's content whole and atomically: the new bytes are written
@@ -85,12 +96,9 @@ struct FileReplacement {
 //
 // Where the user may write the file but not replace its name (another user's
 // file in a folder with the sticky bit, found beforehand, or a rename refused
-// with EPERM or EACCES), the file is rewritten in place instead: the new
-// content is first written whole and synced beside it, the old content copied
-// to a file of the user's own, then the file is rewritten, cut to its new size
-// and synced. It keeps its owner, group, mode and attributes, being the same
-// file. Should the rewrite fail, the old content is written back from the
-// copy; should that fail too, the error names the file that holds it.
+// with EPERM or EACCES), the file is rewritten in place instead, so that no
+// crash can tear it (see RewriteInPlace): it keeps its owner, group, mode and
+// attributes, being the same file.
 //
 // With BackupOldFile::Yes the old file also gets the name of
 // backupPathFor(path): a second name (a hard link, which costs no room) made
@@ -107,7 +115,7 @@ FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, B
                             const FileCalls& calls = systemFileCalls());
 
 // Adds the bytes at the end of an existing file; a missing file is refused,
-// not created.
-FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls = systemFileCalls());
+// not created. 0, or the error number of the call that failed.
+int appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls = systemFileCalls());
 
 }  // namespace veredan

@@ -5,6 +5,7 @@
 
 #include "common/cyrillic_codepages.h"
 #include "platform/text_file_lines.h"
+#include "platform/write_failure.h"
 
 namespace veredan {
 
@@ -59,13 +60,13 @@ FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
 
 FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks) {
     const FileReplacement replaced = replaceFile(path, blocks, BackupOldFile::No);
-    return {replaced.ok, replaced.error};
+    return {replaced.ok(), replaced.error};
 }
 
 FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
     if (!QFileInfo(path).isFile()) return {false, QStringLiteral("Файл не найден: %1").arg(path)};
-    const FileReplacement appended = appendToFile(path, bytes);
-    return {appended.ok, appended.error};
+    const int error = appendToFile(path, bytes);
+    return {error == 0, error == 0 ? QString() : writeFailureReason(error)};
 }
 
 TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
@@ -105,7 +106,8 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
                                    const FileCalls& calls) {
     const FileReplacement replaced = replaceFile(path, bytes, backup, calls);
     TextFileWrite result;
-    result.ok = replaced.ok;
+    result.ok = replaced.ok();
+    result.oldContentKeptIn = replaced.oldContentKeptIn;
     result.error = replaced.error;
     result.targetReadOnly = replaced.targetReadOnly;
     result.noBackupForLongName = replaced.noBackupForLongName;

@@ -64,6 +64,8 @@ struct TextFileWrite {
     // or with something the user should know.
     bool noBackupForLongName = false;
     QString warning;
+    // A failed rewrite in place that could not be undone: where the old content is.
+    QString oldContentKeptIn;
 };
 
 // Rewrites the file whole and atomically: either the new content is in place

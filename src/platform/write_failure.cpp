@@ -65,7 +65,8 @@ QString folderNotSyncedWarning(int errorNumber) {
 }
 
 QString oldContentKeptIn(const QString& path) {
-    return QStringLiteral("Прежнее содержимое файла не удалось вернуть на место: оно сохранено в файле \"%1\".")
+    return QStringLiteral("Прежнее содержимое файла не удалось вернуть на место: оно сохранено в файле \"%1\". "
+                          "Запись будет завершена при следующем открытии или сохранении файла.")
         .arg(path);
 }
 

@@ -21,7 +21,7 @@ QString readOnlyFileReason();
 QString folderNotSyncedWarning(int errorNumber);
 
 // A rewrite in place failed and the old content could not be written back:
-// where the old content is kept.
+// where the old content is kept, and that the next open finishes the rewrite.
 QString oldContentKeptIn(const QString& path);
 
 // No backup is made for a file whose backup's name would be too long.

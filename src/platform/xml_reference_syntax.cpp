@@ -8,7 +8,7 @@ bool isDecimal(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // A byte that cannot be part of an entity name.
-bool endsName(char c) {
+bool endsReferenceName(char c) {
     return c == ';' || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == ' ' || c == '\t' ||
            c == '\r' || c == '\n' || c == '=' || c == '/' || c == '%';
 }
@@ -50,7 +50,7 @@ XmlReference ReadXmlReference(const char* at, const char* end) {
         return reference;
     }
     const char* name = p;
-    while (p < end && !endsName(*p)) ++p;
+    while (p < end && !endsReferenceName(*p)) ++p;
     if (p == name || p >= end || *p != ';') return reference;
     reference.length = std::size_t(p + 1 - at);
     reference.name = std::string_view(name, std::size_t(p - name));

@@ -55,7 +55,16 @@ bool DocumentCommands::openFile(const QString& path, bool markModified) {
         m_window.status().showStatus(QStringLiteral("Файл не открыт."));
         return false;
     }
-    switch (m_document.readDocumentFile(path)) {
+    // A save of the plan that was cut short is finished before it is read: a torn plan is never opened.
+    const InterruptedRewrite interrupted = finishInterruptedSave(path);
+    if (interrupted.outcome == InterruptedRewrite::Outcome::UnderWay ||
+        interrupted.outcome == InterruptedRewrite::Outcome::Damaged) {
+        m_fileGuard.openingFailed();
+        m_window.status().showStatus(QStringLiteral("Файл не открыт."));
+        return false;
+    }
+    if (interrupted.outcome == InterruptedRewrite::Outcome::ReadOnly) m_fileGuard.openReadOnly();
+    switch (m_document.readDocumentFile(path, interrupted.readFrom)) {
     case DocumentRead::Replaced:
         break;
     case DocumentRead::Untouched:
@@ -229,8 +238,26 @@ bool DocumentCommands::confirmTarget(const QString& path) {
     return answer == Answer::Yes;
 }
 
+InterruptedRewrite DocumentCommands::finishInterruptedSave(const QString& path) {
+    const InterruptedRewrite found = FinishInterruptedRewrite(path, m_window.context().files());
+    if (found.outcome == InterruptedRewrite::Outcome::None) return found;
+    const bool bad = found.outcome == InterruptedRewrite::Outcome::Damaged ||
+                     found.outcome == InterruptedRewrite::Outcome::UnderWay;
+    m_window.context().prompts->message({InterruptedRewriteMessage(found, path), MessageButtons::Ok,
+                                         bad ? MessageIcon::Exclamation : MessageIcon::Information, 1});
+    return found;
+}
+
 bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing) {
     StatusSink& status = m_window.status();
+    // The file's save that was cut short is finished first: it must never become the backup torn. A file torn
+    // beyond repair is kept as it is for its owner to see to; this plan can be saved under another name.
+    const InterruptedRewrite interrupted = finishInterruptedSave(path);
+    if (interrupted.outcome == InterruptedRewrite::Outcome::UnderWay ||
+        interrupted.outcome == InterruptedRewrite::Outcome::Damaged) {
+        status.showStatus(kNotSaved);
+        return false;
+    }
     if ((askBeforeReplacing && !confirmTarget(path)) || !m_fileGuard.beforeSaving(path, *m_window.context().prompts)) {
         status.showStatus(kNotSaved);
         return false;
@@ -273,6 +300,7 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
         // The user (or whoever gave the file its rights) may have said the file is not to be changed.
         const QString reason = written.targetReadOnly ? readOnlyFileReason() : written.error;
         if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
+        if (!written.oldContentKeptIn.isEmpty()) text += QLatin1Char(' ') + oldContentKeptIn(written.oldContentKeptIn);
         m_window.context().prompts->message({text, MessageButtons::Ok, MessageIcon::Exclamation, 1});
         status.showStatus(kNotSaved);
         return false;

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 
+#include "platform/interrupted_rewrite.h"
 #include "shell/files/plan_file_guard.h"
 
 namespace veredan {
@@ -56,6 +57,8 @@ private:
     // asking nothing.
     void startNewPlan();
     bool savePlanFile(const QString& path, bool askBeforeReplacing);
+    // Finishes a save of the file at path that was cut short, telling the user what the plan now holds.
+    InterruptedRewrite finishInterruptedSave(const QString& path);
     bool confirmTarget(const QString& path);
     // The file a save under the plan name writes: a name with a folder is
     // that path; a bare name lies in the plan's own folder when all its files

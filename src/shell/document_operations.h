@@ -30,8 +30,10 @@ public:
 
     // Reads a document file into the pages: the reader's own checks, messages
     // and status texts, the reset, the section copies, the records, the
-    // layout, the column widths and the cached settings values.
-    virtual DocumentRead readDocumentFile(const QString& path) = 0;
+    // layout, the column widths and the cached settings values. The content
+    // is read from readFrom where it is given (a file that holds the plan's
+    // whole content when the plan's own file does not).
+    virtual DocumentRead readDocumentFile(const QString& path, const QString& readFrom = QString()) = 0;
 
     // Empties the document and builds the new one: reset, pages of the present
     // section copies with their value lists, layout of every tab, remembered

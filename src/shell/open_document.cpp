@@ -262,7 +262,7 @@ void OpenDocument::relayoutPage() {
 
 // --- DocumentOperations ---
 
-DocumentRead OpenDocument::readDocumentFile(const QString& path) {
+DocumentRead OpenDocument::readDocumentFile(const QString& path, const QString& readFrom) {
     FlagRaiser replacing(m_replacing);
     m_listFiles.forget();
     // Raised for the whole read: the pages switch tabs while they are built,
@@ -271,6 +271,7 @@ DocumentRead OpenDocument::readDocumentFile(const QString& path) {
     const AppContext& context = m_window.context();
     DocumentOpenSettings settings;
     settings.programFolder = context.programFolder;
+    settings.readFrom = readFrom;
     Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
     QtLongWorkRunner longWork(&m_window, QStringLiteral("Открытие файла"));
     const DocumentOpenResult result =

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file_replacement.h"
+#include "platform/interrupted_rewrite.h"
 #include "platform/text_file.h"
 #include "platform/write_failure.h"
 #include "support/as_nobody.h"
@@ -213,7 +214,7 @@ TEST(FileReplacement, BackupCostsNoRoomWhereLinksAreAllowedAndAFullDiskLeavesEve
 
         const FileReplacement written = replaceFile(plan, {newPlan}, BackupOldFile::Yes, disk);
 
-        EXPECT_EQ(written.ok, c.saved) << written.error.toStdString();
+        EXPECT_EQ(written.ok(), c.saved) << written.error.toStdString();
         EXPECT_EQ(filesIn(home.path()), QStringList({"План.vrd", "План_bak.vrd"})) << "no temporary is left";
         if (c.saved) {
             EXPECT_EQ(readBytes(plan), newPlan);
@@ -261,7 +262,7 @@ TEST(FileReplacement, FailingCallIsToldByItsReasonAndLeavesTheDiskAsItWas) {
             disk.failing = c.call;
             disk.failure = c.failure;
             const FileReplacement written = replaceFile(path, {"new", "\r\n"}, BackupOldFile::Yes, disk);
-            EXPECT_FALSE(written.ok);
+            EXPECT_FALSE(written.ok());
             EXPECT_EQ(written.errorNumber, c.failure);
             EXPECT_EQ(written.error, writeFailureReason(c.failure));
             EXPECT_TRUE(written.error.contains(QString::fromUtf8(c.said))) << written.error.toStdString();
@@ -293,7 +294,7 @@ TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSync
         writeBytes(home.file("inivrd_bak.txt"), "earlier");
         SmallDisk disk;
         disk.linksRefused = c.linksRefused;
-        ASSERT_TRUE(replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes, disk).ok);
+        ASSERT_TRUE(replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes, disk).ok());
         EXPECT_EQ(disk.log, c.backupMade + QStringList({"create tmp", "sync", "rename tmp inivrd.txt",
                                                         "rename tmp inivrd_bak.txt", "sync folder"}));
         EXPECT_EQ(readBytes(home.file("inivrd_bak.txt")), QByteArray("old"));
@@ -303,7 +304,7 @@ TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSync
     testing::TempHome home;
     writeBytes(home.file("inivrd.txt"), "old");
     QDir(home.path()).mkdir(QStringLiteral("inivrd_bak.txt"));
-    ASSERT_TRUE(replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes).ok);
+    ASSERT_TRUE(replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes).ok());
     EXPECT_EQ(readBytes(home.file("inivrd.txt")), QByteArray("new"));
     EXPECT_TRUE(QFileInfo(home.file("inivrd_bak.txt")).isDir());
     EXPECT_EQ(filesIn(home.path()), QStringList{"inivrd.txt"});
@@ -326,7 +327,7 @@ TEST(FileReplacement, AFolderSyncRefusedAfterTheRenameIsAWarningNotAFailure) {
         disk.failing = SmallDisk::Call::SyncFolder;
         disk.failure = c.failure;
         const FileReplacement written = replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes, disk);
-        EXPECT_TRUE(written.ok);
+        EXPECT_TRUE(written.ok());
         EXPECT_EQ(written.errorNumber, 0);
         EXPECT_EQ(written.error, QString());
         EXPECT_EQ(written.warning, c.warned ? folderNotSyncedWarning(c.failure) : QString());
@@ -347,7 +348,7 @@ TEST(FileReplacement, APlanInAFolderThatCannotBeListedIsSaved) {
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0300), 0);
     const FileReplacement written = replaceFile(folder + "/План.vrd", {"new"}, BackupOldFile::Yes);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
-    EXPECT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_TRUE(written.ok()) << written.error.toStdString();
     EXPECT_EQ(readBytes(folder + "/План.vrd"), QByteArray("new"));
     EXPECT_EQ(readBytes(folder + "/План_bak.vrd"), QByteArray("old"));
     EXPECT_EQ(filesIn(folder), QStringList({"План.vrd", "План_bak.vrd"}));
@@ -368,7 +369,7 @@ TEST(FileReplacement, AFileTheUserMayOnlyReadIsNeverReplaced) {
     disk.readOnlyFiles = true;
 
     const FileReplacement refused = replaceFile(home.file("План.vrd"), {"new"}, BackupOldFile::Yes, disk);
-    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.targetReadOnly);
     EXPECT_EQ(refused.errorNumber, EACCES);
     EXPECT_EQ(refused.error, readOnlyFileReason());
@@ -377,7 +378,7 @@ TEST(FileReplacement, AFileTheUserMayOnlyReadIsNeverReplaced) {
     EXPECT_EQ(readBytes(home.file("План_bak.vrd")), QByteArray("earlier"));
     EXPECT_EQ(filesIn(home.path()), QStringList({"План.vrd", "План_bak.vrd"}));
 
-    ASSERT_TRUE(replaceFile(home.file("Новый.vrd"), {"new"}, BackupOldFile::Yes, disk).ok);
+    ASSERT_TRUE(replaceFile(home.file("Новый.vrd"), {"new"}, BackupOldFile::Yes, disk).ok());
     EXPECT_EQ(readBytes(home.file("Новый.vrd")), QByteArray("new"));
 }
 
@@ -396,7 +397,7 @@ ReplacementAsUser replaceAsNobody(const QString& path, const QByteArray& bytes, 
         if (::access(QFile::encodeName(QFileInfo(path).path()).constData(), W_OK | X_OK) != 0)
             return "skip the temporary folder is out of the user nobody's reach";
         const FileReplacement r = replaceFile(path, {bytes}, BackupOldFile::Yes, calls);
-        return "done " + QByteArray::number(r.ok) + ' ' + QByteArray::number(r.errorNumber) + ' ' +
+        return "done " + QByteArray::number(int(r.outcome)) + ' ' + QByteArray::number(r.errorNumber) + ' ' +
                QByteArray::number(r.targetReadOnly) + ' ' + r.error.toUtf8();
     });
     if (answer.startsWith("skip ")) return {QString::fromUtf8(answer.mid(5)), {}};
@@ -406,7 +407,7 @@ ReplacementAsUser replaceAsNobody(const QString& path, const QByteArray& bytes, 
         outcome.result.error = QStringLiteral("the child process gave no answer");
         return outcome;
     }
-    outcome.result.ok = parts[1] == "1";
+    outcome.result.outcome = FileReplacement::Outcome(parts[1].toInt());
     outcome.result.errorNumber = parts[2].toInt();
     outcome.result.targetReadOnly = parts[3] == "1";
     const qsizetype textStart = parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 4;
@@ -454,7 +455,7 @@ TEST(FileReplacement, TheUsersRightsToTheFileDecideNotTheFolders) {
         const ReplacementAsUser run = replaceAsNobody(plan, "new plan", {kSharedGroup});
         if (!run.skipped.isEmpty()) GTEST_SKIP() << run.skipped.toStdString();
 
-        EXPECT_EQ(run.result.ok, c.saved) << run.result.error.toStdString();
+        EXPECT_EQ(run.result.ok(), c.saved) << run.result.error.toStdString();
         EXPECT_EQ(filesIn(folder), QStringList({"План.vrd", "План_bak.vrd"}));
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(plan).constData(), &after), 0);
@@ -527,7 +528,7 @@ TEST(FileReplacement, AColleaguesPlanInAStickyGroupFolderIsRewrittenInPlace) {
         const ReplacementAsUser run = replaceAsNobody(plan, "new", {kOffice}, disk);
         if (!run.skipped.isEmpty()) GTEST_SKIP() << run.skipped.toStdString();
 
-        EXPECT_EQ(run.result.ok, c.saved) << run.result.error.toStdString();
+        EXPECT_EQ(run.result.ok(), c.saved) << run.result.error.toStdString();
         if (!c.saved) {
             EXPECT_EQ(run.result.error, writeFailureReason(EIO));
         }
@@ -581,7 +582,7 @@ TEST(FileReplacement, ARefusedRenameRewritesTheFileInPlaceAndUndoesAFailedRewrit
         {"no backup asked for", EPERM, false, BackupOldFile::No, 0, true, false},
         {"the rewrite fails", EPERM, false, BackupOldFile::Yes, 1, false, false},
         {"the rewrite fails, no backup asked for", EPERM, false, BackupOldFile::No, 1, false, false},
-        {"the rewrite and its undoing fail", EPERM, false, BackupOldFile::Yes, 2, false, true},
+        {"the rewrite and its undoing fail", EPERM, false, BackupOldFile::Yes, 2, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -598,23 +599,44 @@ TEST(FileReplacement, ARefusedRenameRewritesTheFileInPlaceAndUndoesAFailedRewrit
 
         const FileReplacement written = replaceFile(plan, {"ne", "w"}, c.backup, disk);
 
-        EXPECT_EQ(written.ok, c.saved) << written.error.toStdString();
+        EXPECT_EQ(written.ok(), c.saved) << written.error.toStdString();
         EXPECT_EQ(inodeOf(plan), inode);
-        EXPECT_EQ(readBytes(plan), c.saved ? QByteArray("new") : oldPlan);
+        const bool torn = c.rewritesFailing == 2;
+        if (!torn) {
+            EXPECT_EQ(readBytes(plan), c.saved ? QByteArray("new") : oldPlan);
+        }
         EXPECT_EQ(readBytes(home.file("План_bak.vrd")), c.oldContentInBackup ? oldPlan : QByteArray("earlier"));
         EXPECT_NE(inodeOf(home.file("План_bak.vrd")), inode);
-        EXPECT_EQ(filesIn(home.path()), QStringList({"План.vrd", "План_bak.vrd"})) << disk.log.join(", ").toStdString();
         if (!c.saved) {
-            QString error = writeFailureReason(EIO);
-            if (c.rewritesFailing == 2) error += ' ' + oldContentKeptIn(home.file("План_bak.vrd"));
-            EXPECT_EQ(written.error, error);
+            EXPECT_EQ(written.error, writeFailureReason(EIO));
         }
-        // The new content and the old one's copy were on the disk before the file was touched.
+        // The new content, the old one's copy and the record were on the disk before the file was touched.
+        const qsizetype begun = disk.log.indexOf(QRegularExpression("^create .*\\.rewrite$"));
         const qsizetype rewrite = disk.log.indexOf("rewrite План.vrd");
-        ASSERT_GE(rewrite, 0);
-        EXPECT_EQ(disk.log.mid(0, rewrite).count("sync"), 2) << disk.log.join(", ").toStdString();
+        ASSERT_GE(begun, 0);
+        ASSERT_GT(rewrite, begun);
+        const QStringList beforeTheRewrite = disk.log.mid(begun, rewrite - begun);
+        EXPECT_EQ(beforeTheRewrite.count("sync"), 3) << disk.log.join(", ").toStdString();
+        EXPECT_EQ(beforeTheRewrite.count("sync folder"), 1) << disk.log.join(", ").toStdString();
         // Cut to the new size, or to the old one where the undoing came to its end.
-        EXPECT_EQ(disk.log.mid(rewrite).count("truncate"), c.rewritesFailing < 2 ? 1 : 0);
+        EXPECT_EQ(disk.log.mid(rewrite).count("truncate"), torn ? 0 : 1);
+        if (!torn) {
+            EXPECT_TRUE(written.oldContentKeptIn.isEmpty());
+            EXPECT_EQ(filesIn(home.path()), QStringList({"План.vrd", "План_bak.vrd"})) << disk.log.join(", ").toStdString();
+            continue;
+        }
+        // Torn, and not undone: the record of the rewrite stays with both contents, the old one named to the
+        // user, and the next look finishes the rewrite from the new content, the old one becoming the backup.
+        EXPECT_EQ(filesIn(home.path()).size(), 5) << filesIn(home.path()).join(", ").toStdString();
+        ASSERT_TRUE(written.oldContentKeptIn.endsWith(".old")) << written.oldContentKeptIn.toStdString();
+        EXPECT_EQ(readBytes(written.oldContentKeptIn), oldPlan);
+        const InterruptedRewrite finished = FinishInterruptedRewrite(plan);
+        EXPECT_EQ(finished.outcome, InterruptedRewrite::Outcome::FinishedNew);
+        EXPECT_EQ(readBytes(plan), QByteArray("new"));
+        EXPECT_EQ(inodeOf(plan), inode);
+        EXPECT_EQ(finished.oldContentIn, home.file("План_bak.vrd"));
+        EXPECT_EQ(readBytes(home.file("План_bak.vrd")), oldPlan);
+        EXPECT_EQ(filesIn(home.path()), QStringList({"План.vrd", "План_bak.vrd"}));
     }
 }
 
@@ -631,7 +653,7 @@ TEST(FileReplacement, ATemporaryIsNeverWiderThanTheFileItReplaces) {
         for (const bool linksRefused : {false, true}) {
             SmallDisk disk;
             disk.linksRefused = linksRefused;
-            ASSERT_TRUE(replaceFile(plan, {"new"}, BackupOldFile::Yes, disk).ok);
+            ASSERT_TRUE(replaceFile(plan, {"new"}, BackupOldFile::Yes, disk).ok());
             ASSERT_FALSE(disk.modesWhenWritten.isEmpty());
             for (const mode_t written : disk.modesWhenWritten) EXPECT_EQ(written & ~mode, 0u) << std::oct << written;
             struct stat after {};
@@ -660,7 +682,7 @@ TEST(FileReplacement, AnyNameTheFileSystemAllowsIsSavedAndALongBackupNameIsTold)
         writeBytes(plan, "old");
         const bool backupFits = bytes + 4 <= NAME_MAX;
         const FileReplacement written = replaceFile(plan, {"new"}, BackupOldFile::Yes);
-        EXPECT_TRUE(written.ok) << written.error.toStdString();
+        EXPECT_TRUE(written.ok()) << written.error.toStdString();
         EXPECT_EQ(written.noBackupForLongName, !backupFits);
         EXPECT_EQ(readBytes(plan), QByteArray("new"));
         QStringList expected{name};
@@ -681,7 +703,7 @@ TEST(FileReplacement, ThroughALinkTheBackupLiesBesideTheRealPlan) {
     writeBytes(home.file("Планы/План.vrd"), "old");
     ASSERT_TRUE(QDir(home.path()).mkdir("Ссылки"));
     ASSERT_TRUE(QFile::link(home.file("Планы/План.vrd"), home.file("Ссылки/Ссылка.vrd")));
-    ASSERT_TRUE(replaceFile(home.file("Ссылки/Ссылка.vrd"), {"new"}, BackupOldFile::Yes).ok);
+    ASSERT_TRUE(replaceFile(home.file("Ссылки/Ссылка.vrd"), {"new"}, BackupOldFile::Yes).ok());
     EXPECT_EQ(readBytes(home.file("Планы/План.vrd")), QByteArray("new"));
     EXPECT_EQ(readBytes(home.file("Планы/План_bak.vrd")), QByteArray("old"));
     EXPECT_EQ(filesIn(home.file("Планы")), QStringList({"План.vrd", "План_bak.vrd"}));
@@ -734,7 +756,7 @@ TEST(FileReplacement, TheExtendedAttributesAndAccessListOfThePlanAreKept) {
             }
             SmallDisk disk;
             disk.linksRefused = linksRefused;
-            ASSERT_TRUE(replaceFile(plan, {"new"}, BackupOldFile::Yes, disk).ok);
+            ASSERT_TRUE(replaceFile(plan, {"new"}, BackupOldFile::Yes, disk).ok());
             for (const QString& path : {plan, home.file("План_bak.vrd")}) {
                 QByteArray value(4096, '\0');
                 const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), c.attribute, value.data(),
@@ -762,7 +784,7 @@ TEST(FileReplacement, APlanNoUserMayWriteIsRefusedEvenToRoot) {
         writeBytes(plan, "old");
         ASSERT_EQ(::chmod(QFile::encodeName(plan).constData(), c.mode), 0);
         const FileReplacement written = replaceFile(plan, {"new"}, BackupOldFile::Yes);
-        EXPECT_EQ(written.ok, c.saved);
+        EXPECT_EQ(written.ok(), c.saved);
         EXPECT_EQ(written.targetReadOnly, !c.saved);
         if (::geteuid() == 0 || c.saved) {
             EXPECT_EQ(readBytes(plan), c.saved ? QByteArray("new") : QByteArray("old"));
@@ -797,7 +819,7 @@ TEST(FileReplacement, ReplacedFileKeepsItsPermissionsAndLinksAreWrittenThrough) 
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     ASSERT_TRUE(QFile::link(target, home.file("link.txt")));
 
-    ASSERT_TRUE(replaceFile(home.file("link.txt"), {"new"}, BackupOldFile::No).ok);
+    ASSERT_TRUE(replaceFile(home.file("link.txt"), {"new"}, BackupOldFile::No).ok());
     EXPECT_TRUE(QFileInfo(home.file("link.txt")).isSymLink());
     EXPECT_EQ(readBytes(target), QByteArray("new"));
     struct stat info {};

@@ -192,7 +192,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     DocumentFileContent content;
     bool cancelled = false;
     const bool finished = runner.run([&](WorkProgress& progress) {
-        TextFileLines file(path, kMaxDocumentBytes);
+        TextFileLines file(settings.readFrom.isEmpty() ? path : settings.readFrom, kMaxDocumentBytes);
         if (!file.ok()) {
             readError = file.error();
             return;

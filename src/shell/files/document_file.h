@@ -19,6 +19,9 @@ struct DocumentOpenSettings {
     QString programFolder;
     QString plansFolder = QStringLiteral("Планы ВРД");  // under the program folder
     QString documentExtension = QStringLiteral("VRD");
+    // The file whose content is read, where it is not the plan's own file
+    // (the whole content of a plan whose save was cut short); "" for the plan's.
+    QString readFrom;
 };
 
 struct DocumentOpenResult {

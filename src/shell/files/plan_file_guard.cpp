@@ -114,6 +114,11 @@ void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& ta
                      MessageButtons::Ok, MessageIcon::Exclamation, 1});
 }
 
+void PlanFileGuard::openReadOnly() {
+    m_opening.drop();
+    m_pendingMode = OpenMode::ReadOnly;
+}
+
 void PlanFileGuard::openingFailed() {
     m_opening.drop();
     if (!SamePlanFile(m_toldUnlocked, m_path)) m_toldUnlocked.clear();

@@ -31,6 +31,10 @@ public:
     // editor holds it, or, for a plan that cannot be saved where it lies,
     // makes the open read-only. False when the user chose not to open it.
     bool beforeOpening(const QString& path, Prompts& prompts);
+    // The plan beforeOpening allowed is to open read-only all the same (the
+    // user may not finish its save that was cut short): its lock, if one was
+    // taken for it, is given back.
+    void openReadOnly();
     // The read that beforeOpening allowed failed or was cancelled: the lock
     // taken for it is given back.
     void openingFailed();
