@@ -46,6 +46,8 @@ FileReplacement RewriteInPlace(const QByteArray& file, const QByteArrayList& blo
     struct stat info {};
     if (::stat(file.constData(), &info) != 0) return failedReplacement(errno);
     const QByteArray folder = FolderOfPath(file);
+    // Held until the record is gone: a look for rewrites cut short meanwhile takes this one for one under way.
+    const RewriteFileLock underWay(file, RewriteFileLock::Kind::Rewriting);
 
     // The record's head, under a stem no file of the folder has. It takes the
     // file's permissions, so that whoever may write the file may also mark
@@ -55,7 +57,7 @@ FileReplacement RewriteInPlace(const QByteArray& file, const QByteArrayList& blo
     QByteArray stem;
     if (const int error = MakeTemporaryIn(folder, stem,
                                           [&](const QByteArray& name) {
-                                              files = RewriteFiles::ofStem(name);
+                                              files = RewriteFiles::of(name, FileIdentity::of(info));
                                               return calls.createNew(files.record, 0600, record);
                                           });
         error != 0)

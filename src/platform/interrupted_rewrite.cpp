@@ -61,6 +61,8 @@ std::optional<FoundRecord> readRecord(const RewriteFiles& files) {
         }
         text.truncate(length);
         found.record = ParseRewriteRecord(text);
+        // A record that names another file than its name does is no record of a rewrite.
+        if (found.record && !(found.record->plan == files.plan)) found.record.reset();
     }
     ::close(descriptor);
     return found;
@@ -81,15 +83,33 @@ QList<FoundRecord> recordsIn(const QByteArray& folder) {
     return records;
 }
 
-// Whether the editor that wrote the record still runs, and so may be in the
-// middle of its rewrite. This very process rewrites nothing while it looks:
-// a record of its own is left over from a rewrite that failed.
-bool rewriterRuns(const RewriteRecord& record, const struct stat& info) {
-    if (record.host != QSysInfo::machineHostName()) return secondsSinceChange(info) < kOtherComputerSeconds;
+// Whether the editor that wrote the record may still run, where the lock of
+// the file it rewrites cannot tell: a process of this computer that runs
+// (this very process rewrites nothing while it looks), another computer's
+// while its record changed lately, and a record whose head is not whole yet
+// while it is new.
+bool rewriterMayRun(const FoundRecord& found) {
+    if (!found.record) return secondsSinceChange(found.info) < kBeginningSeconds;
+    const RewriteRecord& record = *found.record;
+    if (record.host != QSysInfo::machineHostName()) return secondsSinceChange(found.info) < kOtherComputerSeconds;
     const ProcessInfo process = ProcessOfThisComputer(record.pid);
     if (!process.running) return false;
     const bool sameProcess = !record.startTicks || !process.startTicks || *record.startTicks == *process.startTicks;
     return sameProcess && record.pid != qint64(::getpid());
+}
+
+// The answer for a rewrite of the file under way.
+InterruptedRewrite underWay(const FoundRecord& found) {
+    InterruptedRewrite result;
+    result.outcome = InterruptedRewrite::Outcome::UnderWay;
+    if (found.record) {
+        result.user = found.record->user;
+        result.host = found.record->host;
+        result.at = found.record->at;
+    } else {
+        result.user = UserNameOf(found.info.st_uid);
+    }
+    return result;
 }
 
 bool holdsWhole(const QByteArray& file, const RewriteRecord::Content& content, const FileCalls& calls) {
@@ -218,35 +238,34 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
     if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
     const FileIdentity plan = FileIdentity::of(info);
     const uid_t me = ::geteuid();
+    // Held while the file's records are read and finished: a rewrite of the file under way holds it too.
+    const RewriteFileLock looking(file, RewriteFileLock::Kind::Looking);
     for (const FoundRecord& found : recordsIn(FolderOfPath(file))) {
         const bool mine = found.info.st_uid == me;
-        if (!found.record) {
-            // A head not yet whole: being begun, or left so by a rewrite that never touched its file.
-            if (mine && secondsSinceChange(found.info) >= kBeginningSeconds) removeAll(found.files, calls);
+        const bool thisFile = found.files.plan == plan;
+        // A record marked done was finished by a look that held the file's lock: its rewrite is over.
+        const bool done = found.record && found.record->done;
+        const bool ended = done || (thisFile && looking.state() != RewriteFileLock::State::Unavailable
+                                        ? looking.state() == RewriteFileLock::State::Held
+                                        : !rewriterMayRun(found));
+        if (!ended) {
+            if (thisFile) result = underWay(found);
             continue;
         }
-        const RewriteRecord& record = *found.record;
-        const bool thisFile = record.plan == plan;
-        if (rewriterRuns(record, found.info)) {
-            if (thisFile && record.ready() && !record.done) {
-                result.outcome = InterruptedRewrite::Outcome::UnderWay;
-                result.user = record.user;
-                result.host = record.host;
-                result.at = record.at;
-            }
-            continue;
-        }
-        if (!record.ready() || record.done) {
-            // Nothing left to finish: the user's own files go; another's are emptied where this file's.
+        const std::optional<RewriteRecord>& record = found.record;
+        if (!record || !record->ready() || done) {
+            // Nothing to finish: the rewrite never touched its file, or was finished by another user. The
+            // user's own files go; another's, where this file's, are emptied.
             if (mine) {
                 removeAll(found.files, calls);
-            } else if (thisFile && !record.ready()) {
+            } else if (thisFile && !done) {
                 empty(found.files.newContent, calls);
                 empty(found.files.oldContent, calls);
             }
             continue;
         }
-        if (thisFile) result = finish(file, found, calls);
+        if (!thisFile) continue;
+        result = finish(file, found, calls);
         if (result.outcome == InterruptedRewrite::Outcome::Damaged ||
             result.outcome == InterruptedRewrite::Outcome::ReadOnly)
             break;

@@ -3,6 +3,11 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace veredan {
 
 namespace {
@@ -99,15 +104,39 @@ std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text) {
     return record;
 }
 
-RewriteFiles RewriteFiles::ofStem(const QByteArray& stem) {
-    return {stem + kRecordSuffix, stem + kNewSuffix, stem + kOldSuffix};
+RewriteFiles RewriteFiles::of(const QByteArray& stem, const FileIdentity& plan) {
+    const QByteArray record = stem + '.' + QByteArray::number(quint64(plan.device), 16) + '-' +
+                              QByteArray::number(quint64(plan.inode), 16) + kRecordSuffix;
+    return {record, stem + kNewSuffix, stem + kOldSuffix, plan};
 }
 
 std::optional<RewriteFiles> RewriteFiles::ofRecord(const QByteArray& recordPath) {
-    static const QRegularExpression recordName(QStringLiteral("^\\.~vrd[A-Za-z0-9]{10}\\.rewrite$"));
-    const QByteArray name = recordPath.mid(recordPath.lastIndexOf('/') + 1);
-    if (!recordName.match(QString::fromLatin1(name)).hasMatch()) return std::nullopt;
-    return ofStem(recordPath.left(recordPath.size() - qsizetype(sizeof kRecordSuffix) + 1));
+    static const QRegularExpression recordName(
+        QStringLiteral("^(\\.~vrd[A-Za-z0-9]{10})\\.([0-9a-f]{1,16})-([0-9a-f]{1,16})\\.rewrite$"));
+    const qsizetype slash = recordPath.lastIndexOf('/');
+    const QRegularExpressionMatch match = recordName.match(QString::fromLatin1(recordPath.mid(slash + 1)));
+    if (!match.hasMatch()) return std::nullopt;
+    bool deviceRead = false;
+    bool inodeRead = false;
+    const FileIdentity plan{dev_t(match.captured(2).toULongLong(&deviceRead, 16)),
+                            ino_t(match.captured(3).toULongLong(&inodeRead, 16))};
+    if (!deviceRead || !inodeRead) return std::nullopt;
+    return of(recordPath.left(slash + 1) + match.captured(1).toLatin1(), plan);
+}
+
+RewriteFileLock::RewriteFileLock(const QByteArray& file, Kind kind) {
+    m_descriptor = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_descriptor < 0) return;
+    const int operation = kind == Kind::Rewriting ? LOCK_SH : LOCK_EX | LOCK_NB;
+    int locked = 0;
+    while ((locked = ::flock(m_descriptor, operation)) != 0 && errno == EINTR) {
+    }
+    if (locked == 0) m_state = State::Held;
+    else if (errno == EWOULDBLOCK) m_state = State::Busy;
+}
+
+RewriteFileLock::~RewriteFileLock() {
+    if (m_descriptor >= 0) ::close(m_descriptor);
 }
 
 }  // namespace veredan

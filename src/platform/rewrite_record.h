@@ -13,7 +13,7 @@ namespace veredan {
 // The record a rewrite in place leaves beside the file it rewrites, so that
 // a rewrite cut short (a crash, a kill, a power loss) is found and finished
 // at the file's next open or save. Its three files share one stem, a
-// temporary name (see TemporaryNameIn): "<stem>.rewrite" (the record),
+// temporary name (see TemporaryNameIn): the record (see RewriteFiles),
 // "<stem>.new" (the new content, whole and synced) and "<stem>.old" (a copy
 // of the old content, whole and synced).
 //
@@ -67,15 +67,48 @@ inline constexpr char kRewriteRecordDoneLine[] = "done\n";
 // A ready part that is incomplete or damaged leaves the record not ready.
 std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text);
 
-// The names of a rewrite's files, from the stem (a temporary name with its folder).
+// The names of a rewrite's files, from the stem (a temporary name with its
+// folder) and the file rewritten, which the record's name carries so that
+// even a record whose head was never written tells whose it is:
+// "<stem>.<device>-<inode>.rewrite" in hexadecimal.
 struct RewriteFiles {
     QByteArray record;
     QByteArray newContent;
     QByteArray oldContent;
+    FileIdentity plan;
 
-    static RewriteFiles ofStem(const QByteArray& stem);
+    static RewriteFiles of(const QByteArray& stem, const FileIdentity& plan);
     // The files of the record at that path; none when the name is no record's.
     static std::optional<RewriteFiles> ofRecord(const QByteArray& recordPath);
+};
+
+// The flock() of the file being rewritten: a rewrite in place holds it shared
+// from before its record is begun until its record is gone; the look for
+// rewrites cut short takes it exclusively before it reads the file's records,
+// so that a rewrite under way, in whatever step, is never taken for one cut
+// short, and two looks never finish one rewrite at once. The system gives it
+// up when the process ends, however it ends.
+class RewriteFileLock {
+public:
+    enum class Kind {
+        Rewriting,  // shared, waiting while a look finishes a rewrite of the file
+        Looking,    // exclusive, not waiting: a rewrite under way holds it
+    };
+    enum class State {
+        Held,
+        Busy,        // Looking: a rewrite of the file is under way
+        Unavailable, // the file cannot be opened, or its file system keeps no such locks
+    };
+    RewriteFileLock(const QByteArray& file, Kind kind);
+    ~RewriteFileLock();
+    RewriteFileLock(const RewriteFileLock&) = delete;
+    RewriteFileLock& operator=(const RewriteFileLock&) = delete;
+
+    State state() const { return m_state; }
+
+private:
+    int m_descriptor = -1;
+    State m_state = State::Unavailable;
 };
 
 }  // namespace veredan

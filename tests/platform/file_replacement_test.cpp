@@ -25,6 +25,7 @@
 namespace veredan {
 namespace {
 
+using testing::filesIn;
 using testing::kNobody;
 using testing::readBytes;
 using testing::RunAsNobody;
@@ -82,10 +83,12 @@ public:
     mutable int rewritesFailing = 0;
     mutable QStringList log;
     mutable QList<mode_t> modesWhenWritten;
+    mutable QList<mode_t> modesCreated;  // as handed to each creation
 
     int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
         if (failing == Call::Create) return failure;
         log << "create " + name(path);
+        modesCreated << mode;
         return FileCalls::createNew(path, mode, descriptor);
     }
     int openForRewriting(const QByteArray& path, int& descriptor) const override {
@@ -173,8 +176,6 @@ ino_t inodeOf(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
-
-QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 // A plan rewritten on a disk with room for its new copy: the backup is a
 // second name for the old file where links are allowed, a copy where they are
@@ -651,16 +652,29 @@ TEST(FileReplacement, ATemporaryIsNeverWiderThanTheFileItReplaces) {
         writeBytes(plan, "old");
         ASSERT_EQ(::chmod(QFile::encodeName(plan).constData(), mode), 0);
         for (const bool linksRefused : {false, true}) {
-            SmallDisk disk;
-            disk.linksRefused = linksRefused;
-            ASSERT_TRUE(replaceFile(plan, {"new"}, BackupOldFile::Yes, disk).ok());
-            ASSERT_FALSE(disk.modesWhenWritten.isEmpty());
-            for (const mode_t written : disk.modesWhenWritten) EXPECT_EQ(written & ~mode, 0u) << std::oct << written;
-            struct stat after {};
-            ASSERT_EQ(::stat(QFile::encodeName(plan).constData(), &after), 0);
-            EXPECT_EQ(after.st_mode & 07777, mode);
+            for (const bool inPlace : {false, true}) {
+                SCOPED_TRACE(std::string(linksRefused ? "links refused" : "links allowed") +
+                             (inPlace ? ", in place" : ""));
+                SmallDisk disk;
+                disk.linksRefused = linksRefused;
+                if (inPlace) disk.renameRefusedOnto = "План.vrd";
+                ASSERT_TRUE(replaceFile(plan, {"new"}, BackupOldFile::Yes, disk).ok());
+                ASSERT_FALSE(disk.modesWhenWritten.isEmpty());
+                for (const mode_t written : disk.modesWhenWritten) EXPECT_EQ(written & ~mode, 0u) << std::oct << written;
+                // The mode asked for at the creation itself, before the file had any other.
+                ASSERT_FALSE(disk.modesCreated.isEmpty());
+                for (const mode_t created : disk.modesCreated) EXPECT_EQ(created, 0600u) << std::oct << created;
+                struct stat after {};
+                ASSERT_EQ(::stat(QFile::encodeName(plan).constData(), &after), 0);
+                EXPECT_EQ(after.st_mode & 07777, mode);
+            }
         }
     }
+    // A file that does not exist yet is created as any new file is: the umask decides.
+    testing::TempHome home;
+    SmallDisk disk;
+    ASSERT_TRUE(replaceFile(home.file("Новый.vrd"), {"new"}, BackupOldFile::Yes, disk).ok());
+    EXPECT_EQ(disk.modesCreated, QList<mode_t>{0666u});
 }
 
 // A plan whose name fits the file system saves, whatever its length: the

@@ -16,13 +16,14 @@ namespace veredan::testing {
 // as a user who is not their owner meets them.
 constexpr uid_t kNobody = 65534;
 
-// Runs the work as the user nobody, with the given groups besides its own, in
-// a child process (the rights change for good there, not in the tests) and
-// answers what the work answered. Where that cannot be done the answer is
-// "skip <why>": only root may take on another user, as the tests do in CI.
-// The child must not be forked from a program with threads of its own that
-// the work could wait on.
-inline QByteArray RunAsNobody(const std::vector<gid_t>& groups, const std::function<QByteArray()>& work) {
+// Runs the work as the given user and group, with the given groups besides,
+// in a child process (the rights change for good there, not in the tests)
+// and answers what the work answered; a child that died answers nothing.
+// Where that cannot be done the answer is "skip <why>": only root may take
+// on another user, as the tests do in CI. The child must not be forked from a
+// program with threads of its own that the work could wait on.
+inline QByteArray RunAsUser(uid_t user, gid_t group, const std::vector<gid_t>& groups,
+                            const std::function<QByteArray()>& work) {
     if (::geteuid() != 0) return "skip only root may run a process as another user";
     int channel[2];
     if (::pipe(channel) != 0) return "skip no pipe for the child's answer";
@@ -30,8 +31,8 @@ inline QByteArray RunAsNobody(const std::vector<gid_t>& groups, const std::funct
     if (child == 0) {
         ::close(channel[0]);
         const QByteArray answer =
-            ::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0
-                ? QByteArray("skip the user nobody cannot be taken on here")
+            ::setgroups(groups.size(), groups.data()) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0
+                ? QByteArray("skip another user cannot be taken on here")
                 : work();
         const ssize_t written = ::write(channel[1], answer.constData(), size_t(answer.size()));
         ::_exit(written == answer.size() ? 0 : 1);
@@ -49,6 +50,11 @@ inline QByteArray RunAsNobody(const std::vector<gid_t>& groups, const std::funct
     while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return answer;
+}
+
+// RunAsUser as the user nobody.
+inline QByteArray RunAsNobody(const std::vector<gid_t>& groups, const std::function<QByteArray()>& work) {
+    return RunAsUser(kNobody, kNobody, groups, work);
 }
 
 }  // namespace veredan::testing

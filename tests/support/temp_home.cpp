@@ -37,6 +37,8 @@ QByteArray readBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
 QString artifactPath(const QString& name) {
     const QString folder = QStringLiteral(VEREDAN_ARTIFACTS_DIR);
     QDir().mkpath(folder);

@@ -26,6 +26,8 @@ private:
 // Writes bytes to a file, creating its folder.
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
+// The names of the files in a folder, hidden ones too, sorted by name.
+QStringList filesIn(const QString& folder);
 
 // Where a test leaves pictures and files for a reviewer: <build>/artifacts/<name>.
 QString artifactPath(const QString& name);
