@@ -1,0 +1,124 @@
+// In the window: a plan whose save was cut short while it was rewritten in
+// place (a colleague's plan in a shared folder) is never shown torn. Its next
+// open finishes the save and tells the user what the plan holds; a user who
+// may not write the plan sees its whole content read-only.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLineEdit>
+#include <QSysInfo>
+
+#include "editor_fixture.h"
+#include "platform/file_replacement.h"
+#include "platform/rewrite_record.h"
+#include "platform/settings_store.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_home.h"
+
+namespace veredan::testing {
+namespace {
+
+RewriteRecord::Content contentOf(const QByteArray& bytes) {
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
+}
+
+// The plan as a save killed in the middle of its rewrite leaves it: the new
+// content's first half over the old content, the record of the save and both
+// contents beside it, from an editor that has ended.
+void tearSave(const QString& plan, const QByteArray& oldContent, const QByteArray& newContent) {
+    const qsizetype written = newContent.size() / 2;
+    writeBytes(plan, newContent.left(written) + oldContent.mid(written));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(plan).constData(), &info), 0);
+    RewriteRecord record;
+    record.plan = FileIdentity::of(info);
+    record.pid = 999999999;  // above any process number the system hands out
+    record.uid = ::geteuid();
+    record.host = QSysInfo::machineHostName();
+    record.at = QDateTime::currentDateTimeUtc();
+    record.user = QStringLiteral("petrov");
+    const QByteArray folder = QFile::encodeName(QFileInfo(plan).path());
+    const RewriteFiles files = RewriteFiles::of(folder + "/.~vrdAbCdEfGh12", record.plan);
+    writeBytes(QFile::decodeName(files.newContent), newContent);
+    writeBytes(QFile::decodeName(files.oldContent), oldContent);
+    writeBytes(QFile::decodeName(files.record),
+               RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(newContent), contentOf(oldContent)));
+}
+
+QString numberShown(const Editor& editor) {
+    const auto* field = qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ТЛНомер")));
+    return field ? field->text() : QString();
+}
+
+struct SavedTwice {
+    QByteArray older;
+    QByteArray newer;  // with the number "12"
+};
+
+// Two saves of one plan, the second with the title sheet's number set.
+SavedTwice saveTwice(const AppContext& context, const QString& plan) {
+    Editor editor(context);
+    editor.activate();
+    SavedTwice saved;
+    if (!editor.saveAndClose()) return saved;
+    saved.older = readBytes(plan);
+    Editor again(context);
+    again.activate();
+    Editor::type(again.control(QStringLiteral("ТЛНомер")), QStringLiteral("12"));
+    if (!again.saveAndClose()) return saved;
+    saved.newer = readBytes(plan);
+    return saved;
+}
+
+TEST(InterruptedSaveWindow, TheNextOpenFinishesTheSaveOrShowsTheWholeContentReadOnly) {
+    for (const bool mayWrite : {true, false}) {
+        SCOPED_TRACE(mayWrite ? "the user may write the plan" : "the plan has no write bit");
+        TempHome home;
+        MemorySettingsStore settings;
+        ScriptedPrompts prompts;
+        const AppContext context{home.path(), &settings, &prompts};
+        const QString plan = home.file(QStringLiteral("Планы ВРД/План 1.vrd"));
+        const SavedTwice saved = saveTwice(context, plan);
+        ASSERT_FALSE(saved.newer.isEmpty());
+        ASSERT_NE(saved.older, saved.newer);
+        QFile::remove(home.file(QStringLiteral("Планы ВРД/План 1_bak.vrd")));
+        tearSave(plan, saved.older, saved.newer);
+        if (!mayWrite) {
+            ASSERT_EQ(::chmod(QFile::encodeName(plan).constData(), 0444), 0);
+        }
+        const QByteArray torn = readBytes(plan);
+        prompts = ScriptedPrompts();
+        prompts.then(Answer::Ok);
+
+        Editor editor(context);
+        editor.activate();
+
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        const QString told = prompts.messages().front().text;
+        EXPECT_TRUE(told.contains(QStringLiteral("Запись плана"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("petrov"))) << told.toStdString();
+        EXPECT_EQ(numberShown(editor), QStringLiteral("12"));
+        EXPECT_EQ(editor.planName(), QStringLiteral("План 1"));
+        const QStringList left = filesIn(home.file(QStringLiteral("Планы ВРД")));
+        if (mayWrite) {
+            EXPECT_TRUE(told.contains(QStringLiteral("Запись завершена"))) << told.toStdString();
+            EXPECT_EQ(readBytes(plan), saved.newer);
+            EXPECT_EQ(readBytes(home.file(QStringLiteral("Планы ВРД/План 1_bak.vrd"))), saved.older);
+            EXPECT_FALSE(editor.title().contains(QStringLiteral("только для чтения")));
+            EXPECT_EQ(left.filter(QStringLiteral(".~vrd")), QStringList()) << left.join(", ").toStdString();
+        } else {
+            EXPECT_TRUE(told.contains(QStringLiteral("только для чтения"))) << told.toStdString();
+            EXPECT_TRUE(editor.title().contains(QStringLiteral("только для чтения")));
+            EXPECT_EQ(readBytes(plan), torn) << "a plan the user may not write is not changed";
+        }
+        editor.window->setModified(false);
+    }
+}
+
+}  // namespace
+}  // namespace veredan::testing
