@@ -120,5 +120,38 @@ TEST(InterruptedSaveWindow, TheNextOpenFinishesTheSaveOrShowsTheWholeContentRead
     }
 }
 
+// A save of the plan open in the window finds the plan torn behind its back
+// by a save of another editor that was cut short: it finishes that save
+// first and tells the user, then asks before replacing a plan changed on
+// disk. The backup it makes is the finished plan, never the torn one.
+TEST(InterruptedSaveWindow, ASaveFinishesTheSaveCutShortBeforeItAndNeverBacksUpATornPlan) {
+    TempHome home;
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    const AppContext context{home.path(), &settings, &prompts};
+    const QString plan = home.file(QStringLiteral("Планы ВРД/План 1.vrd"));
+    const SavedTwice saved = saveTwice(context, plan);
+    ASSERT_FALSE(saved.newer.isEmpty());
+    Editor editor(context);
+    editor.activate();
+    ASSERT_EQ(numberShown(editor), QStringLiteral("12"));
+    Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("13"));
+    tearSave(plan, saved.older, saved.newer);
+
+    prompts.then(Answer::Ok).then(Answer::Yes);
+    editor.hotKey(Qt::Key_S);
+
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("Запись завершена")))
+        << prompts.messages()[0].text.toStdString();
+    EXPECT_TRUE(prompts.messages()[1].text.contains(QStringLiteral("изменен на диске")))
+        << prompts.messages()[1].text.toStdString();
+    EXPECT_FALSE(editor.window->isModified());
+    EXPECT_EQ(readBytes(home.file(QStringLiteral("Планы ВРД/План 1_bak.vrd"))), saved.newer);
+    EXPECT_TRUE(readBytes(plan).contains("13"));
+    const QStringList left = filesIn(home.file(QStringLiteral("Планы ВРД")));
+    EXPECT_EQ(left.filter(QStringLiteral(".~vrd")), QStringList()) << left.join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace veredan::testing
