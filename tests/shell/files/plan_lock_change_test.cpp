@@ -98,7 +98,7 @@ TEST(PlanLockChange, ALockSlippedInAfterTheReadStaysInPlace) {
         }});
         c.change(*changing, office.plan);
         EXPECT_TRUE(slippedIn) << c.what;
-        EXPECT_EQ(readBytes(PlanLockPath(office.plan)), slipped) << c.what;
+        EXPECT_EQ(readBytes(PlanLockPath(office.plan)).toStdString(), slipped.toStdString()) << c.what;
         changing->setHooks({});
     }
 }
