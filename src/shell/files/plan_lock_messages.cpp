@@ -54,10 +54,10 @@ QString PlanLockFailureText(const QString& path, const PlanLock::Taking& taking)
             .arg(lock, taking.leftBy ? QStringLiteral(" (") + PlanLockOwnerText(*taking.leftBy) + QLatin1Char(')') : QString(),
                  whoMayRemove(taking));
     case PlanLock::Failure::HolderKept:
-        return QStringLiteral("файл блокировки %1%2 нельзя заменить: папка не дает ни заменить, ни переписать "
-                              "его. Удалить его может только %3.")
-            .arg(lock, taking.leftBy ? QStringLiteral(" (открыт для правки: ") + PlanLockOwnerText(*taking.leftBy) + QLatin1Char(')')
-                                     : QString(),
+        return QStringLiteral("файл блокировки %1 окна, которое держит план%2, нельзя заменить: папка не дает ни "
+                              "заменить, ни переписать его. Удалить его может только %3.")
+            .arg(lock,
+                 taking.leftBy ? QStringLiteral(" (") + PlanLockOwnerText(*taking.leftBy) + QLatin1Char(')') : QString(),
                  whoMayRemove(taking));
     case PlanLock::Failure::Unreadable:
         return QStringLiteral("файл блокировки %1 нельзя прочесть, он принадлежит пользователю %2, поэтому и "

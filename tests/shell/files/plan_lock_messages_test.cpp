@@ -54,7 +54,7 @@ TEST(PlanLockMessages, EachFailureIsToldInTheLocksOwnWords) {
          {"от окна программы, которое уже завершилось. ", "пользователь ivanov (владелец файла)"}},
         {"a live editor's lock the folder keeps from being taken over",
          holderKept,
-         {"нельзя заменить", "открыт для правки: ivanov на компьютере plan-pc (процесс 4242)",
+         {"окна, которое держит план (ivanov на компьютере plan-pc (процесс 4242) с 14.12.2026 09:15), нельзя заменить",
           "пользователь ivanov (владелец файла) или office (владелец папки)"}},
         {"a lock that cannot be read, not taken over",
          {false, unreadable, PlanLock::Failure::Unreadable},
