@@ -182,8 +182,8 @@ TEST(PlanLockUsers, ALeftOverLockTheFolderKeepsIsToldAlikeToEveryEditor) {
     QByteArrayList told;
     for (const uid_t colleague : kColleagues) told.append(openAs(colleague, office.plan(), {Answer::Ok}));
     const QString text = QString::fromUtf8(told[0]);
-    const PlanLockOwner leftBy = *ParsePlanLockText(before);
-    EXPECT_TRUE(text.contains(QStringLiteral("(sidorov на компьютере %1 (процесс %2) с ").arg(leftBy.host).arg(leftBy.pid)))
+    const PlanLockOwner namedByLock = *ParsePlanLockText(before);
+    EXPECT_TRUE(text.contains(QStringLiteral("(sidorov на компьютере %1 (процесс %2) с ").arg(namedByLock.host).arg(namedByLock.pid)))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("удалить его может только пользователь %1 (владелец файла) или %2 "
                                              "(владелец папки)")

@@ -289,7 +289,8 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
                     continue;
                 }
                 // The folder keeps it: rewritten in place naming us, where this user may write it.
-                const Change rewritten = plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
+                const Change rewritten =
+                    plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
                 if (rewritten.result == Change::Done) return {true};
                 if (rewritten.refused()) return keptByFolder(Failure::LeftOverKept, name, found, rewritten.error);
                 if (rewritten.result == Change::Failed) return notTaken(rewritten.error);
@@ -346,7 +347,9 @@ PlanLock::Taking PlanLock::takeOver(const QString& planPath) {
         if (error != EPERM && error != EACCES) return notTaken(error);
         // The folder keeps the holder's file: rewritten in place, where this user may write it.
         const Change change = plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
-        if (change.result == Change::NotTheOneSeen) return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
+        // Changed meanwhile by an editor that takes no guard: held by whoever it names now.
+        if (change.result == Change::NotTheOneSeen)
+            return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
         if (change.refused()) return keptByFolder(Failure::HolderKept, name, found, change.error);
         if (change.result == Change::Failed) return notTaken(change.error);
     }

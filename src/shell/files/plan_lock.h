@@ -146,7 +146,7 @@ public:
         None,
         Held,          // another editor holds it (see holder)
         Unreadable,    // a lock this user may not read holds it (holder names the file's owner)
-        LeftOverKept,  // left over (see leftBy), and the folder keeps it from being removed or rewritten
+        LeftOverKept,  // left over (see namedByLock), and the folder keeps it from being removed or rewritten
         HolderKept,    // a take-over: the folder keeps the holder's lock from being replaced or rewritten
         Busy,          // another editor changed a lock of the folder all the while this one waited
         NameInUse,     // a folder stands under the lock's name
@@ -160,7 +160,7 @@ public:
         Failure failure = Failure::None;
         int error = 0;  // the system's error number of CannotWrite; 0 when it told none
         // LeftOverKept, HolderKept: the editor the lock names (none when it names nobody).
-        std::optional<PlanLockOwner> leftBy = std::nullopt;
+        std::optional<PlanLockOwner> namedByLock = std::nullopt;
         // LeftOverKept, HolderKept: the lock file's owner and its folder's, who alone may remove it.
         QString fileOwner = {};
         QString folderOwner = {};

@@ -137,8 +137,10 @@ Change replaceIfStill(const QByteArray& name, const Found& seen, const QByteArra
     QByteArray side;
     if (const int error = writeSideFile(name, text, rights, write, side)) return {Change::Failed, error};
     Change change{Change::NotTheOneSeen};
-    if (stillSeen(name, seen, beforeChange))
-        change = ::rename(side.constData(), name.constData()) == 0 ? Change{Change::Done} : Change{Change::Failed, errno};
+    if (stillSeen(name, seen, beforeChange)) {
+        const bool renamed = ::rename(side.constData(), name.constData()) == 0;
+        change = renamed ? Change{Change::Done} : Change{Change::Failed, errno};
+    }
     if (change.result != Change::Done) ::unlink(side.constData());
     return change;
 }

@@ -15,6 +15,11 @@ QString whoMayRemove(const PlanLock::Taking& taking) {
     return QStringLiteral("пользователь %1 (владелец файла) или %2").arg(taking.fileOwner, folderOwner);
 }
 
+// " (ivanov на компьютере plan-pc ...)" for the editor a lock names; "" for none.
+QString namedInParentheses(const std::optional<PlanLockOwner>& owner) {
+    return owner ? QStringLiteral(" (") + PlanLockOwnerText(*owner) + QLatin1Char(')') : QString();
+}
+
 }  // namespace
 
 QString QuotedPath(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
@@ -51,14 +56,11 @@ QString PlanLockFailureText(const QString& path, const PlanLock::Taking& taking)
     case PlanLock::Failure::LeftOverKept:
         return QStringLiteral("в папке остался файл блокировки %1 от окна программы, которое уже завершилось%2. "
                               "Папка не дает ни удалить, ни переписать его: удалить его может только %3.")
-            .arg(lock, taking.leftBy ? QStringLiteral(" (") + PlanLockOwnerText(*taking.leftBy) + QLatin1Char(')') : QString(),
-                 whoMayRemove(taking));
+            .arg(lock, namedInParentheses(taking.namedByLock), whoMayRemove(taking));
     case PlanLock::Failure::HolderKept:
         return QStringLiteral("файл блокировки %1 окна, которое держит план%2, нельзя заменить: папка не дает ни "
                               "заменить, ни переписать его. Удалить его может только %3.")
-            .arg(lock,
-                 taking.leftBy ? QStringLiteral(" (") + PlanLockOwnerText(*taking.leftBy) + QLatin1Char(')') : QString(),
-                 whoMayRemove(taking));
+            .arg(lock, namedInParentheses(taking.namedByLock), whoMayRemove(taking));
     case PlanLock::Failure::Unreadable:
         return QStringLiteral("файл блокировки %1 нельзя прочесть, он принадлежит пользователю %2, поэтому и "
                               "заменить его нельзя.")

@@ -25,7 +25,7 @@ TEST(PlanLockMessages, EachFailureIsToldInTheLocksOwnWords) {
     PlanLock::Taking holderKept = leftOver;
     holderKept.failure = PlanLock::Failure::HolderKept;
     PlanLock::Taking leftByNobody = leftOver;
-    leftByNobody.leftBy = std::nullopt;
+    leftByNobody.namedByLock = std::nullopt;
     const struct {
         const char* what;
         PlanLock::Taking taking;
