@@ -11,7 +11,7 @@ namespace veredan {
 QString UserNameOf(uid_t user);
 
 // The user this process runs as: USER where set, else the system's name of
-// the effective user, else USERNAME.
+// the effective user, else USERNAME; "" where none tells.
 QString CurrentUserName();
 
 }  // namespace veredan

@@ -138,7 +138,7 @@ struct OfficeFolder {
 
 // The outcome of the look as a child process answers it: "<outcome> <readFrom>".
 QByteArray finishedAs(uid_t user, gid_t group, const QString& plan) {
-    return RunAsUser(user, group, {kOffice}, [&] {
+    return RunAsUser({user, group, {kOffice}}, [&] {
         const InterruptedRewrite found = FinishInterruptedRewrite(plan);
         return QByteArray::number(int(found.outcome)) + ' ' + QFile::encodeName(found.readFrom) + '\n' +
                InterruptedRewriteMessage(found, plan).toUtf8();
@@ -302,7 +302,7 @@ TEST(InterruptedRewrite, AUserWhoMayNotWriteThePlanIsGivenItsWholeContentToRead)
     });
     if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
     setOwner(office.plan, kColleague, kOffice, 0640);
-    const QByteArray answer = RunAsUser(4244, 4244, {kOffice}, [&] {
+    const QByteArray answer = RunAsUser({4244, 4244, {kOffice}}, [&] {
         const InterruptedRewrite found = FinishInterruptedRewrite(office.plan);
         return QByteArray::number(int(found.outcome)) + ' ' + readBytes(found.readFrom);
     });

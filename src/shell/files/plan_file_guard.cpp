@@ -11,38 +11,15 @@
 #include <utility>
 
 #include "platform/prompts.h"
-#include "platform/write_failure.h"
+#include "shell/files/plan_lock_messages.h"
 #include "shell/files/plan_path.h"
 
 namespace veredan {
 
 namespace {
 
-QString quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
-
-// "Иванов на компьютере plan-pc (процесс 4242) с 14.12.2026 09:15", the time in this computer's zone.
-QString ownerText(const PlanLockOwner& owner) {
-    if (!owner.named()) return QStringLiteral("другое окно программы открывает его в эту минуту");
-    QString text = owner.user.isEmpty() ? QStringLiteral("другой пользователь") : owner.user;
-    text += QStringLiteral(" на компьютере ") + owner.host + QStringLiteral(" (процесс %1)").arg(owner.pid);
-    if (owner.since.isValid()) {
-        text += QStringLiteral(" с ") + owner.since.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    }
-    return text;
-}
-
-// Why the lock file of a plan could not be made.
-QString lockFailureText(const PlanLock::Taking& taking) {
-    if (taking.failure == PlanLock::Failure::NameInUse) {
-        return QStringLiteral("Под именем файла блокировки уже есть папка.");
-    }
-    if (taking.failure == PlanLock::Failure::NameTooLong) {
-        return QStringLiteral("Имя плана так длинно, что имя файла блокировки не помещается в файловой системе: "
-                              "для плана с таким именем блокировку создать нельзя. Чтобы план блокировался, "
-                              "сохраните его под более коротким именем.");
-    }
-    return writeFailureReason(taking.error);
-}
+QString quoted(const QString& path) { return QuotedPath(path); }
+QString ownerText(const PlanLockOwner& owner) { return PlanLockOwnerText(owner); }
 
 // Whether the system refuses the effective user writing the path (the rights
 // of a save's open or rename as they would meet them).
@@ -98,7 +75,8 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
     case Answer::No:
         // The lock names this editor from now on: the next one is told who edits the plan.
         m_pendingMode = OpenMode::Anyway;
-        if (!m_opening.takeOver(path)) tellUnlocked(path, {}, prompts);
+        if (const PlanLock::Taking takenOver = m_opening.takeOver(path); !takenOver.taken)
+            tellUnlocked(path, takenOver, prompts);
         return true;
     default: return false;
     }
@@ -107,10 +85,10 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
 void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts) {
     if (SamePlanFile(path, m_toldUnlocked)) return;
     m_toldUnlocked = path;
-    prompts.message({QStringLiteral("План %1 не заблокирован: не удалось создать файл блокировки %2.\n%3\n\n"
+    prompts.message({QStringLiteral("План %1 не заблокирован: %2\n\n"
                                     "Другое окно, открывающее этот план, не будет предупреждено, что он уже открыт "
                                     "для правки, и изменения одного окна могут заменить изменения другого.")
-                         .arg(quoted(path), quoted(PlanLockPath(path)), lockFailureText(taking)),
+                         .arg(quoted(path), PlanLockFailureText(path, taking)),
                      MessageButtons::Ok, MessageIcon::Exclamation, 1});
 }
 
@@ -173,7 +151,8 @@ void PlanFileGuard::saved(const QString& path, Prompts& prompts) {
     const PlanLock::Taking taking = m_lock.take(path);
     if (taking.taken) return;
     if (!taking.holder) tellUnlocked(path, taking, prompts);
-    else if (!m_lock.takeOver(path)) tellUnlocked(path, {}, prompts);
+    else if (const PlanLock::Taking takenOver = m_lock.takeOver(path); !takenOver.taken)
+        tellUnlocked(path, takenOver, prompts);
 }
 
 void PlanFileGuard::releaseLock() {

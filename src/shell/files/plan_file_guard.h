@@ -12,11 +12,14 @@ class Prompts;
 // is taken before the plan is read, so of two editors opening it at once
 // the second is asked: open it read-only (it is then saved only under
 // another name), for editing anyway (the lock is taken over, so a third
-// editor is told of this one), or not at all. A plan that cannot be saved
+// editor is told of this one), or not at all. A lock the user may not read
+// is asked about alike, naming the user that owns it (it is never taken
+// over). A plan that cannot be saved
 // where it lies (the user may not write its folder or its file, or the file
 // has no write bit for anyone, root included) opens read-only without a lock
 // and without a word of one. Where no lock can be made the
-// user is told, and the plan opens for editing unlocked: a folder that takes
+// user is told why in the lock's own words (see PlanLockFailureText), and
+// the plan opens for editing unlocked: a folder that takes
 // no lock file does not keep the plan from being worked on. A read that
 // fails or is cancelled gives the lock back; the plan open before keeps its
 // own. A plan is one plan however its path is written. A save

@@ -1,9 +1,5 @@
 #include "shell/files/plan_lock.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -14,25 +10,20 @@
 #include <QThread>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
-#include <thread>
 #include <utility>
 
-#include "platform/file_identity.h"
 #include "platform/file_replacement.h"
-#include "platform/temporary_names.h"
+#include "platform/user_names.h"
+#include "shell/files/lock_change_guard.h"
+#include "shell/files/plan_lock_file.h"
 #include "shell/files/plan_path.h"
 
 namespace veredan {
 
 namespace {
 
-// A lock file is one short line; anything much longer is no lock of ours.
-constexpr qint64 kMaxLockFileBytes = 4096;
 // A lock's time is written in whole seconds and a process's start is known
 // to about a second: a process counts as started after the lock only when it
 // started this much later.
@@ -44,12 +35,9 @@ constexpr qint64 kMaxZoneOffsetSeconds = 14 * 3600;
 // Tries of taking a lock whose file changes under us (another editor takes
 // or drops it meanwhile) before the plan is left unlocked.
 constexpr int kTakeAttempts = 8;
-// A lock file without its end of line changed this recently is being
-// written by the editor that just created it (where the folder takes no
-// links it is created empty and then written): it is read again a few times
-// over a short while - the writer needs only moments - before it counts as
-// held by an editor not yet named. Older, it was left so by a crash.
-constexpr qint64 kWritingSeconds = 5;
+// A lock file being written (see plan_lock_files::Found) is read again a few
+// times over a short while - the writer needs only moments - before it
+// counts as held by an editor not yet named.
 constexpr int kWritingRereads = 10;
 constexpr int kWritingRereadPauseMs = 20;
 const QLatin1String kStartTicksKey("start=");
@@ -57,15 +45,10 @@ const QByteArray kPreviousKey("previous=");
 // The earlier holders kept in a lock stay few and short: those beyond are left out.
 constexpr qsizetype kMaxPreviousBytes = 2048;
 constexpr int kMaxHolders = 16;
-// The side file whose flock() an editor holds while it reads a lock file of
-// the folder and changes it: one short name for the whole folder, whatever
-// the plans are called. No plan's lock (".~lock.<name>#") nor temporary file
-// (".~vrd" and ten letters) is ever so named.
-constexpr char kGuardName[] = ".~vrd.lock";
-// How long an editor waits for another to finish changing a lock of the
-// folder: a change takes moments; one held longer is held by no editor.
-constexpr std::chrono::seconds kGuardWait(5);
-constexpr std::chrono::milliseconds kGuardPause(2);
+// What a lock the folder keeps from being removed holds once its holder let
+// it go: a whole line naming nobody, which every editor takes over (an empty
+// lock just changed would read as one being written).
+const QByteArray kFreeLockText("free\n");
 
 QString withoutSeparators(QString text) {
     return text.replace(QLatin1Char(','), QLatin1Char(' '))
@@ -73,183 +56,6 @@ QString withoutSeparators(QString text) {
         .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
-// Lets the editors of this program change a folder's lock files one at a
-// time, each comparing the lock it read with the one it changes: held, it is
-// the flock() of the folder's side file (kGuardName). Whoever holds it
-// removes the side file as it lets go, so that nothing is left beside the
-// plans; an editor that got the flock of a side file no longer under that
-// name tries the one there now. The side file is made read-only: an flock
-// needs no more, and any user who may read the folder can hold it.
-class LockChangeGuard {
-public:
-    explicit LockChangeGuard(const QByteArray& lockName) : m_path(FolderOfPath(lockName) + '/' + kGuardName) {
-        const auto deadline = std::chrono::steady_clock::now() + kGuardWait;
-        for (;;) {
-            int fd = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0 && errno == ENOENT) {
-                fd = ::open(m_path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0444);
-                if (fd < 0 && errno == EEXIST) continue;
-            }
-            if (fd < 0 && errno == EINTR) continue;
-            if (fd < 0) {
-                m_error = errno;
-                return;
-            }
-            struct stat opened {};
-            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-                m_error = S_ISDIR(opened.st_mode) ? EISDIR : EEXIST;
-                ::close(fd);
-                return;
-            }
-            int locked = 0;
-            while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(kGuardPause);
-            struct stat named {};
-            if (locked == 0 && ::lstat(m_path.constData(), &named) == 0 &&
-                FileIdentity::of(named) == FileIdentity::of(opened)) {
-                m_fd = fd;
-                return;
-            }
-            const int error = locked == 0 ? EWOULDBLOCK : errno;
-            ::close(fd);
-            if (std::chrono::steady_clock::now() >= deadline) {
-                m_error = error;
-                return;
-            }
-        }
-    }
-    ~LockChangeGuard() {
-        if (m_fd < 0) return;
-        ::unlink(m_path.constData());
-        ::close(m_fd);
-    }
-    LockChangeGuard(const LockChangeGuard&) = delete;
-    LockChangeGuard& operator=(const LockChangeGuard&) = delete;
-
-    // The system's error number when the guard could not be held; 0 while it is.
-    int error() const { return m_error; }
-
-private:
-    QByteArray m_path;
-    int m_fd = -1;
-    int m_error = 0;
-};
-
-struct LockFileFound {
-    bool exists = false;
-    bool folder = false;   // a folder under the lock's name: nothing can be locked
-    bool writing = false;  // a regular file whose writer has not finished it yet
-    FileIdentity identity;
-    QByteArray text;                     // what a regular file holds (its first bytes)
-    std::optional<PlanLockOwner> owner;  // none unless it is a regular file naming one
-};
-
-// The lock file as it stands, without following a link and without waiting
-// on a FIFO or device put under its name.
-LockFileFound findLockFile(const QByteArray& name) {
-    LockFileFound found;
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0) return found;
-    found.exists = true;
-    found.folder = S_ISDIR(info.st_mode);
-    found.identity = FileIdentity::of(info);
-    if (!S_ISREG(info.st_mode)) return found;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return found;
-    // What was opened may have replaced what was looked at: it counts only when it is that regular file.
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
-        QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
-        qsizetype length = 0;
-        while (length < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            length += got;
-        }
-        text.truncate(length);
-        const bool justChanged = std::llabs(qint64(std::time(nullptr)) - qint64(opened.st_mtime)) <= kWritingSeconds;
-        found.writing = !text.endsWith('\n') && justChanged;
-        if (!found.writing) found.owner = ParsePlanLockText(text);
-        found.text = std::move(text);
-    }
-    ::close(fd);
-    return found;
-}
-
-// Whether the file under the lock's name is still the one seen: it has its
-// number and its text (the system may give a removed lock's number straight
-// to the next new file, but another editor's lock names another process or
-// another time).
-bool stillSeen(const QByteArray& name, const LockFileFound& seen) {
-    const LockFileFound now = findLockFile(name);
-    return now.exists && now.identity == seen.identity && now.text == seen.text;
-}
-
-// A new file beside the lock holding text, under a temporary name (see
-// TemporaryNameIn) put into side; the system's error number when none can be
-// written (side is then empty).
-int writeSideFile(const QByteArray& lockName, const QByteArray& text, const PlanLock::FileWriter& write,
-                  QByteArray& side) {
-    return MakeTemporaryIn(FolderOfPath(lockName), side, [&](const QByteArray& name) {
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) return errno;
-        int error = write(fd, text);
-        if (::close(fd) != 0 && error == 0) error = errno;
-        if (error != 0) ::unlink(name.constData());
-        return error == EEXIST ? EIO : error;
-    });
-}
-
-enum class Creation { Created, Exists, Failed };
-struct Created {
-    Creation result = Creation::Failed;
-    int error = 0;  // the system's error number of Failed
-};
-
-// Creates the lock file holding text when no file is under its name. The
-// text is written aside and linked under the lock's name, so that no other
-// editor ever reads a half written lock; where the folder cannot hold links
-// the lock file is created exclusively and written in place.
-Created createLockFile(const QByteArray& name, const QByteArray& text, const PlanLock::FileWriter& write) {
-    QByteArray side;
-    if (writeSideFile(name, text, write, side) == 0) {
-        const int linked = ::link(side.constData(), name.constData());
-        const int linkError = errno;
-        ::unlink(side.constData());
-        if (linked == 0) return {Creation::Created};
-        if (linkError == EEXIST) return {Creation::Exists};
-        if (linkError == ENAMETOOLONG) return {Creation::Failed, linkError};
-    }
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return {errno == EEXIST ? Creation::Exists : Creation::Failed, errno};
-    int error = write(fd, text);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        ::unlink(name.constData());
-        return {Creation::Failed, error};
-    }
-    return {Creation::Created};
-}
-
-// Removes the file under the lock's name when it is still the one seen.
-// Returns the system's error number when it could not be removed (0 otherwise).
-int removeIfStill(const QByteArray& name, const LockFileFound& seen) {
-    if (!stillSeen(name, seen)) return 0;
-    return ::unlink(name.constData()) == 0 || errno == ENOENT ? 0 : errno;
-}
-
-// Puts text under the lock's name in one step when the file there is still
-// the one seen. Returns the system's error number when the text could not
-// be written: the file under the lock's name is then left as it is.
-int replaceIfStill(const QByteArray& name, const LockFileFound& seen, const QByteArray& text,
-                   const PlanLock::FileWriter& write) {
-    QByteArray side;
-    if (const int error = writeSideFile(name, text, write, side)) return error;
-    if (!stillSeen(name, seen) || ::rename(side.constData(), name.constData()) != 0) ::unlink(side.constData());
-    return 0;
-}
 
 PlanLock::Taking notTaken(int error) {
     return {false, std::nullopt,
@@ -268,7 +74,7 @@ QString isoTimeWithOffset(const QDateTime& time) {
 // whole lock text in base64 instead, itself naming those before it, and such
 // locks are read too.
 QList<QByteArray> holderLines(const QByteArray& text) {
-    const QList<QByteArray> lines = text.left(kMaxLockFileBytes).split('\n');
+    const QList<QByteArray> lines = text.left(plan_lock_files::kMaxLockFileBytes).split('\n');
     QList<QByteArray> holders{lines.constFirst()};
     for (qsizetype i = 1; i < lines.size() && holders.size() < kMaxHolders; ++i) {
         if (!lines[i].startsWith(kPreviousKey)) continue;
@@ -305,18 +111,7 @@ QByteArray lockTextOf(const QList<QByteArray>& holders) {
 
 PlanLockOwner PlanLockOwner::thisProcess() {
     PlanLockOwner owner;
-    owner.user = qEnvironmentVariable("USER");
-#if defined(Q_OS_UNIX)
-    if (owner.user.isEmpty()) {
-        // The user as the system's user database names the one this process runs as.
-        std::array<char, 4096> buffer{};
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            owner.user = QString::fromLocal8Bit(found->pw_name);
-    }
-#endif
-    if (owner.user.isEmpty()) owner.user = qEnvironmentVariable("USERNAME");
+    owner.user = CurrentUserName();
     owner.host = QSysInfo::machineHostName();
     owner.pid = QCoreApplication::applicationPid();
     owner.since = QDateTime::currentDateTime();
@@ -396,65 +191,120 @@ std::optional<PlanLockOwner> PlanLock::liveOwner(const std::optional<PlanLockOwn
 
 bool PlanLock::holds(const QString& planPath) const { return !m_plan.isEmpty() && SamePlanFile(m_plan, planPath); }
 
+namespace {
+
+using plan_lock_files::Change;
+
+// The holder of a lock this user may not read: the file's owner, nothing else known.
+PlanLockOwner unreadableLockOwner(const plan_lock_files::Found& found) {
+    PlanLockOwner owner;
+    owner.user = UserNameOf(found.fileOwner);
+    owner.unreadable = true;
+    return owner;
+}
+
+PlanLock::Taking heldByUnreadable(const plan_lock_files::Found& found) {
+    return {false, unreadableLockOwner(found), PlanLock::Failure::Unreadable};
+}
+
+// A lock the folder keeps as it is: who it names, and who alone may remove it.
+PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name, const plan_lock_files::Found& found,
+                              int error) {
+    PlanLock::Taking taking{false, std::nullopt, failure, error, found.owner};
+    taking.fileOwner = UserNameOf(found.fileOwner);
+    taking.folderOwner = plan_lock_files::folderOwner(name);
+    return taking;
+}
+
+PlanLock::Taking guardFailure(const LockChangeGuard& guard) {
+    if (guard.waitedOut()) return {false, std::nullopt, PlanLock::Failure::Busy};
+    return notTaken(guard.error());
+}
+
+}  // namespace
+
+QString PlanLockChangePath(const QString& planPath) {
+    return QFile::decodeName(LockChangeGuardPath(QFile::encodeName(PlanLockPath(planPath))));
+}
+
 std::optional<PlanLockOwner> PlanLock::heldByOther(const QString& planPath) const {
-    const LockFileFound found = findLockFile(QFile::encodeName(PlanLockPath(planPath)));
+    const plan_lock_files::Found found = plan_lock_files::find(QFile::encodeName(PlanLockPath(planPath)));
+    if (found.unreadable) return unreadableLockOwner(found);
     if (found.writing) return PlanLockOwner{};
     return liveOwner(found.owner);
 }
 
-PlanLock::Taking PlanLock::createLock(const QString& lockPath, bool held) {
+PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lockPath, bool held) {
     PlanLockOwner me = m_me;
     me.since = QDateTime::currentDateTime();
     const QByteArray text = PlanLockText(me);
     const QByteArray name = QFile::encodeName(lockPath);
+    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
     // The taking when the lock found holds the plan: none when it is left over or names nobody.
-    const auto heldBy = [&](const LockFileFound& found) -> std::optional<Taking> {
+    const auto heldBy = [&](const plan_lock_files::Found& found) -> std::optional<Taking> {
+        if (found.unreadable) return heldByUnreadable(found);
+        if (found.writing) return Taking{false, PlanLockOwner{}, Failure::Held};
         // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
-        if (found.owner && found.owner->sameProcess(m_me)) return Taking{held, held ? std::nullopt : found.owner};
-        if (std::optional<PlanLockOwner> holder = liveOwner(found.owner)) return Taking{held, std::move(holder)};
+        if (found.owner && found.owner->sameProcess(m_me)) {
+            if (held) return Taking{true};
+            return Taking{false, found.owner, Failure::Held};
+        }
+        if (std::optional<PlanLockOwner> holder = liveOwner(found.owner)) {
+            return Taking{held, std::move(holder), held ? Failure::None : Failure::Held};
+        }
         return std::nullopt;
     };
     int rereads = 0;
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
         {
-            const LockChangeGuard guard(name);
+            const LockChangeGuard guard(name, guardSettings());
             if (guard.error()) {
                 // No lock can be made or changed here, but one there still names who holds the plan.
-                const LockFileFound found = findLockFile(name);
-                if (found.writing) return {false, PlanLockOwner{}};
-                return heldBy(found).value_or(notTaken(guard.error()));
+                return heldBy(plan_lock_files::find(name)).value_or(guardFailure(guard));
             }
-            const Created created = createLockFile(name, text, m_write);
-            if (created.result == Creation::Created) return {true};
-            if (created.result == Creation::Failed) return notTaken(created.error);
-            const LockFileFound found = findLockFile(name);
+            const plan_lock_files::Created created = plan_lock_files::create(name, text, rights, m_write);
+            if (created.result == plan_lock_files::Creation::Created) return {true};
+            if (created.result == plan_lock_files::Creation::Failed) return notTaken(created.error);
+            const plan_lock_files::Found found = plan_lock_files::find(name);
             if (!found.exists) continue;  // dropped meanwhile by an editor that takes no guard
             if (found.folder) return {false, std::nullopt, Failure::NameInUse};
             if (!found.writing) {
                 if (std::optional<Taking> taking = heldBy(found)) return *taking;
-                // Left over, or naming nobody: taken over.
-                if (const int error = removeIfStill(name, found)) return notTaken(error);
+                // Left over, or naming nobody: taken over - removed, and made anew when read again.
+                const Change removed = plan_lock_files::removeIfStill(name, found, m_hooks.beforeChange);
+                if (!removed.refused()) {
+                    if (removed.result == Change::Failed) return notTaken(removed.error);
+                    continue;
+                }
+                // The folder keeps it: rewritten in place naming us, where this user may write it.
+                const Change rewritten =
+                    plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
+                if (rewritten.result == Change::Done) return {true};
+                if (rewritten.refused()) return keptByFolder(Failure::LeftOverKept, name, found, rewritten.error);
+                if (rewritten.result == Change::Failed) return notTaken(rewritten.error);
                 continue;
             }
         }
         // Being written by an editor that takes no guard: read again in a moment, the guard let go meanwhile.
-        if (++rereads > kWritingRereads) return {false, PlanLockOwner{}};
+        if (++rereads > kWritingRereads) return {false, PlanLockOwner{}, Failure::Held};
         QThread::msleep(kWritingRereadPauseMs);
         --attempt;
     }
     return {false, std::nullopt, Failure::CannotWrite};
 }
 
+LockChangeGuard::Settings PlanLock::guardSettings() const { return {m_changeWait, m_hooks.changeGuardLocked}; }
+
 PlanLock::Taking PlanLock::take(const QString& planPath) {
     if (holds(planPath)) {
         // The file may have gone with its folder: made anew where it is now.
         m_lockPath = PlanLockPath(m_plan);
-        createLock(m_lockPath, true);
+        createLock(m_plan, m_lockPath, true);
         return {true};
     }
     drop();
     const QString lockPath = PlanLockPath(planPath);
-    Taking taking = createLock(lockPath, false);
+    Taking taking = createLock(planPath, lockPath, false);
     if (taking.taken) {
         m_plan = planPath;
         m_lockPath = lockPath;
@@ -462,27 +312,38 @@ PlanLock::Taking PlanLock::take(const QString& planPath) {
     return taking;
 }
 
-bool PlanLock::takeOver(const QString& planPath) {
+PlanLock::Taking PlanLock::takeOver(const QString& planPath) {
     if (!holds(planPath)) drop();
     const QString lockPath = PlanLockPath(planPath);
     const QByteArray name = QFile::encodeName(lockPath);
-    const LockChangeGuard guard(name);
-    if (guard.error()) return false;
+    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
+    const LockChangeGuard guard(name, guardSettings());
+    if (guard.error()) return guardFailure(guard);
+    const plan_lock_files::Found found = plan_lock_files::find(name);
+    if (found.folder) return {false, std::nullopt, Failure::NameInUse};
+    if (found.unreadable) return heldByUnreadable(found);
     // The editor it is taken from gets it back when this one lets the plan go.
-    const LockFileFound found = findLockFile(name);
     PlanLockOwner me = m_me;
     me.since = QDateTime::currentDateTime();
+    const QByteArray text = PlanLockText(me, liveOwner(found.owner) ? found.text : QByteArray());
     QByteArray side;
-    if (writeSideFile(name, PlanLockText(me, liveOwner(found.owner) ? found.text : QByteArray()), m_write, side) != 0)
-        return false;
+    if (const int error = plan_lock_files::writeSideFile(name, text, rights, m_write, side)) return notTaken(error);
     // The rename replaces whatever regular file or link stands there, in one step.
     if (::rename(side.constData(), name.constData()) != 0) {
+        const int error = errno;
         ::unlink(side.constData());
-        return false;
+        if (error != EPERM && error != EACCES) return notTaken(error);
+        // The folder keeps the holder's file: rewritten in place, where this user may write it.
+        const Change change = plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
+        // Changed meanwhile by an editor that takes no guard: held by whoever it names now.
+        if (change.result == Change::NotTheOneSeen)
+            return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
+        if (change.refused()) return keptByFolder(Failure::HolderKept, name, found, change.error);
+        if (change.result == Change::Failed) return notTaken(change.error);
     }
     m_plan = planPath;
     m_lockPath = lockPath;
-    return true;
+    return {true};
 }
 
 void PlanLock::takeFrom(PlanLock& other) {
@@ -514,25 +375,36 @@ QByteArray PlanLock::withoutMe(const QByteArray& text) const {
     return holders.size() == before ? text : lockTextOf(holders);
 }
 
+PlanLock::Change PlanLock::replaceIfStill(const QByteArray& name, const plan_lock_files::Found& seen,
+                                          const QByteArray& text, const plan_lock_files::Rights& rights) const {
+    const Change replaced = plan_lock_files::replaceIfStill(name, seen, text, rights, m_write, m_hooks.beforeChange);
+    if (!replaced.refused()) return replaced;
+    return plan_lock_files::rewriteIfStill(name, seen, text, m_write, m_hooks.beforeChange);
+}
+
 void PlanLock::drop() {
     if (m_plan.isEmpty()) return;
+    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(m_plan)));
     const QByteArray name = QFile::encodeName(std::exchange(m_lockPath, QString()));
     m_plan.clear();
     // Without the guard the lock is left as it is: once this editor has ended, the next takes it over.
-    const LockChangeGuard guard(name);
+    const LockChangeGuard guard(name, guardSettings());
     if (guard.error()) return;
-    const LockFileFound found = findLockFile(name);
+    const plan_lock_files::Found found = plan_lock_files::find(name);
     if (!found.owner) return;
     if (!found.owner->sameProcess(m_me)) {
         // Another editor took the lock over meanwhile: it stays theirs, without us to give it back to - or,
         // where that cannot be written, exactly as it is.
         const QByteArray without = withoutMe(found.text);
-        if (without != found.text) replaceIfStill(name, found, without, m_write);
+        if (without != found.text) replaceIfStill(name, found, without, rights);
         return;
     }
-    // Ours: given back to the editor it was taken from, else (or where that cannot be written) removed.
+    // Ours: given back to the editor it was taken from, else (or where that cannot be written) removed - or,
+    // where the folder keeps it, left naming nobody.
     const QByteArray handedBack = handedBackText(found.text);
-    if (handedBack.isEmpty() || replaceIfStill(name, found, handedBack, m_write) != 0) removeIfStill(name, found);
+    if (!handedBack.isEmpty() && replaceIfStill(name, found, handedBack, rights).result != Change::Failed) return;
+    if (plan_lock_files::removeIfStill(name, found, m_hooks.beforeChange).refused())
+        plan_lock_files::rewriteIfStill(name, found, kFreeLockText, m_write, m_hooks.beforeChange);
 }
 
 PlanFileStamp PlanFileStamp::of(const QString& path) {

@@ -4,12 +4,20 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 #include "platform/process_info.h"
+#include "shell/files/lock_change_guard.h"
 
 namespace veredan {
+
+namespace plan_lock_files {
+struct Change;
+struct Found;
+struct Rights;
+}  // namespace plan_lock_files
 
 // Who holds a plan open for editing: written into the lock file beside the
 // plan, so that another editor can name them.
@@ -23,6 +31,9 @@ struct PlanLockOwner {
     // start (see ProcessInfo): tells the holder from a later process given
     // its number, whatever the wall clock does; none when not known.
     std::optional<qint64> startTicks = std::nullopt;
+    // The lock file could not be read (this user has no right to): user is
+    // the user owning the file as the system names them, nothing else is known.
+    bool unreadable = false;
 
     // This process, as of now.
     static PlanLockOwner thisProcess();
@@ -34,9 +45,13 @@ struct PlanLockOwner {
         return pid == other.pid && host == other.host && startTicks == other.startTicks;
     }
     // False for the editor of a lock file still being written, which names
-    // no one yet.
+    // no one yet, and for the holder of a lock that cannot be read.
     bool named() const { return pid > 0; }
 };
+
+// The side file beside the plan's lock whose flock() the editor changing a
+// lock of that folder holds (see LockChangeGuard).
+QString PlanLockChangePath(const QString& planPath);
 
 // The lock file of a plan, beside the plan's real file (links resolved, see
 // RealPlanPath) as office suites keep theirs: "dir/План 1.vrd" has
@@ -92,8 +107,17 @@ bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const Pr
 // still runs is given back to it instead. Where the lock file cannot be made
 // the plan stays unlocked and the taking says why.
 //
+// The lock file is readable by every user and writable by those who may
+// write the plan (the plan's group and other write bits), whatever the umask.
+// A lock the folder keeps from being removed or replaced (a folder with the
+// sticky bit keeps each user's files from the others) is rewritten in place
+// instead: taken over when left over, and given back at drop in a form every
+// editor reads as free (a whole line naming nobody). A lock that this user
+// may not read names an unknown holder (the file's owner): it holds, and is
+// never removed nor replaced.
+//
 // Editors of this program change a lock file one at a time (see
-// LockChangeGuard in the source), each comparing the file under the lock's
+// LockChangeGuard), each comparing the file under the lock's
 // name with the one it read at the moment of the change: a lock is removed
 // or replaced only while it is the very one read, so that of any number of
 // editors taking a plan with a left-over lock exactly one holds it. Where the
@@ -117,21 +141,43 @@ public:
     // when the plan is free, left over or ours.
     std::optional<PlanLockOwner> heldByOther(const QString& planPath) const;
 
-    // Why no lock file could be made.
+    // Why the lock was not taken.
     enum class Failure {
         None,
-        NameInUse,  // a folder stands under the lock's name
-        CannotWrite,  // the folder takes no new file (see error)
-        NameTooLong,  // the lock's name is longer than the file system allows
+        Held,          // another editor holds it (see holder)
+        Unreadable,    // a lock this user may not read holds it (holder names the file's owner)
+        LeftOverKept,  // left over (see namedByLock), and the folder keeps it from being removed or rewritten
+        HolderKept,    // a take-over: the folder keeps the holder's lock from being replaced or rewritten
+        Busy,          // another editor changed a lock of the folder all the while this one waited
+        NameInUse,     // a folder stands under the lock's name
+        CannotWrite,   // the folder takes no new file (see error)
+        NameTooLong,   // the lock's name is longer than the file system allows
     };
     struct Taking {
         bool taken = false;
-        // The editor that holds the lock, when that kept it from being taken.
+        // The editor that holds the lock, when that kept it from being taken (Held, Unreadable).
         std::optional<PlanLockOwner> holder = std::nullopt;
-        // Neither taken nor held: why.
         Failure failure = Failure::None;
         int error = 0;  // the system's error number of CannotWrite; 0 when it told none
+        // LeftOverKept, HolderKept: the editor the lock names (none when it names nobody).
+        std::optional<PlanLockOwner> namedByLock = std::nullopt;
+        // LeftOverKept, HolderKept: the lock file's owner and its folder's, who alone may remove it.
+        QString fileOwner = {};
+        QString folderOwner = {};
     };
+    // Calls made where races meet, for tests to slip another editor's change
+    // in; none by default.
+    struct Hooks {
+        // Between reading the lock file again and comparing it with the one
+        // read before changing it (removal, replacement, rewrite in place).
+        std::function<void()> beforeChange = nullptr;
+        // Between taking the flock of the folder's side file and checking it
+        // still stands under its name.
+        std::function<void()> changeGuardLocked = nullptr;
+    };
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // How long to wait for another editor that changes a lock of the folder: 5 s unless set.
+    void setChangeWait(std::chrono::milliseconds wait) { m_changeWait = wait; }
     // Takes the lock of the plan, dropping the one held before. Taking the
     // plan held again keeps its lock, and makes its lock file anew when it
     // went (its folder was removed and made again); a lock another editor
@@ -140,8 +186,8 @@ public:
     // Takes the lock of the plan over from whoever holds it: the lock file
     // names us from now on, so the next editor is told of us. The editor it
     // is taken from gets it back when this one drops it, if it still holds
-    // the plan then. False when it cannot be written.
-    bool takeOver(const QString& planPath);
+    // the plan then. A lock this user cannot read is never taken over.
+    Taking takeOver(const QString& planPath);
     // Holds the lock the other held, dropping its own: the other holds none.
     void takeFrom(PlanLock& other);
 
@@ -159,7 +205,7 @@ public:
 
 private:
     // Makes the lock file naming us, unless another editor holds it.
-    Taking createLock(const QString& lockPath, bool held);
+    Taking createLock(const QString& planPath, const QString& lockPath, bool held);
     // The owner the lock file names, when it names another that holds it.
     std::optional<PlanLockOwner> liveOwner(const std::optional<PlanLockOwner>& named) const;
     // The lock text that stands after us: the nearest editor we took the lock
@@ -167,10 +213,18 @@ private:
     QByteArray handedBackText(const QByteArray& text) const;
     // The lock text with us struck out of those it was taken over from.
     QByteArray withoutMe(const QByteArray& text) const;
+    LockChangeGuard::Settings guardSettings() const;
+    using Change = plan_lock_files::Change;
+    // Puts text under the lock's name while it is the one seen: replaced, or
+    // where the folder keeps it, rewritten in place.
+    Change replaceIfStill(const QByteArray& name, const plan_lock_files::Found& seen, const QByteArray& text,
+                          const plan_lock_files::Rights& rights) const;
 
     PlanLockOwner m_me;
     ProcessProbe m_probe;
     FileWriter m_write;
+    Hooks m_hooks;
+    std::chrono::milliseconds m_changeWait{std::chrono::seconds(5)};
     QString m_plan;
     QString m_lockPath;
 };

@@ -303,7 +303,7 @@ TEST(PlanLockFile, ALeftOverLockIsTakenOverAnotherMachinesOnlyWhenAskedTo) {
     EXPECT_FALSE(refused.taken);
     ASSERT_TRUE(refused.holder);
     EXPECT_EQ(refused.holder->host, "other-pc");
-    ASSERT_TRUE(editors.second.takeOver(plan));
+    ASSERT_TRUE(editors.second.takeOver(plan).taken);
     EXPECT_EQ(editors.second.heldPlan(), plan);
     EXPECT_EQ(lockOwner(plan)->user, "petrov");
     // The next editor is told of the one that took it over.
@@ -428,8 +428,8 @@ TEST(PlanLockFile, WhatIsNoRegularFileUnderTheLocksNameNamesNobody) {
         const PlanLock::Taking taking = editors.second.take(plan);
         EXPECT_FALSE(taking.taken) << pid;
         EXPECT_EQ(taking.holder ? taking.holder->pid : 0, pid == 100 ? 100 : 0) << pid;
-        EXPECT_EQ(taking.failure, pid == 100 ? PlanLock::Failure::None : PlanLock::Failure::CannotWrite) << pid;
-        EXPECT_FALSE(editors.second.takeOver(plan)) << pid;
+        EXPECT_EQ(taking.failure, pid == 100 ? PlanLock::Failure::Held : PlanLock::Failure::CannotWrite) << pid;
+        EXPECT_FALSE(editors.second.takeOver(plan).taken) << pid;
         EXPECT_EQ(readBytes(PlanLockPath(plan)), lock) << pid;
     }
     ASSERT_TRUE(QDir(dir.path()).rmdir(".~vrd.lock"));
@@ -486,7 +486,7 @@ TEST(PlanLockFile, AFolderThatCannotHoldTheLockLeavesThePlanUnlocked) {
     EXPECT_FALSE(taking.holder);
     EXPECT_EQ(taking.failure, PlanLock::Failure::CannotWrite);
     EXPECT_EQ(taking.error, ENOENT);
-    EXPECT_FALSE(editors.first.takeOver("/nonexistent-folder/План 1.vrd"));
+    EXPECT_FALSE(editors.first.takeOver("/nonexistent-folder/План 1.vrd").taken);
     EXPECT_EQ(editors.first.heldPlan(), QString());
 }
 
@@ -585,7 +585,7 @@ TEST(PlanLockFile, TakingTheHeldPlanAgainMakesItsLockAnewWhenItWentWithItsFolder
     EXPECT_FALSE(editors.second.take(plan).taken);
 
     // A lock another editor took over meanwhile stays theirs.
-    ASSERT_TRUE(editors.second.takeOver(plan));
+    ASSERT_TRUE(editors.second.takeOver(plan).taken);
     EXPECT_TRUE(editors.first.take(plan).taken);
     EXPECT_EQ(lockOwner(plan)->pid, 200);
 }
@@ -621,11 +621,11 @@ TEST(PlanLockFile, ALockTakenOverIsGivenBackToTheEditorStillEditing) {
         ASSERT_TRUE(editors[100]->take(plan).taken);
         const QByteArray firstText = readBytes(PlanLockPath(plan));
         ASSERT_FALSE(editors[200]->take(plan).taken);
-        ASSERT_TRUE(editors[200]->takeOver(plan));
+        ASSERT_TRUE(editors[200]->takeOver(plan).taken);
         const QByteArray secondText = readBytes(PlanLockPath(plan));
         EXPECT_EQ(PreviousPlanLockText(secondText), firstText) << c.what;
         if (c.thirdTakesOver) {
-            ASSERT_TRUE(editors[300]->takeOver(plan));
+            ASSERT_TRUE(editors[300]->takeOver(plan).taken);
         }
         EXPECT_EQ(lockOwner(plan)->pid, c.thirdTakesOver ? 300 : 200) << c.what;
         if (c.ends) processes.end(c.ends);
@@ -729,7 +729,7 @@ TEST(PlanLockFile, APlanOfAnyNameIsLockedWhereItsLocksNameFits) {
         if (lockFits) {
             EXPECT_EQ(lockOwner(plan)->pid, 100) << bytes;
             EXPECT_EQ(editors.second.take(plan).holder->pid, 100) << bytes;
-            ASSERT_TRUE(editors.second.takeOver(plan)) << bytes;
+            ASSERT_TRUE(editors.second.takeOver(plan).taken) << bytes;
             editors.second.drop();
             EXPECT_EQ(lockOwner(plan)->pid, 100) << bytes;
             editors.first.drop();
@@ -737,7 +737,7 @@ TEST(PlanLockFile, APlanOfAnyNameIsLockedWhereItsLocksNameFits) {
             EXPECT_FALSE(taking.holder) << bytes;
             EXPECT_EQ(taking.failure, PlanLock::Failure::NameTooLong) << bytes;
             EXPECT_EQ(taking.error, ENAMETOOLONG) << bytes;
-            EXPECT_FALSE(editors.first.takeOver(plan)) << bytes;
+            EXPECT_FALSE(editors.first.takeOver(plan).taken) << bytes;
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name}) << bytes;
     }
@@ -761,7 +761,7 @@ TEST(PlanLockFile, AFullDiskLeavesAnotherEditorsLockAsItIs) {
     PlanLock second(owner("petrov", "plan-pc", 200), processes.probe(), write);
     PlanLock third(owner("sidorov", "plan-pc", 300), processes.probe(), write);
     ASSERT_TRUE(first.take(plan).taken);
-    ASSERT_TRUE(second.takeOver(plan));
+    ASSERT_TRUE(second.takeOver(plan).taken);
     const QByteArray secondsLock = readBytes(PlanLockPath(plan));
     ASSERT_EQ(ParsePlanLockText(PreviousPlanLockText(secondsLock))->pid, 100);
 
@@ -773,14 +773,14 @@ TEST(PlanLockFile, AFullDiskLeavesAnotherEditorsLockAsItIs) {
     ASSERT_TRUE(refused.holder);
     EXPECT_EQ(refused.holder->pid, 200);
     // Nor can the third take it over: the lock stays the second's.
-    EXPECT_FALSE(third.takeOver(plan));
+    EXPECT_FALSE(third.takeOver(plan).taken);
     EXPECT_EQ(readBytes(PlanLockPath(plan)), secondsLock);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 
     // Its own lock, which it cannot hand back to the first while the disk is full, the second removes.
     diskFull = false;
-    ASSERT_TRUE(first.takeOver(plan));
-    ASSERT_TRUE(second.takeOver(plan));
+    ASSERT_TRUE(first.takeOver(plan).taken);
+    ASSERT_TRUE(second.takeOver(plan).taken);
     diskFull = true;
     second.drop();
     EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan)));
