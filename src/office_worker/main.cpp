@@ -9,7 +9,8 @@
 // (named by VEREDAN_WORKER_TEMPORARY_FOLDER) is LibreOffice's TMPDIR and is
 // removed at the worker's end, so an editor killed meanwhile leaves none of
 // LibreOffice's temporary files behind; a folder the worker cannot show is
-// its own (platform/office/office_worker_folder.h) is left as it is.
+// its own, a worker's folder whose record names this process on this host
+// (platform/office/office_worker_folder.h), is left as it is.
 //
 //   veredan-office-worker <LibreOffice program folder> <profile URL>
 #include <dirent.h>
@@ -45,9 +46,10 @@ using namespace veredan::office_worker;
 // A request longer than this is no request of the editor's.
 constexpr std::size_t kMaxLine = 64 * 1024;
 
-// The worker's own temporary folder, which it removes at its end: empty when
-// the editor named none (the worker run by hand) or the one named is not
-// shown to be a worker's folder, which is then left as it is and said so.
+// The worker's own temporary folder, which it removes at its end once its
+// record shows it is this worker's: empty when the editor named none (the
+// worker run by hand) or the one named is not shown to be a worker's folder.
+// A folder the worker does not remove is left as it is and said so.
 class OwnTemporaryFolder {
 public:
     // Before any thread starts: it sets the environment LibreOffice reads.
@@ -55,13 +57,18 @@ public:
         const char* named = std::getenv(kTemporaryFolderVariable);
         if (named == nullptr || *named == '\0') return;
         m_temporary = systemTemporaryFolder();
-        if (!isOwn(named)) return;
+        m_named = named;
+        // Its record may not be there yet: the editor writes it once the worker has started.
+        if (!ownOrSaysWhy(whyNotWorkerFolder(named, m_temporary))) return;
         m_path = named;
         for (const char* variable : {"TMPDIR", "TMP", "TEMP"}) ::setenv(variable, named, 1);
     }
-    // Shown its own again at the end: whatever took its name meanwhile stays.
+    // Shown its own again at the end, and shown to be this worker's by the
+    // record the editor wrote in it: whatever took its name meanwhile stays,
+    // and so does a folder recording no worker or another one.
     void remove() const {
-        if (!m_path.empty() && isOwn(m_path) && !removeFolderTree(m_path)) {
+        if (m_path.empty() || !ownOrSaysWhy(whyNotThisWorkersFolder(m_path, m_temporary))) return;
+        if (!removeFolderTree(m_path)) {
             std::fprintf(stderr, "veredan-office-worker: the folder %s could not be removed whole\n", m_path.c_str());
         }
     }
@@ -72,16 +79,17 @@ public:
     }
 
 private:
-    bool isOwn(const std::string& path) const {
-        const std::string why = whyNotWorkerFolder(path, m_temporary);
+    // True when there is no reason why (why is empty); otherwise says why the folder is not the worker's.
+    bool ownOrSaysWhy(const std::string& why) const {
         if (why.empty()) return true;
         std::fprintf(stderr, "veredan-office-worker: the folder %s is not the worker's own and is left as it is: %s\n",
-                     path.c_str(), why.c_str());
+                     m_named.c_str(), why.c_str());
         return false;
     }
 
     std::string m_temporary;  // the editor's temporary folder, which the worker's lies in
-    std::string m_path;
+    std::string m_named;      // the folder the editor named
+    std::string m_path;       // the same, once shown to be a worker's folder
 };
 
 // SIGTERM and SIGHUP, caught wherever they arrive and written as their number

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QList>
 
+#include <string>
+
+#include "platform/process_stat.h"
+
 #if defined(Q_OS_UNIX)
 #include <signal.h>
 #include <unistd.h>
@@ -41,27 +45,20 @@ ProcessInfo ProcessOfThisComputer(qint64 pid) {
     ProcessInfo info;
 #if defined(Q_OS_UNIX)
     if (pid <= 0 || pid != static_cast<qint64>(static_cast<pid_t>(pid))) return info;
-    const QByteArray stat = procFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    // "pid (name) state ppid ...": the name may hold blanks and parentheses, so
-    // the fields are counted from the last ')'.
-    const qsizetype nameEnd = stat.lastIndexOf(')');
-    if (stat.isEmpty() || nameEnd < 0) {
+    const std::optional<std::string> line = readProcessStatLine(pid);
+    if (!line || line->find(')') == std::string::npos) {
         // No /proc here: signal 0 only asks whether the process exists (EPERM: another user's).
         info.running = ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
         return info;
     }
-    const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
-    // fields[0] is the state (the third field of the line), fields[19] the start (the 22nd).
-    if (fields.size() < 20 || fields[0].isEmpty()) return info;
-    const char state = fields[0].at(0);
-    info.running = state != 'Z' && state != 'X';
-    bool ok = false;
-    const qint64 ticks = fields[19].toLongLong(&ok);
-    if (ok && ticks >= 0) info.startTicks = ticks;
+    const std::optional<ProcessStat> stat = parseProcessStat(*line);
+    if (!stat) return info;
+    info.running = stat->state != 'Z' && stat->state != 'X';
+    if (stat->startTicks) info.startTicks = qint64(*stat->startTicks);
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     const qint64 boot = bootTime();
-    if (ok && ticksPerSecond > 0 && boot > 0) {
-        info.started = QDateTime::fromMSecsSinceEpoch(boot * 1000 + ticks * 1000 / ticksPerSecond);
+    if (info.startTicks && ticksPerSecond > 0 && boot > 0) {
+        info.started = QDateTime::fromMSecsSinceEpoch(boot * 1000 + *info.startTicks * 1000 / ticksPerSecond);
     }
 #else
     // Without a way to ask, a process is taken to run: the user decides.

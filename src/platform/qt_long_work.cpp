@@ -15,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace veredan {
 namespace {
@@ -23,11 +25,19 @@ namespace {
 class SharedProgress final : public WorkProgress {
 public:
     void beginStage(const QString& text, qint64 total) override {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_text = text;
-        m_total = total;
-        m_done = 0;
-        m_stageBegun = true;
+        std::function<void()> wake;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_text = text;
+            m_total = total;
+            m_done = 0;
+            m_stageBegun = true;
+            if (m_wakeWatcher) {
+                m_stagesUntold.push_back(text);
+                wake = m_wakeWatcher;
+            }
+        }
+        if (wake) wake();
     }
     void advance(qint64 done) override {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -57,6 +67,16 @@ public:
         return m_stageBegun && (m_cancelOffered || m_stopToCloseAllowed);
     }
 
+    // From now on each stage begun is kept for the watcher, and wake is
+    // called from the work's thread to have the window's thread tell it.
+    // Before the work starts.
+    void keepStagesFor(std::function<void()> wake) { m_wakeWatcher = std::move(wake); }
+    // The stages begun since the last call, in their order.
+    std::vector<QString> takeStagesBegun() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_stagesUntold, {});
+    }
+
     struct Snapshot {
         QString text;
         qint64 total = 0;
@@ -77,6 +97,8 @@ private:
     bool m_stopToCloseAllowed = false;
     bool m_stageBegun = false;
     std::atomic<bool> m_cancel{false};
+    std::function<void()> m_wakeWatcher;
+    std::vector<QString> m_stagesUntold;
 };
 
 // The name the input dropping goes by among the application's children, by
@@ -337,7 +359,8 @@ namespace {
 // second at most.
 class HereProgress final : public WorkProgress {
 public:
-    explicit HereProgress(QtLongWorkRunner::Series& series) : m_series(series) {}
+    HereProgress(QtLongWorkRunner::Series& series, const QtLongWorkRunner::ProgressWatcher& watcher)
+        : m_series(series), m_watcher(watcher) {}
     void setDepth(std::size_t depth) { m_depth = depth; }
 
     void beginStage(const QString& text, qint64 total) override {
@@ -345,10 +368,12 @@ public:
         m_now.total = total;
         m_now.done = 0;
         m_stageBegun = true;
+        if (m_watcher) m_watcher(text, 0);
         letEventsRun(true);
     }
     void advance(qint64 done) override {
         m_now.done = done;
+        if (m_watcher) m_watcher(m_now.text, done);
         letEventsRun(false);
     }
     bool cancelRequested() const override { return m_cancel; }
@@ -379,6 +404,7 @@ private:
     }
 
     QtLongWorkRunner::Series& m_series;
+    const QtLongWorkRunner::ProgressWatcher& m_watcher;
     std::size_t m_depth = 0;
     QElapsedTimer m_sinceLook;
     SharedProgress::Snapshot m_now;
@@ -409,7 +435,7 @@ QtLongWorkRunner::Series& QtLongWorkRunner::series() {
 
 bool QtLongWorkRunner::runHere(const std::function<void(WorkProgress&)>& work) {
     Series& series = this->series();
-    HereProgress progress(series);
+    HereProgress progress(series, m_watcher);
     progress.setDepth(series.beginRun([&progress](bool toClose) { progress.requestCancel(toClose); },
                                       [&progress] { return progress.stoppableToCloseNow(); }));
     try {
@@ -430,6 +456,14 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
     std::exception_ptr failure;
     const std::size_t depth = series.beginRun([&progress](bool toClose) { progress.requestCancel(toClose); },
                                               [&progress] { return progress.stoppableToCloseNow(); });
+    // The stages the work begins are told to the watcher on this thread.
+    const auto tellStages = [this, &progress] {
+        for (const QString& stage : progress.takeStagesBegun()) m_watcher(stage, 0);
+    };
+    if (m_watcher) {
+        progress.keepStagesFor(
+            [&loop, tellStages] { QMetaObject::invokeMethod(&loop, tellStages, Qt::QueuedConnection); });
+    }
     std::thread worker([&] {
         try {
             work(progress);
@@ -463,6 +497,8 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
     }
     poll.stop();
     worker.join();
+    // Stages whose telling the loop's end left waiting are told before the run ends.
+    if (m_watcher) tellStages();
     if (failure) {
         series.endRun();
         std::rethrow_exception(failure);

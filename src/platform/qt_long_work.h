@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/long_work.h"
@@ -23,6 +24,10 @@ namespace veredan {
 // Cancel stops both. Runs start on the window's thread only.
 class QtLongWorkRunner final : public LongWorkRunner {
 public:
+    // Told of the work's progress on the window's thread: the stage's text
+    // and how much of it is done.
+    using ProgressWatcher = std::function<void(const QString& stage, qint64 done)>;
+
     QtLongWorkRunner(QWidget* parent, QString title, int showAfterMs = 1000);
     ~QtLongWorkRunner() override;
     QtLongWorkRunner(const QtLongWorkRunner&) = delete;
@@ -34,6 +39,15 @@ public:
     // events of the window run.
     bool runHere(const std::function<void(WorkProgress&)>& work) override;
 
+    // From now on watcher (none: nobody) is told, on the window's thread, of
+    // the progress of the work this runner runs: each stage as it begins
+    // (done 0) and, for work on the window's thread, each report of how much
+    // is done. A stage begun by work on a thread of its own is told at the
+    // window thread's next look, before run() returns. Whatever the watcher
+    // does meanwhile (ask the work to stop) acts at that very moment of the
+    // work: tests act at a given stage through it.
+    void watchProgress(ProgressWatcher watcher) { m_watcher = std::move(watcher); }
+
     // The dialog and input dropping shared by runs that follow one another.
     class Series;
 
@@ -44,6 +58,7 @@ private:
     QWidget* m_parent;
     QString m_title;
     int m_showAfterMs;
+    ProgressWatcher m_watcher;
     std::unique_ptr<Series> m_series;
 };
 

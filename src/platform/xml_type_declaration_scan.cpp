@@ -12,7 +12,7 @@ namespace {
 using Outcome = XmlTypeDeclarationScan::Outcome;
 using Kind = XmlSubsetPart::Kind;
 
-bool endsName(char c) {
+bool endsDeclarationName(char c) {
     return isXmlBlank(c) || c == '"' || c == '\'' || c == '>' || c == '<' || c == '%' || c == '&' || c == ';' ||
            c == '[' || c == ']';
 }
@@ -206,7 +206,7 @@ XmlTypeDeclarationScan ScanXmlTypeDeclaration(const char* start, const char* end
 }
 
 const char* XmlNameEnd(const char* at, const char* end) {
-    while (at < end && !endsName(*at)) ++at;
+    while (at < end && !endsDeclarationName(*at)) ++at;
     return at;
 }
 

@@ -36,6 +36,12 @@ struct AppContext {
     // own. Tests give calls that fail as a given disk or file does.
     const FileCalls* fileCalls = nullptr;
 
+    // Told of the progress of a plan's open as it runs (the stage's text and
+    // how much of it is done, on the window's thread; see
+    // QtLongWorkRunner::watchProgress); none: nobody is told. Tests act at a
+    // given moment of the open through it.
+    std::function<void(const QString& stage, qint64 done)> openProgressWatcher = {};
+
     const FileCalls& files() const { return fileCalls ? *fileCalls : systemFileCalls(); }
 
     QString folder(const QString& name) const { return programFolder + QLatin1Char('/') + name; }

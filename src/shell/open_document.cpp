@@ -274,6 +274,7 @@ DocumentRead OpenDocument::readDocumentFile(const QString& path, const QString& 
     settings.readFrom = readFrom;
     Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
     QtLongWorkRunner longWork(&m_window, QStringLiteral("Открытие файла"));
+    longWork.watchProgress(context.openProgressWatcher);
     const DocumentOpenResult result =
         openDocumentFile(path, m_definition, settings, *this, m_window.status(), prompts, &longWork);
     if (result.abandoned) return DocumentRead::Abandoned;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/qt_long_work.h"
 #include "platform/xml_document.h"
@@ -477,6 +478,51 @@ TEST(QtLongWork, TheProgramsCloseStopsOnlyWorkThatOffersCancelOrAllowsTheStop) {
             EXPECT_EQ(allAsked, std::optional<bool>(c.stoppedByClose));
             EXPECT_EQ(finished, !c.stoppedByClose);
             EXPECT_EQ(stoppedAt < kSteps, c.stoppedByClose);
+        }
+    }
+}
+
+// A watcher of the runner is told of the work's progress on the window's
+// thread: each stage as it begins, however short the work on a thread of its
+// own, before the run ends, and each report of work on the window's thread.
+// What it does then acts at that moment: asked to stop there, the work stops.
+TEST(QtLongWork, AWatcherIsToldOfTheProgressOnTheWindowsThreadAndActsAtThatMoment) {
+    struct Told {
+        QString stage;
+        qint64 done;
+        bool onWindowThread;
+        bool operator==(const Told&) const = default;
+    };
+    for (const bool onThread : {true, false}) {
+        SCOPED_TRACE(onThread ? "on a thread" : "on the window's thread");
+        QWidget window;
+        QtLongWorkRunner runner(&window, QStringLiteral("Открытие файла"));
+        std::vector<Told> told;
+        const QString stopAt = onThread ? QStringLiteral("Второй") : QStringLiteral("Первый");
+        const qint64 stopDone = onThread ? 0 : 2;
+        runner.watchProgress([&](const QString& stage, qint64 done) {
+            told.push_back({stage, done, QThread::currentThread() == window.thread()});
+            if (stage == stopAt && done == stopDone) {
+                EXPECT_TRUE(cancelLongWork());
+            }
+        });
+        std::optional<qint64> heardAt;
+        const auto work = [&](WorkProgress& progress) {
+            progress.beginStage(QStringLiteral("Первый"), 3);
+            for (qint64 n = 1; n <= 3 && !heardAt; ++n) {
+                progress.advance(n);
+                if (progress.cancelRequested()) heardAt = n;
+            }
+            progress.beginStage(QStringLiteral("Второй"), 0);
+        };
+        const bool finished = onThread ? runner.run(work) : runner.runHere(work);
+        EXPECT_FALSE(finished);
+        if (onThread) {
+            EXPECT_EQ(told, (std::vector<Told>{{"Первый", 0, true}, {"Второй", 0, true}}));
+        } else {
+            EXPECT_EQ(heardAt, std::optional<qint64>(2));
+            EXPECT_EQ(told, (std::vector<Told>{{"Первый", 0, true}, {"Первый", 1, true}, {"Первый", 2, true},
+                                               {"Второй", 0, true}}));
         }
     }
 }

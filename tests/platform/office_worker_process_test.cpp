@@ -15,6 +15,7 @@
 #include <future>
 
 #include "platform/office/office_converter.h"
+#include "platform/office/office_worker_folder.h"
 #include "platform/process_info.h"
 #include "support/fake_office_worker.h"
 #include "support/temp_home.h"
@@ -149,9 +150,11 @@ TEST(OfficeWorkerProcess, TheWorkersOwnTemporaryFolderIsGoneAfterItsEnd) {
     }
 }
 
-// Starting a worker removes the folders of this user's workers that no longer
-// run, as their records tell; a live worker's folder, a folder whose record
-// is not (yet) there and whatever does not pass the worker's guard stay.
+// Starting a worker removes the folders of this user's workers of this host
+// that no longer run, as their records tell; a live worker's folder, a folder
+// whose record is not (yet) there or is none, one recorded on another host or
+// on none (an older editor's: the temporary folder may be shared by several
+// computers) and whatever does not pass the worker's guard stay.
 TEST(OfficeWorkerProcess, StartingAWorkerRemovesTheFoldersOfWorkersThatNoLongerRun) {
     testing::TempHome home;
     QTemporaryDir temporary;
@@ -160,10 +163,14 @@ TEST(OfficeWorkerProcess, StartingAWorkerRemovesTheFoldersOfWorkersThatNoLongerR
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     const ProcessInfo me = ProcessOfThisComputer(::getpid());
     ASSERT_TRUE(me.startTicks);
-    const QByteArray pid = QByteArray::number(::getpid());
-    const QByteArray ticks = QByteArray::number(*me.startTicks);
+    const std::string host = office_worker::thisHost();
+    ASSERT_FALSE(host.empty());
     // No process ever has a number above the system's largest.
-    const QByteArray unused = QByteArray::number(testing::readBytes("/proc/sys/kernel/pid_max").trimmed().toLongLong() + 1);
+    const qint64 unused = testing::readBytes("/proc/sys/kernel/pid_max").trimmed().toLongLong() + 1;
+    const auto record = [](qint64 pid, std::optional<qint64> ticks, std::optional<std::string> on) {
+        return QByteArray::fromStdString(office_worker::recordLine({pid, ticks, std::move(on)}));
+    };
+    const QByteArray ended = record(unused, 1234, host);
     const auto folder = [](const QString& path, const QByteArray& record, QFile::Permissions mode) {
         testing::writeBytes(path + "/plan.vrd", "plan");
         if (!record.isNull()) testing::writeBytes(path + "/worker-process", record);
@@ -177,19 +184,31 @@ TEST(OfficeWorkerProcess, StartingAWorkerRemovesTheFoldersOfWorkersThatNoLongerR
         QString path;
         bool removed;
     } cases[] = {
-        {"an ended worker's", folder(at + "veredan-office-ended", unused + " 1234\n", own), true},
-        {"an ended worker's without its start", folder(at + "veredan-office-ended2", unused + "\n", own), true},
+        {"an ended worker's", folder(at + "veredan-office-ended", ended, own), true},
+        {"an ended worker's without its start", folder(at + "veredan-office-ended2", record(unused, {}, host), own), true},
         {"a worker's whose number another process has now",
-         folder(at + "veredan-office-reused", pid + " " + QByteArray::number(*me.startTicks + 1) + "\n", own), true},
-        {"a live worker's", folder(at + "veredan-office-live", pid + " " + ticks + "\n", own), false},
-        {"a live worker's without its start", folder(at + "veredan-office-live2", pid + "\n", own), false},
-        {"one without its record", folder(at + "veredan-office-starting", QByteArray(), own), false},
-        {"one whose record is none", folder(at + "veredan-office-garbled", "x " + unused + "\n", own), false},
-        {"one others may enter", folder(at + "veredan-office-wide", unused + "\n", own | QFile::ExeOther | QFile::ReadOther),
+         folder(at + "veredan-office-reused", record(::getpid(), *me.startTicks + 1, host), own), true},
+        {"a live worker's", folder(at + "veredan-office-live", record(::getpid(), *me.startTicks, host), own), false},
+        {"a live worker's without its start", folder(at + "veredan-office-live2", record(::getpid(), {}, host), own),
          false},
-        {"one of another name", folder(at + "plans", unused + "\n", own), false},
-        {"an ended worker's outside the temporary folder",
-         folder(elsewhere.filePath("veredan-office-away"), unused + "\n", own), false},
+        {"an ended worker's of another host",
+         folder(at + "veredan-office-other-host", record(unused, 1234, host + "-other"), own), false},
+        {"an ended worker's recorded without a host", folder(at + "veredan-office-no-host", record(unused, 1234, {}), own),
+         false},
+        {"an older editor's record without a start or host",
+         folder(at + "veredan-office-older-editor", QByteArray::number(unused) + "\n", own), false},
+        {"one without its record", folder(at + "veredan-office-starting", QByteArray(), own), false},
+        {"one whose record is garbage", folder(at + "veredan-office-garbled", "x " + ended, own), false},
+        {"one whose record is cut short", folder(at + "veredan-office-cut", ended.chopped(1), own), false},
+        {"one whose record is too long", folder(at + "veredan-office-long", record(unused, 1234, std::string(2000, 'x')), own), false},
+        {"one whose record has a field too many", folder(at + "veredan-office-extra", ended.chopped(1) + " x\n", own),
+         false},
+        {"one whose record's host is empty", folder(at + "veredan-office-empty-host", record(unused, 1234, {}).chopped(1) + " \n", own),
+         false},
+        {"one others may enter", folder(at + "veredan-office-wide", ended, own | QFile::ExeOther | QFile::ReadOther), false},
+        {"one of another name", folder(at + "plans", ended, own), false},
+        {"an ended worker's outside the temporary folder", folder(elsewhere.filePath("veredan-office-away"), ended, own),
+         false},
     };
     QFile::link(elsewhere.filePath("veredan-office-away"), at + "veredan-office-link");
     {
@@ -206,8 +225,10 @@ TEST(OfficeWorkerProcess, StartingAWorkerRemovesTheFoldersOfWorkersThatNoLongerR
         const qint64 worker = pids.first().mid(4).toLongLong();
         const QStringList ownFolders = QDir(temporary.path()).entryList({"veredan-office-??????"}, QDir::Dirs);
         ASSERT_EQ(ownFolders.size(), 1) << ownFolders.join('|').toStdString();
-        EXPECT_EQ(testing::readBytes(at + ownFolders.first() + "/worker-process"),
-                  QByteArray::number(worker) + " " + QByteArray::number(*ProcessOfThisComputer(worker).startTicks) + "\n");
+        const std::optional<office_worker::WorkerRecord> recorded =
+            office_worker::parseRecord(testing::readBytes(at + ownFolders.first() + "/worker-process").toStdString());
+        EXPECT_EQ(recorded, std::optional<office_worker::WorkerRecord>(
+                                {worker, ProcessOfThisComputer(worker).startTicks, host}));
     }
     if (systemTemporary.isNull()) qunsetenv("TMPDIR");
     else qputenv("TMPDIR", systemTemporary);

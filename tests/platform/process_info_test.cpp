@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/process_info.h"
+#include "platform/process_stat.h"
 
 namespace veredan {
 namespace {
@@ -45,6 +46,36 @@ TEST(ProcessOfThisComputer, AnEndedProcessNotYetCollectedIsNotRunning) {
     EXPECT_TRUE(ended);
     EXPECT_FALSE(ProcessOfThisComputer(child).running);
     ::waitpid(child, nullptr, 0);
+}
+
+// The stat line is read as hostile text: the name may hold blanks and
+// parentheses; a line cut short, or no line at all, tells nothing.
+TEST(ProcessStat, CountsTheFieldsFromTheEndOfTheName) {
+    const std::string after = " 1 1 1 0 -1 4194560 1 0 0 0 0 0 0 0 20 0 1 0 ";
+    const struct {
+        std::string line;
+        std::optional<char> state;
+        std::optional<long long> ticks;
+    } cases[] = {
+        {"42 (editor) S" + after + "987654 1000 2000\n", 'S', 987654},
+        {"42 (a (b) ) c) Z" + after + "5 6\n", 'Z', 5},
+        {"42 (x) R" + after + "5", 'R', 5},
+        {"42 (x) R" + after + "-5 6", 'R', std::nullopt},
+        {"42 (x) R" + after + "5x 6", 'R', std::nullopt},
+        {"42 (x) R 1 1 1", std::nullopt, std::nullopt},
+        {"42 (x)", std::nullopt, std::nullopt},
+        {"42 x R" + after + "5", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ProcessStat> stat = parseProcessStat(c.line);
+        EXPECT_EQ(stat.has_value(), c.state.has_value()) << c.line;
+        if (!stat || !c.state) continue;
+        EXPECT_EQ(stat->state, *c.state) << c.line;
+        EXPECT_EQ(stat->startTicks, c.ticks) << c.line;
+    }
+    ASSERT_TRUE(readProcessStat(::getpid()));
+    EXPECT_EQ(readProcessStat(::getpid())->startTicks, std::optional<long long>(ProcessOfThisComputer(::getpid()).startTicks));
 }
 
 }  // namespace

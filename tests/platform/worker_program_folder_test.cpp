@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -31,11 +32,18 @@ std::string local(const QString& path) { return QFile::encodeName(path).toStdStr
 
 // The worker program with its folder variable naming folder and TMPDIR the
 // temporary folder; the arguments name LibreOffice's program folder and the
-// profile.
+// profile. Started through recorded_worker with its arguments when they are
+// given: the worker then finds a record of itself in the folder as it starts.
 void startWorker(QProcess& worker, const QString& folder, const QString& temporary, const QString& libreOffice,
-                 const QString& profile) {
-    worker.setProgram(qEnvironmentVariable("VEREDAN_OFFICE_WORKER"));
-    worker.setArguments({libreOffice, QUrl::fromLocalFile(profile).toString()});
+                 const QString& profile, const QStringList& recorded = {}) {
+    const QStringList arguments{libreOffice, QUrl::fromLocalFile(profile).toString()};
+    if (recorded.isEmpty()) {
+        worker.setProgram(qEnvironmentVariable("VEREDAN_OFFICE_WORKER"));
+        worker.setArguments(arguments);
+    } else {
+        worker.setProgram(VEREDAN_RECORDED_WORKER);
+        worker.setArguments(recorded + QStringList{qEnvironmentVariable("VEREDAN_OFFICE_WORKER")} + arguments);
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TMPDIR", temporary);
     environment.insert("VEREDAN_WORKER_TEMPORARY_FOLDER", folder);
@@ -95,6 +103,20 @@ struct Decoys {
     }
 };
 
+// The worker run with its folder variable naming folder, and no LibreOffice
+// where it is told to look, so it says so and ends at once: what it said on
+// its error output. recordedAs: the arguments of recorded_worker, none to
+// start the worker itself.
+QString runWorkerWithoutOffice(const Decoys& decoys, const QString& folder, const QStringList& recordedAs) {
+    QTemporaryDir other;
+    QProcess worker;
+    worker.setWorkingDirectory(decoys.root.path());
+    startWorker(worker, folder, decoys.temporary, other.filePath("no-libreoffice"), other.filePath("profile"), recordedAs);
+    EXPECT_TRUE(worker.waitForFinished(30000));
+    EXPECT_TRUE(worker.readAllStandardOutput().startsWith("failed\t"));
+    return QString::fromUtf8(worker.readAllStandardError());
+}
+
 // Only a worker's folder passes the guard: directly in the temporary folder
 // (by its real path), of the worker's name, the user's own, of mode 0700 and
 // no link. Whatever the variable names otherwise, the worker leaves it whole
@@ -118,26 +140,53 @@ TEST(OfficeWorkerProgram, OnlyTheWorkersOwnFolderPassesItsGuard) {
     }
 
     // The worker run with each: no LibreOffice there, so it says so and ends,
-    // removing the folder it was named only when it is its own.
-    QTemporaryDir other;
-    const auto run = [&](const QString& folder) {
-        QProcess worker;
-        worker.setWorkingDirectory(decoys.root.path());
-        startWorker(worker, folder, decoys.temporary, other.filePath("no-libreoffice"), other.filePath("profile"));
-        EXPECT_TRUE(worker.waitForFinished(30000));
-        EXPECT_TRUE(worker.readAllStandardOutput().startsWith("failed\t"));
-        return QString::fromUtf8(worker.readAllStandardError());
-    };
+    // removing the folder it was named only when it is its own, a worker's
+    // folder under a record of the worker itself.
     for (const Decoys::Decoy& decoy : decoys.decoys) {
         SCOPED_TRACE(decoy.what);
-        const QString said = run(decoy.path);
+        const QString said = runWorkerWithoutOffice(decoys, decoy.path, {});
         EXPECT_TRUE(Decoys::whole(QDir(decoys.root.path()).filePath(decoy.path)));
         EXPECT_TRUE(said.contains("is not the worker's own and is left as it is")) << said.toStdString();
     }
     EXPECT_TRUE(Decoys::whole(decoys.temporary + "/veredan-office-real"));
-    EXPECT_FALSE(run(decoys.own).contains("left as it is"));
+    EXPECT_FALSE(runWorkerWithoutOffice(decoys, decoys.own, {"this", "own"}).contains("left as it is"));
     EXPECT_FALSE(QFileInfo::exists(decoys.own));
     EXPECT_TRUE(Decoys::whole(decoys.temporary));
+}
+
+// A worker's folder that passes the guard is still removed only when its
+// record names the worker ending: its number and start on this host. A
+// user's own folder of the worker's name, a folder whose record is not (yet)
+// there, is none, nor another worker's, nor one recorded on another host
+// that shares the temporary folder: each is left whole, and the worker says why.
+TEST(OfficeWorkerProgram, AWorkersFolderIsRemovedOnlyWhenItsRecordNamesTheWorker) {
+    const std::string otherProcess = office_worker::recordLine(office_worker::recordOfProcess(::getpid()));
+    const struct {
+        const char* what;
+        QByteArray record;        // written before the worker starts; null: none
+        QStringList recordedAs;   // the worker's own record, written as it starts (recorded_worker)
+        const char* reason;
+    } cases[] = {
+        {"a user's own folder without a record", QByteArray(), {}, "holds no record"},
+        {"a garbled record", "garbage\n", {}, "holds no record"},
+        {"a record cut short", QByteArray::fromStdString(otherProcess).chopped(1), {}, "holds no record"},
+        {"a record too long", QByteArray(4096, '7') + "\n", {}, "holds no record"},
+        {"another process's record", QByteArray::fromStdString(otherProcess), {}, "another process"},
+        {"the worker's record without a host", QByteArray(), {"none", "own"}, "names no host"},
+        {"the worker's record of another host", QByteArray(), {"elsewhere", "own"}, "another host (elsewhere)"},
+        {"the worker's number with a later start", QByteArray(), {"this", "later"}, "another process"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoys decoys;
+        const QString mine = decoys.temporary + "/veredan-office-mine";
+        Decoys::folder(mine, 0700);
+        if (!c.record.isNull()) testing::writeBytes(mine + "/worker-process", c.record);
+        const QString said = runWorkerWithoutOffice(decoys, mine, c.recordedAs);
+        EXPECT_TRUE(Decoys::whole(mine));
+        EXPECT_TRUE(said.contains("is not the worker's own and is left as it is")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+    }
 }
 
 // A worker told no folder of its own removes none: TMPDIR alone (the worker
@@ -196,6 +245,8 @@ TEST(OfficeWorkerProgramIntegration, AnEndSignalRemovesTheWorkersFolder) {
         timer.start();
         while (!catches(worker.processId(), c.signal) && timer.elapsed() < 30000) QThread::msleep(5);
         ASSERT_TRUE(catches(worker.processId(), c.signal));
+        // As the editor records a worker it has started.
+        ASSERT_TRUE(office_worker::writeRecord(local(decoys.own), office_worker::recordOfProcess(worker.processId())));
         QByteArray said;
         while (c.ready && !said.startsWith("ready") && timer.elapsed() < 120000) {
             worker.waitForReadyRead(1000);

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
@@ -239,12 +238,8 @@ TEST_F(SessionEnd, TheEndOfTheSessionDuringAnOpenStopsItAndCloses) {
     const QString large = home.file(QStringLiteral("Большой.vrd"));
     writeLargePlan(large, 50000);
     const QByteArray onDisk = readBytes(large);
-    // The filling shows its progress in the status bar: "Открытие файла: 10% …".
-    const QRegularExpression filling(QStringLiteral("^Открытие файла: [1-9][0-9]*%"));
-    const auto statusOf = [](QWidget* window) {
-        auto* main = qobject_cast<MainWindow*>(window);
-        return main ? main->statusBar()->currentMessage() : QString();
-    };
+    const QString reading = QStringLiteral("Чтение файла...");
+    const QString filling = QStringLiteral("Заполнение страниц...");
     for (const bool whileFilling : {false, true}) {
         for (const bool signalled : {true, false}) {
             for (const bool atStart : {true, false}) {
@@ -257,30 +252,26 @@ TEST_F(SessionEnd, TheEndOfTheSessionDuringAnOpenStopsItAndCloses) {
                 withRequest.closeRequest = &closeRequest;
                 const TerminationSignals taken([&closeRequest](int) { closeRequest.request(); });
 
-                // Once the open is under way (and, for the filling, its pages
-                // are being filled), the session ends.
+                // The session ends as the file's reading begins, or once the
+                // filling has filled part of the pages (the plan shown
+                // before is gone by then).
                 std::optional<bool> sessionMayEnd;
-                bool filledWhenEnded = false;
-                QTimer endOfSession;
-                endOfSession.setInterval(10);
-                QObject::connect(&endOfSession, &QTimer::timeout, [&] {
-                    if (!longWorkRunning()) return;
-                    bool inFilling = false;
-                    for (QWidget* window : QApplication::topLevelWidgets())
-                        inFilling = inFilling || filling.match(statusOf(window)).hasMatch();
-                    if (whileFilling && !inFilling) return;
-                    filledWhenEnded = inFilling;
-                    endOfSession.stop();
+                std::optional<QString> endedIn;
+                withRequest.openProgressWatcher = [&](const QString& stage, qint64 done) {
+                    const bool now = whileFilling ? stage == filling && done > 0 : stage == reading;
+                    if (endedIn || !now) return;
+                    endedIn = stage;
                     if (signalled) {
                         ::raise(SIGHUP);
+                        // The signal is taken at the window thread's next look, here and now.
+                        QCoreApplication::processEvents();
                         return;
                     }
                     for (QWidget* window : QApplication::topLevelWidgets()) {
                         auto* main = qobject_cast<MainWindow*>(window);
                         if (main) sessionMayEnd = main->mayEndSession([] { return true; });
                     }
-                });
-                endOfSession.start();
+                };
                 std::unique_ptr<MainWindow> window;
                 std::unique_ptr<Editor> editor;
                 if (atStart) {
@@ -292,8 +283,7 @@ TEST_F(SessionEnd, TheEndOfTheSessionDuringAnOpenStopsItAndCloses) {
                     prompts.thenFiles({large});
                     editor->window->dispatchToolbarButton(QStringLiteral("Open"));
                 }
-                endOfSession.stop();
-                EXPECT_EQ(filledWhenEnded, whileFilling);
+                EXPECT_EQ(endedIn, std::optional<QString>(whileFilling ? filling : reading));
                 MainWindow& shown = atStart ? *window : *editor->window;
                 ASSERT_TRUE(shown.documentCommands());
                 EXPECT_NE(shown.documentCommands()->documentFile().toStdString(), large.toStdString())

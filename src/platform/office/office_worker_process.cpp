@@ -50,33 +50,16 @@ std::vector<QByteArray> workerEnvironment(const QByteArray& temporaryFolder) {
     return environment;
 }
 
-// The process a worker's folder records, or none when the record is missing
-// or is not one.
-std::optional<std::pair<qint64, std::optional<qint64>>> recordedWorker(const QString& folder) {
-    QFile file(folder + QLatin1Char('/') + QLatin1String(office_worker::kProcessRecord));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QList<QByteArray> fields = file.read(64).trimmed().split(' ');
-    bool ok = false;
-    const qint64 pid = fields[0].toLongLong(&ok);
-    if (!ok || pid <= 0 || fields.size() > 2) return std::nullopt;
-    if (fields.size() == 1) return std::make_pair(pid, std::optional<qint64>());
-    const qint64 ticks = fields[1].toLongLong(&ok);
-    if (!ok || ticks < 0) return std::nullopt;
-    return std::make_pair(pid, std::optional<qint64>(ticks));
-}
-
-// Records the worker's process in its folder, in one write: a record is there
-// whole or not at all.
-void recordWorker(const QString& folder, pid_t pid) {
-    const ProcessInfo process = ProcessOfThisComputer(pid);
-    QByteArray record = QByteArray::number(qint64(pid));
-    if (process.startTicks) record += ' ' + QByteArray::number(*process.startTicks);
-    record += '\n';
-    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(office_worker::kProcessRecord));
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    [[maybe_unused]] const ssize_t written = ::write(fd, record.constData(), size_t(record.size()));
-    ::close(fd);
+// Whether a worker's folder is to be swept: its record names a process of
+// this host that has ended, or whose number another process has taken since.
+// A folder without its record may be one an editor is starting a worker in;
+// one whose record names no host (an older editor's) or another host may be
+// a live worker's of another computer that shares the temporary folder.
+bool recordsEndedWorkerOfThisHost(const std::optional<office_worker::WorkerRecord>& recorded, const std::string& host) {
+    if (!recorded || !recorded->host || host.empty() || *recorded->host != host) return false;
+    const ProcessInfo process = ProcessOfThisComputer(recorded->pid);
+    const bool sameProcess = !recorded->startTicks || !process.startTicks || *recorded->startTicks == *process.startTicks;
+    return !process.running || !sameProcess;
 }
 
 }  // namespace
@@ -84,21 +67,14 @@ void recordWorker(const QString& folder, pid_t pid) {
 void RemoveFoldersOfEndedWorkers() {
     const QString temporary = QDir::tempPath();
     const std::string temporaryFolder = QFile::encodeName(temporary).toStdString();
+    const std::string host = office_worker::thisHost();
     const QStringList names = QDir(temporary).entryList({QLatin1String(office_worker::kFolderPrefix) + QLatin1Char('*')},
                                                         QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const QString folder = temporary + QLatin1Char('/') + name;
         const std::string path = QFile::encodeName(folder).toStdString();
         if (!office_worker::whyNotWorkerFolder(path, temporaryFolder).empty()) continue;
-        // A folder without its record may be one an editor is starting a worker in.
-        const auto recorded = recordedWorker(folder);
-        if (!recorded) continue;
-        const ProcessInfo process = ProcessOfThisComputer(recorded->first);
-        // The number given to another process since counts as the worker's end.
-        const bool sameProcess =
-            !recorded->second || !process.startTicks || *recorded->second == *process.startTicks;
-        if (process.running && sameProcess) continue;
-        office_worker::removeFolderTree(path);
+        if (recordsEndedWorkerOfThisHost(office_worker::readRecord(path), host)) office_worker::removeFolderTree(path);
     }
 }
 
@@ -166,7 +142,10 @@ bool OfficeWorkerProcess::start(const QString& program, const QStringList& argum
                      .arg(program, QString::fromLocal8Bit(::strerror(failed)));
         return false;
     }
-    recordWorker(temporaryFolder->path(), pid);
+    // The worker may already run, and even end, before its record is there:
+    // it then leaves its folder, which goes with temporaryFolder.
+    office_worker::writeRecord(QFile::encodeName(temporaryFolder->path()).toStdString(),
+                               office_worker::recordOfProcess(pid));
     m_pid = pid;
     m_group = pid;
     m_socket = ends[0];

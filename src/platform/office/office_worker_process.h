@@ -80,9 +80,11 @@ private:
 
 // Removes the folders in the temporary folder (QDir::tempPath()) of this
 // user's office workers that no longer run: those that pass the worker's own
-// guard and whose recorded process has ended, or whose number another
-// process has taken since. A folder without its record is kept: a worker may
-// be starting in it.
+// guard and whose record names a process of this host that has ended, or
+// whose number another process has taken since. A folder without its record
+// is kept: a worker may be starting in it. So is one whose record names
+// another host, or none (an older editor's): the temporary folder may be
+// shared by several computers, whose processes this one cannot see.
 void RemoveFoldersOfEndedWorkers();
 
 }  // namespace veredan
