@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -136,6 +137,40 @@ struct OfficeFolder {
     }
 };
 
+// The system's own calls, but the process is killed in the rewrite of the
+// file itself, once that many bytes of it are written and synced, as a power
+// loss at a page boundary leaves the file.
+class TearingCalls final : public FileCalls {
+public:
+    explicit TearingCalls(qint64 bytes) : m_bytes(bytes) {}
+    int openForRewriting(const QByteArray& path, int& descriptor) const override {
+        if (m_bytes == 0) ::raise(SIGKILL);
+        m_rewriting = true;
+        return FileCalls::openForRewriting(path, descriptor);
+    }
+    int writeAll(int descriptor, const char* data, qint64 size) const override {
+        if (m_rewriting) {
+            FileCalls::writeAll(descriptor, data, std::min(size, m_bytes));
+            FileCalls::sync(descriptor);
+            ::raise(SIGKILL);
+        }
+        return FileCalls::writeAll(descriptor, data, size);
+    }
+
+private:
+    qint64 m_bytes;
+    mutable bool m_rewriting = false;
+};
+
+// A save of the office's plan by the user nobody, torn as TearingCalls
+// tears it: the child's answer, empty when it was killed.
+QByteArray saveTornByNobody(const OfficeFolder& office, const QByteArray& newPlan, qint64 bytes) {
+    return RunAsNobody({kOffice}, [&] {
+        replaceFile(office.plan, {newPlan}, BackupOldFile::Yes, TearingCalls(bytes));
+        return QByteArray("lived");
+    });
+}
+
 // The outcome of the look as a child process answers it: "<outcome> <readFrom>".
 QByteArray finishedAs(uid_t user, gid_t group, const QString& plan) {
     return RunAsUser({user, group, {kOffice}}, [&] {
@@ -237,26 +272,8 @@ TEST(InterruptedRewrite, APlanTornAtAPageBoundaryIsFinishedByItsOwnerAndTheSaver
     const QByteArray oldPlan = planText('o', 3 * 4096);
     const QByteArray newPlan = planText('n', 2 * 4096);
     OfficeFolder office(oldPlan);
-    // Killed part-way through the plan's own rewrite: the write after the record's sync and the folder's.
-    const QByteArray killed = RunAsNobody({kOffice}, [&] {
-        struct Tearing final : FileCalls {
-            int openForRewriting(const QByteArray& path, int& descriptor) const override {
-                rewriting = true;
-                return FileCalls::openForRewriting(path, descriptor);
-            }
-            int writeAll(int descriptor, const char* data, qint64 size) const override {
-                if (rewriting) {
-                    FileCalls::writeAll(descriptor, data, 4096);
-                    FileCalls::sync(descriptor);
-                    ::raise(SIGKILL);
-                }
-                return FileCalls::writeAll(descriptor, data, size);
-            }
-            mutable bool rewriting = false;
-        } tearing;
-        replaceFile(office.plan, {newPlan}, BackupOldFile::Yes, tearing);
-        return QByteArray("lived");
-    });
+    // Killed part-way through the plan's own rewrite, after the record's sync and the folder's.
+    const QByteArray killed = saveTornByNobody(office, newPlan, 4096);
     if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
     ASSERT_TRUE(killed.isEmpty()) << killed.constData();
     ASSERT_EQ(readBytes(office.plan), newPlan.left(4096) + oldPlan.mid(4096)) << "the tear this test is about";
@@ -290,16 +307,7 @@ TEST(InterruptedRewrite, AUserWhoMayNotWriteThePlanIsGivenItsWholeContentToRead)
     const QByteArray oldPlan = planText('o', 3 * 4096);
     const QByteArray newPlan = planText('n', 2 * 4096);
     OfficeFolder office(oldPlan);
-    const QByteArray killed = RunAsNobody({kOffice}, [&] {
-        struct AtRewrite final : FileCalls {
-            int openForRewriting(const QByteArray&, int&) const override {
-                ::raise(SIGKILL);
-                return EIO;
-            }
-        } atRewrite;
-        replaceFile(office.plan, {newPlan}, BackupOldFile::Yes, atRewrite);
-        return QByteArray("lived");
-    });
+    const QByteArray killed = saveTornByNobody(office, newPlan, 0);
     if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
     setOwner(office.plan, kColleague, kOffice, 0640);
     const QByteArray answer = RunAsUser({4244, 4244, {kOffice}}, [&] {

@@ -55,38 +55,41 @@ QString numberShown(const Editor& editor) {
     return field ? field->text() : QString();
 }
 
-struct SavedTwice {
+// An editor's home whose "План 1" was saved twice, the second time with the
+// title sheet's number set: the two contents a save of it goes between.
+struct PlanSavedTwice {
+    TempHome home;
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    const AppContext context{home.path(), &settings, &prompts};
+    const QString plan = file(QStringLiteral("План 1.vrd"));
     QByteArray older;
     QByteArray newer;  // with the number "12"
-};
 
-// Two saves of one plan, the second with the title sheet's number set.
-SavedTwice saveTwice(const AppContext& context, const QString& plan) {
-    Editor editor(context);
-    editor.activate();
-    SavedTwice saved;
-    if (!editor.saveAndClose()) return saved;
-    saved.older = readBytes(plan);
-    Editor again(context);
-    again.activate();
-    Editor::type(again.control(QStringLiteral("ТЛНомер")), QStringLiteral("12"));
-    if (!again.saveAndClose()) return saved;
-    saved.newer = readBytes(plan);
-    return saved;
-}
+    PlanSavedTwice() {
+        Editor editor(context);
+        editor.activate();
+        if (!editor.saveAndClose()) return;
+        older = readBytes(plan);
+        Editor again(context);
+        again.activate();
+        Editor::type(again.control(QStringLiteral("ТЛНомер")), QStringLiteral("12"));
+        if (again.saveAndClose()) newer = readBytes(plan);
+    }
+    QString file(const QString& name) const { return home.file(QStringLiteral("Планы ВРД/") + name); }
+    // The hidden files of the plans' folder.
+    QStringList hiddenFiles() const { return filesIn(file(QString())).filter(QStringLiteral(".~vrd")); }
+};
 
 TEST(InterruptedSaveWindow, TheNextOpenFinishesTheSaveOrShowsTheWholeContentReadOnly) {
     for (const bool mayWrite : {true, false}) {
         SCOPED_TRACE(mayWrite ? "the user may write the plan" : "the plan has no write bit");
-        TempHome home;
-        MemorySettingsStore settings;
-        ScriptedPrompts prompts;
-        const AppContext context{home.path(), &settings, &prompts};
-        const QString plan = home.file(QStringLiteral("Планы ВРД/План 1.vrd"));
-        const SavedTwice saved = saveTwice(context, plan);
+        PlanSavedTwice saved;
         ASSERT_FALSE(saved.newer.isEmpty());
         ASSERT_NE(saved.older, saved.newer);
-        QFile::remove(home.file(QStringLiteral("Планы ВРД/План 1_bak.vrd")));
+        const QString& plan = saved.plan;
+        ScriptedPrompts& prompts = saved.prompts;
+        QFile::remove(saved.file(QStringLiteral("План 1_bak.vrd")));
         tearSave(plan, saved.older, saved.newer);
         if (!mayWrite) {
             ASSERT_EQ(::chmod(QFile::encodeName(plan).constData(), 0444), 0);
@@ -95,7 +98,7 @@ TEST(InterruptedSaveWindow, TheNextOpenFinishesTheSaveOrShowsTheWholeContentRead
         prompts = ScriptedPrompts();
         prompts.then(Answer::Ok);
 
-        Editor editor(context);
+        Editor editor(saved.context);
         editor.activate();
 
         ASSERT_EQ(prompts.messages().size(), 1u);
@@ -104,13 +107,12 @@ TEST(InterruptedSaveWindow, TheNextOpenFinishesTheSaveOrShowsTheWholeContentRead
         EXPECT_TRUE(told.contains(QStringLiteral("petrov"))) << told.toStdString();
         EXPECT_EQ(numberShown(editor), QStringLiteral("12"));
         EXPECT_EQ(editor.planName(), QStringLiteral("План 1"));
-        const QStringList left = filesIn(home.file(QStringLiteral("Планы ВРД")));
         if (mayWrite) {
             EXPECT_TRUE(told.contains(QStringLiteral("Запись завершена"))) << told.toStdString();
             EXPECT_EQ(readBytes(plan), saved.newer);
-            EXPECT_EQ(readBytes(home.file(QStringLiteral("Планы ВРД/План 1_bak.vrd"))), saved.older);
+            EXPECT_EQ(readBytes(saved.file(QStringLiteral("План 1_bak.vrd"))), saved.older);
             EXPECT_FALSE(editor.title().contains(QStringLiteral("только для чтения")));
-            EXPECT_EQ(left.filter(QStringLiteral(".~vrd")), QStringList()) << left.join(", ").toStdString();
+            EXPECT_EQ(saved.hiddenFiles(), QStringList());
         } else {
             EXPECT_TRUE(told.contains(QStringLiteral("только для чтения"))) << told.toStdString();
             EXPECT_TRUE(editor.title().contains(QStringLiteral("только для чтения")));
@@ -125,14 +127,11 @@ TEST(InterruptedSaveWindow, TheNextOpenFinishesTheSaveOrShowsTheWholeContentRead
 // first and tells the user, then asks before replacing a plan changed on
 // disk. The backup it makes is the finished plan, never the torn one.
 TEST(InterruptedSaveWindow, ASaveFinishesTheSaveCutShortBeforeItAndNeverBacksUpATornPlan) {
-    TempHome home;
-    MemorySettingsStore settings;
-    ScriptedPrompts prompts;
-    const AppContext context{home.path(), &settings, &prompts};
-    const QString plan = home.file(QStringLiteral("Планы ВРД/План 1.vrd"));
-    const SavedTwice saved = saveTwice(context, plan);
+    PlanSavedTwice saved;
     ASSERT_FALSE(saved.newer.isEmpty());
-    Editor editor(context);
+    const QString& plan = saved.plan;
+    ScriptedPrompts& prompts = saved.prompts;
+    Editor editor(saved.context);
     editor.activate();
     ASSERT_EQ(numberShown(editor), QStringLiteral("12"));
     Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("13"));
@@ -147,10 +146,9 @@ TEST(InterruptedSaveWindow, ASaveFinishesTheSaveCutShortBeforeItAndNeverBacksUpA
     EXPECT_TRUE(prompts.messages()[1].text.contains(QStringLiteral("изменен на диске")))
         << prompts.messages()[1].text.toStdString();
     EXPECT_FALSE(editor.window->isModified());
-    EXPECT_EQ(readBytes(home.file(QStringLiteral("Планы ВРД/План 1_bak.vrd"))), saved.newer);
+    EXPECT_EQ(readBytes(saved.file(QStringLiteral("План 1_bak.vrd"))), saved.newer);
     EXPECT_TRUE(readBytes(plan).contains("13"));
-    const QStringList left = filesIn(home.file(QStringLiteral("Планы ВРД")));
-    EXPECT_EQ(left.filter(QStringLiteral(".~vrd")), QStringList()) << left.join(", ").toStdString();
+    EXPECT_EQ(saved.hiddenFiles(), QStringList());
 }
 
 }  // namespace
