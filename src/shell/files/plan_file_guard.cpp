@@ -18,9 +18,6 @@ namespace veredan {
 
 namespace {
 
-QString quoted(const QString& path) { return QuotedPath(path); }
-QString ownerText(const PlanLockOwner& owner) { return PlanLockOwnerText(owner); }
-
 // Whether the system refuses the effective user writing the path (the rights
 // of a save's open or rename as they would meet them).
 bool writeRefused(const QByteArray& path, int access) {
@@ -69,7 +66,7 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
         QStringLiteral("План %1 уже открыт для правки: %2.\nФайл блокировки: %3\n\n"
                        "Открыть его только для чтения? Сохранить его тогда можно будет только под другим именем.\n"
                        "\"Нет\" откроет план для правки, и изменения одного окна могут заменить изменения другого.")
-            .arg(quoted(path), ownerText(*taking.holder), quoted(PlanLockPath(path)));
+            .arg(QuotedPath(path), PlanLockOwnerText(*taking.holder), QuotedPath(PlanLockPath(path)));
     switch (prompts.message({question, MessageButtons::YesNoCancel, MessageIcon::Question, 1})) {
     case Answer::Yes: m_pendingMode = OpenMode::ReadOnly; return true;
     case Answer::No:
@@ -88,7 +85,7 @@ void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& ta
     prompts.message({QStringLiteral("План %1 не заблокирован: %2\n\n"
                                     "Другое окно, открывающее этот план, не будет предупреждено, что он уже открыт "
                                     "для правки, и изменения одного окна могут заменить изменения другого.")
-                         .arg(quoted(path), PlanLockFailureText(path, taking)),
+                         .arg(QuotedPath(path), PlanLockFailureText(path, taking)),
                      MessageButtons::Ok, MessageIcon::Exclamation, 1});
 }
 
@@ -122,13 +119,13 @@ bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
         if (!owner) return true;
         const QString question =
             QStringLiteral("План %1 открыт для правки: %2.\nФайл блокировки: %3\nЗаменить его всё равно?")
-                .arg(quoted(path), ownerText(*owner), quoted(PlanLockPath(path)));
+                .arg(QuotedPath(path), PlanLockOwnerText(*owner), QuotedPath(PlanLockPath(path)));
         return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
     }
     if (m_readOnly) {
         prompts.message({QStringLiteral("План %1 открыт только для чтения. Сохраните его под другим именем "
                                         "(\"Сохранить как\").")
-                             .arg(quoted(path)),
+                             .arg(QuotedPath(path)),
                          MessageButtons::Ok, MessageIcon::Exclamation, 1});
         return false;
     }
@@ -137,7 +134,7 @@ bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
     const QString question =
         QStringLiteral("Файл %1 изменен на диске после того, как план был открыт или сохранен (другим окном или "
                        "другой программой).\nЗаменить его этим планом?")
-            .arg(quoted(path));
+            .arg(QuotedPath(path));
     return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
 }
 
