@@ -28,7 +28,8 @@ inline constexpr const char* kFailed = "failed";
 // The environment variable naming the worker's own temporary folder, which the
 // editor made for it alone (platform/office/office_worker_folder.h): the
 // worker names it in TMPDIR, TMP and TEMP for LibreOffice (which leaves its
-// lu*.tmp folders there) and removes it at its end, the editor once the worker
+// lu*.tmp folders there) and removes it at its end where the folder's record
+// names the worker (its process, start and host), the editor once the worker
 // has gone, whether it ended or was killed.
 inline constexpr const char* kTemporaryFolderVariable = "VEREDAN_WORKER_TEMPORARY_FOLDER";
 
