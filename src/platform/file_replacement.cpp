@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,12 +135,6 @@ bool nameReplacementRefused(const QByteArray& file) {
     if (::stat(FolderOfPath(file).constData(), &folder) != 0 || ::stat(file.constData(), &info) != 0) return false;
     const uid_t user = ::geteuid();
     return (folder.st_mode & S_ISVTX) != 0 && user != 0 && info.st_uid != user && folder.st_uid != user;
-}
-
-// Whether the last part of the path is a name the file system allows.
-bool nameFits(const QByteArray& path) {
-    const long longest = ::pathconf(FolderOfPath(path).constData(), _PC_NAME_MAX);
-    return path.size() - path.lastIndexOf('/') - 1 <= (longest > 0 ? longest : NAME_MAX);
 }
 
 enum class Renaming { Renamed, Refused, Failed };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -100,20 +101,13 @@ int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const 
 
 int writeTemporary(const QByteArray& folder, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
                    const FileCalls& calls, QByteArray& temporary) {
-    int descriptor = -1;
-    const mode_t mode = permissionsOf.isEmpty() ? 0666 : 0600;
-    int error = MakeTemporaryIn(folder, temporary,
-                                [&](const QByteArray& name) { return calls.createNew(name, mode, descriptor); });
-    if (error != 0) return error;
-    if (!permissionsOf.isEmpty()) keepPermissionsOf(permissionsOf, descriptor);
-    error = fill(descriptor);
-    if (error == 0) error = calls.sync(descriptor);
-    error = closeAfter(error, descriptor, calls);
-    if (error != 0) {
-        calls.remove(temporary);
-        temporary.clear();
-    }
-    return error;
+    return MakeTemporaryIn(folder, temporary,
+                           [&](const QByteArray& name) { return writeNewFile(name, permissionsOf, fill, calls); });
+}
+
+bool nameFits(const QByteArray& path) {
+    const long longest = ::pathconf(FolderOfPath(path).constData(), _PC_NAME_MAX);
+    return path.size() - path.lastIndexOf('/') - 1 <= (longest > 0 ? longest : NAME_MAX);
 }
 
 int copyToNewFile(const QByteArray& file, const QByteArray& copy, const FileCalls& calls, qint64& size,

@@ -48,6 +48,9 @@ int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const 
 int writeTemporary(const QByteArray& folder, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
                    const FileCalls& calls, QByteArray& temporary);
 
+// Whether the last part of the path is a name the file system allows.
+bool nameFits(const QByteArray& path);
+
 // A synced copy of the file under the name given, with the file's
 // permissions; with a hash, the bytes copied are added to it.
 int copyToNewFile(const QByteArray& file, const QByteArray& copy, const FileCalls& calls, qint64& size,

@@ -6,7 +6,6 @@
 #include <QSysInfo>
 
 #include <cerrno>
-#include <climits>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -170,8 +169,7 @@ QString clearAway(const FoundRecord& found, const FileCalls& calls, bool& emptie
 // the copy is another user's that this user may not rename.
 QString keepOldAsBackup(const QByteArray& file, const FoundRecord& found, const FileCalls& calls) {
     const QByteArray backup = QFile::encodeName(backupPathFor(QFile::decodeName(file)));
-    const long longest = ::pathconf(FolderOfPath(backup).constData(), _PC_NAME_MAX);
-    if (backup.size() - backup.lastIndexOf('/') - 1 > (longest > 0 ? longest : NAME_MAX)) return {};
+    if (!nameFits(backup)) return {};
     QByteArray made = found.files.oldContent;
     if (found.info.st_uid != ::geteuid()) {
         qint64 size = 0;
