@@ -32,7 +32,7 @@
 #include "import/cadastral/xml_selections.h"
 #include "platform/grid_model.h"
 #include "platform/settings_store.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "support/fixed_prompts.h"
 
 namespace veredan {

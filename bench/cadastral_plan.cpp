@@ -27,7 +27,7 @@
 #include "import/cadastral/xml_selections.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 namespace {

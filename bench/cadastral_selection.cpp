@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "import/cadastral/import_lookups.h"
-#include "platform/xml_document.h"
-#include "platform/xml_path.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_path.h"
 
 namespace veredan {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "import/cadastral/exchange_file_reader.h"
 #include "import/cadastral/xml_selections.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 
-#include "platform/file_replacement.h"
-#include "platform/interrupted_rewrite.h"
+#include "platform/files/file_replacement.h"
+#include "platform/files/interrupted_rewrite.h"
 
 namespace veredan {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "platform/xml_writable_document.h"
+#include "platform/xml/xml_writable_document.h"
 #include "settings_window/request/request_document.h"
 
 namespace veredan {

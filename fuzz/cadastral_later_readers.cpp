@@ -9,7 +9,7 @@
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/single_land_use.h"
 #include "import/cadastral/spatial_element_reader.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace veredan;

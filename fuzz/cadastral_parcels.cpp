@@ -10,7 +10,7 @@
 #include "import/cadastral/border_records.h"
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/spatial_element_reader.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace veredan;

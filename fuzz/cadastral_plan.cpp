@@ -15,7 +15,7 @@
 #include "import/cadastral/spatial_element_reader.h"
 #include "import/cadastral/xml_selections.h"
 #include "platform/long_work.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace {
 

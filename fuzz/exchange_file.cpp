@@ -5,7 +5,7 @@
 #include "fuzz_input.h"
 #include "import/cadastral/exchange_file_reader.h"
 #include "import/cadastral/xml_selections.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace veredan;

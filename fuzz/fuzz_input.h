@@ -15,7 +15,7 @@
 #include "common/cyrillic_codepages.h"
 #include "platform/prompts.h"
 #include "platform/text_file.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan::fuzz {
 

@@ -10,7 +10,7 @@
 #include "import/cadastral/legacy_parcel_reader.h"
 #include "import/cadastral/legacy_path_reader.h"
 #include "platform/grid_model.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace veredan;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "platform/xml_document.h"
-#include "platform/xml_encoding.h"
-#include "platform/xml_path.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_encoding.h"
+#include "platform/xml/xml_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace veredan;

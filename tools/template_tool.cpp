@@ -23,7 +23,7 @@
 #include "document/document_definition.h"
 #include "output/templates/print_templates.h"
 #include "platform/office/office_package.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 using namespace veredan;
 

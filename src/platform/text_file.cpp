@@ -5,7 +5,7 @@
 
 #include "common/cyrillic_codepages.h"
 #include "platform/text_file_lines.h"
-#include "platform/write_failure.h"
+#include "platform/files/write_failure.h"
 
 namespace veredan {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/file_replacement.h"
+#include "platform/files/file_replacement.h"
 
 namespace veredan {
 

@@ -2,7 +2,7 @@
 
 #include <zip.h>
 
-#include "platform/write_failure.h"
+#include "platform/files/write_failure.h"
 
 namespace veredan {
 

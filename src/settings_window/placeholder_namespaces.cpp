@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/xml_markup_sections.h"
+#include "platform/xml/xml_markup_sections.h"
 
 namespace veredan {
 namespace {

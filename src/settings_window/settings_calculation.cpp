@@ -14,7 +14,7 @@
 #include "platform/grid_model.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "settings_window/printed_only_keys.h"
 
 namespace veredan {

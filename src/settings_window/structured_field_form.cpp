@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "settings_window/placeholder_namespaces.h"
 
 namespace veredan {

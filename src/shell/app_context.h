@@ -8,7 +8,7 @@
 #include <array>
 
 #include "common/program_names.h"
-#include "platform/file_replacement.h"
+#include "platform/files/file_replacement.h"
 
 namespace veredan {
 

@@ -9,7 +9,7 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
-#include "platform/write_failure.h"
+#include "platform/files/write_failure.h"
 #include "shell/document_operations.h"
 #include "shell/files/plan_path.h"
 #include "shell/main_window.h"

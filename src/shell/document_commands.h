@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QString>
 
-#include "platform/interrupted_rewrite.h"
+#include "platform/files/interrupted_rewrite.h"
 #include "shell/files/plan_file_guard.h"
 
 namespace veredan {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/qt_long_work.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "support/scripted_work.h"
 #include "support/temp_home.h"
 #include "support/shown_progress_dialog.h"

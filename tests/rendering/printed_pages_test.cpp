@@ -19,7 +19,7 @@
 #include "output/templates/print_templates.h"
 #include "platform/office/office_converter.h"
 #include "platform/office/office_package.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "support/office_programs.h"
 #include "support/temp_home.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/grid_model.h"
 #include "platform/text_file.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "settings_window/request/request_fragment_text.h"
 #include "settings_window/request/request_read_paths.h"
 #include "settings_window/request/request_reader.h"

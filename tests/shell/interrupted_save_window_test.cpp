@@ -14,8 +14,8 @@
 #include <QSysInfo>
 
 #include "editor_fixture.h"
-#include "platform/file_replacement.h"
-#include "platform/rewrite_record.h"
+#include "platform/files/file_replacement.h"
+#include "platform/files/rewrite_record.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"

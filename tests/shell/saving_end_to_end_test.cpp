@@ -22,7 +22,7 @@
 #include "files/delimited_points_reader.h"
 #include "platform/settings_store.h"
 #include "platform/text_file.h"
-#include "platform/write_failure.h"
+#include "platform/files/write_failure.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 

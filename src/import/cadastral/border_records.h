@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "import/cadastral/import_records.h"
-#include "platform/xml_document.h"
-#include "platform/xml_path.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_path.h"
 
 namespace veredan {
 

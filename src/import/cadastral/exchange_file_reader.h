@@ -8,7 +8,7 @@
 
 #include "common/drawing_records.h"
 #include "import/cadastral/import_records.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

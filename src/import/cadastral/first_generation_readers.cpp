@@ -5,7 +5,7 @@
 #include "import/cadastral/parcel_geometry.h"
 #include "import/cadastral/parcel_title_fields.h"
 #include "import/cadastral/schema_drivers.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

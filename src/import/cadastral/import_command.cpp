@@ -7,7 +7,7 @@
 #include "import/cadastral/schema_dispatch.h"
 #include "import/cadastral/xml_selections.h"
 #include "platform/prompts.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 namespace {

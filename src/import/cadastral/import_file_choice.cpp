@@ -8,8 +8,8 @@
 #include "platform/long_work.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
-#include "platform/xml_document.h"
-#include "platform/xml_load_message.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_load_message.h"
 
 namespace veredan {
 namespace {

@@ -6,7 +6,7 @@
 #include "import/cadastral/schema_dispatch.h"
 #include "import/cadastral/spatial_predicates.h"
 #include "import/cadastral/xml_selections.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

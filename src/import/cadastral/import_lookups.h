@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "platform/xml_document.h"
-#include "platform/xml_path.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_path.h"
 
 namespace veredan {
 

@@ -6,7 +6,7 @@
 #include "import/cadastral/parcel_title_fields.h"
 #include "import/cadastral/schema_drivers.h"
 #include "import/cadastral/title_fields_2015.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

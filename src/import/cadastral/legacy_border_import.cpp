@@ -13,7 +13,7 @@
 #include "import/cadastral/spatial_predicates.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
-#include "platform/xml_path.h"
+#include "platform/xml/xml_path.h"
 
 namespace veredan {
 

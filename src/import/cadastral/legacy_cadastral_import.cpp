@@ -19,7 +19,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/prompts.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

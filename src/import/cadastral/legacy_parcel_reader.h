@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "drawing/point_writer.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

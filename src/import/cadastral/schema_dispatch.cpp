@@ -4,7 +4,7 @@
 
 #include "import/cadastral/xml_names.h"
 #include "import/cadastral/xml_selections.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 namespace {

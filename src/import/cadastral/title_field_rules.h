@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

@@ -10,7 +10,7 @@
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/spatial_element_reader.h"
 #include "import/cadastral/title_field_rules.h"
-#include "platform/xml_path.h"
+#include "platform/xml/xml_path.h"
 
 namespace veredan {
 

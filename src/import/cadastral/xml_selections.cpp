@@ -1,6 +1,6 @@
 #include "import/cadastral/xml_selections.h"
 
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/xml_path.h"
+#include "platform/xml/xml_path.h"
 
 namespace veredan {
 

@@ -3,7 +3,7 @@
 #include "common/cyrillic_codepages.h"
 #include "common/text_helpers.h"
 #include "platform/text_file.h"
-#include "platform/xml_encoding.h"
+#include "platform/xml/xml_encoding.h"
 
 namespace veredan {
 

@@ -12,7 +12,7 @@
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "output/printing/office_parts.h"
 
 #include "platform/office/office_package.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

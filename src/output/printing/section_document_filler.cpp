@@ -5,7 +5,7 @@
 #include "output/templates/template_frames.h"
 #include "platform/office/office_package.h"
 #include "platform/office/xml_namespaces.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 #include <cstring>
 

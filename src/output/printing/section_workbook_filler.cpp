@@ -4,7 +4,7 @@
 #include "output/printing/workbook_number_cells.h"
 #include "output/templates/template_frames.h"
 #include "platform/office/office_package.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "common/cyrillic_codepages.h"
 #include "common/text_helpers.h"
-#include "platform/xml_encoding.h"
+#include "platform/xml/xml_encoding.h"
 
 namespace veredan {
 namespace {

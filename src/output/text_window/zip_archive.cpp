@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/write_failure.h"
+#include "platform/files/write_failure.h"
 #include "platform/zip_failure.h"
 
 namespace veredan {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <zip.h>
 
-#include "platform/xml_load_message.h"
+#include "platform/xml/xml_load_message.h"
 #include "platform/zip_failure.h"
 
 namespace veredan {

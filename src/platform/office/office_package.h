@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan {
 

@@ -1,6 +1,6 @@
 #include "platform/office/xml_namespaces.h"
 
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 #include <cstring>
 #include <set>

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/xml_path.h"
+#include "platform/xml/xml_path.h"
 #include "settings_window/placeholder_namespaces.h"
 #include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_read_paths.h"

@@ -10,14 +10,14 @@
 #include "document/element_numbers.h"
 #include "editing/classifier_lookups.h"
 #include "platform/grid_checks.h"
-#include "platform/xml_path.h"
+#include "platform/xml/xml_path.h"
 #include "platform/grid_model.h"
 #include "platform/password_cipher.h"
 #include "settings_window/password_field.h"
 #include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_document.h"
 #include "settings_window/request/request_read_paths.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "settings_window/settings_template.h"
 
 namespace veredan {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "settings_window/request/request_read_paths.h"
 #include "settings_window/request/request_xml_text.h"
 

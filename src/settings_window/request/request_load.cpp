@@ -9,7 +9,7 @@
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "settings_window/owner_window.h"
 #include "settings_window/password_field.h"
 #include "settings_window/printed_only_keys.h"

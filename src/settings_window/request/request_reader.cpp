@@ -5,8 +5,8 @@
 
 #include "document/dictionary_lookup.h"
 #include "platform/grid_model.h"
-#include "platform/xml_document.h"
-#include "platform/xml_path.h"
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_path.h"
 #include "settings_window/placeholder_namespaces.h"
 #include "settings_window/printed_only_keys.h"
 #include "settings_window/request/request_fragment_text.h"

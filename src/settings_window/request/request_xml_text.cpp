@@ -1,6 +1,6 @@
 #include "settings_window/request/request_xml_text.h"
 
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "settings_window/placeholder_namespaces.h"
 
 namespace veredan {

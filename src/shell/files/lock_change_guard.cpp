@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <thread>
 
-#include "platform/file_identity.h"
-#include "platform/temporary_names.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/temporary_names.h"
 
 namespace veredan {
 

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/file_replacement.h"
+#include "platform/files/file_replacement.h"
 #include "platform/user_names.h"
 #include "shell/files/lock_change_guard.h"
 #include "shell/files/plan_lock_file.h"

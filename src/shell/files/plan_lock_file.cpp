@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/temporary_names.h"
+#include "platform/files/temporary_names.h"
 #include "platform/user_names.h"
 
 namespace veredan::plan_lock_files {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/file_identity.h"
+#include "platform/files/file_identity.h"
 #include "shell/files/plan_lock.h"
 
 // The lock file of a plan on disk: read, made, and changed only while it is

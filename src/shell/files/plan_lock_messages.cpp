@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "platform/write_failure.h"
+#include "platform/files/write_failure.h"
 
 namespace veredan {
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "platform/file_identity.h"
+#include "platform/files/file_identity.h"
 
 namespace veredan {
 

@@ -12,7 +12,7 @@
 #include "import/cadastral/plan_options_model.h"
 #include "import/cadastral/schema_drivers.h"
 #include "import/cadastral/xml_selections.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "support/scripted_prompts.h"
 
 namespace veredan::testing {

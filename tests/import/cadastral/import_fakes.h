@@ -13,7 +13,7 @@
 #include "import/cadastral/import_state.h"
 #include "import/cadastral/schema_drivers.h"
 #include "platform/grid_model.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan::testing {
 

@@ -8,7 +8,7 @@
 #include "import/cadastral/single_land_use.h"
 #include "import/cadastral/spatial_element_reader.h"
 #include "platform/grid_model.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan::testing {
 namespace {

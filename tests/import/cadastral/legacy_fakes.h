@@ -16,7 +16,7 @@
 #include "import_fakes.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan::testing {
 

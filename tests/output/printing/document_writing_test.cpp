@@ -16,7 +16,7 @@
 #include "output/templates/print_templates.h"
 #include "platform/office/office_converter.h"
 #include "platform/office/xml_namespaces.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 #include "support/fake_office_converter.h"
 #include "support/fake_office_worker.h"
 #include "support/scripted_work.h"

@@ -12,7 +12,7 @@
 #include "output/printing/print_selection.h"
 #include "output/printing/section_content.h"
 #include "platform/office/office_package.h"
-#include "platform/xml_document.h"
+#include "platform/xml/xml_document.h"
 
 namespace veredan::testing {
 

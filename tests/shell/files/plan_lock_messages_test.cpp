@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "platform/write_failure.h"
+#include "platform/files/write_failure.h"
 #include "shell/files/plan_lock_messages.h"
 
 namespace veredan {

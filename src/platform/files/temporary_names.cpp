@@ -1,0 +1,45 @@
+#include "platform/files/temporary_names.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+namespace veredan {
+
+namespace {
+
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kRandomLetters = 10;
+// Taken names are tried again this often before the folder is given up: with
+// 62^10 names a real folder never comes near it.
+constexpr int kAttempts = 100;
+
+}  // namespace
+
+QByteArray FolderOfPath(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    if (slash == 0) return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray TemporaryNameIn(const QByteArray& folder) {
+    QByteArray name = folder;
+    if (!name.endsWith('/')) name += '/';
+    name += ".~vrd";
+    for (int i = 0; i < kRandomLetters; ++i)
+        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    return name;
+}
+
+int MakeTemporaryIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
+        path = TemporaryNameIn(folder);
+        error = make(path);
+    }
+    if (error != 0) path.clear();
+    return error;
+}
+
+}  // namespace veredan

@@ -1,0 +1,79 @@
+#include "platform/files/write_failure.h"
+
+#include <QtGlobal>
+
+#include <cerrno>
+
+namespace veredan {
+
+QString writeFailureReason(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("На диске недостаточно места. Освободите место на диске или сохраните файл "
+                              "в папку на другом диске.");
+    case EDQUOT:
+        return QStringLiteral("Исчерпана квота на диске для вашей учетной записи. Удалите ненужные файлы "
+                              "или сохраните файл в папку на другом диске.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Нет прав на запись в эту папку или в этот файл. Сохраните файл в другую папку "
+                              "или попросите администратора дать права на запись.");
+    case EROFS:
+        return QStringLiteral("Диск доступен только для чтения. Сохраните файл в папку на другом диске.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Папка для файла не найдена. Проверьте путь или сохраните файл в существующую папку.");
+    case EFBIG:
+        return QStringLiteral("Файл слишком велик для этого диска. Сохраните файл на диск с другой файловой "
+                              "системой.");
+    case EISDIR:
+        return QStringLiteral("Под этим именем уже есть папка. Выберите другое имя файла.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Слишком длинное имя файла или путь к нему. Выберите более короткое имя или "
+                              "другую папку.");
+    case EIO:
+        return QStringLiteral("Ошибка ввода-вывода при записи на диск. Проверьте диск или сохраните файл "
+                              "в папку на другом диске.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("Файл занят другой программой. Закройте ее и повторите запись.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Открыто слишком много файлов. Закройте другие программы и повторите запись.");
+    case EMLINK:
+        return QStringLiteral("В папке слишком много ссылок на файл. Сохраните файл в другую папку.");
+    default:
+        break;
+    }
+    if (errorNumber == 0)
+        return QStringLiteral("Система не сообщила причину. Повторите запись или сохраните файл в другую папку.");
+    return QStringLiteral("Системная ошибка: %1 (код %2). Повторите запись или сохраните файл в другую папку.")
+        .arg(qt_error_string(errorNumber))
+        .arg(errorNumber);
+}
+
+QString readOnlyFileReason() {
+    return QStringLiteral("Файл доступен только для чтения: изменять его вам не разрешено, он оставлен как был. "
+                          "Сохраните файл под другим именем или снимите с файла запрет на запись.");
+}
+
+QString folderNotSyncedWarning(int errorNumber) {
+    return QStringLiteral("Система не подтвердила запись папки файла на диск (%1, код %2): при "
+                          "внезапном отключении питания сохранение может быть потеряно.")
+        .arg(qt_error_string(errorNumber))
+        .arg(errorNumber);
+}
+
+QString oldContentKeptIn(const QString& path) {
+    return QStringLiteral("Прежнее содержимое файла не удалось вернуть на место: оно сохранено в файле \"%1\". "
+                          "Запись будет завершена при следующем открытии или сохранении файла.")
+        .arg(path);
+}
+
+QString noBackupForLongNameWarning(const QString& backupPath) {
+    return QStringLiteral("Резервная копия плана не создается: ее имя \"%1\" длиннее, чем допускает файловая "
+                          "система. Чтобы копия создавалась, сохраните план под более коротким именем.")
+        .arg(backupPath);
+}
+
+}  // namespace veredan

@@ -1,0 +1,572 @@
+// A colleague's plan rewritten in place, the save cut short at every step:
+// the next look beside the plan gives it the old or the new content whole,
+// tells the user, and leaves nothing of the save behind.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/files/file_replacement.h"
+#include "platform/files/interrupted_rewrite.h"
+#include "platform/files/rewrite_record.h"
+#include "platform/user_names.h"
+#include "support/as_nobody.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using testing::filesIn;
+using testing::kNobody;
+using testing::readBytes;
+using testing::RunAsNobody;
+using testing::RunAsUser;
+using testing::writeBytes;
+
+constexpr gid_t kOffice = 4242;
+constexpr uid_t kColleague = 4243;
+
+// The system's own calls, one of which kills the process before it is made:
+// the call numbered dieAt, counting from 1. A write so chosen may first put
+// half of its bytes on the disk, as a write stopped part-way does.
+class DyingCalls final : public FileCalls {
+public:
+    int dieAt = 0;  // 0: none
+    bool halfWritten = false;
+    mutable int made = 0;
+
+    int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
+        step();
+        return FileCalls::createNew(path, mode, descriptor);
+    }
+    int openForReading(const QByteArray& path, int& descriptor) const override {
+        step();
+        return FileCalls::openForReading(path, descriptor);
+    }
+    int openForAppending(const QByteArray& path, int& descriptor) const override {
+        step();
+        return FileCalls::openForAppending(path, descriptor);
+    }
+    int openForRewriting(const QByteArray& path, int& descriptor) const override {
+        step();
+        return FileCalls::openForRewriting(path, descriptor);
+    }
+    int truncate(int descriptor, qint64 size) const override {
+        step();
+        return FileCalls::truncate(descriptor, size);
+    }
+    int writeAll(int descriptor, const char* data, qint64 size) const override {
+        if (++made == dieAt) {
+            if (halfWritten) FileCalls::writeAll(descriptor, data, size / 2);
+            ::raise(SIGKILL);
+        }
+        return FileCalls::writeAll(descriptor, data, size);
+    }
+    int read(int descriptor, char* data, qint64 size, qint64& got) const override {
+        step();
+        return FileCalls::read(descriptor, data, size, got);
+    }
+    int sync(int descriptor) const override {
+        step();
+        return FileCalls::sync(descriptor);
+    }
+    int close(int descriptor) const override {
+        step();
+        return FileCalls::close(descriptor);
+    }
+    int rename(const QByteArray& from, const QByteArray& to) const override {
+        step();
+        return FileCalls::rename(from, to);
+    }
+    int link(const QByteArray& existing, const QByteArray& newName) const override {
+        step();
+        return FileCalls::link(existing, newName);
+    }
+    int remove(const QByteArray& path) const override {
+        step();
+        return FileCalls::remove(path);
+    }
+    int syncFolder(const QByteArray& folder) const override {
+        step();
+        return FileCalls::syncFolder(folder);
+    }
+
+private:
+    void step() const {
+        if (++made == dieAt) ::raise(SIGKILL);
+    }
+};
+
+void setOwner(const QString& path, uid_t user, gid_t group, mode_t mode) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// The group's shared folder of mode 3770 (set-group-ID and sticky) with the
+// colleague's plan of mode 0660 in it: any member may write the plan, only
+// its owner may replace it.
+struct OfficeFolder {
+    QTemporaryDir root;
+    QString folder;
+    QString plan;
+
+    explicit OfficeFolder(const QByteArray& content) {
+        ::chmod(QFile::encodeName(root.path()).constData(), 0755);
+        folder = root.filePath("Общая");
+        QDir().mkdir(folder);
+        setOwner(folder, 0, kOffice, 03770);
+        plan = folder + "/План.vrd";
+        writeBytes(plan, content);
+        setOwner(plan, kColleague, kOffice, 0660);
+    }
+};
+
+// The system's own calls, but the process is killed in the rewrite of the
+// file itself, once that many bytes of it are written and synced, as a power
+// loss at a page boundary leaves the file.
+class TearingCalls final : public FileCalls {
+public:
+    explicit TearingCalls(qint64 bytes) : m_bytes(bytes) {}
+    int openForRewriting(const QByteArray& path, int& descriptor) const override {
+        if (m_bytes == 0) ::raise(SIGKILL);
+        m_rewriting = true;
+        return FileCalls::openForRewriting(path, descriptor);
+    }
+    int writeAll(int descriptor, const char* data, qint64 size) const override {
+        if (m_rewriting) {
+            FileCalls::writeAll(descriptor, data, std::min(size, m_bytes));
+            FileCalls::sync(descriptor);
+            ::raise(SIGKILL);
+        }
+        return FileCalls::writeAll(descriptor, data, size);
+    }
+
+private:
+    qint64 m_bytes;
+    mutable bool m_rewriting = false;
+};
+
+// A save of the office's plan by the user nobody, torn as TearingCalls
+// tears it: the child's answer, empty when it was killed.
+QByteArray saveTornByNobody(const OfficeFolder& office, const QByteArray& newPlan, qint64 bytes) {
+    return RunAsNobody({kOffice}, [&] {
+        replaceFile(office.plan, {newPlan}, BackupOldFile::Yes, TearingCalls(bytes));
+        return QByteArray("lived");
+    });
+}
+
+// The outcome of the look as a child process answers it: "<outcome> <readFrom>".
+QByteArray finishedAs(uid_t user, gid_t group, const QString& plan) {
+    return RunAsUser({user, group, {kOffice}}, [&] {
+        const InterruptedRewrite found = FinishInterruptedRewrite(plan);
+        return QByteArray::number(int(found.outcome)) + ' ' + QFile::encodeName(found.readFrom) + '\n' +
+               InterruptedRewriteMessage(found, plan).toUtf8();
+    });
+}
+
+InterruptedRewrite::Outcome outcomeOf(const QByteArray& answer) {
+    return InterruptedRewrite::Outcome(answer.left(answer.indexOf(' ')).toInt());
+}
+
+// The old plan is longer than the new one and neither fits a page, so that a
+// rewrite stopped anywhere leaves a mix that is neither.
+QByteArray planText(char letter, int bytes) {
+    QByteArray text;
+    for (int line = 0; text.size() < bytes; ++line) text += QByteArray(60, letter) + QByteArray::number(line) + "\r\n";
+    return text.left(bytes);
+}
+
+// A save of a colleague's plan killed at each call it makes, and at each of
+// its writes part-way: the same user's next look gives the plan the old or
+// the new content byte for byte, tells the user once the plan may have been
+// touched, and leaves nothing of the save but the backup.
+TEST(InterruptedRewrite, ASaveKilledAtEachStepIsFinishedOrUndoneWholeAtTheNextLook) {
+    const QByteArray oldPlan = planText('o', 12288);
+    const QByteArray newPlan = planText('n', 8192);
+    // How many calls a whole save makes.
+    int calls = 0;
+    {
+        OfficeFolder office(oldPlan);
+        const QByteArray answer = RunAsNobody({kOffice}, [&] {
+            DyingCalls counting;
+            const bool saved = replaceFile(office.plan, {newPlan}, BackupOldFile::Yes, counting).ok();
+            return saved ? QByteArray::number(counting.made) : QByteArray("failed");
+        });
+        if (answer.startsWith("skip ")) GTEST_SKIP() << answer.constData();
+        calls = answer.toInt();
+        ASSERT_GT(calls, 10) << answer.constData();
+        ASSERT_EQ(readBytes(office.plan), newPlan);
+    }
+    int told = 0;
+    int finishedNew = 0;
+    for (const bool halfWritten : {false, true}) {
+        for (int dieAt = 1; dieAt <= calls; ++dieAt) {
+            SCOPED_TRACE(QStringLiteral("killed at call %1%2").arg(dieAt).arg(halfWritten ? ", part-way" : "")
+                             .toStdString());
+            OfficeFolder office(oldPlan);
+            const QByteArray killed = RunAsNobody({kOffice}, [&] {
+                DyingCalls dying;
+                dying.dieAt = dieAt;
+                dying.halfWritten = halfWritten;
+                replaceFile(office.plan, {newPlan}, BackupOldFile::Yes, dying);
+                return QByteArray("lived");
+            });
+            if (halfWritten && killed == "lived") continue;  // the call was no write
+            ASSERT_TRUE(killed.isEmpty()) << killed.constData();
+
+            const QByteArray answer = finishedAs(kNobody, kNobody, office.plan);
+            const InterruptedRewrite::Outcome outcome = outcomeOf(answer);
+            const QByteArray plan = readBytes(office.plan);
+            EXPECT_TRUE(plan == oldPlan || plan == newPlan) << plan.size() << " bytes";
+            if (outcome != InterruptedRewrite::Outcome::None) {
+                ++told;
+                EXPECT_TRUE(outcome == InterruptedRewrite::Outcome::FinishedNew ||
+                            outcome == InterruptedRewrite::Outcome::PutBackOld)
+                    << answer.constData();
+                EXPECT_TRUE(answer.contains("Запись плана")) << answer.constData();
+                EXPECT_EQ(plan, outcome == InterruptedRewrite::Outcome::FinishedNew ? newPlan : oldPlan);
+                finishedNew += outcome == InterruptedRewrite::Outcome::FinishedNew;
+            }
+            QStringList left = filesIn(office.folder);
+            left.removeAll("План.vrd");
+            left.removeAll("План_bak.vrd");
+            EXPECT_EQ(left, QStringList()) << "left behind";
+            if (filesIn(office.folder).contains("План_bak.vrd")) {
+                EXPECT_EQ(readBytes(office.folder + "/План_bak.vrd"), oldPlan) << "never a torn backup";
+            }
+            // The colleague's plan it stays.
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
+            EXPECT_EQ(info.st_uid, kColleague);
+            EXPECT_EQ(info.st_mode & 07777, 0660u);
+        }
+    }
+    // The rewrite itself was stopped at several steps, and each was finished from the new content.
+    EXPECT_GE(told, 4);
+    EXPECT_GE(finishedNew, 4);
+}
+
+// A rewrite stopped at a page boundary, as a power loss leaves it: the new
+// content's first page, then the old content's rest, with the record beside
+// it. The plan's owner finishes it; the saver's files, which the owner may
+// not remove in the sticky folder, are marked done and emptied, and the
+// message names whose they are. The saver's next look in the folder removes
+// them.
+TEST(InterruptedRewrite, APlanTornAtAPageBoundaryIsFinishedByItsOwnerAndTheSaverClearsAwayItsFiles) {
+    const QByteArray oldPlan = planText('o', 3 * 4096);
+    const QByteArray newPlan = planText('n', 2 * 4096);
+    OfficeFolder office(oldPlan);
+    // Killed part-way through the plan's own rewrite, after the record's sync and the folder's.
+    const QByteArray killed = saveTornByNobody(office, newPlan, 4096);
+    if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
+    ASSERT_TRUE(killed.isEmpty()) << killed.constData();
+    ASSERT_EQ(readBytes(office.plan), newPlan.left(4096) + oldPlan.mid(4096)) << "the tear this test is about";
+    ASSERT_EQ(filesIn(office.folder).size(), 4);
+
+    const QByteArray answer = finishedAs(kColleague, kOffice, office.plan);
+    EXPECT_EQ(outcomeOf(answer), InterruptedRewrite::Outcome::FinishedNew) << answer.constData();
+    EXPECT_EQ(readBytes(office.plan), newPlan);
+    EXPECT_TRUE(answer.contains(("пользователю " + UserNameOf(kNobody)).toUtf8())) << answer.constData();
+    EXPECT_EQ(readBytes(office.folder + "/План_bak.vrd"), oldPlan);
+    QStringList left = filesIn(office.folder);
+    left.removeAll("План.vrd");
+    left.removeAll("План_bak.vrd");
+    ASSERT_EQ(left.size(), 3) << left.join(", ").toStdString();
+    for (const QString& file : left) {
+        if (!file.endsWith(".rewrite")) {
+            EXPECT_EQ(QFileInfo(office.folder + '/' + file).size(), 0) << "emptied";
+        }
+    }
+    // Done: nobody finishes it again, and the owner's look tells nothing more.
+    EXPECT_EQ(outcomeOf(finishedAs(kColleague, kOffice, office.plan)), InterruptedRewrite::Outcome::None);
+    EXPECT_EQ(outcomeOf(finishedAs(kNobody, kNobody, office.plan)), InterruptedRewrite::Outcome::None);
+    EXPECT_EQ(filesIn(office.folder), QStringList({"План.vrd", "План_bak.vrd"}));
+    EXPECT_EQ(readBytes(office.plan), newPlan);
+}
+
+// A rewrite cut short where the looking user may not write the plan: nothing
+// is changed, and the answer names the file that holds the whole content the
+// plan is to have, so that it opens read-only as a whole.
+TEST(InterruptedRewrite, AUserWhoMayNotWriteThePlanIsGivenItsWholeContentToRead) {
+    const QByteArray oldPlan = planText('o', 3 * 4096);
+    const QByteArray newPlan = planText('n', 2 * 4096);
+    OfficeFolder office(oldPlan);
+    const QByteArray killed = saveTornByNobody(office, newPlan, 0);
+    if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
+    setOwner(office.plan, kColleague, kOffice, 0640);
+    const QByteArray answer = RunAsUser({4244, 4244, {kOffice}}, [&] {
+        const InterruptedRewrite found = FinishInterruptedRewrite(office.plan);
+        return QByteArray::number(int(found.outcome)) + ' ' + readBytes(found.readFrom);
+    });
+    EXPECT_EQ(outcomeOf(answer), InterruptedRewrite::Outcome::ReadOnly);
+    EXPECT_EQ(answer.mid(answer.indexOf(' ') + 1), newPlan);
+    EXPECT_EQ(readBytes(office.plan), oldPlan);
+    EXPECT_EQ(filesIn(office.folder).size(), 4) << "nothing changed";
+}
+
+// Records made by hand, as other editors and crashes leave them.
+struct HandMadeRecord {
+    testing::TempHome home;
+    QString plan = home.file("План.vrd");
+    RewriteFiles files;
+
+    HandMadeRecord() {
+        writeBytes(plan, "torn plan");
+        files = RewriteFiles::of(QFile::encodeName(home.file(".~vrdAbCdEfGh12")), identity());
+    }
+    FileIdentity identity() const {
+        struct stat info {};
+        ::stat(QFile::encodeName(plan).constData(), &info);
+        return FileIdentity::of(info);
+    }
+
+    RewriteRecord recordOf(qint64 pid, const QString& host) const {
+        RewriteRecord record;
+        record.plan = identity();
+        record.pid = pid;
+        record.uid = ::geteuid();
+        record.host = host;
+        record.at = QDateTime::currentDateTimeUtc();
+        record.user = "ivanov";
+        return record;
+    }
+    static RewriteRecord::Content contentOf(const QByteArray& bytes) {
+        return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
+    }
+    void write(const RewriteRecord& record, const QByteArray& newContent, const QByteArray& oldContent) const {
+        writeBytes(QFile::decodeName(files.newContent), newContent);
+        writeBytes(QFile::decodeName(files.oldContent), oldContent);
+        writeBytes(QFile::decodeName(files.record),
+                   RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf("new plan"), contentOf("old plan")));
+    }
+};
+
+// A process that runs until the test ends it.
+struct RunningProcess {
+    pid_t pid = ::fork();
+    RunningProcess() {
+        if (pid == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~RunningProcess() {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// A record counts as a save under way while its rewrite holds the lock of
+// the plan, whoever its process was; otherwise it is finished from what is
+// whole of it.
+TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWhatIsWhole) {
+    const RunningProcess running;
+    struct Case {
+        const char* name;
+        bool rewriteHoldsThePlan;
+        QByteArray newContent;
+        QByteArray oldContent;
+        InterruptedRewrite::Outcome outcome;
+        QByteArray planAfter;
+    };
+    const Case cases[] = {
+        {"a rewrite under way", true, "new plan", "old plan", InterruptedRewrite::Outcome::UnderWay, "torn plan"},
+        {"its editor runs, its rewrite not", false, "new plan", "old plan",
+         InterruptedRewrite::Outcome::FinishedNew, "new plan"},
+        {"the new content damaged", false, "new plaN", "old plan", InterruptedRewrite::Outcome::PutBackOld,
+         "old plan"},
+        {"both contents damaged", false, "", "old", InterruptedRewrite::Outcome::Damaged, "torn plan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandMadeRecord made;
+        made.write(made.recordOf(running.pid, QSysInfo::machineHostName()), c.newContent, c.oldContent);
+        std::optional<RewriteFileLock> rewriting;
+        if (c.rewriteHoldsThePlan) rewriting.emplace(QFile::encodeName(made.plan), RewriteFileLock::Kind::Rewriting);
+
+        const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
+
+        EXPECT_EQ(found.outcome, c.outcome);
+        EXPECT_EQ(readBytes(made.plan), c.planAfter);
+        EXPECT_EQ(found.user, "ivanov");
+        EXPECT_FALSE(InterruptedRewriteMessage(found, made.plan).isEmpty());
+        const bool finished = c.outcome == InterruptedRewrite::Outcome::FinishedNew ||
+                              c.outcome == InterruptedRewrite::Outcome::PutBackOld;
+        EXPECT_EQ(QFileInfo::exists(QFile::decodeName(made.files.record)), !finished);
+    }
+}
+
+// The user's own records of other files in the folder, which never touched
+// their file or which another user finished, are cleared away by a look for
+// any plan of the folder, once their editor has ended.
+TEST(InterruptedRewrite, TheUsersOwnRecordsOfOtherPlansAreClearedAwayOnceTheirEditorEnded) {
+    const RunningProcess running;
+    struct Case {
+        const char* name;
+        qint64 pid;
+        const char* host;
+        qint64 changedSecondsAgo;
+        bool ready;
+        bool done;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"begun by an editor that runs", running.pid, "", 0, false, false, false},
+        {"begun by an editor that ended", 999999999, "", 0, false, false, true},
+        {"finished by another user", running.pid, "elsewhere", 0, true, true, true},
+        {"begun on another computer lately", running.pid, "elsewhere", 0, false, false, false},
+        {"begun on another computer an hour ago", running.pid, "elsewhere", 3600, false, false, true},
+        {"ready: left to its plan's next open", 999999999, "", 0, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandMadeRecord made;
+        const QString otherPlan = made.home.file("Другой.vrd");
+        writeBytes(otherPlan, "other plan");
+        RewriteRecord record = made.recordOf(c.pid, *c.host ? QString::fromLatin1(c.host) : QSysInfo::machineHostName());
+        made.write(record, "new plan", "old plan");
+        QByteArray text = RewriteRecordHead(record);
+        if (c.ready) text += RewriteRecordReadyPart(HandMadeRecord::contentOf("new plan"), HandMadeRecord::contentOf("old plan"));
+        if (c.done) text += kRewriteRecordDoneLine;
+        writeBytes(QFile::decodeName(made.files.record), text);
+        const struct timespec changed[2] = {{std::time(nullptr) - c.changedSecondsAgo, 0},
+                                            {std::time(nullptr) - c.changedSecondsAgo, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, made.files.record.constData(), changed, 0), 0);
+
+        EXPECT_EQ(FinishInterruptedRewrite(otherPlan).outcome, InterruptedRewrite::Outcome::None);
+
+        EXPECT_EQ(filesIn(made.home.path()).size(), c.cleared ? 2 : 5) << filesIn(made.home.path()).join(", ").toStdString();
+        EXPECT_EQ(readBytes(made.plan), "torn plan");
+    }
+}
+
+// What the look reads of a record beside the plan it treats as hostile: one
+// whose head is not whole, one far too long, one whose text names another
+// file than its name, a link or a folder under a record's name. None changes
+// the plan; while no rewrite holds the plan, the user's own records of it
+// that cannot be finished go. Another file's record is left to that file's
+// next look, a head still being begun to its editor.
+TEST(InterruptedRewrite, StrangeRecordsLeaveThePlanAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const HandMadeRecord&)> make;
+        bool recordLeft;
+    };
+    const auto otherFiles = [](const HandMadeRecord& m) {
+        FileIdentity other = m.identity();
+        other.inode += 1;
+        return RewriteFiles::of(m.files.record.left(m.files.record.indexOf(".~vrd") + 15), other);
+    };
+    const Case cases[] = {
+        {"another file's", [&](const HandMadeRecord& m) {
+             RewriteRecord record = m.recordOf(999999999, QSysInfo::machineHostName());
+             record.plan = otherFiles(m).plan;
+             writeBytes(QFile::decodeName(otherFiles(m).record),
+                        RewriteRecordHead(record) + RewriteRecordReadyPart(HandMadeRecord::contentOf("new plan"),
+                                                                           HandMadeRecord::contentOf("old plan")));
+         }, true},
+        {"another file's head being begun", [&](const HandMadeRecord& m) {
+             writeBytes(QFile::decodeName(otherFiles(m).record), "veredan rew");
+         }, true},
+        {"a head cut short", [](const HandMadeRecord& m) {
+             writeBytes(QFile::decodeName(m.files.record), "veredan rewrite 1\nplan 1");
+         }, false},
+        {"far too long", [](const HandMadeRecord& m) {
+             writeBytes(QFile::decodeName(m.files.record), QByteArray(1 << 20, 'x'));
+         }, false},
+        {"naming another file than its name", [](const HandMadeRecord& m) {
+             RewriteRecord record = m.recordOf(999999999, QSysInfo::machineHostName());
+             record.plan.inode += 1;
+             m.write(record, "new plan", "old plan");
+         }, false},
+        {"a link", [](const HandMadeRecord& m) { ::symlink("/etc/passwd", m.files.record.constData()); }, true},
+        {"a folder", [](const HandMadeRecord& m) { ::mkdir(m.files.record.constData(), 0700); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandMadeRecord made;
+        c.make(made);
+        const QStringList before = filesIn(made.home.path());
+        const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
+        EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::None);
+        EXPECT_EQ(readBytes(made.plan), "torn plan");
+        EXPECT_EQ(filesIn(made.home.path()) == before, c.recordLeft) << filesIn(made.home.path()).join(", ").toStdString();
+    }
+}
+
+TEST(RewriteRecord, ReadsWhatItWritesAndOnlyThat) {
+    RewriteRecord record;
+    record.plan = {2049, 123456789};
+    record.pid = 4242;
+    record.startTicks = 987654;
+    record.uid = 1000;
+    record.host = "plan-pc";
+    record.at = QDateTime(QDate(2026, 12, 15), QTime(10, 20, 30), Qt::UTC);
+    record.user = "Иванов\nИван";
+    const RewriteRecord::Content newContent{8192, QByteArray(64, 'a')};
+    const RewriteRecord::Content oldContent{12288, QByteArray(64, 'b')};
+    const QByteArray head = RewriteRecordHead(record);
+    const QByteArray ready = head + RewriteRecordReadyPart(newContent, oldContent);
+
+    const auto begun = ParseRewriteRecord(head);
+    ASSERT_TRUE(begun);
+    EXPECT_FALSE(begun->ready());
+    EXPECT_EQ(begun->plan, record.plan);
+    EXPECT_EQ(begun->pid, 4242);
+    EXPECT_EQ(begun->startTicks, 987654);
+    EXPECT_EQ(begun->uid, 1000u);
+    EXPECT_EQ(begun->host, "plan-pc");
+    EXPECT_EQ(begun->at, record.at);
+    EXPECT_EQ(begun->user, "Иванов Иван");
+
+    const auto whole = ParseRewriteRecord(ready);
+    ASSERT_TRUE(whole && whole->ready());
+    EXPECT_EQ(whole->newContent, newContent);
+    EXPECT_EQ(whole->oldContent, oldContent);
+    EXPECT_FALSE(whole->done);
+    EXPECT_TRUE(ParseRewriteRecord(ready + kRewriteRecordDoneLine)->done);
+
+    // A ready part cut short or damaged leaves the record not ready; a head so leaves none.
+    for (qsizetype cut = head.size(); cut < ready.size(); ++cut) EXPECT_FALSE(ParseRewriteRecord(ready.left(cut))->ready());
+    for (qsizetype cut = 0; cut < head.size(); ++cut) EXPECT_FALSE(ParseRewriteRecord(head.left(cut))) << cut;
+    for (const QByteArray& damaged : {QByteArray(ready).replace("new 8192", "new -8192"),
+                                      QByteArray(ready).replace(QByteArray(64, 'a'), QByteArray(64, 'A'))})
+        EXPECT_FALSE(ParseRewriteRecord(damaged)->ready());
+    for (const QByteArray& damaged : {QByteArray(head).replace("by 4242", "by 0"),
+                                      QByteArray(head).replace("veredan rewrite 1", "veredan rewrite 2"),
+                                      QByteArray(head).replace("plan 2049", "plan x2049"),
+                                      QByteArray(head).replace("987654", "98 7654")})
+        EXPECT_FALSE(ParseRewriteRecord(damaged)) << damaged.constData();
+
+    const RewriteFiles files = RewriteFiles::of("/d/.~vrdAbCdEfGh12", {0x803, 0x1e240});
+    EXPECT_EQ(files.record, "/d/.~vrdAbCdEfGh12.803-1e240.rewrite");
+    const auto named = RewriteFiles::ofRecord(files.record);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->newContent, "/d/.~vrdAbCdEfGh12.new");
+    EXPECT_EQ(named->oldContent, "/d/.~vrdAbCdEfGh12.old");
+    EXPECT_EQ(named->plan, (FileIdentity{0x803, 0x1e240}));
+    for (const char* name : {"/d/.~vrdAbCdEfGh1.803-1e240.rewrite", "/d/.~vrdAbCdEfGh12.803-1e240.rewrite~",
+                             "/d/x.~vrdAbCdEfGh12.803-1e240.rewrite", "/d/.~vrdAbCdEfGh12.rewrite",
+                             "/d/.~vrdAbCdEfGh12.803-1E240.rewrite", "/d/.~vrdAbCdEfGh12.11111111111111111-1.rewrite",
+                             "/d/.~vrd../../etc.1-1.rewrite"})
+        EXPECT_FALSE(RewriteFiles::ofRecord(name)) << name;
+}
+
+}  // namespace
+}  // namespace veredan
