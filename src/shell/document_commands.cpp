@@ -57,13 +57,12 @@ bool DocumentCommands::openFile(const QString& path, bool markModified) {
     }
     // A save of the plan that was cut short is finished before it is read: a torn plan is never opened.
     const InterruptedRewrite interrupted = finishInterruptedSave(path);
-    if (interrupted.outcome == InterruptedRewrite::Outcome::UnderWay ||
-        interrupted.outcome == InterruptedRewrite::Outcome::Damaged) {
+    if (interrupted.keepsFileFromUse()) {
         m_fileGuard.openingFailed();
         m_window.status().showStatus(QStringLiteral("Файл не открыт."));
         return false;
     }
-    if (interrupted.outcome == InterruptedRewrite::Outcome::ReadOnly) m_fileGuard.openReadOnly();
+    if (interrupted.readOnlyFromCopy()) m_fileGuard.openReadOnly();
     switch (m_document.readDocumentFile(path, interrupted.readFrom)) {
     case DocumentRead::Replaced:
         break;
@@ -241,8 +240,7 @@ bool DocumentCommands::confirmTarget(const QString& path) {
 InterruptedRewrite DocumentCommands::finishInterruptedSave(const QString& path) {
     const InterruptedRewrite found = FinishInterruptedRewrite(path, m_window.context().files());
     if (found.outcome == InterruptedRewrite::Outcome::None) return found;
-    const bool bad = found.outcome == InterruptedRewrite::Outcome::Damaged ||
-                     found.outcome == InterruptedRewrite::Outcome::UnderWay;
+    const bool bad = found.keepsFileFromUse();
     m_window.context().prompts->message({InterruptedRewriteMessage(found, path), MessageButtons::Ok,
                                          bad ? MessageIcon::Exclamation : MessageIcon::Information, 1});
     return found;
@@ -253,8 +251,7 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     // The file's save that was cut short is finished first: it must never become the backup torn. A file torn
     // beyond repair is kept as it is for its owner to see to; this plan can be saved under another name.
     const InterruptedRewrite interrupted = finishInterruptedSave(path);
-    if (interrupted.outcome == InterruptedRewrite::Outcome::UnderWay ||
-        interrupted.outcome == InterruptedRewrite::Outcome::Damaged) {
+    if (interrupted.keepsFileFromUse()) {
         status.showStatus(kNotSaved);
         return false;
     }

@@ -36,14 +36,15 @@ void tearSave(const QString& plan, const QByteArray& oldContent, const QByteArra
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(plan).constData(), &info), 0);
     RewriteRecord record;
-    record.plan = FileIdentity::of(info);
+    record.file = FileIdentity::of(info);
+    record.fileName = QFile::encodeName(QFileInfo(plan).fileName());
     record.pid = 999999999;  // above any process number the system hands out
     record.uid = ::geteuid();
     record.host = QSysInfo::machineHostName();
     record.at = QDateTime::currentDateTimeUtc();
     record.user = QStringLiteral("petrov");
     const QByteArray folder = QFile::encodeName(QFileInfo(plan).path());
-    const RewriteFiles files = RewriteFiles::of(folder + "/.~vrdAbCdEfGh12", record.plan);
+    const RewriteFiles files = RewriteFiles::of(folder + "/.~vrdAbCdEfGh12");
     writeBytes(QFile::decodeName(files.newContent), newContent);
     writeBytes(QFile::decodeName(files.oldContent), oldContent);
     writeBytes(QFile::decodeName(files.record),

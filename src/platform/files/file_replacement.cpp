@@ -32,6 +32,13 @@ int FileCalls::openForReading(const QByteArray& path, int& descriptor) const {
     return descriptor < 0 ? errno : 0;
 }
 
+int FileCalls::openIn(int folder, const QByteArray& name, int flags, int& descriptor) const {
+    do {
+        descriptor = ::openat(folder, name.constData(), flags | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor < 0 ? errno : 0;
+}
+
 int FileCalls::openForAppending(const QByteArray& path, int& descriptor) const {
     descriptor = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     return descriptor < 0 ? errno : 0;
@@ -71,6 +78,29 @@ int FileCalls::read(int descriptor, char* data, qint64 size, qint64& got) const 
     }
 }
 
+int FileCalls::readAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) const {
+    for (;;) {
+        const ssize_t count = ::pread(descriptor, data, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (count < 0 && errno == EINTR) continue;
+        got = count < 0 ? 0 : count;
+        return count < 0 ? errno : 0;
+    }
+}
+
+int FileCalls::writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(descriptor, data, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += written;
+        size -= written;
+        offset += written;
+    }
+    return 0;
+}
+
 int FileCalls::sync(int descriptor) const { return ::fsync(descriptor) < 0 ? errno : 0; }
 
 int FileCalls::close(int descriptor) const {
@@ -88,6 +118,10 @@ int FileCalls::link(const QByteArray& existing, const QByteArray& newName) const
 }
 
 int FileCalls::remove(const QByteArray& path) const { return ::unlink(path.constData()) < 0 ? errno : 0; }
+
+int FileCalls::removeIn(int folder, const QByteArray& name) const {
+    return ::unlinkat(folder, name.constData(), 0) < 0 ? errno : 0;
+}
 
 int FileCalls::checkWritable(const QByteArray& path) const {
     // A mode without any write bit says nobody is to change the file: root,
@@ -161,8 +195,12 @@ RenameAnswer replaceByRename(const QByteArray& target, bool oldFileExists, const
     const int renamed = error != 0 ? error : calls.rename(temporary, target);
     if (renamed == 0) {
         // The old file is replaced: only now does its backup replace the earlier one.
-        if (!oldContent.isEmpty()) replaceBackup(oldContent, backupPath, target, calls);
-        return {Renaming::Renamed, writtenIn(FolderOfPath(target), FileReplacement::Outcome::Renamed, calls)};
+        BackupPlacement placed;
+        if (!oldContent.isEmpty()) placed = replaceBackup(oldContent, backupPath, calls);
+        FileReplacement result = writtenIn(FolderOfPath(target), FileReplacement::Outcome::Renamed, calls);
+        result.backupKeptIn = QFile::decodeName(placed.keptIn);
+        result.backupNotKept = !oldContent.isEmpty() && !placed.kept;
+        return {Renaming::Renamed, std::move(result)};
     }
     if (!temporary.isEmpty()) calls.remove(temporary);
     if (!oldContent.isEmpty()) calls.remove(oldContent);
@@ -203,6 +241,10 @@ FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, B
                                                   : std::move(renamed.result);
     }
     result.noBackupForLongName = result.ok() && noBackupForLongName;
+    if (result.ok() && (result.backupNotKept || !result.backupKeptIn.isEmpty())) {
+        const QString told = backupNotAtItsNameWarning(QFile::decodeName(backupPath), result.backupKeptIn);
+        result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
+    }
     return result;
 }
 

@@ -25,6 +25,10 @@ public:
     // given (less the umask).
     virtual int createNew(const QByteArray& path, mode_t mode, int& descriptor) const;
     virtual int openForReading(const QByteArray& path, int& descriptor) const;
+    // Opens the name in the folder open as folder (openat), with the flags
+    // given; the caller adds O_NOFOLLOW and O_NONBLOCK where the folder is
+    // not to be trusted.
+    virtual int openIn(int folder, const QByteArray& name, int flags, int& descriptor) const;
     // Opens an existing file for writing at its end; never creates it.
     virtual int openForAppending(const QByteArray& path, int& descriptor) const;
     // Opens an existing file for writing from its start, its bytes kept
@@ -36,12 +40,18 @@ public:
     virtual int writeAll(int descriptor, const char* data, qint64 size) const;
     // Reads up to size bytes; got is 0 at the end of the file.
     virtual int read(int descriptor, char* data, qint64 size, qint64& got) const;
+    // Reads up to size bytes at the offset, the descriptor's own offset untouched.
+    virtual int readAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) const;
+    // Writes all the bytes at the offset.
+    virtual int writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const;
     virtual int sync(int descriptor) const;
     virtual int close(int descriptor) const;
     virtual int rename(const QByteArray& from, const QByteArray& to) const;
     // A second name for an existing file: it costs no room on the disk.
     virtual int link(const QByteArray& existing, const QByteArray& newName) const;
     virtual int remove(const QByteArray& path) const;
+    // Removes the name from the folder open as folder (unlinkat).
+    virtual int removeIn(int folder, const QByteArray& name) const;
     // 0 when the user may change the existing file's content, else why not:
     // EACCES for a file the user may only read (its mode, say 0444, or its
     // owner says so), whatever the folder allows. A file whose mode lets no
@@ -67,6 +77,12 @@ struct FileReplacement {
     // (errorNumber is EACCES or EPERM).
     bool targetReadOnly = false;
     QString error;  // for the user: why and what to do
+    // The old content could not take the backup's name (another user's
+    // file, or no regular file, stands there that may not be replaced): the
+    // user's own backup that holds it instead ("" for none). With
+    // backupNotKept, no backup could be kept at all.
+    QString backupKeptIn;
+    bool backupNotKept = false;
     // A failed rewrite in place that could not be undone: the file that holds
     // the old content ("" when the old content is where it was).
     QString oldContentKeptIn;
@@ -105,9 +121,11 @@ struct FileReplacement {
 // under a temporary name, or a synced copy where the file system refuses links
 // or the file is rewritten in place. Only once the new content is in place does
 // the temporary replace the earlier backup, so a save that fails for whatever
-// reason leaves the disk as it was, the earlier backup included. Another
-// user's earlier backup in a sticky folder, which may not be replaced, is
-// written over in place where the user may write it. A failed
+// reason leaves the disk as it was, the earlier backup included. The backup
+// is never written through a link nor into another user's file: another
+// user's earlier backup in a sticky folder, which may not be replaced, stays,
+// and the old content is kept under the user's own name beside it
+// (backupKeptIn), or nowhere (backupNotKept). A failed
 // backup does not stop the write; the earlier backup then stays. A backup
 // whose name would be too long for the file system is not made
 // (noBackupForLongName).

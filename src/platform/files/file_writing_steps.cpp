@@ -12,6 +12,7 @@
 #include "platform/files/content_hash.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/write_failure.h"
+#include "platform/user_names.h"
 
 namespace veredan {
 
@@ -139,18 +140,31 @@ int rewriteFromCopy(const QByteArray& file, const QByteArray& copy, const FileCa
     return error;
 }
 
-bool replaceBackup(const QByteArray& made, const QByteArray& backupPath, const QByteArray& file,
-                   const FileCalls& calls) {
+QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
+    const QString path = QFile::decodeName(backupPath);
+    const qsizetype bak = path.lastIndexOf(QStringLiteral("_bak"));
+    if (bak < 0) return {};
+    QString user = CurrentUserName();
+    user.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (user.isEmpty()) user = QString::number(::geteuid());
+    return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
+}
+
+BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls) {
+    BackupPlacement placed;
     const int renamed = calls.rename(made, backupPath);
-    if (renamed == 0) return true;
-    struct stat backup {};
-    struct stat written {};
-    const bool rewritten = (renamed == EPERM || renamed == EACCES) && ::stat(backupPath.constData(), &backup) == 0 &&
-                           ::stat(file.constData(), &written) == 0 && S_ISREG(backup.st_mode) &&
-                           (backup.st_ino != written.st_ino || backup.st_dev != written.st_dev) &&
-                           calls.checkWritable(backupPath) == 0 && rewriteFromCopy(backupPath, made, calls) == 0;
+    if (renamed == 0) {
+        placed.kept = true;
+        return placed;
+    }
+    const QByteArray own = OwnBackupPathFor(backupPath);
+    if ((renamed == EPERM || renamed == EACCES) && !own.isEmpty() && nameFits(own) && calls.rename(made, own) == 0) {
+        placed.kept = true;
+        placed.keptIn = own;
+        return placed;
+    }
     calls.remove(made);
-    return rewritten;
+    return placed;
 }
 
 bool hashOfFile(const QByteArray& file, const FileCalls& calls, QByteArray& sha256, qint64& size) {

@@ -63,14 +63,24 @@ int rewriteFile(const QByteArray& file, const std::function<int(int, qint64&)>& 
 // Rewrites the file with the content of another.
 int rewriteFromCopy(const QByteArray& file, const QByteArray& copy, const FileCalls& calls);
 
-// The old content, made under the name made, takes the earlier backup's
-// place: by a rename, or, where the folder keeps another user's earlier
-// backup from being replaced, by writing that backup over in place (never
-// the file itself, should the backup be a second name of it). Whatever
-// stands in the way, the file made is removed: the save stands without it.
-// True when the backup holds the old content.
-bool replaceBackup(const QByteArray& made, const QByteArray& backupPath, const QByteArray& file,
-                   const FileCalls& calls);
+// Where the old content went once it was to become the backup.
+struct BackupPlacement {
+    bool kept = false;
+    // Where it is kept other than under the backup's name ("" at that name).
+    QByteArray keptIn;
+};
+
+// The old content, made under the name made (the user's own new file),
+// takes the earlier backup's place by a rename, which replaces whatever
+// stands there (a link included) and never writes through it. Where the
+// folder keeps another user's earlier backup (or anything else of theirs)
+// from being replaced, the old content is kept under the user's own name
+// beside it (backupPathFor with "_<user>" after "_bak"); where that is
+// refused too, it is removed: the save stands without it.
+BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls);
+
+// The user's own backup name beside backupPath: "plan_bak.vrd" -> "plan_bak_<user>.vrd".
+QByteArray OwnBackupPathFor(const QByteArray& backupPath);
 
 // The hash and size of the file's content; false when it cannot be read.
 bool hashOfFile(const QByteArray& file, const FileCalls& calls, QByteArray& sha256, qint64& size);

@@ -2,324 +2,350 @@
 
 #include <QDir>
 #include <QFile>
-#include <QList>
-#include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/file_writing_steps.h"
-#include "platform/process_info.h"
+#include "platform/files/found_records.h"
+#include "platform/files/rewrite_liveness.h"
 #include "platform/files/rewrite_record.h"
+#include "platform/files/rewritten_file_state.h"
 #include "platform/files/temporary_names.h"
-#include "platform/user_names.h"
 #include "platform/files/write_failure.h"
+#include "platform/files/write_permission.h"
+#include "platform/user_names.h"
 
 namespace veredan {
 
 namespace {
 
-// A folder of a great many records is no folder of ours: the look ends there.
-constexpr int kMaxRecordsExamined = 256;
-// A record whose head is not whole yet, changed this recently, is being begun.
-constexpr qint64 kBeginningSeconds = 10;
-// Whether an editor of another computer still runs cannot be known: its
-// record counts as its rewrite under way while the record changed this
-// recently. No rewrite of a plan takes near as long.
-constexpr qint64 kOtherComputerSeconds = 10 * 60;
+using Outcome = InterruptedRewrite::Outcome;
 
-struct FoundRecord {
-    RewriteFiles files;
+// The file the look is about, open once in its folder.
+struct LookedAtFile {
+    QByteArray path;
+    QByteArray name;
+    UniqueDescriptor folder;
+    UniqueDescriptor descriptor;
     struct stat info {};
-    std::optional<RewriteRecord> record;
+    bool writable = false;  // open for writing, and its mode lets somebody write it
 };
 
-qint64 secondsSinceChange(const struct stat& info) { return qint64(std::time(nullptr)) - qint64(info.st_mtime); }
-
-// The record at path as it stands, read without following a link or
-// waiting on anything that is no regular file.
-std::optional<FoundRecord> readRecord(const RewriteFiles& files) {
-    FoundRecord found{files, {}, std::nullopt};
-    if (::lstat(files.record.constData(), &found.info) != 0 || !S_ISREG(found.info.st_mode)) return std::nullopt;
-    const int descriptor = ::open(files.record.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return found;
-    struct stat opened {};
-    QByteArray text(kMaxRewriteRecordBytes + 1, Qt::Uninitialized);
-    qsizetype length = 0;
-    if (::fstat(descriptor, &opened) == 0 && FileIdentity::of(opened) == FileIdentity::of(found.info)) {
-        while (length < text.size()) {
-            const ssize_t got = ::read(descriptor, text.data() + length, size_t(text.size() - length));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            length += got;
-        }
-        text.truncate(length);
-        found.record = ParseRewriteRecord(text);
-        // A record that names another file than its name does is no record of a rewrite.
-        if (found.record && !(found.record->plan == files.plan)) found.record.reset();
-    }
-    ::close(descriptor);
-    return found;
+std::optional<LookedAtFile> openLookedAt(const QString& path, const FileCalls& calls) {
+    LookedAtFile file;
+    file.path = QFile::encodeName(writtenFile(path));
+    file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
+    file.folder.reset(::open(FolderOfPath(file.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!file.folder.valid()) return std::nullopt;
+    file.descriptor = OpenRegularIn(file.folder.get(), file.name, calls, file.info);
+    if (!file.descriptor.valid()) return std::nullopt;
+    // A mode without any write bit says nobody is to change the file: root is refused as well.
+    file.writable = (::fcntl(file.descriptor.get(), F_GETFL) & O_ACCMODE) == O_RDWR && (file.info.st_mode & 0222) != 0;
+    return file;
 }
 
-QList<FoundRecord> recordsIn(const QByteArray& folder) {
-    QList<FoundRecord> records;
-    DIR* listing = ::opendir(folder.constData());
-    if (!listing) return records;
-    int examined = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::optional<RewriteFiles> files = RewriteFiles::ofRecord(folder + '/' + entry->d_name);
-        if (!files) continue;
-        if (++examined > kMaxRecordsExamined) break;
-        if (std::optional<FoundRecord> found = readRecord(*files)) records.append(std::move(*found));
-    }
-    ::closedir(listing);
-    return records;
+bool isOfFile(const FoundRecord& found, const LookedAtFile& file) {
+    return found.record && (found.record->file == FileIdentity::of(file.info) || found.record->fileName == file.name);
 }
 
-// Whether the editor that wrote the record may still run, where the lock of
-// the file it rewrites cannot tell: a process of this computer that runs
-// (this very process rewrites nothing while it looks), another computer's
-// while its record changed lately, and a record whose head is not whole yet
-// while it is new.
-bool rewriterMayRun(const FoundRecord& found) {
-    if (!found.record) return secondsSinceChange(found.info) < kBeginningSeconds;
-    const RewriteRecord& record = *found.record;
-    if (record.host != QSysInfo::machineHostName()) return secondsSinceChange(found.info) < kOtherComputerSeconds;
-    const ProcessInfo process = ProcessOfThisComputer(record.pid);
-    if (!process.running) return false;
-    const bool sameProcess = !record.startTicks || !process.startTicks || *record.startTicks == *process.startTicks;
-    return sameProcess && record.pid != qint64(::getpid());
+// The record's rewrite is finished by another look this moment: that look holds the record's own lock.
+bool finishedElsewhere(const FoundRecord& found) {
+    const int tried = ::flock(found.descriptor.get(), LOCK_SH | LOCK_NB);
+    if (tried == 0) ::flock(found.descriptor.get(), LOCK_UN);
+    return tried != 0 && errno == EWOULDBLOCK;
 }
 
-// The answer for a rewrite of the file under way.
-InterruptedRewrite underWay(const FoundRecord& found) {
-    InterruptedRewrite result;
-    result.outcome = InterruptedRewrite::Outcome::UnderWay;
-    if (found.record) {
-        result.user = found.record->user;
-        result.host = found.record->host;
-        result.at = found.record->at;
-    } else {
-        result.user = UserNameOf(found.info.st_uid);
-    }
-    return result;
+void appendLine(const FoundRecord& found, const char* line, qint64 size, const FileCalls& calls) {
+    if (calls.writeAllAt(found.descriptor.get(), line, size, found.info.st_size) == 0) calls.sync(found.descriptor.get());
 }
 
-bool holdsWhole(const QByteArray& file, const RewriteRecord::Content& content, const FileCalls& calls) {
+// Cuts a content file of the record's owner to nothing through its own
+// descriptor: it then takes no room until its owner removes it.
+void empty(const LookedAtFile& file, const QByteArray& name, uid_t owner, const FileCalls& calls) {
     struct stat info {};
-    if (::lstat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != content.size) return false;
-    QByteArray sha256;
-    qint64 size = 0;
-    return hashOfFile(file, calls, sha256, size) && size == content.size && sha256 == content.sha256;
+    const UniqueDescriptor content = OpenRegularIn(file.folder.get(), name, calls, info);
+    if (content.valid() && info.st_uid == owner && info.st_size > 0) calls.truncate(content.get(), 0);
 }
 
-// Removes a file of a rewrite; true when it is gone.
-bool removed(const QByteArray& file, const FileCalls& calls) {
-    const int error = calls.remove(file);
+bool removedIn(const LookedAtFile& file, const QByteArray& name, const FileCalls& calls) {
+    const int error = calls.removeIn(file.folder.get(), name);
     return error == 0 || error == ENOENT;
 }
 
-// Cuts a file of a rewrite that the user may not remove to nothing, where
-// the user may write it: it then takes no room until its owner removes it.
-void empty(const QByteArray& file, const FileCalls& calls) {
-    struct stat info {};
-    if (::lstat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return;
-    int descriptor = -1;
-    if (calls.openForRewriting(file, descriptor) != 0) return;
-    closeAfter(calls.truncate(descriptor, 0), descriptor, calls);
+// Removes the rewrite's files, the record last: should this be cut short, the record still names what is left.
+bool removeAll(const LookedAtFile& file, const RewriteFiles& files, const FileCalls& calls) {
+    return removedIn(file, files.newContent, calls) && removedIn(file, files.oldContent, calls) &&
+           removedIn(file, files.record, calls);
 }
 
-// Removes the rewrite's files, the record last: should this be cut short,
-// the record still names what is left.
-bool removeAll(const RewriteFiles& files, const FileCalls& calls) {
-    return removed(files.newContent, calls) && removed(files.oldContent, calls) && removed(files.record, calls);
-}
-
-// The rewrite is finished, its files of no more use. Those of another user
-// that this user may not remove stay: the record is marked done first, so
-// that nobody finishes it again, then the contents are emptied. Answers the
-// user whose files are left ("" for none); emptied tells whether their
-// contents were emptied.
-QString clearAway(const FoundRecord& found, const FileCalls& calls, bool& emptied) {
+// The rewrite's files are of no more use. Those of another user that this
+// user may not remove stay: the record is marked done first, so that nobody
+// acts on it again, then the contents are emptied. Answers the other user
+// whose files are left ("" for none).
+QString clearAway(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls, bool& emptied) {
     emptied = false;
-    if (removeAll(found.files, calls)) return {};
-    int descriptor = -1;
-    int error = calls.openForAppending(found.files.record, descriptor);
-    if (error == 0) {
-        error = calls.writeAll(descriptor, kRewriteRecordDoneLine, qint64(sizeof kRewriteRecordDoneLine) - 1);
-        if (error == 0) error = calls.sync(descriptor);
-        error = closeAfter(error, descriptor, calls);
-    }
-    if (error == 0) {
-        empty(found.files.newContent, calls);
-        empty(found.files.oldContent, calls);
-        emptied = true;
-    }
+    if (removeAll(file, found.files, calls)) return {};
+    if (found.info.st_uid == ::geteuid()) return {};
+    appendLine(found, kRewriteRecordDoneLine, qint64(sizeof kRewriteRecordDoneLine) - 1, calls);
+    empty(file, found.files.newContent, found.info.st_uid, calls);
+    empty(file, found.files.oldContent, found.info.st_uid, calls);
+    emptied = true;
     return UserNameOf(found.info.st_uid);
 }
 
-// Where the old content is to be kept once the file holds the new one: its
-// backup, as the rewrite would have made it. The user's own copy of it where
-// the copy is another user's that this user may not rename.
-QString keepOldAsBackup(const QByteArray& file, const FoundRecord& found, const FileCalls& calls) {
-    const QByteArray backup = QFile::encodeName(backupPathFor(QFile::decodeName(file)));
-    if (!nameFits(backup)) return {};
-    QByteArray made = found.files.oldContent;
-    if (found.info.st_uid != ::geteuid()) {
-        qint64 size = 0;
-        if (MakeTemporaryIn(FolderOfPath(file), made, [&](const QByteArray& name) {
-                return copyToNewFile(found.files.oldContent, name, calls, size);
-            }) != 0)
-            return {};
+// Writes the file over with the content's bytes, through the file's own descriptor.
+int rewriteFrom(const LookedAtFile& file, const RewriteContentFile& content, const FileCalls& calls) {
+    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    for (qint64 offset = 0; offset < content.stated.size;) {
+        qint64 got = 0;
+        const qint64 want = std::min<qint64>(buffer.size(), content.stated.size - offset);
+        if (const int error = calls.readAt(content.descriptor, buffer.data(), want, offset, got); error != 0)
+            return error;
+        if (got == 0) return EIO;
+        if (const int error = calls.writeAllAt(file.descriptor.get(), buffer.constData(), got, offset); error != 0)
+            return error;
+        offset += got;
     }
-    return replaceBackup(made, backup, file, calls) ? QFile::decodeName(backup) : QString();
+    if (const int error = calls.truncate(file.descriptor.get(), content.stated.size); error != 0) return error;
+    return calls.sync(file.descriptor.get());
 }
 
-// Finishes the ready rewrite the record tells of.
-InterruptedRewrite finish(const QByteArray& file, const FoundRecord& found, const FileCalls& calls) {
-    const RewriteRecord& record = *found.record;
-    InterruptedRewrite result;
-    result.user = record.user;
-    result.host = record.host;
-    result.at = record.at;
+// The old content, read through its descriptor, becomes the file's backup,
+// as the rewrite would have made it: a new file of the user's own first.
+QString keepOldAsBackup(const LookedAtFile& file, const RewriteContentFile& old, const FileCalls& calls) {
+    const QByteArray backup = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
+    if (!nameFits(backup)) return {};
+    QByteArray made;
+    const int error = writeTemporary(
+        FolderOfPath(file.path), file.path,
+        [&](int target) {
+            QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+            for (qint64 offset = 0; offset < old.stated.size;) {
+                qint64 got = 0;
+                const qint64 want = std::min<qint64>(buffer.size(), old.stated.size - offset);
+                if (const int failed = calls.readAt(old.descriptor, buffer.data(), want, offset, got); failed != 0)
+                    return failed;
+                if (got == 0) return EIO;
+                if (const int failed = calls.writeAll(target, buffer.constData(), got); failed != 0) return failed;
+                offset += got;
+            }
+            return 0;
+        },
+        calls, made);
+    if (error != 0) return {};
+    const BackupPlacement placed = replaceBackup(made, backup, calls);
+    if (!placed.kept) return {};
+    return QFile::decodeName(placed.keptIn.isEmpty() ? backup : placed.keptIn);
+}
 
-    // The whole content the file is to hold, and whether the file holds it already.
-    const bool oldWhole = holdsWhole(found.files.oldContent, *record.oldContent, calls);
-    QByteArray source;
-    bool newContent = true;
-    if (holdsWhole(found.files.newContent, *record.newContent, calls)) {
-        source = found.files.newContent;
-    } else if (holdsWhole(file, *record.newContent, calls)) {
-        source = file;
-    } else if (oldWhole) {
-        source = found.files.oldContent;
-        newContent = false;
-    } else if (holdsWhole(file, *record.oldContent, calls)) {
-        source = file;
-        newContent = false;
-    } else {
-        result.outcome = InterruptedRewrite::Outcome::Damaged;
-        return result;
+// A path that reads the open content, for as long as the answer keeps it open.
+void readFromCopy(InterruptedRewrite& result, UniqueDescriptor content, bool isNew) {
+    result.newContent = isNew;
+    result.readFrom = QStringLiteral("/proc/self/fd/%1").arg(content.get());
+    result.readFromDescriptor = std::make_shared<const UniqueDescriptor>(std::move(content));
+}
+
+InterruptedRewrite answerAbout(const FoundRecord& found) {
+    InterruptedRewrite result;
+    result.user = UserNameOf(found.info.st_uid);
+    if (found.record) {
+        result.host = found.record->host;
+        result.at = found.record->at;
     }
-    result.newContent = newContent;
-    if (calls.checkWritable(file) != 0) {
-        result.outcome = InterruptedRewrite::Outcome::ReadOnly;
-        result.readFrom = QFile::decodeName(source);
-        return result;
-    }
-    if (source != file) {
-        if (const int error = rewriteFromCopy(file, source, calls); error != 0) {
-            result.outcome = InterruptedRewrite::Outcome::ReadOnly;
-            result.readFrom = QFile::decodeName(source);
-            result.error = error;
+    return result;
+}
+
+// Acts on one ready record of the file that its owner may write, whose rewrite has ended.
+InterruptedRewrite finish(LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
+    const RewriteRecord& record = *found.record;
+    InterruptedRewrite result = answerAbout(found);
+    // Held while this look acts on the record: a look beside it then says so.
+    ::flock(found.descriptor.get(), LOCK_EX | LOCK_NB);
+    UniqueDescriptor newFile =
+        OpenContent(file.folder.get(), found.files.newContent, found.info.st_uid, record.newContent->size, calls);
+    UniqueDescriptor oldFile =
+        OpenContent(file.folder.get(), found.files.oldContent, found.info.st_uid, record.oldContent->size, calls);
+    const RewriteContentFile newContent{newFile.get(), *record.newContent};
+    const RewriteContentFile oldContent{oldFile.get(), *record.oldContent};
+    const RewrittenFileState state =
+        StateOfRewrittenFile(file.descriptor.get(), file.info.st_size, newContent, oldContent, calls);
+    using Holds = RewrittenFileState::Holds;
+    switch (state.holds) {
+    case Holds::Old:
+        // The rewrite never touched the file, as a save cut short before its rename: nothing to tell.
+        result.outcome = Outcome::None;
+        break;
+    case Holds::New:
+        // Whole: only the rewrite's files were left to clear away.
+        result.outcome = Outcome::None;
+        if (file.writable && state.oldWhole) result.oldContentIn = keepOldAsBackup(file, oldContent, calls);
+        break;
+    case Holds::Torn:
+        if (!file.writable) {
+            result.outcome = Outcome::NotWritable;
+            readFromCopy(result, std::move(newFile), true);
             return result;
         }
+        if (const int error = rewriteFrom(file, newContent, calls); error != 0) {
+            result.outcome = Outcome::WriteFailed;
+            result.error = error;
+            readFromCopy(result, std::move(newFile), true);
+            return result;
+        }
+        ::fstat(file.descriptor.get(), &file.info);
+        result.outcome = Outcome::FinishedNew;
+        if (state.oldWhole) result.oldContentIn = keepOldAsBackup(file, oldContent, calls);
+        break;
+    case Holds::Other:
+        // Another version: kept as it is, the record never to be applied to any file.
+        result.outcome = Outcome::ChangedSince;
+        if (state.newWhole) result.newContentIn = QFile::decodeName(found.files.in(FolderOfPath(file.path)).newContent);
+        appendLine(found, kRewriteRecordAsideLine, qint64(sizeof kRewriteRecordAsideLine) - 1, calls);
+        return result;
+    case Holds::Unknown: {
+        result.outcome = Outcome::Damaged;
+        const QString backup = backupPathFor(QFile::decodeName(file.path));
+        if (QFile::exists(backup)) result.backup = backup;
+        return result;
     }
-    result.outcome = newContent ? InterruptedRewrite::Outcome::FinishedNew : InterruptedRewrite::Outcome::PutBackOld;
-    if (newContent && oldWhole) result.oldContentIn = keepOldAsBackup(file, found, calls);
-    result.filesLeftTo = clearAway(found, calls, result.leftFilesEmptied);
+    }
+    result.filesLeftTo = clearAway(file, found, calls, result.leftFilesEmptied);
     return result;
+}
+
+// The user's own files of a rewrite that will never be acted on: those of a
+// rewrite that never touched its file, or that another user finished or set
+// aside. Another's not yet closed, of this file, are emptied where they stay.
+void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisFile, const FileCalls& calls) {
+    if (found.info.st_uid == ::geteuid()) {
+        removeAll(file, found.files, calls);
+    } else if (ofThisFile && found.record->closed == RewriteRecord::Closed::No) {
+        empty(file, found.files.newContent, found.info.st_uid, calls);
+        empty(file, found.files.oldContent, found.info.st_uid, calls);
+    }
 }
 
 }  // namespace
 
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls) {
-    InterruptedRewrite result;
-    const QByteArray file = QFile::encodeName(writtenFile(path));
-    struct stat info {};
-    if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
-    const FileIdentity plan = FileIdentity::of(info);
-    const uid_t me = ::geteuid();
-    // Held while the file's records are read and finished: a rewrite of the file under way holds it too.
-    const RewriteFileLock looking(file, RewriteFileLock::Kind::Looking);
-    for (const FoundRecord& found : recordsIn(FolderOfPath(file))) {
-        const bool mine = found.info.st_uid == me;
-        const bool thisFile = found.files.plan == plan;
-        // A record marked done was finished by a look that held the file's lock: its rewrite is over.
-        const bool done = found.record && found.record->done;
-        const bool ended = done || (thisFile && looking.state() != RewriteFileLock::State::Unavailable
-                                        ? looking.state() == RewriteFileLock::State::Held
-                                        : !rewriterMayRun(found));
-        if (!ended) {
-            if (thisFile) result = underWay(found);
-            continue;
-        }
-        const std::optional<RewriteRecord>& record = found.record;
-        if (!record || !record->ready() || done) {
-            // Nothing to finish: the rewrite never touched its file, or was finished by another user. The
-            // user's own files go; another's, where this file's, are emptied.
-            if (mine) {
-                removeAll(found.files, calls);
-            } else if (thisFile && !done) {
-                empty(found.files.newContent, calls);
-                empty(found.files.oldContent, calls);
+    std::optional<LookedAtFile> file = openLookedAt(path, calls);
+    if (!file) return {};
+    // Held while the file's records are read and acted on: a rewrite of the file under way holds it too.
+    const RewriteFileLock looking = RewriteFileLock::forLooking(file->descriptor.get());
+    std::vector<FoundRecord> records = RecordsIn(file->folder.get(), calls);
+    std::vector<const FoundRecord*> ofFile;
+    for (const FoundRecord& found : records) {
+        const bool ofThisFile = isOfFile(found, *file);
+        if (ofThisFile) ofFile.push_back(&found);
+        if (RewriteMayBeUnderWay(found, ofThisFile ? looking.state() : RewriteFileLock::State::Unavailable)) continue;
+        const bool unready = !found.record || !found.record->ready();
+        const bool closed = found.record && found.record->closed != RewriteRecord::Closed::No;
+        if (unready || closed) {
+            if (found.record || found.info.st_uid == ::geteuid()) {
+                if (found.record) clearEnded(*file, found, ofThisFile, calls);
+                else removeAll(*file, found.files, calls);
             }
-            continue;
         }
-        if (!thisFile) continue;
-        result = finish(file, found, calls);
-        if (result.outcome == InterruptedRewrite::Outcome::Damaged ||
-            result.outcome == InterruptedRewrite::Outcome::ReadOnly)
-            break;
+    }
+    // In the order they began: each is acted on only if the file fits it then.
+    std::stable_sort(ofFile.begin(), ofFile.end(),
+                     [](const FoundRecord* a, const FoundRecord* b) { return a->record->at < b->record->at; });
+    InterruptedRewrite result;
+    for (const FoundRecord* found : ofFile) {
+        const RewriteRecord& record = *found->record;
+        if (!record.ready() || record.closed != RewriteRecord::Closed::No) continue;
+        if (RewriteMayBeUnderWay(*found, looking.state())) {
+            InterruptedRewrite busy = answerAbout(*found);
+            busy.outcome = finishedElsewhere(*found) ? Outcome::FinishingElsewhere : Outcome::UnderWay;
+            busy.earlier.swap(result.earlier);
+            if (result.outcome != Outcome::None) busy.earlier.push_back(std::move(result));
+            return busy;
+        }
+        // Only a user who may write the file may have rewritten it: a record of anybody else is no rewrite.
+        if (!UserMayWrite(found->info.st_uid, file->info, file->descriptor.get())) continue;
+        InterruptedRewrite finished = finish(*file, *found, calls);
+        if (finished.outcome == Outcome::None) continue;
+        if (result.outcome != Outcome::None) {
+            finished.earlier.swap(result.earlier);
+            finished.earlier.push_back(std::move(result));
+        }
+        result = std::move(finished);
+        if (result.keepsFileFromUse() || result.readOnlyFromCopy()) break;
     }
     return result;
 }
 
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path) {
-    using Outcome = InterruptedRewrite::Outcome;
     if (found.outcome == Outcome::None) return {};
-    const QString plan = QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+    QString text;
+    for (const InterruptedRewrite& earlier : found.earlier) text += InterruptedRewriteMessage(earlier, path) + QLatin1Char(' ');
+    const bool plan = path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
+    const QString quoted = QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+    const QString ofFile = (plan ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quoted;
+    const QString theFile = plan ? QStringLiteral("план") : QStringLiteral("файл");
     QString who = found.user.isEmpty() ? QStringLiteral("другой пользователь") : found.user;
     if (!found.host.isEmpty()) who += QStringLiteral(" на компьютере ") + found.host;
     if (found.at.isValid())
         who += QStringLiteral(", ") + found.at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     if (found.outcome == Outcome::UnderWay)
-        return QStringLiteral("План %1 сейчас записывается (%2). Откройте его, когда запись закончится.").arg(plan, who);
-    const QString interrupted = QStringLiteral("Запись плана %1 была прервана (%2).").arg(plan, who);
+        return text + QStringLiteral("Запись %1 еще идет (%2). Откройте его, когда запись закончится.").arg(ofFile, who);
+    if (found.outcome == Outcome::FinishingElsewhere)
+        return text + QStringLiteral("Прерванную запись %1 (%2) сейчас завершает другое окно программы. Откройте его, "
+                                     "когда оно закончит.")
+                          .arg(ofFile, who);
+    text += QStringLiteral("Запись %1 была прервана (%2).").arg(ofFile, who);
     const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
     const QString earlierVersion = QStringLiteral("прежний вариант");
-    QString text;
     switch (found.outcome) {
     case Outcome::FinishedNew:
-        text = interrupted + QStringLiteral(" Запись завершена: план содержит ") + savedVersion + QLatin1Char('.');
+        text += QStringLiteral(" Запись завершена: %1 содержит %2.").arg(theFile, savedVersion);
         if (!found.oldContentIn.isEmpty())
-            text += QStringLiteral(" Прежний вариант плана сохранен в резервной копии \"%1\".")
+            text += QStringLiteral(" Прежний вариант сохранен в резервной копии \"%1\".")
                         .arg(QDir::toNativeSeparators(found.oldContentIn));
         break;
     case Outcome::PutBackOld:
-        text = interrupted + QStringLiteral(" Новый вариант плана не сохранился целиком и потерян: план возвращен "
-                                            "к прежнему виду.");
+        text += QStringLiteral(" Новый вариант не сохранился целиком и потерян: %1 возвращен к прежнему виду.").arg(theFile);
         break;
-    case Outcome::ReadOnly:
-        text = interrupted + QLatin1Char(' ') +
-               (found.error != 0 ? QStringLiteral("Завершить запись не удалось. ") + writeFailureReason(found.error)
-                                 : QStringLiteral("Завершить запись нельзя: у вас нет прав на запись этого файла.")) +
-               QStringLiteral(" План открыт только для чтения; в нем ") +
-               (found.newContent ? savedVersion : earlierVersion) +
-               QStringLiteral(". Запись завершится, когда план откроет пользователь, которому разрешено его "
-                              "изменять.");
+    case Outcome::ChangedSince:
+        text += QStringLiteral(" С тех пор %1 изменен и оставлен как есть; та запись к нему больше не применяется.")
+                    .arg(theFile);
+        if (!found.newContentIn.isEmpty())
+            text += QStringLiteral(" Вариант, который тогда сохранялся, пока лежит в файле \"%1\".")
+                        .arg(QDir::toNativeSeparators(found.newContentIn));
+        break;
+    case Outcome::NotWritable:
+    case Outcome::WriteFailed:
+        text += QLatin1Char(' ') +
+                (found.outcome == Outcome::WriteFailed
+                     ? QStringLiteral("Завершить запись не удалось. ") + writeFailureReason(found.error)
+                     : QStringLiteral("Завершить запись нельзя: у вас нет прав на запись этого файла.")) +
+                QStringLiteral(" Открыт только для чтения ") + (found.newContent ? savedVersion : earlierVersion) +
+                QStringLiteral(". Запись завершится, когда файл откроет пользователь, которому разрешено его изменять.");
         break;
     case Outcome::Damaged:
-        text = interrupted + QStringLiteral(" Ни новый, ни прежний вариант плана не сохранились целиком: файл плана "
-                                            "поврежден и оставлен как есть. Откройте его резервную копию \"%1\" "
-                                            "или сохраните план под другим именем.")
-                                 .arg(QDir::toNativeSeparators(backupPathFor(path)));
+        text += QStringLiteral(" Сохранявшийся тогда вариант не сохранился целиком, и проверить, цел ли %1, нельзя: "
+                               "файл оставлен как есть и не открыт.")
+                    .arg(theFile);
+        text += found.backup.isEmpty()
+                    ? QStringLiteral(" Сохраните открытый план под другим именем или восстановите файл из своей копии.")
+                    : QStringLiteral(" Откройте его резервную копию \"%1\" или сохраните открытый план под другим "
+                                     "именем.")
+                          .arg(QDir::toNativeSeparators(found.backup));
         break;
     default: break;
     }
-    if (!found.filesLeftTo.isEmpty())
+    if (!found.filesLeftTo.isEmpty()) {
         text += QStringLiteral(" Временные файлы той записи принадлежат пользователю %1: удалить их может только он "
-                               "(это сделает его программа при следующем открытии плана из этой папки) или владелец "
-                               "папки.")
+                               "(это сделает его программа, когда он в следующий раз откроет файл из этой папки) или "
+                               "владелец папки.")
                     .arg(found.filesLeftTo);
-    if (!found.filesLeftTo.isEmpty() && found.leftFilesEmptied)
-        text += QStringLiteral(" Они очищены и места на диске не занимают.");
+        if (found.leftFilesEmptied) text += QStringLiteral(" Они очищены и места на диске не занимают.");
+    }
     return text;
 }
 

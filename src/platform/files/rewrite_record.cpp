@@ -12,7 +12,7 @@ namespace veredan {
 
 namespace {
 
-const QByteArray kFirstLine("veredan rewrite 1");
+const QByteArray kFirstLine("veredan rewrite 2");
 constexpr char kRecordSuffix[] = ".rewrite";
 constexpr char kNewSuffix[] = ".new";
 constexpr char kOldSuffix[] = ".old";
@@ -35,6 +35,16 @@ std::optional<QList<QByteArray>> fieldsOf(const QByteArray& line, const char* ke
     return fields;
 }
 
+// A file's name as the record spells it: lowercase hexadecimal of a name
+// that a folder can hold (no slash, no NUL, not "." or "..").
+std::optional<QByteArray> nameOf(const QByteArray& hex) {
+    static const QRegularExpression lowerHex(QStringLiteral("^(?:[0-9a-f]{2}){1,255}$"));
+    if (!lowerHex.match(QString::fromLatin1(hex)).hasMatch()) return std::nullopt;
+    const QByteArray name = QByteArray::fromHex(hex);
+    if (name.contains('/') || name.contains('\0') || name == "." || name == "..") return std::nullopt;
+    return name;
+}
+
 std::optional<RewriteRecord::Content> contentOf(const QByteArray& line, const char* key) {
     static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
     const auto fields = fieldsOf(line, key, 2);
@@ -52,8 +62,8 @@ QString withoutLineBreaks(QString text) {
 
 QByteArray RewriteRecordHead(const RewriteRecord& record) {
     QByteArray text = kFirstLine + '\n';
-    text += "plan " + QByteArray::number(quint64(record.plan.device)) + ' ' +
-            QByteArray::number(quint64(record.plan.inode)) + '\n';
+    text += "file " + QByteArray::number(quint64(record.file.device)) + ' ' +
+            QByteArray::number(quint64(record.file.inode)) + ' ' + record.fileName.toHex() + '\n';
     text += "by " + QByteArray::number(record.pid) + ' ' +
             (record.startTicks ? QByteArray::number(*record.startTicks) : QByteArray("-")) + ' ' +
             QByteArray::number(quint64(record.uid)) + ' ' +
@@ -75,17 +85,19 @@ std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text) {
     lines.removeLast();
     if (lines.size() < 5 || lines[0] != kFirstLine) return std::nullopt;
     RewriteRecord record;
-    const auto plan = fieldsOf(lines[1], "plan", 2);
+    const auto file = fieldsOf(lines[1], "file", 3);
     const auto by = fieldsOf(lines[2], "by", 4);
-    if (!plan || !by || !lines[3].startsWith("at ") || !lines[4].startsWith("user ")) return std::nullopt;
-    const auto device = numberOf((*plan)[0]);
-    const auto inode = numberOf((*plan)[1]);
+    if (!file || !by || !lines[3].startsWith("at ") || !lines[4].startsWith("user ")) return std::nullopt;
+    const auto device = numberOf((*file)[0]);
+    const auto inode = numberOf((*file)[1]);
+    const std::optional<QByteArray> fileName = nameOf((*file)[2]);
     const auto pid = numberOf((*by)[0]);
     const auto ticks = numberOf((*by)[1]);
     const auto uid = numberOf((*by)[2]);
-    if (!device || !inode || !pid || *pid <= 0 || !uid || (!ticks && (*by)[1] != "-") || (*by)[3].isEmpty())
+    if (!device || !inode || !fileName || !pid || *pid <= 0 || !uid || (!ticks && (*by)[1] != "-") || (*by)[3].isEmpty())
         return std::nullopt;
-    record.plan = {dev_t(*device), ino_t(*inode)};
+    record.file = {dev_t(*device), ino_t(*inode)};
+    record.fileName = *fileName;
     record.pid = *pid;
     record.startTicks = ticks;
     record.uid = uid_t(*uid);
@@ -99,35 +111,36 @@ std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text) {
             record.newContent.reset();
             record.oldContent.reset();
         }
-        record.done = record.ready() && lines.size() >= 9 && lines[8] == "done";
+        if (record.ready() && lines.size() >= 9) {
+            if (lines[8] == "done") record.closed = RewriteRecord::Closed::Done;
+            else if (lines[8] == "aside") record.closed = RewriteRecord::Closed::SetAside;
+        }
     }
     return record;
 }
 
-RewriteFiles RewriteFiles::of(const QByteArray& stem, const FileIdentity& plan) {
-    const QByteArray record = stem + '.' + QByteArray::number(quint64(plan.device), 16) + '-' +
-                              QByteArray::number(quint64(plan.inode), 16) + kRecordSuffix;
-    return {record, stem + kNewSuffix, stem + kOldSuffix, plan};
+RewriteFiles RewriteFiles::of(const QByteArray& stem) {
+    return {stem + kRecordSuffix, stem + kNewSuffix, stem + kOldSuffix};
 }
 
-std::optional<RewriteFiles> RewriteFiles::ofRecord(const QByteArray& recordPath) {
-    static const QRegularExpression recordName(
-        QStringLiteral("^(\\.~vrd[A-Za-z0-9]{10})\\.([0-9a-f]{1,16})-([0-9a-f]{1,16})\\.rewrite$"));
-    const qsizetype slash = recordPath.lastIndexOf('/');
-    const QRegularExpressionMatch match = recordName.match(QString::fromLatin1(recordPath.mid(slash + 1)));
-    if (!match.hasMatch()) return std::nullopt;
-    bool deviceRead = false;
-    bool inodeRead = false;
-    const FileIdentity plan{dev_t(match.captured(2).toULongLong(&deviceRead, 16)),
-                            ino_t(match.captured(3).toULongLong(&inodeRead, 16))};
-    if (!deviceRead || !inodeRead) return std::nullopt;
-    return of(recordPath.left(slash + 1) + match.captured(1).toLatin1(), plan);
+std::optional<RewriteFiles> RewriteFiles::ofRecord(const QByteArray& recordName) {
+    static const QRegularExpression recordPattern(QStringLiteral("^\\.~vrd[A-Za-z0-9]{10}\\.rewrite$"));
+    if (!recordPattern.match(QString::fromLatin1(recordName)).hasMatch()) return std::nullopt;
+    return of(recordName.left(recordName.size() - qsizetype(sizeof kRecordSuffix) + 1));
 }
 
-RewriteFileLock::RewriteFileLock(const QByteArray& file, Kind kind) {
-    m_descriptor = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+RewriteFiles RewriteFiles::in(const QByteArray& folder) const {
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    return {prefix + record, prefix + newContent, prefix + oldContent};
+}
+
+RewriteFileLock RewriteFileLock::forRewriting(int descriptor) { return RewriteFileLock(descriptor, LOCK_SH); }
+
+RewriteFileLock RewriteFileLock::forLooking(int descriptor) { return RewriteFileLock(descriptor, LOCK_EX | LOCK_NB); }
+
+RewriteFileLock::RewriteFileLock(int descriptor, int operation) {
+    m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (m_descriptor < 0) return;
-    const int operation = kind == Kind::Rewriting ? LOCK_SH : LOCK_EX | LOCK_NB;
     int locked = 0;
     while ((locked = ::flock(m_descriptor, operation)) != 0 && errno == EINTR) {
     }
@@ -135,8 +148,17 @@ RewriteFileLock::RewriteFileLock(const QByteArray& file, Kind kind) {
     else if (errno == EWOULDBLOCK) m_state = State::Busy;
 }
 
+RewriteFileLock::RewriteFileLock(RewriteFileLock&& other) noexcept
+    : m_descriptor(other.m_descriptor), m_state(other.m_state) {
+    other.m_descriptor = -1;
+}
+
 RewriteFileLock::~RewriteFileLock() {
-    if (m_descriptor >= 0) ::close(m_descriptor);
+    if (m_descriptor < 0) return;
+    // The open file description is shared with the descriptor the lock was
+    // taken on, which may outlive this: the lock is given up explicitly.
+    if (m_state == State::Held) ::flock(m_descriptor, LOCK_UN);
+    ::close(m_descriptor);
 }
 
 }  // namespace veredan

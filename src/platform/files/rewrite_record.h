@@ -12,36 +12,40 @@ namespace veredan {
 
 // The record a rewrite in place leaves beside the file it rewrites, so that
 // a rewrite cut short (a crash, a kill, a power loss) is found and finished
-// at the file's next open or save. Its three files share one stem, a
-// temporary name (see TemporaryNameIn): the record (see RewriteFiles),
+// at the file's next read or write. Its three files share one stem, a
+// temporary name (see TemporaryNameIn): "<stem>.rewrite" (the record),
 // "<stem>.new" (the new content, whole and synced) and "<stem>.old" (a copy
 // of the old content, whole and synced).
 //
 // The record is written in two steps. As the rewrite begins, its head: who
-// rewrites which file, when. Once both contents are synced, the ready part:
-// their sizes and SHA-256 hashes, then "ready". Only then is the file
-// opened for rewriting, and the record is removed only once the rewritten
-// file is synced. A record without its ready part belongs to a rewrite that
-// never touched the file. One who finished the rewrite of another user,
-// whose files they may not remove, appends "done".
+// rewrites which file (its device and number, and its name in the folder, in
+// hexadecimal), when. Once both contents are synced, the ready part: their
+// sizes and SHA-256 hashes, then "ready". Only then is the file opened for
+// rewriting, and the record is removed only once the rewritten file is
+// synced. A record without its ready part belongs to a rewrite that never
+// touched the file. One who finished the rewrite of another user, whose files
+// they may not remove, appends "done"; one who found the file changed since,
+// so that the record is never to be applied, appends "aside".
 //
-//   veredan rewrite 1
-//   plan <device> <inode>
+//   veredan rewrite 2
+//   file <device> <inode> <name in hexadecimal>
 //   by <pid> <start ticks or -> <uid> <host>
 //   at <time, ISO 8601 in UTC>
 //   user <user name>
 //   new <size> <sha256>
 //   old <size> <sha256>
 //   ready
-//   done
+//   done | aside
 struct RewriteRecord {
     struct Content {
         qint64 size = 0;
         QByteArray sha256;  // lowercase hexadecimal
         bool operator==(const Content&) const = default;
     };
+    enum class Closed { No, Done, SetAside };
 
-    FileIdentity plan;
+    FileIdentity file;
+    QByteArray fileName;  // the rewritten file's name in its folder
     qint64 pid = 0;
     std::optional<qint64> startTicks;
     uid_t uid = 0;
@@ -51,7 +55,7 @@ struct RewriteRecord {
     // Set once both contents are on the disk.
     std::optional<Content> newContent;
     std::optional<Content> oldContent;
-    bool done = false;
+    Closed closed = Closed::No;
 
     bool ready() const { return newContent.has_value() && oldContent.has_value(); }
 };
@@ -62,24 +66,24 @@ inline constexpr qsizetype kMaxRewriteRecordBytes = 4096;
 QByteArray RewriteRecordHead(const RewriteRecord& record);
 QByteArray RewriteRecordReadyPart(const RewriteRecord::Content& newContent, const RewriteRecord::Content& oldContent);
 inline constexpr char kRewriteRecordDoneLine[] = "done\n";
+inline constexpr char kRewriteRecordAsideLine[] = "aside\n";
 
 // The record the text holds; none when its head is incomplete or damaged.
 // A ready part that is incomplete or damaged leaves the record not ready.
 std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text);
 
-// The names of a rewrite's files, from the stem (a temporary name with its
-// folder) and the file rewritten, which the record's name carries so that
-// even a record whose head was never written tells whose it is:
-// "<stem>.<device>-<inode>.rewrite" in hexadecimal.
+// The names of a rewrite's files in their folder, from their stem (a
+// temporary name).
 struct RewriteFiles {
     QByteArray record;
     QByteArray newContent;
     QByteArray oldContent;
-    FileIdentity plan;
 
-    static RewriteFiles of(const QByteArray& stem, const FileIdentity& plan);
-    // The files of the record at that path; none when the name is no record's.
-    static std::optional<RewriteFiles> ofRecord(const QByteArray& recordPath);
+    static RewriteFiles of(const QByteArray& stem);
+    // The files of the record of that name; none when the name is no record's.
+    static std::optional<RewriteFiles> ofRecord(const QByteArray& recordName);
+    // The same paths in the folder.
+    RewriteFiles in(const QByteArray& folder) const;
 };
 
 // The flock() of the file being rewritten: a rewrite in place holds it shared
@@ -90,24 +94,24 @@ struct RewriteFiles {
 // up when the process ends, however it ends.
 class RewriteFileLock {
 public:
-    enum class Kind {
-        Rewriting,  // shared, waiting while a look finishes a rewrite of the file
-        Looking,    // exclusive, not waiting: a rewrite under way holds it
-    };
     enum class State {
         Held,
-        Busy,        // Looking: a rewrite of the file is under way
-        Unavailable, // the file cannot be opened, or its file system keeps no such locks
+        Busy,        // another holds it: a rewrite under way, or another look
+        Unavailable, // the file's system keeps no such locks
     };
-    RewriteFileLock(const QByteArray& file, Kind kind);
+    // Shared, waiting while a look finishes a rewrite of the file.
+    static RewriteFileLock forRewriting(int descriptor);
+    // Exclusive, not waiting.
+    static RewriteFileLock forLooking(int descriptor);
+    RewriteFileLock(RewriteFileLock&& other) noexcept;
+    RewriteFileLock& operator=(RewriteFileLock&&) = delete;
     ~RewriteFileLock();
-    RewriteFileLock(const RewriteFileLock&) = delete;
-    RewriteFileLock& operator=(const RewriteFileLock&) = delete;
 
     State state() const { return m_state; }
 
 private:
-    int m_descriptor = -1;
+    RewriteFileLock(int descriptor, int operation);
+    int m_descriptor = -1;  // a duplicate of the one given, which the lock's open file description outlives
     State m_state = State::Unavailable;
 };
 

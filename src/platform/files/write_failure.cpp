@@ -1,5 +1,7 @@
 #include "platform/files/write_failure.h"
 
+#include <QDir>
+
 #include <QtGlobal>
 
 #include <cerrno>
@@ -74,6 +76,15 @@ QString noBackupForLongNameWarning(const QString& backupPath) {
     return QStringLiteral("Резервная копия плана не создается: ее имя \"%1\" длиннее, чем допускает файловая "
                           "система. Чтобы копия создавалась, сохраните план под более коротким именем.")
         .arg(backupPath);
+}
+
+QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn) {
+    const QString taken = QStringLiteral("Под именем резервной копии \"%1\" лежит файл другого пользователя, "
+                                         "который заменить нельзя.")
+                              .arg(QDir::toNativeSeparators(backupPath));
+    return keptIn.isEmpty() ? taken + QStringLiteral(" Резервная копия прежнего варианта не сохранена.")
+                            : taken + QStringLiteral(" Прежний вариант сохранен в вашей копии \"%1\".")
+                                          .arg(QDir::toNativeSeparators(keptIn));
 }
 
 }  // namespace veredan

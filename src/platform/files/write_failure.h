@@ -27,4 +27,9 @@ QString oldContentKeptIn(const QString& path);
 // No backup is made for a file whose backup's name would be too long.
 QString noBackupForLongNameWarning(const QString& backupPath);
 
+// The backup's name is held by a file the user may not replace (another
+// user's, or no regular file): where the old content is kept instead
+// ("" for nowhere).
+QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn);
+
 }  // namespace veredan

@@ -25,9 +25,11 @@
 #include "platform/files/file_replacement.h"
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/rewrite_record.h"
+#include "platform/files/unique_descriptor.h"
 #include "platform/user_names.h"
 #include "support/as_nobody.h"
 #include "support/temp_home.h"
+#include "platform/files/office_folder_fixture.h"
 
 namespace veredan {
 namespace {
@@ -38,9 +40,7 @@ using testing::readBytes;
 using testing::RunAsNobody;
 using testing::RunAsUser;
 using testing::writeBytes;
-
-constexpr gid_t kOffice = 4242;
-constexpr uid_t kColleague = 4243;
+using namespace office_folder;
 
 // The system's own calls, one of which kills the process before it is made:
 // the call numbered dieAt, counting from 1. A write so chosen may first put
@@ -113,64 +113,6 @@ private:
     }
 };
 
-void setOwner(const QString& path, uid_t user, gid_t group, mode_t mode) {
-    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, group), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-// The group's shared folder of mode 3770 (set-group-ID and sticky) with the
-// colleague's plan of mode 0660 in it: any member may write the plan, only
-// its owner may replace it.
-struct OfficeFolder {
-    QTemporaryDir root;
-    QString folder;
-    QString plan;
-
-    explicit OfficeFolder(const QByteArray& content) {
-        ::chmod(QFile::encodeName(root.path()).constData(), 0755);
-        folder = root.filePath("Общая");
-        QDir().mkdir(folder);
-        setOwner(folder, 0, kOffice, 03770);
-        plan = folder + "/План.vrd";
-        writeBytes(plan, content);
-        setOwner(plan, kColleague, kOffice, 0660);
-    }
-};
-
-// The system's own calls, but the process is killed in the rewrite of the
-// file itself, once that many bytes of it are written and synced, as a power
-// loss at a page boundary leaves the file.
-class TearingCalls final : public FileCalls {
-public:
-    explicit TearingCalls(qint64 bytes) : m_bytes(bytes) {}
-    int openForRewriting(const QByteArray& path, int& descriptor) const override {
-        if (m_bytes == 0) ::raise(SIGKILL);
-        m_rewriting = true;
-        return FileCalls::openForRewriting(path, descriptor);
-    }
-    int writeAll(int descriptor, const char* data, qint64 size) const override {
-        if (m_rewriting) {
-            FileCalls::writeAll(descriptor, data, std::min(size, m_bytes));
-            FileCalls::sync(descriptor);
-            ::raise(SIGKILL);
-        }
-        return FileCalls::writeAll(descriptor, data, size);
-    }
-
-private:
-    qint64 m_bytes;
-    mutable bool m_rewriting = false;
-};
-
-// A save of the office's plan by the user nobody, torn as TearingCalls
-// tears it: the child's answer, empty when it was killed.
-QByteArray saveTornByNobody(const OfficeFolder& office, const QByteArray& newPlan, qint64 bytes) {
-    return RunAsNobody({kOffice}, [&] {
-        replaceFile(office.plan, {newPlan}, BackupOldFile::Yes, TearingCalls(bytes));
-        return QByteArray("lived");
-    });
-}
-
 // The outcome of the look as a child process answers it: "<outcome> <readFrom>".
 QByteArray finishedAs(uid_t user, gid_t group, const QString& plan) {
     return RunAsUser({user, group, {kOffice}}, [&] {
@@ -182,14 +124,6 @@ QByteArray finishedAs(uid_t user, gid_t group, const QString& plan) {
 
 InterruptedRewrite::Outcome outcomeOf(const QByteArray& answer) {
     return InterruptedRewrite::Outcome(answer.left(answer.indexOf(' ')).toInt());
-}
-
-// The old plan is longer than the new one and neither fits a page, so that a
-// rewrite stopped anywhere leaves a mix that is neither.
-QByteArray planText(char letter, int bytes) {
-    QByteArray text;
-    for (int line = 0; text.size() < bytes; ++line) text += QByteArray(60, letter) + QByteArray::number(line) + "\r\n";
-    return text.left(bytes);
 }
 
 // A save of a colleague's plan killed at each call it makes, and at each of
@@ -307,18 +241,27 @@ TEST(InterruptedRewrite, AUserWhoMayNotWriteThePlanIsGivenItsWholeContentToRead)
     const QByteArray oldPlan = planText('o', 3 * 4096);
     const QByteArray newPlan = planText('n', 2 * 4096);
     OfficeFolder office(oldPlan);
-    const QByteArray killed = saveTornByNobody(office, newPlan, 0);
+    const QByteArray killed = saveTornByNobody(office, newPlan, 4096);
     if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
-    setOwner(office.plan, kColleague, kOffice, 0640);
-    const QByteArray answer = RunAsUser({4244, 4244, {kOffice}}, [&] {
+    const QByteArray torn = readBytes(office.plan);
+    ASSERT_NE(torn, oldPlan);
+    // Others may read the plan, not write it: a user of no group of the office.
+    setOwner(office.plan, kColleague, kOffice, 0664);
+    setOwner(office.folder, 0, kOffice, 03775);
+    const QByteArray answer = RunAsUser({4244, 4244, {}}, [&] {
         const InterruptedRewrite found = FinishInterruptedRewrite(office.plan);
         return QByteArray::number(int(found.outcome)) + ' ' + readBytes(found.readFrom);
     });
-    EXPECT_EQ(outcomeOf(answer), InterruptedRewrite::Outcome::ReadOnly);
+    EXPECT_EQ(outcomeOf(answer), InterruptedRewrite::Outcome::NotWritable);
     EXPECT_EQ(answer.mid(answer.indexOf(' ') + 1), newPlan);
-    EXPECT_EQ(readBytes(office.plan), oldPlan);
+    EXPECT_EQ(readBytes(office.plan), torn);
     EXPECT_EQ(filesIn(office.folder).size(), 4) << "nothing changed";
 }
+
+// The two contents of a hand-made rewrite, and the plan as the rewrite leaves it when cut short.
+const QByteArray kNewPlan = "new plan";
+const QByteArray kOldPlan = "the old plan";
+const QByteArray kTornPlan = kNewPlan.left(4) + kOldPlan.mid(4);
 
 // Records made by hand, as other editors and crashes leave them.
 struct HandMadeRecord {
@@ -327,8 +270,8 @@ struct HandMadeRecord {
     RewriteFiles files;
 
     HandMadeRecord() {
-        writeBytes(plan, "torn plan");
-        files = RewriteFiles::of(QFile::encodeName(home.file(".~vrdAbCdEfGh12")), identity());
+        writeBytes(plan, kTornPlan);
+        files = RewriteFiles::of(QFile::encodeName(home.file(".~vrdAbCdEfGh12")));
     }
     FileIdentity identity() const {
         struct stat info {};
@@ -338,7 +281,8 @@ struct HandMadeRecord {
 
     RewriteRecord recordOf(qint64 pid, const QString& host) const {
         RewriteRecord record;
-        record.plan = identity();
+        record.file = identity();
+        record.fileName = "План.vrd";
         record.pid = pid;
         record.uid = ::geteuid();
         record.host = host;
@@ -353,7 +297,7 @@ struct HandMadeRecord {
         writeBytes(QFile::decodeName(files.newContent), newContent);
         writeBytes(QFile::decodeName(files.oldContent), oldContent);
         writeBytes(QFile::decodeName(files.record),
-                   RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf("new plan"), contentOf("old plan")));
+                   RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(kNewPlan), contentOf(kOldPlan)));
     }
 };
 
@@ -386,28 +330,27 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
         QByteArray planAfter;
     };
     const Case cases[] = {
-        {"a rewrite under way", true, "new plan", "old plan", InterruptedRewrite::Outcome::UnderWay, "torn plan"},
-        {"its editor runs, its rewrite not", false, "new plan", "old plan",
-         InterruptedRewrite::Outcome::FinishedNew, "new plan"},
-        {"the new content damaged", false, "new plaN", "old plan", InterruptedRewrite::Outcome::PutBackOld,
-         "old plan"},
-        {"both contents damaged", false, "", "old", InterruptedRewrite::Outcome::Damaged, "torn plan"},
+        {"a rewrite under way", true, kNewPlan, kOldPlan, InterruptedRewrite::Outcome::UnderWay, kTornPlan},
+        {"its editor runs, its rewrite not", false, kNewPlan, kOldPlan, InterruptedRewrite::Outcome::FinishedNew,
+         kNewPlan},
+        {"the new content damaged", false, "new plaN", kOldPlan, InterruptedRewrite::Outcome::Damaged, kTornPlan},
+        {"both contents damaged", false, "", "old", InterruptedRewrite::Outcome::Damaged, kTornPlan},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HandMadeRecord made;
         made.write(made.recordOf(running.pid, QSysInfo::machineHostName()), c.newContent, c.oldContent);
+        const UniqueDescriptor plan(::open(QFile::encodeName(made.plan).constData(), O_RDONLY | O_CLOEXEC));
         std::optional<RewriteFileLock> rewriting;
-        if (c.rewriteHoldsThePlan) rewriting.emplace(QFile::encodeName(made.plan), RewriteFileLock::Kind::Rewriting);
+        if (c.rewriteHoldsThePlan) rewriting.emplace(RewriteFileLock::forRewriting(plan.get()));
 
         const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
 
         EXPECT_EQ(found.outcome, c.outcome);
         EXPECT_EQ(readBytes(made.plan), c.planAfter);
-        EXPECT_EQ(found.user, "ivanov");
+        EXPECT_EQ(found.user, UserNameOf(::geteuid())) << "the files' owner, not whom the record names";
         EXPECT_FALSE(InterruptedRewriteMessage(found, made.plan).isEmpty());
-        const bool finished = c.outcome == InterruptedRewrite::Outcome::FinishedNew ||
-                              c.outcome == InterruptedRewrite::Outcome::PutBackOld;
+        const bool finished = c.outcome == InterruptedRewrite::Outcome::FinishedNew;
         EXPECT_EQ(QFileInfo::exists(QFile::decodeName(made.files.record)), !finished);
     }
 }
@@ -440,9 +383,9 @@ TEST(InterruptedRewrite, TheUsersOwnRecordsOfOtherPlansAreClearedAwayOnceTheirEd
         const QString otherPlan = made.home.file("Другой.vrd");
         writeBytes(otherPlan, "other plan");
         RewriteRecord record = made.recordOf(c.pid, *c.host ? QString::fromLatin1(c.host) : QSysInfo::machineHostName());
-        made.write(record, "new plan", "old plan");
+        made.write(record, kNewPlan, kOldPlan);
         QByteArray text = RewriteRecordHead(record);
-        if (c.ready) text += RewriteRecordReadyPart(HandMadeRecord::contentOf("new plan"), HandMadeRecord::contentOf("old plan"));
+        if (c.ready) text += RewriteRecordReadyPart(HandMadeRecord::contentOf(kNewPlan), HandMadeRecord::contentOf(kOldPlan));
         if (c.done) text += kRewriteRecordDoneLine;
         writeBytes(QFile::decodeName(made.files.record), text);
         const struct timespec changed[2] = {{std::time(nullptr) - c.changedSecondsAgo, 0},
@@ -452,7 +395,7 @@ TEST(InterruptedRewrite, TheUsersOwnRecordsOfOtherPlansAreClearedAwayOnceTheirEd
         EXPECT_EQ(FinishInterruptedRewrite(otherPlan).outcome, InterruptedRewrite::Outcome::None);
 
         EXPECT_EQ(filesIn(made.home.path()).size(), c.cleared ? 2 : 5) << filesIn(made.home.path()).join(", ").toStdString();
-        EXPECT_EQ(readBytes(made.plan), "torn plan");
+        EXPECT_EQ(readBytes(made.plan), kTornPlan);
     }
 }
 
@@ -466,37 +409,28 @@ TEST(InterruptedRewrite, StrangeRecordsLeaveThePlanAsItIs) {
     struct Case {
         const char* name;
         std::function<void(const HandMadeRecord&)> make;
-        bool recordLeft;
     };
-    const auto otherFiles = [](const HandMadeRecord& m) {
-        FileIdentity other = m.identity();
-        other.inode += 1;
-        return RewriteFiles::of(m.files.record.left(m.files.record.indexOf(".~vrd") + 15), other);
+    const auto otherRecord = [](const HandMadeRecord& m) {
+        return QFile::decodeName(m.files.record).replace("AbCdEfGh12", "ZyXwVu9876");
     };
     const Case cases[] = {
         {"another file's", [&](const HandMadeRecord& m) {
              RewriteRecord record = m.recordOf(999999999, QSysInfo::machineHostName());
-             record.plan = otherFiles(m).plan;
-             writeBytes(QFile::decodeName(otherFiles(m).record),
-                        RewriteRecordHead(record) + RewriteRecordReadyPart(HandMadeRecord::contentOf("new plan"),
-                                                                           HandMadeRecord::contentOf("old plan")));
-         }, true},
-        {"another file's head being begun", [&](const HandMadeRecord& m) {
-             writeBytes(QFile::decodeName(otherFiles(m).record), "veredan rew");
-         }, true},
+             record.file.inode += 1;
+             record.fileName = "Другой.vrd";
+             writeBytes(otherRecord(m), RewriteRecordHead(record) +
+                                            RewriteRecordReadyPart(HandMadeRecord::contentOf(kNewPlan),
+                                                                   HandMadeRecord::contentOf(kOldPlan)));
+         }},
+        {"a head being begun", [&](const HandMadeRecord& m) { writeBytes(otherRecord(m), "veredan rew"); }},
         {"a head cut short", [](const HandMadeRecord& m) {
-             writeBytes(QFile::decodeName(m.files.record), "veredan rewrite 1\nplan 1");
-         }, false},
+             writeBytes(QFile::decodeName(m.files.record), "veredan rewrite 2\nfile 1");
+         }},
         {"far too long", [](const HandMadeRecord& m) {
              writeBytes(QFile::decodeName(m.files.record), QByteArray(1 << 20, 'x'));
-         }, false},
-        {"naming another file than its name", [](const HandMadeRecord& m) {
-             RewriteRecord record = m.recordOf(999999999, QSysInfo::machineHostName());
-             record.plan.inode += 1;
-             m.write(record, "new plan", "old plan");
-         }, false},
-        {"a link", [](const HandMadeRecord& m) { ::symlink("/etc/passwd", m.files.record.constData()); }, true},
-        {"a folder", [](const HandMadeRecord& m) { ::mkdir(m.files.record.constData(), 0700); }, true},
+         }},
+        {"a link", [](const HandMadeRecord& m) { ::symlink("/etc/passwd", m.files.record.constData()); }},
+        {"a folder", [](const HandMadeRecord& m) { ::mkdir(m.files.record.constData(), 0700); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,14 +439,15 @@ TEST(InterruptedRewrite, StrangeRecordsLeaveThePlanAsItIs) {
         const QStringList before = filesIn(made.home.path());
         const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
         EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::None);
-        EXPECT_EQ(readBytes(made.plan), "torn plan");
-        EXPECT_EQ(filesIn(made.home.path()) == before, c.recordLeft) << filesIn(made.home.path()).join(", ").toStdString();
+        EXPECT_EQ(readBytes(made.plan), kTornPlan);
+        EXPECT_EQ(filesIn(made.home.path()), before);
     }
 }
 
 TEST(RewriteRecord, ReadsWhatItWritesAndOnlyThat) {
     RewriteRecord record;
-    record.plan = {2049, 123456789};
+    record.file = {2049, 123456789};
+    record.fileName = "План 1.vrd";
     record.pid = 4242;
     record.startTicks = 987654;
     record.uid = 1000;
@@ -527,7 +462,8 @@ TEST(RewriteRecord, ReadsWhatItWritesAndOnlyThat) {
     const auto begun = ParseRewriteRecord(head);
     ASSERT_TRUE(begun);
     EXPECT_FALSE(begun->ready());
-    EXPECT_EQ(begun->plan, record.plan);
+    EXPECT_EQ(begun->file, record.file);
+    EXPECT_EQ(begun->fileName, record.fileName);
     EXPECT_EQ(begun->pid, 4242);
     EXPECT_EQ(begun->startTicks, 987654);
     EXPECT_EQ(begun->uid, 1000u);
@@ -539,32 +475,33 @@ TEST(RewriteRecord, ReadsWhatItWritesAndOnlyThat) {
     ASSERT_TRUE(whole && whole->ready());
     EXPECT_EQ(whole->newContent, newContent);
     EXPECT_EQ(whole->oldContent, oldContent);
-    EXPECT_FALSE(whole->done);
-    EXPECT_TRUE(ParseRewriteRecord(ready + kRewriteRecordDoneLine)->done);
+    EXPECT_EQ(whole->closed, RewriteRecord::Closed::No);
+    EXPECT_EQ(ParseRewriteRecord(ready + kRewriteRecordDoneLine)->closed, RewriteRecord::Closed::Done);
+    EXPECT_EQ(ParseRewriteRecord(ready + kRewriteRecordAsideLine)->closed, RewriteRecord::Closed::SetAside);
 
     // A ready part cut short or damaged leaves the record not ready; a head so leaves none.
     for (qsizetype cut = head.size(); cut < ready.size(); ++cut) EXPECT_FALSE(ParseRewriteRecord(ready.left(cut))->ready());
     for (qsizetype cut = 0; cut < head.size(); ++cut) EXPECT_FALSE(ParseRewriteRecord(head.left(cut))) << cut;
     for (const QByteArray& damaged : {QByteArray(ready).replace("new 8192", "new -8192"),
-                                      QByteArray(ready).replace(QByteArray(64, 'a'), QByteArray(64, 'A'))})
+                                      QByteArray(ready).replace(QByteArray(64, 'a'), QByteArray(64, 'A')),
+                                      QByteArray(ready).replace(QByteArray(64, 'a'), QByteArray(63, 'a'))})
         EXPECT_FALSE(ParseRewriteRecord(damaged)->ready());
     for (const QByteArray& damaged : {QByteArray(head).replace("by 4242", "by 0"),
                                       QByteArray(head).replace("veredan rewrite 1", "veredan rewrite 2"),
-                                      QByteArray(head).replace("plan 2049", "plan x2049"),
+                                      QByteArray(head).replace("file 2049", "file x2049"),
+                                      QByteArray(head).replace(record.fileName.toHex(), "2f6574632f706173737764"),
+                                      QByteArray(head).replace(record.fileName.toHex(), "2e2e"),
                                       QByteArray(head).replace("987654", "98 7654")})
         EXPECT_FALSE(ParseRewriteRecord(damaged)) << damaged.constData();
 
-    const RewriteFiles files = RewriteFiles::of("/d/.~vrdAbCdEfGh12", {0x803, 0x1e240});
-    EXPECT_EQ(files.record, "/d/.~vrdAbCdEfGh12.803-1e240.rewrite");
+    const RewriteFiles files = RewriteFiles::of(".~vrdAbCdEfGh12");
+    EXPECT_EQ(files.record, ".~vrdAbCdEfGh12.rewrite");
     const auto named = RewriteFiles::ofRecord(files.record);
     ASSERT_TRUE(named);
-    EXPECT_EQ(named->newContent, "/d/.~vrdAbCdEfGh12.new");
-    EXPECT_EQ(named->oldContent, "/d/.~vrdAbCdEfGh12.old");
-    EXPECT_EQ(named->plan, (FileIdentity{0x803, 0x1e240}));
-    for (const char* name : {"/d/.~vrdAbCdEfGh1.803-1e240.rewrite", "/d/.~vrdAbCdEfGh12.803-1e240.rewrite~",
-                             "/d/x.~vrdAbCdEfGh12.803-1e240.rewrite", "/d/.~vrdAbCdEfGh12.rewrite",
-                             "/d/.~vrdAbCdEfGh12.803-1E240.rewrite", "/d/.~vrdAbCdEfGh12.11111111111111111-1.rewrite",
-                             "/d/.~vrd../../etc.1-1.rewrite"})
+    EXPECT_EQ(named->newContent, ".~vrdAbCdEfGh12.new");
+    EXPECT_EQ(named->oldContent, ".~vrdAbCdEfGh12.old");
+    for (const char* name : {".~vrdAbCdEfGh1.rewrite", ".~vrdAbCdEfGh12.rewrite~", "x.~vrdAbCdEfGh12.rewrite",
+                             ".~vrdAbCdEfGh12.803-1e240.rewrite", ".~vrd../../etc.rewrite"})
         EXPECT_FALSE(RewriteFiles::ofRecord(name)) << name;
 }
 

@@ -1,0 +1,62 @@
+#include "platform/files/found_records.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace veredan {
+
+UniqueDescriptor OpenRegularIn(int folder, const QByteArray& name, const FileCalls& calls, struct stat& info) {
+    constexpr int kUntrusted = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int descriptor = -1;
+    if (calls.openIn(folder, name, O_RDWR | kUntrusted, descriptor) != 0 &&
+        calls.openIn(folder, name, O_RDONLY | kUntrusted, descriptor) != 0)
+        return {};
+    UniqueDescriptor opened(descriptor);
+    if (::fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return opened;
+}
+
+std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls) {
+    std::vector<FoundRecord> records;
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (listed < 0) return records;
+    DIR* listing = ::fdopendir(listed);
+    if (!listing) {
+        ::close(listed);
+        return records;
+    }
+    ::rewinddir(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(entry->d_name));
+        if (!files) continue;
+        FoundRecord found;
+        found.files = std::move(*files);
+        found.descriptor = OpenRegularIn(folder, found.files.record, calls, found.info);
+        if (!found.descriptor.valid()) continue;
+        if (found.info.st_size <= kMaxRewriteRecordBytes) {
+            QByteArray text(qsizetype(found.info.st_size), Qt::Uninitialized);
+            qint64 length = 0;
+            for (qint64 got = 1; length < text.size() && got > 0;) {
+                if (calls.readAt(found.descriptor.get(), text.data() + length, text.size() - length, length, got) != 0)
+                    break;
+                length += got;
+            }
+            text.truncate(length);
+            found.record = ParseRewriteRecord(text);
+        }
+        records.push_back(std::move(found));
+    }
+    ::closedir(listing);
+    return records;
+}
+
+UniqueDescriptor OpenContent(int folder, const QByteArray& name, uid_t owner, qint64 size, const FileCalls& calls) {
+    struct stat info {};
+    UniqueDescriptor opened = OpenRegularIn(folder, name, calls, info);
+    if (!opened.valid() || info.st_uid != owner || info.st_size != size) return {};
+    return opened;
+}
+
+}  // namespace veredan

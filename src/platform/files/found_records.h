@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/files/file_replacement.h"
+#include "platform/files/rewrite_record.h"
+#include "platform/files/unique_descriptor.h"
+
+namespace veredan {
+
+// The records of rewrites in place that a folder holds, as the look for
+// rewrites cut short finds them. The folder may be written by others: every
+// file is opened once, relative to the folder's descriptor, never through a
+// link and never waiting on what is no regular file, and judged by what
+// fstat says of the descriptor opened.
+
+struct FoundRecord {
+    RewriteFiles files;           // names in the folder
+    UniqueDescriptor descriptor;  // the record, open for reading (and writing where the user may)
+    struct stat info {};
+    // None where the record's head is not whole, or it is longer than any record of ours.
+    std::optional<RewriteRecord> record;
+};
+
+// Every regular file in the folder under a record's name, read through its
+// descriptor (kMaxRewriteRecordBytes at most), in the folder's order. Linear
+// in the folder's names, whoever made them.
+std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls);
+
+// A content file of a rewrite (its new content or its old one's copy),
+// opened as RecordsIn opens records: only a regular file of the owner given,
+// of exactly the size given, is answered.
+UniqueDescriptor OpenContent(int folder, const QByteArray& name, uid_t owner, qint64 size, const FileCalls& calls);
+
+// Opens a file of a folder others may write: never through a link, never
+// waiting; for writing too where the user may, else for reading; none where
+// it is no regular file.
+UniqueDescriptor OpenRegularIn(int folder, const QByteArray& name, const FileCalls& calls, struct stat& info);
+
+}  // namespace veredan

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace veredan {
+
+// Whether the user of that number may change the content of the file that
+// the descriptor holds open (info: its fstat), as the system judges an open
+// for writing: root may; the owner by the owner's bits; another user by the
+// file's access list where it has one (a named entry first, else the entries
+// of the user's groups, limited by the mask), else by the group's bits where
+// the file's group is one of the user's, else by the other users' bits.
+// The user's groups are this process's own where the user is this process's
+// user, else those the system's user database gives.
+bool UserMayWrite(uid_t user, const struct stat& info, int descriptor);
+
+}  // namespace veredan

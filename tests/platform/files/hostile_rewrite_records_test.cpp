@@ -1,0 +1,401 @@
+// What a look for saves cut short makes of a folder that others may write:
+// files that hold neither content of the save, names swapped at the very
+// call where the swap would win, records forged by a member who may only
+// read the plan, a folder full of names of the record's form, and a save
+// that still runs beside the look.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/files/file_replacement.h"
+#include "platform/files/interrupted_rewrite.h"
+#include "platform/files/office_folder_fixture.h"
+#include "platform/files/rewrite_record.h"
+#include "platform/user_names.h"
+#include "support/as_nobody.h"
+#include "support/temp_home.h"
+
+namespace veredan::hostile_records {
+namespace {
+
+using namespace office_folder;
+using testing::filesIn;
+using testing::kNobody;
+using testing::readBytes;
+using testing::RunAsUser;
+using testing::writeBytes;
+
+const QByteArray kOld = planText('o', 3 * 4096);
+const QByteArray kNew = planText('n', 2 * 4096);
+const QByteArray kTorn = kNew.left(4096) + kOld.mid(4096);
+
+// The office's plan after nobody's save of it was torn at a page boundary.
+struct TornOffice {
+    OfficeFolder office{kOld};
+    QString stem;  // the save's hidden files, without their endings
+    bool made = false;
+
+    TornOffice() {
+        const QByteArray killed = saveTornByNobody(office, kNew, 4096);
+        if (!killed.isEmpty() || readBytes(office.plan) != kTorn) return;
+        for (const QString& name : filesIn(office.folder))
+            if (name.endsWith(".rewrite")) stem = office.folder + '/' + name.left(name.size() - 8);
+        made = !stem.isEmpty();
+    }
+    QString newContent() const { return stem + ".new"; }
+    QString oldContent() const { return stem + ".old"; }
+};
+
+// The look as the plan's owner, in a child process: "<outcome>\n<message>".
+QByteArray lookAsColleague(const QString& plan) {
+    return RunAsUser({kColleague, kOffice, {kOffice}}, [&] {
+        const InterruptedRewrite found = FinishInterruptedRewrite(plan);
+        return QByteArray::number(int(found.outcome)) + '\n' + InterruptedRewriteMessage(found, plan).toUtf8();
+    });
+}
+
+InterruptedRewrite::Outcome outcomeIn(const QByteArray& answer) {
+    return InterruptedRewrite::Outcome(answer.left(answer.indexOf('\n')).toInt());
+}
+
+// A file of the opener's own outside the folder, which only the opener may read.
+struct PrivateFile {
+    QString path;
+    explicit PrivateFile(const OfficeFolder& office) : path(office.root.filePath("личное.txt")) {
+        writeBytes(path, "private bytes");
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+    }
+};
+
+// The system's calls, but at the first open (or read) of a name ending so,
+// the action runs first: the swap a hostile member of the office makes at
+// the moment it would win.
+class SwapAt final : public FileCalls {
+public:
+    SwapAt(QByteArray ending, bool atRead, std::function<void()> swap)
+        : m_ending(std::move(ending)), m_atRead(atRead), m_swap(std::move(swap)) {}
+    int openIn(int folder, const QByteArray& name, int flags, int& descriptor) const override {
+        const bool ours = !m_done && name.endsWith(m_ending);
+        if (ours && !m_atRead) swapNow();
+        const int error = FileCalls::openIn(folder, name, flags, descriptor);
+        if (ours && error == 0) m_descriptor = descriptor;
+        return error;
+    }
+    int readAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) const override {
+        if (m_atRead && descriptor == m_descriptor) swapNow();
+        return FileCalls::readAt(descriptor, data, size, offset, got);
+    }
+
+private:
+    void swapNow() const {
+        if (m_done) return;
+        m_done = true;
+        m_swap();
+    }
+    QByteArray m_ending;
+    bool m_atRead;
+    std::function<void()> m_swap;
+    mutable bool m_done = false;
+    mutable int m_descriptor = -1;
+};
+
+void replaceByLink(const QString& name, const QString& target) {
+    ::unlink(QFile::encodeName(name).constData());
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
+}
+
+// Swaps by the saver of its own files, at the call where each would win,
+// against an opener who may write anything (root): the opener's private
+// file keeps its bytes, and the plan never takes them.
+TEST(HostileRewriteRecords, NamesSwappedAtTheCallWhereTheyWouldWinReachNoFileOutsideTheFolder) {
+    struct Case {
+        const char* name;
+        QByteArray ending;
+        bool atRead;
+        std::function<void(const TornOffice&, const QString& secret)> swap;
+        InterruptedRewrite::Outcome outcome;
+        QByteArray planAfter;
+    };
+    const Case cases[] = {
+        {"a link over the old content's copy at its open", ".old", false,
+         [](const TornOffice& t, const QString& secret) { replaceByLink(t.oldContent(), secret); },
+         InterruptedRewrite::Outcome::FinishedNew, kNew},
+        {"a link over the old content's copy once it is read", ".old", true,
+         [](const TornOffice& t, const QString& secret) { replaceByLink(t.oldContent(), secret); },
+         InterruptedRewrite::Outcome::FinishedNew, kNew},
+        {"the plan's name replaced by a link at its open", "План.vrd", false,
+         [](const TornOffice& t, const QString& secret) {
+             ::rename(QFile::encodeName(t.office.plan).constData(),
+                      QFile::encodeName(t.office.folder + "/aside").constData());
+             replaceByLink(t.office.plan, secret);
+         },
+         InterruptedRewrite::Outcome::None, QByteArray()},
+        {"the new content swapped for a link between its check and its emptying", ".new", true,
+         [](const TornOffice& t, const QString& secret) { replaceByLink(t.newContent(), secret); },
+         InterruptedRewrite::Outcome::FinishedNew, kNew},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TornOffice torn;
+        if (!torn.made) GTEST_SKIP() << "no torn save here (root is needed)";
+        const PrivateFile secret(torn.office);
+        const SwapAt swapping(c.ending, c.atRead, [&] { c.swap(torn, secret.path); });
+        const InterruptedRewrite found = FinishInterruptedRewrite(torn.office.plan, swapping);
+        EXPECT_EQ(found.outcome, c.outcome) << InterruptedRewriteMessage(found, torn.office.plan).toStdString();
+        EXPECT_EQ(readBytes(secret.path), "private bytes");
+        if (!c.planAfter.isEmpty()) {
+            EXPECT_EQ(readBytes(torn.office.plan), c.planAfter);
+        }
+        const QString backup = torn.office.folder + "/План_bak.vrd";
+        if (QFileInfo::exists(backup)) {
+            EXPECT_EQ(readBytes(backup), kOld);
+        }
+    }
+}
+
+// A content replaced by what a look must never wait on or read whole:
+// the look answers at once, the plan stays as it is.
+TEST(HostileRewriteRecords, AFifoOrAHugeSparseFileAsTheNewContentLeavesThePlanAsItIs) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a sparse file of 4 GiB");
+        TornOffice torn;
+        if (!torn.made) GTEST_SKIP() << "no torn save here (root is needed)";
+        const QByteArray name = QFile::encodeName(torn.newContent());
+        ::unlink(name.constData());
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(name.constData(), 0660), 0);
+        } else {
+            const int sparse = ::open(name.constData(), O_WRONLY | O_CREAT, 0660);
+            ASSERT_GE(sparse, 0);
+            ASSERT_EQ(::ftruncate(sparse, off_t(4) << 30), 0);
+            ::close(sparse);
+        }
+        ASSERT_EQ(::chown(name.constData(), kNobody, kOffice), 0);
+        const QByteArray answer = lookAsColleague(torn.office.plan);
+        EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::Damaged) << answer.constData();
+        EXPECT_EQ(readBytes(torn.office.plan), kTorn);
+    }
+}
+
+// Files that hold neither content of the save are kept as they are and
+// told; a torn file is finished wherever it came from, found by its name.
+TEST(HostileRewriteRecords, AFileThatHoldsNeitherContentIsKeptAndATornOneIsFinished) {
+    struct Case {
+        const char* name;
+        std::function<void(const TornOffice&)> change;
+        QString file;  // in the folder; "" for the plan
+        InterruptedRewrite::Outcome outcome;
+        QByteArray after;  // "" for what the change left
+    };
+    const QByteArray other = planText('x', 5000);
+    const Case cases[] = {
+        {"another version copied over the plan by its owner",
+         [&](const TornOffice& t) {
+             QFile plan(t.office.plan);
+             ASSERT_TRUE(plan.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             plan.write(other);
+         },
+         "", InterruptedRewrite::Outcome::ChangedSince, other},
+        {"a new file under the plan's name",
+         [&](const TornOffice& t) {
+             ::unlink(QFile::encodeName(t.office.plan).constData());
+             writeBytes(t.office.plan, other);
+             setOwner(t.office.plan, kColleague, kOffice, 0660);
+         },
+         "", InterruptedRewrite::Outcome::ChangedSince, other},
+        {"the torn plan copied aside and moved back over its name",
+         [&](const TornOffice& t) {
+             const QString aside = t.office.folder + "/copy";
+             writeBytes(aside, readBytes(t.office.plan));
+             setOwner(aside, kColleague, kOffice, 0660);
+             ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(t.office.plan).constData()), 0);
+         },
+         "", InterruptedRewrite::Outcome::FinishedNew, kNew},
+        {"the torn plan as it was left", [](const TornOffice&) {}, "", InterruptedRewrite::Outcome::FinishedNew, kNew},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TornOffice torn;
+        if (!torn.made) GTEST_SKIP() << "no torn save here (root is needed)";
+        c.change(torn);
+        const QByteArray answer = lookAsColleague(torn.office.plan);
+        EXPECT_EQ(outcomeIn(answer), c.outcome) << answer.constData();
+        EXPECT_EQ(readBytes(torn.office.plan), c.after);
+        if (c.outcome == InterruptedRewrite::Outcome::ChangedSince) {
+            EXPECT_TRUE(answer.contains("изменен и оставлен как есть")) << answer.constData();
+            // Set aside for good: the next look acts on it no more, and the owner's look clears it away.
+            EXPECT_EQ(outcomeIn(lookAsColleague(torn.office.plan)),
+                      InterruptedRewrite::Outcome::None);
+            EXPECT_EQ(readBytes(torn.office.plan), c.after);
+            testing::RunAsNobody({kOffice}, [&] {
+                FinishInterruptedRewrite(torn.office.plan);
+                return QByteArray();
+            });
+            EXPECT_EQ(filesIn(torn.office.folder), QStringList({"План.vrd"}));
+        }
+    }
+}
+
+// A value list of the office torn in its save is finished as a plan is.
+TEST(HostileRewriteRecords, ATornValueListIsFinished) {
+    OfficeFolder office(kOld);
+    const QString list = office.folder + "/Списки.txt";
+    writeBytes(list, kOld);
+    setOwner(list, kColleague, kOffice, 0660);
+    office.plan = list;
+    const QByteArray killed = saveTornByNobody(office, kNew, 4096);
+    if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
+    ASSERT_EQ(readBytes(list), kTorn);
+    const QByteArray answer = lookAsColleague(list);
+    EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::FinishedNew) << answer.constData();
+    EXPECT_TRUE(answer.contains("Запись файла")) << answer.constData();
+    EXPECT_EQ(readBytes(list), kNew);
+    EXPECT_EQ(readBytes(office.folder + "/Списки_bak.txt"), kOld);
+}
+
+// An access list that lets the user nobody only read the plan, though nobody's group may write it.
+void letNobodyOnlyRead(const QString& plan) {
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 4, kNobody}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    QByteArray value(4, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(value.data(), &version, 4);
+    for (const Entry& e : entries) {
+        char bytes[8];
+        std::memcpy(bytes, &e.tag, 2);
+        std::memcpy(bytes + 2, &e.permissions, 2);
+        std::memcpy(bytes + 4, &e.id, 4);
+        value.append(bytes, 8);
+    }
+    ASSERT_EQ(::setxattr(QFile::encodeName(plan).constData(), "system.posix_acl_access", value.constData(),
+                         size_t(value.size()), 0),
+              0)
+        << std::strerror(errno);
+}
+
+RewriteRecord::Content contentOf(const QByteArray& bytes) {
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
+}
+
+// A member whom the plan's access list lets only read it forges the record
+// of a save that would turn the plan into its own content: the copy of the
+// plan as the old content, and as the new one the plan's first page with
+// its own text after it, so that the plan looks torn. Nobody's look acts on
+// it, at any open.
+TEST(HostileRewriteRecords, ARecordForgedByAMemberWhoMayOnlyReadThePlanIsNeverActedOn) {
+    OfficeFolder office(kOld);
+    letNobodyOnlyRead(office.plan);
+    const QByteArray forged = RunAsUser({kNobody, kOffice, {kOffice}}, [&] {
+        if (::open(QFile::encodeName(office.plan).constData(), O_WRONLY) >= 0 || errno != EACCES)
+            return QByteArray("nobody may write the plan");
+        const QByteArray plan = readBytes(office.plan);
+        const QByteArray evil = plan.left(4096) + QByteArray(8192, 'E');
+        const QString stem = office.folder + "/.~vrdForged0001";
+        writeBytes(stem + ".new", evil);
+        writeBytes(stem + ".old", plan);
+        RewriteRecord record;
+        struct stat info {};
+        ::stat(QFile::encodeName(office.plan).constData(), &info);
+        record.file = FileIdentity::of(info);
+        record.fileName = "План.vrd";
+        record.pid = 999999999;
+        record.uid = kColleague;  // claims to be the plan's owner
+        record.host = QSysInfo::machineHostName();
+        record.at = QDateTime::currentDateTimeUtc();
+        record.user = UserNameOf(kColleague);
+        writeBytes(stem + ".rewrite", RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(evil), contentOf(plan)));
+        for (const char* ending : {".new", ".old", ".rewrite"})
+            ::chmod(QFile::encodeName(stem + ending).constData(), 0664);
+        return QByteArray();
+    });
+    if (forged.startsWith("skip ")) GTEST_SKIP() << forged.constData();
+    ASSERT_EQ(forged, QByteArray());
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE(open);
+        const QByteArray answer = lookAsColleague(office.plan);
+        EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::None) << answer.constData();
+        EXPECT_EQ(readBytes(office.plan), kOld);
+    }
+}
+
+// Thousands of names of the record's form, made by another member, beside
+// one real save cut short: the look finds it and finishes it.
+TEST(HostileRewriteRecords, ThousandsOfNamesBesideARealRecordDoNotHideIt) {
+    TornOffice torn;
+    if (!torn.made) GTEST_SKIP() << "no torn save here (root is needed)";
+    testing::RunAsNobody({kOffice}, [&] {
+        for (int i = 0; i < 3000; ++i) {
+            const QString name = torn.office.folder + QStringLiteral("/.~vrd%1.rewrite").arg(i, 10, 10, QLatin1Char('0'));
+            writeBytes(name, "veredan rewrite 2\nfile 1 2 6869\n");
+        }
+        return QByteArray();
+    });
+    const QByteArray answer = lookAsColleague(torn.office.plan);
+    EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::FinishedNew) << answer.constData();
+    EXPECT_EQ(readBytes(torn.office.plan), kNew);
+}
+
+// The system's calls, but the rewrite of the file itself waits for the
+// test's word, having said that it got there.
+class PausedRewrite final : public FileCalls {
+public:
+    PausedRewrite(int said, int word) : m_said(said), m_word(word) {}
+    int openForRewriting(const QByteArray& path, int& descriptor) const override {
+        char byte = 'r';
+        if (::write(m_said, &byte, 1) != 1) return EIO;
+        if (::read(m_word, &byte, 1) != 1) return EIO;
+        return FileCalls::openForRewriting(path, descriptor);
+    }
+
+private:
+    int m_said;
+    int m_word;
+};
+
+// A save that runs in another process, its rewrite about to begin: the look
+// beside it takes it for one under way and touches nothing; the save then
+// ends whole.
+TEST(HostileRewriteRecords, ASaveUnderWayInAnotherProcessIsLeftToIt) {
+    OfficeFolder office(kOld);
+    int said[2];
+    int word[2];
+    ASSERT_EQ(::pipe(said), 0);
+    ASSERT_EQ(::pipe(word), 0);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        if (::setgroups(1, &kOffice) != 0 || ::setgid(kOffice) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+        const bool saved = replaceFile(office.plan, {kNew}, BackupOldFile::Yes, PausedRewrite(said[1], word[0])).ok();
+        ::_exit(saved ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(said[0], &byte, 1), 1) << "the save got to its rewrite";
+    const QByteArray answer = lookAsColleague(office.plan);
+    EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::UnderWay) << answer.constData();
+    EXPECT_EQ(readBytes(office.plan), kOld);
+    ASSERT_EQ(::write(word[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readBytes(office.plan), kNew);
+    for (int descriptor : {said[0], said[1], word[0], word[1]}) ::close(descriptor);
+}
+
+}  // namespace
+}  // namespace veredan::hostile_records

@@ -1,0 +1,95 @@
+#pragma once
+
+// A group's shared folder with a colleague's plan in it, and saves of that
+// plan cut short in its rewrite, for the tests of what a look beside the
+// plan makes of them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/file_replacement.h"
+#include "support/as_nobody.h"
+#include "support/temp_home.h"
+
+namespace veredan::office_folder {
+
+// The office's group: the group that the user database gives the saver
+// nobody, so that a look of another user, which judges the saver's rights
+// by the database, knows the saver as a member.
+constexpr gid_t kOffice = 65534;
+constexpr uid_t kColleague = 4243;
+
+inline void setOwner(const QString& path, uid_t user, gid_t group, mode_t mode) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// The group's shared folder of mode 3770 (set-group-ID and sticky) with the
+// colleague's plan of mode 0660 in it: any member may write the plan, only
+// its owner may replace it.
+struct OfficeFolder {
+    QTemporaryDir root;
+    QString folder;
+    QString plan;
+
+    explicit OfficeFolder(const QByteArray& content) {
+        ::chmod(QFile::encodeName(root.path()).constData(), 0755);
+        folder = root.filePath("Общая");
+        QDir().mkdir(folder);
+        setOwner(folder, 0, kOffice, 03770);
+        plan = folder + "/План.vrd";
+        testing::writeBytes(plan, content);
+        setOwner(plan, kColleague, kOffice, 0660);
+    }
+};
+
+// The system's own calls, but the process is killed in the rewrite of the
+// file itself, once that many bytes of it are written and synced, as a power
+// loss at a page boundary leaves the file.
+class TearingCalls final : public FileCalls {
+public:
+    explicit TearingCalls(qint64 bytes) : m_bytes(bytes) {}
+    int openForRewriting(const QByteArray& path, int& descriptor) const override {
+        if (m_bytes == 0) ::raise(SIGKILL);
+        m_rewriting = true;
+        return FileCalls::openForRewriting(path, descriptor);
+    }
+    int writeAll(int descriptor, const char* data, qint64 size) const override {
+        if (m_rewriting) {
+            FileCalls::writeAll(descriptor, data, std::min(size, m_bytes));
+            FileCalls::sync(descriptor);
+            ::raise(SIGKILL);
+        }
+        return FileCalls::writeAll(descriptor, data, size);
+    }
+
+private:
+    qint64 m_bytes;
+    mutable bool m_rewriting = false;
+};
+
+// A save of the office's plan by the user nobody, torn as TearingCalls
+// tears it: the child's answer, empty when it was killed.
+inline QByteArray saveTornByNobody(const OfficeFolder& office, const QByteArray& newPlan, qint64 bytes) {
+    return testing::RunAsNobody({kOffice}, [&] {
+        replaceFile(office.plan, {newPlan}, BackupOldFile::Yes, TearingCalls(bytes));
+        return QByteArray("lived");
+    });
+}
+
+// The old plan is longer than the new one and neither fits a page, so that a
+// rewrite stopped anywhere leaves a mix that is neither.
+inline QByteArray planText(char letter, int bytes) {
+    QByteArray text;
+    for (int line = 0; text.size() < bytes; ++line) text += QByteArray(60, letter) + QByteArray::number(line) + "\r\n";
+    return text.left(bytes);
+}
+
+}  // namespace veredan::office_folder
