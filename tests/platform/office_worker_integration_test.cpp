@@ -23,7 +23,6 @@ namespace {
 
 using testing::allProcesses;
 using testing::liveMembers;
-using testing::ProcessStat;
 
 // A flat text document long enough that converting it takes a while.
 void writeLongDocument(const QString& path) {
@@ -41,7 +40,7 @@ void writeLongDocument(const QString& path) {
 
 // The office worker started by the process, or 0.
 pid_t workerOf(pid_t parent) {
-    for (const ProcessStat& process : allProcesses()) {
+    for (const testing::ProcessStat& process : allProcesses()) {
         if (process.parent != parent || process.state == 'Z') continue;
         QFile comm(QStringLiteral("/proc/%1/comm").arg(process.pid));
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("veredan-office")) return process.pid;

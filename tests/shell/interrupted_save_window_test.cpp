@@ -44,7 +44,7 @@ void tearSave(const QString& plan, const QByteArray& oldContent, const QByteArra
     record.at = QDateTime::currentDateTimeUtc();
     record.user = QStringLiteral("petrov");
     const QByteArray folder = QFile::encodeName(QFileInfo(plan).path());
-    const RewriteFiles files = RewriteFiles::of(folder + "/.~vrdAbCdEfGh12");
+    const RewriteFiles files = RewriteFiles::of(folder + "/.~vrdAbCdEfGh12", record.file);
     writeBytes(QFile::decodeName(files.newContent), newContent);
     writeBytes(QFile::decodeName(files.oldContent), oldContent);
     writeBytes(QFile::decodeName(files.record),

@@ -63,7 +63,7 @@ FileReplacement RewriteInPlace(const QByteArray& file, const QByteArrayList& blo
     QByteArray stem;
     if (const int error = MakeTemporaryIn(folder, stem,
                                           [&](const QByteArray& name) {
-                                              files = RewriteFiles::of(name);
+                                              files = RewriteFiles::of(name, FileIdentity::of(info));
                                               return calls.createNew(files.record, 0600, record);
                                           });
         error != 0)

@@ -49,8 +49,13 @@ std::optional<LookedAtFile> openLookedAt(const QString& path, const FileCalls& c
     return file;
 }
 
+// Whether the record is the file's: by the identity its name and its head
+// give, or by the file's name in its head (a file copied aside and moved
+// back, or a device numbered anew, has another identity).
 bool isOfFile(const FoundRecord& found, const LookedAtFile& file) {
-    return found.record && (found.record->file == FileIdentity::of(file.info) || found.record->fileName == file.name);
+    const FileIdentity identity = FileIdentity::of(file.info);
+    if (!found.record) return found.files.file == identity;
+    return found.record->file == identity || found.record->fileName == file.name;
 }
 
 // The record's rewrite is finished by another look this moment: that look holds the record's own lock.
@@ -241,7 +246,7 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
     std::vector<const FoundRecord*> ofFile;
     for (const FoundRecord& found : records) {
         const bool ofThisFile = isOfFile(found, *file);
-        if (ofThisFile) ofFile.push_back(&found);
+        if (ofThisFile && found.record) ofFile.push_back(&found);
         if (RewriteMayBeUnderWay(found, ofThisFile ? looking.state() : RewriteFileLock::State::Unavailable)) continue;
         const bool unready = !found.record || !found.record->ready();
         const bool closed = found.record && found.record->closed != RewriteRecord::Closed::No;

@@ -11,7 +11,10 @@ namespace veredan {
 
 bool RewriteMayBeUnderWay(const FoundRecord& found, RewriteFileLock::State fileLock) {
     // A head not whole yet: a rewrite being begun, or one that died before it touched anything.
-    if (!found.record) return ChangedWithin(found.info, kRecordBeingBegunSeconds);
+    if (!found.record) {
+        if (fileLock != RewriteFileLock::State::Unavailable) return fileLock == RewriteFileLock::State::Busy;
+        return ChangedWithin(found.info, kRecordBeingBegunSeconds);
+    }
     const RewriteRecord& record = *found.record;
     // Finished, or set aside, by a look that held the file's lock.
     if (record.closed != RewriteRecord::Closed::No) return false;
@@ -24,10 +27,9 @@ bool RewriteMayBeUnderWay(const FoundRecord& found, RewriteFileLock::State fileL
     const ProcessInfo process = ProcessOfThisComputer(record.pid);
     const bool sameProcess = process.running && (!record.startTicks || !process.startTicks ||
                                                  *record.startTicks == *process.startTicks);
-    // This process's own rewrite is never finished by itself: it is either under way or it undoes itself.
-    if (sameProcess && record.pid == qint64(::getpid())) return true;
     // The file's lock tells best: a rewrite holds it from before its record is begun until its record is gone.
     if (fileLock != RewriteFileLock::State::Unavailable) return fileLock == RewriteFileLock::State::Busy;
+    // Without it, this process's own rewrite is never finished by itself: it may be under way in another thread.
     return sameProcess;
 }
 

@@ -119,19 +119,28 @@ std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text) {
     return record;
 }
 
-RewriteFiles RewriteFiles::of(const QByteArray& stem) {
-    return {stem + kRecordSuffix, stem + kNewSuffix, stem + kOldSuffix};
+RewriteFiles RewriteFiles::of(const QByteArray& stem, const FileIdentity& file) {
+    const QByteArray record = stem + '.' + QByteArray::number(quint64(file.device), 16) + '-' +
+                              QByteArray::number(quint64(file.inode), 16) + kRecordSuffix;
+    return {record, stem + kNewSuffix, stem + kOldSuffix, file};
 }
 
 std::optional<RewriteFiles> RewriteFiles::ofRecord(const QByteArray& recordName) {
-    static const QRegularExpression recordPattern(QStringLiteral("^\\.~vrd[A-Za-z0-9]{10}\\.rewrite$"));
-    if (!recordPattern.match(QString::fromLatin1(recordName)).hasMatch()) return std::nullopt;
-    return of(recordName.left(recordName.size() - qsizetype(sizeof kRecordSuffix) + 1));
+    static const QRegularExpression recordPattern(
+        QStringLiteral("^(\\.~vrd[A-Za-z0-9]{10})\\.([0-9a-f]{1,16})-([0-9a-f]{1,16})\\.rewrite$"));
+    const QRegularExpressionMatch match = recordPattern.match(QString::fromLatin1(recordName));
+    if (!match.hasMatch()) return std::nullopt;
+    bool deviceRead = false;
+    bool inodeRead = false;
+    const FileIdentity file{dev_t(match.captured(2).toULongLong(&deviceRead, 16)),
+                            ino_t(match.captured(3).toULongLong(&inodeRead, 16))};
+    if (!deviceRead || !inodeRead) return std::nullopt;
+    return of(match.captured(1).toLatin1(), file);
 }
 
 RewriteFiles RewriteFiles::in(const QByteArray& folder) const {
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    return {prefix + record, prefix + newContent, prefix + oldContent};
+    return {prefix + record, prefix + newContent, prefix + oldContent, file};
 }
 
 RewriteFileLock RewriteFileLock::forRewriting(int descriptor) { return RewriteFileLock(descriptor, LOCK_SH); }

@@ -13,7 +13,9 @@ namespace veredan {
 // The record a rewrite in place leaves beside the file it rewrites, so that
 // a rewrite cut short (a crash, a kill, a power loss) is found and finished
 // at the file's next read or write. Its three files share one stem, a
-// temporary name (see TemporaryNameIn): "<stem>.rewrite" (the record),
+// temporary name (see TemporaryNameIn): "<stem>.<device>-<inode>.rewrite"
+// in hexadecimal (the record, named after the file's identity so that even
+// a record whose head was never written tells whose it is),
 // "<stem>.new" (the new content, whole and synced) and "<stem>.old" (a copy
 // of the old content, whole and synced).
 //
@@ -73,13 +75,14 @@ inline constexpr char kRewriteRecordAsideLine[] = "aside\n";
 std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text);
 
 // The names of a rewrite's files in their folder, from their stem (a
-// temporary name).
+// temporary name) and the file rewritten.
 struct RewriteFiles {
     QByteArray record;
     QByteArray newContent;
     QByteArray oldContent;
+    FileIdentity file;
 
-    static RewriteFiles of(const QByteArray& stem);
+    static RewriteFiles of(const QByteArray& stem, const FileIdentity& file);
     // The files of the record of that name; none when the name is no record's.
     static std::optional<RewriteFiles> ofRecord(const QByteArray& recordName);
     // The same paths in the folder.

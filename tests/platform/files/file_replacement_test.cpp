@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files/file_replacement.h"
+#include "platform/user_names.h"
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/text_file.h"
 #include "platform/files/write_failure.h"
@@ -399,7 +400,7 @@ ReplacementAsUser replaceAsNobody(const QString& path, const QByteArray& bytes, 
             return "skip the temporary folder is out of the user nobody's reach";
         const FileReplacement r = replaceFile(path, {bytes}, BackupOldFile::Yes, calls);
         return "done " + QByteArray::number(int(r.outcome)) + ' ' + QByteArray::number(r.errorNumber) + ' ' +
-               QByteArray::number(r.targetReadOnly) + ' ' + r.error.toUtf8();
+               QByteArray::number(r.targetReadOnly) + ' ' + (r.ok() ? r.warning : r.error).toUtf8();
     });
     if (answer.startsWith("skip ")) return {QString::fromUtf8(answer.mid(5)), {}};
     ReplacementAsUser outcome;
@@ -412,7 +413,7 @@ ReplacementAsUser replaceAsNobody(const QString& path, const QByteArray& bytes, 
     outcome.result.errorNumber = parts[2].toInt();
     outcome.result.targetReadOnly = parts[3] == "1";
     const qsizetype textStart = parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 4;
-    outcome.result.error = QString::fromUtf8(answer.mid(textStart));
+    (outcome.result.ok() ? outcome.result.warning : outcome.result.error) = QString::fromUtf8(answer.mid(textStart));
     return outcome;
 }
 
@@ -540,21 +541,23 @@ TEST(FileReplacement, AColleaguesPlanInAStickyGroupFolderIsRewrittenInPlace) {
         EXPECT_EQ(after.st_uid, kColleague);
         EXPECT_EQ(after.st_gid, kOffice);
         EXPECT_EQ(after.st_mode & 07777, 0660u);
-        // The user's own backup, or the colleague's earlier one written over in
-        // place where the user may write it; one the user may only read stays.
+        // The user's own backup; beside the colleague's earlier one, which is never written into, the user's own
+        // copy under the user's name.
+        const QString ownBackup = "План_bak_" + UserNameOf(kNobody) + ".vrd";
         QStringList expected = before;
-        if (c.saved && !earlierBackupOfColleague) expected << "План_bak.vrd";
+        if (c.saved) expected << (earlierBackupOfColleague ? ownBackup : QString("План_bak.vrd"));
         expected.sort();
         EXPECT_EQ(filesIn(folder), expected);
-        const bool backupWritten = c.saved && c.earlierBackup != 0640;
-        EXPECT_EQ(readBytes(folder + "/План_bak.vrd"),
-                  backupWritten ? QByteArray("old plan, longer than the new")
-                                : QByteArray(earlierBackupOfColleague ? "earlier" : ""));
+        if (earlierBackupOfColleague) {
+            EXPECT_EQ(readBytes(folder + "/План_bak.vrd"), "earlier");
+        }
+        const QString backupWritten = folder + '/' + (earlierBackupOfColleague ? ownBackup : QString("План_bak.vrd"));
         if (c.saved) {
+            EXPECT_EQ(readBytes(backupWritten), "old plan, longer than the new");
+            EXPECT_EQ(run.result.warning.contains(ownBackup), earlierBackupOfColleague) << run.result.warning.toStdString();
             struct stat backup {};
-            ASSERT_EQ(::stat(QFile::encodeName(folder + "/План_bak.vrd").constData(), &backup), 0);
-            EXPECT_EQ(backup.st_uid, earlierBackupOfColleague ? kColleague : kNobody)
-                << "the user's own copy, not a second name of the colleague's file";
+            ASSERT_EQ(::stat(QFile::encodeName(backupWritten).constData(), &backup), 0);
+            EXPECT_EQ(backup.st_uid, kNobody) << "the user's own copy, not a second name of the colleague's file";
             EXPECT_NE(backup.st_ino, inode);
         }
     }
@@ -626,17 +629,17 @@ TEST(FileReplacement, ARefusedRenameRewritesTheFileInPlaceAndUndoesAFailedRewrit
             EXPECT_EQ(filesIn(home.path()), QStringList({"План.vrd", "План_bak.vrd"})) << disk.log.join(", ").toStdString();
             continue;
         }
-        // Torn, and not undone: the record of the rewrite stays with both contents, the old one named to the
-        // user, and the next look finishes the rewrite from the new content, the old one becoming the backup.
+        // Not undone: the record of the rewrite stays with both contents, the old one named to the user. The
+        // rewrite failed before it wrote a byte, so the next look finds the file as it was and clears the record
+        // away, the earlier backup kept.
         EXPECT_EQ(filesIn(home.path()).size(), 5) << filesIn(home.path()).join(", ").toStdString();
         ASSERT_TRUE(written.oldContentKeptIn.endsWith(".old")) << written.oldContentKeptIn.toStdString();
         EXPECT_EQ(readBytes(written.oldContentKeptIn), oldPlan);
         const InterruptedRewrite finished = FinishInterruptedRewrite(plan);
-        EXPECT_EQ(finished.outcome, InterruptedRewrite::Outcome::FinishedNew);
-        EXPECT_EQ(readBytes(plan), QByteArray("new"));
+        EXPECT_EQ(finished.outcome, InterruptedRewrite::Outcome::None);
+        EXPECT_EQ(readBytes(plan), oldPlan);
         EXPECT_EQ(inodeOf(plan), inode);
-        EXPECT_EQ(finished.oldContentIn, home.file("План_bak.vrd"));
-        EXPECT_EQ(readBytes(home.file("План_bak.vrd")), oldPlan);
+        EXPECT_EQ(readBytes(home.file("План_bak.vrd")), QByteArray("earlier"));
         EXPECT_EQ(filesIn(home.path()), QStringList({"План.vrd", "План_bak.vrd"}));
     }
 }

@@ -53,7 +53,7 @@ struct TornOffice {
         const QByteArray killed = saveTornByNobody(office, kNew, 4096);
         if (!killed.isEmpty() || readBytes(office.plan) != kTorn) return;
         for (const QString& name : filesIn(office.folder))
-            if (name.endsWith(".rewrite")) stem = office.folder + '/' + name.left(name.size() - 8);
+            if (name.endsWith(".rewrite")) stem = office.folder + '/' + name.left(15);
         made = !stem.isEmpty();
     }
     QString newContent() const { return stem + ".new"; }
@@ -131,9 +131,10 @@ TEST(HostileRewriteRecords, NamesSwappedAtTheCallWhereTheyWouldWinReachNoFileOut
         QByteArray planAfter;
     };
     const Case cases[] = {
+        // Without the old content the tear cannot be told from another version: the plan is left as it is.
         {"a link over the old content's copy at its open", ".old", false,
          [](const TornOffice& t, const QString& secret) { replaceByLink(t.oldContent(), secret); },
-         InterruptedRewrite::Outcome::FinishedNew, kNew},
+         InterruptedRewrite::Outcome::Damaged, kTorn},
         {"a link over the old content's copy once it is read", ".old", true,
          [](const TornOffice& t, const QString& secret) { replaceByLink(t.oldContent(), secret); },
          InterruptedRewrite::Outcome::FinishedNew, kNew},
@@ -267,29 +268,6 @@ TEST(HostileRewriteRecords, ATornValueListIsFinished) {
     EXPECT_EQ(readBytes(office.folder + "/Списки_bak.txt"), kOld);
 }
 
-// An access list that lets the user nobody only read the plan, though nobody's group may write it.
-void letNobodyOnlyRead(const QString& plan) {
-    struct Entry {
-        std::uint16_t tag, permissions;
-        std::uint32_t id;
-    };
-    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 4, kNobody}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
-    QByteArray value(4, '\0');
-    const std::uint32_t version = 2;
-    std::memcpy(value.data(), &version, 4);
-    for (const Entry& e : entries) {
-        char bytes[8];
-        std::memcpy(bytes, &e.tag, 2);
-        std::memcpy(bytes + 2, &e.permissions, 2);
-        std::memcpy(bytes + 4, &e.id, 4);
-        value.append(bytes, 8);
-    }
-    ASSERT_EQ(::setxattr(QFile::encodeName(plan).constData(), "system.posix_acl_access", value.constData(),
-                         size_t(value.size()), 0),
-              0)
-        << std::strerror(errno);
-}
-
 RewriteRecord::Content contentOf(const QByteArray& bytes) {
     return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
 }
@@ -301,18 +279,19 @@ RewriteRecord::Content contentOf(const QByteArray& bytes) {
 // it, at any open.
 TEST(HostileRewriteRecords, ARecordForgedByAMemberWhoMayOnlyReadThePlanIsNeverActedOn) {
     OfficeFolder office(kOld);
-    letNobodyOnlyRead(office.plan);
+    letUserOnlyRead(office.plan, kNobody);
     const QByteArray forged = RunAsUser({kNobody, kOffice, {kOffice}}, [&] {
         if (::open(QFile::encodeName(office.plan).constData(), O_WRONLY) >= 0 || errno != EACCES)
             return QByteArray("nobody may write the plan");
         const QByteArray plan = readBytes(office.plan);
         const QByteArray evil = plan.left(4096) + QByteArray(8192, 'E');
-        const QString stem = office.folder + "/.~vrdForged0001";
-        writeBytes(stem + ".new", evil);
-        writeBytes(stem + ".old", plan);
-        RewriteRecord record;
         struct stat info {};
         ::stat(QFile::encodeName(office.plan).constData(), &info);
+        const RewriteFiles files =
+            RewriteFiles::of(".~vrdForged0001", FileIdentity::of(info)).in(QFile::encodeName(office.folder));
+        writeBytes(QFile::decodeName(files.newContent), evil);
+        writeBytes(QFile::decodeName(files.oldContent), plan);
+        RewriteRecord record;
         record.file = FileIdentity::of(info);
         record.fileName = "План.vrd";
         record.pid = 999999999;
@@ -320,9 +299,9 @@ TEST(HostileRewriteRecords, ARecordForgedByAMemberWhoMayOnlyReadThePlanIsNeverAc
         record.host = QSysInfo::machineHostName();
         record.at = QDateTime::currentDateTimeUtc();
         record.user = UserNameOf(kColleague);
-        writeBytes(stem + ".rewrite", RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(evil), contentOf(plan)));
-        for (const char* ending : {".new", ".old", ".rewrite"})
-            ::chmod(QFile::encodeName(stem + ending).constData(), 0664);
+        writeBytes(QFile::decodeName(files.record),
+                   RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(evil), contentOf(plan)));
+        for (const QByteArray& name : {files.newContent, files.oldContent, files.record}) ::chmod(name.constData(), 0664);
         return QByteArray();
     });
     if (forged.startsWith("skip ")) GTEST_SKIP() << forged.constData();
@@ -342,7 +321,7 @@ TEST(HostileRewriteRecords, ThousandsOfNamesBesideARealRecordDoNotHideIt) {
     if (!torn.made) GTEST_SKIP() << "no torn save here (root is needed)";
     testing::RunAsNobody({kOffice}, [&] {
         for (int i = 0; i < 3000; ++i) {
-            const QString name = torn.office.folder + QStringLiteral("/.~vrd%1.rewrite").arg(i, 10, 10, QLatin1Char('0'));
+            const QString name = torn.office.folder + QStringLiteral("/.~vrd%1.1-2.rewrite").arg(i, 10, 10, QLatin1Char('0'));
             writeBytes(name, "veredan rewrite 2\nfile 1 2 6869\n");
         }
         return QByteArray();

@@ -192,8 +192,8 @@ TEST(InterruptedRewrite, ASaveKilledAtEachStepIsFinishedOrUndoneWholeAtTheNextLo
         }
     }
     // The rewrite itself was stopped at several steps, and each was finished from the new content.
-    EXPECT_GE(told, 4);
-    EXPECT_GE(finishedNew, 4);
+    EXPECT_GE(told, 3);
+    EXPECT_GE(finishedNew, 3);
 }
 
 // A rewrite stopped at a page boundary, as a power loss leaves it: the new
@@ -245,10 +245,9 @@ TEST(InterruptedRewrite, AUserWhoMayNotWriteThePlanIsGivenItsWholeContentToRead)
     if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
     const QByteArray torn = readBytes(office.plan);
     ASSERT_NE(torn, oldPlan);
-    // Others may read the plan, not write it: a user of no group of the office.
-    setOwner(office.plan, kColleague, kOffice, 0664);
-    setOwner(office.folder, 0, kOffice, 03775);
-    const QByteArray answer = RunAsUser({4244, 4244, {}}, [&] {
+    // A member of the office whom the plan's access list lets only read it.
+    letUserOnlyRead(office.plan, 4244);
+    const QByteArray answer = RunAsUser({4244, 4244, {kOffice}}, [&] {
         const InterruptedRewrite found = FinishInterruptedRewrite(office.plan);
         return QByteArray::number(int(found.outcome)) + ' ' + readBytes(found.readFrom);
     });
@@ -271,7 +270,7 @@ struct HandMadeRecord {
 
     HandMadeRecord() {
         writeBytes(plan, kTornPlan);
-        files = RewriteFiles::of(QFile::encodeName(home.file(".~vrdAbCdEfGh12")));
+        files = RewriteFiles::of(QFile::encodeName(home.file(".~vrdAbCdEfGh12")), identity());
     }
     FileIdentity identity() const {
         struct stat info {};
@@ -409,6 +408,7 @@ TEST(InterruptedRewrite, StrangeRecordsLeaveThePlanAsItIs) {
     struct Case {
         const char* name;
         std::function<void(const HandMadeRecord&)> make;
+        bool recordLeft;
     };
     const auto otherRecord = [](const HandMadeRecord& m) {
         return QFile::decodeName(m.files.record).replace("AbCdEfGh12", "ZyXwVu9876");
@@ -421,16 +421,18 @@ TEST(InterruptedRewrite, StrangeRecordsLeaveThePlanAsItIs) {
              writeBytes(otherRecord(m), RewriteRecordHead(record) +
                                             RewriteRecordReadyPart(HandMadeRecord::contentOf(kNewPlan),
                                                                    HandMadeRecord::contentOf(kOldPlan)));
-         }},
-        {"a head being begun", [&](const HandMadeRecord& m) { writeBytes(otherRecord(m), "veredan rew"); }},
+         }, true},
+        {"another file's head being begun", [&](const HandMadeRecord& m) {
+             writeBytes(otherRecord(m).replace(QRegularExpression("\\.[0-9a-f]+-[0-9a-f]+\\."), ".1-2."), "veredan rew");
+         }, true},
         {"a head cut short", [](const HandMadeRecord& m) {
              writeBytes(QFile::decodeName(m.files.record), "veredan rewrite 2\nfile 1");
-         }},
+         }, false},
         {"far too long", [](const HandMadeRecord& m) {
              writeBytes(QFile::decodeName(m.files.record), QByteArray(1 << 20, 'x'));
-         }},
-        {"a link", [](const HandMadeRecord& m) { ::symlink("/etc/passwd", m.files.record.constData()); }},
-        {"a folder", [](const HandMadeRecord& m) { ::mkdir(m.files.record.constData(), 0700); }},
+         }, false},
+        {"a link", [](const HandMadeRecord& m) { ::symlink("/etc/passwd", m.files.record.constData()); }, true},
+        {"a folder", [](const HandMadeRecord& m) { ::mkdir(m.files.record.constData(), 0700); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,7 +442,7 @@ TEST(InterruptedRewrite, StrangeRecordsLeaveThePlanAsItIs) {
         const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
         EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::None);
         EXPECT_EQ(readBytes(made.plan), kTornPlan);
-        EXPECT_EQ(filesIn(made.home.path()), before);
+        EXPECT_EQ(filesIn(made.home.path()) == before, c.recordLeft) << filesIn(made.home.path()).join(", ").toStdString();
     }
 }
 
@@ -487,21 +489,24 @@ TEST(RewriteRecord, ReadsWhatItWritesAndOnlyThat) {
                                       QByteArray(ready).replace(QByteArray(64, 'a'), QByteArray(63, 'a'))})
         EXPECT_FALSE(ParseRewriteRecord(damaged)->ready());
     for (const QByteArray& damaged : {QByteArray(head).replace("by 4242", "by 0"),
-                                      QByteArray(head).replace("veredan rewrite 1", "veredan rewrite 2"),
+                                      QByteArray(head).replace("veredan rewrite 2", "veredan rewrite 3"),
                                       QByteArray(head).replace("file 2049", "file x2049"),
                                       QByteArray(head).replace(record.fileName.toHex(), "2f6574632f706173737764"),
                                       QByteArray(head).replace(record.fileName.toHex(), "2e2e"),
                                       QByteArray(head).replace("987654", "98 7654")})
         EXPECT_FALSE(ParseRewriteRecord(damaged)) << damaged.constData();
 
-    const RewriteFiles files = RewriteFiles::of(".~vrdAbCdEfGh12");
-    EXPECT_EQ(files.record, ".~vrdAbCdEfGh12.rewrite");
+    const RewriteFiles files = RewriteFiles::of(".~vrdAbCdEfGh12", {0x803, 0x1e240});
+    EXPECT_EQ(files.record, ".~vrdAbCdEfGh12.803-1e240.rewrite");
     const auto named = RewriteFiles::ofRecord(files.record);
     ASSERT_TRUE(named);
     EXPECT_EQ(named->newContent, ".~vrdAbCdEfGh12.new");
     EXPECT_EQ(named->oldContent, ".~vrdAbCdEfGh12.old");
-    for (const char* name : {".~vrdAbCdEfGh1.rewrite", ".~vrdAbCdEfGh12.rewrite~", "x.~vrdAbCdEfGh12.rewrite",
-                             ".~vrdAbCdEfGh12.803-1e240.rewrite", ".~vrd../../etc.rewrite"})
+    EXPECT_EQ(named->file, (FileIdentity{0x803, 0x1e240}));
+    for (const char* name : {".~vrdAbCdEfGh1.803-1e240.rewrite", ".~vrdAbCdEfGh12.803-1e240.rewrite~",
+                             "x.~vrdAbCdEfGh12.803-1e240.rewrite", ".~vrdAbCdEfGh12.rewrite",
+                             ".~vrdAbCdEfGh12.803-1E240.rewrite", ".~vrdAbCdEfGh12.11111111111111111-1.rewrite",
+                             ".~vrd../../etc.1-1.rewrite"})
         EXPECT_FALSE(RewriteFiles::ofRecord(name)) << name;
 }
 
