@@ -16,6 +16,7 @@
 #include "editor_fixture.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/rewrite_record.h"
+#include "platform/user_names.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
@@ -105,7 +106,9 @@ TEST(InterruptedSaveWindow, TheNextOpenFinishesTheSaveOrShowsTheWholeContentRead
         ASSERT_EQ(prompts.messages().size(), 1u);
         const QString told = prompts.messages().front().text;
         EXPECT_TRUE(told.contains(QStringLiteral("Запись плана"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("petrov"))) << told.toStdString();
+        // The owner of the save's files, not whom the record claims.
+        EXPECT_TRUE(told.contains(UserNameOf(::geteuid()))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("petrov"))) << told.toStdString();
         EXPECT_EQ(numberShown(editor), QStringLiteral("12"));
         EXPECT_EQ(editor.planName(), QStringLiteral("План 1"));
         if (mayWrite) {
