@@ -92,6 +92,7 @@ const char* failureName(veredan::PlanLock::Failure failure) {
     case Failure::NameInUse: return "name-in-use";
     case Failure::CannotWrite: return "cannot-write";
     case Failure::NameTooLong: return "name-too-long";
+    case Failure::SideFileKept: return "side-file-kept";
     }
     return "?";
 }
