@@ -291,14 +291,18 @@ TEST(QtLongWork, ShortcutsAndInputMethodTextDuringTheWorkAreDropped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QtLongWorkRunner runner(&shown.window, QStringLiteral("Открытие"), c.showAfterMs);
+        const testing::ProgressDialogShows shows;
         const auto giveInput = [&] {
             shown.pressShortcut();
             shown.commitText(QStringLiteral("текст"));
         };
         const auto work = [&](WorkProgress& progress) {
             progress.beginStage(QStringLiteral("Чтение файла..."), 3);
+            // A dialog due at once stands before the input comes (on the window's thread, as the stage
+            // begins). The deadline only keeps a broken runner from hanging the test.
+            const QDeadlineTimer deadline(60000);
+            while (c.showAfterMs == 0 && shows.count() == 0 && !deadline.hasExpired()) QThread::msleep(1);
             for (int step = 1; step <= 3; ++step) {
-                QThread::msleep(60);  // a dialog due at once stands meanwhile
                 if (c.onWindowThread) {
                     giveInput();
                 } else {
@@ -308,6 +312,7 @@ TEST(QtLongWork, ShortcutsAndInputMethodTextDuringTheWorkAreDropped) {
             }
         };
         EXPECT_TRUE(c.onWindowThread ? runner.runHere(work) : runner.run(work));
+        EXPECT_EQ(shows.count(), c.showAfterMs == 0 ? 1 : 0);
         QCoreApplication::processEvents();
         EXPECT_EQ(shown.triggered, 0);
         EXPECT_EQ(shown.field->text(), QString());
@@ -427,7 +432,8 @@ TEST(QtLongWork, WorkOnTheWindowThreadShowsProgressAndHearsCancel) {
 // does, and also a stage that offers no Cancel but allows the stop. A stage
 // that offers no Cancel runs on when the dialog is closed, and past a close
 // it does not allow, which then waits for it. On a thread and on the
-// window's thread alike.
+// window's thread alike. The work waits at a step, reporting its progress,
+// until its dialog stands and the program has asked it to stop.
 TEST(QtLongWork, TheProgramsCloseStopsOnlyWorkThatOffersCancelOrAllowsTheStop) {
     struct Case {
         const char* what;
@@ -446,38 +452,61 @@ TEST(QtLongWork, TheProgramsCloseStopsOnlyWorkThatOffersCancelOrAllowsTheStop) {
             QWidget window;
             QtLongWorkRunner runner(&window, QStringLiteral("Открытие файла"), 0);
             constexpr qint64 kSteps = 400;
+            constexpr qint64 kCloseAt = 20;
             std::atomic<qint64> stoppedAt{0};
+            std::atomic<bool> closeAsked{false};
+            // On the window's thread, once the work waits at its step and its dialog stands: the dialog is
+            // closed where it offers no Cancel, then the program closes, as separate events.
+            bool atStep = false;
+            bool dialogShown = false;
+            std::optional<bool> allAsked;
+            const auto closeWhenDue = [&] {
+                if (!atStep || !dialogShown || allAsked) return;
+                QProgressDialog* dialog = testing::shownProgressDialog();
+                ASSERT_NE(dialog, nullptr);
+                if (!c.offersCancel) dialog->close();
+                QMetaObject::invokeMethod(
+                    &window,
+                    [&] {
+                        allAsked = cancelLongWork();
+                        closeAsked = true;
+                    },
+                    Qt::QueuedConnection);
+            };
+            const testing::ProgressDialogShows shows([&] {
+                dialogShown = true;
+                closeWhenDue();
+            });
             const auto work = [&](WorkProgress& progress) {
                 progress.beginStage(QStringLiteral("Заполнение страниц..."), kSteps);
                 progress.offerCancel(c.offersCancel);
                 progress.allowStopToClose(c.allowsStop);
                 for (qint64 n = 1; n <= kSteps && !progress.cancelRequested(); ++n) {
-                    QThread::msleep(2);
+                    if (n == kCloseAt) {
+                        QMetaObject::invokeMethod(
+                            &window,
+                            [&] {
+                                atStep = true;
+                                closeWhenDue();
+                            },
+                            Qt::QueuedConnection);
+                        // The deadline only keeps a broken runner from hanging the test.
+                        const QDeadlineTimer deadline(60000);
+                        while (!closeAsked && !deadline.hasExpired()) {
+                            progress.advance(n - 1);
+                            QThread::msleep(1);
+                        }
+                        if (progress.cancelRequested()) break;
+                    }
                     progress.advance(n);
                     stoppedAt = n;
                 }
             };
-            // Once the dialog stands, it is closed, then the program closes.
-            bool dialogClosed = false;
-            std::optional<bool> allAsked;
-            QTimer closing;
-            closing.setInterval(10);
-            QObject::connect(&closing, &QTimer::timeout, [&] {
-                QProgressDialog* dialog = testing::shownProgressDialog();
-                if (!dialog || stoppedAt < 20) return;
-                if (!c.offersCancel && !dialogClosed) {
-                    dialogClosed = true;
-                    dialog->close();
-                    return;
-                }
-                if (!allAsked) allAsked = cancelLongWork();
-            });
-            closing.start();
             const bool finished = onThread ? runner.run(work) : runner.runHere(work);
-            closing.stop();
+            EXPECT_TRUE(closeAsked);
             EXPECT_EQ(allAsked, std::optional<bool>(c.stoppedByClose));
             EXPECT_EQ(finished, !c.stoppedByClose);
-            EXPECT_EQ(stoppedAt < kSteps, c.stoppedByClose);
+            EXPECT_EQ(stoppedAt, c.stoppedByClose ? kCloseAt - 1 : kSteps);
         }
     }
 }
@@ -534,12 +563,15 @@ TEST(QtLongWork, AWatcherIsToldOfTheProgressOnTheWindowsThreadAndActsAtThatMomen
 TEST(QtLongWork, OneDialogSpansRunsThatFollowOneAnotherAndTakesACancelPressedBetweenThem) {
     QWidget window;
     QtLongWorkRunner runner(&window, QStringLiteral("Импорт"), 0);
-    const auto readParcels = [](WorkProgress& progress) {
+    const testing::ProgressDialogShows shows;
+    // The dialogs shown once the reading ends: it waits for its dialog, due at once, to stand.
+    int dialogsByTheEnd = 1;
+    const auto readParcels = [&](WorkProgress& progress) {
         progress.beginStage(QStringLiteral("Импорт участков..."), 10);
-        for (int n = 1; n <= 10; ++n) {
-            QThread::msleep(20);  // the dialog is due at once and stands within a look or two
-            progress.advance(n);
-        }
+        // The deadline only keeps a broken runner from hanging the test.
+        const QDeadlineTimer deadline(60000);
+        while (shows.count() < dialogsByTheEnd && !deadline.hasExpired()) QThread::msleep(1);
+        for (int n = 1; n <= 10; ++n) progress.advance(n);
     };
     ASSERT_TRUE(runner.run(readParcels));
     QProgressDialog* shown = testing::shownProgressDialog();
@@ -563,6 +595,7 @@ TEST(QtLongWork, OneDialogSpansRunsThatFollowOneAnotherAndTakesACancelPressedBet
     EXPECT_EQ(testing::shownProgressDialog(), nullptr);
 
     // An event loop between two runs (a question asked) ends the first one's dialog.
+    dialogsByTheEnd = 2;
     ASSERT_TRUE(runner.run(readParcels));
     ASSERT_NE(testing::shownProgressDialog(), nullptr);
     QCoreApplication::processEvents();

@@ -48,6 +48,13 @@ public:
         writeBytes(lock(), text);
         setOwnerAndMode(lock(), user, kOfficeGroup, mode);
     }
+    // The folder's side file (see PlanLockChangePath) an editor of that user
+    // left when it ended, with the rights given.
+    void leaveSideFile(uid_t user, mode_t mode) const {
+        const QString side = PlanLockChangePath(m_plan);
+        writeBytes(side, QByteArray());
+        setOwnerAndMode(side, user, kOfficeGroup, mode);
+    }
     // The lock of an editor of this computer that has ended.
     static QByteArray endedEditorsLock() {
         const QByteArray highest = readBytes("/proc/sys/kernel/pid_max").trimmed();

@@ -46,45 +46,85 @@ struct Round {
     qint64 holder = 0;                  // the process that took the plan
     std::optional<PlanLockOwner> named;  // whom the lock named while they held it
     QByteArrayList said;
+
+    QByteArray told() const { return said.join(' '); }
 };
 
-// Starts one taker for each argument list, has them all take the plan at one
-// moment, then drop it, and waits for their end.
-Round raceFor(const QString& plan, const std::vector<QStringList>& takers) {
-    std::vector<std::unique_ptr<QProcess>> processes;
-    Round round;
-    for (const QStringList& arguments : takers) {
-        processes.push_back(std::make_unique<QProcess>());
-        processes.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        processes.back()->start(QStringLiteral(VEREDAN_PLAN_LOCK_TAKER), arguments + QStringList{plan});
+// Editors of one plan, one process each, started once for many rounds: the
+// start of a process costs far more than a round, and a machine loaded by
+// other work would make a round of new processes last seconds.
+class Takers {
+public:
+    // One taker for each argument list, each ready once it is made.
+    Takers(QString plan, const std::vector<QStringList>& takers) : m_plan(std::move(plan)) {
+        for (const QStringList& arguments : takers) {
+            m_processes.push_back(std::make_unique<QProcess>());
+            m_processes.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_processes.back()->start(QStringLiteral(VEREDAN_PLAN_LOCK_TAKER), arguments + QStringList{m_plan});
+        }
+        for (auto& process : m_processes) m_started.append(nextLine(*process));
     }
-    for (auto& process : processes) round.said.append(nextLine(*process));
-    // All take the plan at one moment, a little after all are told it.
-    const QByteArray moment = QByteArray::number(QDateTime::currentMSecsSinceEpoch() + 100) + '\n';
-    for (auto& process : processes) process->write(moment);
-    for (auto& process : processes) {
-        const QByteArray said = nextLine(*process);
-        round.said.append(said);
-        if (said == "held") ++round.held;
-        if (said != "taken") continue;
-        ++round.taken;
-        round.holder = process->processId();
+    // Their input ends: each ends too.
+    ~Takers() {
+        for (auto& process : m_processes) process->closeWriteChannel();
+        for (auto& process : m_processes) process->waitForFinished(30000);
     }
-    round.named = ParsePlanLockText(readBytes(PlanLockPath(plan)));
-    for (auto& process : processes) {
-        process->write("drop\n");
-        process->closeWriteChannel();
+    Takers(const Takers&) = delete;
+    Takers& operator=(const Takers&) = delete;
+
+    // What each said once started: "ready" from each.
+    const QByteArrayList& started() const { return m_started; }
+
+    // All take the plan at one moment, a little after all are told it; then
+    // all drop it, and the round ends once each has.
+    Round round() {
+        Round round;
+        const QByteArray moment = QByteArray::number(QDateTime::currentMSecsSinceEpoch() + 100) + '\n';
+        for (auto& process : m_processes) process->write(moment);
+        for (auto& process : m_processes) {
+            const QByteArray said = nextLine(*process);
+            round.said.append(said);
+            if (said == "held") ++round.held;
+            if (said != "taken") continue;
+            ++round.taken;
+            round.holder = process->processId();
+        }
+        round.named = ParsePlanLockText(readBytes(PlanLockPath(m_plan)));
+        for (auto& process : m_processes) process->write("drop\n");
+        for (auto& process : m_processes) {
+            if (nextLine(*process) != "dropped") round.said.append("not dropped");
+        }
+        return round;
     }
-    for (auto& process : processes) {
-        if (!process->waitForFinished(30000) || process->exitCode() != 0) round.said.append("not ended");
+
+private:
+    QString m_plan;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    QByteArrayList m_started;
+};
+
+// The takers of editors of two or three users of an office, each under umask
+// 077, taking plans together: users taking turns among the editors.
+std::vector<QStringList> colleaguesTaking(int editors, int users) {
+    std::vector<QStringList> takers;
+    for (int i = 0; i < editors; ++i) {
+        const uid_t user = testing::kColleagues[i % users];
+        takers.push_back({"--uid", QString::number(user), "--gid", QString::number(user), "--groups",
+                          QString::number(testing::kOfficeGroup), "--umask", "077"});
     }
-    return round;
+    return takers;
 }
+
+// Editors of an office as its members run them: three of two users, four of three.
+const struct {
+    int editors;
+    int users;
+} kOffices[] = {{3, 2}, {4, 3}};
 
 // Of three and of four editors taking a plan whose lock an ended editor
 // left, started as separate processes, exactly one holds it, round after
 // round; the others are told it is held. Nothing is left beside the plan
-// once they end.
+// once they let it go.
 TEST(PlanLockRace, OfSeveralEditorsTakingAPlanWithALeftOverLockExactlyOneHoldsIt) {
     QTemporaryDir dir;
     const QString plan = dir.filePath("План 1.vrd");
@@ -93,18 +133,19 @@ TEST(PlanLockRace, OfSeveralEditorsTakingAPlanWithALeftOverLockExactlyOneHoldsIt
         {"ivanov", QSysInfo::machineHostName(), numberOfNoProcess(), QDateTime::currentDateTime(), std::nullopt});
     constexpr int kRounds = 20;
     for (const int editors : {3, 4}) {
+        Takers takers(plan, std::vector<QStringList>(std::size_t(editors)));
+        ASSERT_EQ(takers.started(), QByteArrayList(editors, "ready"));
         for (int round = 0; round < kRounds; ++round) {
-            const QString where = QStringLiteral("%1 editors, round %2").arg(editors).arg(round);
+            const std::string where = QStringLiteral("%1 editors, round %2").arg(editors).arg(round).toStdString();
             writeBytes(PlanLockPath(plan), leftOver);
-            const Round r = raceFor(plan, std::vector<QStringList>(std::size_t(editors)));
-            const QByteArray said = r.said.join(' ');
-            ASSERT_EQ(r.taken, 1) << where.toStdString() << ": " << said.constData();
-            EXPECT_EQ(r.held, editors - 1) << where.toStdString() << ": " << said.constData();
-            ASSERT_TRUE(r.named) << where.toStdString();
-            EXPECT_EQ(r.named->pid, r.holder) << where.toStdString();
-            EXPECT_FALSE(said.contains("not ended")) << where.toStdString();
+            const Round r = takers.round();
+            ASSERT_EQ(r.taken, 1) << where << ": " << r.told().constData();
+            EXPECT_EQ(r.held, editors - 1) << where << ": " << r.told().constData();
+            ASSERT_TRUE(r.named) << where;
+            EXPECT_EQ(r.named->pid, r.holder) << where;
+            EXPECT_FALSE(r.told().contains("not dropped")) << where;
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"План 1.vrd"})
-                << where.toStdString();
+                << where;
         }
     }
 }
@@ -113,9 +154,10 @@ TEST(PlanLockRace, OfSeveralEditorsTakingAPlanWithALeftOverLockExactlyOneHoldsIt
 // plan of their group folder at once - with the set-group bit alone, or with
 // the sticky bit besides, owned by root or by a fourth user - whether no lock
 // is there, one a crashed editor of one of them left, or one a fourth user's
-// left: exactly one holds it and the others are told it is held. Once they
-// end, nothing is left beside the plan but, in a sticky folder, a lock that
-// its owner alone may remove, reading as free.
+// left: exactly one holds it and the others are told it is held, round after
+// round (a hundred and more of three editors, and as many of four). Once they
+// let it go, nothing is left beside the plan but, in a sticky folder, a lock
+// that its owner alone may remove, reading as free.
 TEST(PlanLockRace, OfSeveralUsersEditorsTakingAPlanOfTheirGroupFolderExactlyOneHoldsIt) {
     using testing::kColleagues;
     using testing::kFourthUser;
@@ -125,21 +167,13 @@ TEST(PlanLockRace, OfSeveralUsersEditorsTakingAPlanOfTheirGroupFolderExactlyOneH
         mode_t mode;
         uid_t owner;
     } folders[] = {{02770, 0}, {03770, kFourthUser}};
-    const struct {
-        int editors;
-        int users;
-    } offices[] = {{3, 2}, {4, 3}};
     enum LeftOver { None, OneOfThem, FourthUser };
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 17;
     for (const auto& folder : folders) {
         OfficeFolder office(folder.mode, folder.owner);
-        for (const auto& o : offices) {
-            std::vector<QStringList> takers;
-            for (int i = 0; i < o.editors; ++i) {
-                const uid_t user = kColleagues[i % o.users];
-                takers.push_back({"--uid", QString::number(user), "--gid", QString::number(user), "--groups",
-                                  QString::number(testing::kOfficeGroup), "--umask", "077"});
-            }
+        for (const auto& o : kOffices) {
+            Takers takers(office.plan(), colleaguesTaking(o.editors, o.users));
+            ASSERT_EQ(takers.started(), QByteArrayList(o.editors, "ready"));
             for (const LeftOver left : {None, OneOfThem, FourthUser}) {
                 for (int round = 0; round < kRounds; ++round) {
                     const std::string where = QStringLiteral("folder %1, %2 editors of %3 users, left over %4, round %5")
@@ -151,13 +185,12 @@ TEST(PlanLockRace, OfSeveralUsersEditorsTakingAPlanOfTheirGroupFolderExactlyOneH
                                                   .toStdString();
                     office.clear();
                     if (left != None) office.leaveLock(left == OneOfThem ? kColleagues[0] : kFourthUser, 0664);
-                    const Round r = raceFor(office.plan(), takers);
-                    const QByteArray said = r.said.join(' ');
-                    ASSERT_EQ(r.taken, 1) << where << ": " << said.constData();
-                    EXPECT_EQ(r.held, o.editors - 1) << where << ": " << said.constData();
+                    const Round r = takers.round();
+                    ASSERT_EQ(r.taken, 1) << where << ": " << r.told().constData();
+                    EXPECT_EQ(r.held, o.editors - 1) << where << ": " << r.told().constData();
                     ASSERT_TRUE(r.named) << where;
                     EXPECT_EQ(r.named->pid, r.holder) << where;
-                    EXPECT_FALSE(said.contains("not ended")) << where;
+                    EXPECT_FALSE(r.told().contains("not dropped")) << where;
                     QStringList remaining = office.files();
                     remaining.removeOne("План 1.vrd");
                     if (remaining.removeOne(".~lock.План 1.vrd#")) {
@@ -167,6 +200,44 @@ TEST(PlanLockRace, OfSeveralUsersEditorsTakingAPlanOfTheirGroupFolderExactlyOneH
                     }
                     EXPECT_EQ(remaining, QStringList()) << where;
                 }
+            }
+        }
+    }
+}
+
+// The folder's side file a fourth user's editor left that the others may not
+// open (0400: made under umask 077 by an editor that ended before it gave the
+// file its mode), in their group folder without the sticky bit, with or
+// without a crashed editor's lock: the first of them to meet it removes it
+// and makes it anew at once, and exactly one holds the plan, round after round.
+TEST(PlanLockRace, ASideFileTheOthersMayNotOpenIsRemovedAndExactlyOneHoldsThePlan) {
+    using testing::kColleagues;
+    using testing::kFourthUser;
+    using testing::OfficeFolder;
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may run a process as another user";
+    constexpr int kRounds = 10;
+    OfficeFolder office(02770, 0);
+    for (const auto& o : kOffices) {
+        Takers takers(office.plan(), colleaguesTaking(o.editors, o.users));
+        ASSERT_EQ(takers.started(), QByteArrayList(o.editors, "ready"));
+        for (const bool lockLeft : {false, true}) {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string where = QStringLiteral("%1 editors of %2 users, %3, round %4")
+                                              .arg(o.editors)
+                                              .arg(o.users)
+                                              .arg(QLatin1String(lockLeft ? "a lock left" : "no lock"))
+                                              .arg(round)
+                                              .toStdString();
+                office.clear();
+                office.leaveSideFile(kFourthUser, 0400);
+                if (lockLeft) office.leaveLock(kColleagues[0], 0664);
+                const Round r = takers.round();
+                ASSERT_EQ(r.taken, 1) << where << ": " << r.told().constData();
+                EXPECT_EQ(r.held, o.editors - 1) << where << ": " << r.told().constData();
+                ASSERT_TRUE(r.named) << where;
+                EXPECT_EQ(r.named->pid, r.holder) << where;
+                EXPECT_FALSE(r.told().contains("not dropped")) << where;
+                EXPECT_EQ(office.files(), QStringList{"План 1.vrd"}) << where;
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 #include <utility>
@@ -219,6 +220,55 @@ TEST(PlanLockUsers, ATakeOverInAStickyFolderRewritesTheHoldersLock) {
             << mode;
         EXPECT_EQ(readBytes(office.lock()), othersLock) << mode;
     }
+}
+
+// The folder's side file another user's editor left that the others may not
+// open (0400: made under umask 077 by an editor that ended before it gave the
+// file its mode) in a sticky folder, which keeps it from them: the user is
+// told at once, with no wait for a holder, whose file it is and who alone may
+// remove it, and the plan opens unlocked. The side file stays as it is.
+TEST(PlanLockUsers, ASideFileTheOthersMayNotOpenInAStickyFolderIsToldAtOnceWithItsOwner) {
+    for (const uid_t owner : {kFourthUser, kColleagues[1]}) {
+        OfficeFolder office(kStickyGroupFolder, 0);
+        office.leaveSideFile(owner, 0400);
+        const QString side = PlanLockChangePath(office.plan());
+        const ino_t sideFile = OfficeFolder::statOf(side).st_ino;
+        const QByteArray taking = RunAsUser(Colleague(kColleagues[0]), [&] {
+            const PlanLock::Taking taken = PlanLock().take(office.plan());
+            return failureOf(taken) + ' ' + taken.fileOwner.toUtf8() + ' ' + taken.folderOwner.toUtf8();
+        });
+        SKIP_UNLESS_ANSWERED(taking);
+        const QString ownerName = nameOf(owner);
+        EXPECT_EQ(taking, failureOf(PlanLock::Failure::SideFileKept) + ' ' + ownerName.toUtf8() + ' ' + nameOf(0).toUtf8())
+            << owner;
+
+        const QString told = QString::fromUtf8(openAs(kColleagues[0], office.plan(), {Answer::Ok}));
+        for (const QString& part : {QStringLiteral("не заблокирован: служебный файл"),
+                                    QStringLiteral("нельзя открыть: он принадлежит пользователю ") + ownerName,
+                                    QStringLiteral("Удалить служебный файл может только пользователь %1 (владелец "
+                                                   "файла) или %2 (владелец папки)")
+                                        .arg(ownerName, nameOf(0))})
+            EXPECT_TRUE(told.contains(part)) << owner << ": " << told.toStdString();
+        EXPECT_FALSE(told.contains(QString::fromUtf8(kPart))) << "told once, asked nothing";
+        EXPECT_EQ(OfficeFolder::statOf(side).st_ino, sideFile) << owner;
+        EXPECT_EQ(office.files(), QStringList({".~vrd.lock", "План 1.vrd"})) << owner;
+    }
+}
+
+// An editor ended while it makes the folder's side file - under umask 077,
+// in a sticky folder that would keep a side file it left from the others -
+// leaves none under the side file's name: the next colleague takes the plan.
+TEST(PlanLockUsers, AnEditorEndedWhileMakingTheSideFileLeavesNoneTheOthersMayNotOpen) {
+    OfficeFolder office(kStickyGroupFolder, 0);
+    const QByteArray ended = RunAsUser(Colleague(kColleagues[0]), [&] {
+        PlanLock lock;
+        lock.setHooks({nullptr, nullptr, [] { ::_exit(0); }});
+        return failureOf(lock.take(office.plan()));
+    });
+    SKIP_UNLESS_ANSWERED(ended);
+    ASSERT_EQ(ended, QByteArray()) << "the editor ends as it makes the side file";
+    EXPECT_FALSE(QFileInfo::exists(PlanLockChangePath(office.plan())));
+    EXPECT_EQ(crashHolding(kColleagues[1], office.plan()), "taken");
 }
 
 // Rewriting a lock in place, too, changes it only while it is the one read:

@@ -10,25 +10,30 @@
 
 #include "platform/files/file_identity.h"
 #include "platform/files/temporary_names.h"
+#include "shell/files/lock_change_file.h"
 
 namespace veredan {
 
 namespace {
 
-constexpr char kGuardFileName[] = ".~vrd.lock";
 constexpr std::chrono::milliseconds kGuardPause(2);
-constexpr mode_t kGuardFileMode = 0444;
 constexpr int kGuardOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 }  // namespace
 
-QByteArray LockChangeGuardPath(const QByteArray& lockName) { return FolderOfPath(lockName) + '/' + kGuardFileName; }
+QByteArray LockChangeGuardPath(const QByteArray& lockName) {
+    return FolderOfPath(lockName) + '/' + lock_change_files::kName;
+}
 
-LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& settings)
-    : m_path(LockChangeGuardPath(lockName)) {
+LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& settings) {
+    m_folder = ::open(FolderOfPath(lockName).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0) {
+        m_error = errno;
+        return;
+    }
     const Deadline deadline = std::chrono::steady_clock::now() + settings.wait;
     do {
-        const int fd = openOrCreate();
+        const int fd = openOrCreate(settings.made);
         if (fd == kTryAgain) {
             std::this_thread::sleep_for(kGuardPause);
             continue;
@@ -53,26 +58,29 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
 }
 
 LockChangeGuard::~LockChangeGuard() {
-    if (m_fd < 0) return;
-    ::unlink(m_path.constData());
-    ::close(m_fd);
+    if (m_fd >= 0) {
+        ::unlinkat(m_folder, lock_change_files::kName, 0);
+        ::close(m_fd);
+    }
+    if (m_folder >= 0) ::close(m_folder);
 }
 
-int LockChangeGuard::openOrCreate() {
-    int fd = ::open(m_path.constData(), kGuardOpenFlags);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(m_path.constData(), kGuardOpenFlags | O_CREAT | O_EXCL, kGuardFileMode);
-        if (fd >= 0) madeHere(fd);
-        else if (errno == EEXIST) return kTryAgain;  // made by another editor meanwhile
-    } else if (fd < 0) {
-        // Made by another editor that very moment, its mode not yet set; or its folder cannot be read.
-        const int error = errno;
-        struct stat there {};
-        if (error == EINTR || (error == EACCES && ::lstat(m_path.constData(), &there) == 0)) return kTryAgain;
-        errno = error;
-    }
+int LockChangeGuard::openOrCreate(const std::function<void()>& made) {
+    int fd = ::openat(m_folder, lock_change_files::kName, kGuardOpenFlags);
     if (fd < 0) {
-        m_error = errno;
+        const int error = errno;
+        if (error == ENOENT) {
+            const int madeNow = lock_change_files::make(m_folder, made, fd);
+            if (madeNow == EEXIST) return kTryAgain;  // made by another editor meanwhile
+            if (madeNow != 0) {
+                m_error = madeNow;
+                return -1;
+            }
+            return fd;
+        }
+        if (error == EINTR) return kTryAgain;
+        if (error == EACCES) return removeClosed();
+        m_error = error;
         return -1;
     }
     struct stat opened {};
@@ -81,13 +89,35 @@ int LockChangeGuard::openOrCreate() {
         ::close(fd);
         return -1;
     }
+    // This user's own side file without its mode (an older editor ended before it gave it) is given it now.
+    if (opened.st_uid == ::geteuid() && (opened.st_mode & 07777) != lock_change_files::kMode)
+        (void)::fchmod(fd, lock_change_files::kMode);
     return fd;
 }
 
-void LockChangeGuard::madeHere(int fd) {
-    // Locked at once, so that its maker holds it first; readable by all whatever the umask left of its mode.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    ::fchmod(fd, kGuardFileMode);
+int LockChangeGuard::removeClosed() {
+    // Looked at through a descriptor of its own, which asks for no right to read it.
+    const int path = ::openat(m_folder, lock_change_files::kName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (path < 0) {
+        if (errno == ENOENT) return kTryAgain;  // removed meanwhile
+        m_error = errno;  // the folder itself may not be searched
+        return -1;
+    }
+    struct stat found {};
+    const bool looked = ::fstat(path, &found) == 0;
+    ::close(path);
+    if (!looked || !S_ISREG(found.st_mode)) {
+        m_error = looked && S_ISDIR(found.st_mode) ? EISDIR : EEXIST;
+        return -1;
+    }
+    const int removed = lock_change_files::removeIfStill(m_folder, FileIdentity::of(found));
+    if (removed == 0) return kTryAgain;
+    m_error = removed;
+    if (removed == EPERM || removed == EACCES) {
+        m_error = EACCES;
+        m_keptBy = found.st_uid;
+    }
+    return -1;
 }
 
 int LockChangeGuard::lockBefore(int fd, Deadline deadline) {
@@ -102,7 +132,8 @@ int LockChangeGuard::lockBefore(int fd, Deadline deadline) {
 bool LockChangeGuard::stillNamed(int fd) const {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(m_path.constData(), &named) == 0 &&
+    return ::fstat(fd, &opened) == 0 &&
+           ::fstatat(m_folder, lock_change_files::kName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            FileIdentity::of(named) == FileIdentity::of(opened);
 }
 

@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace veredan {
 
@@ -21,7 +24,15 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 // it: another user's stays, and serves the next editor alike); an editor that
 // got the flock of a side file no longer under that name tries the one there
 // now. The side file is readable by everyone, whatever the umask: an flock
-// needs no more, and any user who may read the folder can hold it.
+// needs no more, and any user who may read the folder can hold it. It is
+// made whole before it is named (see lock_change_files::make), so that an
+// editor ended at any moment leaves none that others may not open. One
+// another user's editor left so all the same (an older editor, or one whose
+// file system takes no links) is removed where the folder lets this user
+// remove it, and made anew; where the folder keeps it, the guard is not
+// held, and says whose it is (keptBy) at once rather than after the wait. The
+// side file is opened relative to its folder's descriptor, never through a
+// link, and counts only as the regular file its descriptor shows.
 class LockChangeGuard {
 public:
     struct Settings {
@@ -31,6 +42,9 @@ public:
         // Called between taking the flock and checking that its side file
         // still stands under its name (for tests to replace it there); none by default.
         std::function<void()> locked = nullptr;
+        // Called once this editor has created a side file, before it has its
+        // mode and its name (for tests to end the editor there); none by default.
+        std::function<void()> made = nullptr;
     };
 
     LockChangeGuard(const QByteArray& lockName, const Settings& settings);
@@ -42,26 +56,32 @@ public:
     int error() const { return m_error; }
     // Whether the wait ran out: another editor held the side file all that while.
     bool waitedOut() const { return m_waitedOut; }
+    // The owner of a side file this user may not open and the folder keeps
+    // from being removed (error() is then EACCES); none otherwise.
+    std::optional<uid_t> keptBy() const { return m_keptBy; }
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
     static constexpr int kTryAgain = -2;
 
     // The side file opened, made where there is none; kTryAgain where another
-    // editor made or removed it meanwhile; -1 with m_error set where it cannot be.
-    int openOrCreate();
-    // Readies the side file this editor has just made.
-    static void madeHere(int fd);
+    // editor made or removed it meanwhile, or this one removed one it may not
+    // open; -1 with m_error set where it cannot be.
+    int openOrCreate(const std::function<void()>& made);
+    // What becomes of a side file this user may not open: removed (kTryAgain),
+    // or -1 with m_error set (and m_keptBy where the folder keeps it).
+    int removeClosed();
     // Takes the flock of the open side file, waiting for its holder until the
     // deadline: 0, or the system's error number (EWOULDBLOCK: waited out).
     static int lockBefore(int fd, Deadline deadline);
     // Whether the open side file still stands under its name.
     bool stillNamed(int fd) const;
 
-    QByteArray m_path;
+    int m_folder = -1;
     int m_fd = -1;
     int m_error = 0;
     bool m_waitedOut = false;
+    std::optional<uid_t> m_keptBy;
 };
 
 }  // namespace veredan

@@ -216,8 +216,14 @@ PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name,
     return taking;
 }
 
-PlanLock::Taking guardFailure(const LockChangeGuard& guard) {
+PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name) {
     if (guard.waitedOut()) return {false, std::nullopt, PlanLock::Failure::Busy};
+    if (const std::optional<uid_t> owner = guard.keptBy()) {
+        PlanLock::Taking taking{false, std::nullopt, PlanLock::Failure::SideFileKept, guard.error()};
+        taking.fileOwner = UserNameOf(*owner);
+        taking.folderOwner = plan_lock_files::folderOwner(name);
+        return taking;
+    }
     return notTaken(guard.error());
 }
 
@@ -260,7 +266,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
             const LockChangeGuard guard(name, guardSettings());
             if (guard.error()) {
                 // No lock can be made or changed here, but one there still names who holds the plan.
-                return heldBy(plan_lock_files::find(name)).value_or(guardFailure(guard));
+                return heldBy(plan_lock_files::find(name)).value_or(guardFailure(guard, name));
             }
             const plan_lock_files::Created created = plan_lock_files::create(name, text, rights, m_write);
             if (created.result == plan_lock_files::Creation::Created) return {true};
@@ -293,7 +299,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     return {false, std::nullopt, Failure::CannotWrite};
 }
 
-LockChangeGuard::Settings PlanLock::guardSettings() const { return {m_changeWait, m_hooks.changeGuardLocked}; }
+LockChangeGuard::Settings PlanLock::guardSettings() const { return {m_changeWait, m_hooks.changeGuardLocked, m_hooks.changeGuardMade}; }
 
 PlanLock::Taking PlanLock::take(const QString& planPath) {
     if (holds(planPath)) {
@@ -318,7 +324,7 @@ PlanLock::Taking PlanLock::takeOver(const QString& planPath) {
     const QByteArray name = QFile::encodeName(lockPath);
     const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
     const LockChangeGuard guard(name, guardSettings());
-    if (guard.error()) return guardFailure(guard);
+    if (guard.error()) return guardFailure(guard, name);
     const plan_lock_files::Found found = plan_lock_files::find(name);
     if (found.folder) return {false, std::nullopt, Failure::NameInUse};
     if (found.unreadable) return heldByUnreadable(found);

@@ -152,6 +152,8 @@ public:
         NameInUse,     // a folder stands under the lock's name
         CannotWrite,   // the folder takes no new file (see error)
         NameTooLong,   // the lock's name is longer than the file system allows
+        SideFileKept,  // the folder's side file (PlanLockChangePath) this user may not open, and the folder keeps
+                       // it from being removed (see fileOwner, folderOwner)
     };
     struct Taking {
         bool taken = false;
@@ -161,7 +163,8 @@ public:
         int error = 0;  // the system's error number of CannotWrite; 0 when it told none
         // LeftOverKept, HolderKept: the editor the lock names (none when it names nobody).
         std::optional<PlanLockOwner> namedByLock = std::nullopt;
-        // LeftOverKept, HolderKept: the lock file's owner and its folder's, who alone may remove it.
+        // LeftOverKept, HolderKept: the lock file's owner and its folder's, who alone may remove it;
+        // SideFileKept: the side file's owner and its folder's.
         QString fileOwner = {};
         QString folderOwner = {};
     };
@@ -174,6 +177,8 @@ public:
         // Between taking the flock of the folder's side file and checking it
         // still stands under its name.
         std::function<void()> changeGuardLocked = nullptr;
+        // Between creating the folder's side file and giving it its mode and its name.
+        std::function<void()> changeGuardMade = nullptr;
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // How long to wait for another editor that changes a lock of the folder: 5 s unless set.

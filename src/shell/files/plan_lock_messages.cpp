@@ -53,6 +53,12 @@ QString PlanLockFailureText(const QString& path, const PlanLock::Taking& taking)
                               "закончило (оно держит служебный файл %1), поэтому файл блокировки %2 не создан. "
                               "Откройте план еще раз немного позже.")
             .arg(QuotedPath(PlanLockChangePath(path)), lock);
+    case PlanLock::Failure::SideFileKept:
+        return QStringLiteral("служебный файл %1, которым окна программы по очереди меняют блокировки планов этой "
+                              "папки, нельзя открыть: он принадлежит пользователю %2 и закрыт для остальных. Папка "
+                              "не дает удалить его, поэтому файл блокировки %3 не создан. Удалить служебный файл "
+                              "может только %4.")
+            .arg(QuotedPath(PlanLockChangePath(path)), taking.fileOwner, lock, whoMayRemove(taking));
     case PlanLock::Failure::LeftOverKept:
         return QStringLiteral("в папке остался файл блокировки %1 от окна программы, которое уже завершилось%2. "
                               "Папка не дает ни удалить, ни переписать его: удалить его может только %3.")

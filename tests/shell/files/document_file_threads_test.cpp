@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 #include "common/cell_escaping.h"
 #include "document/document_definition.h"
@@ -24,6 +28,52 @@ namespace veredan {
 namespace {
 
 constexpr int kPlanNumberField = 0, kDrawingScaleField = 61;
+
+// The reading's progress, passed on, except that its first report waits until
+// the window's thread has looked something up since: the lookups meet the
+// reading under way however loaded the machine is.
+class ProgressMetByLookups final : public WorkProgress {
+public:
+    ProgressMetByLookups(WorkProgress& progress, const std::atomic<int>& lookups)
+        : m_progress(progress), m_lookups(lookups) {}
+    void beginStage(const QString& text, qint64 total) override { m_progress.beginStage(text, total); }
+    void advance(qint64 done) override {
+        if (!m_met) {
+            m_met = true;
+            const int before = m_lookups.load();
+            // The deadline only keeps a window that never looks from hanging the test.
+            const QDeadlineTimer deadline(60000);
+            while (m_lookups.load() == before && !deadline.hasExpired()) QThread::msleep(1);
+        }
+        m_progress.advance(done);
+    }
+    bool cancelRequested() const override { return m_progress.cancelRequested(); }
+    void offerCancel(bool offered) override { m_progress.offerCancel(offered); }
+    void allowStopToClose(bool allowed) override { m_progress.allowStopToClose(allowed); }
+
+private:
+    WorkProgress& m_progress;
+    const std::atomic<int>& m_lookups;
+    bool m_met = false;
+};
+
+// Runs work as the runner given does, the work on a thread of its own reporting through ProgressMetByLookups.
+class RunnerMetByLookups final : public LongWorkRunner {
+public:
+    RunnerMetByLookups(LongWorkRunner& runner, const std::atomic<int>& lookups)
+        : m_runner(runner), m_lookups(lookups) {}
+    bool run(const std::function<void(WorkProgress&)>& work) override {
+        return m_runner.run([&](WorkProgress& progress) {
+            ProgressMetByLookups met(progress, m_lookups);
+            work(met);
+        });
+    }
+    bool runHere(const std::function<void(WorkProgress&)>& work) override { return m_runner.runHere(work); }
+
+private:
+    LongWorkRunner& m_runner;
+    const std::atomic<int>& m_lookups;
+};
 
 TEST(DocumentFileThreads, TheWindowLooksSectionsAndFieldsUpWhileAPlanIsRead) {
     testing::TempHome home;
@@ -63,7 +113,7 @@ TEST(DocumentFileThreads, TheWindowLooksSectionsAndFieldsUpWhileAPlanIsRead) {
         {QStringLiteral("ОКС"), 4, definition.НомерЗакладки(QStringLiteral("ШБОКС"))},
         {QStringLiteral("Чертеж"), 2, definition.НомерЗакладки(QStringLiteral("ЧМасштаб"))},
     };
-    int asked = 0;
+    std::atomic<int> asked{0};
     QStringList wrong;
     QTimer focusIns;
     focusIns.setInterval(0);
@@ -79,11 +129,12 @@ TEST(DocumentFileThreads, TheWindowLooksSectionsAndFieldsUpWhileAPlanIsRead) {
     testing::ScriptedPrompts prompts;
     DocumentOpenSettings settings;
     settings.programFolder = home.path();
-    QtLongWorkRunner runner(nullptr, QStringLiteral("Открытие файла"), 60000);
+    QtLongWorkRunner qtRunner(nullptr, QStringLiteral("Открытие файла"), 60000);
+    RunnerMetByLookups runner(qtRunner, asked);
     const DocumentOpenResult opened = openDocumentFile(path, definition, settings, document, status, prompts, &runner);
     focusIns.stop();
 
-    EXPECT_GT(asked, 0) << "the window's thread looked nothing up while the plan was read";
+    EXPECT_GT(asked.load(), 0) << "the window's thread looked nothing up while the plan was read";
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(' ').toStdString();
     ASSERT_TRUE(opened.opened);
     EXPECT_EQ(opened.linesNotRead, 0);

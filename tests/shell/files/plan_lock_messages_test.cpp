@@ -24,6 +24,9 @@ TEST(PlanLockMessages, EachFailureIsToldInTheLocksOwnWords) {
     leftOver.folderOwner = "office";
     PlanLock::Taking holderKept = leftOver;
     holderKept.failure = PlanLock::Failure::HolderKept;
+    PlanLock::Taking sideFileKept{false, std::nullopt, PlanLock::Failure::SideFileKept, EACCES};
+    sideFileKept.fileOwner = "petrov";
+    sideFileKept.folderOwner = "office";
     PlanLock::Taking leftByNobody = leftOver;
     leftByNobody.namedByLock = std::nullopt;
     const struct {
@@ -56,6 +59,11 @@ TEST(PlanLockMessages, EachFailureIsToldInTheLocksOwnWords) {
          holderKept,
          {"окна, которое держит план (ivanov на компьютере plan-pc (процесс 4242) с 14.12.2026 09:15), нельзя заменить",
           "пользователь ivanov (владелец файла) или office (владелец папки)"}},
+        {"a side file that cannot be opened, the folder keeps",
+         sideFileKept,
+         {"служебный файл \"/office/.~vrd.lock\"", "нельзя открыть: он принадлежит пользователю petrov",
+          "файл блокировки \"/office/.~lock.План 1.vrd#\" не создан",
+          "может только пользователь petrov (владелец файла) или office (владелец папки)"}},
         {"a lock that cannot be read, not taken over",
          {false, unreadable, PlanLock::Failure::Unreadable},
          {"файл блокировки \"/office/.~lock.План 1.vrd#\" нельзя прочесть, он принадлежит пользователю petrov"}},

@@ -1,10 +1,10 @@
-// Test-only program (never installed): an editor taking the lock of one plan.
-// It answers "ready" once started, takes the lock when it reads a line, at
-// the moment the line names (milliseconds since the epoch: several takers
-// given one moment take the plan together), says "taken", "held" (another
-// editor holds it, or a lock it may not read does) or "failed <reason>"
-// (see PlanLock::Failure), then drops the lock and ends at the next line (or
-// when its input ends).
+// Test-only program (never installed): an editor taking the lock of one plan,
+// round after round. It answers "ready" once started. Each round it takes the
+// lock when it reads a line, at the moment the line names (milliseconds since
+// the epoch: several takers given one moment take the plan together), says
+// "taken", "held" (another editor holds it, or a lock it may not read does)
+// or "failed <reason>" (see PlanLock::Failure), then drops the lock at the
+// next line and says "dropped". It ends when its input ends.
 //
 // Before anything else it takes on the user, group, supplementary groups and
 // umask given (only root may take on another user): the editor of another
@@ -92,6 +92,7 @@ const char* failureName(veredan::PlanLock::Failure failure) {
     case Failure::NameInUse: return "name-in-use";
     case Failure::CannotWrite: return "cannot-write";
     case Failure::NameTooLong: return "name-too-long";
+    case Failure::SideFileKept: return "side-file-kept";
     }
     return "?";
 }
@@ -109,18 +110,21 @@ int main(int argc, char** argv) {
     veredan::PlanLock lock;
     std::string line;
     std::cout << "ready" << std::endl;
-    if (!std::getline(std::cin, line)) return 1;
-    const qint64 moment = QString::fromStdString(line).toLongLong();
-    // Asleep until just before the moment, then awake to it.
-    const qint64 asleep = moment - QDateTime::currentMSecsSinceEpoch() - 20;
-    if (asleep > 0) QThread::msleep(static_cast<unsigned long>(asleep));
-    while (QDateTime::currentMSecsSinceEpoch() < moment) {
+    while (std::getline(std::cin, line)) {
+        const qint64 moment = QString::fromStdString(line).toLongLong();
+        // Asleep until just before the moment, then awake to it.
+        const qint64 asleep = moment - QDateTime::currentMSecsSinceEpoch() - 20;
+        if (asleep > 0) QThread::msleep(static_cast<unsigned long>(asleep));
+        while (QDateTime::currentMSecsSinceEpoch() < moment) {
+        }
+        const veredan::PlanLock::Taking taking = lock.take(plan);
+        if (taking.taken) std::cout << "taken" << std::endl;
+        else if (taking.holder) std::cout << "held" << std::endl;
+        else std::cout << "failed " << failureName(taking.failure) << std::endl;
+        const bool more = bool(std::getline(std::cin, line));
+        lock.drop();
+        if (!more) break;
+        std::cout << "dropped" << std::endl;
     }
-    const veredan::PlanLock::Taking taking = lock.take(plan);
-    if (taking.taken) std::cout << "taken" << std::endl;
-    else if (taking.holder) std::cout << "held" << std::endl;
-    else std::cout << "failed " << failureName(taking.failure) << std::endl;
-    std::getline(std::cin, line);
-    lock.drop();
     return 0;
 }
