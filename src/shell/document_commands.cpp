@@ -9,6 +9,7 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
+#include "platform/files/whole_read_check.h"
 #include "platform/files/write_failure.h"
 #include "shell/document_operations.h"
 #include "shell/files/plan_path.h"
@@ -25,6 +26,15 @@ const QString kNoFileChosen = QStringLiteral("Файл не был выбран.
 const QString kNotSaved = QStringLiteral("Файл не сохранен.");
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// How many times an open reads a plan that another editor's save writes while it is read.
+constexpr int kWholeReadTries = 3;
+
+QString planChangedWhileReadMessage(const QString& path) {
+    return QStringLiteral("План ") + quoted(QDir::toNativeSeparators(path)) +
+           QStringLiteral(" менялся, пока его читали: его записывало другое окно программы. Откройте его еще раз, "
+                          "когда запись закончится.");
+}
 
 }  // namespace
 
@@ -55,23 +65,39 @@ bool DocumentCommands::openFile(const QString& path, bool markModified) {
         m_window.status().showStatus(QStringLiteral("Файл не открыт."));
         return false;
     }
-    // A save of the plan that was cut short is finished before it is read: a torn plan is never opened.
-    const InterruptedRewrite interrupted = finishInterruptedSave(path);
-    if (interrupted.keepsFileFromUse()) {
-        m_fileGuard.openingFailed();
-        m_window.status().showStatus(QStringLiteral("Файл не открыт."));
-        return false;
+    // A save of the plan that was cut short is finished before it is read: a torn plan is never opened. A rewrite
+    // in place by another editor that wrote the plan while it was read is caught after the read, and the plan read
+    // again once that save is over.
+    DocumentRead read = DocumentRead::Untouched;
+    for (int tries = 1;; ++tries) {
+        const InterruptedRewrite interrupted = finishInterruptedSave(path);
+        if (interrupted.keepsFileFromUse()) {
+            m_fileGuard.openingFailed();
+            m_window.status().showStatus(QStringLiteral("Файл не открыт."));
+            return false;
+        }
+        if (interrupted.readOnlyFromCopy()) m_fileGuard.openReadOnly();
+        read = m_document.readDocumentFile(path, interrupted.readFrom);
+        if (read != DocumentRead::Replaced || interrupted.readOnlyFromCopy() ||
+            ReadWasWhole(path, interrupted.readMark, m_window.context().files()))
+            break;
+        if (tries == kWholeReadTries) {
+            m_window.context().prompts->message({planChangedWhileReadMessage(path), MessageButtons::Ok,
+                                                 MessageIcon::Exclamation, 1});
+            read = DocumentRead::Abandoned;
+            break;
+        }
     }
-    if (interrupted.readOnlyFromCopy()) m_fileGuard.openReadOnly();
-    switch (m_document.readDocumentFile(path, interrupted.readFrom)) {
+    switch (read) {
     case DocumentRead::Replaced:
         break;
     case DocumentRead::Untouched:
         m_fileGuard.openingFailed();
         return false;
     case DocumentRead::Abandoned:
-        // The program closes: the half-filled pages carry neither plan, and a
-        // new plan takes their place so that nothing can save them over either.
+        // The program closes, or the plan kept changing while it was read:
+        // the pages carry neither plan whole, and a new plan takes their
+        // place so that nothing can save them over either.
         m_fileGuard.openingFailed();
         {
             const bool wasLoading = m_window.documentLoading();

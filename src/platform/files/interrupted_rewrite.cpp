@@ -12,6 +12,7 @@
 
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/found_records.h"
+#include "platform/files/looked_at_file.h"
 #include "platform/files/rewrite_liveness.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/rewritten_file_state.h"
@@ -25,38 +26,6 @@ namespace veredan {
 namespace {
 
 using Outcome = InterruptedRewrite::Outcome;
-
-// The file the look is about, open once in its folder.
-struct LookedAtFile {
-    QByteArray path;
-    QByteArray name;
-    UniqueDescriptor folder;
-    UniqueDescriptor descriptor;
-    struct stat info {};
-    bool writable = false;  // open for writing, and its mode lets somebody write it
-};
-
-std::optional<LookedAtFile> openLookedAt(const QString& path, const FileCalls& calls) {
-    LookedAtFile file;
-    file.path = QFile::encodeName(writtenFile(path));
-    file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
-    file.folder.reset(::open(FolderOfPath(file.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!file.folder.valid()) return std::nullopt;
-    file.descriptor = OpenRegularIn(file.folder.get(), file.name, calls, file.info);
-    if (!file.descriptor.valid()) return std::nullopt;
-    // A mode without any write bit says nobody is to change the file: root is refused as well.
-    file.writable = (::fcntl(file.descriptor.get(), F_GETFL) & O_ACCMODE) == O_RDWR && (file.info.st_mode & 0222) != 0;
-    return file;
-}
-
-// Whether the record is the file's: by the identity its name and its head
-// give, or by the file's name in its head (a file copied aside and moved
-// back, or a device numbered anew, has another identity).
-bool isOfFile(const FoundRecord& found, const LookedAtFile& file) {
-    const FileIdentity identity = FileIdentity::of(file.info);
-    if (!found.record) return found.files.file == identity;
-    return found.record->file == identity || found.record->fileName == file.name;
-}
 
 // The record's rewrite is finished by another look this moment: that look holds the record's own lock.
 bool finishedElsewhere(const FoundRecord& found) {
@@ -235,17 +204,29 @@ void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisF
     }
 }
 
+// The file as the look leaves it, and the records of it judged, still under the look's lock.
+void markForReading(const LookedAtFile& file, const std::vector<FoundRecord>& records, FileReadMark& mark) {
+    struct stat info {};
+    if (::fstat(file.descriptor.get(), &info) != 0) return;
+    mark.valid = true;
+    mark.identity = FileIdentity::of(info);
+    mark.size = info.st_size;
+    mark.changed = info.st_ctim;
+    for (const FoundRecord& found : records)
+        if (file.isRecordedIn(found)) mark.recordsJudged.push_back(found.files.record);
+}
+
 }  // namespace
 
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls) {
-    std::optional<LookedAtFile> file = openLookedAt(path, calls);
+    std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
     if (!file) return {};
     // Held while the file's records are read and acted on: a rewrite of the file under way holds it too.
     const RewriteFileLock looking = RewriteFileLock::forLooking(file->descriptor.get());
     std::vector<FoundRecord> records = RecordsIn(file->folder.get(), calls);
     std::vector<const FoundRecord*> ofFile;
     for (const FoundRecord& found : records) {
-        const bool ofThisFile = isOfFile(found, *file);
+        const bool ofThisFile = file->isRecordedIn(found);
         if (ofThisFile && found.record) ofFile.push_back(&found);
         if (RewriteMayBeUnderWay(found, ofThisFile ? looking.state() : RewriteFileLock::State::Unavailable)) continue;
         const bool unready = !found.record || !found.record->ready();
@@ -282,6 +263,7 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
         result = std::move(finished);
         if (result.keepsFileFromUse() || result.readOnlyFromCopy()) break;
     }
+    markForReading(*file, records, result.readMark);
     return result;
 }
 
@@ -312,9 +294,6 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
         if (!found.oldContentIn.isEmpty())
             text += QStringLiteral(" Прежний вариант сохранен в резервной копии \"%1\".")
                         .arg(QDir::toNativeSeparators(found.oldContentIn));
-        break;
-    case Outcome::PutBackOld:
-        text += QStringLiteral(" Новый вариант не сохранился целиком и потерян: %1 возвращен к прежнему виду.").arg(theFile);
         break;
     case Outcome::ChangedSince:
         text += QStringLiteral(" С тех пор %1 изменен и оставлен как есть; та запись к нему больше не применяется.")

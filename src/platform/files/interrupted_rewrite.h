@@ -8,6 +8,7 @@
 
 #include "platform/files/file_replacement.h"
 #include "platform/files/unique_descriptor.h"
+#include "platform/files/whole_read_check.h"
 
 namespace veredan {
 
@@ -19,7 +20,6 @@ struct InterruptedRewrite {
         UnderWay,           // an editor that still runs rewrites the file this moment
         FinishingElsewhere, // another window finishes that rewrite this moment
         FinishedNew,        // the file holds the new content the rewrite was writing
-        PutBackOld,         // the file holds its old content again
         ChangedSince,       // the file holds neither: it changed since and was left as it is
         NotWritable,        // torn, and the user may not write it: readFrom holds its whole content
         WriteFailed,        // torn, and writing it failed (error): readFrom holds its whole content
@@ -51,6 +51,8 @@ struct InterruptedRewrite {
     bool leftFilesEmptied = false;
     // Earlier rewrites of the file that were finished first, in the order they began.
     std::vector<InterruptedRewrite> earlier;
+    // The file as the look left it, for the check that a read of it after the look was whole (ReadWasWhole).
+    FileReadMark readMark;
 
     // The file must not be read or written now.
     bool keepsFileFromUse() const {

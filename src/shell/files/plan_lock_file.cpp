@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 
+
+#include "platform/files/file_age_rules.h"
 #include "platform/files/temporary_names.h"
 #include "platform/user_names.h"
 
@@ -14,11 +15,6 @@ namespace veredan::plan_lock_files {
 
 namespace {
 
-// A lock file without its end of line changed this recently is being
-// written by the editor that just created it (where the folder takes no
-// links it is created empty and then written; a lock rewritten in place is
-// empty for a moment). Older, it was left so by a crash.
-constexpr qint64 kWritingSeconds = 5;
 constexpr int kLockWriteFlags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
 
 // Whether the file under the lock's name is still the one seen: it has its
@@ -66,7 +62,10 @@ Found find(const QByteArray& name) {
             length += got;
         }
         text.truncate(length);
-        const bool justChanged = std::llabs(qint64(std::time(nullptr)) - qint64(opened.st_mtime)) <= kWritingSeconds;
+        // A lock file without its end of line changed this recently is being written by the editor that just
+        // created it (where the folder takes no links it is created empty and then written; a lock rewritten in
+        // place is empty for a moment). Older, it was left so by a crash.
+        const bool justChanged = std::llabs(SecondsSinceChange(opened)) <= kLockBeingWrittenSeconds;
         found.writing = !text.endsWith('\n') && justChanged;
         if (!found.writing) found.owner = ParsePlanLockText(text);
         found.text = std::move(text);

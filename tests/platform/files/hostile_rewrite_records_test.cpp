@@ -331,49 +331,19 @@ TEST(HostileRewriteRecords, ThousandsOfNamesBesideARealRecordDoNotHideIt) {
     EXPECT_EQ(readBytes(torn.office.plan), kNew);
 }
 
-// The system's calls, but the rewrite of the file itself waits for the
-// test's word, having said that it got there.
-class PausedRewrite final : public FileCalls {
-public:
-    PausedRewrite(int said, int word) : m_said(said), m_word(word) {}
-    int openForRewriting(const QByteArray& path, int& descriptor) const override {
-        char byte = 'r';
-        if (::write(m_said, &byte, 1) != 1) return EIO;
-        if (::read(m_word, &byte, 1) != 1) return EIO;
-        return FileCalls::openForRewriting(path, descriptor);
-    }
-
-private:
-    int m_said;
-    int m_word;
-};
-
 // A save that runs in another process, its rewrite about to begin: the look
 // beside it takes it for one under way and touches nothing; the save then
 // ends whole.
 TEST(HostileRewriteRecords, ASaveUnderWayInAnotherProcessIsLeftToIt) {
     OfficeFolder office(kOld);
-    int said[2];
-    int word[2];
-    ASSERT_EQ(::pipe(said), 0);
-    ASSERT_EQ(::pipe(word), 0);
-    const pid_t saver = ::fork();
-    if (saver == 0) {
-        if (::setgroups(1, &kOffice) != 0 || ::setgid(kOffice) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
-        const bool saved = replaceFile(office.plan, {kNew}, BackupOldFile::Yes, PausedRewrite(said[1], word[0])).ok();
-        ::_exit(saved ? 0 : 1);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(said[0], &byte, 1), 1) << "the save got to its rewrite";
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may save as another user";
+    PausedSaveByNobody saver(office.plan, kNew);
+    ASSERT_TRUE(saver.reachedItsRewrite());
     const QByteArray answer = lookAsColleague(office.plan);
     EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::UnderWay) << answer.constData();
     EXPECT_EQ(readBytes(office.plan), kOld);
-    ASSERT_EQ(::write(word[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(saver.finish());
     EXPECT_EQ(readBytes(office.plan), kNew);
-    for (int descriptor : {said[0], said[1], word[0], word[1]}) ::close(descriptor);
 }
 
 }  // namespace

@@ -170,9 +170,7 @@ TEST(InterruptedRewrite, ASaveKilledAtEachStepIsFinishedOrUndoneWholeAtTheNextLo
             EXPECT_TRUE(plan == oldPlan || plan == newPlan) << plan.size() << " bytes";
             if (outcome != InterruptedRewrite::Outcome::None) {
                 ++told;
-                EXPECT_TRUE(outcome == InterruptedRewrite::Outcome::FinishedNew ||
-                            outcome == InterruptedRewrite::Outcome::PutBackOld)
-                    << answer.constData();
+                EXPECT_EQ(outcome, InterruptedRewrite::Outcome::FinishedNew) << answer.constData();
                 EXPECT_TRUE(answer.contains("Запись плана")) << answer.constData();
                 EXPECT_EQ(plan, outcome == InterruptedRewrite::Outcome::FinishedNew ? newPlan : oldPlan);
                 finishedNew += outcome == InterruptedRewrite::Outcome::FinishedNew;

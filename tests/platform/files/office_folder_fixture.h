@@ -10,11 +10,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <grp.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -119,5 +121,60 @@ inline void letUserOnlyRead(const QString& path, uid_t user) {
               0)
         << std::strerror(errno);
 }
+
+// The system's calls, but the rewrite of the file itself waits for the
+// test's word, having said that it got there.
+class PausedRewrite final : public FileCalls {
+public:
+    PausedRewrite(int said, int word) : m_said(said), m_word(word) {}
+    int openForRewriting(const QByteArray& path, int& descriptor) const override {
+        char byte = 'r';
+        if (::write(m_said, &byte, 1) != 1) return EIO;
+        if (::read(m_word, &byte, 1) != 1) return EIO;
+        return FileCalls::openForRewriting(path, descriptor);
+    }
+
+private:
+    int m_said;
+    int m_word;
+};
+
+// A save of the office's plan by the user nobody in a process of its own,
+// stopped as its rewrite of the plan is about to begin until finish().
+class PausedSaveByNobody {
+public:
+    PausedSaveByNobody(const QString& plan, const QByteArray& content) {
+        if (::pipe(m_said) != 0 || ::pipe(m_word) != 0) return;
+        m_saver = ::fork();
+        if (m_saver == 0) {
+            if (::setgroups(1, &kOffice) != 0 || ::setgid(kOffice) != 0 || ::setuid(testing::kNobody) != 0) ::_exit(2);
+            const bool saved = replaceFile(plan, {content}, BackupOldFile::Yes, PausedRewrite(m_said[1], m_word[0])).ok();
+            ::_exit(saved ? 0 : 1);
+        }
+    }
+    ~PausedSaveByNobody() {
+        finish();
+        for (const int descriptor : {m_said[0], m_said[1], m_word[0], m_word[1]})
+            if (descriptor >= 0) ::close(descriptor);
+    }
+    bool reachedItsRewrite() {
+        char byte = 0;
+        return m_saver > 0 && ::read(m_said[0], &byte, 1) == 1;
+    }
+    // Lets the save go on and waits for its end: whether it saved.
+    bool finish() {
+        if (m_saver <= 0) return false;
+        if (::write(m_word[1], "g", 1) != 1) return false;
+        int status = 0;
+        const bool ended = ::waitpid(m_saver, &status, 0) == m_saver;
+        m_saver = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    int m_said[2] = {-1, -1};
+    int m_word[2] = {-1, -1};
+    pid_t m_saver = -1;
+};
 
 }  // namespace veredan::office_folder

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <sys/stat.h>
+
+#include "platform/files/file_replacement.h"
+#include "platform/files/found_records.h"
+#include "platform/files/unique_descriptor.h"
+
+namespace veredan {
+
+// A file that the look for rewrites cut short is about, open once in its
+// folder (relative to the folder's descriptor, never through a link): every
+// check and every write goes through these descriptors.
+struct LookedAtFile {
+    QByteArray path;  // a symbolic link's target, as a write to the path changes it
+    QByteArray name;  // in its folder
+    UniqueDescriptor folder;
+    UniqueDescriptor descriptor;
+    struct stat info {};
+    bool writable = false;  // open for writing, and its mode lets somebody write it
+
+    // None where the path leads to no regular file.
+    static std::optional<LookedAtFile> open(const QString& path, const FileCalls& calls);
+
+    // Whether a found record is this file's: by the identity its name and its
+    // head give, or by the file's name in its head (a file copied aside and
+    // moved back, or a device numbered anew, has another identity).
+    bool isRecordedIn(const FoundRecord& found) const;
+};
+
+}  // namespace veredan

@@ -1,0 +1,31 @@
+#include "platform/files/whole_read_check.h"
+
+#include <algorithm>
+
+#include "platform/files/found_records.h"
+#include "platform/files/looked_at_file.h"
+#include "platform/files/rewrite_record.h"
+
+namespace veredan {
+
+bool ReadWasWhole(const QString& path, const FileReadMark& mark, const FileCalls& calls) {
+    if (!mark.valid) return true;
+    const std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
+    if (!file) return false;
+    const struct stat& now = file->info;
+    if (!(FileIdentity::of(now) == mark.identity) || now.st_size != mark.size ||
+        now.st_ctim.tv_sec != mark.changed.tv_sec || now.st_ctim.tv_nsec != mark.changed.tv_nsec)
+        return false;
+    // A rewrite of the file holds its lock from before its record is begun until its record is gone.
+    const RewriteFileLock looking = RewriteFileLock::forLooking(file->descriptor.get());
+    if (looking.state() == RewriteFileLock::State::Busy) return false;
+    for (const FoundRecord& found : RecordsIn(file->folder.get(), calls)) {
+        if (!file->isRecordedIn(found)) continue;
+        const bool judged = std::find(mark.recordsJudged.begin(), mark.recordsJudged.end(), found.files.record) !=
+                            mark.recordsJudged.end();
+        if (!judged) return false;
+    }
+    return true;
+}
+
+}  // namespace veredan
