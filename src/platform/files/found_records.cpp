@@ -18,7 +18,8 @@ UniqueDescriptor OpenRegularIn(int folder, const QByteArray& name, const FileCal
     return opened;
 }
 
-std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls) {
+std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
+                                   const std::function<bool(const FoundRecord&)>& keepOpen) {
     std::vector<FoundRecord> records;
     const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (listed < 0) return records;
@@ -46,6 +47,7 @@ std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls) {
             text.truncate(length);
             found.record = ParseRewriteRecord(text);
         }
+        if (!keepOpen(found)) found.descriptor.reset();
         records.push_back(std::move(found));
     }
     ::closedir(listing);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -28,8 +29,11 @@ struct FoundRecord {
 
 // Every regular file in the folder under a record's name, read through its
 // descriptor (kMaxRewriteRecordBytes at most), in the folder's order. Linear
-// in the folder's names, whoever made them.
-std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls);
+// in the folder's names, whoever made them. Only the records keepOpen
+// chooses keep their descriptor open; the others' is closed once they are
+// read, so that a folder of any number of them takes no more descriptors.
+std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
+                                   const std::function<bool(const FoundRecord&)>& keepOpen);
 
 // A content file of a rewrite (its new content or its old one's copy),
 // opened as RecordsIn opens records: only a regular file of the owner given,

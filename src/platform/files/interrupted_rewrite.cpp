@@ -72,8 +72,9 @@ QString clearAway(const LookedAtFile& file, const FoundRecord& found, const File
     return UserNameOf(found.info.st_uid);
 }
 
-// Writes the file over with the content's bytes, through the file's own descriptor.
-int rewriteFrom(const LookedAtFile& file, const RewriteContentFile& content, const FileCalls& calls) {
+// Copies the content's bytes, read through its descriptor up to its stated
+// size, to the target at the same offsets.
+int copyContent(const RewriteContentFile& content, int target, const FileCalls& calls) {
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
     for (qint64 offset = 0; offset < content.stated.size;) {
         qint64 got = 0;
@@ -81,10 +82,15 @@ int rewriteFrom(const LookedAtFile& file, const RewriteContentFile& content, con
         if (const int error = calls.readAt(content.descriptor, buffer.data(), want, offset, got); error != 0)
             return error;
         if (got == 0) return EIO;
-        if (const int error = calls.writeAllAt(file.descriptor.get(), buffer.constData(), got, offset); error != 0)
-            return error;
+        if (const int error = calls.writeAllAt(target, buffer.constData(), got, offset); error != 0) return error;
         offset += got;
     }
+    return 0;
+}
+
+// Writes the file over with the content's bytes, through the file's own descriptor.
+int rewriteFrom(const LookedAtFile& file, const RewriteContentFile& content, const FileCalls& calls) {
+    if (const int error = copyContent(content, file.descriptor.get(), calls); error != 0) return error;
     if (const int error = calls.truncate(file.descriptor.get(), content.stated.size); error != 0) return error;
     return calls.sync(file.descriptor.get());
 }
@@ -96,21 +102,8 @@ QString keepOldAsBackup(const LookedAtFile& file, const RewriteContentFile& old,
     if (!nameFits(backup)) return {};
     QByteArray made;
     const int error = writeTemporary(
-        FolderOfPath(file.path), file.path,
-        [&](int target) {
-            QByteArray buffer(1024 * 1024, Qt::Uninitialized);
-            for (qint64 offset = 0; offset < old.stated.size;) {
-                qint64 got = 0;
-                const qint64 want = std::min<qint64>(buffer.size(), old.stated.size - offset);
-                if (const int failed = calls.readAt(old.descriptor, buffer.data(), want, offset, got); failed != 0)
-                    return failed;
-                if (got == 0) return EIO;
-                if (const int failed = calls.writeAll(target, buffer.constData(), got); failed != 0) return failed;
-                offset += got;
-            }
-            return 0;
-        },
-        calls, made);
+        FolderOfPath(file.path), file.path, [&](int target) { return copyContent(old, target, calls); }, calls,
+        made);
     if (error != 0) return {};
     const BackupPlacement placed = replaceBackup(made, backup, calls);
     if (!placed.kept) return {};
@@ -223,7 +216,11 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
     if (!file) return {};
     // Held while the file's records are read and acted on: a rewrite of the file under way holds it too.
     const RewriteFileLock looking = RewriteFileLock::forLooking(file->descriptor.get());
-    std::vector<FoundRecord> records = RecordsIn(file->folder.get(), calls);
+    // Only the records of the file by a user who may write it are acted on: only theirs stay open.
+    std::vector<FoundRecord> records = RecordsIn(file->folder.get(), calls, [&](const FoundRecord& found) {
+        return file->isRecordedIn(found) &&
+               UserMayWrite(found.info.st_uid, file->info, file->descriptor.get());
+    });
     std::vector<const FoundRecord*> ofFile;
     for (const FoundRecord& found : records) {
         const bool ofThisFile = file->isRecordedIn(found);
@@ -245,6 +242,9 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
     for (const FoundRecord* found : ofFile) {
         const RewriteRecord& record = *found->record;
         if (!record.ready() || record.closed != RewriteRecord::Closed::No) continue;
+        // Only a user who may write the file may have rewritten it: a record of anybody else is no rewrite, nor
+        // one under way.
+        if (!found->descriptor.valid()) continue;
         if (RewriteMayBeUnderWay(*found, looking.state())) {
             InterruptedRewrite busy = answerAbout(*found);
             busy.outcome = finishedElsewhere(*found) ? Outcome::FinishingElsewhere : Outcome::UnderWay;
@@ -252,8 +252,6 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
             if (result.outcome != Outcome::None) busy.earlier.push_back(std::move(result));
             return busy;
         }
-        // Only a user who may write the file may have rewritten it: a record of anybody else is no rewrite.
-        if (!UserMayWrite(found->info.st_uid, file->info, file->descriptor.get())) continue;
         InterruptedRewrite finished = finish(*file, *found, calls);
         if (finished.outcome == Outcome::None) continue;
         if (result.outcome != Outcome::None) {

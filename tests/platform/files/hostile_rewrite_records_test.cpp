@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -315,7 +316,8 @@ TEST(HostileRewriteRecords, ARecordForgedByAMemberWhoMayOnlyReadThePlanIsNeverAc
 }
 
 // Thousands of names of the record's form, made by another member, beside
-// one real save cut short: the look finds it and finishes it.
+// one real save cut short: the look finds it and finishes it, with no more
+// descriptors than a user's session allows by default.
 TEST(HostileRewriteRecords, ThousandsOfNamesBesideARealRecordDoNotHideIt) {
     TornOffice torn;
     if (!torn.made) GTEST_SKIP() << "no torn save here (root is needed)";
@@ -326,7 +328,11 @@ TEST(HostileRewriteRecords, ThousandsOfNamesBesideARealRecordDoNotHideIt) {
         }
         return QByteArray();
     });
-    const QByteArray answer = lookAsColleague(torn.office.plan);
+    const QByteArray answer = RunAsUser({kColleague, kOffice, {kOffice}}, [&] {
+        const struct rlimit fewDescriptors {256, 256};
+        if (::setrlimit(RLIMIT_NOFILE, &fewDescriptors) != 0) return QByteArray("no limit");
+        return QByteArray::number(int(FinishInterruptedRewrite(torn.office.plan).outcome)) + '\n';
+    });
     EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::FinishedNew) << answer.constData();
     EXPECT_EQ(readBytes(torn.office.plan), kNew);
 }
