@@ -271,6 +271,24 @@ TEST(PlanLockUsers, ASideFileTheOthersMayNotOpenIsRemovedWhereTheFolderLetsElseI
     }
 }
 
+// A side file its owner's editor left that the others may not open (0400) is
+// opened to all by the next editor of that owner, the one user that may open
+// it, as it takes it: held by it, the others wait for it rather than remove it.
+TEST(PlanLockUsers, ASideFileItsOwnerLeftClosedIsOpenedToAllByItsOwnersNextEditor) {
+    OfficeFolder office(kStickyGroupFolder, 0);
+    office.leaveSideFile(kColleagues[1], 0400);
+    const QByteArray answer = RunAsUser(Colleague(kColleagues[1]), [&] {
+        PlanLock lock;
+        QByteArray side;
+        lock.setHooks({nullptr, [&] {
+                           side = QByteArray::number(OfficeFolder::statOf(PlanLockChangePath(office.plan())).st_mode & 07777, 8);
+                       }});
+        return failureOf(lock.take(office.plan())) + " side " + side;
+    });
+    SKIP_UNLESS_ANSWERED(answer);
+    EXPECT_EQ(answer, "taken side 444");
+}
+
 // An editor ended while it makes the folder's side file - under umask 077,
 // in a sticky folder that would keep a side file it left from the others -
 // leaves none under the side file's name: the next colleague takes the plan.
