@@ -278,8 +278,8 @@ TEST(PlanLockUsers, ASideFileItsOwnerLeftClosedIsOpenedToAllByItsOwnersNextEdito
     OfficeFolder office(kStickyGroupFolder, 0);
     office.leaveSideFile(kColleagues[1], 0400);
     const QByteArray answer = RunAsUser(Colleague(kColleagues[1]), [&] {
+        QByteArray side;  // outlives the lock, whose drop takes the side file once more
         PlanLock lock;
-        QByteArray side;
         lock.setHooks({nullptr, [&] {
                            side = QByteArray::number(OfficeFolder::statOf(PlanLockChangePath(office.plan())).st_mode & 07777, 8);
                        }});
