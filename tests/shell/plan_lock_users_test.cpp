@@ -224,35 +224,69 @@ TEST(PlanLockUsers, ATakeOverInAStickyFolderRewritesTheHoldersLock) {
 
 // The folder's side file another user's editor left that the others may not
 // open (0400: made under umask 077 by an editor that ended before it gave the
-// file its mode) in a sticky folder, which keeps it from them: the user is
-// told at once, with no wait for a holder, whose file it is and who alone may
-// remove it, and the plan opens unlocked. The side file stays as it is.
-TEST(PlanLockUsers, ASideFileTheOthersMayNotOpenInAStickyFolderIsToldAtOnceWithItsOwner) {
-    for (const uid_t owner : {kFourthUser, kColleagues[1]}) {
-        OfficeFolder office(kStickyGroupFolder, 0);
-        office.leaveSideFile(owner, 0400);
-        const QString side = PlanLockChangePath(office.plan());
-        const ino_t sideFile = OfficeFolder::statOf(side).st_ino;
-        const QByteArray taking = RunAsUser(Colleague(kColleagues[0]), [&] {
-            const PlanLock::Taking taken = PlanLock().take(office.plan());
-            return failureOf(taken) + ' ' + taken.fileOwner.toUtf8() + ' ' + taken.folderOwner.toUtf8();
-        });
-        SKIP_UNLESS_ANSWERED(taking);
-        const QString ownerName = nameOf(owner);
-        EXPECT_EQ(taking, failureOf(PlanLock::Failure::SideFileKept) + ' ' + ownerName.toUtf8() + ' ' + nameOf(0).toUtf8())
-            << owner;
+// file its mode). In their group folder without the sticky bit the next open
+// removes it and locks the plan, telling nothing. In a sticky folder, which
+// keeps it from them, the user is told at once, with no wait for a holder,
+// whose file it is and who alone may remove it, and the plan opens unlocked;
+// the side file stays as it is.
+TEST(PlanLockUsers, ASideFileTheOthersMayNotOpenIsRemovedWhereTheFolderLetsElseItsOwnerIsToldAtOnce) {
+    for (const mode_t folder : {kGroupFolder, kStickyGroupFolder}) {
+        for (const uid_t owner : {kFourthUser, kColleagues[1]}) {
+            SCOPED_TRACE(QStringLiteral("folder %1, side file of %2").arg(folder, 0, 8).arg(owner).toStdString());
+            const bool kept = folder & S_ISVTX;
+            OfficeFolder office(folder, 0);
+            office.leaveSideFile(owner, 0400);
+            const QString side = PlanLockChangePath(office.plan());
+            const ino_t sideFile = OfficeFolder::statOf(side).st_ino;
+            const QByteArray taking = RunAsUser(Colleague(kColleagues[0]), [&] {
+                PlanLock lock;
+                const PlanLock::Taking taken = lock.take(office.plan());
+                const std::optional<PlanLockOwner> named = ParsePlanLockText(readBytes(office.lock()));
+                if (taken.taken) return QByteArray(named && named->pid == ::getpid() ? "taken naming me" : "taken");
+                return failureOf(taken) + ' ' + taken.fileOwner.toUtf8() + ' ' + taken.folderOwner.toUtf8();
+            });
+            SKIP_UNLESS_ANSWERED(taking);
+            const QString ownerName = nameOf(owner);
+            EXPECT_EQ(taking, kept ? failureOf(PlanLock::Failure::SideFileKept) + ' ' + ownerName.toUtf8() + ' ' +
+                                         nameOf(0).toUtf8()
+                                   : QByteArray("taken naming me"));
 
-        const QString told = QString::fromUtf8(openAs(kColleagues[0], office.plan(), {Answer::Ok}));
-        for (const QString& part : {QStringLiteral("не заблокирован: служебный файл"),
-                                    QStringLiteral("нельзя открыть: он принадлежит пользователю ") + ownerName,
-                                    QStringLiteral("Удалить служебный файл может только пользователь %1 (владелец "
-                                                   "файла) или %2 (владелец папки)")
-                                        .arg(ownerName, nameOf(0))})
-            EXPECT_TRUE(told.contains(part)) << owner << ": " << told.toStdString();
-        EXPECT_FALSE(told.contains(QString::fromUtf8(kPart))) << "told once, asked nothing";
-        EXPECT_EQ(OfficeFolder::statOf(side).st_ino, sideFile) << owner;
-        EXPECT_EQ(office.files(), QStringList({".~vrd.lock", "План 1.vrd"})) << owner;
+            if (!kept) office.leaveSideFile(owner, 0400);
+            const QString told = QString::fromUtf8(openAs(kColleagues[0], office.plan(), {Answer::Ok}));
+            if (kept) {
+                for (const QString& part : {QStringLiteral("не заблокирован: служебный файл"),
+                                            QStringLiteral("нельзя открыть: он принадлежит пользователю ") + ownerName,
+                                            QStringLiteral("Удалить служебный файл может только пользователь %1 "
+                                                           "(владелец файла) или %2 (владелец папки)")
+                                                .arg(ownerName, nameOf(0))})
+                    EXPECT_TRUE(told.contains(part)) << told.toStdString();
+                EXPECT_FALSE(told.contains(QString::fromUtf8(kPart))) << "told once, asked nothing";
+                EXPECT_EQ(OfficeFolder::statOf(side).st_ino, sideFile);
+                EXPECT_EQ(office.files(), QStringList({".~vrd.lock", "План 1.vrd"}));
+            } else {
+                EXPECT_EQ(told, QString()) << "the plan opened locked, nothing told";
+                EXPECT_EQ(office.files(), QStringList{"План 1.vrd"});
+            }
+        }
     }
+}
+
+// A side file its owner's editor left that the others may not open (0400) is
+// opened to all by the next editor of that owner, the one user that may open
+// it, as it takes it: held by it, the others wait for it rather than remove it.
+TEST(PlanLockUsers, ASideFileItsOwnerLeftClosedIsOpenedToAllByItsOwnersNextEditor) {
+    OfficeFolder office(kStickyGroupFolder, 0);
+    office.leaveSideFile(kColleagues[1], 0400);
+    const QByteArray answer = RunAsUser(Colleague(kColleagues[1]), [&] {
+        QByteArray side;  // outlives the lock, whose drop takes the side file once more
+        PlanLock lock;
+        lock.setHooks({nullptr, [&] {
+                           side = QByteArray::number(OfficeFolder::statOf(PlanLockChangePath(office.plan())).st_mode & 07777, 8);
+                       }});
+        return failureOf(lock.take(office.plan())) + " side " + side;
+    });
+    SKIP_UNLESS_ANSWERED(answer);
+    EXPECT_EQ(answer, "taken side 444");
 }
 
 // An editor ended while it makes the folder's side file - under umask 077,

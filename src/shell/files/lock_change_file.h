@@ -32,11 +32,13 @@ constexpr mode_t kMode = 0444;
 // meanwhile, or the system's error number.
 int make(int folder, const std::function<void()>& made, int& fd);
 
-// Removes the side file standing under its name while it is still the one
-// found: it is moved aside under a temporary name first, and put back where
-// it proves another. 0 once it is removed or gone; EPERM or EACCES where the
-// folder keeps it (a folder with the sticky bit keeps each user's files from
-// the others; one this user may not write keeps them all); else the system's
+// Removes the side file this user may not open standing under its name
+// while it is still the one found: it is moved aside under a temporary name
+// first, and put back where it proves another, or one this user may open by
+// now (its owner's editor, the one user that may open it, gives it its mode as
+// it opens it). 0 once it is removed or gone; EPERM or EACCES where the folder
+// keeps it (a folder with the sticky bit keeps each user's files from the
+// others; one this user may not write keeps them all); else the system's
 // error number.
 int removeIfStill(int folder, const FileIdentity& found);
 

@@ -299,7 +299,9 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     return {false, std::nullopt, Failure::CannotWrite};
 }
 
-LockChangeGuard::Settings PlanLock::guardSettings() const { return {m_changeWait, m_hooks.changeGuardLocked, m_hooks.changeGuardMade}; }
+LockChangeGuard::Settings PlanLock::guardSettings() const {
+    return {m_changeWait, m_hooks.changeGuardLocked, m_hooks.changeGuardMade};
+}
 
 PlanLock::Taking PlanLock::take(const QString& planPath) {
     if (holds(planPath)) {
