@@ -36,6 +36,10 @@ struct InterruptedRewrite {
     // remove them; emptied, they take no room ("" when none are left).
     QString filesLeftTo;
     bool leftFilesEmptied = false;
+
+    // The file may be neither read nor written: another editor rewrites it,
+    // or neither of its contents is whole.
+    bool blocksUse() const { return outcome == Outcome::UnderWay || outcome == Outcome::Damaged; }
 };
 
 // Looks beside the file for the record of a rewrite in place that was cut
