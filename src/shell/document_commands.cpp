@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "common/path_helpers.h"
+#include "platform/file_notice.h"
+#include "platform/interrupted_rewrite_look.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
@@ -57,8 +59,7 @@ bool DocumentCommands::openFile(const QString& path, bool markModified) {
     }
     // A save of the plan that was cut short is finished before it is read: a torn plan is never opened.
     const InterruptedRewrite interrupted = finishInterruptedSave(path);
-    if (interrupted.outcome == InterruptedRewrite::Outcome::UnderWay ||
-        interrupted.outcome == InterruptedRewrite::Outcome::Damaged) {
+    if (interrupted.blocksUse()) {
         m_fileGuard.openingFailed();
         m_window.status().showStatus(QStringLiteral("Файл не открыт."));
         return false;
@@ -240,11 +241,7 @@ bool DocumentCommands::confirmTarget(const QString& path) {
 
 InterruptedRewrite DocumentCommands::finishInterruptedSave(const QString& path) {
     const InterruptedRewrite found = FinishInterruptedRewrite(path, m_window.context().files());
-    if (found.outcome == InterruptedRewrite::Outcome::None) return found;
-    const bool bad = found.outcome == InterruptedRewrite::Outcome::Damaged ||
-                     found.outcome == InterruptedRewrite::Outcome::UnderWay;
-    m_window.context().prompts->message({InterruptedRewriteMessage(found, path), MessageButtons::Ok,
-                                         bad ? MessageIcon::Exclamation : MessageIcon::Information, 1});
+    showFileNotice(*m_window.context().prompts, InterruptedRewriteNotice(found, path));
     return found;
 }
 
@@ -253,8 +250,7 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     // The file's save that was cut short is finished first: it must never become the backup torn. A file torn
     // beyond repair is kept as it is for its owner to see to; this plan can be saved under another name.
     const InterruptedRewrite interrupted = finishInterruptedSave(path);
-    if (interrupted.outcome == InterruptedRewrite::Outcome::UnderWay ||
-        interrupted.outcome == InterruptedRewrite::Outcome::Damaged) {
+    if (interrupted.blocksUse()) {
         status.showStatus(kNotSaved);
         return false;
     }
@@ -285,6 +281,8 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
         written = m_document.writeDocumentFile(path, UnwritableCharacters::WriteAsQuestionMarks);
     }
     if (written.ok) {
+        // The save's rewrite cut short was finished above: only one cut short since is told here.
+        showFileNotice(*m_window.context().prompts, written.notice);
         m_fileGuard.saved(path, *m_window.context().prompts);
         m_documentFile = path;
         m_window.setModified(false);
