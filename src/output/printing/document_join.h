@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include "platform/file_notice.h"
 #include <QStringList>
 #include <QUrl>
 
@@ -40,6 +42,8 @@ struct JoinedDocument {
     QByteArray bytes;
     QString error;
     bool converterMissing = false;
+    // The readings' of the documents joined, for the caller to show (see FileNotice).
+    QList<FileNotice> notices;
 };
 
 // Joins documents of one kind (Writer or Word packages) in order, each after a

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "output/protocol/protocol_format.h"
+#include "platform/file_notice.h"
 
 namespace veredan {
 
@@ -37,6 +38,9 @@ struct ProtocolWriteResult {
     // Why nothing was written, or, with written set, what was changed on the
     // way (a character Windows-1251 cannot hold, written as "?").
     QString problem;
+    // The writing's, for the caller to show: a rewrite of the file cut short
+    // that was finished first, or that kept the file from being written.
+    FileNotice notice;
 };
 
 // A protocol: a text file under the program folder in which a long operation
@@ -99,7 +103,12 @@ private:
 
 // A protocol file's whole text as the protocol window shows it (Windows-1251,
 // as protocols are written); nothing, with the reason in error, when it
-// cannot be read.
-std::optional<QString> readProtocolFile(const QString& path, QString* error);
+// cannot be read. The notice is the reading's, for the caller to show.
+struct ProtocolFileRead {
+    std::optional<QString> text;
+    QString error;
+    FileNotice notice;
+};
+ProtocolFileRead readProtocolFile(const QString& path);
 
 }  // namespace veredan

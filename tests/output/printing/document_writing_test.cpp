@@ -496,8 +496,8 @@ TEST_F(DocumentWriting, FailedConversionsOfOnePrintAreNumberedInOneProtocol) {
     converter.answer = {std::nullopt, "LibreOffice не смог преобразовать файл", {}, false};
     EXPECT_EQ(print(PrintApplication::Writer).size(), 3);  // the documents stay
     ASSERT_EQ(shownProtocols.size(), 1);
-    QString error;
-    const QString text = readProtocolFile(shownProtocols.first(), &error).value_or(error);
+    const ProtocolFileRead read = readProtocolFile(shownProtocols.first());
+    const QString text = read.text.value_or(read.error);
     int entries = 0;
     for (const char* number : {"1.", "2.", "3."}) {
         const qsizetype at = text.indexOf(QStringLiteral("\r\n%1 ").arg(number));
