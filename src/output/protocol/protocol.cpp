@@ -129,7 +129,8 @@ ProtocolWriteResult Protocol::appendLines(qint32 mode, const QString& subject, c
     const qint64 sizeBefore = file.size();
     const FileBytesWrite written = appendFileBytes(path, added.bytes);
     if (!written.ok) return {false, path, protocolWriteProblem(path, written.error), written.notice};
-    if (readBack) readBackAfterAppend(path, sizeBefore, added.bytes);
+    // A rewrite of the file cut short that the append finished first changed what the file held before it.
+    if (readBack) readBackAfterAppend(path, written.notice.isEmpty() ? sizeBefore : -1, added.bytes);
     return {true, path, added.problem, written.notice};
 }
 

@@ -87,6 +87,7 @@ public:
 private:
     ProtocolWriteResult appendLines(qint32 mode, const QString& subject, const QStringList& lines, bool readBack);
     ProtocolWriteResult writeWhole(const QString& path, const QByteArray& bytes, bool readBack);
+    // sizeBefore: the file's size before the append, -1 when what it held then is not known.
     void readBackAfterAppend(const QString& path, qint64 sizeBefore, const QByteArray& appended);
 
     QString m_programFolder;
