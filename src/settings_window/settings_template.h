@@ -77,7 +77,7 @@ struct SettingsTemplate {
     bool bDeclarant03 = false;                 // the kind asked for was "Declarant03"
     QStringList shownToolbarButtons;           // keys of toolbar buttons the kind shows
 
-    // The reading of iniMvrd.txt's, for the user.
+    // What the reading of iniMvrd.txt found, for the user (see FileNotice).
     FileNotice tableSettingsNotice;
 
     // Column 7 of a field: read-only when it reads as the number 1.

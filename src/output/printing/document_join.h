@@ -2,8 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
-#include "platform/file_notice.h"
 #include <QStringList>
 #include <QUrl>
 
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/desktop_file_opener.h"
+#include "platform/file_notice.h"
 
 namespace veredan {
 
