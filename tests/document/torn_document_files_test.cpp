@@ -7,11 +7,10 @@
 
 #include <functional>
 
-#include "common/cyrillic_codepages.h"
 #include "document/document_definition.h"
-#include "document/file_words.h"
 #include "document/table_settings_sizes.h"
 #include "document/value_list_files.h"
+#include "support/program_file_bytes.h"
 #include "support/temp_home.h"
 #include "support/torn_rewrite.h"
 
@@ -21,17 +20,8 @@ namespace {
 using testing::readBytes;
 using testing::rewriteFilesBeside;
 
-QByteArray fileBytes(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) bytes += encodeWindows1251(line).bytes + "\r\n";
-    return bytes;
-}
-
-QStringList fieldListLines(const QStringList& items) {
-    QStringList lines = {fileHeaderLine()};
-    for (const QString& item : items) lines << listItemLine({"Титульный", "ТЛМунРн"}, item);
-    return lines;
-}
+using testing::municipalityList;
+using testing::windows1251Lines;
 
 const QStringList kItemsBefore = {"Район прежний", "Округ прежний"};
 const QStringList kItemsAfter = {"Район новый", "Округ новый", "Поселение новое", "Город новый"};
@@ -62,8 +52,8 @@ TEST(TornDocumentFiles, EachReaderTakesTheWholeNewContentAndTellsItOnce) {
         std::function<TakenFromTornFile(const QString& path)> read;
     };
     const Case cases[] = {
-        {"the field lists, read by the window's cache", "listvrd.txt", fileBytes(fieldListLines(kItemsBefore)),
-         fileBytes(fieldListLines(kItemsAfter)), kItemsAfter,
+        {"the field lists, read by the window's cache", "listvrd.txt", municipalityList(kItemsBefore),
+         municipalityList(kItemsAfter), kItemsAfter,
          [](const QString& path) {
              ListFileCache cache;
              const QStringList items = itemsOf(cache.read(path, 2));
@@ -73,14 +63,14 @@ TEST(TornDocumentFiles, EachReaderTakesTheWholeNewContentAndTellsItOnce) {
              EXPECT_TRUE(cache.takeNotices().isEmpty());
              return TakenFromTornFile{items, notices.value(0)};
          }},
-        {"the settings window's field lists", "listMvrd.txt", fileBytes(fieldListLines(kItemsBefore)),
-         fileBytes(fieldListLines(kItemsAfter)), kItemsAfter,
+        {"the settings window's field lists", "listMvrd.txt", municipalityList(kItemsBefore),
+         municipalityList(kItemsAfter), kItemsAfter,
          [](const QString& path) {
              const ListFileRead read = readListFile(path, 2);
              return TakenFromTornFile{itemsOf(read), read.notice};
          }},
-        {"the table settings' sizes", "inivrd.txt", fileBytes({R"("Размер","ЧТочки","12")"}),
-         fileBytes({R"("Размер","ЧТочки","15")", R"("Размер","ЧЛинии","7")"}), {"15", "7"},
+        {"the table settings' sizes", "inivrd.txt", windows1251Lines({R"("Размер","ЧТочки","12")"}),
+         windows1251Lines({R"("Размер","ЧТочки","15")", R"("Размер","ЧЛинии","7")"}), {"15", "7"},
          [](const QString& path) {
              FileNotice notice;
              const DocumentDefinition d = BuildDocumentDefinition(QFileInfo(path).path(), &notice);
@@ -110,8 +100,7 @@ TEST(TornDocumentFiles, EachReaderTakesTheWholeNewContentAndTellsItOnce) {
 TEST(TornDocumentFiles, AListTornBeyondRepairGivesNoItemsAndSaysWhy) {
     testing::TempHome home;
     const QString path = home.file("listvrd.txt");
-    testing::tearRewriteBeyondRepair(path, fileBytes(fieldListLines(kItemsBefore)),
-                                     fileBytes(fieldListLines(kItemsAfter)));
+    testing::tearRewriteBeyondRepair(path, municipalityList(kItemsBefore), municipalityList(kItemsAfter));
     const QByteArray torn = readBytes(path);
 
     ListFileCache cache;
@@ -129,8 +118,8 @@ TEST(TornDocumentFiles, AListTornBeyondRepairGivesNoItemsAndSaysWhy) {
 TEST(TornDocumentFiles, AddingToATornListKeepsTheWholeNewContentAndBacksItUp) {
     testing::TempHome home;
     const QString path = home.file("listMvrd.txt");
-    const QByteArray after = fileBytes(fieldListLines(kItemsAfter));
-    testing::tearRewrite(path, fileBytes(fieldListLines(kItemsBefore)), after);
+    const QByteArray after = municipalityList(kItemsAfter);
+    testing::tearRewrite(path, municipalityList(kItemsBefore), after);
     const QString added = listItemLine({"Титульный", "ТЛМунРн"}, "Добавленное");
 
     const ListFileAppend written = appendListFileLines(path, {added});
@@ -138,7 +127,7 @@ TEST(TornDocumentFiles, AddingToATornListKeepsTheWholeNewContentAndBacksItUp) {
     ASSERT_TRUE(written.ok) << written.error.toStdString();
     EXPECT_FALSE(written.restarted);
     EXPECT_FALSE(written.notice.isEmpty());
-    EXPECT_EQ(readBytes(path), after + fileBytes({added}));
+    EXPECT_EQ(readBytes(path), after + windows1251Lines({added}));
     EXPECT_EQ(readBytes(home.file("listMvrd_bak.txt")), after);
     EXPECT_EQ(rewriteFilesBeside(path), QStringList());
 }

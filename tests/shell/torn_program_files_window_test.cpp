@@ -9,30 +9,15 @@
 
 #include <functional>
 
-#include "common/cyrillic_codepages.h"
-#include "document/file_words.h"
-#include "document/table_settings_sizes.h"
-#include "document/value_list_files.h"
 #include "editor_fixture.h"
 #include "platform/settings_store.h"
+#include "support/program_file_bytes.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 #include "support/torn_rewrite.h"
 
 namespace veredan::testing {
 namespace {
-
-QByteArray windows1251Lines(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) bytes += encodeWindows1251(line).bytes + "\r\n";
-    return bytes;
-}
-
-QByteArray municipalityList(const QStringList& items) {
-    QStringList lines = {fileHeaderLine()};
-    for (const QString& item : items) lines << listItemLine({"Титульный", "ТЛМунРн"}, item);
-    return windows1251Lines(lines);
-}
 
 QStringList comboItems(const Editor& editor, const QString& key) {
     QStringList items;
