@@ -148,9 +148,12 @@ int DocumentDefinition::НомерРаздела(const QString& sectionKey) cons
     return findKey(sSectionKindKeys, sectionKey).value_or(-1);
 }
 
-DocumentDefinition BuildDocumentDefinition(const QString& programFolder) {
+DocumentDefinition BuildDocumentDefinition(const QString& programFolder, FileNotice* notice) {
     DocumentDefinition d = DocumentDefinition::buildBuiltin();
-    applySizeOverrides(d, readTableSettingsLines(tableSettingsFilePath(programFolder)));
+    const TableSettingsLines read = readTableSettingsLines(tableSettingsFilePath(programFolder));
+    applySizeOverrides(d, read.lines);
+    if (notice)
+        *notice = read.notice;
     return d;
 }
 

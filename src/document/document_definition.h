@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "platform/file_notice.h"
+
 namespace veredan {
 
 // The key of the section kind that holds the plan's settings.
@@ -117,7 +119,8 @@ void setTableFirstColumns(DocumentDefinition& definition);
 
 // The definition with the "Размер" settings of the table-settings file in
 // the program folder applied. Column widths are read by the table-settings
-// reader, which the caller runs next.
-DocumentDefinition BuildDocumentDefinition(const QString& programFolder);
+// reader, which the caller runs next. The reading's notice, for the user,
+// goes to notice where one is given.
+DocumentDefinition BuildDocumentDefinition(const QString& programFolder, FileNotice* notice = nullptr);
 
 }  // namespace veredan

@@ -112,15 +112,16 @@ bool ApplyTableColumnWidths(DocumentPages& pages, DocumentDefinition& definition
     return applyPercentages;
 }
 
-void ColumnWidthSettingChanged(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
-                               const QString& programFolder, bool ticked) {
-    if (ticked) {
-        loadColumnWidths(definition, programFolder);
-        ApplyTableColumnWidths(pages, definition, state, -1, true, true);
-    } else {
+FileNotice ColumnWidthSettingChanged(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
+                                     const QString& programFolder, bool ticked) {
+    if (!ticked) {
         definition.sColumnWidths = definition.sColumnDefaultWidths;
         ApplyTableColumnWidths(pages, definition, state, -1, true, false);
+        return {};
     }
+    const FileNotice notice = loadColumnWidths(definition, programFolder);
+    ApplyTableColumnWidths(pages, definition, state, -1, true, true);
+    return notice;
 }
 
 void ShowBuiltinColumnWidthsUnlessKept(DocumentPages& pages, DocumentDefinition& definition,

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "platform/file_notice.h"
+
 namespace veredan {
 
 class DocumentDefinition;
@@ -42,9 +44,9 @@ bool ApplyTableColumnWidths(DocumentPages& pages, DocumentDefinition& definition
 
 // The user ticked or cleared "МПШиринаГраф": ticked reads the stored widths
 // of the table-settings file in the program folder and applies them; cleared
-// shows the built-in widths.
-void ColumnWidthSettingChanged(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
-                               const QString& programFolder, bool ticked);
+// shows the built-in widths. Answers the reading's notice.
+FileNotice ColumnWidthSettingChanged(DocumentPages& pages, DocumentDefinition& definition, const DocumentState& state,
+                                     const QString& programFolder, bool ticked);
 
 // After a document was opened or created: unless "МПШиринаГраф" is ticked,
 // every grid shows the built-in widths.

@@ -83,12 +83,14 @@ TextFileWrite saveTableSettings(const QString& programFolder, const DocumentDefi
     return writeTableSettingsFile(tableSettingsFilePath(programFolder), definition, grids);
 }
 
-void loadColumnWidthsFrom(DocumentDefinition& definition, const QString& path) {
-    applyColumnWidthOverrides(definition, readTableSettingsLines(path));
+FileNotice loadColumnWidthsFrom(DocumentDefinition& definition, const QString& path) {
+    const TableSettingsLines read = readTableSettingsLines(path);
+    applyColumnWidthOverrides(definition, read.lines);
+    return read.notice;
 }
 
-void loadColumnWidths(DocumentDefinition& definition, const QString& programFolder) {
-    loadColumnWidthsFrom(definition, tableSettingsFilePath(programFolder));
+FileNotice loadColumnWidths(DocumentDefinition& definition, const QString& programFolder) {
+    return loadColumnWidthsFrom(definition, tableSettingsFilePath(programFolder));
 }
 
 }  // namespace veredan

@@ -48,8 +48,9 @@ TextFileWrite saveTableSettings(const QString& programFolder, const DocumentDefi
 
 // Reads the column widths of a table-settings file (the lines before the
 // first empty line) into sColumnWidths. A missing file changes nothing.
-void loadColumnWidthsFrom(DocumentDefinition& definition, const QString& path);
+// Answers the reading's notice.
+FileNotice loadColumnWidthsFrom(DocumentDefinition& definition, const QString& path);
 // The main window's: inivrd.txt of the program folder.
-void loadColumnWidths(DocumentDefinition& definition, const QString& programFolder);
+FileNotice loadColumnWidths(DocumentDefinition& definition, const QString& programFolder);
 
 }  // namespace veredan

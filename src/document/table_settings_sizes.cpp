@@ -24,12 +24,12 @@ QString tableSettingsFilePath(const QString& programFolder) {
     return QDir(programFolder).filePath(QString::fromLatin1(kTableSettingsFileName));
 }
 
-QStringList readTableSettingsLines(const QString& path) {
+TableSettingsLines readTableSettingsLines(const QString& path) {
     const TextFileRead read = readTextFile(path, kMaxTableSettingsBytes);
     if (!read.ok)
-        return {};
+        return {{}, read.notice};
     const qsizetype firstEmpty = read.lines.indexOf(QString());
-    return firstEmpty < 0 ? read.lines : read.lines.first(firstEmpty);
+    return {firstEmpty < 0 ? read.lines : read.lines.first(firstEmpty), read.notice};
 }
 
 std::optional<int> sizeSettingValue(const QString& valueText) {

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "platform/file_notice.h"
+
 namespace veredan {
 
 class DocumentDefinition;
@@ -16,8 +18,12 @@ QString tableSettingsFilePath(const QString& programFolder);
 
 // The lines of the table-settings file that the program reads: those before
 // the first empty line (an empty line ends the reading). A missing or
-// unreadable file gives no lines.
-QStringList readTableSettingsLines(const QString& path);
+// unreadable file gives no lines. The notice is the reading's, for the user.
+struct TableSettingsLines {
+    QStringList lines;
+    FileNotice notice;
+};
+TableSettingsLines readTableSettingsLines(const QString& path);
 
 // The size a "Размер" value text stands for: its leading number rounded to
 // the nearest whole number, halves to the even one; 0 when the text holds no

@@ -176,10 +176,13 @@ bool isListFileHeader(const QString& line) {
 ListFileAppend appendListFileLines(const QString& path, const QStringList& offeredLines) {
     ListFileAppend result;
     QStringList lines;
+    FileNotice readNotice;
     if (QFileInfo::exists(path)) {
         const TextFileRead file = readTextFile(path, kMaxListFileBytes);
+        readNotice = file.notice;
         if (!file.ok) {
             result.error = file.error;
+            result.notice = readNotice;
             return result;
         }
         lines = file.lines;
@@ -204,6 +207,7 @@ ListFileAppend appendListFileLines(const QString& path, const QStringList& offer
         ++result.linesAdded;
     }
     static_cast<TextFileWrite&>(result) = writeTextFile(path, lines, BackupOldFile::Yes);
+    if (result.notice.isEmpty()) result.notice = readNotice;
     return result;
 }
 
@@ -233,11 +237,18 @@ ListFileRead parseListLines(const QStringList& lines, int keyCount) {
     return read;
 }
 
+namespace {
+
+ListFileRead parsedListFile(const TextFileRead& file, int keyCount) {
+    ListFileRead read = file.ok ? parseListLines(file.lines, keyCount) : ListFileRead{};
+    read.notice = file.notice;
+    return read;
+}
+
+}  // namespace
+
 ListFileRead readListFile(const QString& path, int keyCount) {
-    const TextFileRead file = readTextFile(path, kMaxListFileBytes);
-    if (!file.ok)
-        return {};
-    return parseListLines(file.lines, keyCount);
+    return parsedListFile(readTextFile(path, kMaxListFileBytes), keyCount);
 }
 
 ListFileCache::ListFileCache(Reader reader) : m_reader(std::move(reader)) {
@@ -249,13 +260,16 @@ const ListFileRead& ListFileCache::read(const QString& path, int keyCount) {
     const std::pair key{path, keyCount};
     if (const auto found = m_reads.find(key); found != m_reads.end())
         return found->second;
-    const TextFileRead file = m_reader(path, kMaxListFileBytes);
-    return m_reads[key] = file.ok ? parseListLines(file.lines, keyCount) : ListFileRead{};
+    ListFileRead& read = m_reads[key] = parsedListFile(m_reader(path, kMaxListFileBytes), keyCount);
+    if (!read.notice.isEmpty()) m_notices.append(std::exchange(read.notice, {}));
+    return read;
 }
 
-void openFieldLists(const QString& path, const DocumentDefinition& definition, bool newestOnly, int kind,
-                    ComboListsTarget& combos, StatusSink& status) {
-    openFieldLists(readListFile(path, 2), definition, newestOnly, kind, combos, status);
+FileNotice openFieldLists(const QString& path, const DocumentDefinition& definition, bool newestOnly, int kind,
+                          ComboListsTarget& combos, StatusSink& status) {
+    const ListFileRead read = readListFile(path, 2);
+    openFieldLists(read, definition, newestOnly, kind, combos, status);
+    return read.notice;
 }
 
 void openFieldLists(const ListFileRead& read, const DocumentDefinition& definition, bool newestOnly, int kind,
@@ -280,9 +294,11 @@ void openFieldLists(const ListFileRead& read, const DocumentDefinition& definiti
     }
 }
 
-void openTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists,
-                    StatusSink& status) {
-    openTableLists(readListFile(path, 3), definition, lists, status);
+FileNotice openTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists,
+                          StatusSink& status) {
+    const ListFileRead read = readListFile(path, 3);
+    openTableLists(read, definition, lists, status);
+    return read.notice;
 }
 
 void openTableLists(const ListFileRead& read, const DocumentDefinition& definition, ColumnListsTarget& lists,

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "document/copy_tables_view.h"
 #include "platform/text_file.h"
@@ -82,6 +83,7 @@ QString listItemLine(const QStringList& keys, const QString& item);
 // first line is not the header is begun anew (`restarted`), its old text
 // kept in the "_bak" copy. Offered lines that Windows-1251 cannot hold are
 // left out and counted. An existing file that cannot be read is not touched.
+// The notice is the reading's, or else the writing's.
 struct ListFileAppend : ListFileWrite {
     bool restarted = false;
     int linesAdded = 0;
@@ -100,11 +102,14 @@ enum class ListFileState { Missing, BadHeader, Read };
 struct ListFileRead {
     ListFileState state = ListFileState::Missing;
     QList<ListItemLine> items;
+    FileNotice notice;  // the reading's, for the user
 };
 
 // Reads a list file: the lines before the first empty line; the first must
 // begin with the quoted header word; every later line gives its keys and its
-// item, or is skipped when it is malformed.
+// item, or is skipped when it is malformed. A file that cannot be read counts
+// as missing; the notice still tells why where the reading found a rewrite
+// of the file cut short.
 ListFileRead readListFile(const QString& path, int keyCount);
 ListFileRead parseListLines(const QStringList& lines, int keyCount);
 
@@ -120,26 +125,33 @@ public:
     // The files are read through the reader (the text-file layer's by default).
     explicit ListFileCache(Reader reader = {});
 
+    // The file as read; its notice is kept apart (see takeNotices), so that
+    // the reads that come from the cache tell nothing again.
     const ListFileRead& read(const QString& path, int keyCount);
     void forget() { m_reads.clear(); }
+    // The notices of the reads since the last call, for the command that
+    // read the lists to show once it has ended.
+    QList<FileNotice> takeNotices() { return std::exchange(m_notices, {}); }
 
 private:
     Reader m_reader;
     std::map<std::pair<QString, int>, ListFileRead> m_reads;
+    QList<FileNotice> m_notices;
 };
 
 // Adds the items of listvrd.txt to the combos: of every present copy, or
 // with newestOnly only to the newest copy of the section kind `kind`. A bad
 // header sets the status text and adds nothing; a missing file adds nothing
-// (the built-in default lists are empty).
-void openFieldLists(const QString& path, const DocumentDefinition& definition, bool newestOnly, int kind,
-                    ComboListsTarget& combos, StatusSink& status);
+// (the built-in default lists are empty). Answers the reading's notice.
+FileNotice openFieldLists(const QString& path, const DocumentDefinition& definition, bool newestOnly, int kind,
+                          ComboListsTarget& combos, StatusSink& status);
 void openFieldLists(const ListFileRead& read, const DocumentDefinition& definition, bool newestOnly, int kind,
                     ComboListsTarget& combos, StatusSink& status);
 
 // Adds the items of listtvrd.txt (trimmed) to the column lists that lack them.
-void openTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists,
-                    StatusSink& status);
+// Answers the reading's notice.
+FileNotice openTableLists(const QString& path, const DocumentDefinition& definition, ColumnListsTarget& lists,
+                          StatusSink& status);
 void openTableLists(const ListFileRead& read, const DocumentDefinition& definition, ColumnListsTarget& lists,
                     StatusSink& status);
 

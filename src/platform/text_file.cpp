@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "common/cyrillic_codepages.h"
+#include "platform/interrupted_rewrite_look.h"
 #include "platform/text_file_lines.h"
 #include "platform/files/write_failure.h"
 
@@ -26,7 +27,14 @@ QStringList splitTextLines(const QString& text) {
 
 FileBytesRead readFileBytes(const QString& path, qint64 maxBytes) {
     FileBytesRead result;
-    const QFileInfo info(path);
+    const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
+    result.notice = look.readNotice();
+    if (look.refusesRead()) {
+        result.error = look.message;
+        return result;
+    }
+    const QString readFrom = look.readFrom.isEmpty() ? path : look.readFrom;
+    const QFileInfo info(readFrom);
     if (!info.exists()) {
         result.error = QStringLiteral("Файл не найден: %1").arg(path);
         return result;
@@ -35,7 +43,7 @@ FileBytesRead readFileBytes(const QString& path, qint64 maxBytes) {
         result.error = QStringLiteral("Это не файл: %1").arg(path);
         return result;
     }
-    QFile file(path);
+    QFile file(readFrom);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();
         return result;
@@ -59,20 +67,42 @@ FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
 }
 
 FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks) {
+    FileBytesWrite result;
+    const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
+    result.notice = look.writeNotice();
+    if (look.refusesWrite()) {
+        result.error = look.message;
+        return result;
+    }
     const FileReplacement replaced = replaceFile(path, blocks, BackupOldFile::No);
-    return {replaced.ok(), replaced.error};
+    result.ok = replaced.ok();
+    result.error = replaced.error;
+    return result;
 }
 
 FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
-    if (!QFileInfo(path).isFile()) return {false, QStringLiteral("Файл не найден: %1").arg(path)};
+    FileBytesWrite result;
+    const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
+    result.notice = look.writeNotice();
+    if (look.refusesWrite()) {
+        result.error = look.message;
+        return result;
+    }
+    if (!QFileInfo(path).isFile()) {
+        result.error = QStringLiteral("Файл не найден: %1").arg(path);
+        return result;
+    }
     const int error = appendToFile(path, bytes);
-    return {error == 0, error == 0 ? QString() : writeFailureReason(error)};
+    result.ok = error == 0;
+    if (error != 0) result.error = writeFailureReason(error);
+    return result;
 }
 
 TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
     TextFileRead result;
     TextFileLines file(path, maxBytes);
     for (QString line; file.next(line);) result.lines.append(std::move(line));
+    result.notice = file.notice();
     if (!file.ok()) {
         result.lines.clear();
         result.error = file.error();
@@ -104,8 +134,16 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
 
 TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes, BackupOldFile backup,
                                    const FileCalls& calls) {
-    const FileReplacement replaced = replaceFile(path, bytes, backup, calls);
     TextFileWrite result;
+    // A torn file is finished first, so that it never becomes the backup.
+    const InterruptedRewriteLook look = LookForInterruptedRewrite(path, calls);
+    result.notice = look.writeNotice();
+    if (look.refusesWrite()) {
+        result.error = look.message;
+        result.targetReadOnly = !look.readFrom.isEmpty();
+        return result;
+    }
+    const FileReplacement replaced = replaceFile(path, bytes, backup, calls);
     result.ok = replaced.ok();
     result.oldContentKeptIn = replaced.oldContentKeptIn;
     result.error = replaced.error;

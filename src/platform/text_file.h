@@ -5,17 +5,28 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/file_notice.h"
 #include "platform/files/file_replacement.h"
 
 namespace veredan {
 
 // The program's own text files: Windows-1251, lines ended by CR LF.
 // Readers also accept LF-only lines; writers always write CR LF.
+//
+// Every reader and writer here first finishes a rewrite of the file in place
+// that was cut short (see LookForInterruptedRewrite), and its answer's notice
+// tells what it found, for the caller to show once. A file that another
+// editor rewrites this moment, or whose rewrite left neither content whole,
+// is neither read nor written: the answer fails with the notice's text as its
+// error. A file the user may not write, whose rewrite could not be finished
+// therefore, is read from the file holding its whole content, and no writer
+// writes it.
 
 struct FileBytesRead {
     bool ok = false;
     QByteArray bytes;
     QString error;  // why the file could not be read, for the user
+    FileNotice notice;
 };
 
 // Reads the whole file as bytes. A missing path, a path that is not a regular
@@ -26,6 +37,7 @@ FileBytesRead readFileBytes(const QString& path, qint64 maxBytes);
 struct FileBytesWrite {
     bool ok = false;
     QString error;  // the system's reason and what to do, as writeFailureReason() words it
+    FileNotice notice;
 };
 
 // Replaces the file's content whole and atomically: either the new bytes are
@@ -42,6 +54,7 @@ struct TextFileRead {
     bool ok = false;
     QStringList lines;  // without their line ends; no empty line is added for a final line end
     QString error;      // why the file could not be read, for the user
+    FileNotice notice;
 };
 
 // Reads the whole file. A file larger than maxBytes is refused, so a hostile
@@ -66,6 +79,7 @@ struct TextFileWrite {
     QString warning;
     // A failed rewrite in place that could not be undone: where the old content is.
     QString oldContentKeptIn;
+    FileNotice notice;
 };
 
 // Rewrites the file whole and atomically: either the new content is in place

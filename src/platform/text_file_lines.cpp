@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/cyrillic_codepages.h"
+#include "platform/interrupted_rewrite_look.h"
 
 namespace veredan {
 namespace {
@@ -14,8 +15,16 @@ constexpr qint64 kBlockBytes = 1024 * 1024;
 
 }  // namespace
 
-TextFileLines::TextFileLines(const QString& path, qint64 maxBytes) : m_file(path), m_maxBytes(maxBytes) {
-    const QFileInfo info(path);
+TextFileLines::TextFileLines(const QString& path, qint64 maxBytes) : m_path(path), m_maxBytes(maxBytes) {
+    const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
+    m_notice = look.readNotice();
+    if (look.refusesRead()) {
+        m_error = look.message;
+        return;
+    }
+    const QString readFrom = look.readFrom.isEmpty() ? path : look.readFrom;
+    m_file.setFileName(readFrom);
+    const QFileInfo info(readFrom);
     if (!info.exists()) {
         m_error = QStringLiteral("Файл не найден: %1").arg(path);
         return;
@@ -47,7 +56,7 @@ bool TextFileLines::readBlock() {
     m_bytesRead += count;
     // A file that grows while it is read is not followed past the limit.
     if (m_bytesRead > m_maxBytes) {
-        m_error = QStringLiteral("Файл слишком велик: %1").arg(m_file.fileName());
+        m_error = QStringLiteral("Файл слишком велик: %1").arg(m_path);
         return false;
     }
     if (m_start > 0) {

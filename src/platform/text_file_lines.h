@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 
+#include "platform/file_notice.h"
+
 namespace veredan {
 
 // Reads one of the program's own text files (Windows-1251, lines ended by
@@ -12,13 +14,17 @@ namespace veredan {
 // for the whole text.
 class TextFileLines {
 public:
-    // Opens the file. A missing path, a path that is not a regular file and a
-    // file larger than maxBytes are refused with a message (error()).
+    // Opens the file, once a rewrite of it cut short is finished, as the
+    // readers of text_file.h do. A missing path, a path that is not a regular
+    // file and a file larger than maxBytes are refused with a message
+    // (error()).
     TextFileLines(const QString& path, qint64 maxBytes);
 
     bool ok() const { return m_error.isEmpty(); }
     // Why the file cannot be read, for the user; "" while all is well.
     const QString& error() const { return m_error; }
+    // What the look for a rewrite of the file cut short found, for the user.
+    const FileNotice& notice() const { return m_notice; }
     // The file's size in bytes, and the bytes of the lines handed out so far
     // with their line ends (one byte a character).
     qint64 size() const { return m_size; }
@@ -31,8 +37,10 @@ public:
 private:
     bool readBlock();
 
+    QString m_path;  // as the user named it: the file read may hold its content for it
     QFile m_file;
     QString m_error;
+    FileNotice m_notice;
     qint64 m_maxBytes = 0;
     qint64 m_size = 0;
     qint64 m_bytesRead = 0;

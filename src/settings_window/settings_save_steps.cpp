@@ -2,6 +2,7 @@
 
 #include "document/document_pages.h"
 #include "document/element_numbers.h"
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "settings_window/request/request_page.h"
@@ -23,7 +24,7 @@ const QString kWarningsQuestion = QStringLiteral(
 SettingsSaveRun::SettingsSaveRun(Prompts& prompts, StatusSink& status, const QString& programFolder,
                                  ProtocolViewer showProtocol, const QString& formname)
     : m_prompts(prompts), m_status(status), m_protocol(programFolder), m_showProtocol(std::move(showProtocol)) {
-    m_protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, formname));
+    showFileNotice(m_prompts, m_protocol.WriteProtocol(ProtocolCall::start(kSavingProtocolMode, formname)).notice);
     m_status.showStatus(QStringLiteral("Сохранение..."));
 }
 
@@ -58,7 +59,8 @@ bool SettingsSaveRun::stoppedByWarnings() {
 }
 
 void SettingsSaveRun::warn(const QString& message) {
-    m_protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, message, kWarningSeverity));
+    showFileNotice(m_prompts,
+                   m_protocol.WriteProtocol(ProtocolCall::freeText(kSavingProtocolMode, message, kWarningSeverity)).notice);
 }
 
 void SettingsSaveRun::showProtocol() {
@@ -69,7 +71,7 @@ void SettingsSaveRun::showProtocol() {
 bool SettingsSaveRun::finish(const SettingsTemplate& t, const DocumentPages& pages, const QString& programFolder,
                              const QString& failure) {
     // A save that ran to its end, faulty or not, writes the window's own files.
-    if (!programFolder.isEmpty()) saveSettingsWindowFiles(t, pages, programFolder);
+    if (!programFolder.isEmpty()) showFileNotices(m_prompts, saveSettingsWindowFiles(t, pages, programFolder).notices());
     if (!failure.isEmpty()) {
         m_prompts.message({QStringLiteral("При сохранении данных произошла ошибка: %1.").arg(failure),
                            MessageButtons::Ok, MessageIcon::Exclamation, 1});

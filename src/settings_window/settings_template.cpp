@@ -156,13 +156,14 @@ SettingsTemplate BuildSettingsTemplate(const SettingsTemplateTexts& texts, const
         d.sDictionaryFlags << r[3];
     }
 
-    const QStringList lines =
+    const TableSettingsLines read =
         programFolder.isEmpty()
-            ? QStringList()
+            ? TableSettingsLines()
             : readTableSettingsLines(QDir(programFolder).filePath(QString::fromLatin1(kSettingsTableSettingsFileName)));
-    applySizeOverrides(d, lines);
+    applySizeOverrides(d, read.lines);
     setTableFirstColumns(d);
-    applyColumnWidthOverrides(d, lines);
+    applyColumnWidthOverrides(d, read.lines);
+    t.tableSettingsNotice = read.notice;
     return t;
 }
 

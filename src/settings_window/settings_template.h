@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "document/document_definition.h"
+#include "platform/file_notice.h"
 #include "settings_window/settings_window_opening.h"
 
 #include <functional>
@@ -75,6 +76,9 @@ struct SettingsTemplate {
     OwnerWindow* oParentSettingsWindow = nullptr;  // the owner when it is a settings window
     bool bDeclarant03 = false;                 // the kind asked for was "Declarant03"
     QStringList shownToolbarButtons;           // keys of toolbar buttons the kind shows
+
+    // What the reading of iniMvrd.txt found, for the user (see FileNotice).
+    FileNotice tableSettingsNotice;
 
     // Column 7 of a field: read-only when it reads as the number 1.
     bool isReadOnly(int field) const;

@@ -17,6 +17,7 @@
 #include "document/document_pages.h"
 #include "document/element_numbers.h"
 #include "document/element_registry.h"
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
@@ -121,6 +122,7 @@ void SettingsWindow::load() {
     m_state.flags.bDocumentLoading = true;
 
     m_template = BuildSettingsTemplate(m_services.texts, m_services.programFolder, m_opening, findOwnerWindow);
+    showFileNotice(prompts(), m_template.tableSettingsNotice);
     if (m_template.kindMissing || m_template.ownerMissing) {
         m_unloaded = true;
         return;

@@ -23,6 +23,7 @@
 #include "editing/symbol_insertion.h"
 #include "platform/grid_model.h"
 #include "platform/grid_update.h"
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/remembered_folders.h"
 #include "settings_window/printed_only_keys.h"
@@ -85,9 +86,12 @@ class SettingsWindowEditing::PageHooks final : public DocumentPagesHooks {
 public:
     explicit PageHooks(SettingsWindowEditing& editing) : m_editing(editing) {}
     void openLists(bool newestCopyOnly, int kind) override {
-        openSettingsFieldLists(window().pages(), window().programFolder(), newestCopyOnly, kind);
+        showFileNotice(window().prompts(),
+                       openSettingsFieldLists(window().pages(), window().programFolder(), newestCopyOnly, kind));
     }
-    void openTableLists() override { openSettingsTableLists(window().pages(), window().programFolder()); }
+    void openTableLists() override {
+        showFileNotice(window().prompts(), openSettingsTableLists(window().pages(), window().programFolder()));
+    }
     void applyTableColumnWidths(double width, bool& applyPercentages, bool& keepPercentages) override {
         DocumentPages& pages = window().pages();
         applyPercentages = ApplyTableColumnWidths(pages, pages.definition(), pages.state(), width, applyPercentages,

@@ -73,16 +73,16 @@ SettingsFilesWrite saveSettingsWindowFiles(const SettingsTemplate& t, const Docu
     return saveSettingsWindowFiles(t, lists, lists, lists, programFolder, pages.status());
 }
 
-void openSettingsFieldLists(DocumentPages& pages, const QString& programFolder, bool newestOnly, int kind) {
+FileNotice openSettingsFieldLists(DocumentPages& pages, const QString& programFolder, bool newestOnly, int kind) {
     PageLists lists(pages);
-    openFieldLists(settingsFieldListPath(programFolder), pages.definition(), newestOnly, kind, lists,
-                   pages.status());
+    return openFieldLists(settingsFieldListPath(programFolder), pages.definition(), newestOnly, kind, lists,
+                          pages.status());
 }
 
-void openSettingsTableLists(DocumentPages& pages, const QString& programFolder) {
+FileNotice openSettingsTableLists(DocumentPages& pages, const QString& programFolder) {
     FillClassifierColumnLists(pages);
     PageLists lists(pages);
-    openTableLists(settingsTableListPath(programFolder), pages.definition(), lists, pages.status());
+    return openTableLists(settingsTableListPath(programFolder), pages.definition(), lists, pages.status());
 }
 
 }  // namespace veredan

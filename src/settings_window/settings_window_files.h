@@ -32,6 +32,8 @@ struct SettingsFilesWrite {
     ListFileAppend fieldLists;
     ListFileAppend tableLists;
     TextFileWrite tableSettings;
+
+    QList<FileNotice> notices() const { return {fieldLists.notice, tableLists.notice, tableSettings.notice}; }
 };
 
 // The writers at the end of a save, in this order: the field lists and the
@@ -47,12 +49,13 @@ SettingsFilesWrite saveSettingsWindowFiles(const SettingsTemplate& t, const Docu
 
 // ОткрытьСписки: the items of listMvrd.txt go into the list fields of every
 // present copy, or with newestOnly only into the newest copy of the section
-// kind `kind`. A file without its header adds nothing and says so.
-void openSettingsFieldLists(DocumentPages& pages, const QString& programFolder, bool newestOnly, int kind);
+// kind `kind`. A file without its header adds nothing and says so. Answers
+// the reading's notice.
+FileNotice openSettingsFieldLists(DocumentPages& pages, const QString& programFolder, bool newestOnly, int kind);
 // ОткрытьСпискиТаблиц: the classifier columns' lists are filled from their
 // classifiers, then the items of listtMvrd.txt (trimmed) go into the column
 // lists that lack them; records naming a table or column the
-// template does not have are skipped.
-void openSettingsTableLists(DocumentPages& pages, const QString& programFolder);
+// template does not have are skipped. Answers the reading's notice.
+FileNotice openSettingsTableLists(DocumentPages& pages, const QString& programFolder);
 
 }  // namespace veredan

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "common/path_helpers.h"
+#include "platform/file_notice.h"
+#include "platform/interrupted_rewrite_look.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
@@ -265,10 +267,7 @@ bool DocumentCommands::confirmTarget(const QString& path) {
 
 InterruptedRewrite DocumentCommands::finishInterruptedSave(const QString& path) {
     const InterruptedRewrite found = FinishInterruptedRewrite(path, m_window.context().files());
-    if (found.outcome == InterruptedRewrite::Outcome::None) return found;
-    const bool bad = found.keepsFileFromUse();
-    m_window.context().prompts->message({InterruptedRewriteMessage(found, path), MessageButtons::Ok,
-                                         bad ? MessageIcon::Exclamation : MessageIcon::Information, 1});
+    showFileNotice(*m_window.context().prompts, InterruptedRewriteNotice(found, path));
     return found;
 }
 
@@ -308,6 +307,8 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
         written = m_document.writeDocumentFile(path, UnwritableCharacters::WriteAsQuestionMarks);
     }
     if (written.ok) {
+        // The save's rewrite cut short was finished above: only one cut short since is told here.
+        showFileNotice(*m_window.context().prompts, written.notice);
         m_fileGuard.saved(path, *m_window.context().prompts);
         m_documentFile = path;
         m_window.setModified(false);

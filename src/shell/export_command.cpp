@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
@@ -63,6 +64,7 @@ bool exportPlanPoints(MainWindow& window, DocumentOperations& document) {
         status.showStatus(kNotExported);
         return false;
     }
+    showFileNotice(prompts, written.notice);
     status.showStatus(QStringLiteral("Экспортировано точек: %1. Файл: %2").arg(points.size()).arg(path));
     return true;
 }

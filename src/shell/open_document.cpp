@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTabBar>
 
+#include <utility>
+
 #include "document/element_numbers.h"
 #include "document/every_tab_layout.h"
 #include "document/style_cell_painting.h"
@@ -24,6 +26,7 @@
 #include "drawing/drawing_command.h"
 #include "drawing/drawing_view_window_launcher.h"
 #include "drawing/wrong_coordinates.h"
+#include "platform/file_notice.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
@@ -159,7 +162,11 @@ void OpenDocument::connectToWindow() {
     m_window.hotKeyCommands().calculate = calculate;
 
     DocumentHooks hooks;
-    hooks.buildDefinition = [this] { m_definition = BuildDocumentDefinition(m_window.context().programFolder); };
+    hooks.buildDefinition = [this] {
+        FileNotice notice;
+        m_definition = BuildDocumentDefinition(m_window.context().programFolder, &notice);
+        showFileNotice(prompts(), notice);
+    };
     hooks.showSelectedTab = [this] { showSelectedTab(); };
     hooks.relayoutPage = [this] { relayoutPage(); };
     hooks.showHints = [this](int code) { m_pages->Подсказка(code); };
@@ -186,8 +193,12 @@ void OpenDocument::connectToWindow() {
     commands.connect(QStringLiteral("RAdd"), [this] {
         QString selectedSection;
         m_pages->ДобавитьРаздел(selectedSection, false);
+        showPageBuildNotices();
     });
-    commands.connect(QStringLiteral("RDel"), [this] { m_pages->DeleteSectionCopy(); });
+    commands.connect(QStringLiteral("RDel"), [this] {
+        m_pages->DeleteSectionCopy();
+        showPageBuildNotices();
+    });
     commands.connect(QStringLiteral("Undo"), [this] { m_pages->UndoActiveField(); });
     commands.connect(QStringLiteral("keySim"), [this] { m_symbols->run(activeFieldControl(QApplication::focusWidget())); });
     connect(&m_window, &MainWindow::landUseItemChosen, this,
@@ -219,6 +230,10 @@ void OpenDocument::showDrawing() {
     const DrawingViewServices services = drawingViewServices();
     DrawingViewWindowLauncher launcher(services, m_definition.bGraphicSectionKinds, &m_window);
     ShowDrawing(*m_pages, m_drawing, prompts(), launcher, services.markModified);
+}
+
+void OpenDocument::showPageBuildNotices() {
+    showFileNotices(prompts(), m_listFiles.takeNotices() + std::exchange(m_pageBuildNotices, {}));
 }
 
 Prompts& OpenDocument::prompts() {
@@ -277,6 +292,7 @@ DocumentRead OpenDocument::readDocumentFile(const QString& path, const QString& 
     longWork.watchProgress(context.openProgressWatcher);
     const DocumentOpenResult result =
         openDocumentFile(path, m_definition, settings, *this, m_window.status(), prompts, &longWork);
+    showPageBuildNotices();
     if (result.abandoned) return DocumentRead::Abandoned;
     if (!result.opened) return DocumentRead::Untouched;
     if (!result.fileFolder.isEmpty()) m_window.rememberedFolders().sOpenPath = result.fileFolder;
@@ -290,6 +306,7 @@ void OpenDocument::resetToNewDocument() {
     m_pages->BuildSectionPages(false, 0);
     layoutAllPages();
     loadRememberedSectionValues();
+    showPageBuildNotices();
 }
 
 QList<SectionTab> OpenDocument::sectionTabs() const { return sectionTabsOf(*m_pages); }
@@ -324,7 +341,10 @@ void OpenDocument::finishNewDocument() {
     ShowBuiltinColumnWidthsUnlessKept(*m_pages, m_definition, m_state);
 }
 
-void OpenDocument::loadTableSettings() { loadColumnWidths(m_definition, m_window.context().programFolder); }
+void OpenDocument::loadTableSettings() {
+    const FileNotice notice = loadColumnWidths(m_definition, m_window.context().programFolder);
+    if (!notice.isEmpty()) m_pageBuildNotices.append(notice);
+}
 
 void OpenDocument::applyTableColumnWidths(double width, bool& applyPercentages, bool& keepPercentages) {
     applyPercentages = ApplyTableColumnWidths(*m_pages, m_definition, m_state, width, applyPercentages, keepPercentages);
@@ -349,11 +369,12 @@ DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, Unwrita
 
 int OpenDocument::writeValueLists() {
     const QString& folder = m_window.context().programFolder;
-    const int fieldItems = saveFieldLists(fieldListFilePath(folder), m_definition, *m_values).itemsLeftOut;
-    const int tableItems = saveTableLists(tableListFilePath(folder), m_definition, *m_values).itemsLeftOut;
+    const ListFileWrite fields = saveFieldLists(fieldListFilePath(folder), m_definition, *m_values);
+    const ListFileWrite tables = saveTableLists(tableListFilePath(folder), m_definition, *m_values);
+    showFileNotices(prompts(), {fields.notice, tables.notice});
     // Copies added from now on take the lists as saved.
     m_listFiles.forget();
-    return fieldItems + tableItems;
+    return fields.itemsLeftOut + tables.itemsLeftOut;
 }
 
 void OpenDocument::storeRememberedSectionValues() {
@@ -367,7 +388,9 @@ void OpenDocument::storeRememberedSectionValues() {
     }
 }
 
-void OpenDocument::writeTableSettings() { saveTableSettings(m_window.context().programFolder, m_definition, *m_values); }
+void OpenDocument::writeTableSettings() {
+    showFileNotice(prompts(), saveTableSettings(m_window.context().programFolder, m_definition, *m_values).notice);
+}
 
 void OpenDocument::hideOverlayEditors() { m_pages->УбратьКомбо(); }
 
@@ -533,7 +556,8 @@ void OpenDocument::chooseClassifierDatabase(int element) { ChooseClassifierDatab
 // --- Field events ---
 
 void OpenDocument::columnWidthSettingClicked(bool ticked) {
-    ColumnWidthSettingChanged(*m_pages, m_definition, m_state, m_window.context().programFolder, ticked);
+    showFileNotice(prompts(), ColumnWidthSettingChanged(*m_pages, m_definition, m_state,
+                                                        m_window.context().programFolder, ticked));
 }
 
 void OpenDocument::showLandUseMenu(int element, const QPoint& globalPosition) {

@@ -137,6 +137,10 @@ private:
     void sortContours(GridModel& grid, const QString& tableKey);
     // The drawing command: collects the selected copy and opens the drawing window.
     void showDrawing();
+    // Shows the notices of the value lists and table settings read while the
+    // pages were built (see m_pageBuildNotices), once the command that built
+    // them has ended: no message comes up while the pages are half built.
+    void showPageBuildNotices();
 
     MainWindow& m_window;
     // Stand-ins when the window's context has no prompts or settings.
@@ -158,6 +162,9 @@ private:
     bool m_replacing = false;
     std::optional<XmlOutputParameters> m_xmlParameters;
     ListFileCache m_listFiles;
+    // The notices of the table settings read while the pages were built; the
+    // value lists' are kept by m_listFiles.
+    QList<FileNotice> m_pageBuildNotices;
     DrawingLists m_drawing;
     std::vector<PlotFigure> m_plotFigures;
 };

@@ -8,6 +8,7 @@
 #include "editing/field_browse.h"
 #include "output/printing/document_join.h"
 #include "output/templates/print_templates.h"
+#include "platform/file_notice.h"
 #include "platform/settings_store.h"
 #include "output/printing/join_selection_dialog.h"
 #include "output/printing/office_section_printer.h"
@@ -89,14 +90,14 @@ private:
         s->printer = std::make_unique<OfficeSectionPrinter>(SectionPrinterServices{
             m_document.definition(), m_document.state(), s->reader, m_window.context().programFolder, s->plan,
             QDir::tempPath(), prompts, m_window.status(), s->converter, opener(), [&prompts](const QString& path) {
-                QString error;
-                const std::optional<QString> text = readProtocolFile(path, &error);
-                if (!text) {
-                    prompts.warn(QStringLiteral("Не удается прочитать протокол %1: %2").arg(path, error));
+                const ProtocolFileRead read = readProtocolFile(path);
+                if (!read.text) {
+                    prompts.warn(QStringLiteral("Не удается прочитать протокол %1: %2").arg(path, read.error));
                     return;
                 }
+                showFileNotice(prompts, read.notice);
                 TextEditorShow show;
-                show.sText = *text;
+                show.sText = *read.text;
                 show.sFolder = QFileInfo(path).path();
                 show.sFileName = QFileInfo(path).fileName();
                 show.bIsProtocol = true;

@@ -9,6 +9,7 @@
 #include "document/document_state.h"
 #include "drawing/drawing_lists.h"
 #include "drawing/raster_insertion.h"
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/remembered_folders.h"
 #include "platform/status_sink.h"
@@ -92,6 +93,7 @@ void CopyRasterFromDocumentFile(const RasterCopyContext& c) {
         c.status.showStatus(QStringLiteral("Файл не открыт."));
         return;
     }
+    showFileNotice(c.prompts, read.notice);
     const OtherPlanRasters other =
         readOtherPlanRasters(read.lines, c.pages.definition(), c.programFolder,
                              [&c](const QString& text) { c.status.showStatus(text); });

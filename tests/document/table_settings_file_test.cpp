@@ -103,8 +103,8 @@ TEST(TableSettingsFile, SavesWithBackupAndReadsUpToTheFirstEmptyLine) {
     ASSERT_TRUE(saveTableSettings(home.path(), definition, grids).ok);
     grids.grids[kPoints] = pointsGrid(200);
     ASSERT_TRUE(saveTableSettings(home.path(), definition, grids).ok);
-    EXPECT_EQ(readTableSettingsLines(home.file("inivrd_bak.txt")), QStringList{R"("Чертеж","ЧТочки","ППX","14")"});
-    EXPECT_EQ(readTableSettingsLines(home.file("inivrd.txt")), QStringList{R"("Чертеж","ЧТочки","ППX","20")"});
+    EXPECT_EQ(readTableSettingsLines(home.file("inivrd_bak.txt")).lines, QStringList{R"("Чертеж","ЧТочки","ППX","14")"});
+    EXPECT_EQ(readTableSettingsLines(home.file("inivrd.txt")).lines, QStringList{R"("Чертеж","ЧТочки","ППX","20")"});
     EXPECT_TRUE(testing::readBytes(home.file("inivrd.txt")).endsWith("\"20\"\r\n"));
 
     testing::writeBytes(home.file("inivrd.txt"), QByteArray("\"Чертеж\",\"ЧТочки\",\"ППX\",\"20\"\n\n")

@@ -76,7 +76,7 @@ TEST(SizeSettings, StopReadingAtTheFirstEmptyLine) {
 
 TEST(SizeSettings, MissingFileLeavesTheBuiltInSizes) {
     testing::TempHome home;
-    EXPECT_TRUE(readTableSettingsLines(tableSettingsFilePath(home.path())).isEmpty());
+    EXPECT_TRUE(readTableSettingsLines(tableSettingsFilePath(home.path())).lines.isEmpty());
     const DocumentDefinition d = BuildDocumentDefinition(home.path());
     EXPECT_EQ(d.sFieldSizes, d.sFieldDefaultSizes);
     EXPECT_EQ(d.fieldCount(), 122);
@@ -89,7 +89,7 @@ TEST(SizeSettings, ReadWindows1251WithCrLfOrLfLines) {
     const QByteArray points = "\xD7\xD2\xEE\xF7\xEA\xE8";
     testing::writeBytes(tableSettingsFilePath(home.path()),
                         "\"" + razmer + "\",\"" + points + "\",\"15\"\n\"x\"\r\n");
-    EXPECT_EQ(readTableSettingsLines(tableSettingsFilePath(home.path())).size(), 2);
+    EXPECT_EQ(readTableSettingsLines(tableSettingsFilePath(home.path())).lines.size(), 2);
     EXPECT_EQ(BuildDocumentDefinition(home.path()).sFieldSizes[kPoints], "15");
 }
 

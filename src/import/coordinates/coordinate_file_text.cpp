@@ -69,6 +69,7 @@ CoordinateFileBytes ReadCoordinateFileBytes(const QString& path, qint64 maxBytes
     result.ok = read.ok;
     result.bytes = std::move(read.bytes);
     result.error = read.error;
+    result.notice = read.notice;
     return result;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/file_notice.h"
+
 namespace veredan {
 
 // Largest coordinate file the import reads: bigger files are refused before
@@ -36,6 +38,7 @@ struct CoordinateFileBytes {
     bool ok = false;
     QByteArray bytes;
     QString error;  // for the user, naming the file
+    FileNotice notice;  // the reading's, for the caller to show
 };
 
 // Reads a coordinate file whole through the program's file layer: a path that

@@ -21,6 +21,7 @@
 #include "import/coordinates/vector_file_import.h"
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
@@ -116,6 +117,7 @@ ReadOutcome readFile(CoordinateImportContext& context, const CoordinateImportTar
         outcome.ended = true;
         return outcome;
     }
+    showFileNotice(context.prompts, read.notice);
     switch (kind) {
     case CoordinateReaderKind::DelimitedText:
         outcome.content = ReadDelimitedTextFile(read.bytes, *layout, namingOf(options));

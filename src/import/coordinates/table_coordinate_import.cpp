@@ -8,6 +8,7 @@
 #include "platform/office/office_document_opening.h"
 #include "platform/office/office_sheet.h"
 #include "platform/office/office_text_table.h"
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "import/coordinates/import_status.h"
@@ -38,6 +39,7 @@ TableReadOutcome readKmb(const QString& path, TableImportEnvironment& environmen
         prompts.warn(read.error);
         return ended(status);
     }
+    showFileNotice(prompts, read.notice);
     const KmbObjectFile file(read.bytes);
     if (!file.refusal().isEmpty()) return refused(file.refusal());
     std::int32_t parcel = file.parcels().front().number;

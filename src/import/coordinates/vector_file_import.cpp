@@ -11,6 +11,7 @@
 #include "import/coordinates/coordinate_import_target.h"
 #include "import/coordinates/dxf_reader.h"
 #include "import/coordinates/mif_reader.h"
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "import/coordinates/import_status.h"
@@ -87,6 +88,7 @@ std::optional<CoordinateFileContent> ReadVectorFile(CoordinateImportContext& con
                 context.prompts.warn(data.error);
                 return std::nullopt;
             }
+            showFileNotice(context.prompts, data.notice);
             dataBytes = std::move(data.bytes);
         }
         const std::optional<MifColumnChoice> columns =

@@ -9,6 +9,7 @@
 #include "platform/office/office_failure_text.h"
 #include "platform/office/office_package.h"
 #include "platform/office/xml_namespaces.h"
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
@@ -54,6 +55,7 @@ bool endsWith(const char* text, const char* suffix) {
 bool openSource(const QString& path, bool writer, OfficeConverter& converter, OfficePackage& package,
                 JoinedDocument& out) {
     const FileBytesRead read = readFileBytes(path, kMaxDocumentBytes);
+    if (!read.notice.isEmpty()) out.notices.append(read.notice);
     if (!read.ok) {
         out.error = path + QStringLiteral(": ") + read.error;
         return false;
@@ -322,6 +324,7 @@ QString joinPrintedSections(JoinCommandContext& context, bool writer) {
     }
     context.status.showStatus(QStringLiteral("Идет соединение документов..."));
     const JoinedDocument joined = joinDocuments(paths, writer, context.converter);
+    showFileNotices(context.prompts, joined.notices);
     if (joined.bytes.isEmpty()) {
         context.prompts.warn(joined.converterMissing ? joined.error
                                                      : QStringLiteral("Документы не соединены: ") + joined.error);
@@ -337,6 +340,7 @@ QString joinPrintedSections(JoinCommandContext& context, bool writer) {
         context.status.showStatus(QStringLiteral("Документы не соединены."));
         return {};
     }
+    showFileNotice(context.prompts, written.notice);
     QStringList files{target};
     if (context.convertToPdf) files << context.convertToPdf(target);
     if (context.openUrls) context.openUrls({QUrl::fromLocalFile(target)});

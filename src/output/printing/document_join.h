@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/desktop_file_opener.h"
+#include "platform/file_notice.h"
 
 namespace veredan {
 
@@ -40,6 +41,8 @@ struct JoinedDocument {
     QByteArray bytes;
     QString error;
     bool converterMissing = false;
+    // The readings' of the documents joined, for the caller to show (see FileNotice).
+    QList<FileNotice> notices;
 };
 
 // Joins documents of one kind (Writer or Word packages) in order, each after a

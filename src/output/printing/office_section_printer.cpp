@@ -12,6 +12,7 @@
 #include "platform/office/office_converter.h"
 #include "platform/office/office_failure_text.h"
 #include "platform/office/office_package.h"
+#include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
@@ -325,6 +326,7 @@ std::optional<QString> OfficeSectionPrinter::printCopy(PrintApplication applicat
         m_services.prompts.warn(QStringLiteral("Не удается сохранить документ %1: %2").arg(target, written.error));
         return std::nullopt;
     }
+    showFileNotice(m_services.prompts, written.notice);
     m_written << target;
     return target;
 }
@@ -339,6 +341,7 @@ int OfficeSectionPrinter::convertToPdf(const QStringList& documents, OfficeSuite
         return 0;
     }
     if (pdf.cancelled) m_cancelled = true;
+    showFileNotices(m_services.prompts, pdf.notices);
     m_written << pdf.written;
     const auto failed = [&](const QString& source, const QString& message) {
         const OfficeFailureText failure = officeFailureText(source, message, program);
@@ -369,14 +372,15 @@ void OfficeSectionPrinter::printOnPrinter(const QStringList& documents, OfficeSu
 }
 
 void OfficeSectionPrinter::recordConversionFailure(const QString& text, const QString& reason) {
+    const auto write = [this](ProtocolCall call) {
+        showFileNotice(m_services.prompts, m_pdfProtocol->WriteProtocol(call).notice);
+    };
     if (!m_pdfProtocol) {
         m_pdfProtocol.emplace(m_services.programFolder);
-        m_pdfProtocol->WriteProtocol(ProtocolCall::start(kPdfProtocolMode, m_services.planName));
+        write(ProtocolCall::start(kPdfProtocolMode, m_services.planName));
     }
-    m_pdfProtocol->WriteProtocol(ProtocolCall::freeText(kPdfProtocolMode, text, kErrorSeverity));
-    if (!reason.isEmpty()) {
-        m_pdfProtocol->WriteProtocol(ProtocolCall::freeText(kPdfProtocolMode, officeReasonLine(reason), kErrorSeverity));
-    }
+    write(ProtocolCall::freeText(kPdfProtocolMode, text, kErrorSeverity));
+    if (!reason.isEmpty()) write(ProtocolCall::freeText(kPdfProtocolMode, officeReasonLine(reason), kErrorSeverity));
 }
 
 QStringList OfficeSectionPrinter::convertJoinedToPdf(const QString& document) {

@@ -108,7 +108,7 @@ ProtocolWriteResult Protocol::WriteProtocol(ProtocolCall& call) {
 
 ProtocolWriteResult Protocol::appendSavingSummary() {
     const QStringList lines = savingSummaryLines(m_errors, m_warnings);
-    if (lines.isEmpty()) return {false, filePath(kSavingProtocolMode), QString()};
+    if (lines.isEmpty()) return {false, filePath(kSavingProtocolMode), QString(), {}};
     return appendLines(kSavingProtocolMode, m_subject, lines, true);
 }
 
@@ -128,9 +128,10 @@ ProtocolWriteResult Protocol::appendLines(qint32 mode, const QString& subject, c
     }
     const qint64 sizeBefore = file.size();
     const FileBytesWrite written = appendFileBytes(path, added.bytes);
-    if (!written.ok) return {false, path, protocolWriteProblem(path, written.error)};
-    if (readBack) readBackAfterAppend(path, sizeBefore, added.bytes);
-    return {true, path, added.problem};
+    if (!written.ok) return {false, path, protocolWriteProblem(path, written.error), written.notice};
+    // A rewrite of the file cut short that the append finished first changed what the file held before it.
+    if (readBack) readBackAfterAppend(path, written.notice.isEmpty() ? sizeBefore : -1, added.bytes);
+    return {true, path, added.problem, written.notice};
 }
 
 void Protocol::readBackAfterAppend(const QString& path, qint64 sizeBefore, const QByteArray& appended) {
@@ -148,13 +149,14 @@ void Protocol::readBackAfterAppend(const QString& path, qint64 sizeBefore, const
 }
 
 ProtocolWriteResult Protocol::writeWhole(const QString& path, const QByteArray& bytes, bool readBack) {
-    ProtocolWriteResult result{false, path, QString()};
+    ProtocolWriteResult result{false, path, QString(), {}};
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         result.problem = QStringLiteral("Не удалось создать папку %1").arg(QDir::toNativeSeparators(folder));
         return result;
     }
     const FileBytesWrite written = writeFileBytes(path, bytes);
+    result.notice = written.notice;
     if (!written.ok) {
         result.problem = protocolWriteProblem(path, written.error);
         return result;
@@ -169,13 +171,10 @@ ProtocolWriteResult Protocol::writeWhole(const QString& path, const QByteArray& 
     return result;
 }
 
-std::optional<QString> readProtocolFile(const QString& path, QString* error) {
+ProtocolFileRead readProtocolFile(const QString& path) {
     const FileBytesRead read = readFileBytes(path, kMaxProtocolBytes);
-    if (!read.ok) {
-        *error = read.error;
-        return std::nullopt;
-    }
-    return decodeWindows1251(read.bytes);
+    if (!read.ok) return {std::nullopt, read.error, read.notice};
+    return {decodeWindows1251(read.bytes), QString(), read.notice};
 }
 
 }  // namespace veredan

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "output/protocol/protocol_format.h"
+#include "platform/file_notice.h"
 
 namespace veredan {
 
@@ -37,6 +38,9 @@ struct ProtocolWriteResult {
     // Why nothing was written, or, with written set, what was changed on the
     // way (a character Windows-1251 cannot hold, written as "?").
     QString problem;
+    // The writing's, for the caller to show: a rewrite of the file cut short
+    // that was finished first, or that kept the file from being written.
+    FileNotice notice;
 };
 
 // A protocol: a text file under the program folder in which a long operation
@@ -83,6 +87,7 @@ public:
 private:
     ProtocolWriteResult appendLines(qint32 mode, const QString& subject, const QStringList& lines, bool readBack);
     ProtocolWriteResult writeWhole(const QString& path, const QByteArray& bytes, bool readBack);
+    // sizeBefore: the file's size before the append, -1 when what it held then is not known.
     void readBackAfterAppend(const QString& path, qint64 sizeBefore, const QByteArray& appended);
 
     QString m_programFolder;
@@ -99,7 +104,12 @@ private:
 
 // A protocol file's whole text as the protocol window shows it (Windows-1251,
 // as protocols are written); nothing, with the reason in error, when it
-// cannot be read.
-std::optional<QString> readProtocolFile(const QString& path, QString* error);
+// cannot be read. The notice is the reading's, for the caller to show.
+struct ProtocolFileRead {
+    std::optional<QString> text;
+    QString error;
+    FileNotice notice;
+};
+ProtocolFileRead readProtocolFile(const QString& path);
 
 }  // namespace veredan

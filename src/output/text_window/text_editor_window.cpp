@@ -21,6 +21,7 @@
 #include "output/text_window/text_window_rules.h"
 #include "output/text_window/zip_archive.h"
 #include "platform/control_undo.h"
+#include "platform/file_notice.h"
 #include "platform/key_preview.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
@@ -250,6 +251,7 @@ bool TextEditorWindow::СохранитьФайл(const QString& s) {
         m_prompts.warn(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(s), written.error));
         return false;
     }
+    showFileNotice(m_prompts, written.notice);
     // The saved text is the new reference of the modified mark.
     txt = text;
     return true;
@@ -357,6 +359,7 @@ void TextEditorWindow::ОткрытьФайл(const QString& sFile) {
         m_prompts.warn(read.error);
         return;
     }
+    showFileNotice(m_prompts, read.notice);
     const DecodedWindowText decoded = decodeWindowText(read.bytes);
     txt = decoded.text;
     sEncode = decoded.utf8;
@@ -385,16 +388,16 @@ void TextEditorWindow::СоздатьАрхив() {
         return;
     }
     Protocol protocol(programFolder());
-    ProtocolCall start = ProtocolCall::start(kZipProtocolMode, sfl);
-    protocol.WriteProtocol(start);
+    showFileNotice(m_prompts, protocol.WriteProtocol(ProtocolCall::start(kZipProtocolMode, sfl)).notice);
     const ZipArchiveResult zipped = zipFileBeside(currentPath());
     if (!zipped.ok) {
-        ProtocolCall failure = ProtocolCall::freeText(kZipProtocolMode, zipped.error, kErrorSeverity);
-        protocol.WriteProtocol(failure);
+        showFileNotice(m_prompts,
+                       protocol.WriteProtocol(ProtocolCall::freeText(kZipProtocolMode, zipped.error, kErrorSeverity)).notice);
         setStatus(notCreated);
         m_prompts.warn(zipped.error);
         return;
     }
+    showFileNotice(m_prompts, zipped.notice);
     setStatus(QStringLiteral("ZIP-архив создан: ") + QDir::toNativeSeparators(zipped.archivePath));
 }
 

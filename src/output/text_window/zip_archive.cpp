@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/files/write_failure.h"
+#include "platform/interrupted_rewrite_look.h"
 #include "platform/zip_failure.h"
 
 namespace veredan {
@@ -19,6 +20,13 @@ QString zipError(zip_t* archive) { return zipFailureText(archive); }
 
 ZipArchiveResult zipFileBeside(const QString& filePath) {
     ZipArchiveResult result;
+    // A file torn by a rewrite cut short is finished before it is packed, never packed torn.
+    const InterruptedRewriteLook look = LookForInterruptedRewrite(filePath);
+    result.notice = look.readNotice();
+    if (look.refusesRead()) {
+        result.error = look.message;
+        return result;
+    }
     const QFileInfo file(filePath);
     if (!file.isFile()) {
         result.error = QStringLiteral("Файл не найден: %1").arg(QDir::toNativeSeparators(filePath));
@@ -44,7 +52,8 @@ ZipArchiveResult zipFileBeside(const QString& filePath) {
         zip_error_fini(&error);
         return result;
     }
-    zip_source_t* source = zip_source_file(archive, QFile::encodeName(file.absoluteFilePath()).constData(), 0, -1);
+    const QString readFrom = look.readFrom.isEmpty() ? file.absoluteFilePath() : look.readFrom;
+    zip_source_t* source = zip_source_file(archive, QFile::encodeName(readFrom).constData(), 0, -1);
     if (!source) {
         result.error = QStringLiteral("Не удалось прочитать файл %1: %2")
                            .arg(QDir::toNativeSeparators(filePath), zipError(archive));

@@ -298,6 +298,7 @@ OfficeFilesConversion LibreOfficeConverter::convertFiles(const std::vector<Offic
             continue;
         }
         const FileBytesWrite written = writeFileBytes(job.target, converted.bytes);
+        if (!written.notice.isEmpty()) result.notices.append(written.notice);
         if (!written.ok) {
             result.failures.push_back({job.source,
                                        QStringLiteral("Не удается сохранить файл %1: %2")

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/file_notice.h"
 #include "platform/long_work.h"
 
 namespace veredan {
@@ -44,6 +45,8 @@ struct OfficeFilesConversion {
     QString error;                  // the run as a whole failed; for the user
     bool converterMissing = false;  // no LibreOffice on this computer
     bool cancelled = false;         // Cancel was pressed; what was finished is written
+    // The writings' of the targets, for the caller to show (see FileNotice).
+    QList<FileNotice> notices;
 };
 
 struct OfficePrinting {

@@ -5,6 +5,7 @@
 
 #include "common/cyrillic_codepages.h"
 #include "document/document_definition.h"
+#include "platform/file_notice.h"
 #include "platform/long_work.h"
 #include "platform/memory_release.h"
 #include "platform/prompts.h"
@@ -188,11 +189,13 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     // Read and parsed off the window's thread, a line at a time.
     GivenOrInlineRunner runner(longWork);
     QString readError;
+    FileNotice readNotice;
     qsizetype lineBreaks = 0;
     DocumentFileContent content;
     bool cancelled = false;
     const bool finished = runner.run([&](WorkProgress& progress) {
         TextFileLines file(settings.readFrom.isEmpty() ? path : settings.readFrom, kMaxDocumentBytes);
+        readNotice = file.notice();
         if (!file.ok()) {
             readError = file.error();
             return;
@@ -229,6 +232,8 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
                      QStringLiteral(" Файл не был открыт."));
         return result;
     }
+    // The open command finished the plan's rewrite cut short before: only a rewrite cut short since is told here.
+    showFileNotice(prompts, readNotice);
     // A file with not one line of the document format (random bytes, a renamed picture) is no plan: opening it
     // would replace the open document by an empty one under a wrong name.
     QString problem;

@@ -25,6 +25,7 @@
 #include "platform/status_sink.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
+#include "support/torn_rewrite.h"
 
 namespace veredan {
 namespace {
@@ -496,8 +497,8 @@ TEST_F(DocumentWriting, FailedConversionsOfOnePrintAreNumberedInOneProtocol) {
     converter.answer = {std::nullopt, "LibreOffice не смог преобразовать файл", {}, false};
     EXPECT_EQ(print(PrintApplication::Writer).size(), 3);  // the documents stay
     ASSERT_EQ(shownProtocols.size(), 1);
-    QString error;
-    const QString text = readProtocolFile(shownProtocols.first(), &error).value_or(error);
+    const ProtocolFileRead read = readProtocolFile(shownProtocols.first());
+    const QString text = read.text.value_or(read.error);
     int entries = 0;
     for (const char* number : {"1.", "2.", "3."}) {
         const qsizetype at = text.indexOf(QStringLiteral("\r\n%1 ").arg(number));
@@ -608,6 +609,45 @@ TEST_F(DocumentWriting, TwoPrintedSectionsJoinIntoOneDocument) {
         }
     }
     EXPECT_TRUE(prompts.messages().empty());
+}
+
+// A printed document torn by a rewrite in place cut short (printed again
+// into a shared folder, and the print killed): the join finishes it first,
+// joins its whole new content and tells the user once.
+TEST_F(DocumentWriting, AJoinFinishesATornPrintedDocumentFirstAndTellsItOnce) {
+    QDir(home.path()).mkpath(kRastersFolder);
+    QImage(100, 50, QImage::Format_RGB32).save(home.file(kRastersFolder + "/p.png"));
+    setText("КРЧертежЧертеж", "p.png");
+    setCheck("МПСохранятьКопии", false);
+    state.setCopyPrinted(kind("Титульный"), 1, true);
+    state.setCopyPrinted(kind("Чертеж"), 1, true);
+    setText("ТЛНомер", "RU 1");
+    const QStringList printed = print(PrintApplication::Writer);
+    ASSERT_EQ(printed.size(), 2);
+    const QString title = printed.first();
+    const QByteArray older = testing::readBytes(title);
+    QString number = "RU 2";
+    for (int i = 0; i < 200; ++i) number += QString::number(i * 7919 % 1000);
+    setText("ТЛНомер", number);
+    ASSERT_EQ(print(PrintApplication::Writer), printed);
+    const QByteArray newer = testing::readBytes(title);
+    testing::tearRewrite(title, older, newer);
+    answerOk();
+
+    JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter,
+                               [](const QList<QUrl>&) { return true; },
+                               [](const std::vector<JoinItem>& items) {
+                                   return std::optional<std::vector<bool>>(std::vector<bool>(items.size(), true));
+                               },
+                               {},
+                               {}};
+    const QString joined = joinPrintedSections(context, true);
+
+    ASSERT_FALSE(joined.isEmpty());
+    EXPECT_TRUE(testing::partText(testing::readBytes(joined), "content.xml").contains(number));
+    EXPECT_EQ(testing::readBytes(title), newer);
+    ASSERT_EQ(prompts.messages().size(), 1u) << prompts.asked().join(" | ").toStdString();
+    EXPECT_EQ(prompts.messages().front().icon, MessageIcon::Information);
 }
 
 // The joined document becomes a PDF as the printed ones do when the

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <zip.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +18,7 @@ using testing::readBytes;
 using testing::ScriptedPrompts;
 using testing::TextWindowFixture;
 using testing::writeBytes;
+using testing::zipEntries;
 
 const QString kXmlText = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<План>Участок №1</План>\r\n");
 const QString kPlainText = QStringLiteral("Кадастровый номер 77:01:0001001:1\r\nПлощадь 1200 кв. м\r\n");
@@ -184,26 +183,6 @@ TEST(TextWindowFiles, SaveThatCannotEncodeLeavesTheFileAndTheMark) {
     f.prompts.then(Answer::Yes).then(Answer::Ok);
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
-}
-
-QStringList zipEntries(const QString& path, QByteArray* firstContent) {
-    QStringList names;
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive) return names;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
-        if (i == 0 && firstContent) {
-            zip_stat_t stat;
-            zip_stat_index(archive, 0, 0, &stat);
-            zip_file_t* file = zip_fopen_index(archive, 0, 0);
-            firstContent->resize(qsizetype(stat.size));
-            zip_fread(file, firstContent->data(), stat.size);
-            zip_fclose(file);
-        }
-    }
-    zip_close(archive);
-    return names;
 }
 
 TEST(TextWindowFiles, ZipArchiveIsMadeBesideTheFile) {
