@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "common/cyrillic_codepages.h"
-#include "platform/interrupted_rewrite_look.h"
+#include "platform/files/interrupted_rewrite_look.h"
 #include "platform/text_file_lines.h"
 #include "platform/files/write_failure.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/cyrillic_codepages.h"
-#include "platform/interrupted_rewrite_look.h"
+#include "platform/files/interrupted_rewrite_look.h"
 
 namespace veredan {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/path_helpers.h"
 #include "platform/file_notice.h"
-#include "platform/interrupted_rewrite_look.h"
+#include "platform/files/interrupted_rewrite_look.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/files/write_failure.h"
-#include "platform/interrupted_rewrite_look.h"
+#include "platform/files/interrupted_rewrite_look.h"
 #include "platform/zip_failure.h"
 
 namespace veredan {

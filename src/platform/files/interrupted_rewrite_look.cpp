@@ -1,4 +1,4 @@
-#include "platform/interrupted_rewrite_look.h"
+#include "platform/files/interrupted_rewrite_look.h"
 
 #include "platform/files/interrupted_rewrite.h"
 
