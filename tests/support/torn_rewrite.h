@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <vector>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/rewrite_record.h"
+#include "platform/files/unique_descriptor.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
@@ -76,5 +79,17 @@ inline void tearRewriteBeyondRepair(const QString& path, const QByteArray& befor
             writeBytes(folder + name, "damaged");
     }
 }
+
+// The lock a rewrite in place under way holds on the file, for as long as this lives.
+class RewriteUnderWay {
+public:
+    explicit RewriteUnderWay(const QString& path)
+        : m_file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)),
+          m_lock(RewriteFileLock::forRewriting(m_file.get())) {}
+
+private:
+    UniqueDescriptor m_file;
+    RewriteFileLock m_lock;
+};
 
 }  // namespace veredan::testing

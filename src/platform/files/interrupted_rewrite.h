@@ -68,9 +68,10 @@ struct InterruptedRewrite {
 // (through one descriptor, opened once, never through a link) against the
 // record's two contents (each through one descriptor, a regular file of the
 // record's owner of the stated size, read no further than that). The old
-// content, or the new one, is left as it is; the new content's head on the
-// old content's rest is finished from the new content, whose hash was read
-// through the very descriptor it is copied from. Anything else is another
+// content, or the new one, is left as it is; a mix of the two at their
+// places, as the rewrite or its undoing leaves the file wherever it stops,
+// is finished from the new content, whose hash was read through the very
+// descriptor it is copied from (see StateOfRewrittenFile). Anything else is another
 // version of the file: left exactly as it is, the record set aside for good.
 // A record is acted on only where its owner may write the file; one whose
 // rewrite may be under way (see RewriteMayBeUnderWay) is left to it.

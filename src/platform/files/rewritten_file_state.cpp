@@ -26,61 +26,15 @@ int readFully(int descriptor, char* data, qint64 size, qint64 offset, qint64& go
     return 0;
 }
 
-// How the file compares with one content, read chunk by chunk side by side.
-struct Comparison {
-    bool contentWhole = false;  // the content's bytes have the stated size and hash
-    qint64 commonPrefix = 0;    // how many first bytes of the file equal the content's
-    bool restMatches = true;    // the file's bytes from `from` to its end equal the content's there
-    QByteArray fileSha256;      // of the file's bytes, where asked
-    int error = 0;
-};
-
-Comparison compare(int file, qint64 size, const RewriteContentFile& content, qint64 from, bool hashFile,
-                   const FileCalls& calls) {
-    Comparison result;
-    ContentHash contentHash;
-    ContentHash fileHash;
-    QByteArray contentBuffer(kChunk, Qt::Uninitialized);
-    QByteArray fileBuffer(kChunk, Qt::Uninitialized);
-    bool prefixGoes = true;
-    qint64 contentRead = 0;
-    const qint64 stated = content.descriptor >= 0 ? content.stated.size : 0;
-    const qint64 end = std::max(stated, size);
-    for (qint64 offset = 0; offset < end; offset += kChunk) {
-        qint64 contentGot = 0;
-        if (offset < stated) {
-            result.error = readFully(content.descriptor, contentBuffer.data(), std::min(kChunk, stated - offset), offset,
-                                     contentGot, calls);
-            if (result.error != 0) return result;
-            contentHash.add(contentBuffer.constData(), contentGot);
-            contentRead += contentGot;
-        }
-        qint64 fileGot = 0;
-        if (offset < size) {
-            result.error = readFully(file, fileBuffer.data(), std::min(kChunk, size - offset), offset, fileGot, calls);
-            if (result.error != 0) return result;
-            if (hashFile) fileHash.add(fileBuffer.constData(), fileGot);
-        }
-        const qint64 both = std::min(contentGot, fileGot);
-        if (prefixGoes) {
-            qint64 same = 0;
-            if (std::memcmp(contentBuffer.constData(), fileBuffer.constData(), size_t(both)) == 0) same = both;
-            else
-                while (contentBuffer[same] == fileBuffer[same]) ++same;
-            result.commonPrefix += same;
-            prefixGoes = same == both && both == kChunk;
-        }
-        // The rest, from `from` on: each byte of the file there must be the content's.
-        const qint64 start = std::max<qint64>(0, from - offset);
-        if (result.restMatches && start < fileGot)
-            result.restMatches = fileGot <= contentGot && std::memcmp(contentBuffer.constData() + start,
-                                                                     fileBuffer.constData() + start,
-                                                                     size_t(fileGot - start)) == 0;
-    }
-    result.contentWhole = content.descriptor >= 0 && contentRead == stated &&
-                          contentHash.hex() == content.stated.sha256;
-    if (hashFile) result.fileSha256 = fileHash.hex();
-    return result;
+// Reads the next piece of a content, where it has one there.
+int readPiece(const RewriteContentFile& content, QByteArray& buffer, qint64 offset, qint64& got, ContentHash& hash,
+              const FileCalls& calls) {
+    got = 0;
+    if (content.descriptor < 0 || offset >= content.stated.size) return 0;
+    const int error =
+        readFully(content.descriptor, buffer.data(), std::min(kChunk, content.stated.size - offset), offset, got, calls);
+    if (error == 0) hash.add(buffer.constData(), got);
+    return error;
 }
 
 }  // namespace
@@ -88,29 +42,67 @@ Comparison compare(int file, qint64 size, const RewriteContentFile& content, qin
 RewrittenFileState StateOfRewrittenFile(int file, qint64 size, const RewriteContentFile& newContent,
                                         const RewriteContentFile& oldContent, const FileCalls& calls) {
     RewrittenFileState state;
-    const Comparison withNew = compare(file, size, newContent, size, false, calls);
-    state.newWhole = withNew.contentWhole;
-    // The torn file's head is the new content's, as long as it goes, and no longer than the new content.
-    const qint64 head = state.newWhole ? withNew.commonPrefix : 0;
-    const Comparison withOld = compare(file, size, oldContent, head, true, calls);
-    state.oldWhole = withOld.contentWhole;
-    state.error = withNew.error != 0 ? withNew.error : withOld.error;
-    if (state.error != 0) {
-        state.holds = RewrittenFileState::Holds::Unknown;
-        return state;
+    ContentHash newHash;
+    ContentHash oldHash;
+    ContentHash fileHash;
+    QByteArray newBuffer(kChunk, Qt::Uninitialized);
+    QByteArray oldBuffer(kChunk, Qt::Uninitialized);
+    QByteArray fileBuffer(kChunk, Qt::Uninitialized);
+    qint64 newRead = 0;
+    qint64 oldRead = 0;
+    // Every byte of the file is the new content's or the old content's at its place, as a rewrite from the
+    // start (or its undoing) leaves it wherever it stops.
+    bool mixOfBoth = true;
+    bool touched = false;  // some byte is the new content's and not the old one's
+    const qint64 end = std::max({size, newContent.stated.size, oldContent.stated.size});
+    for (qint64 offset = 0; offset < end; offset += kChunk) {
+        qint64 newGot = 0;
+        qint64 oldGot = 0;
+        qint64 fileGot = 0;
+        state.error = readPiece(newContent, newBuffer, offset, newGot, newHash, calls);
+        if (state.error == 0) state.error = readPiece(oldContent, oldBuffer, offset, oldGot, oldHash, calls);
+        if (state.error == 0 && offset < size)
+            state.error = readFully(file, fileBuffer.data(), std::min(kChunk, size - offset), offset, fileGot, calls);
+        if (state.error != 0) {
+            state.holds = RewrittenFileState::Holds::Unknown;
+            return state;
+        }
+        newRead += newGot;
+        oldRead += oldGot;
+        fileHash.add(fileBuffer.constData(), fileGot);
+        const auto same = [&](const QByteArray& content, qint64 got) {
+            return fileGot <= got && std::memcmp(fileBuffer.constData(), content.constData(), size_t(fileGot)) == 0;
+        };
+        if (same(oldBuffer, oldGot)) continue;
+        if (same(newBuffer, newGot)) {
+            touched = true;
+            continue;
+        }
+        for (qint64 i = 0; mixOfBoth && i < fileGot; ++i) {
+            const bool asNew = i < newGot && fileBuffer[i] == newBuffer[i];
+            const bool asOld = i < oldGot && fileBuffer[i] == oldBuffer[i];
+            mixOfBoth = asNew || asOld;
+            touched = touched || (asNew && !asOld);
+        }
     }
-    const RewriteRecord::Content& stateNew = newContent.stated;
-    const RewriteRecord::Content& stateOld = oldContent.stated;
-    if (size == stateOld.size && withOld.fileSha256 == stateOld.sha256) {
+    state.newWhole = newContent.descriptor >= 0 && newRead == newContent.stated.size &&
+                     newHash.hex() == newContent.stated.sha256;
+    state.oldWhole = oldContent.descriptor >= 0 && oldRead == oldContent.stated.size &&
+                     oldHash.hex() == oldContent.stated.sha256;
+    const QByteArray fileSha256 = fileHash.hex();
+    const qint64 smaller = std::min(newContent.stated.size, oldContent.stated.size);
+    const qint64 larger = std::max(newContent.stated.size, oldContent.stated.size);
+    if (size == oldContent.stated.size && fileSha256 == oldContent.stated.sha256) {
         state.holds = RewrittenFileState::Holds::Old;
-    } else if (size == stateNew.size && withOld.fileSha256 == stateNew.sha256) {
+    } else if (size == newContent.stated.size && fileSha256 == newContent.stated.sha256) {
         state.holds = RewrittenFileState::Holds::New;
     } else if (!state.newWhole || !state.oldWhole) {
+        // Either content unknown: whether the file is a mix of both cannot be told.
         state.holds = RewrittenFileState::Holds::Unknown;
+    } else if (mixOfBoth && touched && size >= smaller && size <= larger) {
+        state.holds = RewrittenFileState::Holds::Torn;
     } else {
-        // New bytes up to the head, old ones after it, as long as the old content or the new head goes.
-        const bool torn = head > 0 && withOld.restMatches && (size <= stateOld.size || head >= size);
-        state.holds = torn ? RewrittenFileState::Holds::Torn : RewrittenFileState::Holds::Other;
+        state.holds = RewrittenFileState::Holds::Other;
     }
     return state;
 }

@@ -20,7 +20,7 @@ struct RewrittenFileState {
     enum class Holds {
         Old,    // the old content: the rewrite never touched it
         New,    // the new content whole
-        Torn,   // the new content's first bytes, then the old content's rest: the rewrite was cut short
+        Torn,   // each byte the new content's or the old one's at its place: the rewrite (or its undoing) was cut short
         Other,  // anything else: another version, another file, a restore from elsewhere
         Unknown // neither the file's state can be told nor whether it is torn: a content is damaged
     };
@@ -31,8 +31,12 @@ struct RewrittenFileState {
 };
 
 // Reads the file (size bytes, through its descriptor) against the two
-// contents, each through its own descriptor, never beyond the sizes stated:
-// the contents once each (for their hashes), the file twice.
+// contents, each through its own descriptor, never beyond the sizes stated,
+// each once. The file is torn where it holds bytes of the new content and
+// every byte is one of the two contents' at its place, with a size between
+// theirs: a rewrite writes the new content from the start over the old one,
+// and its undoing writes the old one back the same way, so that wherever
+// either stops, that is what the file holds.
 RewrittenFileState StateOfRewrittenFile(int file, qint64 size, const RewriteContentFile& newContent,
                                         const RewriteContentFile& oldContent, const FileCalls& calls);
 

@@ -101,8 +101,8 @@ TEST(TornFileUse, EachReaderReadsTheWholeContentOrNothing) {
             const QString path = home.file("listvrd.txt");
             leaveFile(path, left);
             const QByteArray torn = readBytes(path);
-            std::optional<RewriteFileLock> rewriting;
-            if (left == TornState::BeingRewritten) rewriting.emplace(QFile::encodeName(path), RewriteFileLock::Kind::Rewriting);
+            std::optional<testing::RewriteUnderWay> rewriting;
+            if (left == TornState::BeingRewritten) rewriting.emplace(path);
 
             const ReadBack got = read(path);
 
@@ -178,8 +178,8 @@ TEST(TornFileUse, EachWriterFinishesTheRewriteBeforeItWritesOrLeavesTheFileAlone
             const QString backup = home.file("inivrd_bak.txt");
             leaveFile(path, left);
             const QByteArray torn = readBytes(path);
-            std::optional<RewriteFileLock> rewriting;
-            if (left == TornState::BeingRewritten) rewriting.emplace(QFile::encodeName(path), RewriteFileLock::Kind::Rewriting);
+            std::optional<testing::RewriteUnderWay> rewriting;
+            if (left == TornState::BeingRewritten) rewriting.emplace(path);
 
             const WriteBack got = writer.write(path);
 
