@@ -274,24 +274,26 @@ RewriteRecord::Content contentOf(const QByteArray& bytes) {
 }
 
 // A member whom the plan's access list lets only read it forges the record
-// of a save that would turn the plan into its own content: the copy of the
-// plan as the old content, and as the new one the plan's first page with
-// its own text after it, so that the plan looks torn. Nobody's look acts on
-// it, at any open.
+// of a save that would turn the plan into its own content: as the new
+// content the plan's first page with its own text after it, as the old one
+// its own first page with the plan's rest, so that the plan looks torn
+// between them. Nobody's look acts on it, at any open.
 TEST(HostileRewriteRecords, ARecordForgedByAMemberWhoMayOnlyReadThePlanIsNeverActedOn) {
     OfficeFolder office(kOld);
     letUserOnlyRead(office.plan, kNobody);
     const QByteArray forged = RunAsUser({kNobody, kOffice, {kOffice}}, [&] {
         if (::open(QFile::encodeName(office.plan).constData(), O_WRONLY) >= 0 || errno != EACCES)
             return QByteArray("nobody may write the plan");
+        // The plan is then the forged new content's first page on the forged old content's rest.
         const QByteArray plan = readBytes(office.plan);
-        const QByteArray evil = plan.left(4096) + QByteArray(8192, 'E');
+        const QByteArray evil = plan.left(4096) + QByteArray(plan.size() - 4096, 'E');
+        const QByteArray forgedOld = QByteArray(4096, 'G') + plan.mid(4096);
         struct stat info {};
         ::stat(QFile::encodeName(office.plan).constData(), &info);
         const RewriteFiles files =
             RewriteFiles::of(".~vrdForged0001", FileIdentity::of(info)).in(QFile::encodeName(office.folder));
         writeBytes(QFile::decodeName(files.newContent), evil);
-        writeBytes(QFile::decodeName(files.oldContent), plan);
+        writeBytes(QFile::decodeName(files.oldContent), forgedOld);
         RewriteRecord record;
         record.file = FileIdentity::of(info);
         record.fileName = "План.vrd";
@@ -301,7 +303,7 @@ TEST(HostileRewriteRecords, ARecordForgedByAMemberWhoMayOnlyReadThePlanIsNeverAc
         record.at = QDateTime::currentDateTimeUtc();
         record.user = UserNameOf(kColleague);
         writeBytes(QFile::decodeName(files.record),
-                   RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(evil), contentOf(plan)));
+                   RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(evil), contentOf(forgedOld)));
         for (const QByteArray& name : {files.newContent, files.oldContent, files.record}) ::chmod(name.constData(), 0664);
         return QByteArray();
     });
