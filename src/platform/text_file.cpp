@@ -25,6 +25,19 @@ QStringList splitTextLines(const QString& text) {
     return lines;
 }
 
+namespace {
+
+// The look before a write of the file: its notice goes to the result, and
+// where it refuses the write, its message is the result's error.
+template <typename Result>
+bool writeRefused(const InterruptedRewriteLook& look, Result& result) {
+    result.notice = look.writeNotice();
+    if (look.refusesWrite()) result.error = look.message;
+    return look.refusesWrite();
+}
+
+}  // namespace
+
 FileBytesRead readFileBytes(const QString& path, qint64 maxBytes) {
     FileBytesRead result;
     const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
@@ -68,12 +81,7 @@ FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
 
 FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks) {
     FileBytesWrite result;
-    const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
-    result.notice = look.writeNotice();
-    if (look.refusesWrite()) {
-        result.error = look.message;
-        return result;
-    }
+    if (writeRefused(LookForInterruptedRewrite(path), result)) return result;
     const FileReplacement replaced = replaceFile(path, blocks, BackupOldFile::No);
     result.ok = replaced.ok();
     result.error = replaced.error;
@@ -82,12 +90,7 @@ FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks)
 
 FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
     FileBytesWrite result;
-    const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
-    result.notice = look.writeNotice();
-    if (look.refusesWrite()) {
-        result.error = look.message;
-        return result;
-    }
+    if (writeRefused(LookForInterruptedRewrite(path), result)) return result;
     if (!QFileInfo(path).isFile()) {
         result.error = QStringLiteral("Файл не найден: %1").arg(path);
         return result;
@@ -137,9 +140,7 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
     TextFileWrite result;
     // A torn file is finished first, so that it never becomes the backup.
     const InterruptedRewriteLook look = LookForInterruptedRewrite(path, calls);
-    result.notice = look.writeNotice();
-    if (look.refusesWrite()) {
-        result.error = look.message;
+    if (writeRefused(look, result)) {
         result.targetReadOnly = !look.readFrom.isEmpty();
         return result;
     }

@@ -125,6 +125,15 @@ const struct {
 // left, started as separate processes, exactly one holds it, round after
 // round; the others are told it is held. Nothing is left beside the plan
 // once they let it go.
+// One round's answers: exactly one editor took the plan, the lock names it, and the others were told it is held.
+void expectOneHolder(const Round& r, int editors, const std::string& where) {
+    ASSERT_EQ(r.taken, 1) << where << ": " << r.told().constData();
+    EXPECT_EQ(r.held, editors - 1) << where << ": " << r.told().constData();
+    ASSERT_TRUE(r.named) << where;
+    EXPECT_EQ(r.named->pid, r.holder) << where;
+    EXPECT_FALSE(r.told().contains("not dropped")) << where;
+}
+
 TEST(PlanLockRace, OfSeveralEditorsTakingAPlanWithALeftOverLockExactlyOneHoldsIt) {
     QTemporaryDir dir;
     const QString plan = dir.filePath("План 1.vrd");
@@ -138,12 +147,8 @@ TEST(PlanLockRace, OfSeveralEditorsTakingAPlanWithALeftOverLockExactlyOneHoldsIt
         for (int round = 0; round < kRounds; ++round) {
             const std::string where = QStringLiteral("%1 editors, round %2").arg(editors).arg(round).toStdString();
             writeBytes(PlanLockPath(plan), leftOver);
-            const Round r = takers.round();
-            ASSERT_EQ(r.taken, 1) << where << ": " << r.told().constData();
-            EXPECT_EQ(r.held, editors - 1) << where << ": " << r.told().constData();
-            ASSERT_TRUE(r.named) << where;
-            EXPECT_EQ(r.named->pid, r.holder) << where;
-            EXPECT_FALSE(r.told().contains("not dropped")) << where;
+            expectOneHolder(takers.round(), editors, where);
+            if (::testing::Test::HasFatalFailure()) return;
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"План 1.vrd"})
                 << where;
         }
@@ -185,12 +190,8 @@ TEST(PlanLockRace, OfSeveralUsersEditorsTakingAPlanOfTheirGroupFolderExactlyOneH
                                                   .toStdString();
                     office.clear();
                     if (left != None) office.leaveLock(left == OneOfThem ? kColleagues[0] : kFourthUser, 0664);
-                    const Round r = takers.round();
-                    ASSERT_EQ(r.taken, 1) << where << ": " << r.told().constData();
-                    EXPECT_EQ(r.held, o.editors - 1) << where << ": " << r.told().constData();
-                    ASSERT_TRUE(r.named) << where;
-                    EXPECT_EQ(r.named->pid, r.holder) << where;
-                    EXPECT_FALSE(r.told().contains("not dropped")) << where;
+                    expectOneHolder(takers.round(), o.editors, where);
+                    if (::testing::Test::HasFatalFailure()) return;
                     QStringList remaining = office.files();
                     remaining.removeOne("План 1.vrd");
                     if (remaining.removeOne(".~lock.План 1.vrd#")) {
@@ -231,12 +232,8 @@ TEST(PlanLockRace, ASideFileTheOthersMayNotOpenIsRemovedAndExactlyOneHoldsThePla
                 office.clear();
                 office.leaveSideFile(kFourthUser, 0400);
                 if (lockLeft) office.leaveLock(kColleagues[0], 0664);
-                const Round r = takers.round();
-                ASSERT_EQ(r.taken, 1) << where << ": " << r.told().constData();
-                EXPECT_EQ(r.held, o.editors - 1) << where << ": " << r.told().constData();
-                ASSERT_TRUE(r.named) << where;
-                EXPECT_EQ(r.named->pid, r.holder) << where;
-                EXPECT_FALSE(r.told().contains("not dropped")) << where;
+                expectOneHolder(takers.round(), o.editors, where);
+                if (::testing::Test::HasFatalFailure()) return;
                 EXPECT_EQ(office.files(), QStringList{"План 1.vrd"}) << where;
             }
         }
