@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-
 #include "platform/files/file_age_rules.h"
 #include "platform/files/temporary_names.h"
 #include "platform/user_names.h"

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -318,28 +319,38 @@ struct RunningProcess {
 // whole of it.
 TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWhatIsWhole) {
     const RunningProcess running;
+    enum class Holder { Nobody, ARewrite, AnotherLook };
     struct Case {
         const char* name;
-        bool rewriteHoldsThePlan;
+        Holder holder;
         QByteArray newContent;
         QByteArray oldContent;
         InterruptedRewrite::Outcome outcome;
         QByteArray planAfter;
     };
     const Case cases[] = {
-        {"a rewrite under way", true, kNewPlan, kOldPlan, InterruptedRewrite::Outcome::UnderWay, kTornPlan},
-        {"its editor runs, its rewrite not", false, kNewPlan, kOldPlan, InterruptedRewrite::Outcome::FinishedNew,
-         kNewPlan},
-        {"the new content damaged", false, "new plaN", kOldPlan, InterruptedRewrite::Outcome::Damaged, kTornPlan},
-        {"both contents damaged", false, "", "old", InterruptedRewrite::Outcome::Damaged, kTornPlan},
+        {"a rewrite under way", Holder::ARewrite, kNewPlan, kOldPlan, InterruptedRewrite::Outcome::UnderWay, kTornPlan},
+        {"another window finishing it", Holder::AnotherLook, kNewPlan, kOldPlan,
+         InterruptedRewrite::Outcome::FinishingElsewhere, kTornPlan},
+        {"its editor runs, its rewrite not", Holder::Nobody, kNewPlan, kOldPlan,
+         InterruptedRewrite::Outcome::FinishedNew, kNewPlan},
+        {"the new content damaged", Holder::Nobody, "new plaN", kOldPlan, InterruptedRewrite::Outcome::Damaged,
+         kTornPlan},
+        {"both contents damaged", Holder::Nobody, "", "old", InterruptedRewrite::Outcome::Damaged, kTornPlan},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HandMadeRecord made;
         made.write(made.recordOf(running.pid, QSysInfo::machineHostName()), c.newContent, c.oldContent);
         const UniqueDescriptor plan(::open(QFile::encodeName(made.plan).constData(), O_RDONLY | O_CLOEXEC));
-        std::optional<RewriteFileLock> rewriting;
-        if (c.rewriteHoldsThePlan) rewriting.emplace(RewriteFileLock::forRewriting(plan.get()));
+        std::optional<RewriteFileLock> holding;
+        if (c.holder == Holder::ARewrite) holding.emplace(RewriteFileLock::forRewriting(plan.get()));
+        // Another look holds the plan's lock, and the record's while it finishes it.
+        const UniqueDescriptor record(::open(made.files.record.constData(), O_RDONLY | O_CLOEXEC));
+        if (c.holder == Holder::AnotherLook) {
+            holding.emplace(RewriteFileLock::forLooking(plan.get()));
+            ASSERT_EQ(::flock(record.get(), LOCK_EX), 0);
+        }
 
         const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
 
@@ -350,6 +361,33 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
         const bool finished = c.outcome == InterruptedRewrite::Outcome::FinishedNew;
         EXPECT_EQ(QFileInfo::exists(QFile::decodeName(made.files.record)), !finished);
     }
+}
+
+// Two records of one plan are acted on in the order their saves began, each
+// only as the plan fits it then, and each is told: the earlier one finishes
+// the torn plan, which the later one (another save's, of other contents)
+// then finds changed.
+TEST(InterruptedRewrite, TwoRecordsOfOnePlanAreActedOnInTheOrderTheyBeganAndEachIsTold) {
+    HandMadeRecord made;
+    RewriteRecord earlier = made.recordOf(999999999, QSysInfo::machineHostName());
+    earlier.at = QDateTime::currentDateTimeUtc().addSecs(-60);
+    made.write(earlier, kNewPlan, kOldPlan);
+    const RewriteFiles later = RewriteFiles::of(QFile::encodeName(made.home.file(".~vrdZzYyXxWw99")), made.identity());
+    writeBytes(QFile::decodeName(later.newContent), "another new plan");
+    writeBytes(QFile::decodeName(later.oldContent), "another old plan");
+    writeBytes(QFile::decodeName(later.record),
+               RewriteRecordHead(made.recordOf(999999999, QSysInfo::machineHostName())) +
+                   RewriteRecordReadyPart(HandMadeRecord::contentOf("another new plan"),
+                                          HandMadeRecord::contentOf("another old plan")));
+
+    const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
+
+    EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::ChangedSince);
+    ASSERT_EQ(found.earlier.size(), 1u);
+    EXPECT_EQ(found.earlier[0].outcome, InterruptedRewrite::Outcome::FinishedNew);
+    EXPECT_EQ(readBytes(made.plan), kNewPlan);
+    const QString told = InterruptedRewriteMessage(found, made.plan);
+    EXPECT_TRUE(told.contains("Запись завершена") && told.contains("изменен и оставлен как есть")) << told.toStdString();
 }
 
 // The user's own records of other files in the folder, which never touched
