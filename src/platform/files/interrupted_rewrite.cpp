@@ -226,13 +226,12 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
         const bool ofThisFile = file->isRecordedIn(found);
         if (ofThisFile && found.record) ofFile.push_back(&found);
         if (RewriteMayBeUnderWay(found, ofThisFile ? looking.state() : RewriteFileLock::State::Unavailable)) continue;
-        const bool unready = !found.record || !found.record->ready();
-        const bool closed = found.record && found.record->closed != RewriteRecord::Closed::No;
-        if (unready || closed) {
-            if (found.record || found.info.st_uid == ::geteuid()) {
-                if (found.record) clearEnded(*file, found, ofThisFile, calls);
-                else removeAll(*file, found.files, calls);
-            }
+        // A head never written: the user's own goes. A rewrite that never touched its file, or that was finished
+        // or set aside: cleared away.
+        if (!found.record) {
+            if (found.info.st_uid == ::geteuid()) removeAll(*file, found.files, calls);
+        } else if (!found.record->ready() || found.record->closed != RewriteRecord::Closed::No) {
+            clearEnded(*file, found, ofThisFile, calls);
         }
     }
     // In the order they began: each is acted on only if the file fits it then.
