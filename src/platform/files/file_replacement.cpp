@@ -3,8 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +145,31 @@ int FileCalls::syncFolder(const QByteArray& folder) const {
     ::close(descriptor);
     return error;
 }
+
+int FileCalls::lockFile(int descriptor, int operation) const {
+    const auto tryLock = [&] {
+        int locked = 0;
+        while ((locked = ::flock(descriptor, operation | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        return locked == 0 ? 0 : errno;
+    };
+    int error = tryLock();
+    if (error != EWOULDBLOCK) return error;
+    waitingForLock(descriptor, operation);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        error = tryLock();
+        if (error != EWOULDBLOCK) return error;
+        const qint64 left = lockWaitMilliseconds() - waited.elapsed();
+        if (left <= 0) return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 20)));
+    }
+}
+
+qint64 FileCalls::lockWaitMilliseconds() const { return kFileLockWaitMilliseconds; }
+
+void FileCalls::waitingForLock(int, int) const {}
 
 const FileCalls& systemFileCalls() {
     static const FileCalls calls;

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include "platform/file_notice.h"
+
 namespace veredan {
 
 enum class BackupOldFile { No, Yes };
@@ -60,7 +62,21 @@ public:
     // Makes the names created, renamed and removed in the folder durable, so
     // that a power loss after a rename does not bring the old file back.
     virtual int syncFolder(const QByteArray& folder) const;
+    // Takes the flock() of the open file (LOCK_SH or LOCK_EX), waiting while
+    // another holds it, at most lockWaitMilliseconds(): anyone who may read a
+    // file may lock it, so no wait is endless. waitingForLock is called once,
+    // before the wait begins. 0; EWOULDBLOCK when the wait ran out; or the
+    // error (EOPNOTSUPP, ENOLCK where the file's system keeps no such locks).
+    virtual int lockFile(int descriptor, int operation) const;
+    // How long lockFile waits for a lock another holds.
+    virtual qint64 lockWaitMilliseconds() const;
+    // Another holds the lock that lockFile asks for, and it begins to wait:
+    // the place where the wait is shown (and where a test places a step).
+    virtual void waitingForLock(int descriptor, int operation) const;
 };
+
+// How long a save or a read waits for another's lock of the file.
+inline constexpr qint64 kFileLockWaitMilliseconds = 15000;
 
 const FileCalls& systemFileCalls();
 
@@ -92,6 +108,12 @@ struct FileReplacement {
     // The file was written, but something the user should know went wrong
     // after it (the folder could not be synced): why, for the user.
     QString warning;
+    // Nothing was written: another window or program held the file's lock
+    // for longer than the wait allows (its save under way); error says so.
+    bool busy = false;
+    // What the look for a save cut short, made under the save's lock before
+    // it wrote, found and did: for the caller to show once.
+    FileNotice notice;
 
     bool ok() const { return outcome != Outcome::Failed; }
 };

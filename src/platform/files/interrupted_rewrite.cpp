@@ -153,6 +153,7 @@ InterruptedRewrite finish(LookedAtFile& file, const FoundRecord& found, const Fi
         if (file.writable && state.oldWhole) result.oldContentIn = keepOldAsBackup(file, oldContent, calls);
         break;
     case Holds::Torn:
+    case Holds::MaybeTorn:
         if (!file.writable) {
             result.outcome = Outcome::NotWritable;
             readFromCopy(result, std::move(newFile), true);
@@ -216,6 +217,12 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
     if (!file) return {};
     // Held while the file's records are read and acted on: a rewrite of the file under way holds it too.
     const RewriteFileLock looking = RewriteFileLock::forLooking(file->descriptor.get());
+    return FinishInterruptedRewriteOf(*file, looking.state(), calls);
+}
+
+InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& openFile, RewriteFileLock::State lock,
+                                              const FileCalls& calls) {
+    LookedAtFile* const file = &openFile;
     // Only the records of the file by a user who may write it are acted on: only theirs stay open.
     std::vector<FoundRecord> records = RecordsIn(file->folder.get(), calls, [&](const FoundRecord& found) {
         return file->isRecordedIn(found) &&
@@ -225,7 +232,7 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
     for (const FoundRecord& found : records) {
         const bool ofThisFile = file->isRecordedIn(found);
         if (ofThisFile && found.record) ofFile.push_back(&found);
-        if (RewriteMayBeUnderWay(found, ofThisFile ? looking.state() : RewriteFileLock::State::Unavailable)) continue;
+        if (RewriteMayBeUnderWay(found, ofThisFile ? lock : RewriteFileLock::State::Unavailable)) continue;
         // A head never written: the user's own goes. A rewrite that never touched its file, or that was finished
         // or set aside: cleared away.
         if (!found.record) {
@@ -244,7 +251,7 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
         // Only a user who may write the file may have rewritten it: a record of anybody else is no rewrite, nor
         // one under way.
         if (!found->descriptor.valid()) continue;
-        if (RewriteMayBeUnderWay(*found, looking.state())) {
+        if (RewriteMayBeUnderWay(*found, lock)) {
             InterruptedRewrite busy = answerAbout(*found);
             busy.outcome = finishedElsewhere(*found) ? Outcome::FinishingElsewhere : Outcome::UnderWay;
             busy.earlier.swap(result.earlier);

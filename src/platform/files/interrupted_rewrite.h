@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/looked_at_file.h"
+#include "platform/files/rewrite_record.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/whole_read_check.h"
 
@@ -84,6 +86,12 @@ struct InterruptedRewrite {
 // not write the file, nothing is changed and the answer reads its whole
 // content from the copy.
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls = systemFileCalls());
+
+// The same look for a file the caller has open (LookedAtFile::open), with
+// the state of the file's lock the caller took for it: a save holds the lock
+// from its look to the end of its write.
+InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
+                                              const FileCalls& calls = systemFileCalls());
 
 // What the user is told of it, for the file at path; "" for None.
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path);

@@ -111,9 +111,12 @@ std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text) {
             record.newContent.reset();
             record.oldContent.reset();
         }
-        if (record.ready() && lines.size() >= 9) {
-            if (lines[8] == "done") record.closed = RewriteRecord::Closed::Done;
-            else if (lines[8] == "aside") record.closed = RewriteRecord::Closed::SetAside;
+        // After the ready part: "undo" where the rewrite began its undoing, then how the record was closed.
+        for (qsizetype i = 8; record.ready() && i < lines.size() && record.closed == RewriteRecord::Closed::No; ++i) {
+            if (lines[i] == "undo" && i == 8) record.undoBegun = true;
+            else if (lines[i] == "done") record.closed = RewriteRecord::Closed::Done;
+            else if (lines[i] == "aside") record.closed = RewriteRecord::Closed::SetAside;
+            else break;
         }
     }
     return record;

@@ -27,7 +27,9 @@ namespace veredan {
 // synced. A record without its ready part belongs to a rewrite that never
 // touched the file. One who finished the rewrite of another user, whose files
 // they may not remove, appends "done"; one who found the file changed since,
-// so that the record is never to be applied, appends "aside".
+// so that the record is never to be applied, appends "aside". A rewrite that
+// failed in place appends "undo" before it writes the old content back, so
+// that the file may then also hold the old content's head over the new one's.
 //
 //   veredan rewrite 2
 //   file <device> <inode> <name in hexadecimal>
@@ -37,6 +39,7 @@ namespace veredan {
 //   new <size> <sha256>
 //   old <size> <sha256>
 //   ready
+//   undo
 //   done | aside
 struct RewriteRecord {
     struct Content {
@@ -58,6 +61,8 @@ struct RewriteRecord {
     std::optional<Content> newContent;
     std::optional<Content> oldContent;
     Closed closed = Closed::No;
+    // The rewrite failed and began writing the old content back.
+    bool undoBegun = false;
 
     bool ready() const { return newContent.has_value() && oldContent.has_value(); }
 };
@@ -69,6 +74,7 @@ QByteArray RewriteRecordHead(const RewriteRecord& record);
 QByteArray RewriteRecordReadyPart(const RewriteRecord::Content& newContent, const RewriteRecord::Content& oldContent);
 inline constexpr char kRewriteRecordDoneLine[] = "done\n";
 inline constexpr char kRewriteRecordAsideLine[] = "aside\n";
+inline constexpr char kRewriteRecordUndoLine[] = "undo\n";
 
 // The record the text holds; none when its head is incomplete or damaged.
 // A ready part that is incomplete or damaged leaves the record not ready.

@@ -21,6 +21,8 @@ struct RewrittenFileState {
         Old,    // the old content: the rewrite never touched it
         New,    // the new content whole
         Torn,   // each byte the new content's or the old one's at its place: the rewrite (or its undoing) was cut short
+        MaybeTorn, // a mix of both that no rewrite from the start leaves, but pages lost in a power loss may: to be
+                   // kept as it stands under a name the user sees before it is finished
         Other,  // anything else: another version, another file, a restore from elsewhere
         Unknown // neither the file's state can be told nor whether it is torn: a content is damaged
     };
