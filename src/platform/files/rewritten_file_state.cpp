@@ -227,10 +227,8 @@ RewrittenFileState StateOfRewrittenFile(int file, qint64 size, const RewriteCont
     }
     // Whether a content no larger than the file is whole costs no more than the file: told, so that the user
     // may learn where a whole one lies.
-    if (state.holds == Holds::Other || state.holds == Holds::Unknown) {
-        if (error == 0 && newSize <= size) error = newPieces.readRest();
-        if (error == 0 && oldSize <= size) error = oldPieces.readRest();
-    }
+    if (error == 0 && newSize <= size) error = newPieces.readRest();
+    if (error == 0 && oldSize <= size) error = oldPieces.readRest();
     state.error = error;
     state.newWhole = error == 0 && newPieces.whole();
     state.oldWhole = error == 0 && oldPieces.whole();

@@ -29,8 +29,8 @@ struct RewrittenFileState {
     Holds holds = Holds::Other;
     // The content's file holds what the record states, as far as it was read
     // whole: both where the file may be torn, the old one where it is New,
-    // and, where it is Other or Unknown, each that is no larger than the file.
-    // False wherever it is not known whole.
+    // and each that is no larger than the file. False wherever it is not
+    // known whole.
     bool newWhole = false;
     bool oldWhole = false;
     int error = 0;          // a read that failed
