@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <map>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
