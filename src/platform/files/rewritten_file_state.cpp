@@ -75,6 +75,8 @@ public:
     }
 
     bool missing() const { return m_missing; }
+    // Read whole, and not as stated.
+    bool damaged() { return !m_missing && m_read == m_content.stated.size && !whole(); }
     const char* piece() const { return m_buffer.constData(); }
     qint64 pieceSize() const { return m_pieceSize; }
 
@@ -229,6 +231,9 @@ RewrittenFileState StateOfRewrittenFile(int file, qint64 size, const RewriteCont
     // may learn where a whole one lies.
     if (error == 0 && newSize <= size) error = newPieces.readRest();
     if (error == 0 && oldSize <= size) error = oldPieces.readRest();
+    // Bytes of neither content tell nothing where what they were compared with is damaged.
+    if (state.holds == Holds::Other && sizeFits && error == 0 && (newPieces.damaged() || oldPieces.damaged()))
+        state.holds = Holds::Unknown;
     state.error = error;
     state.newWhole = error == 0 && newPieces.whole();
     state.oldWhole = error == 0 && oldPieces.whole();

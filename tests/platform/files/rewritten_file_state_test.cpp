@@ -179,6 +179,22 @@ TEST(RewrittenFileState, ContentsNotWholeLeaveOnlyATornFileUntold) {
         EXPECT_EQ(state.newWhole, c.newWhole);
         EXPECT_EQ(state.oldWhole, c.oldWhole);
     }
+
+    // The torn file's new head differs from a damaged new content: that tells nothing where the content, no
+    // larger than the file, is seen damaged; one larger is not read beyond the file to see it.
+    const QByteArray shorter = "ABCDE";
+    const UniqueDescriptor plan = memoryFile(torn);
+    const UniqueDescriptor damagedShorter = memoryFile("xBCDE");
+    const UniqueDescriptor damagedLonger = memoryFile("xBCDEFGHIJKL");
+    const UniqueDescriptor oldFile = memoryFile(old);
+    EXPECT_STREQ(nameOf(StateOfRewrittenFile(plan.get(), torn.size(), {damagedShorter.get(), contentOf(shorter)},
+                                             {oldFile.get(), contentOf(old)}, false, FileCalls())
+                            .holds),
+                 nameOf(Holds::Unknown));
+    EXPECT_STREQ(nameOf(StateOfRewrittenFile(plan.get(), torn.size(), {damagedLonger.get(), contentOf(saved)},
+                                             {oldFile.get(), contentOf(old)}, false, FileCalls())
+                            .holds),
+                 nameOf(Holds::Other));
 }
 
 // A content stated far larger than the file (a sparse file of 4 GiB) costs
