@@ -140,7 +140,7 @@ InterruptedRewrite finish(LookedAtFile& file, const FoundRecord& found, const Fi
     const RewriteContentFile newContent{newFile.get(), *record.newContent};
     const RewriteContentFile oldContent{oldFile.get(), *record.oldContent};
     const RewrittenFileState state =
-        StateOfRewrittenFile(file.descriptor.get(), file.info.st_size, newContent, oldContent, calls);
+        StateOfRewrittenFile(file.descriptor.get(), file.info.st_size, newContent, oldContent, record.undoBegun, calls);
     using Holds = RewrittenFileState::Holds;
     switch (state.holds) {
     case Holds::Old:

@@ -12,7 +12,10 @@ namespace veredan {
 // of the user's groups, limited by the mask), else by the group's bits where
 // the file's group is one of the user's, else by the other users' bits.
 // The user's groups are this process's own where the user is this process's
-// user, else those the system's user database gives.
+// user, else those the system's user database gives. It fails closed: an
+// access list that cannot be read whole (whatever its size) or is malformed
+// lets nobody but the owner and root write; a user whose groups cannot be
+// known may write only where any of them, or none, would let them.
 bool UserMayWrite(uid_t user, const struct stat& info, int descriptor);
 
 }  // namespace veredan
