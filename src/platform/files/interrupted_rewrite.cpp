@@ -1,6 +1,5 @@
 #include "platform/files/interrupted_rewrite.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -27,7 +26,7 @@ namespace veredan {
 
 namespace {
 
-using Outcome = InterruptedRewrite::Outcome;
+using LookOutcome = InterruptedRewrite::Outcome;
 using Holds = RewrittenFileState::Holds;
 
 // Another look holds the record's own lock: it acts on the record this moment.
@@ -62,7 +61,7 @@ struct Judged {
     RewriteContentFile oldContent() const { return {oldFile.get(), *found->record->oldContent}; }
 };
 
-Judged judge(const LookedAtFile& file, FoundRecord& found, const FileCalls& calls) {
+Judged judgeRecord(const LookedAtFile& file, FoundRecord& found, const FileCalls& calls) {
     const RewriteRecord& record = *found.record;
     Judged judged;
     judged.found = &found;
@@ -130,7 +129,7 @@ void readFromCopy(InterruptedRewrite& result, UniqueDescriptor content, bool isN
     result.readFromDescriptor = std::make_shared<const UniqueDescriptor>(std::move(content));
 }
 
-InterruptedRewrite answerAbout(const FoundRecord& found, Outcome outcome = Outcome::None) {
+InterruptedRewrite answerAbout(const FoundRecord& found, LookOutcome outcome = LookOutcome::None) {
     InterruptedRewrite result;
     result.outcome = outcome;
     result.user = UserNameOf(found.info.st_uid);
@@ -142,7 +141,7 @@ InterruptedRewrite answerAbout(const FoundRecord& found, Outcome outcome = Outco
 }
 
 InterruptedRewrite busyWith(const FoundRecord& found) {
-    return answerAbout(found, actedOnElsewhere(found) ? Outcome::FinishingElsewhere : Outcome::UnderWay);
+    return answerAbout(found, actedOnElsewhere(found) ? LookOutcome::FinishingElsewhere : LookOutcome::UnderWay);
 }
 
 // The rewrite's files are of no more use. Those of another user that this
@@ -186,7 +185,7 @@ void setAside(const LookedAtFile& file, const Judged& judged, InterruptedRewrite
 InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCalls& calls) {
     InterruptedRewrite result = answerAbout(*judged.found);
     if (!file.writable) {
-        result.outcome = Outcome::NotWritable;
+        result.outcome = LookOutcome::NotWritable;
         readFromCopy(result, std::move(judged.newFile), true);
         return result;
     }
@@ -199,7 +198,7 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
         if (const int error =
                 CopyToKeptVersion(file.folder.get(), file.descriptor.get(), file.info, file.name, label, calls, kept);
             error != 0) {
-            result.outcome = Outcome::WriteFailed;
+            result.outcome = LookOutcome::WriteFailed;
             result.error = error;
             readFromCopy(result, std::move(judged.newFile), true);
             return result;
@@ -207,13 +206,13 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
         result.keptAsFoundIn = QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
     }
     if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0) {
-        result.outcome = Outcome::WriteFailed;
+        result.outcome = LookOutcome::WriteFailed;
         result.error = error;
         readFromCopy(result, std::move(judged.newFile), true);
         return result;
     }
     ::fstat(file.descriptor.get(), &file.info);
-    result.outcome = Outcome::FinishedNew;
+    result.outcome = LookOutcome::FinishedNew;
     if (judged.state.oldWhole) result.oldContentIn = keepOldAsBackup(file, judged.oldContent(), calls);
     result.filesLeftTo = clearAway(file, *judged.found, calls, result.leftFilesEmptied);
     return result;
@@ -221,7 +220,7 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
 
 // Neither content of the record can be told whole enough to tell whether the file is torn: nothing is changed.
 InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
-    InterruptedRewrite result = answerAbout(*judged.found, Outcome::Damaged);
+    InterruptedRewrite result = answerAbout(*judged.found, LookOutcome::Damaged);
     const QString backup = backupPathFor(QFile::decodeName(file.path));
     if (QFile::exists(backup)) result.backup = backup;
     result.recordIn = hiddenPath(file, judged.found->files.record);
@@ -275,7 +274,7 @@ InterruptedRewrite whileLocked(std::vector<FoundRecord>& records, const LookedAt
         if (FateOfRecord(found, true, RewriteFileLock::State::Busy) == RecordFate::UnderWay) return busyWith(found);
     }
     InterruptedRewrite locked;
-    locked.outcome = Outcome::Locked;
+    locked.outcome = LookOutcome::Locked;
     return locked;
 }
 
@@ -295,9 +294,9 @@ void markForReading(const LookedAtFile& file, const std::vector<FoundRecord>& re
 InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<FoundRecord*>& untrusted,
                                    const FileCalls& calls) {
     for (FoundRecord* found : untrusted) {
-        const Judged judged = judge(file, *found, calls);
+        const Judged judged = judgeRecord(file, *found, calls);
         if (judged.state.holds != Holds::Torn && judged.state.holds != Holds::MaybeTorn) continue;
-        InterruptedRewrite told = answerAbout(*found, Outcome::LeftTorn);
+        InterruptedRewrite told = answerAbout(*found, LookOutcome::LeftTorn);
         if (judged.state.newWhole) told.newContentIn = hiddenPath(file, found->files.newContent);
         return told;
     }
@@ -316,7 +315,7 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
                                                                 : RewriteFileLock::State::Unavailable;
     InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
     if (locked == 0) ::flock(file->descriptor.get(), LOCK_UN);
-    if (result.outcome == Outcome::Locked) result.waitedMilliseconds = calls.lockWaitMilliseconds();
+    if (result.outcome == LookOutcome::Locked) result.waitedMilliseconds = calls.lockWaitMilliseconds();
     return result;
 }
 
@@ -363,8 +362,8 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
     std::stable_sort(toActOn.begin(), toActOn.end(), beganEarlier);
     std::vector<Judged> judged;
     for (FoundRecord* found : toActOn) {
-        if (!lockRecord(*found)) return withKeptSaves(answerAbout(*found, Outcome::FinishingElsewhere));
-        judged.push_back(judge(file, *found, calls));
+        if (!lockRecord(*found)) return withKeptSaves(answerAbout(*found, LookOutcome::FinishingElsewhere));
+        judged.push_back(judgeRecord(file, *found, calls));
     }
     // The file is written only where it fits exactly one record as a tear, and no record's contents are unknown.
     const auto holds = [&](Holds state) {
@@ -388,7 +387,7 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
             break;
         case Holds::Other:
             // Another version: kept as it is, the record never to be applied to any file.
-            answer.outcome = Outcome::ChangedSince;
+            answer.outcome = LookOutcome::ChangedSince;
             setAside(file, j, answer, calls);
             break;
         case Holds::Unknown: answer = damaged(file, j); break;
@@ -405,18 +404,18 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
             conflicting.at = answer.at;
             setAside(file, j, answer, calls);
             if (!answer.newContentIn.isEmpty()) conflicting.versionsIn.push_back(answer.newContentIn);
-            answer.outcome = Outcome::None;
+            answer.outcome = LookOutcome::None;
             break;
         }
-        if (answer.outcome != Outcome::None) told.push_back(std::move(answer));
+        if (answer.outcome != LookOutcome::None) told.push_back(std::move(answer));
     }
     if (tearsFitted > 1 && !anyUnknown) {
-        conflicting.outcome = Outcome::Conflicting;
+        conflicting.outcome = LookOutcome::Conflicting;
         told.push_back(std::move(conflicting));
     }
     if (told.empty() && !untrusted.empty()) {
         std::stable_sort(untrusted.begin(), untrusted.end(), beganEarlier);
-        if (InterruptedRewrite left = tornByUntrusted(file, untrusted, calls); left.outcome != Outcome::None)
+        if (InterruptedRewrite left = tornByUntrusted(file, untrusted, calls); left.outcome != LookOutcome::None)
             told.push_back(std::move(left));
     }
     InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));

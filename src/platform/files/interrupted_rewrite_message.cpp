@@ -7,7 +7,7 @@ namespace veredan {
 
 namespace {
 
-using Outcome = InterruptedRewrite::Outcome;
+using ToldOutcome = InterruptedRewrite::Outcome;
 
 QString quotedPath(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
 
@@ -29,7 +29,7 @@ QString keptSavesText(const std::vector<InterruptedRewrite::KeptSave>& kept) {
 
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path) {
     const QString kept = keptSavesText(found.keptSaves);
-    if (found.outcome == Outcome::None) return kept;
+    if (found.outcome == ToldOutcome::None) return kept;
     QString text;
     for (const InterruptedRewrite& earlier : found.earlier)
         text += InterruptedRewriteMessage(earlier, path) + QLatin1Char(' ');
@@ -41,21 +41,21 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     if (!found.host.isEmpty()) who += QStringLiteral(" на компьютере ") + found.host;
     if (found.at.isValid()) who += QStringLiteral(", ") + whenText(found.at);
     const auto withKept = [&](const QString& told) { return kept.isEmpty() ? told : told + QLatin1Char(' ') + kept; };
-    if (found.outcome == Outcome::UnderWay)
+    if (found.outcome == ToldOutcome::UnderWay)
         return withKept(text + QStringLiteral("Запись %1 еще идет (%2). Откройте его, когда запись закончится.")
                                    .arg(ofFile, who));
-    if (found.outcome == Outcome::FinishingElsewhere)
+    if (found.outcome == ToldOutcome::FinishingElsewhere)
         return withKept(text + QStringLiteral("Прерванную запись %1 (%2) сейчас завершает другое окно программы. "
                                               "Откройте его, когда оно закончит.")
                                    .arg(ofFile, who));
-    if (found.outcome == Outcome::Locked)
+    if (found.outcome == ToldOutcome::Locked)
         return withKept(text + QStringLiteral("%1 %2 занят другим окном программы или другой программой: за %3 с он "
                                               "не освободился. Попробуйте еще раз немного позже.")
                                    .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quoted)
                                    .arg((found.waitedMilliseconds + 999) / 1000));
     const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
     const QString earlierVersion = QStringLiteral("прежний вариант");
-    if (found.outcome == Outcome::LeftTorn) {
+    if (found.outcome == ToldOutcome::LeftTorn) {
         text += QStringLiteral("%1 %2, похоже, остался недописанным после прерванной записи (%3), но у этого "
                                "пользователя теперь нет прав на запись %4, поэтому он оставлен как есть и может "
                                "содержать части двух вариантов.")
@@ -67,7 +67,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     }
     text += QStringLiteral("Запись %1 была прервана (%2).").arg(ofFile, who);
     switch (found.outcome) {
-    case Outcome::FinishedNew:
+    case ToldOutcome::FinishedNew:
         text += QStringLiteral(" Запись завершена: %1 содержит %2.").arg(theFile, savedVersion);
         if (!found.keptAsFoundIn.isEmpty())
             text += QStringLiteral(" %1 перед этим содержал части обоих вариантов, каких запись не оставляет; "
@@ -76,7 +76,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
         if (!found.oldContentIn.isEmpty())
             text += QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(found.oldContentIn));
         break;
-    case Outcome::ChangedSince:
+    case ToldOutcome::ChangedSince:
         text += QStringLiteral(" С тех пор %1 изменен и оставлен как есть; та запись к нему больше не применяется.")
                     .arg(theFile);
         if (found.newContentKept)
@@ -88,7 +88,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                                    "файл из этой папки.")
                         .arg(quotedPath(found.newContentIn), found.user);
         break;
-    case Outcome::Conflicting:
+    case ToldOutcome::Conflicting:
         text += QStringLiteral(" %1 подходит сразу к нескольким прерванным записям, и какую из них завершать, сказать "
                                "нельзя: %2 оставлен как есть и может содержать части разных вариантов.")
                     .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), theFile);
@@ -99,16 +99,16 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                         .arg(paths.join(QStringLiteral(", ")));
         }
         break;
-    case Outcome::NotWritable:
-    case Outcome::WriteFailed:
+    case ToldOutcome::NotWritable:
+    case ToldOutcome::WriteFailed:
         text += QLatin1Char(' ') +
-                (found.outcome == Outcome::WriteFailed
+                (found.outcome == ToldOutcome::WriteFailed
                      ? QStringLiteral("Завершить запись не удалось. ") + writeFailureReason(found.error)
                      : QStringLiteral("Завершить запись нельзя: у вас нет прав на запись этого файла.")) +
                 QStringLiteral(" Открыт только для чтения ") + (found.newContent ? savedVersion : earlierVersion) +
                 QStringLiteral(". Запись завершится, когда файл откроет пользователь, которому разрешено его изменять.");
         break;
-    case Outcome::Damaged: {
+    case ToldOutcome::Damaged: {
         const bool newWhole = !found.newContentIn.isEmpty();
         if (newWhole)
             text += QStringLiteral(" Сохранявшийся тогда вариант цел и лежит в файле %1, но копия прежнего варианта "
