@@ -18,6 +18,10 @@ UniqueDescriptor OpenRegularIn(int folder, const QByteArray& name, const FileCal
     return opened;
 }
 
+bool IsOwnFile(const struct stat& info, uid_t owner) {
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == owner;
+}
+
 std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
                                    const std::function<bool(const FoundRecord&)>& keepOpen) {
     std::vector<FoundRecord> records;
@@ -47,6 +51,7 @@ std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
             text.truncate(length);
             found.record = ParseRewriteRecord(text);
         }
+        found.ownedAlone = found.record && IsOwnFile(found.info, found.record->uid);
         if (!keepOpen(found)) found.descriptor.reset();
         records.push_back(std::move(found));
     }
@@ -57,7 +62,7 @@ std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
 UniqueDescriptor OpenContent(int folder, const QByteArray& name, uid_t owner, qint64 size, const FileCalls& calls) {
     struct stat info {};
     UniqueDescriptor opened = OpenRegularIn(folder, name, calls, info);
-    if (!opened.valid() || info.st_uid != owner || info.st_size != size) return {};
+    if (!opened.valid() || !IsOwnFile(info, owner) || info.st_size != size) return {};
     return opened;
 }
 

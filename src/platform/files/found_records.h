@@ -25,7 +25,19 @@ struct FoundRecord {
     struct stat info {};
     // None where the record's head is not whole, or it is longer than any record of ours.
     std::optional<RewriteRecord> record;
+    // The record is its owner's alone: a regular file with one name (a hard
+    // link's owner is the owner of the file it names, not whoever made the
+    // link), and the user it names is its owner. Only such a record tells
+    // of a rewrite; its contents are judged the same way (OpenContent).
+    bool ownedAlone = false;
+    // Its owner may write the file the look is about (UserMayWrite), judged
+    // once for the records of that file; false for the others.
+    bool byAWriter = false;
 };
+
+// Whether a file, as fstat of its descriptor tells it, is a regular file of
+// that owner with one name: a file others cannot have put there for it.
+bool IsOwnFile(const struct stat& info, uid_t owner);
 
 // Every regular file in the folder under a record's name, read through its
 // descriptor (kMaxRewriteRecordBytes at most), in the folder's order. Linear
@@ -36,8 +48,8 @@ std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
                                    const std::function<bool(const FoundRecord&)>& keepOpen);
 
 // A content file of a rewrite (its new content or its old one's copy),
-// opened as RecordsIn opens records: only a regular file of the owner given,
-// of exactly the size given, is answered.
+// opened as RecordsIn opens records: only a regular file of the owner given
+// with one name (IsOwnFile), of exactly the size given, is answered.
 UniqueDescriptor OpenContent(int folder, const QByteArray& name, uid_t owner, qint64 size, const FileCalls& calls);
 
 // Opens a file of a folder others may write: never through a link, never

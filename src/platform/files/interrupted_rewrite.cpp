@@ -1,6 +1,5 @@
 #include "platform/files/interrupted_rewrite.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -12,12 +11,14 @@
 
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/found_records.h"
+#include "platform/files/kept_versions.h"
+#include "platform/files/left_temporaries.h"
 #include "platform/files/looked_at_file.h"
+#include "platform/files/rewrite_leftovers.h"
 #include "platform/files/rewrite_liveness.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/rewritten_file_state.h"
 #include "platform/files/temporary_names.h"
-#include "platform/files/write_failure.h"
 #include "platform/files/write_permission.h"
 #include "platform/user_names.h"
 
@@ -25,51 +26,63 @@ namespace veredan {
 
 namespace {
 
-using Outcome = InterruptedRewrite::Outcome;
+using LookOutcome = InterruptedRewrite::Outcome;
+using Holds = RewrittenFileState::Holds;
 
-// The record's rewrite is finished by another look this moment: that look holds the record's own lock.
-bool finishedElsewhere(const FoundRecord& found) {
+// Another look holds the record's own lock: it acts on the record this moment.
+bool actedOnElsewhere(const FoundRecord& found) {
     const int tried = ::flock(found.descriptor.get(), LOCK_SH | LOCK_NB);
     if (tried == 0) ::flock(found.descriptor.get(), LOCK_UN);
     return tried != 0 && errno == EWOULDBLOCK;
 }
 
-void appendLine(const FoundRecord& found, const char* line, qint64 size, const FileCalls& calls) {
-    if (calls.writeAllAt(found.descriptor.get(), line, size, found.info.st_size) == 0) calls.sync(found.descriptor.get());
+// Takes the record's own lock, held while this look acts on it (until the
+// record's descriptor closes): false where another look holds it.
+bool lockRecord(const FoundRecord& found) {
+    int locked = 0;
+    while ((locked = ::flock(found.descriptor.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    return locked == 0 || errno != EWOULDBLOCK;
 }
 
-// Cuts a content file of the record's owner to nothing through its own
-// descriptor: it then takes no room until its owner removes it.
-void empty(const LookedAtFile& file, const QByteArray& name, uid_t owner, const FileCalls& calls) {
-    struct stat info {};
-    const UniqueDescriptor content = OpenRegularIn(file.folder.get(), name, calls, info);
-    if (content.valid() && info.st_uid == owner && info.st_size > 0) calls.truncate(content.get(), 0);
+QString hiddenPath(const LookedAtFile& file, const QByteArray& name) {
+    return QFile::decodeName(RewriteFiles{name, {}, {}, {}}.in(FolderOfPath(file.path)).record);
 }
 
-bool removedIn(const LookedAtFile& file, const QByteArray& name, const FileCalls& calls) {
-    const int error = calls.removeIn(file.folder.get(), name);
-    return error == 0 || error == ENOENT;
-}
+// A record of the file read against the file: its contents, each opened once
+// (its owner's alone, of the size stated), and what the file holds.
+struct Judged {
+    FoundRecord* found = nullptr;
+    UniqueDescriptor newFile;
+    UniqueDescriptor oldFile;
+    RewrittenFileState state;
 
-// Removes the rewrite's files, the record last: should this be cut short, the record still names what is left.
-bool removeAll(const LookedAtFile& file, const RewriteFiles& files, const FileCalls& calls) {
-    return removedIn(file, files.newContent, calls) && removedIn(file, files.oldContent, calls) &&
-           removedIn(file, files.record, calls);
-}
+    RewriteContentFile newContent() const { return {newFile.get(), *found->record->newContent}; }
+    RewriteContentFile oldContent() const { return {oldFile.get(), *found->record->oldContent}; }
+};
 
-// The rewrite's files are of no more use. Those of another user that this
-// user may not remove stay: the record is marked done first, so that nobody
-// acts on it again, then the contents are emptied. Answers the other user
-// whose files are left ("" for none).
-QString clearAway(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls, bool& emptied) {
-    emptied = false;
-    if (removeAll(file, found.files, calls)) return {};
-    if (found.info.st_uid == ::geteuid()) return {};
-    appendLine(found, kRewriteRecordDoneLine, qint64(sizeof kRewriteRecordDoneLine) - 1, calls);
-    empty(file, found.files.newContent, found.info.st_uid, calls);
-    empty(file, found.files.oldContent, found.info.st_uid, calls);
-    emptied = true;
-    return UserNameOf(found.info.st_uid);
+Judged judgeRecord(const LookedAtFile& file, FoundRecord& found, const FileCalls& calls) {
+    const RewriteRecord& record = *found.record;
+    Judged judged;
+    judged.found = &found;
+    judged.newFile =
+        OpenContent(file.folder.get(), found.files.newContent, found.info.st_uid, record.newContent->size, calls);
+    judged.oldFile =
+        OpenContent(file.folder.get(), found.files.oldContent, found.info.st_uid, record.oldContent->size, calls);
+    // A file whose size neither content's size, nor any between them, has is no state of the rewrite: it is told
+    // without a read of the contents, which cost no more than the file at every look.
+    const qint64 size = file.info.st_size;
+    if (size < std::min(record.newContent->size, record.oldContent->size) ||
+        size > std::max(record.newContent->size, record.oldContent->size)) {
+        judged.state.holds = Holds::Other;
+        judged.state.newWhole = judged.newFile.valid();
+        judged.state.oldWhole = judged.oldFile.valid();
+        return judged;
+    }
+    judged.state =
+        StateOfRewrittenFile(file.descriptor.get(), size, judged.newContent(), judged.oldContent(),
+                                        record.undoBegun, calls);
+    return judged;
 }
 
 // Copies the content's bytes, read through its descriptor up to its stated
@@ -117,8 +130,9 @@ void readFromCopy(InterruptedRewrite& result, UniqueDescriptor content, bool isN
     result.readFromDescriptor = std::make_shared<const UniqueDescriptor>(std::move(content));
 }
 
-InterruptedRewrite answerAbout(const FoundRecord& found) {
+InterruptedRewrite answerAbout(const FoundRecord& found, LookOutcome outcome = LookOutcome::None) {
     InterruptedRewrite result;
+    result.outcome = outcome;
     result.user = UserNameOf(found.info.st_uid);
     if (found.record) {
         result.host = found.record->host;
@@ -127,75 +141,142 @@ InterruptedRewrite answerAbout(const FoundRecord& found) {
     return result;
 }
 
-// Acts on one ready record of the file that its owner may write, whose rewrite has ended.
-InterruptedRewrite finish(LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
+InterruptedRewrite busyWith(const FoundRecord& found) {
+    return answerAbout(found, actedOnElsewhere(found) ? LookOutcome::FinishingElsewhere : LookOutcome::UnderWay);
+}
+
+// The rewrite's files are of no more use. Those of another user that this
+// user may not remove stay: the record is marked done first, so that nobody
+// acts on it again, then the contents are emptied. Answers the other user
+// whose files are left ("" for none).
+QString clearAway(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls, bool& emptied) {
+    emptied = false;
+    const int folder = file.folder.get();
+    if (RemoveRewriteFiles(folder, found, calls)) return {};
+    if (found.info.st_uid == ::geteuid()) return {};
+    if (!AppendRecordLine(found, kRewriteRecordDoneLine, calls)) return UserNameOf(found.info.st_uid);
     const RewriteRecord& record = *found.record;
-    InterruptedRewrite result = answerAbout(found);
-    // Held while this look acts on the record: a look beside it then says so.
-    ::flock(found.descriptor.get(), LOCK_EX | LOCK_NB);
-    UniqueDescriptor newFile =
-        OpenContent(file.folder.get(), found.files.newContent, found.info.st_uid, record.newContent->size, calls);
-    UniqueDescriptor oldFile =
-        OpenContent(file.folder.get(), found.files.oldContent, found.info.st_uid, record.oldContent->size, calls);
-    const RewriteContentFile newContent{newFile.get(), *record.newContent};
-    const RewriteContentFile oldContent{oldFile.get(), *record.oldContent};
-    const RewrittenFileState state =
-        StateOfRewrittenFile(file.descriptor.get(), file.info.st_size, newContent, oldContent, record.undoBegun, calls);
-    using Holds = RewrittenFileState::Holds;
-    switch (state.holds) {
-    case Holds::Old:
-        // The rewrite never touched the file, as a save cut short before its rename: nothing to tell.
-        result.outcome = Outcome::None;
-        break;
-    case Holds::New:
-        // Whole: only the rewrite's files were left to clear away.
-        result.outcome = Outcome::None;
-        if (file.writable && state.oldWhole) result.oldContentIn = keepOldAsBackup(file, oldContent, calls);
-        break;
-    case Holds::Torn:
-    case Holds::MaybeTorn:
-        if (!file.writable) {
-            result.outcome = Outcome::NotWritable;
-            readFromCopy(result, std::move(newFile), true);
-            return result;
+    EmptyContent(folder, found.files.newContent, found.info.st_uid, record.newContent->size, calls);
+    EmptyContent(folder, found.files.oldContent, found.info.st_uid, record.oldContent->size, calls);
+    emptied = true;
+    return UserNameOf(found.info.st_uid);
+}
+
+// A record never to be applied to the file: the user's own save's new
+// content, where whole, is kept under a name the user sees, the rest goes;
+// another user's record is marked set aside, its new content left for its
+// saver's next look to keep so. Answers where the new content is.
+void setAside(const LookedAtFile& file, const Judged& judged, InterruptedRewrite& told, const FileCalls& calls) {
+    const FoundRecord& found = *judged.found;
+    if (found.info.st_uid == ::geteuid()) {
+        if (judged.state.newWhole) {
+            told.newContentIn = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
+            told.newContentKept = !told.newContentIn.isEmpty();
+            if (told.newContentKept) return;
+        } else {
+            RemoveRewriteFiles(file.folder.get(), found, calls);
+            return;
         }
-        if (const int error = rewriteFrom(file, newContent, calls); error != 0) {
-            result.outcome = Outcome::WriteFailed;
+    }
+    AppendRecordLine(found, kRewriteRecordAsideLine, calls);
+    if (judged.state.newWhole) told.newContentIn = hiddenPath(file, found.files.newContent);
+}
+
+// Finishes the file from the record's new content: the one record the file fits as a tear.
+InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCalls& calls) {
+    InterruptedRewrite result = answerAbout(*judged.found);
+    if (!file.writable) {
+        result.outcome = LookOutcome::NotWritable;
+        readFromCopy(result, std::move(judged.newFile), true);
+        return result;
+    }
+    // A mix no rewrite from the start leaves may still be what a power loss left, or a version made on purpose:
+    // kept as it stands before it is written.
+    if (judged.state.holds == Holds::MaybeTorn) {
+        const QString label = QStringLiteral("как был до завершения записи %1")
+                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH-mm")));
+        QByteArray kept;
+        if (const int error =
+                CopyToKeptVersion(file.folder.get(), file.descriptor.get(), file.info, file.name, label, calls, kept);
+            error != 0) {
+            result.outcome = LookOutcome::WriteFailed;
             result.error = error;
-            readFromCopy(result, std::move(newFile), true);
+            readFromCopy(result, std::move(judged.newFile), true);
             return result;
         }
-        ::fstat(file.descriptor.get(), &file.info);
-        result.outcome = Outcome::FinishedNew;
-        if (state.oldWhole) result.oldContentIn = keepOldAsBackup(file, oldContent, calls);
-        break;
-    case Holds::Other:
-        // Another version: kept as it is, the record never to be applied to any file.
-        result.outcome = Outcome::ChangedSince;
-        if (state.newWhole) result.newContentIn = QFile::decodeName(found.files.in(FolderOfPath(file.path)).newContent);
-        appendLine(found, kRewriteRecordAsideLine, qint64(sizeof kRewriteRecordAsideLine) - 1, calls);
-        return result;
-    case Holds::Unknown: {
-        result.outcome = Outcome::Damaged;
-        const QString backup = backupPathFor(QFile::decodeName(file.path));
-        if (QFile::exists(backup)) result.backup = backup;
+        result.keptAsFoundIn = QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
+    }
+    if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0) {
+        result.outcome = LookOutcome::WriteFailed;
+        result.error = error;
+        readFromCopy(result, std::move(judged.newFile), true);
         return result;
     }
-    }
-    result.filesLeftTo = clearAway(file, found, calls, result.leftFilesEmptied);
+    ::fstat(file.descriptor.get(), &file.info);
+    result.outcome = LookOutcome::FinishedNew;
+    if (judged.state.oldWhole) result.oldContentIn = keepOldAsBackup(file, judged.oldContent(), calls);
+    result.filesLeftTo = clearAway(file, *judged.found, calls, result.leftFilesEmptied);
+    return result;
+}
+
+// Neither content of the record can be told whole enough to tell whether the file is torn: nothing is changed.
+InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
+    InterruptedRewrite result = answerAbout(*judged.found, LookOutcome::Damaged);
+    const QString backup = backupPathFor(QFile::decodeName(file.path));
+    if (QFile::exists(backup)) result.backup = backup;
+    result.recordIn = hiddenPath(file, judged.found->files.record);
+    if (judged.state.newWhole) result.newContentIn = hiddenPath(file, judged.found->files.newContent);
+    result.oldWhole = judged.state.oldWhole;
     return result;
 }
 
 // The user's own files of a rewrite that will never be acted on: those of a
-// rewrite that never touched its file, or that another user finished or set
-// aside. Another's not yet closed, of this file, are emptied where they stay.
-void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisFile, const FileCalls& calls) {
+// rewrite that never touched its file, or that another user finished; the
+// new content of one set aside is kept where the user sees it, and said so.
+// Another's not yet ready, of this file, are emptied where they stay.
+void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisFile, InterruptedRewrite& result,
+                const FileCalls& calls) {
     if (found.info.st_uid == ::geteuid()) {
-        removeAll(file, found.files, calls);
-    } else if (ofThisFile && found.record->closed == RewriteRecord::Closed::No) {
-        empty(file, found.files.newContent, found.info.st_uid, calls);
-        empty(file, found.files.oldContent, found.info.st_uid, calls);
+        if (found.record && found.record->closed == RewriteRecord::Closed::SetAside) {
+            const QString kept = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
+            if (!kept.isEmpty()) {
+                result.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at});
+                return;
+            }
+        }
+        RemoveRewriteFiles(file.folder.get(), found, calls);
+    } else if (ofThisFile && found.record && found.record->closed == RewriteRecord::Closed::No) {
+        EmptyContent(file.folder.get(), found.files.newContent, found.info.st_uid, std::nullopt, calls);
+        EmptyContent(file.folder.get(), found.files.oldContent, found.info.st_uid, std::nullopt, calls);
     }
+}
+
+bool beganEarlier(const FoundRecord* a, const FoundRecord* b) { return a->record->at < b->record->at; }
+
+// The answers, in the order their rewrites began, as one: the one that
+// keeps the file from use or from being written, else the last, with the
+// others before it.
+InterruptedRewrite asOne(std::vector<InterruptedRewrite> told) {
+    if (told.empty()) return {};
+    std::size_t main = told.size() - 1;
+    for (std::size_t i = 0; i < told.size(); ++i)
+        if (told[i].keepsFileFromUse() || told[i].readOnlyFromCopy()) main = i;
+    InterruptedRewrite result = std::move(told[main]);
+    for (std::size_t i = 0; i < told.size(); ++i)
+        if (i != main) result.earlier.push_back(std::move(told[i]));
+    return result;
+}
+
+// Where another holds the file's lock: no record is acted on; the look says
+// whose save is under way where a record of the file tells of one.
+InterruptedRewrite whileLocked(std::vector<FoundRecord>& records, const LookedAtFile& file) {
+    for (FoundRecord& found : records) {
+        if (!file.isRecordedIn(found) || !found.record || !found.record->ready()) continue;
+        if (FateOfRecord(found, true, RewriteFileLock::State::Busy) == RecordFate::UnderWay) return busyWith(found);
+    }
+    InterruptedRewrite locked;
+    locked.outcome = LookOutcome::Locked;
+    return locked;
 }
 
 // The file as the look leaves it, and the records of it judged, still under the look's lock.
@@ -210,131 +291,137 @@ void markForReading(const LookedAtFile& file, const std::vector<FoundRecord>& re
         if (file.isRecordedIn(found)) mark.recordsJudged.push_back(found.files.record);
 }
 
+// A file torn by the rewrite of a user who may not write it (now): the first such record tells it.
+InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<FoundRecord*>& untrusted,
+                                   const FileCalls& calls) {
+    for (FoundRecord* found : untrusted) {
+        const Judged judged = judgeRecord(file, *found, calls);
+        if (judged.state.holds != Holds::Torn && judged.state.holds != Holds::MaybeTorn) continue;
+        InterruptedRewrite told = answerAbout(*found, LookOutcome::LeftTorn);
+        if (judged.state.newWhole) told.newContentIn = hiddenPath(file, found->files.newContent);
+        return told;
+    }
+    return {};
+}
+
 }  // namespace
 
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls) {
     std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
     if (!file) return {};
-    // Held while the file's records are read and acted on: a rewrite of the file under way holds it too.
-    const RewriteFileLock looking = RewriteFileLock::forLooking(file->descriptor.get());
-    return FinishInterruptedRewriteOf(*file, looking.state(), calls);
-}
-
-InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& openFile, RewriteFileLock::State lock,
-                                              const FileCalls& calls) {
-    LookedAtFile* const file = &openFile;
-    // Only the records of the file by a user who may write it are acted on: only theirs stay open.
-    std::vector<FoundRecord> records = RecordsIn(file->folder.get(), calls, [&](const FoundRecord& found) {
-        return file->isRecordedIn(found) &&
-               UserMayWrite(found.info.st_uid, file->info, file->descriptor.get());
-    });
-    std::vector<const FoundRecord*> ofFile;
-    for (const FoundRecord& found : records) {
-        const bool ofThisFile = file->isRecordedIn(found);
-        if (ofThisFile && found.record) ofFile.push_back(&found);
-        if (RewriteMayBeUnderWay(found, ofThisFile ? lock : RewriteFileLock::State::Unavailable)) continue;
-        // A head never written: the user's own goes. A rewrite that never touched its file, or that was finished
-        // or set aside: cleared away.
-        if (!found.record) {
-            if (found.info.st_uid == ::geteuid()) removeAll(*file, found.files, calls);
-        } else if (!found.record->ready() || found.record->closed != RewriteRecord::Closed::No) {
-            clearEnded(*file, found, ofThisFile, calls);
-        }
-    }
-    // In the order they began: each is acted on only if the file fits it then.
-    std::stable_sort(ofFile.begin(), ofFile.end(),
-                     [](const FoundRecord* a, const FoundRecord* b) { return a->record->at < b->record->at; });
-    InterruptedRewrite result;
-    for (const FoundRecord* found : ofFile) {
-        const RewriteRecord& record = *found->record;
-        if (!record.ready() || record.closed != RewriteRecord::Closed::No) continue;
-        // Only a user who may write the file may have rewritten it: a record of anybody else is no rewrite, nor
-        // one under way.
-        if (!found->descriptor.valid()) continue;
-        if (RewriteMayBeUnderWay(*found, lock)) {
-            InterruptedRewrite busy = answerAbout(*found);
-            busy.outcome = finishedElsewhere(*found) ? Outcome::FinishingElsewhere : Outcome::UnderWay;
-            busy.earlier.swap(result.earlier);
-            if (result.outcome != Outcome::None) busy.earlier.push_back(std::move(result));
-            return busy;
-        }
-        InterruptedRewrite finished = finish(*file, *found, calls);
-        if (finished.outcome == Outcome::None) continue;
-        if (result.outcome != Outcome::None) {
-            finished.earlier.swap(result.earlier);
-            finished.earlier.push_back(std::move(result));
-        }
-        result = std::move(finished);
-        if (result.keepsFileFromUse() || result.readOnlyFromCopy()) break;
-    }
-    markForReading(*file, records, result.readMark);
+    // Held while the file's records are read and acted on: a save of the file holds it too.
+    const int locked = calls.lockFile(file->descriptor.get(), LOCK_EX);
+    const RewriteFileLock::State lock = locked == 0             ? RewriteFileLock::State::Held
+                                        : locked == EWOULDBLOCK ? RewriteFileLock::State::Busy
+                                                                : RewriteFileLock::State::Unavailable;
+    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
+    if (locked == 0) ::flock(file->descriptor.get(), LOCK_UN);
+    if (result.outcome == LookOutcome::Locked) result.waitedMilliseconds = calls.lockWaitMilliseconds();
     return result;
 }
 
-QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path) {
-    if (found.outcome == Outcome::None) return {};
-    QString text;
-    for (const InterruptedRewrite& earlier : found.earlier) text += InterruptedRewriteMessage(earlier, path) + QLatin1Char(' ');
-    const bool plan = path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
-    const QString quoted = QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
-    const QString ofFile = (plan ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quoted;
-    const QString theFile = plan ? QStringLiteral("план") : QStringLiteral("файл");
-    QString who = found.user.isEmpty() ? QStringLiteral("другой пользователь") : found.user;
-    if (!found.host.isEmpty()) who += QStringLiteral(" на компьютере ") + found.host;
-    if (found.at.isValid())
-        who += QStringLiteral(", ") + found.at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    if (found.outcome == Outcome::UnderWay)
-        return text + QStringLiteral("Запись %1 еще идет (%2). Откройте его, когда запись закончится.").arg(ofFile, who);
-    if (found.outcome == Outcome::FinishingElsewhere)
-        return text + QStringLiteral("Прерванную запись %1 (%2) сейчас завершает другое окно программы. Откройте его, "
-                                     "когда оно закончит.")
-                          .arg(ofFile, who);
-    text += QStringLiteral("Запись %1 была прервана (%2).").arg(ofFile, who);
-    const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
-    const QString earlierVersion = QStringLiteral("прежний вариант");
-    switch (found.outcome) {
-    case Outcome::FinishedNew:
-        text += QStringLiteral(" Запись завершена: %1 содержит %2.").arg(theFile, savedVersion);
-        if (!found.oldContentIn.isEmpty())
-            text += QStringLiteral(" Прежний вариант сохранен в резервной копии \"%1\".")
-                        .arg(QDir::toNativeSeparators(found.oldContentIn));
-        break;
-    case Outcome::ChangedSince:
-        text += QStringLiteral(" С тех пор %1 изменен и оставлен как есть; та запись к нему больше не применяется.")
-                    .arg(theFile);
-        if (!found.newContentIn.isEmpty())
-            text += QStringLiteral(" Вариант, который тогда сохранялся, пока лежит в файле \"%1\".")
-                        .arg(QDir::toNativeSeparators(found.newContentIn));
-        break;
-    case Outcome::NotWritable:
-    case Outcome::WriteFailed:
-        text += QLatin1Char(' ') +
-                (found.outcome == Outcome::WriteFailed
-                     ? QStringLiteral("Завершить запись не удалось. ") + writeFailureReason(found.error)
-                     : QStringLiteral("Завершить запись нельзя: у вас нет прав на запись этого файла.")) +
-                QStringLiteral(" Открыт только для чтения ") + (found.newContent ? savedVersion : earlierVersion) +
-                QStringLiteral(". Запись завершится, когда файл откроет пользователь, которому разрешено его изменять.");
-        break;
-    case Outcome::Damaged:
-        text += QStringLiteral(" Сохранявшийся тогда вариант не сохранился целиком, и проверить, цел ли %1, нельзя: "
-                               "файл оставлен как есть и не открыт.")
-                    .arg(theFile);
-        text += found.backup.isEmpty()
-                    ? QStringLiteral(" Сохраните открытый план под другим именем или восстановите файл из своей копии.")
-                    : QStringLiteral(" Откройте его резервную копию \"%1\" или сохраните открытый план под другим "
-                                     "именем.")
-                          .arg(QDir::toNativeSeparators(found.backup));
-        break;
-    default: break;
+InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
+                                              const FileCalls& calls) {
+    // Only the records of the file that are their owner's alone stay open: the others tell of no rewrite of it.
+    std::vector<FoundRecord> records = RecordsIn(file.folder.get(), calls, [&](const FoundRecord& found) {
+        return found.ownedAlone && file.isRecordedIn(found);
+    });
+    for (FoundRecord& found : records)
+        if (found.descriptor.valid())
+            found.byAWriter = UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());
+    if (lock == RewriteFileLock::State::Busy) return whileLocked(records, file);
+    RemoveLeftTemporaries(file.folder.get());
+
+    // Each record judged once.
+    InterruptedRewrite ended;
+    std::vector<FoundRecord*> toActOn;
+    std::vector<FoundRecord*> underWay;
+    std::vector<FoundRecord*> untrusted;
+    for (FoundRecord& found : records) {
+        const bool ofThisFile = file.isRecordedIn(found);
+        switch (FateOfRecord(found, ofThisFile, lock)) {
+        case RecordFate::NotAWriters:
+            if (found.descriptor.valid() && found.record->ready() &&
+                found.record->closed == RewriteRecord::Closed::No)
+                untrusted.push_back(&found);
+            break;
+        case RecordFate::UnderWay:
+            if (ofThisFile && found.record && found.record->ready()) underWay.push_back(&found);
+            break;
+        case RecordFate::Ended: clearEnded(file, found, ofThisFile, ended, calls); break;
+        case RecordFate::ToActOn: toActOn.push_back(&found); break;
+        case RecordFate::OtherFiles: break;
+        }
     }
-    if (!found.filesLeftTo.isEmpty()) {
-        text += QStringLiteral(" Временные файлы той записи принадлежат пользователю %1: удалить их может только он "
-                               "(это сделает его программа, когда он в следующий раз откроет файл из этой папки) или "
-                               "владелец папки.")
-                    .arg(found.filesLeftTo);
-        if (found.leftFilesEmptied) text += QStringLiteral(" Они очищены и места на диске не занимают.");
+    const auto withKeptSaves = [&](InterruptedRewrite answer) {
+        answer.keptSaves = std::move(ended.keptSaves);
+        return answer;
+    };
+    // A rewrite of the file under way: none of its records is acted on.
+    if (!underWay.empty()) return withKeptSaves(busyWith(**std::min_element(underWay.begin(), underWay.end(), beganEarlier)));
+
+    std::stable_sort(toActOn.begin(), toActOn.end(), beganEarlier);
+    std::vector<Judged> judged;
+    for (FoundRecord* found : toActOn) {
+        if (!lockRecord(*found)) return withKeptSaves(answerAbout(*found, LookOutcome::FinishingElsewhere));
+        judged.push_back(judgeRecord(file, *found, calls));
     }
-    return text;
+    // The file is written only where it fits exactly one record as a tear, and no record's contents are unknown.
+    const auto holds = [&](Holds state) {
+        return std::count_if(judged.begin(), judged.end(), [&](const Judged& j) { return j.state.holds == state; });
+    };
+    const auto tearsFitted = holds(Holds::Torn) + holds(Holds::MaybeTorn);
+    const bool anyUnknown = holds(Holds::Unknown) > 0;
+    std::vector<InterruptedRewrite> told;
+    InterruptedRewrite conflicting;
+    for (Judged& j : judged) {
+        InterruptedRewrite answer = answerAbout(*j.found);
+        switch (j.state.holds) {
+        case Holds::Old:
+            // The rewrite never touched the file, as a save cut short before its rename: nothing to tell.
+            answer.filesLeftTo = clearAway(file, *j.found, calls, answer.leftFilesEmptied);
+            break;
+        case Holds::New:
+            // Whole: only the rewrite's files were left to clear away.
+            if (file.writable && j.state.oldWhole) keepOldAsBackup(file, j.oldContent(), calls);
+            clearAway(file, *j.found, calls, answer.leftFilesEmptied);
+            break;
+        case Holds::Other:
+            // Another version: kept as it is, the record never to be applied to any file.
+            answer.outcome = LookOutcome::ChangedSince;
+            setAside(file, j, answer, calls);
+            break;
+        case Holds::Unknown: answer = damaged(file, j); break;
+        case Holds::Torn:
+        case Holds::MaybeTorn:
+            if (anyUnknown) break;
+            if (tearsFitted == 1) {
+                answer = finishTorn(file, j, calls);
+                break;
+            }
+            // More than one save fits the file: none is applied, and each one's new content is kept.
+            conflicting.user += (conflicting.user.isEmpty() ? QString() : QStringLiteral(", ")) + answer.user;
+            conflicting.host = answer.host;
+            conflicting.at = answer.at;
+            setAside(file, j, answer, calls);
+            if (!answer.newContentIn.isEmpty()) conflicting.versionsIn.push_back(answer.newContentIn);
+            answer.outcome = LookOutcome::None;
+            break;
+        }
+        if (answer.outcome != LookOutcome::None) told.push_back(std::move(answer));
+    }
+    if (tearsFitted > 1 && !anyUnknown) {
+        conflicting.outcome = LookOutcome::Conflicting;
+        told.push_back(std::move(conflicting));
+    }
+    if (told.empty() && !untrusted.empty()) {
+        std::stable_sort(untrusted.begin(), untrusted.end(), beganEarlier);
+        if (InterruptedRewrite left = tornByUntrusted(file, untrusted, calls); left.outcome != LookOutcome::None)
+            told.push_back(std::move(left));
+    }
+    InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));
+    markForReading(file, records, result.readMark);
+    return result;
 }
 
 }  // namespace veredan

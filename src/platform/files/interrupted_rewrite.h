@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -21,8 +22,11 @@ struct InterruptedRewrite {
         None,               // no rewrite of the file was cut short, or nothing of it is to be told
         UnderWay,           // an editor that still runs rewrites the file this moment
         FinishingElsewhere, // another window finishes that rewrite this moment
+        Locked,             // another window or program held the file's lock for longer than the wait allows
         FinishedNew,        // the file holds the new content the rewrite was writing
         ChangedSince,       // the file holds neither: it changed since and was left as it is
+        Conflicting,        // the file fits more than one rewrite: none was applied, the file left as it is
+        LeftTorn,           // torn by the rewrite of a user who may not write the file (now): left as it is
         NotWritable,        // torn, and the user may not write it: readFrom holds its whole content
         WriteFailed,        // torn, and writing it failed (error): readFrom holds its whole content
         Damaged,            // the file may be torn and no content to finish it from is whole: it must not be read
@@ -43,53 +47,91 @@ struct InterruptedRewrite {
     int error = 0;
     // FinishedNew: the backup that now holds the old content ("" for none).
     QString oldContentIn;
-    // ChangedSince: where that rewrite's new content stays for now ("" for nowhere).
+    // FinishedNew: where the file as it stood before it was finished is kept
+    // ("" where it was a state the rewrite itself leaves, so not kept).
+    QString keptAsFoundIn;
+    // ChangedSince, LeftTorn, Damaged: where that rewrite's new content lies
+    // whole ("" for nowhere); newContentKept: under a name the user sees, for
+    // good, else among the rewrite's hidden files until its saver's next look.
     QString newContentIn;
-    // Damaged: the file's backup, where one exists ("" for none).
+    bool newContentKept = false;
+    // Conflicting: where the new contents of the rewrites lie.
+    QStringList versionsIn;
+    // Damaged: the file's backup, where one exists ("" for none); the
+    // record of the rewrite, by which its files are known; whether the old
+    // content is whole (newContentIn says whether the new one is).
     QString backup;
+    QString recordIn;
+    bool oldWhole = false;
+    // Locked: how long the look waited for the file's lock.
+    qint64 waitedMilliseconds = 0;
     // The user whose files of the rewrite are left, as this user may not
     // remove them; emptied, they take no room ("" when none are left).
     QString filesLeftTo;
     bool leftFilesEmptied = false;
     // Earlier rewrites of the file that were finished first, in the order they began.
     std::vector<InterruptedRewrite> earlier;
+    // The user's own saves of files of the folder that were never applied,
+    // whose new content this look kept under a name the user sees.
+    struct KeptSave {
+        QString fileName;  // the file it was a save of
+        QString keptIn;
+        QDateTime at;
+    };
+    std::vector<KeptSave> keptSaves;
     // The file as the look left it, for the check that a read of it after the look was whole (ReadWasWhole).
     FileReadMark readMark;
 
     // The file must not be read or written now.
     bool keepsFileFromUse() const {
-        return outcome == Outcome::UnderWay || outcome == Outcome::FinishingElsewhere || outcome == Outcome::Damaged;
+        return outcome == Outcome::UnderWay || outcome == Outcome::FinishingElsewhere || outcome == Outcome::Locked ||
+               outcome == Outcome::Damaged;
     }
     // The file's whole content is to be read from readFrom, the file itself left as it is.
     bool readOnlyFromCopy() const { return outcome == Outcome::NotWritable || outcome == Outcome::WriteFailed; }
 };
 
 // Looks beside the file for the records of rewrites in place that were cut
-// short and finishes them in the order they began. finish() writes into the
-// file only a state its own rewrite could have left there: it reads the file
-// (through one descriptor, opened once, never through a link) against the
-// record's two contents (each through one descriptor, a regular file of the
-// record's owner of the stated size, read no further than that). The old
-// content, or the new one, is left as it is; a mix of the two at their
-// places, as the rewrite or its undoing leaves the file wherever it stops,
-// is finished from the new content, whose hash was read through the very
-// descriptor it is copied from (see StateOfRewrittenFile). Anything else is another
-// version of the file: left exactly as it is, the record set aside for good.
-// A record is acted on only where its owner may write the file; one whose
-// rewrite may be under way (see RewriteMayBeUnderWay) is left to it.
+// short and finishes them. It writes into the file only a state its own
+// rewrite could have left there: it reads the file (through one descriptor,
+// opened once, never through a link) against the record's two contents
+// (each through one descriptor, read no further than the size stated). The
+// old content, or the new one, is left as it is; a mix of the two that a
+// rewrite or its undoing leaves is finished from the new content, whose hash
+// was read through the very descriptor it is copied from (see
+// StateOfRewrittenFile); a mix that only pages lost in a power loss leave is
+// first kept as it stands under a name the user sees. Anything else is
+// another version of the file: left exactly as it is, the record set aside
+// for good. Where the file fits more than one record's rewrite, none is
+// applied.
+//
+// A record is trusted only through files that are its writer's alone: the
+// record and both contents regular files with one name of a user who may
+// write the file, the user the record names (see FoundRecord::ownedAlone,
+// OpenContent). One whose rewrite may be under way (RewriteMayBeUnderWay) is
+// left to it. A file that looks torn by a record that is not trusted is left
+// as it is and told (LeftTorn).
 //
 // The finished record's old content becomes the file's backup, and the
 // record and its files are removed; those of another user that this user may
 // not remove are marked done and emptied, and removed by that user's next
-// look in the folder, which also removes the user's own records that others
-// finished or set aside, or that never touched their file. Where the user may
-// not write the file, nothing is changed and the answer reads its whole
-// content from the copy.
+// look in the folder. That look also removes the user's own records that
+// others finished or that never touched their file, keeps the new content of
+// the user's own saves that were set aside under a name the user sees (and
+// says so), and removes the user's own temporary files a killed save left.
+// Where the user may not write the file, nothing is changed and the answer
+// reads its whole content from the copy.
+//
+// The look holds the file's lock exclusively while it reads and acts on the
+// records, waiting for it as FileCalls::lockFile waits; where the wait runs
+// out, nothing is acted on (Locked, or UnderWay where a record tells of a
+// save of a process that still runs).
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls = systemFileCalls());
 
 // The same look for a file the caller has open (LookedAtFile::open), with
-// the state of the file's lock the caller took for it: a save holds the lock
-// from its look to the end of its write.
+// the state of the file's exclusive lock the caller took for it: a save holds
+// the lock from its look to the end of its write. With Busy nothing is acted
+// on.
 InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
                                               const FileCalls& calls = systemFileCalls());
 

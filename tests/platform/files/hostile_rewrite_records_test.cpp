@@ -62,9 +62,9 @@ struct TornOffice {
 };
 
 // The look as the plan's owner, in a child process: "<outcome>\n<message>".
-QByteArray lookAsColleague(const QString& plan) {
+QByteArray lookAsColleague(const QString& plan, const FileCalls& calls = systemFileCalls()) {
     return RunAsUser({kColleague, kOffice, {kOffice}}, [&] {
-        const InterruptedRewrite found = FinishInterruptedRewrite(plan);
+        const InterruptedRewrite found = FinishInterruptedRewrite(plan, calls);
         return QByteArray::number(int(found.outcome)) + '\n' + InterruptedRewriteMessage(found, plan).toUtf8();
     });
 }
@@ -195,6 +195,9 @@ TEST(HostileRewriteRecords, AFifoOrAHugeSparseFileAsTheNewContentLeavesThePlanAs
 
 // Files that hold neither content of the save are kept as they are and
 // told; a torn file is finished wherever it came from, found by its name.
+// The save set aside keeps its new content: hidden while it is the saver's
+// file that the plan's owner may not rename, then under a name the saver
+// sees, kept by the saver's next look in the folder, which says where.
 TEST(HostileRewriteRecords, AFileThatHoldsNeitherContentIsKeptAndATornOneIsFinished) {
     struct Case {
         const char* name;
@@ -243,11 +246,24 @@ TEST(HostileRewriteRecords, AFileThatHoldsNeitherContentIsKeptAndATornOneIsFinis
             EXPECT_EQ(outcomeIn(lookAsColleague(torn.office.plan)),
                       InterruptedRewrite::Outcome::None);
             EXPECT_EQ(readBytes(torn.office.plan), c.after);
-            testing::RunAsNobody({kOffice}, [&] {
-                FinishInterruptedRewrite(torn.office.plan);
-                return QByteArray();
+            EXPECT_TRUE(QFileInfo::exists(torn.newContent())) << "the saver's version stays";
+            // The saver's next look, of any file of the folder.
+            const QString another = torn.office.folder + "/Другой.vrd";
+            writeBytes(another, "another plan");
+            setOwner(another, kNobody, kOffice, 0660);
+            const QByteArray toSaver = testing::RunAsNobody({kOffice}, [&] {
+                return InterruptedRewriteMessage(FinishInterruptedRewrite(another), another).toUtf8();
             });
-            EXPECT_EQ(filesIn(torn.office.folder), QStringList({"План.vrd"}));
+            QStringList left = filesIn(torn.office.folder);
+            left.removeAll("План.vrd");
+            left.removeAll("Другой.vrd");
+            ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+            EXPECT_TRUE(left[0].startsWith("План (не сохранено " + UserNameOf(kNobody) + ' ') &&
+                        left[0].endsWith(").vrd"))
+                << left[0].toStdString();
+            EXPECT_EQ(readBytes(torn.office.folder + '/' + left[0]), kNew);
+            EXPECT_TRUE(toSaver.contains(left[0].toUtf8())) << toSaver.constData();
+            EXPECT_EQ(readBytes(torn.office.plan), c.after);
         }
     }
 }
@@ -347,7 +363,7 @@ TEST(HostileRewriteRecords, ASaveUnderWayInAnotherProcessIsLeftToIt) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may save as another user";
     PausedSaveByNobody saver(office.plan, kNew);
     ASSERT_TRUE(saver.reachedItsRewrite());
-    const QByteArray answer = lookAsColleague(office.plan);
+    const QByteArray answer = lookAsColleague(office.plan, ShortLockWait());
     EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::UnderWay) << answer.constData();
     EXPECT_EQ(readBytes(office.plan), kOld);
     EXPECT_TRUE(saver.finish());

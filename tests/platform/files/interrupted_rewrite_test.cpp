@@ -352,7 +352,7 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
             ASSERT_EQ(::flock(record.get(), LOCK_EX), 0);
         }
 
-        const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
+        const InterruptedRewrite found = FinishInterruptedRewrite(made.plan, ShortLockWait());
 
         EXPECT_EQ(found.outcome, c.outcome);
         EXPECT_EQ(readBytes(made.plan), c.planAfter);

@@ -122,6 +122,13 @@ inline void letUserOnlyRead(const QString& path, uid_t user) {
         << std::strerror(errno);
 }
 
+// The system's own calls, but a lock another holds is waited for only a
+// moment, so that a test of a held lock tells its outcome at once.
+class ShortLockWait final : public FileCalls {
+public:
+    qint64 lockWaitMilliseconds() const override { return 50; }
+};
+
 // The system's calls, but the rewrite of the file itself waits for the
 // test's word, having said that it got there.
 class PausedRewrite final : public FileCalls {

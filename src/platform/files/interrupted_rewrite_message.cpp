@@ -1,0 +1,152 @@
+#include <QDir>
+
+#include "platform/files/interrupted_rewrite.h"
+#include "platform/files/write_failure.h"
+
+namespace veredan {
+
+namespace {
+
+using ToldOutcome = InterruptedRewrite::Outcome;
+
+QString quotedPath(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
+
+QString whenText(const QDateTime& at) { return at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")); }
+
+// The user's own saves never applied, whose new content was kept where the user sees it.
+QString keptSavesText(const std::vector<InterruptedRewrite::KeptSave>& kept) {
+    QString text;
+    for (const InterruptedRewrite::KeptSave& save : kept) {
+        if (!text.isEmpty()) text += QLatin1Char(' ');
+        text += QStringLiteral("Ваше сохранение файла %1 (%2) не было записано в него: файл к тому времени изменили. "
+                               "Сохранявшийся тогда вариант лежит в файле %3; удалите его, когда он станет не нужен.")
+                    .arg(quotedPath(save.fileName), whenText(save.at), quotedPath(save.keptIn));
+    }
+    return text;
+}
+
+}  // namespace
+
+QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path) {
+    const QString kept = keptSavesText(found.keptSaves);
+    if (found.outcome == ToldOutcome::None) return kept;
+    QString text;
+    for (const InterruptedRewrite& earlier : found.earlier)
+        text += InterruptedRewriteMessage(earlier, path) + QLatin1Char(' ');
+    const bool plan = path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
+    const QString quoted = quotedPath(path);
+    const QString ofFile = (plan ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quoted;
+    const QString theFile = plan ? QStringLiteral("план") : QStringLiteral("файл");
+    QString who = found.user.isEmpty() ? QStringLiteral("другой пользователь") : found.user;
+    if (!found.host.isEmpty()) who += QStringLiteral(" на компьютере ") + found.host;
+    if (found.at.isValid()) who += QStringLiteral(", ") + whenText(found.at);
+    const auto withKept = [&](const QString& told) { return kept.isEmpty() ? told : told + QLatin1Char(' ') + kept; };
+    if (found.outcome == ToldOutcome::UnderWay)
+        return withKept(text + QStringLiteral("Запись %1 еще идет (%2). Откройте его, когда запись закончится.")
+                                   .arg(ofFile, who));
+    if (found.outcome == ToldOutcome::FinishingElsewhere)
+        return withKept(text + QStringLiteral("Прерванную запись %1 (%2) сейчас завершает другое окно программы. "
+                                              "Откройте его, когда оно закончит.")
+                                   .arg(ofFile, who));
+    if (found.outcome == ToldOutcome::Locked)
+        return withKept(text + QStringLiteral("%1 %2 занят другим окном программы или другой программой: за %3 с он "
+                                              "не освободился. Попробуйте еще раз немного позже.")
+                                   .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quoted)
+                                   .arg((found.waitedMilliseconds + 999) / 1000));
+    const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
+    const QString earlierVersion = QStringLiteral("прежний вариант");
+    if (found.outcome == ToldOutcome::LeftTorn) {
+        text += QStringLiteral("%1 %2, похоже, остался недописанным после прерванной записи (%3), но у этого "
+                               "пользователя теперь нет прав на запись %4, поэтому он оставлен как есть и может "
+                               "содержать части двух вариантов.")
+                    .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quoted, who,
+                         plan ? QStringLiteral("плана") : QStringLiteral("файла"));
+        if (!found.newContentIn.isEmpty())
+            text += QStringLiteral(" Целиком %1 лежит в файле %2.").arg(savedVersion, quotedPath(found.newContentIn));
+        return withKept(text);
+    }
+    text += QStringLiteral("Запись %1 была прервана (%2).").arg(ofFile, who);
+    switch (found.outcome) {
+    case ToldOutcome::FinishedNew:
+        text += QStringLiteral(" Запись завершена: %1 содержит %2.").arg(theFile, savedVersion);
+        if (!found.keptAsFoundIn.isEmpty())
+            text += QStringLiteral(" %1 перед этим содержал части обоих вариантов, каких запись не оставляет; "
+                                   "он сохранен как был в файле %2.")
+                        .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quotedPath(found.keptAsFoundIn));
+        if (!found.oldContentIn.isEmpty())
+            text += QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(found.oldContentIn));
+        break;
+    case ToldOutcome::ChangedSince:
+        text += QStringLiteral(" С тех пор %1 изменен и оставлен как есть; та запись к нему больше не применяется.")
+                    .arg(theFile);
+        if (found.newContentKept)
+            text += QStringLiteral(" Вариант, который тогда сохранялся, сохранен в файле %1.")
+                        .arg(quotedPath(found.newContentIn));
+        else if (!found.newContentIn.isEmpty())
+            text += QStringLiteral(" Вариант, который тогда сохранялся, пока лежит в скрытом файле %1; программа "
+                                   "пользователя %2 сохранит его под видимым именем, когда он в следующий раз откроет "
+                                   "файл из этой папки.")
+                        .arg(quotedPath(found.newContentIn), found.user);
+        break;
+    case ToldOutcome::Conflicting:
+        text += QStringLiteral(" %1 подходит сразу к нескольким прерванным записям, и какую из них завершать, сказать "
+                               "нельзя: %2 оставлен как есть и может содержать части разных вариантов.")
+                    .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), theFile);
+        if (!found.versionsIn.isEmpty()) {
+            QStringList paths;
+            for (const QString& version : found.versionsIn) paths << quotedPath(version);
+            text += QStringLiteral(" Сохранявшиеся тогда варианты лежат в файлах: %1.")
+                        .arg(paths.join(QStringLiteral(", ")));
+        }
+        break;
+    case ToldOutcome::NotWritable:
+    case ToldOutcome::WriteFailed:
+        text += QLatin1Char(' ') +
+                (found.outcome == ToldOutcome::WriteFailed
+                     ? QStringLiteral("Завершить запись не удалось. ") + writeFailureReason(found.error)
+                     : QStringLiteral("Завершить запись нельзя: у вас нет прав на запись этого файла.")) +
+                QStringLiteral(" Открыт только для чтения ") + (found.newContent ? savedVersion : earlierVersion) +
+                QStringLiteral(". Запись завершится, когда файл откроет пользователь, которому разрешено его изменять.");
+        break;
+    case ToldOutcome::Damaged: {
+        const bool newWhole = !found.newContentIn.isEmpty();
+        if (newWhole)
+            text += QStringLiteral(" Сохранявшийся тогда вариант цел и лежит в файле %1, но копия прежнего варианта "
+                                   "повреждена,")
+                        .arg(quotedPath(found.newContentIn));
+        else if (found.oldWhole)
+            text += QStringLiteral(" Сохранявшийся тогда вариант не сохранился целиком,");
+        else
+            text += QStringLiteral(" Ни сохранявшийся тогда вариант, ни копия прежнего не сохранились целиком,");
+        text += QStringLiteral(" и проверить, цел ли %1, нельзя: %1 оставлен как есть и не открыт.").arg(theFile);
+        if (plan)
+            text += found.backup.isEmpty()
+                        ? QStringLiteral(" Сохраните открытый план под другим именем или восстановите файл из своей "
+                                         "копии.")
+                        : QStringLiteral(" Откройте его резервную копию %1 или сохраните открытый план под другим "
+                                         "именем.")
+                              .arg(quotedPath(found.backup));
+        else
+            text += found.backup.isEmpty()
+                        ? QStringLiteral(" Восстановите файл из своей копии.")
+                        : QStringLiteral(" Восстановите его из резервной копии %1.").arg(quotedPath(found.backup));
+        if (!found.recordIn.isEmpty())
+            text += QStringLiteral(" Та запись описана в скрытом файле %1 пользователя %2: когда файл будет "
+                                   "восстановлен, программа сама уберет ее, а удалить ее раньше может этот "
+                                   "пользователь или владелец папки.")
+                        .arg(quotedPath(found.recordIn), found.user);
+        break;
+    }
+    default: break;
+    }
+    if (!found.filesLeftTo.isEmpty()) {
+        text += QStringLiteral(" Временные файлы той записи принадлежат пользователю %1: удалить их может только он "
+                               "(это сделает его программа, когда он в следующий раз откроет файл из этой папки) или "
+                               "владелец папки.")
+                    .arg(found.filesLeftTo);
+        if (found.leftFilesEmptied) text += QStringLiteral(" Они очищены и места на диске не занимают.");
+    }
+    return withKept(text);
+}
+
+}  // namespace veredan

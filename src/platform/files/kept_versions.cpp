@@ -1,0 +1,97 @@
+#include "platform/files/kept_versions.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/files/unique_descriptor.h"
+
+namespace veredan {
+
+namespace {
+
+// Tried names of one version before it is given up: a folder never holds that many of one minute.
+constexpr int kKeptNameAttempts = 100;
+
+// The text cut to at most bytes of UTF-8, never inside a character.
+QByteArray cutUtf8(const QByteArray& text, qsizetype bytes) {
+    if (text.size() <= bytes) return text;
+    qsizetype end = bytes;
+    while (end > 0 && (quint8(text[end]) & 0xC0) == 0x80) --end;
+    return text.left(end);
+}
+
+int copyThrough(int source, qint64 size, int target, const FileCalls& calls) {
+    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size;) {
+        qint64 got = 0;
+        const qint64 want = std::min<qint64>(buffer.size(), size - offset);
+        if (const int error = calls.readAt(source, buffer.data(), want, offset, got); error != 0) return error;
+        if (got == 0) return EIO;
+        if (const int error = calls.writeAllAt(target, buffer.constData(), got, offset); error != 0) return error;
+        offset += got;
+    }
+    return calls.sync(target);
+}
+
+}  // namespace
+
+QByteArray KeptVersionName(const QByteArray& fileName, const QString& label, int number) {
+    const qsizetype dot = fileName.lastIndexOf('.');
+    const QByteArray base = dot > 0 ? fileName.left(dot) : fileName;
+    const QByteArray extension = dot > 0 ? fileName.mid(dot) : QByteArray();
+    QByteArray tail = " (" + label.toUtf8() + ')';
+    if (number > 1) tail += ' ' + QByteArray::number(number);
+    tail += extension;
+    return cutUtf8(base, std::max<qsizetype>(1, NAME_MAX - tail.size())) + tail;
+}
+
+QByteArray RenameToKeptVersion(int folder, const QByteArray& name, const QByteArray& fileName, const QString& label) {
+    for (int number = 1; number <= kKeptNameAttempts; ++number) {
+        const QByteArray kept = KeptVersionName(fileName, label, number);
+        if (::renameat2(folder, name.constData(), folder, kept.constData(), RENAME_NOREPLACE) == 0) return kept;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return {};
+        // A file system that cannot rename without replacing: a second name, then the first one goes.
+        if (::linkat(folder, name.constData(), folder, kept.constData(), 0) == 0) {
+            ::unlinkat(folder, name.constData(), 0);
+            return kept;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, const QByteArray& fileName,
+                      const QString& label, const FileCalls& calls, QByteArray& kept) {
+    for (int number = 1; number <= kKeptNameAttempts; ++number) {
+        kept = KeptVersionName(fileName, label, number);
+        const UniqueDescriptor target(
+            ::openat(folder, kept.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!target.valid() && errno == EEXIST) continue;
+        if (!target.valid()) {
+            kept.clear();
+            return errno;
+        }
+        // The file's group, given where the user may give it, reads what it could read of the file.
+        struct stat info {};
+        if (::fchown(target.get(), uid_t(-1), sourceInfo.st_gid) == 0 && ::fstat(target.get(), &info) == 0 &&
+            info.st_gid == sourceInfo.st_gid)
+            ::fchmod(target.get(), sourceInfo.st_mode & 0640);
+        if (const int error = copyThrough(source, sourceInfo.st_size, target.get(), calls); error != 0) {
+            ::unlinkat(folder, kept.constData(), 0);
+            kept.clear();
+            return error;
+        }
+        return 0;
+    }
+    kept.clear();
+    return EEXIST;
+}
+
+}  // namespace veredan

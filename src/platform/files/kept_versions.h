@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+
+#include "platform/files/file_replacement.h"
+
+namespace veredan {
+
+// Versions of a file that the look for rewrites cut short keeps beside it
+// under names a user sees in the folder's listing, so that no content it
+// does not write into the file is ever lost unseen: the file's name with a
+// label in parentheses before its extension,
+// "План (не сохранено ivanov 15.12.2026 21-40).vrd", and " 2", " 3"... after
+// the label where that name is taken. Nothing is ever put over an existing
+// name.
+
+// The name for a version of the file named fileName, with that label; cut
+// to the length a folder allows, the label and the extension kept.
+QByteArray KeptVersionName(const QByteArray& fileName, const QString& label, int number = 1);
+
+// Gives the file under name in the folder (open as folder) a kept version's
+// name instead, by a rename within the folder that never replaces a name.
+// The name given ("" where none could be given).
+QByteArray RenameToKeptVersion(int folder, const QByteArray& name, const QByteArray& fileName, const QString& label);
+
+// Copies the content of the open file (size bytes, read through its
+// descriptor) to a new file of the user's own under a kept version's name.
+// It is readable by the file's group only where it is the file's group, else
+// by the user alone, so that it grants nobody more than the file does. 0 and
+// the name made in kept, or the error of the call that failed.
+int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, const QByteArray& fileName,
+                      const QString& label, const FileCalls& calls, QByteArray& kept);
+
+}  // namespace veredan
