@@ -318,15 +318,21 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
         result.backupNotKept = !oldContent.isEmpty() && !placed.kept;
         return {Renaming::Renamed, std::move(result)};
     }
-    if (!oldContent.isEmpty()) calls.remove(oldContent);
     if (!stillNamed) {
+        // The old content may have no other name now: it becomes the backup, as after a save.
         FileReplacement result = failedReplacement(EBUSY);
+        if (!oldContent.isEmpty()) {
+            const BackupPlacement placed = replaceBackup(oldContent, saved.folder.at(backupName), calls);
+            if (!placed.keptIn.isEmpty()) result.backupKeptIn = saved.folder.shownAt(placed.keptIn);
+            result.backupNotKept = !placed.kept;
+        }
         const QByteArray kept = KeptSavePathFor(saved.folder.at(file.name));
         if (calls.rename(temporary, kept) == 0) result.newContentKeptIn = saved.folder.shownAt(kept);
         else calls.remove(temporary);
         result.error = fileReplacedDuringSaveReason(saved.shown, result.newContentKeptIn);
         return {Renaming::Failed, std::move(result)};
     }
+    if (!oldContent.isEmpty()) calls.remove(oldContent);
     if (!temporary.isEmpty()) calls.remove(temporary);
     const bool refused = !exact || (error == 0 && (renamed == EPERM || renamed == EACCES));
     return {refused ? Renaming::Refused : Renaming::Failed, failedReplacement(renamed)};
