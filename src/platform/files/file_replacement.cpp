@@ -464,6 +464,14 @@ FileReplacement withLockedFile(const QString& path, const FileCalls& calls, Work
         const RewriteFileLock lock = lockForSaving(file->descriptor.get(), calls, progress);
         if (lock.state() == RewriteFileLock::State::Busy) return busyReplacement(path);
         if (!NameLeadsTo(file->folder.get(), file->name, file->descriptor.get())) {
+            // Another save's file, or none, is saved over; anything else put under the name is left as it is.
+            struct stat there {};
+            const bool found = ::fstatat(file->folder.get(), file->name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+            if (found && !S_ISREG(there.st_mode)) {
+                FileReplacement result = failedReplacement(EBUSY);
+                result.error = fileReplacedDuringSaveReason(path, QString());
+                return result;
+            }
             if (lastAttempt) return busyReplacement(path);
             continue;
         }

@@ -158,8 +158,13 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         result.oldContentKeptIn = saved.folder.shownAt(files.oldContent);
         return result;
     }
-    // The save wrote the file it locked; where another was put under its name meanwhile, that stays as it is and
-    // the saved content is kept where the user sees it.
+    BackupPlacement backup;
+    if (backupName.isEmpty()) calls.remove(files.oldContent);
+    else backup = replaceBackup(files.oldContent, saved.folder.at(backupName), calls);
+    calls.remove(files.record);
+    calls.close(record.descriptor);
+    // The save wrote the file it locked; where another was put under its name by the save's end, that stays as it
+    // is and the saved content is kept where the user sees it.
     const bool stillNamed = NameLeadsTo(file.folder.get(), file.name, locked);
     QString keptIn;
     if (!stillNamed) {
@@ -167,11 +172,6 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         if (calls.rename(files.newContent, kept) == 0) keptIn = saved.folder.shownAt(kept);
     }
     if (keptIn.isEmpty()) calls.remove(files.newContent);
-    BackupPlacement backup;
-    if (backupName.isEmpty()) calls.remove(files.oldContent);
-    else backup = replaceBackup(files.oldContent, saved.folder.at(backupName), calls);
-    calls.remove(files.record);
-    calls.close(record.descriptor);
     FileReplacement result = writtenIn(saved.folder.through, FileReplacement::Outcome::RewrittenInPlace, calls);
     if (!backup.keptIn.isEmpty()) result.backupKeptIn = saved.folder.shownAt(backup.keptIn);
     result.backupNotKept = !backupName.isEmpty() && !backup.kept;

@@ -21,6 +21,7 @@
 #include "platform/files/file_replacement.h"
 #include "platform/files/save_messages.h"
 #include "platform/files/unique_descriptor.h"
+#include "platform/files/save_steps.h"
 #include "platform/long_work.h"
 #include "support/temp_home.h"
 
@@ -28,7 +29,12 @@ namespace veredan {
 namespace {
 
 using testing::filesIn;
+using testing::kStepsOfARename;
+using testing::kStepsOfARewrite;
 using testing::readBytes;
+using testing::SaveReachingStep;
+using testing::Step;
+using testing::stepName;
 using testing::writeBytes;
 
 // Three versions of a plan of three sizes and three letters: a file that
@@ -36,87 +42,6 @@ using testing::writeBytes;
 const QByteArray kPlanBeforeSaves(50000, 'o');
 const QByteArray kFirstSaveOfPlan(70000, 'f');
 const QByteArray kSecondSaveOfPlan(30000, 's');
-
-// The steps of a save at which a test places something.
-enum class Step {
-    Locked,               // the file's lock taken, the look for a rewrite cut short not yet made
-    NewWritten,           // the new content written and synced beside the file
-    OldCopied,            // the copy of the old content synced beside it (a rewrite in place)
-    MidRewrite,           // half of the new content written over the file (a rewrite in place)
-    BeforeRecordRemoved,  // the rewrite done, its record not yet removed
-};
-
-const char* stepName(Step step) {
-    switch (step) {
-    case Step::Locked: return "locked";
-    case Step::NewWritten: return "new content written";
-    case Step::OldCopied: return "old content copied";
-    case Step::MidRewrite: return "mid-rewrite";
-    case Step::BeforeRecordRemoved: return "before the record's removal";
-    }
-    return "";
-}
-
-const std::vector<Step> kStepsOfARewrite = {Step::Locked, Step::NewWritten, Step::OldCopied, Step::MidRewrite,
-                                         Step::BeforeRecordRemoved};
-const std::vector<Step> kStepsOfARename = {Step::Locked, Step::NewWritten};
-
-// The system's calls of a save that runs `at` once, as it reaches the step.
-// With inPlace a rename over the file is refused, as a folder with the
-// sticky bit refuses it for another user's file, so the file is rewritten
-// in place.
-class SaveReachingStep final : public FileCalls {
-public:
-    SaveReachingStep(Step step, bool inPlace, const QString& file, std::function<void()> at)
-        : m_step(step), m_inPlace(inPlace), m_file(QFileInfo(file).fileName()), m_at(std::move(at)) {}
-
-    int lockFile(int descriptor, int operation) const override {
-        const int error = FileCalls::lockFile(descriptor, operation);
-        if (error == 0) reach(Step::Locked);
-        return error;
-    }
-    int sync(int descriptor) const override {
-        const int error = FileCalls::sync(descriptor);
-        ++m_syncs;
-        if (m_syncs == 1) reach(Step::NewWritten);
-        if (m_syncs == 2) reach(Step::OldCopied);
-        return error;
-    }
-    int openForRewriting(const QByteArray& path, int& descriptor) const override {
-        const int error = FileCalls::openForRewriting(path, descriptor);
-        if (error == 0 && m_rewriting < 0) m_rewriting = descriptor;
-        return error;
-    }
-    int writeAll(int descriptor, const char* data, qint64 size) const override {
-        if (descriptor != m_rewriting || m_reached) return FileCalls::writeAll(descriptor, data, size);
-        if (const int error = FileCalls::writeAll(descriptor, data, size / 2); error != 0) return error;
-        reach(Step::MidRewrite);
-        return FileCalls::writeAll(descriptor, data + size / 2, size - size / 2);
-    }
-    int remove(const QByteArray& path) const override {
-        if (path.endsWith(".rewrite")) reach(Step::BeforeRecordRemoved);
-        return FileCalls::remove(path);
-    }
-    int rename(const QByteArray& from, const QByteArray& to) const override {
-        if (m_inPlace && QFileInfo(QFile::decodeName(to)).fileName() == m_file) return EPERM;
-        return FileCalls::rename(from, to);
-    }
-    bool reached() const { return m_reached; }
-
-private:
-    void reach(Step step) const {
-        if (step != m_step || m_reached) return;
-        m_reached = true;
-        m_at();
-    }
-    Step m_step;
-    bool m_inPlace;
-    QString m_file;
-    std::function<void()> m_at;
-    mutable int m_syncs = 0;
-    mutable int m_rewriting = -1;
-    mutable bool m_reached = false;
-};
 
 // The system's calls of a second save, which says when it begins to wait
 // for the file's lock, and waits at most the given time.
