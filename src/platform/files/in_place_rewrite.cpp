@@ -90,6 +90,22 @@ int undoFromCopy(const SavedFile& saved, const QByteArray& copy, const FileIdent
         saved, [&](int target, qint64& size) { return copyFromStart(opened.get(), target, calls, size); }, calls);
 }
 
+// The file the save wrote, no longer under its name, under a name the user
+// sees beside it: a second name of it, or where it has no name left (or the
+// file system gives no second names), a copy read through its descriptor.
+QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
+    const QByteArray kept = KeptSavePathFor(saved.folder.at(saved.file.name));
+    if (calls.link(saved.through, kept) == 0) return saved.folder.shownAt(kept);
+    const int copied = writeNewFile(
+        kept, saved.through,
+        [&](int target) {
+            qint64 size = 0;
+            return copyFromStart(saved.file.descriptor.get(), target, calls, size);
+        },
+        calls);
+    return copied == 0 ? saved.folder.shownAt(kept) : QString();
+}
+
 }  // namespace
 
 FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
@@ -158,6 +174,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         result.oldContentKeptIn = saved.folder.shownAt(files.oldContent);
         return result;
     }
+    calls.remove(files.newContent);
     BackupPlacement backup;
     if (backupName.isEmpty()) calls.remove(files.oldContent);
     else backup = replaceBackup(files.oldContent, saved.folder.at(backupName), calls);
@@ -166,12 +183,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     // The save wrote the file it locked; where another was put under its name by the save's end, that stays as it
     // is and the saved content is kept where the user sees it.
     const bool stillNamed = NameLeadsTo(file.folder.get(), file.name, locked);
-    QString keptIn;
-    if (!stillNamed) {
-        const QByteArray kept = KeptSavePathFor(saved.folder.at(file.name));
-        if (calls.rename(files.newContent, kept) == 0) keptIn = saved.folder.shownAt(kept);
-    }
-    if (keptIn.isEmpty()) calls.remove(files.newContent);
+    const QString keptIn = stillNamed ? QString() : keepSavedFile(saved, calls);
     FileReplacement result = writtenIn(saved.folder.through, FileReplacement::Outcome::RewrittenInPlace, calls);
     if (!backup.keptIn.isEmpty()) result.backupKeptIn = saved.folder.shownAt(backup.keptIn);
     result.backupNotKept = !backupName.isEmpty() && !backup.kept;
