@@ -356,7 +356,9 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
     const QByteArray through = PathThrough(file.descriptor.get());
     const SavedFile saved{file, FolderNames::of(file.folder.get(), FolderOfPath(file.path)),
                           through.isEmpty() ? file.path : through, path};
-    if (const int refused = calls.checkWritable(saved.through); refused == EACCES || refused == EPERM) {
+    // Asked by the file's path, as the caller named it; a mode that lets nobody write the locked file refuses too.
+    const int refused = (file.info.st_mode & 0222) == 0 ? EACCES : calls.checkWritable(file.path);
+    if (refused == EACCES || refused == EPERM) {
         result = failedReplacement(refused);
         result.targetReadOnly = true;
         result.error = readOnlyFileReason();
