@@ -25,19 +25,6 @@ QStringList splitTextLines(const QString& text) {
     return lines;
 }
 
-namespace {
-
-// The look before a write of the file: its notice goes to the result, and
-// where it refuses the write, its message is the result's error.
-template <typename Result>
-bool writeRefused(const InterruptedRewriteLook& look, Result& result) {
-    result.notice = look.writeNotice();
-    if (look.refusesWrite()) result.error = look.message;
-    return look.refusesWrite();
-}
-
-}  // namespace
-
 FileBytesRead readFileBytes(const QString& path, qint64 maxBytes) {
     FileBytesRead result;
     const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
@@ -81,23 +68,23 @@ FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
 
 FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks) {
     FileBytesWrite result;
-    if (writeRefused(LookForInterruptedRewrite(path), result)) return result;
     const FileReplacement replaced = replaceFile(path, blocks, BackupOldFile::No);
     result.ok = replaced.ok();
     result.error = replaced.error;
+    result.notice = replaced.notice;
     return result;
 }
 
 FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
     FileBytesWrite result;
-    if (writeRefused(LookForInterruptedRewrite(path), result)) return result;
     if (!QFileInfo(path).isFile()) {
         result.error = QStringLiteral("Файл не найден: %1").arg(path);
         return result;
     }
-    const int error = appendToFile(path, bytes);
-    result.ok = error == 0;
-    if (error != 0) result.error = writeFailureReason(error);
+    const FileReplacement appended = appendToFile(path, bytes);
+    result.ok = appended.ok();
+    result.error = appended.error;
+    result.notice = appended.notice;
     return result;
 }
 
@@ -136,21 +123,20 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
 }
 
 TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes, BackupOldFile backup,
-                                   const FileCalls& calls) {
+                                   const FileCalls& calls, WorkProgress* progress) {
     TextFileWrite result;
-    // A torn file is finished first, so that it never becomes the backup.
-    const InterruptedRewriteLook look = LookForInterruptedRewrite(path, calls);
-    if (writeRefused(look, result)) {
-        result.targetReadOnly = !look.readFrom.isEmpty();
-        return result;
-    }
-    const FileReplacement replaced = replaceFile(path, bytes, backup, calls);
+    const FileReplacement replaced = replaceFile(path, bytes, backup, calls, progress);
     result.ok = replaced.ok();
     result.oldContentKeptIn = replaced.oldContentKeptIn;
     result.error = replaced.error;
     result.targetReadOnly = replaced.targetReadOnly;
     result.noBackupForLongName = replaced.noBackupForLongName;
     result.warning = replaced.warning;
+    result.busy = replaced.busy;
+    result.backupKeptIn = replaced.backupKeptIn;
+    result.backupNotKept = replaced.backupNotKept;
+    result.newContentKeptIn = replaced.newContentKeptIn;
+    result.notice = replaced.notice;
     return result;
 }
 

@@ -79,6 +79,15 @@ struct TextFileWrite {
     QString warning;
     // A failed rewrite in place that could not be undone: where the old content is.
     QString oldContentKeptIn;
+    // Nothing was written: another window or program held the file for
+    // longer than the wait allows (see FileReplacement::busy).
+    bool busy = false;
+    // Where the old content is kept instead of the backup's name, or that no
+    // backup was kept at all (see FileReplacement).
+    QString backupKeptIn;
+    bool backupNotKept = false;
+    // The file under the name was replaced during the save: where the saved content is kept.
+    QString newContentKeptIn;
     FileNotice notice;
 };
 
@@ -89,9 +98,10 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines,
                             BackupOldFile backup = BackupOldFile::No);
 
 // The same for text already encoded (Windows-1251, each line ended by CR LF),
-// held in blocks: a large file's bytes need not lie in one piece.
+// held in blocks: a large file's bytes need not lie in one piece. With
+// progress, a wait for another's save of the file is shown.
 TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes,
                                    BackupOldFile backup = BackupOldFile::No,
-                                   const FileCalls& calls = systemFileCalls());
+                                   const FileCalls& calls = systemFileCalls(), WorkProgress* progress = nullptr);
 
 }  // namespace veredan

@@ -8,16 +8,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
+#include "platform/files/interrupted_rewrite.h"
+#include "platform/files/looked_at_file.h"
+#include "platform/files/rewrite_record.h"
+#include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
+#include "platform/files/unique_descriptor.h"
 #include "platform/files/write_failure.h"
+#include "platform/long_work.h"
 
 namespace veredan {
 
@@ -46,12 +55,12 @@ int FileCalls::openIn(int folder, const QByteArray& name, int flags, int& descri
 }
 
 int FileCalls::openForAppending(const QByteArray& path, int& descriptor) const {
-    descriptor = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    descriptor = ::open(path.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     return descriptor < 0 ? errno : 0;
 }
 
 int FileCalls::openForRewriting(const QByteArray& path, int& descriptor) const {
-    descriptor = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    descriptor = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     return descriptor < 0 ? errno : 0;
 }
 
@@ -120,7 +129,8 @@ int FileCalls::rename(const QByteArray& from, const QByteArray& to) const {
 }
 
 int FileCalls::link(const QByteArray& existing, const QByteArray& newName) const {
-    return ::link(existing.constData(), newName.constData()) < 0 ? errno : 0;
+    // Followed, so that a path through a descriptor names the open file, not the path's own link.
+    return ::linkat(AT_FDCWD, existing.constData(), AT_FDCWD, newName.constData(), AT_SYMLINK_FOLLOW) < 0 ? errno : 0;
 }
 
 int FileCalls::remove(const QByteArray& path) const { return ::unlink(path.constData()) < 0 ? errno : 0; }
@@ -178,28 +188,95 @@ const FileCalls& systemFileCalls() {
 
 namespace {
 
-// The old file's content under a temporary name: a second name of the file
-// (a hard link) when the file system gives one, else a synced copy.
-QByteArray keepOldContent(const QByteArray& file, const FileCalls& calls) {
-    const QByteArray folder = FolderOfPath(file);
-    QByteArray kept;
-    if (MakeTemporaryIn(folder, kept, [&](const QByteArray& name) { return calls.link(file, name); }) == 0) return kept;
-    qint64 size = 0;
-    if (MakeTemporaryIn(folder, kept, [&](const QByteArray& name) { return copyToNewFile(file, name, calls, size); }) ==
-        0)
-        return kept;
-    return {};
+// A save that finds its file replaced under its name while it waited for
+// the file's lock starts again on the file that is there now, this often.
+constexpr int kSaveAttempts = 5;
+
+// The file under the path, open once in its folder (see LookedAtFile). A
+// folder the user may enter and write but not list (mode 0300) is opened
+// only to reach its names: its records cannot be looked for then.
+std::optional<LookedAtFile> openExisting(const QString& path, const FileCalls& calls) {
+    if (std::optional<LookedAtFile> file = LookedAtFile::open(path, calls)) return file;
+    LookedAtFile file;
+    file.path = QFile::encodeName(writtenFile(path));
+    file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
+    file.folder.reset(::open(FolderOfPath(file.path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!file.folder.valid()) return std::nullopt;
+    file.descriptor = OpenRegularIn(file.folder.get(), file.name, calls, file.info);
+    if (!file.descriptor.valid()) return std::nullopt;
+    file.writable = (::fcntl(file.descriptor.get(), F_GETFL) & O_ACCMODE) == O_RDWR && (file.info.st_mode & 0222) != 0;
+    return file;
+}
+
+FileReplacement busyReplacement(const QString& path) {
+    FileReplacement result = failedReplacement(EWOULDBLOCK);
+    result.busy = true;
+    result.error = fileBusyReason(path);
+    return result;
+}
+
+// The file's lock for a save; where another holds it, the wait is shown
+// before it begins, and the stage of the write again after it.
+RewriteFileLock lockForSaving(int descriptor, const FileCalls& calls, WorkProgress* progress) {
+    bool shown = false;
+    if (progress && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        progress->beginStage(waitingForFileStage(), 0);
+        shown = true;
+    }
+    RewriteFileLock lock = RewriteFileLock::forSaving(descriptor, calls);
+    if (shown) progress->beginStage(QStringLiteral("Запись файла..."), 0);
+    return lock;
+}
+
+// Whether the user is in the group: the process's own groups.
+bool inGroup(gid_t group) {
+    if (::getegid() == group) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// Whether a new file of the user's can take the file's owner and group:
+// its owner in its group, or root. Nobody else may give them.
+bool mayGiveOwnerAndGroupOf(const struct stat& info) {
+    const uid_t user = ::geteuid();
+    return user == 0 || (user == info.st_uid && inGroup(info.st_gid));
 }
 
 // Whether the user may write the file but not replace its name: in a folder
 // with the sticky bit only the file's owner, the folder's owner and root may
 // remove or replace a name.
-bool nameReplacementRefused(const QByteArray& file) {
+bool nameReplacementRefused(const LookedAtFile& file) {
     struct stat folder {};
-    struct stat info {};
-    if (::stat(FolderOfPath(file).constData(), &folder) != 0 || ::stat(file.constData(), &info) != 0) return false;
+    if (::fstat(file.folder.get(), &folder) != 0) return false;
     const uid_t user = ::geteuid();
-    return (folder.st_mode & S_ISVTX) != 0 && user != 0 && info.st_uid != user && folder.st_uid != user;
+    return (folder.st_mode & S_ISVTX) != 0 && user != 0 && file.info.st_uid != user && folder.st_uid != user;
+}
+
+// The old content under a temporary name: a second name of the locked file
+// (a hard link, made through its descriptor) when the file system gives
+// one, else a synced copy read through that descriptor.
+QByteArray keepOldContent(const SavedFile& saved, const FileCalls& calls) {
+    const int locked = saved.file.descriptor.get();
+    QByteArray kept;
+    if (MakeTemporaryIn(saved.folder.through, kept,
+                        [&](const QByteArray& name) { return calls.link(saved.through, name); }) == 0) {
+        if (NameLeadsTo(saved.file.folder.get(), kept.mid(kept.lastIndexOf('/') + 1), locked)) return kept;
+        calls.remove(kept);
+    }
+    const auto copy = [&](const QByteArray& name) {
+        return writeNewFile(
+            name, saved.through,
+            [&](int target) {
+                qint64 size = 0;
+                return copyFromStart(locked, target, calls, size);
+            },
+            calls);
+    };
+    if (MakeTemporaryIn(saved.folder.through, kept, copy) == 0) return kept;
+    return {};
 }
 
 enum class Renaming { Renamed, Refused, Failed };
@@ -211,79 +288,246 @@ struct RenameAnswer {
 // Writes the new content under a temporary name beside the file and renames
 // it over the file; the old file's second name or copy becomes the backup
 // once that is done. Refused where the folder will not let the user replace
-// the file's name: nothing of the attempt is then left.
-RenameAnswer replaceByRename(const QByteArray& target, bool oldFileExists, const QByteArrayList& blocks,
-                             const QByteArray& backupPath, const FileCalls& calls) {
-    const QByteArray oldContent = backupPath.isEmpty() ? QByteArray() : keepOldContent(target, calls);
+// the file's name, or the new file cannot take the file's rights exactly:
+// nothing of the attempt is then left.
+RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
+                             const FileCalls& calls) {
+    const LookedAtFile& file = saved.file;
+    const QByteArray oldContent = backupName.isEmpty() ? QByteArray() : keepOldContent(saved, calls);
     QByteArray temporary;
-    const int error = writeTemporary(
-        FolderOfPath(target), oldFileExists ? target : QByteArray(),
-        [&](int descriptor) {
-            qint64 size = 0;
-            return writeBlocks(descriptor, blocks, calls, size);
-        },
-        calls, temporary);
-    const int renamed = error != 0 ? error : calls.rename(temporary, target);
+    bool exact = true;
+    int error = MakeTemporaryIn(saved.folder.through, temporary, [&](const QByteArray& name) {
+        return writeNewFile(
+            name, saved.through,
+            [&](int descriptor) {
+                if (!exact) return EPERM;
+                qint64 size = 0;
+                return writeBlocks(descriptor, blocks, calls, size);
+            },
+            calls, true, &exact);
+    });
+    // Another file, a link or a folder put under the name meanwhile is never replaced.
+    const bool stillNamed = error != 0 || NameLeadsTo(file.folder.get(), file.name, file.descriptor.get());
+    const int renamed = error != 0 ? error : !stillNamed ? EBUSY : calls.rename(temporary, saved.folder.at(file.name));
     if (renamed == 0) {
         // The old file is replaced: only now does its backup replace the earlier one.
         BackupPlacement placed;
-        if (!oldContent.isEmpty()) placed = replaceBackup(oldContent, backupPath, calls);
-        FileReplacement result = writtenIn(FolderOfPath(target), FileReplacement::Outcome::Renamed, calls);
-        result.backupKeptIn = QFile::decodeName(placed.keptIn);
+        if (!oldContent.isEmpty()) placed = replaceBackup(oldContent, saved.folder.at(backupName), calls);
+        FileReplacement result = writtenIn(saved.folder.through, FileReplacement::Outcome::Renamed, calls);
+        if (!placed.keptIn.isEmpty()) result.backupKeptIn = saved.folder.shownAt(placed.keptIn);
         result.backupNotKept = !oldContent.isEmpty() && !placed.kept;
         return {Renaming::Renamed, std::move(result)};
     }
-    if (!temporary.isEmpty()) calls.remove(temporary);
+    if (!stillNamed) {
+        // The old content may have no other name now: it becomes the backup, as after a save.
+        FileReplacement result = failedReplacement(EBUSY);
+        if (!oldContent.isEmpty()) {
+            const BackupPlacement placed = replaceBackup(oldContent, saved.folder.at(backupName), calls);
+            if (!placed.keptIn.isEmpty()) result.backupKeptIn = saved.folder.shownAt(placed.keptIn);
+            result.backupNotKept = !placed.kept;
+        }
+        const QByteArray kept = KeptSavePathFor(saved.folder.at(file.name));
+        if (calls.rename(temporary, kept) == 0) result.newContentKeptIn = saved.folder.shownAt(kept);
+        else calls.remove(temporary);
+        result.error = fileReplacedDuringSaveReason(saved.shown, result.newContentKeptIn);
+        return {Renaming::Failed, std::move(result)};
+    }
     if (!oldContent.isEmpty()) calls.remove(oldContent);
-    const bool refused = error == 0 && oldFileExists && (renamed == EPERM || renamed == EACCES);
+    if (!temporary.isEmpty()) calls.remove(temporary);
+    const bool refused = !exact || (error == 0 && (renamed == EPERM || renamed == EACCES));
     return {refused ? Renaming::Refused : Renaming::Failed, failedReplacement(renamed)};
 }
 
-}  // namespace
-
-FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, BackupOldFile backup,
-                            const FileCalls& calls) {
-    const QByteArray target = QFile::encodeName(writtenFile(path));
-    const bool oldFileExists = QFileInfo(QFile::decodeName(target)).isFile();
-    if (oldFileExists) {
-        const int refused = calls.checkWritable(target);
-        if (refused == EACCES || refused == EPERM) {
-            FileReplacement result = failedReplacement(refused);
-            result.targetReadOnly = true;
-            result.error = readOnlyFileReason();
-            return result;
-        }
+// Saves the existing file, open and locked: the look for a rewrite of it cut
+// short first, then the rename or the rewrite in place.
+FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, const QString& path,
+                              const QByteArrayList& blocks, BackupOldFile backup, const FileCalls& calls) {
+    FileReplacement result;
+    // A torn file is finished first, so that it never becomes the backup.
+    const InterruptedRewrite found = FinishInterruptedRewriteOf(file, lock, calls);
+    const bool lookRefuses = found.keepsFileFromUse() || found.readOnlyFromCopy();
+    const FileNotice notice{InterruptedRewriteMessage(found, path), lookRefuses};
+    if (lookRefuses) {
+        result.error = notice.text;
+        result.targetReadOnly = found.readOnlyFromCopy();
+        result.notice = notice;
+        return result;
+    }
+    const QByteArray through = PathThrough(file.descriptor.get());
+    const SavedFile saved{file, FolderNames::of(file.folder.get(), FolderOfPath(file.path)),
+                          through.isEmpty() ? file.path : through, path};
+    // Asked by the file's path, as the caller named it; a mode that lets nobody write the locked file refuses too.
+    const int refused = (file.info.st_mode & 0222) == 0 ? EACCES : calls.checkWritable(file.path);
+    if (refused == EACCES || refused == EPERM) {
+        result = failedReplacement(refused);
+        result.targetReadOnly = true;
+        result.error = readOnlyFileReason();
+        result.notice = notice;
+        return result;
     }
     // The backup lies beside the file written, not beside a link to it.
-    QByteArray backupPath;
+    QByteArray backupName;
     bool noBackupForLongName = false;
-    if (backup == BackupOldFile::Yes && oldFileExists) {
-        backupPath = QFile::encodeName(backupPathFor(QFile::decodeName(target)));
+    if (backup == BackupOldFile::Yes) {
+        const QByteArray backupPath = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
         noBackupForLongName = !nameFits(backupPath);
-        if (noBackupForLongName) backupPath.clear();
+        if (!noBackupForLongName) backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
     }
-    FileReplacement result;
-    if (oldFileExists && nameReplacementRefused(target)) {
-        result = RewriteInPlace(target, blocks, backupPath, calls);
+    if (nameReplacementRefused(file) || !mayGiveOwnerAndGroupOf(file.info)) {
+        result = RewriteInPlace(saved, blocks, backupName, calls);
     } else {
-        RenameAnswer renamed = replaceByRename(target, oldFileExists, blocks, backupPath, calls);
+        RenameAnswer renamed = replaceByRename(saved, blocks, backupName, calls);
         // A refusal nothing told beforehand: the file is rewritten in place all the same.
-        result = renamed.how == Renaming::Refused ? RewriteInPlace(target, blocks, backupPath, calls)
+        result = renamed.how == Renaming::Refused ? RewriteInPlace(saved, blocks, backupName, calls)
                                                   : std::move(renamed.result);
     }
+    result.notice = notice;
     result.noBackupForLongName = result.ok() && noBackupForLongName;
     if (result.ok() && (result.backupNotKept || !result.backupKeptIn.isEmpty())) {
-        const QString told = backupNotAtItsNameWarning(QFile::decodeName(backupPath), result.backupKeptIn);
+        const QString told = backupNotAtItsNameWarning(saved.folder.shownAt(backupName), result.backupKeptIn);
         result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
     }
     return result;
 }
 
-int appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls) {
-    int descriptor = -1;
-    const int error = calls.openForAppending(QFile::encodeName(path), descriptor);
-    if (error != 0) return error;
-    return closeAfter(calls.writeAll(descriptor, bytes.constData(), bytes.size()), descriptor, calls);
+// What stands under the name of a file to be saved that could not be opened as an existing one.
+enum class NotOpened { Nothing, Folder, OtherFile, RegularFile };
+
+// Saves a file where none was open: written under a temporary name, it
+// takes the name by a second name where nothing stands there (so a file made
+// under it meanwhile is never replaced: none is answered then, for the save
+// to begin again), or by a rename over what is no file nor folder.
+std::optional<FileReplacement> replaceMissing(const QString& path, const QByteArrayList& blocks, bool lastAttempt,
+                                              const FileCalls& calls) {
+    const QByteArray target = QFile::encodeName(writtenFile(path));
+    const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
+    const UniqueDescriptor folder(::open(FolderOfPath(target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) return failedReplacement(errno);
+    struct stat there {};
+    NotOpened found = NotOpened::Nothing;
+    if (::fstatat(folder.get(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        found = S_ISDIR(there.st_mode) ? NotOpened::Folder
+                : S_ISREG(there.st_mode) ? NotOpened::RegularFile
+                                         : NotOpened::OtherFile;
+    } else if (errno != ENOENT) {
+        return failedReplacement(errno);
+    }
+    if (found == NotOpened::Folder) return failedReplacement(EISDIR);
+    if (found == NotOpened::RegularFile) {
+        // A file the user may neither write nor read.
+        FileReplacement result = failedReplacement(EACCES);
+        result.targetReadOnly = true;
+        result.error = readOnlyFileReason();
+        return result;
+    }
+    const FolderNames names = FolderNames::of(folder.get(), FolderOfPath(target));
+    QByteArray temporary;
+    const int written = writeTemporary(
+        names.through, QByteArray(),
+        [&](int descriptor) {
+            qint64 size = 0;
+            return writeBlocks(descriptor, blocks, calls, size);
+        },
+        calls, temporary);
+    if (written != 0) return failedReplacement(written);
+    int error = 0;
+    bool temporaryLeft = true;
+    if (found == NotOpened::Nothing) {
+        error = calls.link(temporary, names.at(name));
+        // A file system without hard links: the rename takes the name.
+        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK) {
+            error = calls.rename(temporary, names.at(name));
+            temporaryLeft = error != 0;
+        }
+    } else {
+        error = calls.rename(temporary, names.at(name));
+        temporaryLeft = error != 0;
+    }
+    if (temporaryLeft) calls.remove(temporary);
+    // Another save made the file meanwhile: this one begins again, over it.
+    if (error == EEXIST && !lastAttempt) return std::nullopt;
+    if (error != 0) return failedReplacement(error);
+    return writtenIn(names.through, FileReplacement::Outcome::Renamed, calls);
+}
+
+// Runs work on the file under the path, open and locked for a save; a file
+// replaced under its name while the lock was waited for is opened anew.
+// Where no file could be opened, missing answers (none: begin again).
+FileReplacement withLockedFile(const QString& path, const FileCalls& calls, WorkProgress* progress,
+                               const std::function<std::optional<FileReplacement>(bool lastAttempt)>& missing,
+                               const std::function<FileReplacement(LookedAtFile&, RewriteFileLock::State)>& work) {
+    for (int attempt = 1;; ++attempt) {
+        const bool lastAttempt = attempt == kSaveAttempts;
+        std::optional<LookedAtFile> file = openExisting(path, calls);
+        if (!file) {
+            if (std::optional<FileReplacement> done = missing(lastAttempt)) return *done;
+            continue;
+        }
+        const RewriteFileLock lock = lockForSaving(file->descriptor.get(), calls, progress);
+        if (lock.state() == RewriteFileLock::State::Busy) return busyReplacement(path);
+        if (!NameLeadsTo(file->folder.get(), file->name, file->descriptor.get())) {
+            // Another save's file, or none, is saved over; anything else put under the name is left as it is.
+            struct stat there {};
+            const bool found = ::fstatat(file->folder.get(), file->name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+            if (found && !S_ISREG(there.st_mode)) {
+                FileReplacement result = failedReplacement(EBUSY);
+                result.error = fileReplacedDuringSaveReason(path, QString());
+                return result;
+            }
+            if (lastAttempt) return busyReplacement(path);
+            continue;
+        }
+        // As it is now the lock is held: another's save may have changed it meanwhile.
+        if (::fstat(file->descriptor.get(), &file->info) != 0) return failedReplacement(errno);
+        return work(*file, lock.state());
+    }
+}
+
+}  // namespace
+
+FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, BackupOldFile backup,
+                            const FileCalls& calls, WorkProgress* progress) {
+    return withLockedFile(
+        path, calls, progress,
+        [&](bool lastAttempt) { return replaceMissing(path, blocks, lastAttempt, calls); },
+        [&](LookedAtFile& file, RewriteFileLock::State lock) {
+            return replaceLocked(file, lock, path, blocks, backup, calls);
+        });
+}
+
+FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls) {
+    return withLockedFile(
+        path, calls, nullptr, [](bool) { return std::optional<FileReplacement>(failedReplacement(ENOENT)); },
+        [&](LookedAtFile& file, RewriteFileLock::State lock) {
+            FileReplacement result;
+            const InterruptedRewrite found = FinishInterruptedRewriteOf(file, lock, calls);
+            const bool lookRefuses = found.keepsFileFromUse() || found.readOnlyFromCopy();
+            result.notice = {InterruptedRewriteMessage(found, path), lookRefuses};
+            if (lookRefuses) {
+                result.error = result.notice.text;
+                return result;
+            }
+            const QByteArray through = PathThrough(file.descriptor.get());
+            int descriptor = -1;
+            if (const int error = calls.openForAppending(through.isEmpty() ? file.path : through, descriptor);
+                error != 0) {
+                FileReplacement failed = failedReplacement(error);
+                failed.notice = result.notice;
+                return failed;
+            }
+            struct stat opened {};
+            int error = ::fstat(descriptor, &opened) != 0 ? errno : 0;
+            if (error == 0 && !(FileIdentity::of(opened) == FileIdentity::of(file.info))) error = EBUSY;
+            if (error == 0) error = calls.writeAll(descriptor, bytes.constData(), bytes.size());
+            error = closeAfter(error, descriptor, calls);
+            if (error != 0) {
+                FileReplacement failed = failedReplacement(error);
+                failed.notice = result.notice;
+                return failed;
+            }
+            result.outcome = FileReplacement::Outcome::RewrittenInPlace;
+            return result;
+        });
 }
 
 }  // namespace veredan

@@ -10,6 +10,8 @@
 
 namespace veredan {
 
+class WorkProgress;
+
 enum class BackupOldFile { No, Yes };
 
 // "folder/inivrd.txt" -> "folder/inivrd_bak.txt": "_bak" before the extension.
@@ -31,10 +33,13 @@ public:
     // given; the caller adds O_NOFOLLOW and O_NONBLOCK where the folder is
     // not to be trusted.
     virtual int openIn(int folder, const QByteArray& name, int flags, int& descriptor) const;
-    // Opens an existing file for writing at its end; never creates it.
+    // Opens an existing file for writing at its end; never creates it, and
+    // never waits on what is no regular file.
     virtual int openForAppending(const QByteArray& path, int& descriptor) const;
     // Opens an existing file for writing from its start, its bytes kept
-    // until they are written over or cut off; never creates it.
+    // until they are written over or cut off; never creates it, and never
+    // waits on what is no regular file. A save opens the file it locked
+    // through that file's descriptor (see PathThrough), never by its name.
     virtual int openForRewriting(const QByteArray& path, int& descriptor) const;
     // Cuts the file off after its first size bytes.
     virtual int truncate(int descriptor, qint64 size) const;
@@ -49,7 +54,9 @@ public:
     virtual int sync(int descriptor) const;
     virtual int close(int descriptor) const;
     virtual int rename(const QByteArray& from, const QByteArray& to) const;
-    // A second name for an existing file: it costs no room on the disk.
+    // A second name for an existing file: it costs no room on the disk. A
+    // path through an open file's descriptor (see PathThrough) names that
+    // file, whatever stands under its name.
     virtual int link(const QByteArray& existing, const QByteArray& newName) const;
     virtual int remove(const QByteArray& path) const;
     // Removes the name from the folder open as folder (unlinkat).
@@ -102,6 +109,11 @@ struct FileReplacement {
     // A failed rewrite in place that could not be undone: the file that holds
     // the old content ("" when the old content is where it was).
     QString oldContentKeptIn;
+    // The file under the name was replaced during the save (by another file,
+    // a link, a folder, ...), which was left as it is: the save is not under
+    // the name, and its content is kept in this file ("" where it could be
+    // kept nowhere). error says so.
+    QString newContentKeptIn;
     // The file was written but no backup was made: the backup's name
     // (backupPathFor) is longer than the file system allows.
     bool noBackupForLongName = false;
@@ -124,38 +136,55 @@ struct FileReplacement {
 // synced, so the old file stays under its name until then and a failure leaves
 // no part of the new one behind. Once the rename is done the file is written:
 // the folder is then synced, so the rename survives a power loss, and a folder
-// that cannot be synced is only a warning. An existing file keeps its
-// permissions, its extended attributes (its ACL among them), its owner where
-// the user may give it and its group where the user may give that; a symbolic
-// link is written through, and the backup lies beside the file it names. An
-// existing file the user may not write is never replaced, though the folder
-// would allow it: the write is refused (targetReadOnly) and nothing on the
-// disk changes.
+// that cannot be synced is only a warning. A symbolic link is written
+// through, and the backup lies beside the file it names. An existing file the
+// user may not write is never replaced, though the folder would allow it: the
+// write is refused (targetReadOnly) and nothing on the disk changes.
 //
-// Where the user may write the file but not replace its name (another user's
-// file in a folder with the sticky bit, found beforehand, or a rename refused
-// with EPERM or EACCES), the file is rewritten in place instead, so that no
-// crash can tear it (see RewriteInPlace): it keeps its owner, group, mode and
-// attributes, being the same file.
+// One save of a file at a time: the existing file is opened once in its
+// folder (never through a link put there, never waiting on what is no
+// regular file) and its lock taken exclusively (RewriteFileLock::forSaving)
+// for the whole save. A save of the file under way in another window or
+// program is waited for, at most calls.lockWaitMilliseconds(), the wait
+// shown as a stage of progress; then this save goes on over that one's
+// whole result, or, where the wait ran out, writes nothing (busy). Under
+// the lock, a rewrite of the file cut short is finished first, so that a
+// torn file never becomes the backup (what the look found and did is the
+// notice; where it keeps the file from being written, the error). Every step
+// then goes through the descriptors of the file and of its folder opened at
+// the start: the copy of the old content, the rewrite, its undoing, the
+// backup. A new file (none under the name) takes the name only where none
+// was taken meanwhile, so two saves of it leave one of them whole.
+//
+// A file saved by rename keeps its owner, group, mode and access list, and
+// its other extended attributes where the user may give them: it is saved by
+// rename only where the user can give all of those exactly (its owner, or
+// root, in its group), else it is rewritten in place (see RewriteInPlace):
+// it then keeps its owner, group, mode and attributes, being the same file.
+// So is a file whose name the user may not replace (another user's file in
+// a folder with the sticky bit, found beforehand, or a rename refused with
+// EPERM or EACCES).
 //
 // With BackupOldFile::Yes the old file also gets the name of
-// backupPathFor(path): a second name (a hard link, which costs no room) made
-// under a temporary name, or a synced copy where the file system refuses links
-// or the file is rewritten in place. Only once the new content is in place does
-// the temporary replace the earlier backup, so a save that fails for whatever
-// reason leaves the disk as it was, the earlier backup included. The backup
-// is never written through a link nor into another user's file: another
-// user's earlier backup in a sticky folder, which may not be replaced, stays,
-// and the old content is kept under the user's own name beside it
-// (backupKeptIn), or nowhere (backupNotKept). A failed
-// backup does not stop the write; the earlier backup then stays. A backup
-// whose name would be too long for the file system is not made
-// (noBackupForLongName).
+// backupPathFor(path): a second name of the locked file (a hard link, which
+// costs no room) made under a temporary name, or a synced copy of it where
+// the file system refuses links or the file is rewritten in place. Only once
+// the new content is in place does the temporary replace the earlier
+// backup, so a save that fails for whatever reason leaves the disk as it
+// was, the earlier backup included. The backup is never written through a
+// link nor into another user's file: where anything the user may not
+// replace holds its name (another user's earlier backup in a sticky folder,
+// a folder), that stays, and the old content is kept under the user's own
+// name beside it (backupKeptIn), or nowhere (backupNotKept). A failed backup
+// does not stop the write; the earlier backup then stays. A backup whose
+// name would be too long for the file system is not made
+// (noBackupForLongName). With progress, the wait for another's save is shown.
 FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, BackupOldFile backup,
-                            const FileCalls& calls = systemFileCalls());
+                            const FileCalls& calls = systemFileCalls(), WorkProgress* progress = nullptr);
 
-// Adds the bytes at the end of an existing file; a missing file is refused,
-// not created. 0, or the error number of the call that failed.
-int appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls = systemFileCalls());
+// Adds the bytes at the end of an existing file, under the file's lock as a
+// save holds it and after the look for a rewrite of it cut short, as
+// replaceFile does; a missing file is refused, not created.
+FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls = systemFileCalls());
 
 }  // namespace veredan

@@ -1,10 +1,13 @@
 #include "platform/files/file_writing_steps.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -18,10 +21,38 @@ namespace veredan {
 
 namespace {
 
-// The old file's extended attributes go to the new one: its access list
-// (system.posix_acl_access) and the user's own attributes among them. An
-// attribute the file system or the user's rights do not allow is left out.
-void keepAttributesOf(const QByteArray& oldFile, int descriptor) {
+constexpr char kAccessListAttribute[] = "system.posix_acl_access";
+
+// The value of an extended attribute of the file the path reaches; none
+// where it has none (or the file system keeps none).
+std::optional<QByteArray> extendedAttributeOf(const QByteArray& file, const char* name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::getxattr(file.constData(), name, nullptr, 0);
+        if (size < 0) return std::nullopt;
+        QByteArray value(size, '\0');
+        const ssize_t got = ::getxattr(file.constData(), name, value.data(), size_t(value.size()));
+        if (got >= 0) return value.left(got);
+        if (errno != ERANGE) return std::nullopt;  // ERANGE: it grew meanwhile
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> extendedAttributeOf(int descriptor, const char* name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::fgetxattr(descriptor, name, nullptr, 0);
+        if (size < 0) return std::nullopt;
+        QByteArray value(size, '\0');
+        const ssize_t got = ::fgetxattr(descriptor, name, value.data(), size_t(value.size()));
+        if (got >= 0) return value.left(got);
+        if (errno != ERANGE) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The old file's extended attributes other than its access list go to the
+// new one (the user's own attributes among them); one the file system or
+// the user's rights do not allow is left out.
+void keepOtherExtendedAttributesOf(const QByteArray& oldFile, int descriptor) {
     const ssize_t listed = ::listxattr(oldFile.constData(), nullptr, 0);
     if (listed <= 0) return;
     QByteArray names(listed, '\0');
@@ -29,16 +60,35 @@ void keepAttributesOf(const QByteArray& oldFile, int descriptor) {
     if (got <= 0) return;
     names.truncate(got);
     for (const QByteArray& name : names.split('\0')) {
-        if (name.isEmpty()) continue;
-        const ssize_t size = ::getxattr(oldFile.constData(), name.constData(), nullptr, 0);
-        if (size < 0) continue;
-        QByteArray value(size, '\0');
-        const ssize_t read = ::getxattr(oldFile.constData(), name.constData(), value.data(), size_t(value.size()));
-        if (read >= 0) (void)::fsetxattr(descriptor, name.constData(), value.constData(), size_t(read), 0);
+        if (name.isEmpty() || name == kAccessListAttribute) continue;
+        if (const auto value = extendedAttributeOf(oldFile, name.constData()))
+            (void)::fsetxattr(descriptor, name.constData(), value->constData(), size_t(value->size()), 0);
     }
 }
 
 }  // namespace
+
+QByteArray PathThrough(int descriptor) {
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(descriptor);
+    struct stat through {};
+    struct stat held {};
+    if (::stat(path.constData(), &through) != 0 || ::fstat(descriptor, &held) != 0) return {};
+    return through.st_dev == held.st_dev && through.st_ino == held.st_ino ? path : QByteArray();
+}
+
+FolderNames FolderNames::of(int descriptor, const QByteArray& shown) {
+    const QByteArray through = PathThrough(descriptor);
+    return {shown, through.isEmpty() ? shown : through};
+}
+
+QByteArray FolderNames::at(const QByteArray& name) const {
+    return through.endsWith('/') ? through + name : through + '/' + name;
+}
+
+QString FolderNames::shownAt(const QByteArray& nameOrPath) const {
+    const QByteArray name = nameOrPath.mid(nameOrPath.lastIndexOf('/') + 1);
+    return QFile::decodeName(shown.endsWith('/') ? shown + name : shown + '/' + name);
+}
 
 QString writtenFile(const QString& path) {
     const QFileInfo info(path);
@@ -47,15 +97,36 @@ QString writtenFile(const QString& path) {
     return target.isEmpty() ? info.symLinkTarget() : target;
 }
 
-void keepPermissionsOf(const QByteArray& oldFile, int descriptor) {
+bool NameLeadsTo(int folder, const QByteArray& name, int descriptor) {
+    struct stat named {};
+    struct stat held {};
+    return ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(descriptor, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+bool keepPermissionsOf(const QByteArray& oldFile, int descriptor, bool withOwner) {
     struct stat old {};
-    if (::stat(oldFile.constData(), &old) != 0) return;
-    // Owner first: a change of owner may clear the set-group-ID bit the mode then gives back.
-    if (::fchown(descriptor, old.st_uid, old.st_gid) != 0)
+    if (::stat(oldFile.constData(), &old) == 0) {
+        // Owner and group first: a change of either may clear the set-group-ID bit the mode then gives back.
+        if (withOwner) (void)::fchown(descriptor, old.st_uid, old.st_gid);
         (void)::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
-    (void)::fchmod(descriptor, old.st_mode & 07777);
-    // The access list last: it sets the group bits of the mode as they were.
-    keepAttributesOf(oldFile, descriptor);
+        // The access list before the mode: it sets the mode's permission bits as they are to be, so that the
+        // group's bits never stand for more than the list's mask allows, even for a moment.
+        const std::optional<QByteArray> accessList = extendedAttributeOf(oldFile, kAccessListAttribute);
+        if (accessList) (void)::fsetxattr(descriptor, kAccessListAttribute, accessList->constData(), size_t(accessList->size()), 0);
+        (void)::fchmod(descriptor, old.st_mode & 07777);
+        keepOtherExtendedAttributesOf(oldFile, descriptor);
+        struct stat made {};
+        const bool exact = ::fstat(descriptor, &made) == 0 && made.st_gid == old.st_gid &&
+                           (!withOwner || made.st_uid == old.st_uid) &&
+                           (made.st_mode & 07777) == (old.st_mode & 07777) &&
+                           extendedAttributeOf(descriptor, kAccessListAttribute) == accessList;
+        if (exact) return true;
+    }
+    // Rights that cannot be given as they are give none: only the owner may read the file.
+    (void)::fremovexattr(descriptor, kAccessListAttribute);
+    (void)::fchmod(descriptor, 0600);
+    return false;
 }
 
 int closeAfter(int error, int descriptor, const FileCalls& calls) {
@@ -74,12 +145,12 @@ int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& c
     return 0;
 }
 
-int copyBytes(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash) {
+int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash) {
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
     size = 0;
     for (;;) {
         qint64 got = 0;
-        if (const int error = calls.read(source, buffer.data(), buffer.size(), got); error != 0) return error;
+        if (const int error = calls.readAt(source, buffer.data(), buffer.size(), size, got); error != 0) return error;
         if (got == 0) return 0;
         if (const int error = calls.writeAll(target, buffer.constData(), got); error != 0) return error;
         if (hash) hash->add(buffer.constData(), got);
@@ -88,11 +159,12 @@ int copyBytes(int source, int target, const FileCalls& calls, qint64& size, Cont
 }
 
 int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
-                 const FileCalls& calls) {
+                 const FileCalls& calls, bool withOwner, bool* exact) {
     int descriptor = -1;
     if (const int error = calls.createNew(name, permissionsOf.isEmpty() ? 0666 : 0600, descriptor); error != 0)
         return error;
-    if (!permissionsOf.isEmpty()) keepPermissionsOf(permissionsOf, descriptor);
+    const bool given = permissionsOf.isEmpty() || keepPermissionsOf(permissionsOf, descriptor, withOwner);
+    if (exact) *exact = given;
     int error = fill(descriptor);
     if (error == 0) error = calls.sync(descriptor);
     error = closeAfter(error, descriptor, calls);
@@ -109,35 +181,6 @@ int writeTemporary(const QByteArray& folder, const QByteArray& permissionsOf, co
 bool nameFits(const QByteArray& path) {
     const long longest = ::pathconf(FolderOfPath(path).constData(), _PC_NAME_MAX);
     return path.size() - path.lastIndexOf('/') - 1 <= (longest > 0 ? longest : NAME_MAX);
-}
-
-int copyToNewFile(const QByteArray& file, const QByteArray& copy, const FileCalls& calls, qint64& size,
-                  ContentHash* hash) {
-    int source = -1;
-    if (const int error = calls.openForReading(file, source); error != 0) return error;
-    const int error = writeNewFile(
-        copy, file, [&](int target) { return copyBytes(source, target, calls, size, hash); }, calls);
-    calls.close(source);
-    return error;
-}
-
-int rewriteFile(const QByteArray& file, const std::function<int(int, qint64&)>& fill, const FileCalls& calls) {
-    int descriptor = -1;
-    if (const int error = calls.openForRewriting(file, descriptor); error != 0) return error;
-    qint64 size = 0;
-    int error = fill(descriptor, size);
-    if (error == 0) error = calls.truncate(descriptor, size);
-    if (error == 0) error = calls.sync(descriptor);
-    return closeAfter(error, descriptor, calls);
-}
-
-int rewriteFromCopy(const QByteArray& file, const QByteArray& copy, const FileCalls& calls) {
-    int source = -1;
-    if (const int error = calls.openForReading(copy, source); error != 0) return error;
-    const int error = rewriteFile(
-        file, [&](int target, qint64& size) { return copyBytes(source, target, calls, size); }, calls);
-    calls.close(source);
-    return error;
 }
 
 QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
@@ -157,8 +200,9 @@ BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPa
         placed.kept = true;
         return placed;
     }
+    // Whatever holds the name (another user's file the folder keeps, a folder, ...): the user's own name.
     const QByteArray own = OwnBackupPathFor(backupPath);
-    if ((renamed == EPERM || renamed == EACCES) && !own.isEmpty() && nameFits(own) && calls.rename(made, own) == 0) {
+    if (!own.isEmpty() && nameFits(own) && calls.rename(made, own) == 0) {
         placed.kept = true;
         placed.keptIn = own;
         return placed;
@@ -167,21 +211,17 @@ BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPa
     return placed;
 }
 
-bool hashOfFile(const QByteArray& file, const FileCalls& calls, QByteArray& sha256, qint64& size) {
-    int descriptor = -1;
-    if (calls.openForReading(file, descriptor) != 0) return false;
-    ContentHash hash;
-    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
-    size = 0;
-    int error = 0;
-    for (qint64 got = 1; error == 0 && got > 0;) {
-        error = calls.read(descriptor, buffer.data(), buffer.size(), got);
-        if (error == 0) hash.add(buffer.constData(), got);
-        if (error == 0) size += got;
-    }
-    calls.close(descriptor);
-    sha256 = hash.hex();
-    return error == 0;
+QByteArray KeptSavePathFor(const QByteArray& path) {
+    const QString file = QFile::decodeName(path);
+    const QFileInfo info(file);
+    const QString suffix = info.suffix();
+    const QString stem = suffix.isEmpty() ? file : file.left(file.size() - suffix.size() - 1);
+    QString user = CurrentUserName();
+    user.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (user.isEmpty()) user = QString::number(::geteuid());
+    const QString kept = stem + QLatin1Char('_') + user + QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    return QFile::encodeName(suffix.isEmpty() ? kept : kept + QLatin1Char('.') + suffix);
 }
 
 bool folderSyncUnsupported(int errorNumber) {

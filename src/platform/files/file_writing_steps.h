@@ -18,10 +18,39 @@ class ContentHash;
 // The file a write to the path changes: a symbolic link's target.
 QString writtenFile(const QString& path);
 
-// The new file takes the old one's permissions, owner (where the user may
-// give it), group (where the user belongs to it) and extended attributes,
-// as the old file would have kept them had it been written in place.
-void keepPermissionsOf(const QByteArray& oldFile, int descriptor);
+// The path that reaches what the descriptor holds open ("/proc/self/fd/<n>",
+// or below it, a name in an open folder): whatever is put under the file's
+// or the folder's own name meanwhile, the path leads to the open file or
+// into the open folder. Where the system shows no such paths, none ("").
+QByteArray PathThrough(int descriptor);
+
+// A folder open as a descriptor, and its names reached through it, so that
+// every step of a save names the files of the folder it opened at its start.
+struct FolderNames {
+    QByteArray shown;    // the folder's own path, for the user
+    QByteArray through;  // PathThrough(the folder's descriptor), or the folder's path where there is none
+
+    static FolderNames of(int descriptor, const QByteArray& shown);
+    // A name in the folder, reached through its descriptor.
+    QByteArray at(const QByteArray& name) const;
+    // The same file under the folder's own path, for the user: from a name,
+    // or from a path made by at().
+    QString shownAt(const QByteArray& nameOrPath) const;
+};
+
+// Whether the name in the folder (open as folder) still names the file open
+// as descriptor, not another file, link or folder put under it since.
+bool NameLeadsTo(int folder, const QByteArray& name, int descriptor);
+
+// The new file (created 0600 and open as descriptor) takes the rights of
+// the old file the path reaches: its group, its access list and its mode,
+// and with withOwner its owner too. They are given only where all of them
+// hold exactly as the old file's do, as read back from the new file;
+// otherwise the new file keeps no rights but its owner's (mode 0600, no
+// access list), so that nobody whom the old file grants nothing ever reads
+// it. The user's own extended attributes go with it where the system allows.
+// Answers whether the old file's rights were given exactly.
+bool keepPermissionsOf(const QByteArray& oldFile, int descriptor, bool withOwner = true);
 
 // Closes the descriptor; the first error of the write, or else the close's.
 int closeAfter(int error, int descriptor, const FileCalls& calls);
@@ -31,17 +60,19 @@ int closeAfter(int error, int descriptor, const FileCalls& calls);
 int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls, qint64& size,
                 ContentHash* hash = nullptr);
 
-// Copies the rest of the source to the target; size is the bytes copied.
-// With a hash, the bytes copied are added to it.
-int copyBytes(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash = nullptr);
+// Copies the source's content from its start to its end (read at offsets,
+// its descriptor's own offset untouched) to the target; size is the bytes
+// copied. With a hash, the bytes copied are added to it.
+int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash = nullptr);
 
 // Creates the new file under the name given, readable by the user alone
 // (mode 0600), then gives it the permissions of permissionsOf (none: those of
-// any new file, 0666 less the umask), so that it is never open to more users
-// than the file it stands in for, even for a moment; fill writes its
-// content, which is synced. A file that fails is removed.
+// any new file, 0666 less the umask; see keepPermissionsOf, whose answer goes
+// to exact), so that it is never open to more users than the file it stands
+// in for, even for a moment; fill writes its content, which is synced. A
+// file that fails is removed.
 int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
-                 const FileCalls& calls);
+                 const FileCalls& calls, bool withOwner = true, bool* exact = nullptr);
 
 // writeNewFile under a temporary name in the folder, put into temporary
 // (left empty when none was made).
@@ -50,18 +81,6 @@ int writeTemporary(const QByteArray& folder, const QByteArray& permissionsOf, co
 
 // Whether the last part of the path is a name the file system allows.
 bool nameFits(const QByteArray& path);
-
-// A synced copy of the file under the name given, with the file's
-// permissions; with a hash, the bytes copied are added to it.
-int copyToNewFile(const QByteArray& file, const QByteArray& copy, const FileCalls& calls, qint64& size,
-                  ContentHash* hash = nullptr);
-
-// Writes the file over from its start with what fill writes (size: how
-// much), cuts off what is left of the old content and syncs it.
-int rewriteFile(const QByteArray& file, const std::function<int(int, qint64&)>& fill, const FileCalls& calls);
-
-// Rewrites the file with the content of another.
-int rewriteFromCopy(const QByteArray& file, const QByteArray& copy, const FileCalls& calls);
 
 // Where the old content went once it was to become the backup.
 struct BackupPlacement {
@@ -72,18 +91,20 @@ struct BackupPlacement {
 
 // The old content, made under the name made (the user's own new file),
 // takes the earlier backup's place by a rename, which replaces whatever
-// stands there (a link included) and never writes through it. Where the
-// folder keeps another user's earlier backup (or anything else of theirs)
-// from being replaced, the old content is kept under the user's own name
-// beside it (backupPathFor with "_<user>" after "_bak"); where that is
-// refused too, it is removed: the save stands without it.
+// stands there (a link included) and never writes through it. Where
+// anything keeps the name from being replaced (another user's earlier
+// backup in a folder with the sticky bit, a folder, whatever the folder's
+// mode), the old content is kept under the user's own name beside it
+// (backupPathFor with "_<user>" after "_bak"); where that is refused too,
+// it is removed: the save stands without it.
 BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls);
 
 // The user's own backup name beside backupPath: "plan_bak.vrd" -> "plan_bak_<user>.vrd".
 QByteArray OwnBackupPathFor(const QByteArray& backupPath);
 
-// The hash and size of the file's content; false when it cannot be read.
-bool hashOfFile(const QByteArray& file, const FileCalls& calls, QByteArray& sha256, qint64& size);
+// A name the user sees beside the file, for a save's content that could not
+// stay under the file's own name: "plan.vrd" -> "plan_<user>_<date and time>.vrd".
+QByteArray KeptSavePathFor(const QByteArray& path);
 
 // Whether the errors a folder sync answers mean that the file system keeps
 // no folder entries to sync: the rename is then as durable as it makes it.

@@ -1,20 +1,20 @@
 #include "platform/files/in_place_rewrite.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/content_hash.h"
-#include "platform/files/file_writing_steps.h"
-#include "platform/process_info.h"
 #include "platform/files/rewrite_record.h"
+#include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
+#include "platform/process_info.h"
 #include "platform/user_names.h"
 
 namespace veredan {
@@ -22,10 +22,10 @@ namespace veredan {
 namespace {
 
 // Who rewrites the file now: this process of this computer.
-RewriteRecord recordOfThisProcess(const QByteArray& path, const struct stat& file) {
+RewriteRecord recordOfThisProcess(const QByteArray& name, const struct stat& file) {
     RewriteRecord record;
     record.file = FileIdentity::of(file);
-    record.fileName = path.mid(path.lastIndexOf('/') + 1);
+    record.fileName = name;
     record.pid = ::getpid();
     record.startTicks = ProcessOfThisComputer(record.pid).startTicks;
     record.uid = ::geteuid();
@@ -35,94 +35,163 @@ RewriteRecord recordOfThisProcess(const QByteArray& path, const struct stat& fil
     return record;
 }
 
-// The rewrite's files that exist so far, removed: the file itself was never touched.
-FileReplacement abandoned(int error, const RewriteFiles& files, const FileCalls& calls) {
+// The record of the rewrite, open and locked for as long as it exists, and
+// how much of it is written (each part ends with its line end).
+struct OpenRecord {
+    int descriptor = -1;
+    qint64 size = 0;
+};
+
+// The rewrite's files that exist so far, removed: the file itself was never touched, or holds its old content.
+FileReplacement abandoned(int error, const RewriteFiles& files, OpenRecord& record, const FileCalls& calls) {
     calls.remove(files.newContent);
     calls.remove(files.oldContent);
     calls.remove(files.record);
+    if (record.descriptor >= 0) calls.close(record.descriptor);
+    record.descriptor = -1;
     return failedReplacement(error);
+}
+
+int appendToRecord(OpenRecord& record, const QByteArray& part, const FileCalls& calls) {
+    const int error = calls.writeAllAt(record.descriptor, part.constData(), part.size(), record.size);
+    if (error == 0) record.size += part.size();
+    return error;
+}
+
+// Writes the file over from its start with what fill writes (size: how
+// much), through a descriptor of the very file the save locked, cuts off
+// what is left of the old content and syncs it.
+int rewriteLockedFile(const SavedFile& saved, const std::function<int(int, qint64&)>& fill, const FileCalls& calls) {
+    int descriptor = -1;
+    if (const int error = calls.openForRewriting(saved.through, descriptor); error != 0) return error;
+    // The very file that was locked and recorded, whatever stands under its name.
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || !(FileIdentity::of(opened) == FileIdentity::of(saved.file.info)))
+        return closeAfter(EBUSY, descriptor, calls);
+    qint64 size = 0;
+    int error = fill(descriptor, size);
+    if (error == 0) error = calls.truncate(descriptor, size);
+    if (error == 0) error = calls.sync(descriptor);
+    return closeAfter(error, descriptor, calls);
+}
+
+// Writes the old content back from its copy, the user's own file made by this save.
+int undoFromCopy(const SavedFile& saved, const QByteArray& copy, const FileIdentity& copyIdentity,
+                 const FileCalls& calls) {
+    int source = -1;
+    const QByteArray name = copy.mid(copy.lastIndexOf('/') + 1);
+    if (const int error = calls.openIn(saved.file.folder.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, source);
+        error != 0)
+        return error;
+    const UniqueDescriptor opened(source);
+    struct stat info {};
+    if (::fstat(opened.get(), &info) != 0 || !(FileIdentity::of(info) == copyIdentity)) return EBUSY;
+    return rewriteLockedFile(
+        saved, [&](int target, qint64& size) { return copyFromStart(opened.get(), target, calls, size); }, calls);
+}
+
+// The file the save wrote, no longer under its name, under a name the user
+// sees beside it: a second name of it, or where it has no name left (or the
+// file system gives no second names), a copy read through its descriptor.
+QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
+    const QByteArray kept = KeptSavePathFor(saved.folder.at(saved.file.name));
+    if (calls.link(saved.through, kept) == 0) return saved.folder.shownAt(kept);
+    const int copied = writeNewFile(
+        kept, saved.through,
+        [&](int target) {
+            qint64 size = 0;
+            return copyFromStart(saved.file.descriptor.get(), target, calls, size);
+        },
+        calls);
+    return copied == 0 ? saved.folder.shownAt(kept) : QString();
 }
 
 }  // namespace
 
-FileReplacement RewriteInPlace(const QByteArray& file, const QByteArrayList& blocks, const QByteArray& backupPath,
+FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
                                const FileCalls& calls) {
-    struct stat info {};
-    const UniqueDescriptor locked(::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (!locked.valid() || ::fstat(locked.get(), &info) != 0) return failedReplacement(errno);
-    if (!S_ISREG(info.st_mode)) return failedReplacement(EINVAL);
-    const QByteArray folder = FolderOfPath(file);
-    // Held until the record is gone: a look for rewrites cut short meanwhile takes this one for one under way.
-    const RewriteFileLock underWay = RewriteFileLock::forRewriting(locked.get());
-
-    // The record's head, under a stem no file of the folder has. It takes the
-    // file's permissions, so that whoever may write the file may also mark
-    // the record done once they have finished the rewrite.
+    const LookedAtFile& file = saved.file;
+    const int locked = file.descriptor.get();
+    // The record's head, under a stem no file of the folder has.
     RewriteFiles files;
-    int record = -1;
+    OpenRecord record;
     QByteArray stem;
-    if (const int error = MakeTemporaryIn(folder, stem,
+    if (const int error = MakeTemporaryIn(saved.folder.through, stem,
                                           [&](const QByteArray& name) {
-                                              files = RewriteFiles::of(name, FileIdentity::of(info));
-                                              return calls.createNew(files.record, 0600, record);
+                                              files = RewriteFiles::of(name, FileIdentity::of(file.info));
+                                              return calls.createNew(files.record, 0600, record.descriptor);
                                           });
         error != 0)
         return failedReplacement(error);
-    keepPermissionsOf(file, record);
-    RewriteRecord head = recordOfThisProcess(file, info);
-    const QByteArray headText = RewriteRecordHead(head);
-    if (const int error = calls.writeAll(record, headText.constData(), headText.size()); error != 0) {
-        calls.close(record);
-        return abandoned(error, files, calls);
-    }
+    keepPermissionsOf(saved.through, record.descriptor, false);
+    // Held shared for as long as the record exists: a look, which takes it exclusively to act on the record,
+    // leaves it to this save; one that finds it shared only is told of a save under way, not of another look.
+    if (::flock(record.descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return abandoned(EBUSY, files, record, calls);
+    if (const int error = appendToRecord(record, RewriteRecordHead(recordOfThisProcess(file.name, file.info)), calls);
+        error != 0)
+        return abandoned(error, files, record, calls);
 
     ContentHash newHash;
     RewriteRecord::Content newContent;
     int error = writeNewFile(
-        files.newContent, file,
-        [&](int descriptor) { return writeBlocks(descriptor, blocks, calls, newContent.size, &newHash); }, calls);
+        files.newContent, saved.through,
+        [&](int descriptor) { return writeBlocks(descriptor, blocks, calls, newContent.size, &newHash); }, calls,
+        false);
     newContent.sha256 = newHash.hex();
+    // The old content as the locked file holds it, whatever stands under its name.
     ContentHash oldHash;
     RewriteRecord::Content oldContent;
-    if (error == 0) error = copyToNewFile(file, files.oldContent, calls, oldContent.size, &oldHash);
+    FileIdentity oldCopy;
+    if (error == 0)
+        error = writeNewFile(
+            files.oldContent, saved.through,
+            [&](int descriptor) {
+                struct stat made {};
+                if (::fstat(descriptor, &made) != 0) return errno;
+                oldCopy = FileIdentity::of(made);
+                return copyFromStart(locked, descriptor, calls, oldContent.size, &oldHash);
+            },
+            calls, false);
     oldContent.sha256 = oldHash.hex();
-    if (error == 0) {
-        const QByteArray ready = RewriteRecordReadyPart(newContent, oldContent);
-        error = calls.writeAll(record, ready.constData(), ready.size());
-    }
-    if (error == 0) error = calls.sync(record);
-    error = closeAfter(error, record, calls);
-    if (error != 0) return abandoned(error, files, calls);
+    if (error == 0) error = appendToRecord(record, RewriteRecordReadyPart(newContent, oldContent), calls);
+    if (error == 0) error = calls.sync(record.descriptor);
+    if (error != 0) return abandoned(error, files, record, calls);
     // The record's name must be on the disk before the file is touched: a
     // folder that cannot be synced leaves the file untouched.
-    if (const int synced = calls.syncFolder(folder); synced != 0 && !folderSyncUnsupported(synced))
-        return abandoned(synced, files, calls);
+    if (const int synced = calls.syncFolder(saved.folder.through); synced != 0 && !folderSyncUnsupported(synced))
+        return abandoned(synced, files, record, calls);
 
-    error = rewriteFile(
-        file,
-        [&](int descriptor, qint64& size) {
-            // The very file that was locked and recorded, not another put under its name meanwhile.
-            struct stat opened {};
-            if (::fstat(descriptor, &opened) != 0) return errno;
-            if (!(FileIdentity::of(opened) == FileIdentity::of(info))) return EBUSY;
-            return writeBlocks(descriptor, blocks, calls, size);
-        },
-        calls);
-    if (error == 0) {
-        calls.remove(files.newContent);
-        BackupPlacement backup;
-        if (backupPath.isEmpty()) calls.remove(files.oldContent);
-        else backup = replaceBackup(files.oldContent, backupPath, calls);
-        calls.remove(files.record);
-        FileReplacement result = writtenIn(folder, FileReplacement::Outcome::RewrittenInPlace, calls);
-        result.backupKeptIn = QFile::decodeName(backup.keptIn);
-        result.backupNotKept = !backupPath.isEmpty() && !backup.kept;
+    error = rewriteLockedFile(
+        saved, [&](int descriptor, qint64& size) { return writeBlocks(descriptor, blocks, calls, size); }, calls);
+    if (error != 0) {
+        // Its undoing may leave the old content's head over the new one's: the record says so first.
+        if (appendToRecord(record, kRewriteRecordUndoLine, calls) == 0) calls.sync(record.descriptor);
+        if (undoFromCopy(saved, files.oldContent, oldCopy, calls) == 0) return abandoned(error, files, record, calls);
+        // Torn: the ready record finishes the rewrite at the file's next open.
+        calls.close(record.descriptor);
+        FileReplacement result = failedReplacement(error);
+        result.oldContentKeptIn = saved.folder.shownAt(files.oldContent);
         return result;
     }
-    if (rewriteFromCopy(file, files.oldContent, calls) == 0) return abandoned(error, files, calls);
-    // Torn: the ready record finishes the rewrite at the file's next open.
-    FileReplacement result = failedReplacement(error);
-    result.oldContentKeptIn = QFile::decodeName(files.oldContent);
+    calls.remove(files.newContent);
+    BackupPlacement backup;
+    if (backupName.isEmpty()) calls.remove(files.oldContent);
+    else backup = replaceBackup(files.oldContent, saved.folder.at(backupName), calls);
+    calls.remove(files.record);
+    calls.close(record.descriptor);
+    // The save wrote the file it locked; where another was put under its name by the save's end, that stays as it
+    // is and the saved content is kept where the user sees it.
+    const bool stillNamed = NameLeadsTo(file.folder.get(), file.name, locked);
+    const QString keptIn = stillNamed ? QString() : keepSavedFile(saved, calls);
+    FileReplacement result = writtenIn(saved.folder.through, FileReplacement::Outcome::RewrittenInPlace, calls);
+    if (!backup.keptIn.isEmpty()) result.backupKeptIn = saved.folder.shownAt(backup.keptIn);
+    result.backupNotKept = !backupName.isEmpty() && !backup.kept;
+    if (!stillNamed) {
+        result.outcome = FileReplacement::Outcome::Failed;
+        result.newContentKeptIn = keptIn;
+        result.error = fileReplacedDuringSaveReason(saved.shown, keptIn);
+    }
     return result;
 }
 

@@ -2,29 +2,48 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QString>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/file_writing_steps.h"
+#include "platform/files/looked_at_file.h"
 
 namespace veredan {
 
+// The file a save writes, open in its folder and locked at the save's start:
+// every step of the save goes through these, never through the file's name.
+struct SavedFile {
+    const LookedAtFile& file;
+    FolderNames folder;  // the names of its folder, reached through the folder's descriptor
+    QByteArray through;  // the file itself, reached through its descriptor (PathThrough)
+    QString shown;       // the path the save was asked for, for the user
+};
+
 // Rewrites an existing file in place with the blocks, so that no crash can
 // leave it torn: the file keeps its owner, group, mode, attributes and
-// number, being the same file. First the record of the rewrite is begun
-// beside it (see RewriteRecord), then the new content is written whole and
-// synced beside it, and a copy of the old content, both with the file's
-// permissions; then the record is made ready and synced, with the folder.
-// Only then is the file rewritten, cut to its new size and synced; the
-// record goes last, once nothing of the rewrite is left but the backup. A
-// rewrite cut short meanwhile is finished at the file's next open or save
-// (FinishInterruptedRewrite).
+// number, being the same file. The caller holds the file's lock for the
+// whole of it. First the record of the rewrite is begun beside it (see
+// RewriteRecord), its own lock held for as long as it exists; then the new
+// content is written whole and synced beside it, and a copy of the old
+// content read through the locked file's descriptor; then the record is made
+// ready and synced, with the folder. Only then is the file rewritten, through
+// its descriptor, cut to its new size and synced; the record goes last, once
+// nothing of the rewrite is left but the backup. A rewrite cut short
+// meanwhile is finished at the file's next open or save
+// (FinishInterruptedRewrite). The record and both contents take the file's
+// group, access list and mode only where the user can give them exactly,
+// else no rights but their owner's (see keepPermissionsOf), and stay the
+// user's own.
 //
-// With a backup path the old content's copy becomes the backup (see
-// replaceBackup), else it is removed. Where the rewrite fails, the old
-// content is written back from the copy; where that fails too, the file is
-// torn: the record stays ready, so that the next open finishes the rewrite
-// from the new content, and the answer names the copy of the old content
-// (oldContentKeptIn).
-FileReplacement RewriteInPlace(const QByteArray& file, const QByteArrayList& blocks, const QByteArray& backupPath,
+// With a backup name the old content's copy becomes the backup (see
+// replaceBackup), else it is removed. Where the rewrite fails, the record
+// says that its undoing began, and the old content is written back from the
+// copy; where that fails too, the file is torn: the record stays ready, so
+// that the next open finishes the rewrite from the new content, and the
+// answer names the copy of the old content (oldContentKeptIn). Where another
+// file was put under the file's name meanwhile, that is left as it is, and
+// the new content is kept under a name the user sees (newContentKeptIn).
+FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
                                const FileCalls& calls);
 
 }  // namespace veredan

@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/files/file_replacement.h"
+
 namespace veredan {
 
 namespace {
@@ -146,6 +148,10 @@ RewriteFiles RewriteFiles::in(const QByteArray& folder) const {
     return {prefix + record, prefix + newContent, prefix + oldContent, file};
 }
 
+RewriteFileLock RewriteFileLock::forSaving(int descriptor, const FileCalls& calls) {
+    return RewriteFileLock(descriptor, calls);
+}
+
 RewriteFileLock RewriteFileLock::forRewriting(int descriptor) { return RewriteFileLock(descriptor, LOCK_SH); }
 
 RewriteFileLock RewriteFileLock::forLooking(int descriptor) { return RewriteFileLock(descriptor, LOCK_EX | LOCK_NB); }
@@ -158,6 +164,14 @@ RewriteFileLock::RewriteFileLock(int descriptor, int operation) {
     }
     if (locked == 0) m_state = State::Held;
     else if (errno == EWOULDBLOCK) m_state = State::Busy;
+}
+
+RewriteFileLock::RewriteFileLock(int descriptor, const FileCalls& calls) {
+    m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (m_descriptor < 0) return;
+    const int error = calls.lockFile(m_descriptor, LOCK_EX);
+    if (error == 0) m_state = State::Held;
+    else if (error == EWOULDBLOCK) m_state = State::Busy;
 }
 
 RewriteFileLock::RewriteFileLock(RewriteFileLock&& other) noexcept

@@ -95,12 +95,16 @@ struct RewriteFiles {
     RewriteFiles in(const QByteArray& folder) const;
 };
 
-// The flock() of the file being rewritten: a rewrite in place holds it shared
-// from before its record is begun until its record is gone; the look for
-// rewrites cut short takes it exclusively before it reads the file's records,
-// so that a rewrite under way, in whatever step, is never taken for one cut
-// short, and two looks never finish one rewrite at once. The system gives it
-// up when the process ends, however it ends.
+class FileCalls;
+
+// The flock() of the file being rewritten: a save holds it exclusively from
+// before its look for rewrites cut short until its write is done (for a
+// rewrite in place, until its record is gone), so that no second save of
+// the file looks, copies or writes meanwhile; the look for rewrites cut
+// short takes it exclusively before it reads the file's records, so that a
+// rewrite under way, in whatever step, is never taken for one cut short, and
+// two looks never finish one rewrite at once. The system gives it up when
+// the process ends, however it ends.
 class RewriteFileLock {
 public:
     enum class State {
@@ -108,7 +112,10 @@ public:
         Busy,        // another holds it: a rewrite under way, or another look
         Unavailable, // the file's system keeps no such locks
     };
-    // Shared, waiting while a look finishes a rewrite of the file.
+    // Exclusive, for a save: waiting while another holds it, at most
+    // calls.lockWaitMilliseconds() (then Busy).
+    static RewriteFileLock forSaving(int descriptor, const FileCalls& calls);
+    // Shared, waiting as long as another holds it exclusively.
     static RewriteFileLock forRewriting(int descriptor);
     // Exclusive, not waiting.
     static RewriteFileLock forLooking(int descriptor);
@@ -120,6 +127,7 @@ public:
 
 private:
     RewriteFileLock(int descriptor, int operation);
+    RewriteFileLock(int descriptor, const FileCalls& calls);
     int m_descriptor = -1;  // a duplicate of the one given, which the lock's open file description outlives
     State m_state = State::Unavailable;
 };

@@ -344,7 +344,7 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
         if (!result.unwritable.isEmpty())
             return;
         progress.beginStage(QStringLiteral("Запись файла..."), 0);
-        static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup, calls);
+        static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup, calls, &progress);
         bytes.clear();
         ReleaseFreedMemory();
     });

@@ -165,9 +165,14 @@ private:
         if (::stat(path.constData(), &info) != 0 || info.st_nlink != 1) return 0;
         return info.st_size;
     }
+    // A file's name; a save names the file it opened through its descriptor (/proc/self/fd/<n>), whose name is
+    // the file's own.
     static QString name(const QByteArray& path) {
         static const QRegularExpression temporary(QStringLiteral("^\\.~vrd[A-Za-z0-9]{10}$"));
-        return QFileInfo(QFile::decodeName(path)).fileName().replace(temporary, QStringLiteral("tmp"));
+        static const QRegularExpression openFile(QStringLiteral("^/proc/self/fd/[0-9]+$"));
+        QString file = QFile::decodeName(path);
+        if (openFile.match(file).hasMatch()) file = QFileInfo(file).symLinkTarget();
+        return QFileInfo(file).fileName().replace(temporary, QStringLiteral("tmp"));
     }
     mutable std::vector<int> failingDescriptors;
     mutable std::vector<ino_t> writtenInodes;
@@ -302,14 +307,28 @@ TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSync
         EXPECT_EQ(readBytes(home.file("inivrd_bak.txt")), QByteArray("old"));
     }
 
-    // A backup that cannot take the earlier one's name is removed; the save stands.
-    testing::TempHome home;
-    writeBytes(home.file("inivrd.txt"), "old");
-    QDir(home.path()).mkdir(QStringLiteral("inivrd_bak.txt"));
-    ASSERT_TRUE(replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes).ok());
-    EXPECT_EQ(readBytes(home.file("inivrd.txt")), QByteArray("new"));
-    EXPECT_TRUE(QFileInfo(home.file("inivrd_bak.txt")).isDir());
-    EXPECT_EQ(filesIn(home.path()), QStringList{"inivrd.txt"});
+    // A folder that holds the backup's name stays; the old content is kept under the user's own name, and the
+    // save says where. Where that name is held too, no backup is kept, and the save says so.
+    for (const bool ownNameHeld : {false, true}) {
+        SCOPED_TRACE(ownNameHeld ? "the user's own name held too" : "the user's own name free");
+        testing::TempHome home;
+        writeBytes(home.file("inivrd.txt"), "old");
+        QDir(home.path()).mkdir(QStringLiteral("inivrd_bak.txt"));
+        const QString own = "inivrd_bak_" + CurrentUserName() + ".txt";
+        if (ownNameHeld) QDir(home.path()).mkdir(own);
+        const FileReplacement written = replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes);
+        ASSERT_TRUE(written.ok()) << written.error.toStdString();
+        EXPECT_EQ(readBytes(home.file("inivrd.txt")), QByteArray("new"));
+        EXPECT_TRUE(QFileInfo(home.file("inivrd_bak.txt")).isDir());
+        EXPECT_EQ(filesIn(home.path()), ownNameHeld ? QStringList{"inivrd.txt"} : QStringList({"inivrd.txt", own}));
+        EXPECT_EQ(written.backupNotKept, ownNameHeld);
+        EXPECT_EQ(written.backupKeptIn, ownNameHeld ? QString() : home.file(own));
+        EXPECT_FALSE(written.warning.isEmpty());
+        if (!ownNameHeld) {
+            EXPECT_EQ(readBytes(home.file(own)), QByteArray("old"));
+            EXPECT_TRUE(written.warning.contains(own)) << written.warning.toStdString();
+        }
+    }
 }
 
 // Once the new file has its name the write is done: a folder that cannot be
@@ -435,7 +454,8 @@ TEST(FileReplacement, TheUsersRightsToTheFileDecideNotTheFolders) {
     const Case cases[] = {
         {"the user's own plan made read-only", kNobody, kNobody, 0444, false, kNobody},
         {"another user's plan the user may read", 0, 0, 0644, false, 0},
-        {"another user's plan the group may write", 0, kSharedGroup, 0664, true, kNobody},
+        // Its owner cannot be given to a new file: it is rewritten in place, and stays its owner's.
+        {"another user's plan the group may write", 0, kSharedGroup, 0664, true, 0},
         {"the user's own plan", kNobody, kNobody, 0640, true, kNobody},
     };
     for (const Case& c : cases) {

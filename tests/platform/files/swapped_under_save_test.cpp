@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/files/file_replacement.h"
+#include "platform/files/save_messages.h"
+#include "platform/files/save_steps.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using testing::filesIn;
+using testing::kStepsOfARename;
+using testing::kStepsOfARewrite;
+using testing::readBytes;
+using testing::SaveReachingStep;
+using testing::Step;
+using testing::stepName;
+using testing::writeBytes;
+
+const QByteArray kPlanAsItWas(40000, 'o');
+const QByteArray kPlanSaved(60000, 'n');
+
+enum class PutThere { Fifo, LinkToAPrivateFile, AnotherFile };
+
+const char* whatIsPut(PutThere put) {
+    switch (put) {
+    case PutThere::Fifo: return "a FIFO";
+    case PutThere::LinkToAPrivateFile: return "a link to a private file outside the folder";
+    case PutThere::AnotherFile: return "another plan";
+    }
+    return "";
+}
+
+// A FIFO, a link to a private file outside the folder, or another plan put
+// under the plan's name at each step of its save (the plan itself taken
+// away): nothing hangs, the thing put there stays exactly as it is (the
+// private file and the other plan keep their bytes), and the save says what
+// happened: the saved content lies in a file it names, the old one in the
+// backup, and no file of the save is left. Put there as the save took the
+// file's lock, before anything was written: another plan is saved over as
+// another save's result is, with its backup; anything else stops the save
+// with nothing written.
+TEST(SavedFileSwappedUnderItsName, WhatIsPutUnderTheNameIsLeftAsItIsAndTheSaveSaysWhereItsContentIs) {
+    for (const bool inPlace : {true, false}) {
+        for (const PutThere put : {PutThere::Fifo, PutThere::LinkToAPrivateFile, PutThere::AnotherFile}) {
+            for (const Step step : inPlace ? kStepsOfARewrite : kStepsOfARename) {
+                SCOPED_TRACE(std::string(inPlace ? "in place, " : "by rename, ") + whatIsPut(put) + ", " +
+                             stepName(step));
+                testing::TempHome home;
+                const QString folder = home.file("Планы");
+                const QString plan = folder + "/План.vrd";
+                writeBytes(plan, kPlanAsItWas);
+                const QString privateFile = home.file("личное.txt");
+                writeBytes(privateFile, "private bytes");
+                ::chmod(QFile::encodeName(privateFile).constData(), 0600);
+                const QString other = folder + "/Другой.vrd";
+                writeBytes(other, "another plan");
+                const QByteArray name = QFile::encodeName(plan);
+                const SaveReachingStep calls(step, inPlace, plan, [&] {
+                    if (put == PutThere::AnotherFile) {
+                        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), name.constData()), 0);
+                        return;
+                    }
+                    ASSERT_EQ(::unlink(name.constData()), 0);
+                    if (put == PutThere::Fifo) ASSERT_EQ(::mkfifo(name.constData(), 0660), 0);
+                    else ASSERT_EQ(::symlink(QFile::encodeName(privateFile).constData(), name.constData()), 0);
+                });
+
+                const FileReplacement saved = replaceFile(plan, {kPlanSaved}, BackupOldFile::Yes, calls);
+
+                ASSERT_TRUE(calls.reached());
+                EXPECT_EQ(readBytes(privateFile), QByteArray("private bytes"));
+                struct stat there {};
+                ASSERT_EQ(::lstat(name.constData(), &there), 0);
+                switch (put) {
+                case PutThere::Fifo: EXPECT_TRUE(S_ISFIFO(there.st_mode)); break;
+                case PutThere::LinkToAPrivateFile: EXPECT_TRUE(S_ISLNK(there.st_mode)); break;
+                case PutThere::AnotherFile: break;
+                }
+                for (const QString& file : filesIn(folder)) EXPECT_FALSE(file.startsWith(".~vrd")) << file.toStdString();
+                if (step == Step::Locked) {
+                    if (put == PutThere::AnotherFile) {
+                        EXPECT_TRUE(saved.ok()) << saved.error.toStdString();
+                        EXPECT_EQ(readBytes(plan), kPlanSaved);
+                        EXPECT_EQ(readBytes(folder + "/План_bak.vrd"), QByteArray("another plan"));
+                    } else {
+                        EXPECT_FALSE(saved.ok());
+                        EXPECT_EQ(saved.error, fileReplacedDuringSaveReason(plan, QString()));
+                        EXPECT_FALSE(QFileInfo::exists(folder + "/План_bak.vrd"));
+                    }
+                    continue;
+                }
+                EXPECT_FALSE(saved.ok());
+                EXPECT_EQ(saved.error, fileReplacedDuringSaveReason(plan, saved.newContentKeptIn));
+                ASSERT_FALSE(saved.newContentKeptIn.isEmpty());
+                EXPECT_EQ(readBytes(saved.newContentKeptIn), kPlanSaved);
+                EXPECT_EQ(readBytes(folder + "/План_bak.vrd"), kPlanAsItWas);
+                if (put == PutThere::AnotherFile) {
+                    EXPECT_EQ(readBytes(plan), QByteArray("another plan"));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veredan
