@@ -87,7 +87,11 @@ WholeFileRead::WholeFileRead(const QString& path, qint64 maxBytes, const FileCal
             takeCopy(found.readFromDescriptor);
             break;
         }
-        if (openFile(path, found.readMark)) break;
+        if (openFile(path, found.readMark)) {
+            // A rewrite cut short between the look and the lock left the file torn: the next look finishes it.
+            if (!m_locked || NoRewriteBeganSince(*m_file, m_mark, calls)) break;
+            releaseFile();
+        }
         if (!m_error.isEmpty()) return;
         if (tries == kWholeFileReadTries) {
             m_error = FileChangedWhileReadText(path);
@@ -97,8 +101,12 @@ WholeFileRead::WholeFileRead(const QString& path, qint64 maxBytes, const FileCal
     if (m_size > maxBytes) m_error = QStringLiteral("Файл слишком велик: %1").arg(path);
 }
 
-WholeFileRead::~WholeFileRead() {
+WholeFileRead::~WholeFileRead() { releaseFile(); }
+
+void WholeFileRead::releaseFile() {
     if (m_locked) ::flock(m_file->descriptor.get(), LOCK_UN);
+    m_locked = false;
+    m_file.reset();
 }
 
 void WholeFileRead::takeCopy(std::shared_ptr<const UniqueDescriptor> copy) {

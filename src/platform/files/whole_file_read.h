@@ -27,7 +27,8 @@ inline constexpr int kWholeFileReadTries = 3;
 // never waiting on what is no regular file, and checked to be the file the
 // look judged. Its shared flock is held for the read: a rewrite in place
 // holds the lock exclusively while it writes, so none writes the file
-// meanwhile. A lock another holds for longer than FileCalls::lockWaitMilliseconds()
+// meanwhile; a rewrite cut short between the look and the lock is found
+// under the lock, and the look made again. A lock another holds for longer than FileCalls::lockWaitMilliseconds()
 // fails the read with a message. Where the file's system keeps no flocks, the
 // read is only checked afterwards (stillWhole).
 //
@@ -65,6 +66,8 @@ public:
 private:
     bool openFile(const QString& path, const FileReadMark& mark);
     void takeCopy(std::shared_ptr<const UniqueDescriptor> copy);
+    // Gives the file's lock back and closes it.
+    void releaseFile();
 
     const FileCalls& m_calls;
     QString m_path;
