@@ -91,7 +91,12 @@ constexpr RememberedRun kRememberedRuns[] = {
 }  // namespace
 
 OpenDocument::OpenDocument(MainWindow& window)
-    : QObject(&window), m_window(window), m_definition(DocumentDefinition::buildBuiltin()) {
+    : QObject(&window),
+      m_window(window),
+      m_definition(DocumentDefinition::buildBuiltin()),
+      m_listFiles([&window](const QString& path, qint64 maxBytes) {
+          return readTextFile(path, maxBytes, window.context().files());
+      }) {
     const AppContext& context = window.context();
     m_ownPrompts = context.prompts ? nullptr : std::make_unique<QtPrompts>(&window, kApplicationTitle);
     Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
