@@ -152,6 +152,7 @@ DocumentDefinition BuildDocumentDefinition(const QString& programFolder, FileNot
     DocumentDefinition d = DocumentDefinition::buildBuiltin();
     const TableSettingsLines read = readTableSettingsLines(tableSettingsFilePath(programFolder));
     applySizeOverrides(d, read.lines);
+    d.tableSettingsUnread = read.unread;
     if (notice)
         *notice = read.notice;
     return d;

@@ -107,6 +107,11 @@ public:
     int НомерГрафы(const QString& tableKey, const QString& columnKey) const;
     // The index of the section kind with that key; -1 when absent.
     int НомерРаздела(const QString& sectionKey) const;
+
+    // A read of the table-settings file into this definition failed (the
+    // file exists but could not be read whole): the sizes and widths held
+    // here are not all the file's, and writing them back would lose the rest.
+    bool tableSettingsUnread = false;
 };
 
 // Fills lSectionKindFirstFields from the field and kind lists: the slot of a

@@ -86,6 +86,7 @@ TextFileWrite saveTableSettings(const QString& programFolder, const DocumentDefi
 FileNotice loadColumnWidthsFrom(DocumentDefinition& definition, const QString& path) {
     const TableSettingsLines read = readTableSettingsLines(path);
     applyColumnWidthOverrides(definition, read.lines);
+    if (read.unread) definition.tableSettingsUnread = true;
     return read.notice;
 }
 

@@ -47,7 +47,8 @@ TextFileWrite saveTableSettings(const QString& programFolder, const DocumentDefi
                                 const TableGridsView& grids);
 
 // Reads the column widths of a table-settings file (the lines before the
-// first empty line) into sColumnWidths. A missing file changes nothing.
+// first empty line) into sColumnWidths. A missing file changes nothing; one
+// that could not be read marks the definition (tableSettingsUnread).
 // Answers the reading's notice.
 FileNotice loadColumnWidthsFrom(DocumentDefinition& definition, const QString& path);
 // The main window's: inivrd.txt of the program folder.

@@ -27,7 +27,7 @@ QString tableSettingsFilePath(const QString& programFolder) {
 TableSettingsLines readTableSettingsLines(const QString& path) {
     const TextFileRead read = readTextFile(path, kMaxTableSettingsBytes);
     if (!read.ok)
-        return {{}, read.notice};
+        return {{}, read.notice, !read.missing};
     const qsizetype firstEmpty = read.lines.indexOf(QString());
     return {firstEmpty < 0 ? read.lines : read.lines.first(firstEmpty), read.notice};
 }

@@ -22,6 +22,8 @@ QString tableSettingsFilePath(const QString& programFolder);
 struct TableSettingsLines {
     QStringList lines;
     FileNotice notice;
+    // The file exists but could not be read whole: its lines are unknown.
+    bool unread = false;
 };
 TableSettingsLines readTableSettingsLines(const QString& path);
 

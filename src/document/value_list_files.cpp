@@ -241,6 +241,7 @@ namespace {
 
 ListFileRead parsedListFile(const TextFileRead& file, int keyCount) {
     ListFileRead read = file.ok ? parseListLines(file.lines, keyCount) : ListFileRead{};
+    if (!file.ok && !file.missing) read.state = ListFileState::Unread;
     read.notice = file.notice;
     return read;
 }
@@ -261,6 +262,7 @@ const ListFileRead& ListFileCache::read(const QString& path, int keyCount) {
     if (const auto found = m_reads.find(key); found != m_reads.end())
         return found->second;
     ListFileRead& read = m_reads[key] = parsedListFile(m_reader(path, kMaxListFileBytes), keyCount);
+    if (read.state == ListFileState::Unread) m_unread.insert(path);
     if (!read.notice.isEmpty()) m_notices.append(std::exchange(read.notice, {}));
     return read;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -97,7 +98,14 @@ struct ListItemLine {
     QString item;
 };
 
-enum class ListFileState { Missing, BadHeader, Read };
+enum class ListFileState {
+    Missing,
+    BadHeader,
+    Read,
+    // The file exists but could not be read whole (another editor kept it
+    // busy, or the system refused it): what it holds is unknown.
+    Unread,
+};
 
 struct ListFileRead {
     ListFileState state = ListFileState::Missing;
@@ -107,9 +115,9 @@ struct ListFileRead {
 
 // Reads a list file: the lines before the first empty line; the first must
 // begin with the quoted header word; every later line gives its keys and its
-// item, or is skipped when it is malformed. A file that cannot be read counts
-// as missing; the notice still tells why where the reading found a rewrite
-// of the file cut short.
+// item, or is skipped when it is malformed. A file that exists but cannot be
+// read is Unread, with no items; the notice still tells why where the reading
+// found a rewrite of the file cut short.
 ListFileRead readListFile(const QString& path, int keyCount);
 ListFileRead parseListLines(const QStringList& lines, int keyCount);
 
@@ -119,6 +127,11 @@ inline const QString kBadListFileStatus = QStringLiteral("Некорректна
 // a plan opened) take their items from here, so a large list file costs one
 // read per open of the program or of a plan. forget() makes the next request
 // read the files again (a plan opened, the lists saved).
+//
+// A file that could not be read left the lists of the pages without its
+// items: written back whole, the lists would drop them from the file. Such a
+// file is remembered as unread until the pages are built anew (startAnew),
+// so that no save writes it meanwhile (readFailed).
 class ListFileCache {
 public:
     using Reader = std::function<TextFileRead(const QString& path, qint64 maxBytes)>;
@@ -129,6 +142,14 @@ public:
     // the reads that come from the cache tell nothing again.
     const ListFileRead& read(const QString& path, int keyCount);
     void forget() { m_reads.clear(); }
+    // The pages are built anew, their lists empty: the files are read again,
+    // and only what these reads fail counts as unread.
+    void startAnew() {
+        m_reads.clear();
+        m_unread.clear();
+    }
+    // A read of the file failed since the pages were last built anew.
+    bool readFailed(const QString& path) const { return m_unread.contains(path); }
     // The notices of the reads since the last call, for the command that
     // read the lists to show once it has ended.
     QList<FileNotice> takeNotices() { return std::exchange(m_notices, {}); }
@@ -136,6 +157,7 @@ public:
 private:
     Reader m_reader;
     std::map<std::pair<QString, int>, ListFileRead> m_reads;
+    QSet<QString> m_unread;
     QList<FileNotice> m_notices;
 };
 

@@ -1,10 +1,10 @@
 #include "platform/text_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "common/cyrillic_codepages.h"
 #include "platform/files/interrupted_rewrite_look.h"
+#include "platform/files/whole_file_read.h"
 #include "platform/text_file_lines.h"
 #include "platform/files/write_failure.h"
 
@@ -25,41 +25,36 @@ QStringList splitTextLines(const QString& text) {
     return lines;
 }
 
-FileBytesRead readFileBytes(const QString& path, qint64 maxBytes) {
+FileBytesRead readFileBytes(const QString& path, qint64 maxBytes, const FileCalls& calls) {
     FileBytesRead result;
-    const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
-    result.notice = look.readNotice();
-    if (look.refusesRead()) {
-        result.error = look.message;
-        return result;
+    for (int tries = 1;; ++tries) {
+        const WholeFileRead file(path, maxBytes, calls);
+        if (result.notice.isEmpty()) result.notice = file.notice();
+        if (!file.ok()) {
+            result.error = file.error();
+            result.missing = file.missing();
+            return result;
+        }
+        // One byte more than the file held as it was opened: a file that grew meanwhile is read again.
+        QByteArray bytes(qsizetype(file.size()) + 1, Qt::Uninitialized);
+        qsizetype length = 0;
+        for (qint64 got = 1; length < bytes.size() && got > 0; length += qsizetype(got)) {
+            if (const int error = file.readAt(bytes.data() + length, bytes.size() - length, length, got); error != 0) {
+                result.error = qt_error_string(error);
+                return result;
+            }
+        }
+        if (length == file.size() && file.stillWhole()) {
+            bytes.truncate(length);
+            result.bytes = std::move(bytes);
+            result.ok = true;
+            return result;
+        }
+        if (tries == kWholeFileReadTries) {
+            result.error = FileChangedWhileReadText(path);
+            return result;
+        }
     }
-    const QString readFrom = look.readFrom.isEmpty() ? path : look.readFrom;
-    const QFileInfo info(readFrom);
-    if (!info.exists()) {
-        result.error = QStringLiteral("Файл не найден: %1").arg(path);
-        return result;
-    }
-    if (!info.isFile()) {
-        result.error = QStringLiteral("Это не файл: %1").arg(path);
-        return result;
-    }
-    QFile file(readFrom);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.size() > maxBytes) {
-        result.error = QStringLiteral("Файл слишком велик: %1").arg(path);
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.bytes.clear();
-        result.error = file.errorString();
-        return result;
-    }
-    result.ok = true;
-    return result;
 }
 
 FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
@@ -88,15 +83,20 @@ FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
     return result;
 }
 
-TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
+TextFileRead readTextFile(const QString& path, qint64 maxBytes, const FileCalls& calls) {
     TextFileRead result;
-    TextFileLines file(path, maxBytes);
-    for (QString line; file.next(line);) result.lines.append(std::move(line));
-    result.notice = file.notice();
-    if (!file.ok()) {
+    for (int tries = 1;; ++tries) {
+        TextFileLines file(path, maxBytes, calls);
         result.lines.clear();
-        result.error = file.error();
-        return result;
+        for (QString line; file.next(line);) result.lines.append(std::move(line));
+        if (result.notice.isEmpty()) result.notice = file.notice();
+        if (file.ok()) break;
+        if (!file.changedWhileRead() || tries == kWholeFileReadTries) {
+            result.lines.clear();
+            result.error = file.error();
+            result.missing = file.missing();
+            return result;
+        }
     }
     result.ok = true;
     return result;

@@ -21,18 +21,26 @@ namespace veredan {
 // error. A file the user may not write, whose rewrite could not be finished
 // therefore, is read from the file holding its whole content, and no writer
 // writes it.
+//
+// A reader gets one whole version of the file, never a mix of two, however
+// another editor saves it meanwhile (see WholeFileRead): a read that cannot
+// get one, the file's lock held by another for too long or the file written
+// while it was read each time, fails with its message.
 
 struct FileBytesRead {
     bool ok = false;
     QByteArray bytes;
     QString error;  // why the file could not be read, for the user
+    // Nothing stands under the path (the error says so): a file not made
+    // yet, unlike one that exists but could not be read.
+    bool missing = false;
     FileNotice notice;
 };
 
 // Reads the whole file as bytes. A missing path, a path that is not a regular
 // file and a file larger than maxBytes are refused with a message, so a
 // hostile file cannot make the program allocate without bound.
-FileBytesRead readFileBytes(const QString& path, qint64 maxBytes);
+FileBytesRead readFileBytes(const QString& path, qint64 maxBytes, const FileCalls& calls = systemFileCalls());
 
 struct FileBytesWrite {
     bool ok = false;
@@ -54,12 +62,14 @@ struct TextFileRead {
     bool ok = false;
     QStringList lines;  // without their line ends; no empty line is added for a final line end
     QString error;      // why the file could not be read, for the user
+    bool missing = false;  // as FileBytesRead::missing
     FileNotice notice;
 };
 
 // Reads the whole file. A file larger than maxBytes is refused, so a hostile
 // file cannot make the program allocate without bound.
-TextFileRead readTextFile(const QString& path, qint64 maxBytes = 512LL * 1024 * 1024);
+TextFileRead readTextFile(const QString& path, qint64 maxBytes = 512LL * 1024 * 1024,
+                          const FileCalls& calls = systemFileCalls());
 
 // Splits decoded text into lines at CR LF or LF; a lone CR stays in its line.
 QStringList splitTextLines(const QString& text);

@@ -1,11 +1,9 @@
 #include "platform/text_file_lines.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 #include "common/cyrillic_codepages.h"
-#include "platform/files/interrupted_rewrite_look.h"
+#include "platform/files/whole_file_read.h"
 
 namespace veredan {
 namespace {
@@ -15,30 +13,26 @@ constexpr qint64 kBlockBytes = 1024 * 1024;
 
 }  // namespace
 
-TextFileLines::TextFileLines(const QString& path, qint64 maxBytes) : m_path(path), m_maxBytes(maxBytes) {
-    const InterruptedRewriteLook look = LookForInterruptedRewrite(path);
-    m_notice = look.readNotice();
-    if (look.refusesRead()) {
-        m_error = look.message;
-        return;
+TextFileLines::TextFileLines(const QString& path, qint64 maxBytes, const FileCalls& calls)
+    : m_path(path), m_file(std::make_unique<WholeFileRead>(path, maxBytes, calls)), m_maxBytes(maxBytes) {
+    m_notice = m_file->notice();
+    m_size = m_file->size();
+    if (!m_file->ok()) {
+        m_error = m_file->error();
+        m_missing = m_file->missing();
+        m_file.reset();
     }
-    const QString readFrom = look.readFrom.isEmpty() ? path : look.readFrom;
-    m_file.setFileName(readFrom);
-    const QFileInfo info(readFrom);
-    if (!info.exists()) {
-        m_error = QStringLiteral("Файл не найден: %1").arg(path);
-        return;
+}
+
+TextFileLines::~TextFileLines() = default;
+
+void TextFileLines::finishReading() {
+    m_atEnd = true;
+    if (ok() && (m_bytesRead != m_size || !m_file->stillWhole())) {
+        m_error = FileChangedWhileReadText(m_path);
+        m_changedWhileRead = true;
     }
-    if (!info.isFile()) {
-        m_error = QStringLiteral("Это не файл: %1").arg(path);
-        return;
-    }
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        m_error = m_file.errorString();
-        return;
-    }
-    m_size = m_file.size();
-    if (m_size > m_maxBytes) m_error = QStringLiteral("Файл слишком велик: %1").arg(path);
+    m_file.reset();
 }
 
 bool TextFileLines::readBlock() {
@@ -47,10 +41,15 @@ bool TextFileLines::readBlock() {
     // yet handed out (part of a line) moves to the front, the next block is
     // decoded behind it.
     m_block.resize(kBlockBytes);
-    const qint64 count = m_file.read(m_block.data(), kBlockBytes);
-    if (count <= 0) {
-        if (count < 0 || m_file.error() != QFileDevice::NoError) m_error = m_file.errorString();
+    qint64 count = 0;
+    if (const int error = m_file->readAt(m_block.data(), kBlockBytes, m_bytesRead, count); error != 0) {
+        m_error = qt_error_string(error);
         m_atEnd = true;
+        m_file.reset();
+        return false;
+    }
+    if (count == 0) {
+        finishReading();
         return false;
     }
     m_bytesRead += count;

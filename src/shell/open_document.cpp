@@ -91,7 +91,12 @@ constexpr RememberedRun kRememberedRuns[] = {
 }  // namespace
 
 OpenDocument::OpenDocument(MainWindow& window)
-    : QObject(&window), m_window(window), m_definition(DocumentDefinition::buildBuiltin()) {
+    : QObject(&window),
+      m_window(window),
+      m_definition(DocumentDefinition::buildBuiltin()),
+      m_listFiles([&window](const QString& path, qint64 maxBytes) {
+          return readTextFile(path, maxBytes, window.context().files());
+      }) {
     const AppContext& context = window.context();
     m_ownPrompts = context.prompts ? nullptr : std::make_unique<QtPrompts>(&window, kApplicationTitle);
     Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
@@ -301,7 +306,7 @@ DocumentRead OpenDocument::readDocumentFile(const QString& path, const QString& 
 
 void OpenDocument::resetToNewDocument() {
     FlagRaiser replacing(m_replacing);
-    m_listFiles.forget();
+    m_listFiles.startAnew();
     m_pages->ResetDocument();
     m_pages->BuildSectionPages(false, 0);
     layoutAllPages();
@@ -369,8 +374,12 @@ DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, Unwrita
 
 int OpenDocument::writeValueLists() {
     const QString& folder = m_window.context().programFolder;
-    const ListFileWrite fields = saveFieldLists(fieldListFilePath(folder), m_definition, *m_values);
-    const ListFileWrite tables = saveTableLists(tableListFilePath(folder), m_definition, *m_values);
+    // A list file that could not be read is not in the pages' lists: written back, it would lose what it holds.
+    const auto save = [&](const QString& path, auto write) {
+        return m_listFiles.readFailed(path) ? ListFileWrite{} : write(path, m_definition, *m_values);
+    };
+    const ListFileWrite fields = save(fieldListFilePath(folder), saveFieldLists);
+    const ListFileWrite tables = save(tableListFilePath(folder), saveTableLists);
     showFileNotices(prompts(), {fields.notice, tables.notice});
     // Copies added from now on take the lists as saved.
     m_listFiles.forget();
@@ -389,6 +398,8 @@ void OpenDocument::storeRememberedSectionValues() {
 }
 
 void OpenDocument::writeTableSettings() {
+    // Settings that could not be read are not all in the definition: written back, the rest would be lost.
+    if (m_definition.tableSettingsUnread) return;
     showFileNotice(prompts(), saveTableSettings(m_window.context().programFolder, m_definition, *m_values).notice);
 }
 
@@ -439,7 +450,11 @@ void OpenDocument::setPlanFolder(const QString& folder) {
 
 // --- DocumentSink ---
 
-void OpenDocument::resetDocument() { m_pages->ResetDocument(); }
+void OpenDocument::resetDocument() {
+    // The pages' lists begin empty: the list files are read into them again.
+    m_listFiles.startAnew();
+    m_pages->ResetDocument();
+}
 
 void OpenDocument::setPlanName(const QString& planName) { m_window.fileNameBox()->setText(planName); }
 

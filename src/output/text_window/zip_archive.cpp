@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/files/write_failure.h"
-#include "platform/files/interrupted_rewrite_look.h"
+#include "platform/text_file.h"
 #include "platform/zip_failure.h"
 
 namespace veredan {
@@ -16,22 +16,21 @@ namespace {
 
 QString zipError(zip_t* archive) { return zipFailureText(archive); }
 
+// The text window opens no larger file.
+constexpr qint64 kMaxPackedFileBytes = 64LL * 1024 * 1024;
+
 }  // namespace
 
 ZipArchiveResult zipFileBeside(const QString& filePath) {
     ZipArchiveResult result;
-    // A file torn by a rewrite cut short is finished before it is packed, never packed torn.
-    const InterruptedRewriteLook look = LookForInterruptedRewrite(filePath);
-    result.notice = look.readNotice();
-    if (look.refusesRead()) {
-        result.error = look.message;
+    // Read as the text files are read: one whole version, a file torn by a rewrite cut short finished first.
+    const FileBytesRead read = readFileBytes(filePath, kMaxPackedFileBytes);
+    result.notice = read.notice;
+    if (!read.ok) {
+        result.error = read.error;
         return result;
     }
     const QFileInfo file(filePath);
-    if (!file.isFile()) {
-        result.error = QStringLiteral("Файл не найден: %1").arg(QDir::toNativeSeparators(filePath));
-        return result;
-    }
     QString archivePath = file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".zip");
     // A ZIP file is never packed over itself.
     if (QFileInfo(archivePath) == file) archivePath = file.absoluteFilePath() + QStringLiteral(".zip");
@@ -52,8 +51,8 @@ ZipArchiveResult zipFileBeside(const QString& filePath) {
         zip_error_fini(&error);
         return result;
     }
-    const QString readFrom = look.readFrom.isEmpty() ? file.absoluteFilePath() : look.readFrom;
-    zip_source_t* source = zip_source_file(archive, QFile::encodeName(readFrom).constData(), 0, -1);
+    // The bytes read stay for as long as the archive: it is written from them as it closes.
+    zip_source_t* source = zip_source_buffer(archive, read.bytes.constData(), zip_uint64_t(read.bytes.size()), 0);
     if (!source) {
         result.error = QStringLiteral("Не удалось прочитать файл %1: %2")
                            .arg(QDir::toNativeSeparators(filePath), zipError(archive));

@@ -20,11 +20,15 @@ bool ReadWasWhole(const QString& path, const FileReadMark& mark, const FileCalls
     // A rewrite of the file holds its lock from before its record is begun until its record is gone.
     const RewriteFileLock looking = RewriteFileLock::forLooking(file->descriptor.get());
     if (looking.state() == RewriteFileLock::State::Busy) return false;
+    return NoRewriteBeganSince(*file, mark, calls);
+}
+
+bool NoRewriteBeganSince(const LookedAtFile& file, const FileReadMark& mark, const FileCalls& calls) {
     // Only a user who may write the file may rewrite it: records of anybody else are no rewrite.
     const auto byAWriter = [&](const FoundRecord& found) {
-        return file->isRecordedIn(found) && UserMayWrite(found.info.st_uid, file->info, file->descriptor.get());
+        return file.isRecordedIn(found) && UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());
     };
-    for (const FoundRecord& found : RecordsIn(file->folder.get(), calls, [](const FoundRecord&) { return false; })) {
+    for (const FoundRecord& found : RecordsIn(file.folder.get(), calls, [](const FoundRecord&) { return false; })) {
         if (!byAWriter(found)) continue;
         const bool judged = std::find(mark.recordsJudged.begin(), mark.recordsJudged.end(), found.files.record) !=
                             mark.recordsJudged.end();

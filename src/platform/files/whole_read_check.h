@@ -31,4 +31,11 @@ struct FileReadMark {
 // look found no file to read).
 bool ReadWasWhole(const QString& path, const FileReadMark& mark, const FileCalls& calls = systemFileCalls());
 
+struct LookedAtFile;
+
+// Whether no record of a rewrite of the open file by a user who may write it
+// lies beside it that the look of the mark did not judge: a rewrite that
+// began since the look, under way or cut short, writes or wrote the file.
+bool NoRewriteBeganSince(const LookedAtFile& file, const FileReadMark& mark, const FileCalls& calls);
+
 }  // namespace veredan

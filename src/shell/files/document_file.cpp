@@ -10,6 +10,7 @@
 #include "platform/memory_release.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
+#include "platform/files/whole_file_read.h"
 #include "platform/text_file_lines.h"
 #include "shell/files/document_snapshot.h"
 #include "shell/files/open_progress.h"
@@ -194,31 +195,37 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     DocumentFileContent content;
     bool cancelled = false;
     const bool finished = runner.run([&](WorkProgress& progress) {
-        TextFileLines file(settings.readFrom.isEmpty() ? path : settings.readFrom, kMaxDocumentBytes);
-        readNotice = file.notice();
-        if (!file.ok()) {
-            readError = file.error();
-            return;
-        }
-        // The lines are parsed as they are read: the file is never held whole.
-        progress.beginStage(QStringLiteral("Чтение файла..."), file.size());
-        DocumentLineParser parser(definition);
-        for (QString line; file.next(line);) {
-            parser.addLine(line);
-            if (++lineBreaks % kLinesPerReport == 0) {
-                progress.advance(file.position());
-                if (progress.cancelRequested()) {
-                    cancelled = true;
-                    return;
+        // A plan another editor wrote while it was read is read again: only one whole version is parsed to the end.
+        for (int tries = 1;; ++tries) {
+            TextFileLines file(settings.readFrom.isEmpty() ? path : settings.readFrom, kMaxDocumentBytes);
+            if (readNotice.isEmpty()) readNotice = file.notice();
+            if (!file.ok()) {
+                readError = file.error();
+                return;
+            }
+            // The lines are parsed as they are read: the file is never held whole.
+            progress.beginStage(QStringLiteral("Чтение файла..."), file.size());
+            DocumentLineParser parser(definition);
+            lineBreaks = 0;
+            for (QString line; file.next(line);) {
+                parser.addLine(line);
+                if (++lineBreaks % kLinesPerReport == 0) {
+                    progress.advance(file.position());
+                    if (progress.cancelRequested()) {
+                        cancelled = true;
+                        return;
+                    }
                 }
             }
-        }
-        if (!file.ok()) {
-            readError = file.error();
+            if (!file.ok()) {
+                if (file.changedWhileRead() && tries < kWholeFileReadTries) continue;
+                readError = file.error();
+                return;
+            }
+            progress.advance(file.size());
+            content = parser.takeContent();
             return;
         }
-        progress.advance(file.size());
-        content = parser.takeContent();
     });
     cancelled = cancelled || !finished;
     ReleaseFreedMemory();

@@ -1,0 +1,188 @@
+#include "platform/files/whole_file_read.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include "platform/files/file_writing_steps.h"
+#include "platform/files/interrupted_rewrite.h"
+#include "platform/files/interrupted_rewrite_look.h"
+#include "platform/files/temporary_names.h"
+
+namespace veredan {
+
+namespace {
+
+// The descriptors the program holds open are read through this folder: a
+// path in it names the very file the descriptor holds, whatever stands
+// under that file's name now.
+const QString kOwnDescriptorsFolder = QStringLiteral("/proc/self/fd/");
+
+QString quotedForReading(const QString& path) {
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+QString theFileWord(const QString& path) {
+    return path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive) ? QStringLiteral("План")
+                                                                       : QStringLiteral("Файл");
+}
+
+QString busyForReadingText(const QString& path) {
+    return theFileWord(path) + QLatin1Char(' ') + quotedForReading(path) +
+           QStringLiteral(" сейчас записывает другое окно программы или другая программа, и прочитать его нельзя. "
+                          "Повторите, когда запись закончится.");
+}
+
+bool sameState(const struct stat& a, const struct stat& b) {
+    return FileIdentity::of(a) == FileIdentity::of(b) && a.st_size == b.st_size &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The rewrite the look found under way, or being finished by another look,
+// holds the file's lock: waits for it to end, as long as the lock allows.
+bool waitedForRewrite(const QString& path, const FileCalls& calls) {
+    const std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
+    if (!file || calls.lockFile(file->descriptor.get(), LOCK_SH) != 0) return false;
+    ::flock(file->descriptor.get(), LOCK_UN);
+    return true;
+}
+
+}  // namespace
+
+QString FileChangedWhileReadText(const QString& path) {
+    return theFileWord(path) + QLatin1Char(' ') + quotedForReading(path) +
+           QStringLiteral(" менялся, пока его читали: его записывало другое окно программы или другая программа. "
+                          "Повторите, когда запись закончится.");
+}
+
+WholeFileRead::WholeFileRead(const QString& path, qint64 maxBytes, const FileCalls& calls)
+    : m_calls(calls), m_path(path) {
+    if (path.startsWith(kOwnDescriptorsFolder)) {
+        int descriptor = -1;
+        if (const int error = calls.openForReading(QFile::encodeName(path), descriptor); error != 0) {
+            m_error = qt_error_string(error);
+            return;
+        }
+        takeCopy(std::make_shared<const UniqueDescriptor>(descriptor));
+    }
+    for (int tries = 1; !m_copy; ++tries) {
+        const InterruptedRewrite found = FinishInterruptedRewrite(path, calls);
+        if (m_notice.isEmpty()) m_notice = InterruptedRewriteNotice(found, path);
+        const bool underWay = found.outcome == InterruptedRewrite::Outcome::UnderWay ||
+                              found.outcome == InterruptedRewrite::Outcome::FinishingElsewhere;
+        if (underWay && tries < kWholeFileReadTries && waitedForRewrite(path, calls)) {
+            m_notice = {};
+            continue;
+        }
+        if (found.keepsFileFromUse()) {
+            m_notice = InterruptedRewriteNotice(found, path);
+            m_error = m_notice.text;
+            return;
+        }
+        if (found.readOnlyFromCopy()) {
+            takeCopy(found.readFromDescriptor);
+            break;
+        }
+        if (openFile(path, found.readMark)) {
+            // A rewrite cut short between the look and the lock left the file torn: the next look finishes it.
+            if (!m_locked || NoRewriteBeganSince(*m_file, m_mark, calls)) break;
+            releaseFile();
+        }
+        if (!m_error.isEmpty()) return;
+        if (tries == kWholeFileReadTries) {
+            m_error = FileChangedWhileReadText(path);
+            return;
+        }
+    }
+    if (m_size > maxBytes) m_error = QStringLiteral("Файл слишком велик: %1").arg(path);
+}
+
+WholeFileRead::~WholeFileRead() { releaseFile(); }
+
+void WholeFileRead::releaseFile() {
+    if (m_locked) ::flock(m_file->descriptor.get(), LOCK_UN);
+    m_locked = false;
+    m_file.reset();
+}
+
+void WholeFileRead::takeCopy(std::shared_ptr<const UniqueDescriptor> copy) {
+    struct stat info {};
+    if (!copy || ::fstat(copy->get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_error = QStringLiteral("Это не файл: %1").arg(m_path);
+        return;
+    }
+    m_copy = std::move(copy);
+    m_size = info.st_size;
+}
+
+// Opens the file the look judged, as the look opens it but for reading only,
+// and takes its shared lock. False with an error where it cannot be read;
+// false without one where another file stands under the name since the look.
+bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark) {
+    LookedAtFile file;
+    file.path = QFile::encodeName(writtenFile(path));
+    file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
+    const QString notFound = QStringLiteral("Файл не найден: %1").arg(path);
+    file.folder.reset(::open(FolderOfPath(file.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!file.folder.valid()) {
+        m_missing = errno == ENOENT;
+        m_error = m_missing ? notFound : qt_error_string(errno);
+        return false;
+    }
+    int descriptor = -1;
+    if (const int error = m_calls.openIn(file.folder.get(), file.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                                         descriptor);
+        error != 0) {
+        m_missing = error == ENOENT;
+        m_error = m_missing ? notFound : error == ELOOP ? QStringLiteral("Это не файл: %1").arg(path) : qt_error_string(error);
+        return false;
+    }
+    file.descriptor.reset(descriptor);
+    if (::fstat(descriptor, &file.info) != 0) {
+        m_error = qt_error_string(errno);
+        return false;
+    }
+    if (!S_ISREG(file.info.st_mode)) {
+        m_error = QStringLiteral("Это не файл: %1").arg(path);
+        return false;
+    }
+    if (!mark.valid || !(FileIdentity::of(file.info) == mark.identity)) return false;
+    switch (m_calls.lockFile(descriptor, LOCK_SH)) {
+    case 0:
+        m_locked = true;
+        break;
+    case EWOULDBLOCK:
+        m_error = busyForReadingText(path);
+        return false;
+    default:
+        // No flocks on this file's system: the read is checked once it is done.
+        break;
+    }
+    // As it stands under the lock: no rewrite changes it now.
+    ::fstat(descriptor, &file.info);
+    m_size = file.info.st_size;
+    m_mark = mark;
+    m_file = std::move(file);
+    return true;
+}
+
+int WholeFileRead::readAt(char* data, qint64 size, qint64 offset, qint64& got) const {
+    got = 0;
+    if (m_copy) return m_calls.readAt(m_copy->get(), data, size, offset, got);
+    if (!m_file) return EBADF;
+    return m_calls.readAt(m_file->descriptor.get(), data, size, offset, got);
+}
+
+bool WholeFileRead::stillWhole() const {
+    if (m_copy) return true;
+    if (!m_file) return false;
+    struct stat now {};
+    if (::fstat(m_file->descriptor.get(), &now) != 0 || !sameState(now, m_file->info)) return false;
+    return NoRewriteBeganSince(*m_file, m_mark, m_calls);
+}
+
+}  // namespace veredan

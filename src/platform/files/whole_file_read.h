@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "platform/file_notice.h"
+#include "platform/files/file_replacement.h"
+#include "platform/files/looked_at_file.h"
+#include "platform/files/unique_descriptor.h"
+#include "platform/files/whole_read_check.h"
+
+namespace veredan {
+
+// How many times a read is made of a file that another editor kept writing
+// while it was read, before the read fails with a message.
+inline constexpr int kWholeFileReadTries = 3;
+
+// One read of a file that another editor may rewrite in place, made so that
+// it gets one whole version of the file, never a mix of two.
+//
+// The look for rewrites cut short comes first (see
+// LookForInterruptedRewrite): a torn file is finished or refused, and a
+// rewrite under way is waited for, as long as the file's lock allows. The
+// file is then opened once, relative to its folder, never through a link and
+// never waiting on what is no regular file, and checked to be the file the
+// look judged. Its shared flock is held for the read: a rewrite in place
+// holds the lock exclusively while it writes, so none writes the file
+// meanwhile; a rewrite cut short between the look and the lock is found
+// under the lock, and the look made again. A lock another holds for longer than FileCalls::lockWaitMilliseconds()
+// fails the read with a message. Where the file's system keeps no flocks, the
+// read is only checked afterwards (stillWhole).
+//
+// A file the user may not write, whose rewrite cut short could not be
+// finished therefore, is read from the copy that holds its whole content, as
+// the look answers it; so is a path of /proc/self/fd, a file the program
+// holds open (such a copy handed on by the caller).
+class WholeFileRead {
+public:
+    WholeFileRead(const QString& path, qint64 maxBytes, const FileCalls& calls = systemFileCalls());
+    WholeFileRead(const WholeFileRead&) = delete;
+    WholeFileRead& operator=(const WholeFileRead&) = delete;
+    ~WholeFileRead();
+
+    bool ok() const { return m_error.isEmpty(); }
+    // Why the file cannot be read, for the user; "" while all is well.
+    const QString& error() const { return m_error; }
+    // Nothing stands under the path: the file is missing (error() says so).
+    bool missing() const { return m_missing; }
+    // What the look for a rewrite of the file cut short found, for the user.
+    const FileNotice& notice() const { return m_notice; }
+    // The file's size as it was opened.
+    qint64 size() const { return m_size; }
+
+    // Reads up to size bytes at the offset of the open file; got is 0 at its end.
+    int readAt(char* data, qint64 size, qint64 offset, qint64& got) const;
+
+    // Once the read is done: whether what was read is one whole version of
+    // the file. The file has not changed since it was opened, and no
+    // rewrite of it began since the look (one cut short between the look
+    // and the lock included). Otherwise the read is to be made again, with a
+    // new WholeFileRead.
+    bool stillWhole() const;
+
+private:
+    bool openFile(const QString& path, const FileReadMark& mark);
+    void takeCopy(std::shared_ptr<const UniqueDescriptor> copy);
+    // Gives the file's lock back and closes it.
+    void releaseFile();
+
+    const FileCalls& m_calls;
+    QString m_path;
+    QString m_error;
+    bool m_missing = false;
+    FileNotice m_notice;
+    qint64 m_size = 0;
+    std::optional<LookedAtFile> m_file;  // the file read, unless a copy is
+    std::shared_ptr<const UniqueDescriptor> m_copy;  // the copy read, kept open
+    FileReadMark m_mark;
+    bool m_locked = false;
+};
+
+// The message of a read that got no whole version of the file: another
+// editor kept writing it.
+QString FileChangedWhileReadText(const QString& path);
+
+}  // namespace veredan

@@ -1,0 +1,363 @@
+// Every reader of the program's files gets one whole version of the file,
+// never a mix of two, however another editor rewrites it in place meanwhile:
+// the read waits for the rewrite's lock (as long as the lock's wait allows),
+// a save cut short between the look and the read is finished first, and a
+// file's system without locks has each read checked and made again.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/files/file_identity.h"
+#include "platform/files/whole_file_read.h"
+#include "platform/files/rewrite_record.h"
+#include "platform/files/unique_descriptor.h"
+#include "platform/process_info.h"
+#include "platform/text_file.h"
+#include "platform/text_file_lines.h"
+#include "support/temp_home.h"
+
+namespace veredan::one_version_reads {
+namespace {
+
+using testing::readBytes;
+using testing::writeBytes;
+
+// Lines of one letter, so that a mix of two versions shows; the new version
+// is longer than a block of the line reader and than the old one.
+QByteArray linesOf(char letter, int bytes) {
+    QByteArray text;
+    for (int line = 0; text.size() < bytes; ++line) text += QByteArray(70, letter) + QByteArray::number(line) + "\r\n";
+    return text.left(bytes - 2) + "\r\n";
+}
+
+const QByteArray kOld = linesOf('o', 700 * 1024);
+const QByteArray kNew = linesOf('n', 1300 * 1024);
+
+RewriteRecord::Content contentOf(const QByteArray& bytes) {
+    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
+}
+
+// Writes the ready record of a rewrite of the file from `before` to `after`,
+// with both contents beside it, as a rewrite in place writes them before it
+// touches the file; by the process given (this one: under way).
+RewriteFiles writeRecordOf(const QString& path, const QByteArray& before, const QByteArray& after, qint64 pid) {
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    RewriteRecord record;
+    record.file = FileIdentity::of(info);
+    record.fileName = QFile::encodeName(QFileInfo(path).fileName());
+    record.pid = pid;
+    record.startTicks = ProcessOfThisComputer(pid).startTicks;
+    record.uid = ::geteuid();
+    record.host = QSysInfo::machineHostName();
+    record.at = QDateTime::currentDateTimeUtc();
+    record.user = QStringLiteral("petrov");
+    const RewriteFiles files =
+        RewriteFiles::of(QFile::encodeName(QFileInfo(path).path()) + "/.~vrdReadBesid1", record.file);
+    writeBytes(QFile::decodeName(files.newContent), after);
+    writeBytes(QFile::decodeName(files.oldContent), before);
+    writeBytes(QFile::decodeName(files.record),
+               RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(after), contentOf(before)));
+    return files;
+}
+
+// Another editor's rewrite of the file in place, as a save holds it: the
+// file's lock taken exclusively from before its record is written until the
+// record is gone, the file written over through its own descriptor.
+class RewriteHoldingTheLock {
+public:
+    RewriteHoldingTheLock(const QString& path, bool withRecord) : m_path(path) {
+        m_file.reset(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
+        ::flock(m_file.get(), LOCK_EX);
+        if (withRecord) m_files = writeRecordOf(path, kOld, kNew, ::getpid());
+    }
+    void writeFirst(qint64 bytes) { ASSERT_EQ(::pwrite(m_file.get(), kNew.constData(), size_t(bytes), 0), bytes); }
+    void finish() {
+        writeFirst(kNew.size());
+        ::ftruncate(m_file.get(), kNew.size());
+        ::fsync(m_file.get());
+        for (const QByteArray& name : {m_files.newContent, m_files.oldContent, m_files.record})
+            if (!name.isEmpty()) ::unlink(name.constData());
+        ::flock(m_file.get(), LOCK_UN);
+    }
+
+private:
+    QString m_path;
+    UniqueDescriptor m_file;
+    RewriteFiles m_files;
+};
+
+// The system's calls of a reader, with a step where it begins to wait for a
+// lock, a wait as long as the test gives, a step before it takes a lock and
+// one after each read.
+class ReaderCalls final : public FileCalls {
+public:
+    std::function<void()> atWait;
+    std::function<void()> beforeLock;
+    std::function<void(int descriptor, qint64 offset)> afterRead;
+    qint64 wait = kFileLockWaitMilliseconds;
+    int lockAnswer = 0;  // 0: the system's lock; else the error a file system without locks answers
+
+    void waitingForLock(int, int) const override {
+        if (atWait) atWait();
+    }
+    qint64 lockWaitMilliseconds() const override { return wait; }
+    int lockFile(int descriptor, int operation) const override {
+        if (beforeLock) beforeLock();
+        return lockAnswer != 0 ? lockAnswer : FileCalls::lockFile(descriptor, operation);
+    }
+    int readAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) const override {
+        const int error = FileCalls::readAt(descriptor, data, size, offset, got);
+        if (afterRead) afterRead(descriptor, offset);
+        return error;
+    }
+};
+
+// What a reader handed back, its lines joined again with CR LF.
+struct ReadBack {
+    bool ok = false;
+    QByteArray content;
+    QString error;
+    FileNotice notice;
+};
+
+QByteArray joined(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+struct Reader {
+    const char* name;
+    std::function<ReadBack(const QString&, const FileCalls&)> read;
+};
+
+const Reader kReaders[] = {
+    {"bytes", [](const QString& path, const FileCalls& calls) {
+         const FileBytesRead read = readFileBytes(path, 64LL << 20, calls);
+         return ReadBack{read.ok, read.bytes, read.error, read.notice};
+     }},
+    {"text", [](const QString& path, const FileCalls& calls) {
+         const TextFileRead read = readTextFile(path, 64LL << 20, calls);
+         return ReadBack{read.ok, joined(read.lines), read.error, read.notice};
+     }},
+    // As the plan's open reads it: line by line, again where the file changed while it was read.
+    {"lines", [](const QString& path, const FileCalls& calls) {
+         ReadBack back;
+         for (int tries = 1; tries <= kWholeFileReadTries; ++tries) {
+             TextFileLines file(path, 64LL << 20, calls);
+             QStringList lines;
+             for (QString line; file.next(line);) lines << line;
+             if (back.notice.isEmpty()) back.notice = file.notice();
+             back.ok = file.ok();
+             back.content = file.ok() ? joined(lines) : QByteArray();
+             back.error = file.error();
+             if (!file.changedWhileRead()) break;
+         }
+         return back;
+     }},
+};
+
+// Raised once, by whichever thread comes first; waited for by another.
+class Signal {
+public:
+    void raise() {
+        const std::lock_guard lock(m_mutex);
+        m_raised = true;
+        m_changed.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_raised; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_raised = false;
+};
+
+// A read begun at a step of another editor's rewrite waits for the rewrite
+// to end and reads its new content whole: never the old content's rest
+// behind the new head.
+TEST(WholeFileRead, AReadBesideARewriteWaitsForItAndGetsTheNewVersionWhole) {
+    struct Step {
+        const char* name;
+        bool recordWritten;
+        qint64 bytesWritten;
+    };
+    const Step steps[] = {
+        {"its look done, no record yet", false, 0},
+        {"its record ready, nothing written", true, 0},
+        {"some bytes written", true, 5000},
+        {"all written, the record not yet removed", true, kNew.size()},
+    };
+    for (const Reader& reader : kReaders) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + step.name);
+            QTemporaryDir folder;
+            const QString path = folder.filePath("Списки.txt");
+            writeBytes(path, kOld);
+            RewriteHoldingTheLock rewrite(path, step.recordWritten);
+            rewrite.writeFirst(step.bytesWritten);
+            Signal waitingOrDone;
+            ReaderCalls calls;
+            calls.atWait = [&] { waitingOrDone.raise(); };
+            ReadBack got;
+            std::thread readerThread([&] {
+                got = reader.read(path, calls);
+                waitingOrDone.raise();
+            });
+            waitingOrDone.wait();
+            rewrite.finish();
+            readerThread.join();
+            EXPECT_TRUE(got.ok) << got.error.toStdString();
+            EXPECT_TRUE(got.content == kNew) << "read " << got.content.size() << " bytes, "
+                                             << got.content.count('o') << " of the old version";
+            EXPECT_TRUE(got.notice.isEmpty()) << got.notice.text.toStdString();
+        }
+    }
+}
+
+// A rewrite that holds the lock longer than the reader waits: the read fails
+// with a message that says why, and hands back nothing.
+TEST(WholeFileRead, AReadWhoseWaitRunsOutFailsWithAMessageAndNothingRead) {
+    struct Case {
+        const char* name;
+        bool recordWritten;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the lock held, no record", false, "сейчас записывает другое окно программы"},
+        {"a save under way with its record", true, "еще идет"},
+    };
+    for (const Reader& reader : kReaders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.name);
+            QTemporaryDir folder;
+            const QString path = folder.filePath("Списки.txt");
+            writeBytes(path, kOld);
+            RewriteHoldingTheLock rewrite(path, c.recordWritten);
+            rewrite.writeFirst(5000);
+            ReaderCalls calls;
+            calls.wait = 10;
+            const ReadBack got = reader.read(path, calls);
+            EXPECT_FALSE(got.ok);
+            EXPECT_TRUE(got.content.isEmpty());
+            EXPECT_TRUE(got.error.contains(QString::fromUtf8(c.told))) << got.error.toStdString();
+            rewrite.finish();
+        }
+    }
+}
+
+// An editor killed in its rewrite after the reader's look and before its
+// lock leaves the file torn: the read is not taken for whole, the next look
+// finishes the rewrite and the new content is read, and told.
+TEST(WholeFileRead, ASaveCutShortBetweenTheLookAndTheLockIsFinishedBeforeTheRead) {
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Списки.txt");
+        writeBytes(path, kOld);
+        ReaderCalls calls;
+        bool torn = false;
+        calls.beforeLock = [&] {
+            if (std::exchange(torn, true)) return;
+            writeRecordOf(path, kOld, kNew, 999999999);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(kNew.left(kNew.size() / 2));
+        };
+        const ReadBack got = reader.read(path, calls);
+        ASSERT_TRUE(torn);
+        EXPECT_TRUE(got.ok) << got.error.toStdString();
+        EXPECT_TRUE(got.content == kNew) << "read " << got.content.size() << " bytes";
+        EXPECT_TRUE(got.notice.text.contains(QStringLiteral("Запись завершена"))) << got.notice.text.toStdString();
+        EXPECT_EQ(readBytes(path), kNew);
+    }
+}
+
+// Where the file's system keeps no locks, a read during which another
+// program wrote the file is made again; one that never gets a whole version
+// fails with its message.
+TEST(WholeFileRead, WithoutLocksAReadThatTheFileChangedUnderIsMadeAgain) {
+    struct Case {
+        const char* name;
+        int writesDuringReads;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"written during the first read", 1, true},
+        {"written during every read", 1000, false},
+    };
+    for (const Reader& reader : kReaders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.name);
+            QTemporaryDir folder;
+            const QString path = folder.filePath("Списки.txt");
+            writeBytes(path, kOld);
+            struct stat plan {};
+            ::stat(QFile::encodeName(path).constData(), &plan);
+            ReaderCalls calls;
+            calls.lockAnswer = EOPNOTSUPP;
+            int writes = 0;
+            calls.afterRead = [&](int descriptor, qint64 offset) {
+                struct stat read {};
+                if (offset != 0 || ::fstat(descriptor, &read) != 0 || read.st_ino != plan.st_ino ||
+                    writes == c.writesDuringReads)
+                    return;
+                // Written whole by another program once the reader has read its first bytes.
+                writeBytes(path, ++writes % 2 == 1 ? kNew : kOld);
+            };
+            const ReadBack got = reader.read(path, calls);
+            EXPECT_EQ(got.ok, c.ok) << got.error.toStdString();
+            if (c.ok) {
+                EXPECT_TRUE(got.content == kNew) << "read " << got.content.size() << " bytes";
+            } else {
+                EXPECT_TRUE(got.content.isEmpty());
+                EXPECT_TRUE(got.error.contains(QStringLiteral("менялся, пока его читали"))) << got.error.toStdString();
+            }
+        }
+    }
+}
+
+// A missing file is told apart from one that exists but cannot be read: a
+// list not made yet is written at the next save, one unread is not.
+TEST(WholeFileRead, AMissingFileIsToldApartFromOneThatCannotBeRead) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("нет.txt");
+    const FileBytesRead none = readFileBytes(missing, 1024);
+    EXPECT_FALSE(none.ok);
+    EXPECT_TRUE(none.missing);
+    EXPECT_TRUE(readTextFile(missing).missing);
+    const QString held = folder.filePath("занят.txt");
+    writeBytes(held, kOld);
+    const UniqueDescriptor other(::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(other.get(), LOCK_EX), 0);
+    ReaderCalls calls;
+    calls.wait = 10;
+    const TextFileRead busy = readTextFile(held, 64LL << 20, calls);
+    EXPECT_FALSE(busy.ok);
+    EXPECT_FALSE(busy.missing);
+    const FileBytesRead folderRead = readFileBytes(folder.path(), 1024);
+    EXPECT_FALSE(folderRead.ok);
+    EXPECT_FALSE(folderRead.missing);
+}
+
+}  // namespace
+}  // namespace veredan::one_version_reads
