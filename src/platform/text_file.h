@@ -79,6 +79,15 @@ struct TextFileWrite {
     QString warning;
     // A failed rewrite in place that could not be undone: where the old content is.
     QString oldContentKeptIn;
+    // Nothing was written: another window or program held the file for
+    // longer than the wait allows (see FileReplacement::busy).
+    bool busy = false;
+    // Where the old content is kept instead of the backup's name, or that no
+    // backup was kept at all (see FileReplacement).
+    QString backupKeptIn;
+    bool backupNotKept = false;
+    // The file under the name was replaced during the save: where the saved content is kept.
+    QString newContentKeptIn;
     FileNotice notice;
 };
 
