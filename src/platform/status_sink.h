@@ -8,13 +8,15 @@ class QStatusBar;
 namespace veredan {
 
 // The first panel of a window's status bar: short outcomes and progress texts.
+// A text says its point first: a window too narrow for it cuts off its end.
 class StatusSink {
 public:
     virtual ~StatusSink() = default;
     virtual void showStatus(const QString& text) = 0;
 };
 
-// Writes into a status bar as its permanent message (it stays until replaced).
+// Writes into a status bar as its permanent message (it stays until replaced),
+// and the whole text into the bar's tooltip.
 class StatusBarSink final : public StatusSink {
 public:
     explicit StatusBarSink(QStatusBar* bar) : m_bar(bar) {}

@@ -14,6 +14,7 @@
 #include "platform/files/whole_read_check.h"
 #include "platform/files/write_failure.h"
 #include "shell/document_operations.h"
+#include "shell/files/agreed_file_calls.h"
 #include "shell/files/plan_path.h"
 #include "shell/main_window.h"
 #include "shell/plan_names.h"
@@ -31,6 +32,28 @@ QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Ch
 
 // How many times an open reads a plan that another editor's save writes while it is read.
 constexpr int kWholeReadTries = 3;
+
+// Another window or program held the file's lock all the while the save waited for its turn.
+QString busyFileMessage(const QString& path) {
+    return QStringLiteral("План не сохранен: файл ") + quoted(QDir::toNativeSeparators(path)) +
+           QStringLiteral(" сейчас сохраняет другое окно программы (или другая программа держит его). Сохраните план "
+                          "еще раз, когда то сохранение закончится: перед записью программа спросит, заменить ли "
+                          "сохраненное там.");
+}
+
+QString backupKeptElsewhereMessage(const QString& path, const QString& keptIn) {
+    return QStringLiteral("План сохранен. Прежний вариант файла сохранен в файле ") +
+           quoted(QDir::toNativeSeparators(keptIn)) +
+           QStringLiteral(": имя резервной копии ") + quoted(QDir::toNativeSeparators(backupPathFor(path))) +
+           QStringLiteral(" занято файлом другого пользователя или папкой, которые заменить нельзя.");
+}
+
+QString backupNotKeptMessage(const QString& path) {
+    return QStringLiteral("План сохранен, но резервная копия не сделана: имя ") +
+           quoted(QDir::toNativeSeparators(backupPathFor(path))) +
+           QStringLiteral(" занято файлом другого пользователя или папкой, которые заменить нельзя, и сохранить копию "
+                          "под своим именем тоже не удалось. Прежний вариант плана не сохранен нигде.");
+}
 
 QString planChangedWhileReadMessage(const QString& path) {
     return QStringLiteral("План ") + quoted(QDir::toNativeSeparators(path)) +
@@ -295,21 +318,39 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     };
 
     // Characters the file cannot hold are never lost unasked.
-    DocumentWriteResult written = m_document.writeDocumentFile(path, UnwritableCharacters::Refuse);
-    if (!written.unwritable.isEmpty()) {
+    std::optional<DocumentWriteResult> written = writeAgreedFile(path, UnwritableCharacters::Refuse);
+    if (written && !written->unwritable.isEmpty()) {
         const Answer answer = m_window.context().prompts->message(
-            {unwritableTextsQuestion(written.unwritable), MessageButtons::YesNo, MessageIcon::Question, 2});
-        if (answer != Answer::Yes) {
-            keepOldPlanFolder();
-            status.showStatus(kNotSaved);
-            return false;
-        }
-        written = m_document.writeDocumentFile(path, UnwritableCharacters::WriteAsQuestionMarks);
+            {unwritableTextsQuestion(written->unwritable), MessageButtons::YesNo, MessageIcon::Question, 2});
+        written = answer == Answer::Yes ? writeAgreedFile(path, UnwritableCharacters::WriteAsQuestionMarks)
+                                        : std::nullopt;
     }
+    if (!written) {
+        keepOldPlanFolder();
+        status.showStatus(kNotSaved);
+        return false;
+    }
+    return afterPlanWritten(path, *written, keepOldPlanFolder);
+}
+
+std::optional<DocumentWriteResult> DocumentCommands::writeAgreedFile(const QString& path,
+                                                                     UnwritableCharacters unwritable) {
+    for (;;) {
+        const AgreedFileCalls calls(m_window.context().files(), path, m_fileGuard.agreedStamp());
+        DocumentWriteResult written = m_document.writeDocumentFile(path, unwritable, calls);
+        if (!written.busy || !calls.changedWhileWaiting()) return written;
+        if (!m_fileGuard.replaceChangedFile(path, *m_window.context().prompts)) return std::nullopt;
+    }
+}
+
+bool DocumentCommands::afterPlanWritten(const QString& path, const DocumentWriteResult& written,
+                                        const std::function<void()>& keepOldPlanFolder) {
+    StatusSink& status = m_window.status();
+    Prompts& prompts = *m_window.context().prompts;
     if (written.ok) {
         // The save's rewrite cut short was finished above: only one cut short since is told here.
-        showFileNotice(*m_window.context().prompts, written.notice);
-        m_fileGuard.saved(path, *m_window.context().prompts);
+        showFileNotice(prompts, written.notice);
+        m_fileGuard.saved(path, prompts);
         m_documentFile = path;
         m_window.setModified(false);
         refreshTitle();
@@ -319,21 +360,36 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     }
     const int droppedListItems = m_document.writeValueLists();
     m_document.writeTableSettings();
+    if (written.busy) {
+        prompts.message({busyFileMessage(path), MessageButtons::Ok, MessageIcon::Exclamation, 1});
+        status.showStatus(QStringLiteral("Файл не сохранен: его сохраняет другое окно программы."));
+        return false;
+    }
     if (!written.ok) {
         QString text = QStringLiteral("Не удалось сохранить файл ") + quoted(path) + QLatin1Char('.');
         // The user (or whoever gave the file its rights) may have said the file is not to be changed.
         const QString reason = written.targetReadOnly ? readOnlyFileReason() : written.error;
         if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
         if (!written.oldContentKeptIn.isEmpty()) text += QLatin1Char(' ') + oldContentKeptIn(written.oldContentKeptIn);
-        m_window.context().prompts->message({text, MessageButtons::Ok, MessageIcon::Exclamation, 1});
+        prompts.message({text, MessageButtons::Ok, MessageIcon::Exclamation, 1});
         status.showStatus(kNotSaved);
         return false;
     }
     if (written.noBackupForLongName && !m_toldNoBackup.contains(path)) {
         m_toldNoBackup.insert(path);
-        m_window.context().prompts->warn(noBackupForLongNameWarning(QFileInfo(backupPathFor(path)).fileName()));
+        prompts.warn(noBackupForLongNameWarning(QFileInfo(backupPathFor(path)).fileName()));
     }
+    // A backup that is not where the user looks for it is told in a message, and first in the status line.
     QString done = QStringLiteral("Файл успешно сохранен.");
+    if (written.backupNotKept) {
+        prompts.message({backupNotKeptMessage(path), MessageButtons::Ok, MessageIcon::Exclamation, 1});
+        done = QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.");
+    } else if (!written.backupKeptIn.isEmpty()) {
+        prompts.message({backupKeptElsewhereMessage(path, written.backupKeptIn), MessageButtons::Ok,
+                         MessageIcon::Information, 1});
+        done = QStringLiteral("Файл успешно сохранен. Резервная копия - в файле ") +
+               quoted(QFileInfo(written.backupKeptIn).fileName()) + QLatin1Char('.');
+    }
     if (droppedListItems > 0) {
         done += QStringLiteral(" В списки значений не записано значений с символами вне кодировки Windows-1251: %1.")
                     .arg(droppedListItems);

@@ -3,7 +3,11 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 #include "platform/files/interrupted_rewrite.h"
+#include "shell/document_operations.h"
 #include "shell/files/plan_file_guard.h"
 
 namespace veredan {
@@ -57,6 +61,12 @@ private:
     // asking nothing.
     void startNewPlan();
     bool savePlanFile(const QString& path, bool askBeforeReplacing);
+    // Writes the plan into path only while the file is the one the user agreed to replace: where another
+    // save lands while this one waits for its turn, the user is asked again. None when the user keeps it.
+    std::optional<DocumentWriteResult> writeAgreedFile(const QString& path, UnwritableCharacters unwritable);
+    // Tells what became of the plan written to path (or not), and writes the lists beside it.
+    bool afterPlanWritten(const QString& path, const DocumentWriteResult& written,
+                          const std::function<void()>& keepOldPlanFolder);
     // Finishes a save of the file at path that was cut short, telling the user what the plan now holds.
     InterruptedRewrite finishInterruptedSave(const QString& path);
     bool confirmTarget(const QString& path);

@@ -53,7 +53,9 @@ public:
     // the old file is left as it was. Characters outside Windows-1251 refuse
     // the write (the answer names them), or are written as "?" when the user
     // has agreed to it.
-    virtual DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters unwritable) = 0;
+    // The file is written through the calls given.
+    virtual DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters unwritable,
+                                                  const FileCalls& calls) = 0;
     // The user's field and table-column value lists; answers how many items
     // were left out because Windows-1251 cannot hold them.
     virtual int writeValueLists() = 0;

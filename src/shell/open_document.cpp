@@ -366,10 +366,10 @@ void OpenDocument::rememberSettingsValues() {
     if (auto parameters = запомнитьПараметрыXML(*m_pages, m_state)) m_xmlParameters = std::move(parameters);
 }
 
-DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, UnwritableCharacters unwritable) {
+DocumentWriteResult OpenDocument::writeDocumentFile(const QString& path, UnwritableCharacters unwritable,
+                                                    const FileCalls& calls) {
     QtLongWorkRunner longWork(&m_window, QStringLiteral("Сохранение файла"));
-    return saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable, &longWork,
-                            m_window.context().files());
+    return saveDocumentFile(path, m_definition, *m_values, BackupOldFile::Yes, unwritable, &longWork, calls);
 }
 
 int OpenDocument::writeValueLists() {

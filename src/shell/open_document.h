@@ -71,7 +71,8 @@ public:
     void resetToNewDocument() override;
     void fillDefaultTable(const DefaultTableRows& table) override;
     void finishNewDocument() override;
-    DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters unwritable) override;
+    DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters unwritable,
+                                          const FileCalls& calls) override;
     int writeValueLists() override;
     void writeTableSettings() override;
     void storeRememberedSectionValues() override;

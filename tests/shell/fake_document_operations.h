@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QFile>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include "shell/document_operations.h"
@@ -41,19 +47,40 @@ public:
     void finishNewDocument() override { log << "finish"; }
     void rememberSettingsValues() override { log << "remember"; }
     QList<UnwritableText> unwritable;  // refuses a write that does not replace them
-    DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters characters) override {
+    // What a write answers besides: where the old content was kept, or that it was not.
+    QString backupKeptIn;
+    bool backupNotKept = false;
+    // Runs once a write holds the file's lock, before it writes.
+    std::function<void()> onLocked;
+    // As the file's save does: an existing file is written only under its exclusive lock (through the calls
+    // given, which wait for it), and a lock not got writes nothing and answers busy.
+    DocumentWriteResult writeDocumentFile(const QString& path, UnwritableCharacters characters,
+                                          const FileCalls& calls) override {
         const bool replacing = characters == UnwritableCharacters::WriteAsQuestionMarks;
         log << (replacing ? "write with ? " : "write ") + path;
         DocumentWriteResult result;
         if (!unwritable.isEmpty() && !replacing) {
             result.error = QStringLiteral("Символы.");
             result.unwritable = unwritable;
-        } else if (failWrite) {
-            result.error = QStringLiteral("Нет места на диске.");
-        } else {
-            writeBytes(path, "written");
-            result.ok = true;
+            return result;
         }
+        if (failWrite) {
+            result.error = QStringLiteral("Нет места на диске.");
+            return result;
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && calls.lockFile(fd, LOCK_EX) != 0) {
+            ::close(fd);
+            result.busy = true;
+            result.error = QStringLiteral("Файл сохраняет другое окно.");
+            return result;
+        }
+        if (onLocked) onLocked();
+        writeBytes(path, "written");
+        if (fd >= 0) ::close(fd);
+        result.ok = true;
+        result.backupKeptIn = backupKeptIn;
+        result.backupNotKept = backupNotKept;
         return result;
     }
     int droppedListItems = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <QDateTime>
 #include <QDir>
@@ -49,11 +52,17 @@ public:
         setOwnerAndMode(lock(), user, kOfficeGroup, mode);
     }
     // The folder's side file (see PlanLockChangePath) an editor of that user
-    // left when it ended, with the rights given.
+    // left when it ended, a minute ago, with the rights given.
     void leaveSideFile(uid_t user, mode_t mode) const {
         const QString side = PlanLockChangePath(m_plan);
         writeBytes(side, QByteArray());
         setOwnerAndMode(side, user, kOfficeGroup, mode);
+        age(side, 60);
+    }
+    // Sets the file's times of access and change that many seconds back.
+    static void age(const QString& path, time_t seconds) {
+        const struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
     }
     // The lock of an editor of this computer that has ended.
     static QByteArray endedEditorsLock() {

@@ -19,8 +19,14 @@ struct ShellFixture {
     std::unique_ptr<MainWindow> window;
     // The program's opener of documents; empty: Qt's own.
     std::function<bool(const QList<QUrl>&)> openUrls;
+    // The calls the plan file is written through; none: the system's own.
+    const FileCalls* fileCalls = nullptr;
 
-    AppContext context() { return AppContext{home.path(), &settings, &prompts, openUrls}; }
+    AppContext context() {
+        AppContext made{home.path(), &settings, &prompts, openUrls};
+        made.fileCalls = fileCalls;
+        return made;
+    }
 
     MainWindow& create(DocumentHooks hooks = {}) {
         window = std::make_unique<MainWindow>(context());

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "platform/files/temporary_names.h"
+#include "shell/files/lock_temporaries.h"
 
 namespace veredan::lock_change_files {
 
@@ -42,18 +42,14 @@ bool standsIn(int folder, const char* name) {
     return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Whether the file under the name is the one found closed to this user: its
+// Whether the file under the name is the one found closed to others: its
 // identity (which the system may give a removed file's successor at once),
-// and still no open for this user (which another editor's side file gives).
+// and still a mode that keeps some user from opening it (which no whole side
+// file has).
 bool stillClosedOne(int folder, const char* name, const FileIdentity& found) {
     struct stat info {};
-    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || FileIdentity::of(info) != found) return false;
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return false;
-    }
-    return errno == EACCES;
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && FileIdentity::of(info) == found &&
+           closedToOthers(info);
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ bool stillClosedOne(int folder, const char* name, const FileIdentity& found) {
 int make(int folder, const std::function<void()>& made, int& fd) {
     fd = -1;
     QByteArray aside;
-    const int created = MakeTemporaryIn(kThisFolder, aside, [&](const QByteArray& name) {
+    const int created = lock_temporaries::MakeIn(kThisFolder, aside, [&](const QByteArray& name) {
         fd = ::openat(folder, name.constData(), kSideFileCreateFlags, kMode);
         return fd < 0 ? errno : 0;
     });
@@ -81,7 +77,7 @@ int removeIfStill(int folder, const FileIdentity& found) {
     // Moved aside in one step: whatever stood under the name by then is what is looked at, and nobody meets
     // it under the name meanwhile.
     QByteArray aside;
-    const int moved = MakeTemporaryIn(kThisFolder, aside, [&](const QByteArray& name) {
+    const int moved = lock_temporaries::MakeIn(kThisFolder, aside, [&](const QByteArray& name) {
         if (standsIn(folder, name.constData())) return EEXIST;
         return ::renameat(folder, kName, folder, name.constData()) == 0 ? 0 : errno;
     });

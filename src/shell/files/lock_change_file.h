@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -21,6 +22,12 @@ inline constexpr char kName[] = ".~vrd.lock";
 // (an flock needs no more); written by nobody.
 constexpr mode_t kMode = 0444;
 
+// Whether the side file's mode keeps some user who may read the folder from
+// opening it: it is no side file whole (see kMode).
+inline bool closedToOthers(const struct stat& info) {
+    return (info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) != (S_IRUSR | S_IRGRP | S_IROTH);
+}
+
 // Makes the side file in the folder, held (flocked) by this editor from the
 // first: whole with its mode under a temporary name, then linked under its
 // name, which never replaces a file standing there. However the editor ends
@@ -32,11 +39,10 @@ constexpr mode_t kMode = 0444;
 // meanwhile, or the system's error number.
 int make(int folder, const std::function<void()>& made, int& fd);
 
-// Removes the side file this user may not open standing under its name
-// while it is still the one found: it is moved aside under a temporary name
-// first, and put back where it proves another, or one this user may open by
-// now (its owner's editor, the one user that may open it, gives it its mode as
-// it opens it). 0 once it is removed or gone; EPERM or EACCES where the folder
+// Removes the side file that others may not open (closedToOthers) standing
+// under its name while it is still the one found: it is moved aside under a
+// temporary name (see lock_temporaries) first, and put back where it proves
+// another, or one open to all by now. 0 once it is removed or gone; EPERM or EACCES where the folder
 // keeps it (a folder with the sticky bit keeps each user's files from the
 // others; one this user may not write keeps them all); else the system's
 // error number.

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/files/file_age_rules.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/temporary_names.h"
 #include "shell/files/lock_change_file.h"
+#include "shell/files/lock_temporaries.h"
 
 namespace veredan {
 
@@ -44,6 +46,9 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
             if (settings.locked) settings.locked();
             if (stillNamed(fd)) {
                 m_fd = fd;
+                // Held, this editor alone changes the folder's lock files: what an ended one of this user
+                // left half made among them goes.
+                lock_temporaries::RemoveLeftIn(m_folder);
                 return;
             }
         }
@@ -59,7 +64,8 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
 
 LockChangeGuard::~LockChangeGuard() {
     if (m_fd >= 0) {
-        ::unlinkat(m_folder, lock_change_files::kName, 0);
+        // Only its own: a side file another editor put under the name is that editor's to remove.
+        if (stillNamed(m_fd)) ::unlinkat(m_folder, lock_change_files::kName, 0);
         ::close(m_fd);
     }
     if (m_folder >= 0) ::close(m_folder);
@@ -89,9 +95,12 @@ int LockChangeGuard::openOrCreate(const std::function<void()>& made) {
         ::close(fd);
         return -1;
     }
-    // This user's own side file without its mode (an older editor ended before it gave it) is given it now.
-    if (opened.st_uid == ::geteuid() && (opened.st_mode & 07777) != lock_change_files::kMode)
-        (void)::fchmod(fd, lock_change_files::kMode);
+    // One that others may not open is never held, even by those who may: another editor may have found it
+    // closed and be about to remove it, and its holder would then not be alone.
+    if (lock_change_files::closedToOthers(opened)) {
+        ::close(fd);
+        return removeClosed();
+    }
     return fd;
 }
 
@@ -110,6 +119,9 @@ int LockChangeGuard::removeClosed() {
         m_error = looked && S_ISDIR(found.st_mode) ? EISDIR : EEXIST;
         return -1;
     }
+    // Changed this recently, it may be another editor's being made where the file system takes no links,
+    // which it opens to all in a moment: waited for, not removed.
+    if (ChangedWithin(found, kLockBeingWrittenSeconds)) return kTryAgain;
     const int removed = lock_change_files::removeIfStill(m_folder, FileIdentity::of(found));
     if (removed == 0) return kTryAgain;
     m_error = removed;

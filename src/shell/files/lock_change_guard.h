@@ -26,13 +26,20 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 // now. The side file is readable by everyone, whatever the umask: an flock
 // needs no more, and any user who may read the folder can hold it. It is
 // made whole before it is named (see lock_change_files::make), so that an
-// editor ended at any moment leaves none that others may not open. One
-// another user's editor left so all the same (an older editor, or one whose
-// file system takes no links) is removed where the folder lets this user
-// remove it, and made anew; where the folder keeps it, the guard is not
-// held, and says whose it is (keptBy) at once rather than after the wait. The
-// side file is opened relative to its folder's descriptor, never through a
-// link, and counts only as the regular file its descriptor shows.
+// editor ended at any moment leaves none that others may not open. One that
+// others may not open all the same (left by an older editor, or by one whose
+// file system takes no links) is never held, not even by those who may open
+// it, since another editor may be removing it: unchanged for longer than a
+// lock file takes to be written, it is removed where the folder lets this
+// user remove it, and made anew; changed more lately it is waited for (an
+// editor makes it where the file system takes no links). Where the folder
+// keeps it, the guard is not held, and says whose it is (keptBy) at once
+// rather than after the wait. A holder removes the side file as it lets go
+// only while it is still its own under the name. Once held, the guard removes
+// what editors of this user ended meanwhile left among the temporaries of the
+// folder's lock files (see lock_temporaries). The side file is opened
+// relative to its folder's descriptor, never through a link, and counts only
+// as the regular file its descriptor shows.
 class LockChangeGuard {
 public:
     struct Settings {

@@ -113,6 +113,8 @@ void PlanFileGuard::opened(const QString& path) {
 }
 
 bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
+    // Taken before any question: a change made while the user answers is asked about again.
+    m_agreed = PlanFileStamp::of(path);
     if (!SamePlanFile(path, m_path)) {
         // Another file: its own editor, if any, is asked about.
         const std::optional<PlanLockOwner> owner = m_lock.heldByOther(path);
@@ -129,11 +131,19 @@ bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
                          MessageButtons::Ok, MessageIcon::Exclamation, 1});
         return false;
     }
-    const PlanFileStamp now = PlanFileStamp::of(path);
-    if (now == m_stamp || !now.exists) return true;
+    if (m_agreed == m_stamp || !m_agreed.exists) return true;
     const QString question =
         QStringLiteral("Файл %1 изменен на диске после того, как план был открыт или сохранен (другим окном или "
                        "другой программой).\nЗаменить его этим планом?")
+            .arg(QuotedPath(path));
+    return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
+}
+
+bool PlanFileGuard::replaceChangedFile(const QString& path, Prompts& prompts) {
+    m_agreed = PlanFileStamp::of(path);
+    const QString question =
+        QStringLiteral("Файл %1 только что сохранило другое окно программы или другая программа: это окно ждало, "
+                       "пока то сохранение закончится.\nЗаменить сохраненное там этим планом?")
             .arg(QuotedPath(path));
     return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
 }
@@ -163,6 +173,7 @@ void PlanFileGuard::closed() {
     m_path.clear();
     m_toldUnlocked.clear();
     m_stamp = {};
+    m_agreed = {};
     m_readOnly = false;
     m_pendingMode = OpenMode::Edit;
 }

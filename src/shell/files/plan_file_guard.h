@@ -24,7 +24,8 @@ class Prompts;
 // fails or is cancelled gives the lock back; the plan open before keeps its
 // own. A plan is one plan however its path is written. A save
 // into the plan's file that finds the file changed on disk since it was read
-// or written (another editor or program saved it) asks before overwriting it.
+// or written (another editor or program saved it) asks before overwriting it,
+// and asks again where another save lands while this one waits for its turn.
 class PlanFileGuard {
 public:
     explicit PlanFileGuard(PlanLockOwner me = PlanLockOwner::thisProcess(),
@@ -48,6 +49,15 @@ public:
     // Before the plan is written to path: false when the save must not go
     // on (the plan is read-only, or the user keeps the file changed on disk).
     bool beforeSaving(const QString& path, Prompts& prompts);
+    // The file as it was when beforeSaving (or replaceChangedFile) let the
+    // save go on: the one the user agreed to replace. A save finds it so
+    // under its lock, or writes nothing (see AgreedFileCalls).
+    const PlanFileStamp& agreedStamp() const { return m_agreed; }
+    // The save found the file at path changed since the user agreed to
+    // replace it (another window's save landed while this one waited for its
+    // turn): asks whether to replace it all the same. True for yes: the file
+    // as it is now is the one agreed.
+    bool replaceChangedFile(const QString& path, Prompts& prompts);
     // The plan has been written to path: it is the plan's file from now on,
     // locked (the user is told when it cannot be).
     void saved(const QString& path, Prompts& prompts);
@@ -69,6 +79,7 @@ private:
     OpenMode m_pendingMode = OpenMode::Edit;
     QString m_path;  // the file the plan was read from or written to
     PlanFileStamp m_stamp;
+    PlanFileStamp m_agreed;  // the file the save under way may replace
     bool m_readOnly = false;
     QString m_toldUnlocked;  // the plan the user was told stays unlocked
 };

@@ -1,5 +1,6 @@
 #include "shell/files/plan_lock.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -416,12 +417,19 @@ void PlanLock::drop() {
 }
 
 PlanFileStamp PlanFileStamp::of(const QString& path) {
-    const QFileInfo info(path);
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    return ofFile(info);
+}
+
+PlanFileStamp PlanFileStamp::ofFile(const struct stat& info) {
     PlanFileStamp stamp;
-    if (!info.isFile()) return stamp;
+    if (!S_ISREG(info.st_mode)) return stamp;
     stamp.exists = true;
-    stamp.size = info.size();
-    stamp.modified = info.lastModified();
+    stamp.identity = FileIdentity::of(info);
+    stamp.size = info.st_size;
+    stamp.modifiedSeconds = info.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = info.st_mtim.tv_nsec;
     return stamp;
 }
 

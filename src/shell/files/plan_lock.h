@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/files/file_identity.h"
 #include "platform/process_info.h"
 #include "shell/files/lock_change_guard.h"
 
@@ -235,13 +236,20 @@ private:
 };
 
 // What a plan file looked like on disk when it was read or written: a save
-// that finds it otherwise knows another program changed it since.
+// that finds it otherwise knows another program changed it since. Another
+// file put under its name (a save by rename) has another identity; the file
+// rewritten in place has another size or time of change, to the nanosecond.
 struct PlanFileStamp {
     bool exists = false;
+    FileIdentity identity;
     qint64 size = 0;
-    QDateTime modified;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
 
+    // The regular file the path leads to (links followed); none for anything else.
     static PlanFileStamp of(const QString& path);
+    // The file as its descriptor's fstat() shows it.
+    static PlanFileStamp ofFile(const struct stat& info);
     bool operator==(const PlanFileStamp&) const = default;
 };
 

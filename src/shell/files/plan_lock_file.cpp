@@ -9,6 +9,7 @@
 #include "platform/files/file_age_rules.h"
 #include "platform/files/temporary_names.h"
 #include "platform/user_names.h"
+#include "shell/files/lock_temporaries.h"
 
 namespace veredan::plan_lock_files {
 
@@ -90,7 +91,7 @@ void Rights::applyTo(int fd) const {
 
 int writeSideFile(const QByteArray& lockName, const QByteArray& text, const Rights& rights, const Writer& write,
                   QByteArray& side) {
-    return MakeTemporaryIn(FolderOfPath(lockName), side, [&](const QByteArray& name) {
+    return lock_temporaries::MakeIn(FolderOfPath(lockName), side, [&](const QByteArray& name) {
         const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
         if (fd < 0) return errno;
         rights.applyTo(fd);

@@ -1,0 +1,249 @@
+// A save of the plan while another window or program saves the same file:
+// the window waits its turn, then asks before writing over the other's whole
+// result or says that the file is busy; and what became of the backup is
+// told in a message.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QStatusBar>
+
+#include <functional>
+
+#include "fake_document_operations.h"
+#include "platform/files/unique_descriptor.h"
+#include "shell/document_commands.h"
+#include "shell/files/agreed_file_calls.h"
+#include "shell_fixture.h"
+
+namespace veredan {
+namespace {
+
+using testing::readBytes;
+using testing::writeBytes;
+
+// The system's calls with a short wait for another's lock, and a step run as the wait begins.
+class ShortLockWait final : public FileCalls {
+public:
+    std::function<void()> onWait;
+    mutable int waits = 0;
+    qint64 lockWaitMilliseconds() const override { return 30; }
+    void waitingForLock(int, int) const override {
+        ++waits;
+        if (onWait) onWait();
+    }
+};
+
+// Another window's hold of a file: the exclusive flock of a descriptor of its own.
+class OtherHolder {
+public:
+    explicit OtherHolder(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(m_fd.get(), LOCK_EX | LOCK_NB), 0);
+    }
+    void release() { (void)::flock(m_fd.get(), LOCK_UN); }
+
+private:
+    UniqueDescriptor m_fd;
+};
+
+class ConcurrentSaveWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shell.fileCalls = &calls;
+        window = &shell.create();
+        window->setDocumentOperations(&doc);
+        window->load();
+        commands = window->documentCommands();
+        ASSERT_NE(commands, nullptr);
+        writeBytes(file(), "old");
+        doc.readable << file();
+        ASSERT_TRUE(commands->openFile(file(), false));
+        window->setModified(true);
+        commands->refreshTitle();
+        doc.log.clear();
+    }
+
+    QString file() const { return shell.home.file(kPlansFolder) + "/Дом.vrd"; }
+    QString status() const { return window->statusBar()->currentMessage(); }
+
+    ShortLockWait calls;
+    testing::ShellFixture shell;
+    testing::FakeDocumentOperations doc;
+    MainWindow* window = nullptr;
+    DocumentCommands* commands = nullptr;
+};
+
+// Another window holds the file all the while the save waits: nothing is
+// written, the user is told in a message that another window saves the
+// file, and the plan stays modified. Once that save is over the plan saves
+// asking nothing, the file being as the plan found it.
+TEST_F(ConcurrentSaveWindowTest, ASaveWhoseFileAnotherHoldsSaysItIsBusyAndKeepsThePlanModified) {
+    OtherHolder other(file());
+    shell.prompts.then(Answer::Ok);
+    EXPECT_FALSE(commands->saveCommand());
+
+    EXPECT_EQ(calls.waits, 1);
+    EXPECT_EQ(readBytes(file()), "old");
+    ASSERT_EQ(shell.prompts.messages().size(), 1u);
+    const QString told = shell.prompts.messages().front().text;
+    EXPECT_TRUE(told.contains("\"" + file() + "\"")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("сохраняет другое окно программы"))) << told.toStdString();
+    EXPECT_EQ(shell.prompts.messages().front().icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Файл не сохранен: его сохраняет другое окно"))) << status().toStdString();
+    EXPECT_TRUE(window->isModified());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Дом*")));
+
+    other.release();
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(readBytes(file()), "written");
+    EXPECT_FALSE(window->isModified());
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+// Another window's save ends while this one waits for its turn: its whole
+// result is never written over unasked. No keeps it and the plan modified;
+// yes writes this plan over it, the other's save then being the old content.
+TEST_F(ConcurrentSaveWindowTest, AnotherSaveThatLandsDuringTheWaitIsAskedAboutBeforeItIsWrittenOver) {
+    const struct {
+        const char* what;
+        Answer answer;
+        QByteArray ends;
+        bool saved;
+    } cases[] = {
+        {"kept", Answer::No, "the other window's plan", false},
+        {"replaced", Answer::Yes, "written", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(file(), "old");
+        ASSERT_TRUE(commands->openFile(file(), false));
+        window->setModified(true);
+        calls.waits = 0;
+        const std::size_t asked = shell.prompts.messages().size();
+        OtherHolder other(file());
+        // The other save writes its content and lets the file go the moment this one begins to wait.
+        calls.onWait = [&] {
+            writeBytes(file(), "the other window's plan");
+            other.release();
+        };
+        shell.prompts.then(c.answer);
+        EXPECT_EQ(commands->saveCommand(), c.saved);
+        calls.onWait = nullptr;
+
+        EXPECT_EQ(calls.waits, 1);
+        EXPECT_EQ(readBytes(file()), c.ends);
+        ASSERT_EQ(shell.prompts.messages().size(), asked + 1);
+        const QString question = shell.prompts.messages()[asked].text;
+        EXPECT_TRUE(question.contains(QStringLiteral("только что сохранило другое окно"))) << question.toStdString();
+        EXPECT_EQ(shell.prompts.messages()[asked].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(window->isModified(), !c.saved);
+        EXPECT_EQ(status(), c.saved ? QStringLiteral("Файл успешно сохранен.") : QStringLiteral("Файл не сохранен."));
+        EXPECT_TRUE(shell.prompts.allAnswered());
+    }
+}
+
+// The old content kept under the user's own backup, or nowhere: told in a
+// message, not only in the status line, whose text begins with it.
+TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTheStatus) {
+    const QString own = shell.home.file(kPlansFolder) + "/Дом_bak_ivanov.vrd";
+    const struct {
+        const char* what;
+        QString keptIn;
+        bool notKept;
+        QString message;
+        MessageIcon icon;
+        QString status;
+    } cases[] = {
+        {"kept under the user's own name", own, false, "Прежний вариант файла сохранен в файле \"" + own + "\"",
+         MessageIcon::Information, QStringLiteral("Файл успешно сохранен. Резервная копия - в файле \"Дом_bak_ivanov.vrd\".")},
+        {"kept nowhere", QString(), true, QStringLiteral("Прежний вариант плана не сохранен нигде."),
+         MessageIcon::Exclamation, QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->setModified(true);
+        doc.backupKeptIn = c.keptIn;
+        doc.backupNotKept = c.notKept;
+        const std::size_t asked = shell.prompts.messages().size();
+        shell.prompts.then(Answer::Ok);
+        EXPECT_TRUE(commands->saveCommand());
+
+        ASSERT_EQ(shell.prompts.messages().size(), asked + 1);
+        const MessageRequest& told = shell.prompts.messages()[asked];
+        EXPECT_TRUE(told.text.contains(c.message)) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains("\"" + file().chopped(4) + "_bak.vrd\"")) << told.text.toStdString();
+        EXPECT_EQ(told.icon, c.icon);
+        EXPECT_EQ(status(), c.status);
+        // A window too narrow for the line shows it whole where it is pointed at.
+        EXPECT_EQ(window->statusBar()->toolTip(), c.status);
+        EXPECT_FALSE(window->isModified());
+        EXPECT_TRUE(shell.prompts.allAnswered());
+    }
+}
+
+// The calls a save of the plan makes hold its lock only while the file is
+// the one agreed; any change since lets the lock go and writes nothing.
+// Locks of other files, and shared ones, are the system's alone.
+TEST(AgreedFileCalls, TheLockOfTheFileIsKeptOnlyWhileItIsTheOneAgreed) {
+    testing::TempHome home;
+    const QString plan = home.file("План.vrd");
+    const QString other = home.file("Другой.vrd");
+    // Sets the time of change, so that a change of the content alone is not seen by its time.
+    const auto setTime = [](const QString& path, time_t seconds) {
+        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;  // made after the stamp was agreed
+        const char* locked;            // the file locked
+        int operation;
+        int answer;
+    } cases[] = {
+        {"unchanged", [] {}, "plan", LOCK_EX, 0},
+        {"rewritten in place, same size", [&] { writeBytes(plan, "NEW"); setTime(plan, 2000000); }, "plan", LOCK_EX,
+         EWOULDBLOCK},
+        {"rewritten in place, same time", [&] { writeBytes(plan, "longer"); setTime(plan, 1000000); }, "plan",
+         LOCK_EX, EWOULDBLOCK},
+        {"another file renamed over it", [&] {
+             writeBytes(other, "old");
+             setTime(other, 1000000);
+             ASSERT_TRUE(QFile::remove(plan));
+             ASSERT_TRUE(QFile::rename(other, plan));
+         }, "plan", LOCK_EX, EWOULDBLOCK},
+        {"changed, a shared lock", [&] { writeBytes(plan, "longer"); }, "plan", LOCK_SH, 0},
+        {"changed, another file locked", [&] { writeBytes(plan, "longer"); }, "other", LOCK_EX, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(plan, "old");
+        setTime(plan, 1000000);
+        writeBytes(other, "other");
+        const AgreedFileCalls calls(systemFileCalls(), plan, PlanFileStamp::of(plan));
+        c.change();
+        const QString locked = QString::fromLatin1(c.locked) == "plan" ? plan : other;
+        UniqueDescriptor fd(::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(fd.valid());
+        EXPECT_EQ(calls.lockFile(fd.get(), c.operation), c.answer);
+        EXPECT_EQ(calls.changedWhileWaiting(), c.answer != 0);
+        // Whether the lock is held still: another descriptor's exclusive lock is refused while it is.
+        UniqueDescriptor probe(::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC));
+        EXPECT_EQ(::flock(probe.get(), LOCK_EX | LOCK_NB) != 0, c.answer == 0);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    // A file agreed while there was none: one there by the lock is a change.
+    ASSERT_TRUE(QFile::remove(plan));
+    const AgreedFileCalls calls(systemFileCalls(), plan, PlanFileStamp::of(plan));
+    writeBytes(plan, "new");
+    UniqueDescriptor fd(::open(QFile::encodeName(plan).constData(), O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(calls.lockFile(fd.get(), LOCK_EX), EWOULDBLOCK);
+    EXPECT_TRUE(calls.changedWhileWaiting());
+}
+
+}  // namespace
+}  // namespace veredan
