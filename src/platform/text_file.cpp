@@ -57,26 +57,26 @@ FileBytesRead readFileBytes(const QString& path, qint64 maxBytes, const FileCall
     }
 }
 
-FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes) {
-    return writeFileBytes(path, QByteArrayList{bytes});
+FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes, const FileCalls& calls) {
+    return writeFileBytes(path, QByteArrayList{bytes}, calls);
 }
 
-FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks) {
+FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks, const FileCalls& calls) {
     FileBytesWrite result;
-    const FileReplacement replaced = replaceFile(path, blocks, BackupOldFile::No);
+    const FileReplacement replaced = replaceFile(path, blocks, BackupOldFile::No, calls);
     result.ok = replaced.ok();
     result.error = replaced.error;
     result.notice = replaced.notice;
     return result;
 }
 
-FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes) {
+FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes, const FileCalls& calls) {
     FileBytesWrite result;
     if (!QFileInfo(path).isFile()) {
         result.error = QStringLiteral("Файл не найден: %1").arg(path);
         return result;
     }
-    const FileReplacement appended = appendToFile(path, bytes);
+    const FileReplacement appended = appendToFile(path, bytes, calls);
     result.ok = appended.ok();
     result.error = appended.error;
     result.notice = appended.notice;
@@ -102,7 +102,8 @@ TextFileRead readTextFile(const QString& path, qint64 maxBytes, const FileCalls&
     return result;
 }
 
-TextFileWrite writeTextFile(const QString& path, const QStringList& lines, BackupOldFile backup) {
+TextFileWrite writeTextFile(const QString& path, const QStringList& lines, BackupOldFile backup,
+                            const FileCalls& calls) {
     TextFileWrite result;
     QByteArray bytes;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -119,7 +120,7 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
         bytes += encoded.bytes;
         bytes += "\r\n";
     }
-    return writeEncodedTextFile(path, QByteArrayList{bytes}, backup);
+    return writeEncodedTextFile(path, QByteArrayList{bytes}, backup, calls);
 }
 
 TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes, BackupOldFile backup,

@@ -50,13 +50,14 @@ struct FileBytesWrite {
 
 // Replaces the file's content whole and atomically: either the new bytes are
 // in place or the old file is left as it was.
-FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes);
+FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes, const FileCalls& calls = systemFileCalls());
 // The same for bytes held in blocks, written one after another.
-FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks);
+FileBytesWrite writeFileBytes(const QString& path, const QByteArrayList& blocks,
+                              const FileCalls& calls = systemFileCalls());
 
 // Adds the bytes at the end of an existing file in one write, for logs that
 // grow line by line; a missing file is refused, not created.
-FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes);
+FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes, const FileCalls& calls = systemFileCalls());
 
 struct TextFileRead {
     bool ok = false;
@@ -104,8 +105,8 @@ struct TextFileWrite {
 // Rewrites the file whole and atomically: either the new content is in place
 // or the old file is left as it was. With BackupOldFile::Yes the old file is
 // first kept under backupPathFor(path), as replaceFile() does.
-TextFileWrite writeTextFile(const QString& path, const QStringList& lines,
-                            BackupOldFile backup = BackupOldFile::No);
+TextFileWrite writeTextFile(const QString& path, const QStringList& lines, BackupOldFile backup = BackupOldFile::No,
+                            const FileCalls& calls = systemFileCalls());
 
 // The same for text already encoded (Windows-1251, each line ended by CR LF),
 // held in blocks: a large file's bytes need not lie in one piece. With

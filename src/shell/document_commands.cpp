@@ -296,12 +296,16 @@ InterruptedRewrite DocumentCommands::finishInterruptedSave(const QString& path) 
 
 bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing) {
     StatusSink& status = m_window.status();
-    // The file's save that was cut short is finished first: it must never become the backup torn. A file torn
-    // beyond repair is kept as it is for its owner to see to; this plan can be saved under another name.
-    const InterruptedRewrite interrupted = finishInterruptedSave(path);
-    if (interrupted.keepsFileFromUse()) {
-        status.showStatus(kNotSaved);
-        return false;
+    // A save of the file that was cut short is finished first, and told before the questions about the write, where
+    // the file is free this moment; the write makes the same look under its lock in any case, so that a torn file
+    // never becomes the backup. A file torn beyond repair is kept as it is for its owner to see to; this plan can be
+    // saved under another name.
+    if (const std::optional<InterruptedRewrite> found = FinishInterruptedRewriteIfFree(path, m_window.context().files())) {
+        showFileNotice(*m_window.context().prompts, InterruptedRewriteNotice(*found, path));
+        if (found->keepsFileFromUse()) {
+            status.showStatus(kNotSaved);
+            return false;
+        }
     }
     if ((askBeforeReplacing && !confirmTarget(path)) || !m_fileGuard.beforeSaving(path, *m_window.context().prompts)) {
         status.showStatus(kNotSaved);
@@ -348,7 +352,7 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const DocumentWrite
     StatusSink& status = m_window.status();
     Prompts& prompts = *m_window.context().prompts;
     if (written.ok) {
-        // The save's rewrite cut short was finished above: only one cut short since is told here.
+        // A save cut short that the look under the save's lock found (one since the look above): told here.
         showFileNotice(prompts, written.notice);
         m_fileGuard.saved(path, prompts);
         m_documentFile = path;

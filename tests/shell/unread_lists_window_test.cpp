@@ -41,6 +41,8 @@ TEST(UnreadListsWindow, AListHeldByAnotherWhileThePagesWereBuiltIsNotWrittenBack
         UniqueDescriptor other(::open(QFile::encodeName(list).constData(), O_RDONLY | O_CLOEXEC));
         if (held) {
             ASSERT_EQ(::flock(other.get(), LOCK_EX), 0);
+            // The list that could not be read is told once, as the pages are built.
+            answerOk(prompts);
         }
         Editor editor(context);
         editor.activate();
@@ -54,6 +56,11 @@ TEST(UnreadListsWindow, AListHeldByAnotherWhileThePagesWereBuiltIsNotWrittenBack
         ASSERT_TRUE(QFile::exists(home.file(kPlansFolder) + "/План 1.vrd")) << "the plan was saved";
         EXPECT_EQ(readBytes(list), items);
         EXPECT_EQ(QFile::exists(home.file("listvrd_bak.txt")), !held) << "a list read is written back";
+        EXPECT_TRUE(prompts.allAnswered());
+        if (held) {
+            EXPECT_TRUE(prompts.asked().value(0).contains(QStringLiteral("listvrd.txt")))
+                << prompts.asked().join('\n').toStdString();
+        }
     }
 }
 

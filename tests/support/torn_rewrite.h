@@ -85,7 +85,7 @@ class RewriteUnderWay {
 public:
     explicit RewriteUnderWay(const QString& path)
         : m_file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)),
-          m_lock(RewriteFileLock::forRewriting(m_file.get())) {}
+          m_lock(RewriteFileLock::forSaving(m_file.get(), systemFileCalls())) {}
 
 private:
     UniqueDescriptor m_file;

@@ -59,6 +59,35 @@ std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
     return records;
 }
 
+std::vector<FoundRecord> ClosedRecordsIn(int folder, const FileIdentity& file) {
+    std::vector<FoundRecord> records;
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (listed < 0) return records;
+    DIR* listing = ::fdopendir(listed);
+    if (!listing) {
+        ::close(listed);
+        return records;
+    }
+    ::rewinddir(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(entry->d_name));
+        if (!files || !(files->file == file)) continue;
+        const int opened = ::openat(folder, files->record.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (opened >= 0) {
+            ::close(opened);
+            continue;
+        }
+        if (errno != EACCES) continue;
+        FoundRecord found;
+        found.files = std::move(*files);
+        if (::fstatat(folder, found.files.record.constData(), &found.info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!IsOwnFile(found.info, found.info.st_uid)) continue;
+        records.push_back(std::move(found));
+    }
+    ::closedir(listing);
+    return records;
+}
+
 UniqueDescriptor OpenContent(int folder, const QByteArray& name, uid_t owner, qint64 size, const FileCalls& calls) {
     struct stat info {};
     UniqueDescriptor opened = OpenRegularIn(folder, name, calls, info);

@@ -47,6 +47,12 @@ bool IsOwnFile(const struct stat& info, uid_t owner);
 std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
                                    const std::function<bool(const FoundRecord&)>& keepOpen);
 
+// The records in the folder of the file of that identity that this user may
+// not open: regular files with one name, as fstatat tells them (their owner
+// and time), their heads unread. A save whose saver could not give its files
+// the plan's rights leaves them closed to others.
+std::vector<FoundRecord> ClosedRecordsIn(int folder, const FileIdentity& file);
+
 // A content file of a rewrite (its new content or its old one's copy),
 // opened as RecordsIn opens records: only a regular file of the owner given
 // with one name (IsOwnFile), of exactly the size given, is answered.

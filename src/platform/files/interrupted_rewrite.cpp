@@ -304,6 +304,21 @@ InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<F
     return {};
 }
 
+// A record of the file by a user who may write it that this user may not
+// open: its save was cut short, or (of another computer) may be under way,
+// and whether it tore the file only its saver can tell.
+InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
+    for (FoundRecord& found : ClosedRecordsIn(file.folder.get(), FileIdentity::of(file.info))) {
+        if (!UserMayWrite(found.info.st_uid, file.info, file.descriptor.get())) continue;
+        InterruptedRewrite told;
+        told.outcome = LookOutcome::Unreadable;
+        told.user = UserNameOf(found.info.st_uid);
+        told.recordIn = hiddenPath(file, found.files.record);
+        return told;
+    }
+    return {};
+}
+
 }  // namespace
 
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls) {
@@ -317,6 +332,14 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
     InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
     if (locked == 0) ::flock(file->descriptor.get(), LOCK_UN);
     if (result.outcome == LookOutcome::Locked) result.waitedMilliseconds = calls.lockWaitMilliseconds();
+    return result;
+}
+
+std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& path, const FileCalls& calls) {
+    std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
+    if (!file || ::flock(file->descriptor.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, RewriteFileLock::State::Held, calls);
+    ::flock(file->descriptor.get(), LOCK_UN);
     return result;
 }
 
@@ -413,6 +436,10 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
     if (tearsFitted > 1 && !anyUnknown) {
         conflicting.outcome = LookOutcome::Conflicting;
         told.push_back(std::move(conflicting));
+    }
+    if (told.empty() && lock == RewriteFileLock::State::Held) {
+        if (InterruptedRewrite closed = closedToThisUser(file); closed.outcome != LookOutcome::None)
+            told.push_back(std::move(closed));
     }
     if (told.empty() && !untrusted.empty()) {
         std::stable_sort(untrusted.begin(), untrusted.end(), beganEarlier);

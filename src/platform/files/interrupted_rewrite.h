@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/files/file_replacement.h"
@@ -30,6 +31,8 @@ struct InterruptedRewrite {
         NotWritable,        // torn, and the user may not write it: readFrom holds its whole content
         WriteFailed,        // torn, and writing it failed (error): readFrom holds its whole content
         Damaged,            // the file may be torn and no content to finish it from is whole: it must not be read
+        Unreadable,         // a record of the file by a user who may write it, closed to this user: whether the
+                            // file is torn cannot be told, so it is neither read nor written
     };
     Outcome outcome = Outcome::None;
     // Whose rewrite it was: the user owning its files (not whom the record
@@ -85,7 +88,7 @@ struct InterruptedRewrite {
     // The file must not be read or written now.
     bool keepsFileFromUse() const {
         return outcome == Outcome::UnderWay || outcome == Outcome::FinishingElsewhere || outcome == Outcome::Locked ||
-               outcome == Outcome::Damaged;
+               outcome == Outcome::Damaged || outcome == Outcome::Unreadable;
     }
     // The file's whole content is to be read from readFrom, the file itself left as it is.
     bool readOnlyFromCopy() const { return outcome == Outcome::NotWritable || outcome == Outcome::WriteFailed; }
@@ -134,6 +137,13 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
 // on.
 InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
                                               const FileCalls& calls = systemFileCalls());
+
+// The same look, made only where nobody holds the file's lock this moment
+// (none is answered where another does, or there is no file): for a command
+// that tells the user what the look found before it asks about the write,
+// whose write then waits for the lock itself, with the wait shown.
+std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& path,
+                                                                 const FileCalls& calls = systemFileCalls());
 
 // What the user is told of it, for the file at path; "" for None.
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path);

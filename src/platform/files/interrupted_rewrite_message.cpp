@@ -53,6 +53,13 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                                               "не освободился. Попробуйте еще раз немного позже.")
                                    .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quoted)
                                    .arg((found.waitedMilliseconds + 999) / 1000));
+    if (found.outcome == ToldOutcome::Unreadable)
+        return withKept(text + QStringLiteral("Запись %1 пользователем %2 была прервана, а ее файлы (%3 и файлы с тем "
+                                              "же началом имени) закрыты для вас: проверить, цел ли %4, и завершить "
+                                              "запись может только %2 (это сделает его программа, когда он откроет "
+                                              "этот файл) или администратор. %5 не открыт и не изменен.")
+                                   .arg(ofFile, found.user, quotedPath(found.recordIn), theFile,
+                                        plan ? QStringLiteral("План") : QStringLiteral("Файл")));
     const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
     const QString earlierVersion = QStringLiteral("прежний вариант");
     if (found.outcome == ToldOutcome::LeftTorn) {

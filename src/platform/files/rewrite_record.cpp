@@ -152,8 +152,6 @@ RewriteFileLock RewriteFileLock::forSaving(int descriptor, const FileCalls& call
     return RewriteFileLock(descriptor, calls);
 }
 
-RewriteFileLock RewriteFileLock::forRewriting(int descriptor) { return RewriteFileLock(descriptor, LOCK_SH); }
-
 RewriteFileLock RewriteFileLock::forLooking(int descriptor) { return RewriteFileLock(descriptor, LOCK_EX | LOCK_NB); }
 
 RewriteFileLock::RewriteFileLock(int descriptor, int operation) {

@@ -115,8 +115,6 @@ public:
     // Exclusive, for a save: waiting while another holds it, at most
     // calls.lockWaitMilliseconds() (then Busy).
     static RewriteFileLock forSaving(int descriptor, const FileCalls& calls);
-    // Shared, waiting as long as another holds it exclusively.
-    static RewriteFileLock forRewriting(int descriptor);
     // Exclusive, not waiting.
     static RewriteFileLock forLooking(int descriptor);
     RewriteFileLock(RewriteFileLock&& other) noexcept;

@@ -344,7 +344,7 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
         made.write(made.recordOf(running.pid, QSysInfo::machineHostName()), c.newContent, c.oldContent);
         const UniqueDescriptor plan(::open(QFile::encodeName(made.plan).constData(), O_RDONLY | O_CLOEXEC));
         std::optional<RewriteFileLock> holding;
-        if (c.holder == Holder::ARewrite) holding.emplace(RewriteFileLock::forRewriting(plan.get()));
+        if (c.holder == Holder::ARewrite) holding.emplace(RewriteFileLock::forSaving(plan.get(), systemFileCalls()));
         // Another look holds the plan's lock, and the record's while it finishes it.
         const UniqueDescriptor record(::open(made.files.record.constData(), O_RDONLY | O_CLOEXEC));
         if (c.holder == Holder::AnotherLook) {

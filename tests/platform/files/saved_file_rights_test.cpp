@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/interrupted_rewrite.h"
 #include "platform/files/save_steps.h"
 #include "support/as_nobody.h"
 #include "support/temp_home.h"
@@ -22,6 +23,7 @@ namespace {
 
 using testing::readBytes;
 using testing::RunAsUser;
+using testing::TestUser;
 using testing::writeBytes;
 
 constexpr uid_t kPlanOwner = 4243;
@@ -143,6 +145,45 @@ TEST(SavedFileRights, ANamedAccessListWritersSaveGrantsTheFoldersGroupNothing) {
         EXPECT_EQ(reads(kMember, kFolderGroup, backup), "refused");
         EXPECT_EQ(reads(kPlanOwner, kPlanGroup, office.plan), "reads");
     }
+}
+
+// Such a save cut short in its rewrite leaves files that only its saver may
+// read: the plan's owner, who may write the plan, cannot tell whether it is
+// torn, so the plan is neither read nor written, and the owner is told
+// whose save it was and which record to ask about. The saver's own next
+// look finishes it.
+TEST(SavedFileRights, ASaveCutShortWhoseFilesAreClosedToTheOpenerIsToldWithItsSaver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
+    SharedFolder office(03770, kPlanOwner, kPlanGroup, 0660);
+    const QByteArray accessList = accessListLettingSaverWrite();
+    if (::setxattr(QFile::encodeName(office.plan).constData(), "system.posix_acl_access", accessList.constData(),
+                   size_t(accessList.size()), 0) != 0)
+        GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+    const QByteArray saved(30000, 'n');
+    const TestUser saver{kSaver, kFolderGroup, {kFolderGroup}, 007};
+    RunAsUser(saver, [&] {
+        const testing::SaveReachingStep calls(testing::Step::MidRewrite, false, office.plan, [] { ::_exit(0); });
+        replaceFile(office.plan, {saved}, BackupOldFile::Yes, calls);
+        return QByteArray();
+    });
+    const QByteArray torn = readBytes(office.plan);
+    ASSERT_NE(torn, saved);
+    ASSERT_NE(torn, QByteArray(20000, 'o'));
+
+    const QByteArray told = RunAsUser({kPlanOwner, kPlanGroup, {kPlanGroup, kFolderGroup}}, [&] {
+        const InterruptedRewrite found = FinishInterruptedRewrite(office.plan);
+        return QByteArray::number(int(found.outcome)) + ' ' + InterruptedRewriteMessage(found, office.plan).toUtf8();
+    });
+    EXPECT_TRUE(told.startsWith(QByteArray::number(int(InterruptedRewrite::Outcome::Unreadable)) + ' '))
+        << told.constData();
+    EXPECT_TRUE(told.contains(QByteArray::number(kSaver)) && told.contains(".rewrite")) << told.constData();
+    EXPECT_EQ(readBytes(office.plan), torn);
+
+    const QByteArray finished = RunAsUser(saver, [&] {
+        return QByteArray::number(int(FinishInterruptedRewrite(office.plan).outcome));
+    });
+    EXPECT_EQ(finished, QByteArray::number(int(InterruptedRewrite::Outcome::FinishedNew)));
+    EXPECT_EQ(readBytes(office.plan), saved);
 }
 
 // The saver's own plan in a folder with the set-group-ID bit, whose new

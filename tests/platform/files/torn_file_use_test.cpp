@@ -38,18 +38,25 @@ QByteArray joinedLines(const QStringList& lines) {
     return bytes;
 }
 
+// The system's calls with a short wait for a lock another holds: a rewrite under way is told as soon.
+class ShortWait final : public FileCalls {
+public:
+    qint64 lockWaitMilliseconds() const override { return 20; }
+};
+const ShortWait kShortWait;
+
 ReadBack readAsBytes(const QString& path) {
-    const FileBytesRead read = readFileBytes(path, 1024 * 1024);
+    const FileBytesRead read = readFileBytes(path, 1024 * 1024, kShortWait);
     return {read.ok, read.bytes, read.error, read.notice};
 }
 
 ReadBack readAsText(const QString& path) {
-    const TextFileRead read = readTextFile(path);
+    const TextFileRead read = readTextFile(path, 512LL * 1024 * 1024, kShortWait);
     return {read.ok, joinedLines(read.lines), read.error, read.notice};
 }
 
 ReadBack readLineByLine(const QString& path) {
-    TextFileLines file(path, 1024 * 1024);
+    TextFileLines file(path, 1024 * 1024, kShortWait);
     QStringList lines;
     for (QString line; file.next(line);) lines << line;
     return {file.ok(), joinedLines(lines), file.error(), file.notice()};
@@ -140,17 +147,17 @@ struct WriteBack {
 const QStringList kWrittenLines = {QStringLiteral("written")};
 
 WriteBack writeAsBytes(const QString& path) {
-    const FileBytesWrite written = writeFileBytes(path, joinedLines(kWrittenLines));
+    const FileBytesWrite written = writeFileBytes(path, joinedLines(kWrittenLines), kShortWait);
     return {written.ok, written.error, written.notice, false};
 }
 
 WriteBack writeAsText(const QString& path) {
-    const TextFileWrite written = writeTextFile(path, kWrittenLines, BackupOldFile::Yes);
+    const TextFileWrite written = writeTextFile(path, kWrittenLines, BackupOldFile::Yes, kShortWait);
     return {written.ok, written.error, written.notice, written.targetReadOnly};
 }
 
 WriteBack appendBytes(const QString& path) {
-    const FileBytesWrite written = appendFileBytes(path, joinedLines(kWrittenLines));
+    const FileBytesWrite written = appendFileBytes(path, joinedLines(kWrittenLines), kShortWait);
     return {written.ok, written.error, written.notice, false};
 }
 
@@ -183,8 +190,16 @@ TEST(TornFileUse, EachWriterFinishesTheRewriteBeforeItWritesOrLeavesTheFileAlone
 
             const WriteBack got = writer.write(path);
 
-            EXPECT_FALSE(got.notice.isEmpty());
             const bool written = left == TornState::Torn;
+            if (left == TornState::BeingRewritten) {
+                // The save under way holds the file's lock: this one waited its turn in vain, and wrote nothing.
+                EXPECT_FALSE(got.ok);
+                EXPECT_TRUE(got.error.contains(QStringLiteral("другое окно программы"))) << got.error.toStdString();
+                EXPECT_EQ(readBytes(path), torn);
+                EXPECT_FALSE(QFile::exists(backup));
+                continue;
+            }
+            EXPECT_FALSE(got.notice.isEmpty());
             EXPECT_EQ(got.ok, written) << got.error.toStdString();
             EXPECT_EQ(got.notice.refused, !written);
             if (!written) {

@@ -243,7 +243,7 @@ TEST(WholeFileRead, AReadWhoseWaitRunsOutFailsWithAMessageAndNothingRead) {
         const char* told;
     };
     const Case cases[] = {
-        {"the lock held, no record", false, "сейчас записывает другое окно программы"},
+        {"the lock held, no record", false, "занят другим окном программы"},
         {"a save under way with its record", true, "еще идет"},
     };
     for (const Reader& reader : kReaders) {
