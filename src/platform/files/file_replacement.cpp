@@ -192,22 +192,6 @@ namespace {
 // the file's lock starts again on the file that is there now, this often.
 constexpr int kSaveAttempts = 5;
 
-// The file under the path, open once in its folder (see LookedAtFile). A
-// folder the user may enter and write but not list (mode 0300) is opened
-// only to reach its names: its records cannot be looked for then.
-std::optional<LookedAtFile> openExisting(const QString& path, const FileCalls& calls) {
-    if (std::optional<LookedAtFile> file = LookedAtFile::open(path, calls)) return file;
-    LookedAtFile file;
-    file.path = QFile::encodeName(writtenFile(path));
-    file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
-    file.folder.reset(::open(FolderOfPath(file.path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!file.folder.valid()) return std::nullopt;
-    file.descriptor = OpenRegularIn(file.folder.get(), file.name, calls, file.info);
-    if (!file.descriptor.valid()) return std::nullopt;
-    file.writable = (::fcntl(file.descriptor.get(), F_GETFL) & O_ACCMODE) == O_RDWR && (file.info.st_mode & 0222) != 0;
-    return file;
-}
-
 FileReplacement busyReplacement(const QString& path) {
     FileReplacement result = failedReplacement(EWOULDBLOCK);
     result.busy = true;
@@ -458,7 +442,8 @@ FileReplacement withLockedFile(const QString& path, const FileCalls& calls, Work
                                const std::function<FileReplacement(LookedAtFile&, RewriteFileLock::State)>& work) {
     for (int attempt = 1;; ++attempt) {
         const bool lastAttempt = attempt == kSaveAttempts;
-        std::optional<LookedAtFile> file = openExisting(path, calls);
+        std::optional<LookedAtFile> file =
+            LookedAtFile::open(path, calls, LookedAtFile::FolderUse::ListedWherePossible);
         if (!file) {
             if (std::optional<FileReplacement> done = missing(lastAttempt)) return *done;
             continue;

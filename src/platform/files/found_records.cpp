@@ -1,6 +1,7 @@
 #include "platform/files/found_records.h"
 
 #include <cerrno>
+#include <functional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,24 +23,34 @@ bool IsOwnFile(const struct stat& info, uid_t owner) {
     return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == owner;
 }
 
-std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
-                                   const std::function<bool(const FoundRecord&)>& keepOpen) {
-    std::vector<FoundRecord> records;
+namespace {
+
+// Calls visit with the files of every name in the folder that is a record's, in the folder's order.
+void forEachRecordName(int folder, const std::function<void(RewriteFiles)>& visit) {
     const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listed < 0) return records;
+    if (listed < 0) return;
     DIR* listing = ::fdopendir(listed);
     if (!listing) {
         ::close(listed);
-        return records;
+        return;
     }
     ::rewinddir(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(entry->d_name));
-        if (!files) continue;
+    while (const dirent* entry = ::readdir(listing))
+        if (std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(entry->d_name)))
+            visit(std::move(*files));
+    ::closedir(listing);
+}
+
+}  // namespace
+
+std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
+                                   const std::function<bool(const FoundRecord&)>& keepOpen) {
+    std::vector<FoundRecord> records;
+    forEachRecordName(folder, [&](RewriteFiles files) {
         FoundRecord found;
-        found.files = std::move(*files);
+        found.files = std::move(files);
         found.descriptor = OpenRegularIn(folder, found.files.record, calls, found.info);
-        if (!found.descriptor.valid()) continue;
+        if (!found.descriptor.valid()) return;
         if (found.info.st_size <= kMaxRewriteRecordBytes) {
             QByteArray text(qsizetype(found.info.st_size), Qt::Uninitialized);
             qint64 length = 0;
@@ -54,37 +65,25 @@ std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
         found.ownedAlone = found.record && IsOwnFile(found.info, found.record->uid);
         if (!keepOpen(found)) found.descriptor.reset();
         records.push_back(std::move(found));
-    }
-    ::closedir(listing);
+    });
     return records;
 }
 
 std::vector<FoundRecord> ClosedRecordsIn(int folder, const FileIdentity& file) {
     std::vector<FoundRecord> records;
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listed < 0) return records;
-    DIR* listing = ::fdopendir(listed);
-    if (!listing) {
-        ::close(listed);
-        return records;
-    }
-    ::rewinddir(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(entry->d_name));
-        if (!files || !(files->file == file)) continue;
-        const int opened = ::openat(folder, files->record.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    forEachRecordName(folder, [&](RewriteFiles files) {
+        if (!(files.file == file)) return;
+        const int opened = ::openat(folder, files.record.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (opened >= 0) {
             ::close(opened);
-            continue;
+            return;
         }
-        if (errno != EACCES) continue;
+        if (errno != EACCES) return;
         FoundRecord found;
-        found.files = std::move(*files);
-        if (::fstatat(folder, found.files.record.constData(), &found.info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!IsOwnFile(found.info, found.info.st_uid)) continue;
-        records.push_back(std::move(found));
-    }
-    ::closedir(listing);
+        found.files = std::move(files);
+        if (::fstatat(folder, found.files.record.constData(), &found.info, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (IsOwnFile(found.info, found.info.st_uid)) records.push_back(std::move(found));
+    });
     return records;
 }
 

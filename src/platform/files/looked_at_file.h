@@ -23,8 +23,14 @@ struct LookedAtFile {
     struct stat info {};
     bool writable = false;  // open for writing, and its mode lets somebody write it
 
+    // What the folder is opened for: to list its names (the look for a
+    // rewrite's records), or, where the user may not list it, only to reach
+    // them (a save into a folder of mode 0300, where no record can be found).
+    enum class FolderUse { Listed, ListedWherePossible };
+
     // None where the path leads to no regular file.
-    static std::optional<LookedAtFile> open(const QString& path, const FileCalls& calls);
+    static std::optional<LookedAtFile> open(const QString& path, const FileCalls& calls,
+                                            FolderUse use = FolderUse::Listed);
 
     // Whether a found record is this file's: by the identity its name and its
     // head give, or by the file's name in its head (a file copied aside and
