@@ -258,7 +258,7 @@ void BM_SaveDocumentFromWindow(benchmark::State& state) {
     MemoryWatch memory(shown.path);
     for (auto _ : state) {
         memory.start();
-        if (!shown.document->writeDocumentFile(saved, UnwritableCharacters::Refuse).ok)
+        if (!shown.document->writeDocumentFile(saved, UnwritableCharacters::Refuse, systemFileCalls()).ok)
             state.SkipWithError("the plan was not written");
         memory.stop();
     }
