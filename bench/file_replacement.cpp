@@ -24,12 +24,13 @@ QByteArrayList planBlocks(qint64 bytes, char letter) {
 }
 
 // The system's calls, but a rename over the plan is refused, as a folder
-// with the sticky bit refuses it for another user's file.
+// with the sticky bit refuses it for another user's file. The save names
+// the plan in its folder however it reaches the folder: by its last part.
 class StickyFolderCalls final : public FileCalls {
 public:
     explicit StickyFolderCalls(QByteArray plan) : m_plan(std::move(plan)) {}
     int rename(const QByteArray& from, const QByteArray& to) const override {
-        return to == m_plan ? EPERM : FileCalls::rename(from, to);
+        return to.mid(to.lastIndexOf('/') + 1) == m_plan ? EPERM : FileCalls::rename(from, to);
     }
 
 private:
@@ -45,16 +46,19 @@ void BM_SaveLargePlan(benchmark::State& state) {
     file.open(QIODevice::WriteOnly);
     for (const QByteArray& block : planBlocks(bytes, 'o')) file.write(block);
     file.close();
-    const StickyFolderCalls sticky(QFile::encodeName(plan));
+    const StickyFolderCalls sticky(QByteArrayLiteral("План.vrd"));
     const QByteArrayList blocks = planBlocks(bytes, 'n');
+    FileReplacement::Outcome how = FileReplacement::Outcome::Failed;
     for (auto _ : state) {
         const FileReplacement written =
             replaceFile(plan, blocks, BackupOldFile::Yes, inPlace ? static_cast<const FileCalls&>(sticky)
                                                                   : systemFileCalls());
         if (!written.ok()) state.SkipWithError(written.error.toUtf8().constData());
+        how = written.outcome;
     }
     state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetLabel(inPlace ? "rewritten in place" : "renamed");
+    // As the save did it, so that a save that took the other way is seen.
+    state.SetLabel(how == FileReplacement::Outcome::RewrittenInPlace ? "rewritten in place" : "renamed");
 }
 BENCHMARK(BM_SaveLargePlan)->Args({0, 61})->Args({1, 61})->Unit(benchmark::kMillisecond)->UseRealTime();
 
