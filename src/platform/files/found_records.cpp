@@ -1,8 +1,9 @@
 #include "platform/files/found_records.h"
 
+#include "platform/files/folder_listing.h"
+
 #include <cerrno>
 #include <functional>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,18 +28,9 @@ namespace {
 
 // Calls visit with the files of every name in the folder that is a record's, in the folder's order.
 void forEachRecordName(int folder, const std::function<void(RewriteFiles)>& visit) {
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listed < 0) return;
-    DIR* listing = ::fdopendir(listed);
-    if (!listing) {
-        ::close(listed);
-        return;
-    }
-    ::rewinddir(listing);
-    while (const dirent* entry = ::readdir(listing))
-        if (std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(entry->d_name)))
-            visit(std::move(*files));
-    ::closedir(listing);
+    ForEachNameIn(folder, [&](const char* name) {
+        if (std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(name))) visit(std::move(*files));
+    });
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "platform/files/left_temporaries.h"
 
+#include "platform/files/folder_listing.h"
+
 #include <QByteArray>
 
 #include <algorithm>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,23 +37,14 @@ bool unchangedFor(const struct stat& info, qint64 seconds) {
 }  // namespace
 
 void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds) {
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listed < 0) return;
-    DIR* listing = ::fdopendir(listed);
-    if (!listing) {
-        ::close(listed);
-        return;
-    }
-    ::rewinddir(listing);
     const uid_t user = ::geteuid();
-    while (const dirent* entry = ::readdir(listing)) {
-        if (!isBareTemporaryName(entry->d_name)) continue;
+    ForEachNameIn(folder, [&](const char* name) {
+        if (!isBareTemporaryName(name)) return;
         struct stat info {};
-        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (!S_ISREG(info.st_mode) || info.st_uid != user || !unchangedFor(info, olderThanSeconds)) continue;
-        ::unlinkat(folder, entry->d_name, 0);
-    }
-    ::closedir(listing);
+        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+        if (!S_ISREG(info.st_mode) || info.st_uid != user || !unchangedFor(info, olderThanSeconds)) return;
+        ::unlinkat(folder, name, 0);
+    });
 }
 
 }  // namespace veredan

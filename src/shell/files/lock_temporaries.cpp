@@ -1,6 +1,5 @@
 #include "shell/files/lock_temporaries.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "platform/files/file_age_rules.h"
+#include "platform/files/folder_listing.h"
 #include "platform/files/file_identity.h"
 
 namespace veredan::lock_temporaries {
@@ -60,29 +60,20 @@ bool IsName(const QByteArray& name) {
 }
 
 int RemoveLeftIn(int folder) {
-    // The listing needs a descriptor that may be read; the folder's own may be a path only.
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0) return 0;
-    DIR* entries = ::fdopendir(listed);
-    if (!entries) {
-        ::close(listed);
-        return 0;
-    }
     int removed = 0;
-    while (const dirent* entry = ::readdir(entries)) {
-        if (!IsName(QByteArray(entry->d_name))) continue;
-        const int fd = ::openat(folder, entry->d_name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
+    ForEachNameIn(folder, [&](const char* name) {
+        if (!IsName(QByteArray(name))) return;
+        const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
         struct stat info {};
         const bool looked = ::fstat(fd, &info) == 0;
         ::close(fd);
         if (!looked || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
             ChangedWithin(info, kLockBeingWrittenSeconds))
-            continue;
-        removeIfStillThere(folder, entry->d_name, FileIdentity::of(info));
+            return;
+        removeIfStillThere(folder, name, FileIdentity::of(info));
         ++removed;
-    }
-    ::closedir(entries);
+    });
     return removed;
 }
 
