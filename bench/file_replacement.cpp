@@ -4,13 +4,18 @@
 // of a plan makes in the plan's folder.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "platform/files/file_replacement.h"
 #include "platform/files/interrupted_rewrite.h"
+#include "platform/text_file.h"
 
 namespace veredan {
 namespace {
@@ -62,6 +67,63 @@ void BM_SaveLargePlan(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLargePlan)->Args({0, 61})->Args({1, 61})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The raw work a save by rename cannot avoid, on the same data: the bytes
+// written to a new file, synced, and renamed over the plan.
+void BM_RawWriteSyncRename(benchmark::State& state) {
+    const qint64 bytes = qint64(state.range(0)) * 1024 * 1024;
+    QTemporaryDir dir;
+    const QByteArray plan = QFile::encodeName(dir.filePath("План.vrd"));
+    const QByteArray written = QFile::encodeName(dir.filePath("new"));
+    const QByteArrayList blocks = planBlocks(bytes, 'n');
+    for (auto _ : state) {
+        const int descriptor = ::open(written.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        for (const QByteArray& block : blocks)
+            if (::write(descriptor, block.constData(), size_t(block.size())) != block.size())
+                state.SkipWithError("not written");
+        ::fsync(descriptor);
+        ::close(descriptor);
+        ::rename(written.constData(), plan.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_RawWriteSyncRename)->Arg(61)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A read of the whole plan by the program's reader (the look, the file's
+// shared lock, the check after the read), and the raw read of the same file.
+void BM_ReadWholePlan(benchmark::State& state) {
+    const qint64 bytes = qint64(state.range(0)) * 1024 * 1024;
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План.vrd");
+    QFile file(plan);
+    file.open(QIODevice::WriteOnly);
+    for (const QByteArray& block : planBlocks(bytes, 'o')) file.write(block);
+    file.close();
+    for (auto _ : state) {
+        const FileBytesRead read = readFileBytes(plan, 512LL * 1024 * 1024);
+        if (!read.ok) state.SkipWithError(read.error.toUtf8().constData());
+        benchmark::DoNotOptimize(read.bytes.size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ReadWholePlan)->Arg(61)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawReadWholePlan(benchmark::State& state) {
+    const qint64 bytes = qint64(state.range(0)) * 1024 * 1024;
+    QTemporaryDir dir;
+    const QString plan = dir.filePath("План.vrd");
+    QFile file(plan);
+    file.open(QIODevice::WriteOnly);
+    for (const QByteArray& block : planBlocks(bytes, 'o')) file.write(block);
+    file.close();
+    for (auto _ : state) {
+        QFile read(plan);
+        read.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(read.readAll().size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_RawReadWholePlan)->Arg(61)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The look an open makes in a folder of many plans, none with a save cut short.
 void BM_LookForSavesCutShort(benchmark::State& state) {
     QTemporaryDir dir;
@@ -74,6 +136,24 @@ void BM_LookForSavesCutShort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LookForSavesCutShort)->Arg(100)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The raw work of that look: the folder's names listed once, and the plan opened and locked.
+void BM_RawListFolder(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (int i = 0; i < state.range(0); ++i) {
+        QFile plan(dir.filePath(QStringLiteral("План %1.vrd").arg(i)));
+        plan.open(QIODevice::WriteOnly);
+    }
+    const QByteArray plan = QFile::encodeName(dir.filePath("План 0.vrd"));
+    for (auto _ : state) {
+        const int descriptor = ::open(plan.constData(), O_RDONLY | O_CLOEXEC);
+        ::flock(descriptor, LOCK_EX);
+        benchmark::DoNotOptimize(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden).size());
+        ::close(descriptor);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RawListFolder)->Arg(100)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veredan
