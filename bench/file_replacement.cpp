@@ -28,6 +28,21 @@ QByteArrayList planBlocks(qint64 bytes, char letter) {
     return blocks;
 }
 
+// A plan of that many bytes at the path.
+void writePlan(const QString& path, qint64 bytes) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    for (const QByteArray& block : planBlocks(bytes, 'o')) file.write(block);
+}
+
+// Empty plans "План 0.vrd" ... in the folder.
+void makeEmptyPlans(const QTemporaryDir& dir, int count) {
+    for (int i = 0; i < count; ++i) {
+        QFile plan(dir.filePath(QStringLiteral("План %1.vrd").arg(i)));
+        plan.open(QIODevice::WriteOnly);
+    }
+}
+
 // The system's calls, but a rename over the plan is refused, as a folder
 // with the sticky bit refuses it for another user's file. The save names
 // the plan in its folder however it reaches the folder: by its last part.
@@ -47,10 +62,7 @@ void BM_SaveLargePlan(benchmark::State& state) {
     const qint64 bytes = qint64(state.range(1)) * 1024 * 1024;
     QTemporaryDir dir;
     const QString plan = dir.filePath("План.vrd");
-    QFile file(plan);
-    file.open(QIODevice::WriteOnly);
-    for (const QByteArray& block : planBlocks(bytes, 'o')) file.write(block);
-    file.close();
+    writePlan(plan, bytes);
     const StickyFolderCalls sticky(QByteArrayLiteral("План.vrd"));
     const QByteArrayList blocks = planBlocks(bytes, 'n');
     FileReplacement::Outcome how = FileReplacement::Outcome::Failed;
@@ -94,10 +106,7 @@ void BM_ReadWholePlan(benchmark::State& state) {
     const qint64 bytes = qint64(state.range(0)) * 1024 * 1024;
     QTemporaryDir dir;
     const QString plan = dir.filePath("План.vrd");
-    QFile file(plan);
-    file.open(QIODevice::WriteOnly);
-    for (const QByteArray& block : planBlocks(bytes, 'o')) file.write(block);
-    file.close();
+    writePlan(plan, bytes);
     for (auto _ : state) {
         const FileBytesRead read = readFileBytes(plan, 512LL * 1024 * 1024);
         if (!read.ok) state.SkipWithError(read.error.toUtf8().constData());
@@ -111,10 +120,7 @@ void BM_RawReadWholePlan(benchmark::State& state) {
     const qint64 bytes = qint64(state.range(0)) * 1024 * 1024;
     QTemporaryDir dir;
     const QString plan = dir.filePath("План.vrd");
-    QFile file(plan);
-    file.open(QIODevice::WriteOnly);
-    for (const QByteArray& block : planBlocks(bytes, 'o')) file.write(block);
-    file.close();
+    writePlan(plan, bytes);
     for (auto _ : state) {
         QFile read(plan);
         read.open(QIODevice::ReadOnly);
@@ -127,10 +133,7 @@ BENCHMARK(BM_RawReadWholePlan)->Arg(61)->Unit(benchmark::kMillisecond)->UseRealT
 // The look an open makes in a folder of many plans, none with a save cut short.
 void BM_LookForSavesCutShort(benchmark::State& state) {
     QTemporaryDir dir;
-    for (int i = 0; i < state.range(0); ++i) {
-        QFile plan(dir.filePath(QStringLiteral("План %1.vrd").arg(i)));
-        plan.open(QIODevice::WriteOnly);
-    }
+    makeEmptyPlans(dir, int(state.range(0)));
     const QString plan = dir.filePath("План 0.vrd");
     for (auto _ : state) benchmark::DoNotOptimize(FinishInterruptedRewrite(plan).outcome);
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -140,10 +143,7 @@ BENCHMARK(BM_LookForSavesCutShort)->Arg(100)->Arg(20000)->Unit(benchmark::kMilli
 // The raw work of that look: the folder's names listed once, and the plan opened and locked.
 void BM_RawListFolder(benchmark::State& state) {
     QTemporaryDir dir;
-    for (int i = 0; i < state.range(0); ++i) {
-        QFile plan(dir.filePath(QStringLiteral("План %1.vrd").arg(i)));
-        plan.open(QIODevice::WriteOnly);
-    }
+    makeEmptyPlans(dir, int(state.range(0)));
     const QByteArray plan = QFile::encodeName(dir.filePath("План 0.vrd"));
     for (auto _ : state) {
         const int descriptor = ::open(plan.constData(), O_RDONLY | O_CLOEXEC);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/files/content_hash.h"
+#include "platform/files/extended_attributes.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/write_failure.h"
 #include "platform/user_names.h"
@@ -23,30 +24,13 @@ namespace {
 
 constexpr char kAccessListAttribute[] = "system.posix_acl_access";
 
-// The value of an extended attribute of the file the path reaches; none
-// where it has none (or the file system keeps none).
-std::optional<QByteArray> extendedAttributeOf(const QByteArray& file, const char* name) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t size = ::getxattr(file.constData(), name, nullptr, 0);
-        if (size < 0) return std::nullopt;
-        QByteArray value(size, '\0');
-        const ssize_t got = ::getxattr(file.constData(), name, value.data(), size_t(value.size()));
-        if (got >= 0) return value.left(got);
-        if (errno != ERANGE) return std::nullopt;  // ERANGE: it grew meanwhile
-    }
-    return std::nullopt;
-}
-
-std::optional<QByteArray> extendedAttributeOf(int descriptor, const char* name) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t size = ::fgetxattr(descriptor, name, nullptr, 0);
-        if (size < 0) return std::nullopt;
-        QByteArray value(size, '\0');
-        const ssize_t got = ::fgetxattr(descriptor, name, value.data(), size_t(value.size()));
-        if (got >= 0) return value.left(got);
-        if (errno != ERANGE) return std::nullopt;
-    }
-    return std::nullopt;
+// The value of an extended attribute of the file (a path or a descriptor);
+// none where it has none, or it cannot be read.
+template <typename File>
+std::optional<QByteArray> extendedAttributeOf(const File& file, const char* name) {
+    QByteArray value;
+    if (ReadExtendedAttribute(file, name, value) != 0) return std::nullopt;
+    return value;
 }
 
 // The old file's extended attributes other than its access list go to the
@@ -64,6 +48,13 @@ void keepOtherExtendedAttributesOf(const QByteArray& oldFile, int descriptor) {
         if (const auto value = extendedAttributeOf(oldFile, name.constData()))
             (void)::fsetxattr(descriptor, name.constData(), value->constData(), size_t(value->size()), 0);
     }
+}
+
+// The user, as a part of a file's name: no slash, never empty.
+QString userInFileName() {
+    QString user = CurrentUserName();
+    user.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return user.isEmpty() ? QString::number(::geteuid()) : user;
 }
 
 }  // namespace
@@ -145,6 +136,19 @@ int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& c
     return 0;
 }
 
+int CopyRange(int source, qint64 size, int target, const FileCalls& calls) {
+    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size;) {
+        qint64 got = 0;
+        const qint64 want = std::min<qint64>(buffer.size(), size - offset);
+        if (const int error = calls.readAt(source, buffer.data(), want, offset, got); error != 0) return error;
+        if (got == 0) return EIO;
+        if (const int error = calls.writeAllAt(target, buffer.constData(), got, offset); error != 0) return error;
+        offset += got;
+    }
+    return 0;
+}
+
 int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash) {
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
     size = 0;
@@ -187,9 +191,7 @@ QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
     const QString path = QFile::decodeName(backupPath);
     const qsizetype bak = path.lastIndexOf(QStringLiteral("_bak"));
     if (bak < 0) return {};
-    QString user = CurrentUserName();
-    user.replace(QLatin1Char('/'), QLatin1Char('_'));
-    if (user.isEmpty()) user = QString::number(::geteuid());
+    const QString user = userInFileName();
     return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
 }
 
@@ -216,9 +218,7 @@ QByteArray KeptSavePathFor(const QByteArray& path) {
     const QFileInfo info(file);
     const QString suffix = info.suffix();
     const QString stem = suffix.isEmpty() ? file : file.left(file.size() - suffix.size() - 1);
-    QString user = CurrentUserName();
-    user.replace(QLatin1Char('/'), QLatin1Char('_'));
-    if (user.isEmpty()) user = QString::number(::geteuid());
+    const QString user = userInFileName();
     const QString kept = stem + QLatin1Char('_') + user + QLatin1Char('_') +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     return QFile::encodeName(suffix.isEmpty() ? kept : kept + QLatin1Char('.') + suffix);

@@ -65,6 +65,10 @@ int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& c
 // copied. With a hash, the bytes copied are added to it.
 int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash = nullptr);
 
+// Copies the source's first size bytes to the target at the same offsets,
+// both descriptors' own offsets untouched; EIO where the source ends first.
+int CopyRange(int source, qint64 size, int target, const FileCalls& calls);
+
 // Creates the new file under the name given, readable by the user alone
 // (mode 0600), then gives it the permissions of permissionsOf (none: those of
 // any new file, 0666 less the umask; see keepPermissionsOf, whose answer goes

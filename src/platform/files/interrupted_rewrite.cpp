@@ -88,17 +88,7 @@ Judged judgeRecord(const LookedAtFile& file, FoundRecord& found, const FileCalls
 // Copies the content's bytes, read through its descriptor up to its stated
 // size, to the target at the same offsets.
 int copyContent(const RewriteContentFile& content, int target, const FileCalls& calls) {
-    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
-    for (qint64 offset = 0; offset < content.stated.size;) {
-        qint64 got = 0;
-        const qint64 want = std::min<qint64>(buffer.size(), content.stated.size - offset);
-        if (const int error = calls.readAt(content.descriptor, buffer.data(), want, offset, got); error != 0)
-            return error;
-        if (got == 0) return EIO;
-        if (const int error = calls.writeAllAt(target, buffer.constData(), got, offset); error != 0) return error;
-        offset += got;
-    }
-    return 0;
+    return CopyRange(content.descriptor, content.stated.size, target, calls);
 }
 
 // Writes the file over with the content's bytes, through the file's own descriptor.

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/files/file_writing_steps.h"
 #include "platform/files/unique_descriptor.h"
 
 namespace veredan {
@@ -27,15 +28,7 @@ QByteArray cutUtf8(const QByteArray& text, qsizetype bytes) {
 }
 
 int copyThrough(int source, qint64 size, int target, const FileCalls& calls) {
-    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
-    for (qint64 offset = 0; offset < size;) {
-        qint64 got = 0;
-        const qint64 want = std::min<qint64>(buffer.size(), size - offset);
-        if (const int error = calls.readAt(source, buffer.data(), want, offset, got); error != 0) return error;
-        if (got == 0) return EIO;
-        if (const int error = calls.writeAllAt(target, buffer.constData(), got, offset); error != 0) return error;
-        offset += got;
-    }
+    if (const int error = CopyRange(source, size, target, calls); error != 0) return error;
     return calls.sync(target);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/files/write_permission.h"
 
+#include "platform/files/extended_attributes.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -42,24 +43,13 @@ struct AccessList {
 };
 
 AccessList accessListOf(int descriptor) {
-    constexpr char kName[] = "system.posix_acl_access";
     AccessList list;
     QByteArray buffer;
-    ssize_t size = -1;
-    for (;;) {
-        size = ::fgetxattr(descriptor, kName, nullptr, 0);
-        if (size > 0) {
-            buffer.resize(size);
-            size = ::fgetxattr(descriptor, kName, buffer.data(), size_t(buffer.size()));
-        }
-        // Grown since its size was asked: asked again.
-        if (size < 0 && errno == ERANGE) continue;
-        break;
-    }
-    if (size < 0) {
-        list.readable = errno == ENODATA || errno == ENOTSUP;
+    if (const int error = ReadExtendedAttribute(descriptor, "system.posix_acl_access", buffer); error != 0) {
+        list.readable = error == ENODATA || error == ENOTSUP;
         return list;
     }
+    const qsizetype size = buffer.size();
     list.present = true;
     std::uint32_t version = 0;
     if (size >= 4) std::memcpy(&version, buffer.constData(), 4);
@@ -67,7 +57,7 @@ AccessList accessListOf(int descriptor) {
         list.readable = false;
         return list;
     }
-    for (ssize_t at = 4; at < size; at += 8) {
+    for (qsizetype at = 4; at < size; at += 8) {
         AclEntry entry;
         std::memcpy(&entry.tag, buffer.constData() + at, 2);
         std::memcpy(&entry.permissions, buffer.constData() + at + 2, 2);
