@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include "common/cyrillic_codepages.h"
-#include "platform/files/interrupted_rewrite_look.h"
 #include "platform/files/whole_file_read.h"
 #include "platform/text_file_lines.h"
 #include "platform/files/write_failure.h"
@@ -26,35 +25,14 @@ QStringList splitTextLines(const QString& text) {
 }
 
 FileBytesRead readFileBytes(const QString& path, qint64 maxBytes, const FileCalls& calls) {
+    WholeFileBytes read = ReadWholeFile(path, maxBytes, 0, calls);
     FileBytesRead result;
-    for (int tries = 1;; ++tries) {
-        const WholeFileRead file(path, maxBytes, calls);
-        if (result.notice.isEmpty()) result.notice = file.notice();
-        if (!file.ok()) {
-            result.error = file.error();
-            result.missing = file.missing();
-            return result;
-        }
-        // One byte more than the file held as it was opened: a file that grew meanwhile is read again.
-        QByteArray bytes(qsizetype(file.size()) + 1, Qt::Uninitialized);
-        qsizetype length = 0;
-        for (qint64 got = 1; length < bytes.size() && got > 0; length += qsizetype(got)) {
-            if (const int error = file.readAt(bytes.data() + length, bytes.size() - length, length, got); error != 0) {
-                result.error = qt_error_string(error);
-                return result;
-            }
-        }
-        if (length == file.size() && file.stillWhole()) {
-            bytes.truncate(length);
-            result.bytes = std::move(bytes);
-            result.ok = true;
-            return result;
-        }
-        if (tries == kWholeFileReadTries) {
-            result.error = FileChangedWhileReadText(path);
-            return result;
-        }
-    }
+    result.ok = read.ok();
+    result.bytes = read.blocks.isEmpty() ? QByteArray() : std::move(read.blocks.first());
+    result.error = read.error;
+    result.missing = read.missing;
+    result.notice = read.notice;
+    return result;
 }
 
 FileBytesWrite writeFileBytes(const QString& path, const QByteArray& bytes, const FileCalls& calls) {
@@ -84,21 +62,16 @@ FileBytesWrite appendFileBytes(const QString& path, const QByteArray& bytes, con
 }
 
 TextFileRead readTextFile(const QString& path, qint64 maxBytes, const FileCalls& calls) {
+    TextFileLines file(path, maxBytes, calls);
     TextFileRead result;
-    for (int tries = 1;; ++tries) {
-        TextFileLines file(path, maxBytes, calls);
+    result.notice = file.notice();
+    for (QString line; file.next(line);) result.lines.append(std::move(line));
+    result.ok = file.ok();
+    if (!result.ok) {
         result.lines.clear();
-        for (QString line; file.next(line);) result.lines.append(std::move(line));
-        if (result.notice.isEmpty()) result.notice = file.notice();
-        if (file.ok()) break;
-        if (!file.changedWhileRead() || tries == kWholeFileReadTries) {
-            result.lines.clear();
-            result.error = file.error();
-            result.missing = file.missing();
-            return result;
-        }
+        result.error = file.error();
+        result.missing = file.missing();
     }
-    result.ok = true;
     return result;
 }
 

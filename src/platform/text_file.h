@@ -14,7 +14,7 @@ namespace veredan {
 // Readers also accept LF-only lines; writers always write CR LF.
 //
 // Every reader and writer here first finishes a rewrite of the file in place
-// that was cut short (see LookForInterruptedRewrite), and its answer's notice
+// that was cut short (see FinishInterruptedRewrite), and its answer's notice
 // tells what it found, for the caller to show once. A file that another
 // editor rewrites this moment, or whose rewrite left neither content whole,
 // is neither read nor written: the answer fails with the notice's text as its
@@ -23,9 +23,11 @@ namespace veredan {
 // writes it.
 //
 // A reader gets one whole version of the file, never a mix of two, however
-// another editor saves it meanwhile (see WholeFileRead): a read that cannot
-// get one, the file's lock held by another for too long or the file written
-// while it was read each time, fails with its message.
+// another editor saves it meanwhile (see ReadWholeFile): it shares the
+// file's lock with other readers, holds it only while it reads the bytes,
+// and waits once at most for a save; a read that cannot get one, the file's
+// lock held by another for too long or the file written while it was read
+// each time, fails with its message.
 
 struct FileBytesRead {
     bool ok = false;

@@ -20,6 +20,7 @@
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
 #include "platform/files/interrupted_rewrite.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/looked_at_file.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/save_messages.h"
@@ -163,18 +164,10 @@ int FileCalls::lockFile(int descriptor, int operation) const {
         }
         return locked == 0 ? 0 : errno;
     };
-    int error = tryLock();
-    if (error != EWOULDBLOCK) return error;
+    const int error = tryLock();
+    if (error != EWOULDBLOCK || (operation & LOCK_NB) != 0) return error;
     waitingForLock(descriptor, operation);
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        error = tryLock();
-        if (error != EWOULDBLOCK) return error;
-        const qint64 left = lockWaitMilliseconds() - waited.elapsed();
-        if (left <= 0) return EWOULDBLOCK;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 20)));
-    }
+    return RetryLockWithin(tryLock, lockWaitMilliseconds());
 }
 
 qint64 FileCalls::lockWaitMilliseconds() const { return kFileLockWaitMilliseconds; }
@@ -192,10 +185,11 @@ namespace {
 // the file's lock starts again on the file that is there now, this often.
 constexpr int kSaveAttempts = 5;
 
-FileReplacement busyReplacement(const QString& path) {
+// byReaders: only reads of the file (shared locks) held it when the wait ran out.
+FileReplacement busyReplacement(const QString& path, bool byReaders = false) {
     FileReplacement result = failedReplacement(EWOULDBLOCK);
     result.busy = true;
-    result.error = fileBusyReason(path);
+    result.error = fileBusyReason(path, byReaders);
     return result;
 }
 
@@ -204,7 +198,7 @@ FileReplacement busyReplacement(const QString& path) {
 RewriteFileLock lockForSaving(int descriptor, const FileCalls& calls, WorkProgress* progress) {
     bool shown = false;
     if (progress && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        progress->beginStage(waitingForFileStage(), 0);
+        progress->beginStage(waitingForFileStage(!HeldExclusivelyByAnother(descriptor)), 0);
         shown = true;
     }
     RewriteFileLock lock = RewriteFileLock::forSaving(descriptor, calls);
@@ -449,7 +443,8 @@ FileReplacement withLockedFile(const QString& path, const FileCalls& calls, Work
             continue;
         }
         const RewriteFileLock lock = lockForSaving(file->descriptor.get(), calls, progress);
-        if (lock.state() == RewriteFileLock::State::Busy) return busyReplacement(path);
+        if (lock.state() == RewriteFileLock::State::Busy)
+            return busyReplacement(path, !HeldExclusivelyByAnother(file->descriptor.get()));
         if (!NameLeadsTo(file->folder.get(), file->name, file->descriptor.get())) {
             // Another save's file, or none, is saved over; anything else put under the name is left as it is.
             struct stat there {};

@@ -72,7 +72,8 @@ public:
     // Takes the flock() of the open file (LOCK_SH or LOCK_EX), waiting while
     // another holds it, at most lockWaitMilliseconds(): anyone who may read a
     // file may lock it, so no wait is endless. waitingForLock is called once,
-    // before the wait begins. 0; EWOULDBLOCK when the wait ran out; or the
+    // before the wait begins. With LOCK_NB in operation the lock is only
+    // tried, nothing waited for. 0; EWOULDBLOCK when the wait ran out; or the
     // error (EOPNOTSUPP, ENOLCK where the file's system keeps no such locks).
     virtual int lockFile(int descriptor, int operation) const;
     // How long lockFile waits for a lock another holds.

@@ -309,20 +309,42 @@ InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
     return {};
 }
 
+// Whether any record of a rewrite of the file lies beside it, as the folder
+// stands now: under the file's shared lock, one that no save holds, that save
+// was cut short (or is another computer's), and only a look that holds the
+// lock exclusively may act on it.
+bool recordOfTheFileFound(const LookedAtFile& file, const FileCalls& calls) {
+    const std::vector<FoundRecord> records =
+        RecordsIn(file.folder.get(), calls, [](const FoundRecord&) { return false; });
+    return std::any_of(records.begin(), records.end(),
+                       [&](const FoundRecord& found) { return file.isRecordedIn(found); });
+}
+
 }  // namespace
 
-InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls) {
+InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
+    const FileCalls& calls = wait.calls();
     std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
     if (!file) return {};
-    // Held while the file's records are read and acted on: a save of the file holds it too.
-    const int locked = calls.lockFile(file->descriptor.get(), LOCK_EX);
+    const int descriptor = file->descriptor.get();
+    int locked = wait.lock(descriptor, LOCK_SH);
+    if (locked == 0 && recordOfTheFileFound(*file, calls)) {
+        // To be acted on by this look alone: looked at again once the lock is exclusive.
+        ::flock(descriptor, LOCK_UN);
+        locked = wait.lock(descriptor, LOCK_EX);
+    }
     const RewriteFileLock::State lock = locked == 0             ? RewriteFileLock::State::Held
                                         : locked == EWOULDBLOCK ? RewriteFileLock::State::Busy
                                                                 : RewriteFileLock::State::Unavailable;
     InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
-    if (locked == 0) ::flock(file->descriptor.get(), LOCK_UN);
+    if (locked == 0) ::flock(descriptor, LOCK_UN);
     if (result.outcome == LookOutcome::Locked) result.waitedMilliseconds = calls.lockWaitMilliseconds();
     return result;
+}
+
+InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls) {
+    ReadLockWait wait(calls);
+    return FinishInterruptedRewrite(path, wait);
 }
 
 std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& path, const FileCalls& calls) {

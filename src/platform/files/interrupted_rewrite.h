@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/looked_at_file.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/unique_descriptor.h"
@@ -125,10 +126,17 @@ struct InterruptedRewrite {
 // Where the user may not write the file, nothing is changed and the answer
 // reads its whole content from the copy.
 //
-// The look holds the file's lock exclusively while it reads and acts on the
-// records, waiting for it as FileCalls::lockFile waits; where the wait runs
-// out, nothing is acted on (Locked, or UnderWay where a record tells of a
-// save of a process that still runs).
+// This look is a read's: it never shuts out another read, nor waits for
+// one. It holds the file's lock shared while it looks for the file's
+// records, which no save holds then (a save holds the lock exclusively from
+// before its record is begun until its record is gone); only where a record
+// of the file is found does it take the lock exclusively, and look at the
+// records again under it, before it acts on any. Its waits for the lock are
+// the read's one wait (ReadLockWait); where that runs out, nothing is acted
+// on (Locked, or UnderWay where a record tells of a save of a process that
+// still runs).
+InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
+// The same, as a read of its own, with the whole wait of calls.
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls = systemFileCalls());
 
 // The same look for a file the caller has open (LookedAtFile::open), with

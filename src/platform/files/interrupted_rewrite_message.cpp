@@ -49,8 +49,9 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                                               "Откройте его, когда оно закончит.")
                                    .arg(ofFile, who));
     if (found.outcome == ToldOutcome::Locked)
-        return withKept(text + QStringLiteral("%1 %2 занят другим окном программы или другой программой: за %3 с он "
-                                              "не освободился. Попробуйте еще раз немного позже.")
+        return withKept(text + QStringLiteral("%1 %2 сохраняет другое окно программы или держит занятым другая "
+                                              "программа: за %3 с он не освободился. Попробуйте еще раз немного "
+                                              "позже.")
                                    .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quoted)
                                    .arg((found.waitedMilliseconds + 999) / 1000));
     if (found.outcome == ToldOutcome::Unreadable)

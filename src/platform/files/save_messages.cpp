@@ -4,14 +4,20 @@
 
 namespace veredan {
 
-QString waitingForFileStage() {
-    return QStringLiteral("Ожидание: файл сохраняет другое окно программы...");
+QString waitingForFileStage(bool byReaders) {
+    return byReaders ? QStringLiteral("Ожидание: файл читает другое окно программы...")
+                     : QStringLiteral("Ожидание: файл сохраняет другое окно программы...");
 }
 
-QString fileBusyReason(const QString& path) {
+QString fileBusyReason(const QString& path, bool byReaders) {
+    const QString file = QDir::toNativeSeparators(path);
+    if (byReaders)
+        return QStringLiteral("Файл \"%1\" сейчас читает другое окно программы или другая программа, и ожидание "
+                              "закончилось: файл не записан. Сохраните его снова, когда чтение закончится.")
+            .arg(file);
     return QStringLiteral("Файл \"%1\" сейчас сохраняет другое окно программы или держит занятым другая программа, "
                           "и ожидание закончилось: файл не записан. Сохраните его снова, когда та запись закончится.")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(file);
 }
 
 QString fileReplacedDuringSaveReason(const QString& path, const QString& keptIn) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -43,12 +44,36 @@ bool sameState(const struct stat& a, const struct stat& b) {
 }
 
 // The rewrite the look found under way, or being finished by another look,
-// holds the file's lock: waits for it to end, as long as the lock allows.
-bool waitedForRewrite(const QString& path, const FileCalls& calls) {
-    const std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
-    if (!file || calls.lockFile(file->descriptor.get(), LOCK_SH) != 0) return false;
+// holds the file's lock: waits for it to end, as long as the read's wait allows.
+bool waitedForRewrite(const QString& path, ReadLockWait& wait) {
+    const std::optional<LookedAtFile> file = LookedAtFile::open(path, wait.calls());
+    if (!file || wait.lock(file->descriptor.get(), LOCK_SH) != 0) return false;
     ::flock(file->descriptor.get(), LOCK_UN);
     return true;
+}
+
+// Reads the open file's bytes, as many as it held as it was opened, into
+// blocks of at most blockBytes (0: one block). asOpened: no fewer, and no
+// more since: a file that shrank or grew meanwhile is read again.
+int readBlocksOf(const WholeFileRead& file, qint64 blockBytes, QByteArrayList& blocks, bool& asOpened) {
+    asOpened = false;
+    const qint64 size = file.size();
+    for (qint64 offset = 0; offset < size;) {
+        QByteArray block(qsizetype(blockBytes > 0 ? std::min(blockBytes, size - offset) : size), Qt::Uninitialized);
+        qsizetype length = 0;
+        for (qint64 got = 1; length < block.size() && got > 0; length += qsizetype(got))
+            if (const int error = file.readAt(block.data() + length, block.size() - length, offset + length, got);
+                error != 0)
+                return error;
+        if (length < block.size()) return 0;
+        offset += length;
+        blocks.append(std::move(block));
+    }
+    char beyond = 0;
+    qint64 got = 0;
+    if (const int error = file.readAt(&beyond, 1, size, got); error != 0) return error;
+    asOpened = got == 0;
+    return 0;
 }
 
 }  // namespace
@@ -59,46 +84,80 @@ QString FileChangedWhileReadText(const QString& path) {
                           "Повторите, когда запись закончится.");
 }
 
-WholeFileRead::WholeFileRead(const QString& path, qint64 maxBytes, const FileCalls& calls)
-    : m_calls(calls), m_path(path) {
+WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockBytes, const FileCalls& calls) {
+    ReadLockWait wait(calls);
+    WholeFileBytes result;
+    for (int tries = 1;; ++tries) {
+        const bool lastTry = tries == kWholeFileReadTries;
+        const WholeFileRead file(path, maxBytes, wait);
+        if (result.notice.isEmpty()) result.notice = file.notice();
+        if (!file.ok() && (!file.again() || lastTry)) {
+            result.error = file.error();
+            result.missing = file.missing();
+            return result;
+        }
+        if (!file.ok()) continue;
+        bool asOpened = false;
+        if (const int error = readBlocksOf(file, blockBytes, result.blocks, asOpened); error != 0) {
+            result.blocks.clear();
+            result.error = qt_error_string(error);
+            return result;
+        }
+        if (asOpened && file.stillWhole()) {
+            result.size = file.size();
+            return result;
+        }
+        result.blocks.clear();
+        if (lastTry) {
+            result.error = FileChangedWhileReadText(path);
+            return result;
+        }
+    }
+}
+
+WholeFileRead::WholeFileRead(const QString& path, qint64 maxBytes, ReadLockWait& wait)
+    : m_calls(wait.calls()), m_path(path) {
     if (path.startsWith(kOwnDescriptorsFolder)) {
         int descriptor = -1;
-        if (const int error = calls.openForReading(QFile::encodeName(path), descriptor); error != 0) {
+        if (const int error = m_calls.openForReading(QFile::encodeName(path), descriptor); error != 0) {
             m_error = qt_error_string(error);
             return;
         }
         takeCopy(std::make_shared<const UniqueDescriptor>(descriptor));
+    } else {
+        readFromLook(path, wait);
     }
-    for (int tries = 1; !m_copy; ++tries) {
-        const InterruptedRewrite found = FinishInterruptedRewrite(path, calls);
-        if (m_notice.isEmpty()) m_notice = InterruptedRewriteNotice(found, path);
-        const bool underWay = found.outcome == InterruptedRewrite::Outcome::UnderWay ||
-                              found.outcome == InterruptedRewrite::Outcome::FinishingElsewhere;
-        if (underWay && tries < kWholeFileReadTries && waitedForRewrite(path, calls)) {
-            m_notice = {};
-            continue;
-        }
-        if (found.keepsFileFromUse()) {
-            m_notice = InterruptedRewriteNotice(found, path);
-            m_error = m_notice.text;
-            return;
-        }
-        if (found.readOnlyFromCopy()) {
-            takeCopy(found.readFromDescriptor);
-            break;
-        }
-        if (openFile(path, found.readMark)) {
-            // A rewrite cut short between the look and the lock left the file torn: the next look finishes it.
-            if (!m_locked || NoRewriteBeganSince(*m_file, m_mark, calls)) break;
-            releaseFile();
-        }
-        if (!m_error.isEmpty()) return;
-        if (tries == kWholeFileReadTries) {
-            m_error = FileChangedWhileReadText(path);
-            return;
-        }
+    if (ok() && m_size > maxBytes) m_error = QStringLiteral("Файл слишком велик: %1").arg(path);
+}
+
+// The look for a rewrite cut short, and the file as it leaves it, open and locked.
+void WholeFileRead::readFromLook(const QString& path, ReadLockWait& wait) {
+    const InterruptedRewrite found = FinishInterruptedRewrite(path, wait);
+    m_notice = InterruptedRewriteNotice(found, path);
+    if (found.outcome == InterruptedRewrite::Outcome::UnderWay ||
+        found.outcome == InterruptedRewrite::Outcome::FinishingElsewhere) {
+        m_error = m_notice.text;
+        m_again = waitedForRewrite(path, wait);
+        // Told only where no try is left: the next look tells what is left of it.
+        if (m_again) m_notice = {};
+        return;
     }
-    if (m_size > maxBytes) m_error = QStringLiteral("Файл слишком велик: %1").arg(path);
+    if (found.keepsFileFromUse()) {
+        m_error = m_notice.text;
+        return;
+    }
+    if (found.readOnlyFromCopy()) {
+        takeCopy(found.readFromDescriptor);
+        return;
+    }
+    // Another file under the name since the look, or a rewrite cut short between the look and the lock (the
+    // next look finishes it).
+    const bool opened = openFile(path, found.readMark, wait);
+    if (!opened && !m_error.isEmpty()) return;
+    if (opened && (!m_locked || NoRewriteBeganSince(*m_file, m_mark, m_calls))) return;
+    releaseFile();
+    m_error = FileChangedWhileReadText(path);
+    m_again = true;
 }
 
 WholeFileRead::~WholeFileRead() { releaseFile(); }
@@ -122,7 +181,7 @@ void WholeFileRead::takeCopy(std::shared_ptr<const UniqueDescriptor> copy) {
 // Opens the file the look judged, as the look opens it but for reading only,
 // and takes its shared lock. False with an error where it cannot be read;
 // false without one where another file stands under the name since the look.
-bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark) {
+bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark, ReadLockWait& wait) {
     LookedAtFile file;
     file.path = QFile::encodeName(writtenFile(path));
     file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
@@ -151,7 +210,7 @@ bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark) {
         return false;
     }
     if (!mark.valid || !(FileIdentity::of(file.info) == mark.identity)) return false;
-    switch (m_calls.lockFile(descriptor, LOCK_SH)) {
+    switch (wait.lock(descriptor, LOCK_SH)) {
     case 0:
         m_locked = true;
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QString>
 
 #include <memory>
@@ -7,30 +8,61 @@
 
 #include "platform/file_notice.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/looked_at_file.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/whole_read_check.h"
 
 namespace veredan {
 
-// How many times a read is made of a file that another editor kept writing
-// while it was read, before the read fails with a message.
+// How many times a read is tried, each after a look of its own, while
+// another editor keeps writing the file, before it fails with a message.
 inline constexpr int kWholeFileReadTries = 3;
 
-// One read of a file that another editor may rewrite in place, made so that
-// it gets one whole version of the file, never a mix of two.
+// The bytes of a file, one whole version of it (ReadWholeFile).
+struct WholeFileBytes {
+    QByteArrayList blocks;  // in their order; none for an empty file
+    qint64 size = 0;
+    // Why the file cannot be read, for the user; "" while all is well.
+    QString error;
+    // Nothing stands under the path: the file is missing (error says so).
+    bool missing = false;
+    // What the look for a rewrite of the file cut short found, for the user.
+    FileNotice notice;
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the file's bytes whole, one version of the file, never a mix of two,
+// however another editor saves it meanwhile; each block at most blockBytes
+// (0: one block), so that a caller may let each go once it is used. A file
+// larger than maxBytes is refused. The file's lock is held only while its
+// bytes are read: what the caller makes of them (parsing, filling a window)
+// holds nobody up.
+//
+// Each try is a WholeFileRead: a look, an open, the bytes, the check. A try
+// that met a save is made again, at most kWholeFileReadTries in all; the
+// waits of all of them for the file's lock add up to one
+// calls.lockWaitMilliseconds() at most (ReadLockWait), and a read that got
+// no whole version within them fails with a message that says what it waited
+// for: a save under way, or a lock that another window or program held.
+WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockBytes,
+                             const FileCalls& calls = systemFileCalls());
+
+// One try of a read of a file that another editor may rewrite in place,
+// made so that it gets one whole version of the file, never a mix of two.
 //
 // The look for rewrites cut short comes first (see
-// LookForInterruptedRewrite): a torn file is finished or refused, and a
-// rewrite under way is waited for, as long as the file's lock allows. The
+// FinishInterruptedRewrite): a torn file is finished or refused, and a
+// rewrite under way is waited for, as long as the read's wait allows. The
 // file is then opened once, relative to its folder, never through a link and
 // never waiting on what is no regular file, and checked to be the file the
-// look judged. Its shared flock is held for the read: a rewrite in place
-// holds the lock exclusively while it writes, so none writes the file
-// meanwhile; a rewrite cut short between the look and the lock is found
-// under the lock, and the look made again. A lock another holds for longer than FileCalls::lockWaitMilliseconds()
-// fails the read with a message. Where the file's system keeps no flocks, the
-// read is only checked afterwards (stillWhole).
+// look judged. Its shared flock is held from then on, as long as this
+// lives: a rewrite in place holds the lock exclusively while it writes, so
+// none writes the file meanwhile, while other reads share it. A rewrite cut
+// short between the look and the lock is found under the lock, and the try
+// is to be made again (again()). Where the file's system keeps no flocks,
+// the read is only checked afterwards (stillWhole).
 //
 // A file the user may not write, whose rewrite cut short could not be
 // finished therefore, is read from the copy that holds its whole content, as
@@ -38,7 +70,7 @@ inline constexpr int kWholeFileReadTries = 3;
 // holds open (such a copy handed on by the caller).
 class WholeFileRead {
 public:
-    WholeFileRead(const QString& path, qint64 maxBytes, const FileCalls& calls = systemFileCalls());
+    WholeFileRead(const QString& path, qint64 maxBytes, ReadLockWait& wait);
     WholeFileRead(const WholeFileRead&) = delete;
     WholeFileRead& operator=(const WholeFileRead&) = delete;
     ~WholeFileRead();
@@ -46,6 +78,10 @@ public:
     bool ok() const { return m_error.isEmpty(); }
     // Why the file cannot be read, for the user; "" while all is well.
     const QString& error() const { return m_error; }
+    // Not read, but another try may get a whole version: a save met on the
+    // way has ended, or the file changed since the look. error() is what
+    // the read tells where no try is left.
+    bool again() const { return m_again; }
     // Nothing stands under the path: the file is missing (error() says so).
     bool missing() const { return m_missing; }
     // What the look for a rewrite of the file cut short found, for the user.
@@ -64,7 +100,8 @@ public:
     bool stillWhole() const;
 
 private:
-    bool openFile(const QString& path, const FileReadMark& mark);
+    void readFromLook(const QString& path, ReadLockWait& wait);
+    bool openFile(const QString& path, const FileReadMark& mark, ReadLockWait& wait);
     void takeCopy(std::shared_ptr<const UniqueDescriptor> copy);
     // Gives the file's lock back and closes it.
     void releaseFile();
@@ -72,6 +109,7 @@ private:
     const FileCalls& m_calls;
     QString m_path;
     QString m_error;
+    bool m_again = false;
     bool m_missing = false;
     FileNotice m_notice;
     qint64 m_size = 0;

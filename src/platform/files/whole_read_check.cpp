@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files/found_records.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/looked_at_file.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/write_permission.h"
@@ -17,9 +18,9 @@ bool ReadWasWhole(const QString& path, const FileReadMark& mark, const FileCalls
     if (!(FileIdentity::of(now) == mark.identity) || now.st_size != mark.size ||
         now.st_ctim.tv_sec != mark.changed.tv_sec || now.st_ctim.tv_nsec != mark.changed.tv_nsec)
         return false;
-    // A rewrite of the file holds its lock from before its record is begun until its record is gone.
-    const RewriteFileLock looking = RewriteFileLock::forLooking(file->descriptor.get());
-    if (looking.state() == RewriteFileLock::State::Busy) return false;
+    // A rewrite of the file holds its lock exclusively from before its record is begun until its record is gone;
+    // other reads, which share the lock, change nothing.
+    if (HeldExclusivelyByAnother(file->descriptor.get())) return false;
     return NoRewriteBeganSince(*file, mark, calls);
 }
 

@@ -10,7 +10,6 @@
 #include "platform/memory_release.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
-#include "platform/files/whole_file_read.h"
 #include "platform/text_file_lines.h"
 #include "shell/files/document_snapshot.h"
 #include "shell/files/open_progress.h"
@@ -195,37 +194,28 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     DocumentFileContent content;
     bool cancelled = false;
     const bool finished = runner.run([&](WorkProgress& progress) {
-        // A plan another editor wrote while it was read is read again: only one whole version is parsed to the end.
-        for (int tries = 1;; ++tries) {
-            TextFileLines file(settings.readFrom.isEmpty() ? path : settings.readFrom, kMaxDocumentBytes);
-            if (readNotice.isEmpty()) readNotice = file.notice();
-            if (!file.ok()) {
-                readError = file.error();
-                return;
-            }
-            // The lines are parsed as they are read: the file is never held whole.
-            progress.beginStage(QStringLiteral("Чтение файла..."), file.size());
-            DocumentLineParser parser(definition);
-            lineBreaks = 0;
-            for (QString line; file.next(line);) {
-                parser.addLine(line);
-                if (++lineBreaks % kLinesPerReport == 0) {
-                    progress.advance(file.position());
-                    if (progress.cancelRequested()) {
-                        cancelled = true;
-                        return;
-                    }
-                }
-            }
-            if (!file.ok()) {
-                if (file.changedWhileRead() && tries < kWholeFileReadTries) continue;
-                readError = file.error();
-                return;
-            }
-            progress.advance(file.size());
-            content = parser.takeContent();
+        // The plan's bytes are read whole, one version of it, and its lock given back before it is parsed: the
+        // parse holds up no save and no other read. Its lines are then parsed a block of bytes at a time.
+        TextFileLines file(settings.readFrom.isEmpty() ? path : settings.readFrom, kMaxDocumentBytes);
+        readNotice = file.notice();
+        if (!file.ok()) {
+            readError = file.error();
             return;
         }
+        progress.beginStage(QStringLiteral("Чтение файла..."), file.size());
+        DocumentLineParser parser(definition);
+        for (QString line; file.next(line);) {
+            parser.addLine(line);
+            if (++lineBreaks % kLinesPerReport == 0) {
+                progress.advance(file.position());
+                if (progress.cancelRequested()) {
+                    cancelled = true;
+                    return;
+                }
+            }
+        }
+        progress.advance(file.size());
+        content = parser.takeContent();
     });
     cancelled = cancelled || !finished;
     ReleaseFreedMemory();

@@ -363,6 +363,45 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
     }
 }
 
+// Another computer's save cannot be asked whether it still runs, and its
+// lock of a network share may not reach this computer: while its record
+// changed within the last minutes, nothing of it is acted on, though the
+// look holds the plan's lock, neither by a read's look nor by a save's. One
+// whose record stood still for longer is finished.
+TEST(InterruptedRewrite, AnotherComputersRecentSaveIsNeverActedOnThoughTheLookHoldsTheLock) {
+    struct Case {
+        const char* name;
+        qint64 secondsAgo;
+        bool actedOn;
+    };
+    const Case cases[] = {
+        {"its record changed a minute ago", 60, false},
+        {"its record changed 11 minutes ago", 11 * 60, true},
+    };
+    const QByteArray saved = "the plan saved here";
+    for (const Case& c : cases) {
+        for (const bool bySave : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bySave ? ", a save's look" : ", a read's look"));
+            HandMadeRecord made;
+            made.write(made.recordOf(999999999, QStringLiteral("plan-pc-2")), kNewPlan, kOldPlan);
+            const struct timespec changed[2] = {{std::time(nullptr) - c.secondsAgo, 0},
+                                                {std::time(nullptr) - c.secondsAgo, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, made.files.record.constData(), changed, 0), 0);
+            if (bySave) {
+                const FileReplacement replaced = replaceFile(made.plan, {saved}, BackupOldFile::No);
+                EXPECT_EQ(replaced.ok(), c.actedOn) << replaced.error.toStdString();
+                EXPECT_EQ(readBytes(made.plan), c.actedOn ? saved : kTornPlan);
+            } else {
+                const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
+                EXPECT_EQ(found.outcome, c.actedOn ? InterruptedRewrite::Outcome::FinishedNew
+                                                   : InterruptedRewrite::Outcome::UnderWay);
+                EXPECT_EQ(readBytes(made.plan), c.actedOn ? kNewPlan : kTornPlan);
+            }
+            EXPECT_EQ(QFileInfo::exists(QFile::decodeName(made.files.record)), !c.actedOn);
+        }
+    }
+}
+
 // Two records of one plan are acted on in the order their saves began, each
 // only as the plan fits it then, and each is told: the earlier one finishes
 // the torn plan, which the later one (another save's, of other contents)

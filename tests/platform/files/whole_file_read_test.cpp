@@ -20,9 +20,12 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <unistd.h>
 
 #include "platform/files/file_identity.h"
+#include "platform/files/save_steps.h"
 #include "platform/files/whole_file_read.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/unique_descriptor.h"
@@ -156,20 +159,12 @@ const Reader kReaders[] = {
          const TextFileRead read = readTextFile(path, 64LL << 20, calls);
          return ReadBack{read.ok, joined(read.lines), read.error, read.notice};
      }},
-    // As the plan's open reads it: line by line, again where the file changed while it was read.
+    // As the plan's open reads it: line by line.
     {"lines", [](const QString& path, const FileCalls& calls) {
-         ReadBack back;
-         for (int tries = 1; tries <= kWholeFileReadTries; ++tries) {
-             TextFileLines file(path, 64LL << 20, calls);
-             QStringList lines;
-             for (QString line; file.next(line);) lines << line;
-             if (back.notice.isEmpty()) back.notice = file.notice();
-             back.ok = file.ok();
-             back.content = file.ok() ? joined(lines) : QByteArray();
-             back.error = file.error();
-             if (!file.changedWhileRead()) break;
-         }
-         return back;
+         TextFileLines file(path, 64LL << 20, calls);
+         QStringList lines;
+         for (QString line; file.next(line);) lines << line;
+         return ReadBack{file.ok(), file.ok() ? joined(lines) : QByteArray(), file.error(), file.notice()};
      }},
 };
 
@@ -243,7 +238,7 @@ TEST(WholeFileRead, AReadWhoseWaitRunsOutFailsWithAMessageAndNothingRead) {
         const char* told;
     };
     const Case cases[] = {
-        {"the lock held, no record", false, "занят другим окном программы"},
+        {"the lock held, no record", false, "сохраняет другое окно программы или держит занятым другая программа"},
         {"a save under way with its record", true, "еще идет"},
     };
     for (const Reader& reader : kReaders) {
@@ -256,10 +251,13 @@ TEST(WholeFileRead, AReadWhoseWaitRunsOutFailsWithAMessageAndNothingRead) {
             rewrite.writeFirst(5000);
             ReaderCalls calls;
             calls.wait = 10;
+            int waits = 0;
+            calls.atWait = [&] { ++waits; };
             const ReadBack got = reader.read(path, calls);
             EXPECT_FALSE(got.ok);
             EXPECT_TRUE(got.content.isEmpty());
             EXPECT_TRUE(got.error.contains(QString::fromUtf8(c.told))) << got.error.toStdString();
+            EXPECT_EQ(waits, 1) << "a read waits once, whatever its tries";
             rewrite.finish();
         }
     }
@@ -276,8 +274,11 @@ TEST(WholeFileRead, ASaveCutShortBetweenTheLookAndTheLockIsFinishedBeforeTheRead
         writeBytes(path, kOld);
         ReaderCalls calls;
         bool torn = false;
+        int locks = 0;
+        // The look's lock is the first the read takes, the lock of the read itself the second.
         calls.beforeLock = [&] {
-            if (std::exchange(torn, true)) return;
+            if (++locks != 2) return;
+            torn = true;
             writeRecordOf(path, kOld, kNew, 999999999);
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -357,6 +358,191 @@ TEST(WholeFileRead, AMissingFileIsToldApartFromOneThatCannotBeRead) {
     const FileBytesRead folderRead = readFileBytes(folder.path(), 1024);
     EXPECT_FALSE(folderRead.ok);
     EXPECT_FALSE(folderRead.missing);
+}
+
+// Whether the descriptor is the file at path, as it stood when the test wrote it.
+bool isFileAt(int descriptor, const QString& path) {
+    struct stat read {};
+    struct stat named {};
+    return ::fstat(descriptor, &read) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           read.st_ino == named.st_ino;
+}
+
+// A read never waits for another read: not for another program's shared
+// lock of the file, nor for another read of the program in the middle of
+// the file's bytes, nor because a record of another file's save lies in the
+// folder. A wait where it would begin fails the test.
+TEST(WholeFileRead, AReadNeverWaitsForAnotherRead) {
+    enum class Other { ProgramsSharedLock, ReadInItsBytes, OtherFilesRecordBeside };
+    const std::pair<const char*, Other> cases[] = {
+        {"another program holds the file's lock shared", Other::ProgramsSharedLock},
+        {"another read is in the middle of the file's bytes", Other::ReadInItsBytes},
+        {"another file's save cut short lies beside it", Other::OtherFilesRecordBeside},
+    };
+    for (const Reader& reader : kReaders) {
+        for (const auto& [name, other] : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + name);
+            QTemporaryDir folder;
+            const QString path = folder.filePath("Списки.txt");
+            writeBytes(path, kOld);
+            const UniqueDescriptor sharing(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+            if (other == Other::ProgramsSharedLock) {
+                ASSERT_EQ(::flock(sharing.get(), LOCK_SH), 0);
+            }
+            if (other == Other::OtherFilesRecordBeside) {
+                const QString another = folder.filePath("Другой.txt");
+                writeBytes(another, kOld);
+                writeRecordOf(another, kOld, kNew, 999999999);
+            }
+            ReaderCalls mustNotWait;
+            mustNotWait.wait = 10;
+            mustNotWait.atWait = [] { ADD_FAILURE() << "the read waited for another read"; };
+            ReaderCalls first;
+            ReadBack inside;
+            bool readInside = false;
+            first.afterRead = [&](int descriptor, qint64 offset) {
+                if (other != Other::ReadInItsBytes || offset != 0 || readInside || !isFileAt(descriptor, path)) return;
+                readInside = true;
+                inside = reader.read(path, mustNotWait);
+            };
+            const ReadBack got = reader.read(path, other == Other::ReadInItsBytes ? first : mustNotWait);
+            EXPECT_TRUE(got.ok) << got.error.toStdString();
+            EXPECT_TRUE(got.content == kOld);
+            EXPECT_TRUE(got.notice.isEmpty()) << got.notice.text.toStdString();
+            if (other == Other::ReadInItsBytes) {
+                ASSERT_TRUE(readInside);
+                EXPECT_TRUE(inside.ok) << inside.error.toStdString();
+                EXPECT_TRUE(inside.content == kOld);
+            }
+        }
+    }
+}
+
+// The system's calls of a save, with a step where it begins to wait for the file's lock.
+class SaveCalls final : public FileCalls {
+public:
+    std::function<void()> atWait;
+    qint64 wait = kFileLockWaitMilliseconds;
+    void waitingForLock(int, int) const override {
+        if (atWait) atWait();
+    }
+    qint64 lockWaitMilliseconds() const override { return wait; }
+};
+
+// A save begun while a read reads the file's bytes waits for the read to
+// let the file go: the read gets the old version whole, at its first try,
+// and the save then writes the new one.
+TEST(WholeFileRead, ASaveBegunWhileAReadReadsTheBytesWaitsForTheRead) {
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Списки.txt");
+        writeBytes(path, kOld);
+        Signal saveWaitingOrDone;
+        std::atomic<bool> saved{false};
+        SaveCalls saveCalls;
+        saveCalls.atWait = [&] { saveWaitingOrDone.raise(); };
+        FileReplacement save;
+        std::thread saver;
+        ReaderCalls calls;
+        calls.afterRead = [&](int descriptor, qint64 offset) {
+            if (offset != 0 || saver.joinable() || !isFileAt(descriptor, path)) return;
+            saver = std::thread([&] {
+                save = replaceFile(path, {kNew}, BackupOldFile::No, saveCalls);
+                saved = true;
+                saveWaitingOrDone.raise();
+            });
+            saveWaitingOrDone.wait();
+            EXPECT_FALSE(saved) << "the save wrote the file while it was read";
+        };
+        const ReadBack got = reader.read(path, calls);
+        ASSERT_TRUE(saver.joinable());
+        saver.join();
+        EXPECT_TRUE(got.ok) << got.error.toStdString();
+        EXPECT_TRUE(got.content == kOld) << "read " << got.content.size() << " bytes";
+        EXPECT_TRUE(save.ok()) << save.error.toStdString();
+        EXPECT_EQ(readBytes(path), kNew);
+    }
+}
+
+// A read begun at any step of a save, by rename or in place, waits for the
+// save and gets its new version whole, and tells nothing.
+TEST(WholeFileRead, AReadAtEachStepOfASaveGetsTheSavedVersionWhole) {
+    for (const bool inPlace : {false, true}) {
+        for (const testing::Step step : inPlace ? testing::kStepsOfARewrite : testing::kStepsOfARename) {
+            for (const Reader& reader : kReaders) {
+                SCOPED_TRACE(std::string(inPlace ? "in place, " : "by rename, ") + testing::stepName(step) + ", " +
+                             reader.name);
+                QTemporaryDir folder;
+                const QString path = folder.filePath("Списки.txt");
+                writeBytes(path, kOld);
+                Signal waitingOrDone;
+                ReaderCalls calls;
+                calls.atWait = [&] { waitingOrDone.raise(); };
+                ReadBack got;
+                std::thread readerThread;
+                const testing::SaveReachingStep saveCalls(step, inPlace, path, [&] {
+                    readerThread = std::thread([&] {
+                        got = reader.read(path, calls);
+                        waitingOrDone.raise();
+                    });
+                    waitingOrDone.wait();
+                });
+                const FileReplacement saved = replaceFile(path, {kNew}, BackupOldFile::Yes, saveCalls);
+                ASSERT_TRUE(saveCalls.reached());
+                readerThread.join();
+                EXPECT_TRUE(saved.ok()) << saved.error.toStdString();
+                EXPECT_TRUE(got.ok) << got.error.toStdString();
+                EXPECT_TRUE(got.content == kNew) << "read " << got.content.size() << " bytes, "
+                                                 << got.content.count('o') << " of the old version";
+                EXPECT_TRUE(got.notice.isEmpty()) << got.notice.text.toStdString();
+            }
+        }
+    }
+}
+
+// The lines of a file are handed out with its lock given back: a save made
+// while they are taken neither waits nor changes them.
+TEST(WholeFileRead, TheLinesAreHandedOutWithTheFilesLockGivenBack) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Списки.txt");
+    writeBytes(path, kOld);
+    TextFileLines lines(path, 64LL << 20);
+    QStringList read;
+    QString line;
+    ASSERT_TRUE(lines.next(line));
+    read << line;
+    SaveCalls calls;
+    calls.wait = 10;
+    calls.atWait = [] { ADD_FAILURE() << "the save waited for the lines to be taken"; };
+    const FileReplacement saved = replaceFile(path, {kNew}, BackupOldFile::No, calls);
+    EXPECT_TRUE(saved.ok()) << saved.error.toStdString();
+    while (lines.next(line)) read << line;
+    EXPECT_TRUE(lines.ok());
+    EXPECT_TRUE(joined(read) == kOld);
+}
+
+// A save whose wait for the file's lock ran out says what held it: others'
+// reads, or another save (or program) that holds it exclusively.
+TEST(WholeFileRead, ASaveThatWaitedInVainSaysWhetherTheFileWasReadOrSaved) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"another read holds it shared", LOCK_SH, "сейчас читает другое окно программы"},
+        {"another save holds it", LOCK_EX, "сейчас сохраняет другое окно программы"},
+    };
+    for (const auto& [name, held, told] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Списки.txt");
+        writeBytes(path, kOld);
+        const UniqueDescriptor other(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(other.get(), held), 0);
+        SaveCalls calls;
+        calls.wait = 10;
+        const FileReplacement saved = replaceFile(path, {kNew}, BackupOldFile::No, calls);
+        EXPECT_TRUE(saved.busy);
+        EXPECT_TRUE(saved.error.contains(QString::fromUtf8(told))) << saved.error.toStdString();
+        EXPECT_EQ(readBytes(path), kOld);
+    }
 }
 
 }  // namespace

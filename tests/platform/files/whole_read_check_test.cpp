@@ -7,11 +7,13 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/office_folder_fixture.h"
 #include "platform/files/rewrite_record.h"
+#include "platform/files/unique_descriptor.h"
 #include "platform/files/whole_read_check.h"
 #include "support/temp_home.h"
 
@@ -73,6 +75,17 @@ TEST(WholeReadCheck, AReadBesideASaveUnderWayIsNotWhole) {
     EXPECT_FALSE(ReadWasWhole(office.plan, looked.readMark)) << "the save wrote the plan";
     const InterruptedRewrite again = FinishInterruptedRewrite(office.plan);
     EXPECT_TRUE(ReadWasWhole(office.plan, again.readMark));
+}
+
+// Other reads of the plan, which share its lock, change nothing: a read
+// beside them is whole.
+TEST(WholeReadCheck, AnotherReadHoldingThePlansLockIsNoChange) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make the office's folder";
+    OfficeFolder office(kPlan);
+    const InterruptedRewrite looked = FinishInterruptedRewrite(office.plan);
+    const UniqueDescriptor reading(::open(QFile::encodeName(office.plan).constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(reading.get(), LOCK_SH), 0);
+    EXPECT_TRUE(ReadWasWhole(office.plan, looked.readMark));
 }
 
 }  // namespace
