@@ -7,7 +7,6 @@
 #include <chrono>
 #include <sys/file.h>
 #include <thread>
-#include <utility>
 
 namespace veredan {
 
@@ -44,7 +43,7 @@ int ReadLockWait::lock(int descriptor, int operation) {
     if (tried != EWOULDBLOCK) return tried;
     const qint64 left = m_calls.lockWaitMilliseconds() - m_waited;
     if (left <= 0) return EWOULDBLOCK;
-    if (!std::exchange(m_shown, true)) m_calls.waitingForLock(descriptor, operation);
+    m_calls.waitingForLock(descriptor, operation);
     QElapsedTimer waiting;
     waiting.start();
     const int error = RetryLockWithin(tryLock, left);

@@ -24,8 +24,8 @@ bool HeldExclusivelyByAnother(int descriptor);
 // locks its tries take (the look's, the read's own): a lock that is free is
 // taken at once; one another holds is waited for only as long as is left of
 // calls.lockWaitMilliseconds() after the read's earlier waits, so that all
-// its waits add up to that bound at most. The wait is shown once
-// (FileCalls::waitingForLock), at the first lock the read waits for.
+// its waits add up to that bound at most. FileCalls::waitingForLock is
+// called before each wait that begins: none once the bound is spent.
 class ReadLockWait {
 public:
     explicit ReadLockWait(const FileCalls& calls) : m_calls(calls) {}
@@ -38,7 +38,6 @@ public:
 private:
     const FileCalls& m_calls;
     qint64 m_waited = 0;
-    bool m_shown = false;
 };
 
 }  // namespace veredan
