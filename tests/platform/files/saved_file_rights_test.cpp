@@ -128,7 +128,8 @@ void expectThePlansRights(const QStringList& paths, const std::vector<QByteArray
         const QByteArrayList rights = rightsOf(kOfficeUsers[u].user, paths);
         ASSERT_EQ(rights.size(), paths.size()) << kOfficeUsers[u].name;
         for (qsizetype p = 0; p < paths.size(); ++p)
-            EXPECT_EQ(rights[p], planRights[u]) << kOfficeUsers[u].name << " on " << paths[p].toStdString();
+            EXPECT_EQ(rights[p].toStdString(), planRights[u].toStdString())
+                << kOfficeUsers[u].name << " on " << paths[p].toStdString();
     }
 }
 
