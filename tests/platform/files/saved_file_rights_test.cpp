@@ -392,10 +392,23 @@ TEST(SavedFileRights, ThePlanKeptAsItStoodGivesEachUserWhatThePlanGives) {
     expectThePlansRights({keptPath}, planRights);
 }
 
+// The system's calls, counting the files a save creates.
+class CountedCreations final : public FileCalls {
+public:
+    int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
+        ++created;
+        return FileCalls::createNew(path, mode, descriptor);
+    }
+    mutable int created = 0;
+};
+
 // The saver's own plan in a folder with the set-group-ID bit, whose new
 // files take the folder's group: saved by rename only where the plan's
 // group can be given to the new file (the saver is in it), and in place
-// where it cannot, so the plan never passes to the folder's group.
+// where it cannot, so the plan never passes to the folder's group; such a
+// save makes no new file for a rename it could not make (one file for a
+// rename, the old plan kept by a second name; three in place: the record
+// and both contents).
 TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
     struct Case {
@@ -410,11 +423,13 @@ TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
         struct stat before {};
         ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &before), 0);
         const QByteArray answer = RunAsUser({kSaver, kFolderGroup, {kFolderGroup, kSaversOwnGroup}, 007}, [&] {
-            const FileReplacement saved = replaceFile(office.plan, {"new"}, BackupOldFile::Yes);
-            return saved.ok() ? QByteArray::number(int(saved.outcome)) : saved.error.toUtf8();
+            const CountedCreations calls;
+            const FileReplacement saved = replaceFile(office.plan, {"new"}, BackupOldFile::Yes, calls);
+            return saved.ok() ? QByteArray::number(int(saved.outcome)) + ' ' + QByteArray::number(calls.created)
+                              : saved.error.toUtf8();
         });
         const auto expected = c.renamed ? FileReplacement::Outcome::Renamed : FileReplacement::Outcome::RewrittenInPlace;
-        EXPECT_EQ(answer, QByteArray::number(int(expected)));
+        EXPECT_EQ(answer, QByteArray::number(int(expected)) + (c.renamed ? " 1" : " 3"));
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &after), 0);
         EXPECT_EQ(after.st_gid, c.planGroup);
