@@ -273,16 +273,17 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     const LookedAtFile& file = saved.file;
     const QByteArray oldContent = backupName.isEmpty() ? QByteArray() : keepOldContent(saved, calls);
     QByteArray temporary;
-    bool exact = true;
+    // The new file stands under the name only where it is the old one's in owner, group and rights.
+    RightsGiven given = RightsGiven::AsTheOldFile;
     int error = MakeTemporaryIn(saved.folder.through, temporary, [&](const QByteArray& name) {
         return writeNewFile(
             name, saved.through,
             [&](int descriptor) {
-                if (!exact) return EPERM;
+                if (given != RightsGiven::AsTheOldFile) return EPERM;
                 qint64 size = 0;
                 return writeBlocks(descriptor, blocks, calls, size);
             },
-            calls, true, &exact);
+            calls, true, &given);
     });
     // Another file, a link or a folder put under the name meanwhile is never replaced.
     const bool stillNamed = error != 0 || NameLeadsTo(file.folder.get(), file.name, file.descriptor.get());
@@ -312,7 +313,7 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     }
     if (!oldContent.isEmpty()) calls.remove(oldContent);
     if (!temporary.isEmpty()) calls.remove(temporary);
-    const bool refused = !exact || (error == 0 && (renamed == EPERM || renamed == EACCES));
+    const bool refused = given != RightsGiven::AsTheOldFile || (error == 0 && (renamed == EPERM || renamed == EACCES));
     return {refused ? Renaming::Refused : Renaming::Failed, failedReplacement(renamed)};
 }
 

@@ -30,10 +30,12 @@ struct SavedFile {
 // its descriptor, cut to its new size and synced; the record goes last, once
 // nothing of the rewrite is left but the backup. A rewrite cut short
 // meanwhile is finished at the file's next open or save
-// (FinishInterruptedRewrite). The record and both contents take the file's
-// group, access list and mode only where the user can give them exactly,
-// else no rights but their owner's (see keepPermissionsOf), and stay the
-// user's own.
+// (FinishInterruptedRewrite). The record and both contents stay the user's
+// own and give every other user the file's rights (see keepPermissionsOf:
+// by an access list where the user cannot give them the file's owner or
+// group), so that whoever may write the file may read them and finish the
+// rewrite; only where no access list can be given do they keep no rights but
+// their owner's.
 //
 // With a backup name the old content's copy becomes the backup (see
 // replaceBackup), else it is removed. Where the rewrite fails, the record

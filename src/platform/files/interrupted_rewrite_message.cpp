@@ -40,6 +40,10 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     QString who = found.user.isEmpty() ? QStringLiteral("другой пользователь") : found.user;
     if (!found.host.isEmpty()) who += QStringLiteral(" на компьютере ") + found.host;
     if (found.at.isValid()) who += QStringLiteral(", ") + whenText(found.at);
+    // A copy of a file whose save is not finished may hold parts of both versions.
+    const QString noCopyUntilFinished =
+        QStringLiteral("Пока запись не завершена, не копируйте %1: копия может содержать части обоих вариантов.")
+            .arg(plan ? QStringLiteral("файл плана") : QStringLiteral("этот файл"));
     const auto withKept = [&](const QString& told) { return kept.isEmpty() ? told : told + QLatin1Char(' ') + kept; };
     if (found.outcome == ToldOutcome::UnderWay)
         return withKept(text + QStringLiteral("Запись %1 еще идет (%2). Откройте его, когда запись закончится.")
@@ -58,9 +62,9 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
         return withKept(text + QStringLiteral("Запись %1 пользователем %2 была прервана, а ее файлы (%3 и файлы с тем "
                                               "же началом имени) закрыты для вас: проверить, цел ли %4, и завершить "
                                               "запись может только %2 (это сделает его программа, когда он откроет "
-                                              "этот файл) или администратор. %5 не открыт и не изменен.")
+                                              "этот файл) или администратор. %5 не открыт и не изменен. %6")
                                    .arg(ofFile, found.user, quotedPath(found.recordIn), theFile,
-                                        plan ? QStringLiteral("План") : QStringLiteral("Файл")));
+                                        plan ? QStringLiteral("План") : QStringLiteral("Файл"), noCopyUntilFinished));
     const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
     const QString earlierVersion = QStringLiteral("прежний вариант");
     if (found.outcome == ToldOutcome::LeftTorn) {
@@ -114,7 +118,8 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                      ? QStringLiteral("Завершить запись не удалось. ") + writeFailureReason(found.error)
                      : QStringLiteral("Завершить запись нельзя: у вас нет прав на запись этого файла.")) +
                 QStringLiteral(" Открыт только для чтения ") + (found.newContent ? savedVersion : earlierVersion) +
-                QStringLiteral(". Запись завершится, когда файл откроет пользователь, которому разрешено его изменять.");
+                QStringLiteral(". Запись завершится, когда файл откроет пользователь, которому разрешено его изменять. ") +
+                noCopyUntilFinished;
         break;
     case ToldOutcome::Damaged: {
         const bool newWhole = !found.newContentIn.isEmpty();

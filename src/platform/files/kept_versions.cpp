@@ -71,11 +71,8 @@ int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, con
             kept.clear();
             return errno;
         }
-        // The file's group, given where the user may give it, reads what it could read of the file.
-        struct stat info {};
-        if (::fchown(target.get(), uid_t(-1), sourceInfo.st_gid) == 0 && ::fstat(target.get(), &info) == 0 &&
-            info.st_gid == sourceInfo.st_gid)
-            ::fchmod(target.get(), sourceInfo.st_mode & 0640);
+        // Whom the file lets read it reads the copy, nobody else: its access list with its mode.
+        keepPermissionsOf(source, target.get(), false);
         if (const int error = copyThrough(source, sourceInfo.st_size, target.get(), calls); error != 0) {
             ::unlinkat(folder, kept.constData(), 0);
             kept.clear();

@@ -28,8 +28,8 @@ QByteArray RenameToKeptVersion(int folder, const QByteArray& name, const QByteAr
 
 // Copies the content of the open file (size bytes, read through its
 // descriptor) to a new file of the user's own under a kept version's name.
-// It is readable by the file's group only where it is the file's group, else
-// by the user alone, so that it grants nobody more than the file does. 0 and
+// It takes the file's rights (see keepPermissionsOf): each user may read it
+// only where the file lets that user read, the file's access list judged. 0 and
 // the name made in kept, or the error of the call that failed.
 int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, const QByteArray& fileName,
                       const QString& label, const FileCalls& calls, QByteArray& kept);

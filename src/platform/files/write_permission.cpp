@@ -1,5 +1,6 @@
 #include "platform/files/write_permission.h"
 
+#include "platform/files/access_list_rights.h"
 #include "platform/files/extended_attributes.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
@@ -19,51 +19,28 @@ namespace veredan {
 
 namespace {
 
-// The entries of a POSIX access list as Linux keeps it in the attribute
-// system.posix_acl_access: a 4-byte version (2), then 8-byte entries of a
-// tag, the permission bits and the user's or group's number.
-struct AclEntry {
-    std::uint16_t tag = 0;
-    std::uint16_t permissions = 0;
-    std::uint32_t id = 0;
-};
-constexpr std::uint16_t kAclUser = 0x02;
-constexpr std::uint16_t kAclGroupObject = 0x04;
-constexpr std::uint16_t kAclGroup = 0x08;
-constexpr std::uint16_t kAclMask = 0x10;
-constexpr std::uint16_t kAclWrite = 0x02;
+constexpr std::uint16_t kWriteBit = 0x02;
 
 // The file's access list as its descriptor gives it whole, whatever its
 // size: none where the file has none; nothing (not even an empty list) where
 // it cannot be read whole or is no list of that form.
-struct AccessList {
+struct FoundAccessList {
     bool present = false;
     bool readable = true;
-    std::vector<AclEntry> entries;
+    AccessList entries;
 };
 
-AccessList accessListOf(int descriptor) {
-    AccessList list;
+FoundAccessList accessListOf(int descriptor) {
+    FoundAccessList list;
     QByteArray buffer;
-    if (const int error = ReadExtendedAttribute(descriptor, "system.posix_acl_access", buffer); error != 0) {
+    if (const int error = ReadExtendedAttribute(descriptor, kAccessListAttribute, buffer); error != 0) {
         list.readable = error == ENODATA || error == ENOTSUP;
         return list;
     }
-    const qsizetype size = buffer.size();
     list.present = true;
-    std::uint32_t version = 0;
-    if (size >= 4) std::memcpy(&version, buffer.constData(), 4);
-    if (version != 2 || (size - 4) % 8 != 0) {
-        list.readable = false;
-        return list;
-    }
-    for (qsizetype at = 4; at < size; at += 8) {
-        AclEntry entry;
-        std::memcpy(&entry.tag, buffer.constData() + at, 2);
-        std::memcpy(&entry.permissions, buffer.constData() + at + 2, 2);
-        std::memcpy(&entry.id, buffer.constData() + at + 4, 4);
-        list.entries.push_back(entry);
-    }
+    std::optional<AccessList> parsed = ParseAccessList(buffer);
+    list.readable = parsed.has_value();
+    if (parsed) list.entries = std::move(*parsed);
     return list;
 }
 
@@ -96,14 +73,6 @@ std::optional<std::vector<gid_t>> groupsOf(uid_t user) {
     return groups;
 }
 
-// What the access list's mask leaves of the named entries and the group's: all where it has none.
-std::uint16_t maskOf(const AccessList& list) {
-    std::uint16_t mask = 0x07;
-    for (const AclEntry& entry : list.entries)
-        if (entry.tag == kAclMask) mask = entry.permissions;
-    return mask;
-}
-
 // Whether a user of the file's group class (a named group entry or the
 // file's group, under the mask), or of its other users, may write it.
 struct ClassRights {
@@ -111,18 +80,18 @@ struct ClassRights {
     bool others = false;
 };
 
-ClassRights classRightsOf(const struct stat& info, const AccessList& list) {
+ClassRights classRightsOf(const struct stat& info, const FoundAccessList& list) {
     ClassRights rights;
     rights.others = (info.st_mode & S_IWOTH) != 0;
     if (!list.present) {
         rights.groups.emplace_back(info.st_gid, (info.st_mode & S_IWGRP) != 0);
         return rights;
     }
-    const std::uint16_t mask = maskOf(list);
-    for (const AclEntry& entry : list.entries) {
-        const bool writes = (entry.permissions & mask & kAclWrite) != 0;
-        if (entry.tag == kAclGroupObject) rights.groups.emplace_back(info.st_gid, writes);
-        if (entry.tag == kAclGroup) rights.groups.emplace_back(gid_t(entry.id), writes);
+    const std::uint16_t mask = MaskOf(list.entries);
+    for (const AccessListEntry& entry : list.entries) {
+        const bool writes = (entry.permissions & mask & kWriteBit) != 0;
+        if (entry.tag == AccessListEntry::OwningGroup) rights.groups.emplace_back(info.st_gid, writes);
+        if (entry.tag == AccessListEntry::Group) rights.groups.emplace_back(gid_t(entry.id), writes);
     }
     return rights;
 }
@@ -132,11 +101,11 @@ ClassRights classRightsOf(const struct stat& info, const AccessList& list) {
 bool UserMayWrite(uid_t user, const struct stat& info, int descriptor) {
     if (user == 0) return true;
     if (user == info.st_uid) return (info.st_mode & S_IWUSR) != 0;
-    const AccessList list = accessListOf(descriptor);
+    const FoundAccessList list = accessListOf(descriptor);
     // An access list that cannot be read whole may grant less than the bits show.
     if (!list.readable) return false;
-    for (const AclEntry& entry : list.entries)
-        if (entry.tag == kAclUser && entry.id == user) return (entry.permissions & maskOf(list) & kAclWrite) != 0;
+    for (const AccessListEntry& entry : list.entries)
+        if (entry.tag == AccessListEntry::User && entry.id == user) return (entry.permissions & MaskOf(list.entries) & kWriteBit) != 0;
     const ClassRights rights = classRightsOf(info, list);
     const std::optional<std::vector<gid_t>> groups = groupsOf(user);
     if (!groups) {

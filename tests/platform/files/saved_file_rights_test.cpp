@@ -2,11 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <grp.h>
+#include <initializer_list>
+#include <sys/wait.h>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -27,38 +33,117 @@ using testing::TestUser;
 using testing::writeBytes;
 
 constexpr uid_t kPlanOwner = 4243;
-constexpr uid_t kSaver = 4244;
+constexpr uid_t kSaver = 4244;           // writes the plan by a named entry of its access list, not in its group
 constexpr uid_t kMember = 4245;          // in the folder's group only: the plan grants this user nothing
-constexpr gid_t kFolderGroup = 4250;     // the group of the shared folder: the saver and the member
+constexpr uid_t kPlanMember = 4246;      // in the plan's group
+constexpr uid_t kReader = 4247;          // reads the plan by a named entry of its access list
+constexpr gid_t kFolderGroup = 4250;     // the group of the shared folder: every user of the office is in it
 constexpr gid_t kPlanGroup = 4251;       // the plan's group: the saver is not in it
 constexpr gid_t kSaversOwnGroup = 4252;  // a group of the saver's own
 
-// The plan's access list: its owner reads and writes, the saver too (by a
-// named entry), its group reads, nobody else anything.
-QByteArray accessListLettingSaverWrite() {
+const TestUser kOwnerUser{kPlanOwner, kPlanGroup, {kPlanGroup, kFolderGroup}, 007};
+const TestUser kPlanMemberUser{kPlanMember, kPlanGroup, {kPlanGroup, kFolderGroup}, 007};
+const TestUser kSaverUser{kSaver, kFolderGroup, {kFolderGroup}, 007};
+const TestUser kMemberUser{kMember, kFolderGroup, {kFolderGroup}, 007};
+const TestUser kReaderUser{kReader, kFolderGroup, {kFolderGroup}, 007};
+const TestUser kRoot{0, 0, {0}, 022};
+
+struct OfficeUser {
+    const char* name;
+    TestUser user;
+};
+const OfficeUser kOfficeUsers[] = {{"the plan's owner", kOwnerUser}, {"a member of the plan's group", kPlanMemberUser},
+                                   {"a named writer", kSaverUser},   {"the folder's member", kMemberUser},
+                                   {"a named reader", kReaderUser},  {"root", kRoot}};
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr char kDefaultAccessList[] = "system.posix_acl_default";
+
+struct Entry {
+    std::uint16_t tag, permissions;
+    std::uint32_t id;
+};
+
+// An access list's value as the system keeps it, from its entries in the system's order.
+QByteArray accessListValue(std::initializer_list<Entry> entries) {
     QByteArray list;
-    const auto add = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
-        char bytes[8];
-        std::memcpy(bytes, &tag, 2);
-        std::memcpy(bytes + 2, &permissions, 2);
-        std::memcpy(bytes + 4, &id, 4);
-        list.append(bytes, 8);
-    };
     const std::uint32_t version = 2;
     list.append(reinterpret_cast<const char*>(&version), 4);
-    add(0x01, 6, ~0u);
-    add(0x02, 6, kSaver);
-    add(0x04, 4, ~0u);
-    add(0x10, 6, ~0u);
-    add(0x20, 0, ~0u);
+    for (const Entry& e : entries) {
+        char bytes[8];
+        std::memcpy(bytes, &e.tag, 2);
+        std::memcpy(bytes + 2, &e.permissions, 2);
+        std::memcpy(bytes + 4, &e.id, 4);
+        list.append(bytes, 8);
+    }
     return list;
+}
+
+// The plan's access list: its owner reads and writes, the saver too (by a
+// named entry), the reader reads, its group may what groupBits say, nobody
+// else anything.
+QByteArray accessListLettingSaverWrite(std::uint16_t groupBits = 4) {
+    return accessListValue({{0x01, 6, ~0u},
+                            {0x02, 6, kSaver},
+                            {0x02, 4, kReader},
+                            {0x04, groupBits, ~0u},
+                            {0x10, 6, ~0u},
+                            {0x20, 0, ~0u}});
+}
+
+// The default list `setfacl -d -m g:<folder's group>:rwx` gives a folder of mode 2770.
+QByteArray defaultListOfTheFoldersGroup() {
+    return accessListValue({{0x01, 7, ~0u}, {0x04, 7, ~0u}, {0x08, 7, kFolderGroup}, {0x10, 7, ~0u}, {0x20, 0, ~0u}});
+}
+
+bool setList(const QString& path, const char* attribute, const QByteArray& list) {
+    return ::setxattr(QFile::encodeName(path).constData(), attribute, list.constData(), size_t(list.size()), 0) == 0;
 }
 
 QByteArray accessListOf(const QString& path) {
     QByteArray value(4096, '\0');
-    const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", value.data(),
-                                   size_t(value.size()));
+    const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), kAccessList, value.data(), size_t(value.size()));
     return got < 0 ? QByteArray() : value.left(got);
+}
+
+// The kernel's answer to the user for each path, as faccessat gives it: "rw", "r-", "-w" or "--".
+QByteArrayList rightsOf(const TestUser& user, const QStringList& paths) {
+    return RunAsUser(user, [&] {
+               QByteArray answer;
+               for (const QString& path : paths) {
+                   const QByteArray name = QFile::encodeName(path);
+                   answer += ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0 ? 'r' : '-';
+                   answer += ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0 ? 'w' : '-';
+                   answer += ' ';
+               }
+               return answer;
+           })
+        .split(' ')
+        .mid(0, paths.size());
+}
+
+// Expects every path to give each user of the office what the plan gave them (planRights, in kOfficeUsers' order).
+void expectThePlansRights(const QStringList& paths, const std::vector<QByteArray>& planRights) {
+    for (std::size_t u = 0; u < std::size(kOfficeUsers); ++u) {
+        const QByteArrayList rights = rightsOf(kOfficeUsers[u].user, paths);
+        ASSERT_EQ(rights.size(), paths.size()) << kOfficeUsers[u].name;
+        for (qsizetype p = 0; p < paths.size(); ++p)
+            EXPECT_EQ(rights[p].toStdString(), planRights[u].toStdString())
+                << kOfficeUsers[u].name << " on " << paths[p].toStdString();
+    }
+}
+
+std::vector<QByteArray> plansRights(const QString& plan) {
+    std::vector<QByteArray> rights;
+    for (const OfficeUser& user : kOfficeUsers) rights.push_back(rightsOf(user.user, {plan}).value(0));
+    return rights;
+}
+
+QStringList hiddenFilesIn(const QString& folder) {
+    QStringList paths;
+    for (const QString& name : QDir(folder).entryList({".~vrd*"}, QDir::Files | QDir::Hidden, QDir::Name))
+        paths << folder + '/' + name;
+    return paths;
 }
 
 struct SharedFolder {
@@ -79,89 +164,130 @@ struct SharedFolder {
     }
 };
 
-// A save by a user who may write the plan only through a named entry of its
-// access list, and is not in the plan's group: in place, so that the plan
-// keeps its owner, group and access list; the record and both contents
-// beside it while the save runs (seen as the old content's copy is synced), and the backup it leaves, carry no rights
-// but their owner's, so that a member of the folder's group whom the plan
-// grants nothing can read none of them; the plan's owner still reads the
-// plan. In a folder with the sticky bit and in one without.
-TEST(SavedFileRights, ANamedAccessListWritersSaveGrantsTheFoldersGroupNothing) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
-    for (const mode_t folderMode : {03770u, 02770u}) {
-        SCOPED_TRACE(folderMode);
-        SharedFolder office(folderMode, kPlanOwner, kPlanGroup, 0640);
-        const QByteArray accessList = accessListLettingSaverWrite();
-        if (::setxattr(QFile::encodeName(office.plan).constData(), "system.posix_acl_access", accessList.constData(),
-                       size_t(accessList.size()), 0) != 0)
-            GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
-        struct stat before {};
-        ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &before), 0);
-
-        const QByteArray answer = RunAsUser({kSaver, kFolderGroup, {kFolderGroup}, 007}, [&] {
-            QByteArray seen;
-            const testing::SaveReachingStep calls(testing::Step::OldCopied, false, office.plan, [&] {
-                for (const QString& name :
-                     QDir(office.folder).entryList({".~vrd*"}, QDir::Files | QDir::Hidden, QDir::Name)) {
-                    struct stat info {};
-                    ::stat(QFile::encodeName(office.folder + '/' + name).constData(), &info);
-                    seen += QByteArray::number(info.st_mode & 0777, 8) + ' ' +
-                            QByteArray::number(accessListOf(office.folder + '/' + name).size()) + '\n';
-                }
-            });
-            const FileReplacement saved = replaceFile(office.plan, {QByteArray(30000, 'n')}, BackupOldFile::Yes, calls);
-            return (saved.ok() ? QByteArray("saved\n") : "not saved " + saved.error.toUtf8() + '\n') + seen;
+// A save of the plan by the user in a process of its own, stopped at the
+// step until look() has run in the test's process: the save's answer, the
+// number of its outcome or its error ("" where it ended without one).
+QByteArray saveLookingAt(const TestUser& saver, const QString& plan, const QByteArray& content, testing::Step step,
+                         const std::function<void()>& look) {
+    int said[2], word[2], told[2];
+    if (::pipe(said) != 0 || ::pipe(word) != 0 || ::pipe(told) != 0) return "no pipes";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(said[0]);
+        ::close(word[1]);
+        ::close(told[0]);
+        ::umask(saver.umask);
+        if (::setgroups(saver.groups.size(), saver.groups.data()) != 0 || ::setgid(saver.gid) != 0 ||
+            ::setuid(saver.uid) != 0)
+            ::_exit(2);
+        const testing::SaveReachingStep calls(step, false, plan, [&] {
+            char byte = 'r';
+            if (::write(said[1], &byte, 1) != 1 || ::read(word[0], &byte, 1) != 1) ::_exit(3);
         });
-        ASSERT_TRUE(answer.startsWith("saved\n")) << answer.constData();
-        QList<QByteArray> seen = answer.mid(6).split('\n');
-        seen.removeAll(QByteArray());
-        EXPECT_EQ(seen.size(), 3) << answer.constData();
-        for (const QByteArray& file : seen) EXPECT_EQ(file, "600 0") << "a file of the save is open to others";
+        const FileReplacement saved = replaceFile(plan, {content}, BackupOldFile::Yes, calls);
+        const QByteArray answer = saved.ok() ? QByteArray::number(int(saved.outcome)) : saved.error.toUtf8();
+        const bool written = ::write(told[1], answer.constData(), size_t(answer.size())) == answer.size();
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(said[1]);
+    ::close(word[0]);
+    ::close(told[1]);
+    char byte = 0;
+    if (child > 0 && ::read(said[0], &byte, 1) == 1) {
+        look();
+        (void)::write(word[1], "g", 1);
+    }
+    ::close(word[1]);
+    QByteArray answer;
+    char buffer[512];
+    for (ssize_t got = 0; child > 0 && (got = ::read(told[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        answer.append(buffer, got);
+    }
+    ::close(said[0]);
+    ::close(told[0]);
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return answer;
+}
 
-        EXPECT_EQ(readBytes(office.plan), QByteArray(30000, 'n'));
-        struct stat after {};
-        ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_uid, kPlanOwner);
-        EXPECT_EQ(after.st_gid, kPlanGroup);
-        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
-        EXPECT_EQ(accessListOf(office.plan), accessList);
-        const QString backup = office.folder + "/План_bak.vrd";
-        EXPECT_EQ(readBytes(backup), QByteArray(20000, 'o'));
-        struct stat kept {};
-        ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &kept), 0);
-        EXPECT_EQ(kept.st_mode & 0077, 0u);
-        EXPECT_TRUE(accessListOf(backup).isEmpty());
-        // As the kernel judges it: the member reads neither the plan nor its backup; the plan's owner reads the plan.
-        // Both are in the folder's group, so as to reach its names.
-        const auto reads = [&](uid_t user, gid_t group, const QString& path) {
-            return RunAsUser({user, group, {group, kFolderGroup}}, [&] {
-                return QByteArray(::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) == 0
-                                      ? "reads"
-                                      : "refused");
-            });
-        };
-        EXPECT_EQ(reads(kMember, kFolderGroup, office.plan), "refused");
-        EXPECT_EQ(reads(kMember, kFolderGroup, backup), "refused");
-        EXPECT_EQ(reads(kPlanOwner, kPlanGroup, office.plan), "reads");
+// Every file a save leaves, and every file of its own while it runs, gives
+// each user of the office what the plan gives them, as the kernel judges an
+// access (faccessat as each user): in a group folder with and without a
+// default access list, for a plan with and without a list, whoever saves:
+// its owner and root by rename, a member of its group and a writer named
+// in its list in place. So a folder's default list never makes a file of
+// the save open to a user the plan shuts out (the folder's member), nor
+// closed to one the plan lets in (the plan's owner reading a colleague's
+// backup); and the plan itself keeps its owner, group, mode and list.
+TEST(SavedFileRights, EveryFileOfASaveGivesEachUserWhatThePlanGives) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
+    struct Saver {
+        const char* name;
+        TestUser user;
+        bool needsList;  // may write the plan only by its list
+        FileReplacement::Outcome way;
+    };
+    const Saver savers[] = {{"the owner", kOwnerUser, false, FileReplacement::Outcome::Renamed},
+                            {"a member of the plan's group", kPlanMemberUser, false,
+                             FileReplacement::Outcome::RewrittenInPlace},
+                            {"a named writer outside the plan's group", kSaverUser, true,
+                             FileReplacement::Outcome::RewrittenInPlace},
+                            {"root", kRoot, false, FileReplacement::Outcome::Renamed}};
+    for (const bool folderList : {false, true}) {
+        for (const bool planList : {false, true}) {
+            for (const Saver& saver : savers) {
+                if (saver.needsList && !planList) continue;
+                SCOPED_TRACE(std::string(folderList ? "a folder with a default list, " : "a folder without one, ") +
+                             (planList ? "a plan with a list, saved by " : "a plan without one, saved by ") +
+                             saver.name);
+                SharedFolder office(02770, kPlanOwner, kPlanGroup, 0660);
+                if (folderList && !setList(office.folder, kDefaultAccessList, defaultListOfTheFoldersGroup()))
+                    GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+                if (planList && !setList(office.plan, kAccessList, accessListLettingSaverWrite(6)))
+                    GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+                struct stat before {};
+                ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &before), 0);
+                const QByteArray listBefore = accessListOf(office.plan);
+                const std::vector<QByteArray> planRights = plansRights(office.plan);
+
+                const bool inPlace = saver.way == FileReplacement::Outcome::RewrittenInPlace;
+                QStringList ofTheSave;
+                const QByteArray answer = saveLookingAt(
+                    saver.user, office.plan, QByteArray(30000, 'n'),
+                    inPlace ? testing::Step::OldCopied : testing::Step::NewWritten, [&] {
+                        ofTheSave = hiddenFilesIn(office.folder);
+                        expectThePlansRights(ofTheSave, planRights);
+                    });
+                EXPECT_EQ(answer, QByteArray::number(int(saver.way)));
+                // In place: the record and both contents; by rename: the old plan's second name and the new file.
+                EXPECT_EQ(ofTheSave.size(), inPlace ? 3 : 2);
+
+                const QString backup = office.folder + "/План_bak.vrd";
+                EXPECT_EQ(readBytes(office.plan), QByteArray(30000, 'n'));
+                EXPECT_EQ(readBytes(backup), QByteArray(20000, 'o'));
+                expectThePlansRights({office.plan, backup}, planRights);
+                struct stat after {};
+                ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &after), 0);
+                EXPECT_EQ(after.st_ino == before.st_ino, inPlace);
+                EXPECT_EQ(after.st_uid, kPlanOwner);
+                EXPECT_EQ(after.st_gid, kPlanGroup);
+                EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+                EXPECT_EQ(accessListOf(office.plan), listBefore);
+                EXPECT_TRUE(hiddenFilesIn(office.folder).isEmpty());
+            }
+        }
     }
 }
 
-// Such a save cut short in its rewrite leaves files that only its saver may
-// read: the plan's owner, who may write the plan, cannot tell whether it is
-// torn, so the plan is neither read nor written, and the owner is told
-// whose save it was and which record to ask about. The saver's own next
-// look finishes it.
-TEST(SavedFileRights, ASaveCutShortWhoseFilesAreClosedToTheOpenerIsToldWithItsSaver) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
-    SharedFolder office(03770, kPlanOwner, kPlanGroup, 0660);
-    const QByteArray accessList = accessListLettingSaverWrite();
-    if (::setxattr(QFile::encodeName(office.plan).constData(), "system.posix_acl_access", accessList.constData(),
-                   size_t(accessList.size()), 0) != 0)
-        GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
-    const QByteArray saved(30000, 'n');
-    const TestUser saver{kSaver, kFolderGroup, {kFolderGroup}, 007};
-    RunAsUser(saver, [&] {
+// The plan, in a folder of that mode with the access list given, saved by
+// the writer named in that list (outside the plan's group) and cut short
+// halfway through its rewrite: the plan is left torn.
+void tearTheWritersSave(const SharedFolder& office, const QByteArray& accessList, const QByteArray& saved) {
+    if (!setList(office.plan, kAccessList, accessList)) GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+    RunAsUser(kSaverUser, [&] {
         const testing::SaveReachingStep calls(testing::Step::MidRewrite, false, office.plan, [] { ::_exit(0); });
         replaceFile(office.plan, {saved}, BackupOldFile::Yes, calls);
         return QByteArray();
@@ -169,27 +295,120 @@ TEST(SavedFileRights, ASaveCutShortWhoseFilesAreClosedToTheOpenerIsToldWithItsSa
     const QByteArray torn = readBytes(office.plan);
     ASSERT_NE(torn, saved);
     ASSERT_NE(torn, QByteArray(20000, 'o'));
+}
 
-    const QByteArray told = RunAsUser({kPlanOwner, kPlanGroup, {kPlanGroup, kFolderGroup}}, [&] {
-        const InterruptedRewrite found = FinishInterruptedRewrite(office.plan);
-        return QByteArray::number(int(found.outcome)) + ' ' + InterruptedRewriteMessage(found, office.plan).toUtf8();
+// The outcome of the user's look beside the plan, and what the user is told.
+QByteArray lookAs(const TestUser& user, const QString& plan) {
+    return RunAsUser(user, [&] {
+        const InterruptedRewrite found = FinishInterruptedRewrite(plan);
+        return QByteArray::number(int(found.outcome)) + ' ' + InterruptedRewriteMessage(found, plan).toUtf8();
     });
-    EXPECT_TRUE(told.startsWith(QByteArray::number(int(InterruptedRewrite::Outcome::Unreadable)) + ' '))
-        << told.constData();
-    EXPECT_TRUE(told.contains(QByteArray::number(kSaver)) && told.contains(".rewrite")) << told.constData();
-    EXPECT_EQ(readBytes(office.plan), torn);
+}
 
-    const QByteArray finished = RunAsUser(saver, [&] {
-        return QByteArray::number(int(FinishInterruptedRewrite(office.plan).outcome));
-    });
-    EXPECT_EQ(finished, QByteArray::number(int(InterruptedRewrite::Outcome::FinishedNew)));
+QByteArray outcome(InterruptedRewrite::Outcome outcome) { return QByteArray::number(int(outcome)) + ' '; }
+
+// A writer's save cut short in a folder every user may write (1777), whose
+// files its writer alone may remove: the plan's owner's next look finishes
+// it, the plan whole and the owner told; the old plan is the backup, which
+// whoever may read the plan reads and nobody else; the writer's files, left
+// to the writer, are emptied and go at the writer's next look.
+TEST(SavedFileRights, AWritersSaveCutShortInAFolderOfAllIsFinishedByThePlansOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
+    SharedFolder office(01777, kPlanOwner, kPlanGroup, 0660);
+    const QByteArray saved(30000, 'n');
+    tearTheWritersSave(office, accessListLettingSaverWrite(), saved);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const std::vector<QByteArray> planRights = plansRights(office.plan);
+
+    const QByteArray told = lookAs(kOwnerUser, office.plan);
+    EXPECT_TRUE(told.startsWith(outcome(InterruptedRewrite::Outcome::FinishedNew))) << told.constData();
+    EXPECT_EQ(readBytes(office.plan), saved);
+    const QString backup = office.folder + "/План_bak.vrd";
+    EXPECT_EQ(readBytes(backup), QByteArray(20000, 'o'));
+    expectThePlansRights({office.plan, backup}, planRights);
+    for (const QString& left : hiddenFilesIn(office.folder)) {
+        if (!left.endsWith(".rewrite")) {
+            EXPECT_EQ(QFileInfo(left).size(), 0) << left.toStdString();
+        }
+    }
+
+    EXPECT_EQ(lookAs(kSaverUser, office.plan), outcome(InterruptedRewrite::Outcome::None));
+    EXPECT_TRUE(hiddenFilesIn(office.folder).isEmpty());
     EXPECT_EQ(readBytes(office.plan), saved);
 }
+
+// Where a save's files are left its saver's alone, as on a file system that
+// keeps no access lists: the plan's owner, who may write the plan, cannot
+// tell whether it is torn, so the plan is neither read nor written, and the
+// owner is told whose save it was, which record to ask about, and not to
+// copy the plan meanwhile. The saver's own next look finishes it.
+TEST(SavedFileRights, ASaveCutShortWhoseFilesAreClosedToTheOpenerIsToldWithItsSaver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
+    SharedFolder office(03770, kPlanOwner, kPlanGroup, 0660);
+    const QByteArray saved(30000, 'n');
+    tearTheWritersSave(office, accessListLettingSaverWrite(), saved);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const QByteArray torn = readBytes(office.plan);
+    for (const QString& file : hiddenFilesIn(office.folder)) {
+        ::removexattr(QFile::encodeName(file).constData(), kAccessList);
+        ::chmod(QFile::encodeName(file).constData(), 0600);
+    }
+
+    const QByteArray told = lookAs(kOwnerUser, office.plan);
+    EXPECT_TRUE(told.startsWith(outcome(InterruptedRewrite::Outcome::Unreadable))) << told.constData();
+    EXPECT_TRUE(told.contains(QByteArray::number(kSaver)) && told.contains(".rewrite")) << told.constData();
+    EXPECT_TRUE(told.contains("не копируйте")) << told.constData();
+    EXPECT_EQ(readBytes(office.plan), torn);
+
+    EXPECT_TRUE(lookAs(kSaverUser, office.plan).startsWith(outcome(InterruptedRewrite::Outcome::FinishedNew)));
+    EXPECT_EQ(readBytes(office.plan), saved);
+}
+
+// A plan whose list grants its own group nothing and a writer and a reader
+// by name, left by a writer's save cut short as a mix no rewrite leaves (the
+// old plan whole, the new one's bytes after it): the copy of it as it stood,
+// which the owner's look keeps before it finishes the save, gives each user
+// what the plan gives, so the plan's group reads none of it and the named
+// writer and reader read it.
+TEST(SavedFileRights, ThePlanKeptAsItStoodGivesEachUserWhatThePlanGives) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
+    SharedFolder office(02770, kPlanOwner, kPlanGroup, 0660);
+    const QByteArray saved(30000, 'n');
+    tearTheWritersSave(office, accessListLettingSaverWrite(0), saved);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const QByteArray mix = QByteArray(20000, 'o') + QByteArray(5000, 'n');
+    writeBytes(office.plan, mix);
+    const std::vector<QByteArray> planRights = plansRights(office.plan);
+    ASSERT_EQ(planRights[1], "--") << "the plan's group is to be shut out";
+    ASSERT_EQ(planRights[4], "r-") << "the named reader is to read it";
+
+    const QByteArray told = lookAs(kOwnerUser, office.plan);
+    EXPECT_TRUE(told.startsWith(outcome(InterruptedRewrite::Outcome::FinishedNew))) << told.constData();
+    EXPECT_EQ(readBytes(office.plan), saved);
+    const QStringList kept = QDir(office.folder).entryList({"План (*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << told.constData();
+    const QString keptPath = office.folder + '/' + kept[0];
+    EXPECT_EQ(readBytes(keptPath), mix);
+    expectThePlansRights({keptPath}, planRights);
+}
+
+// The system's calls, counting the files a save creates.
+class CountedCreations final : public FileCalls {
+public:
+    int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
+        ++created;
+        return FileCalls::createNew(path, mode, descriptor);
+    }
+    mutable int created = 0;
+};
 
 // The saver's own plan in a folder with the set-group-ID bit, whose new
 // files take the folder's group: saved by rename only where the plan's
 // group can be given to the new file (the saver is in it), and in place
-// where it cannot, so the plan never passes to the folder's group.
+// where it cannot, so the plan never passes to the folder's group; such a
+// save makes no new file for a rename it could not make (one file for a
+// rename, the old plan kept by a second name; three in place: the record
+// and both contents).
 TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
     struct Case {
@@ -204,11 +423,13 @@ TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
         struct stat before {};
         ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &before), 0);
         const QByteArray answer = RunAsUser({kSaver, kFolderGroup, {kFolderGroup, kSaversOwnGroup}, 007}, [&] {
-            const FileReplacement saved = replaceFile(office.plan, {"new"}, BackupOldFile::Yes);
-            return saved.ok() ? QByteArray::number(int(saved.outcome)) : saved.error.toUtf8();
+            const CountedCreations calls;
+            const FileReplacement saved = replaceFile(office.plan, {"new"}, BackupOldFile::Yes, calls);
+            return saved.ok() ? QByteArray::number(int(saved.outcome)) + ' ' + QByteArray::number(calls.created)
+                              : saved.error.toUtf8();
         });
         const auto expected = c.renamed ? FileReplacement::Outcome::Renamed : FileReplacement::Outcome::RewrittenInPlace;
-        EXPECT_EQ(answer, QByteArray::number(int(expected)));
+        EXPECT_EQ(answer, QByteArray::number(int(expected)) + (c.renamed ? " 1" : " 3"));
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &after), 0);
         EXPECT_EQ(after.st_gid, c.planGroup);
