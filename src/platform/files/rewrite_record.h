@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/files/file_identity.h"
 
@@ -89,11 +91,25 @@ struct RewriteFiles {
     FileIdentity file;
 
     static RewriteFiles of(const QByteArray& stem, const FileIdentity& file);
+    // The files of a rewrite of the file under a stem its identity alone
+    // gives (TemporaryNameOf), a few of them: a look reaches these by name
+    // where its user may not list the folder (mode 0300, or 0730 for a
+    // member of its group), which a random stem's files it never reaches.
+    static std::vector<RewriteFiles> reachableOf(const FileIdentity& file);
     // The files of the record of that name; none when the name is no record's.
     static std::optional<RewriteFiles> ofRecord(const QByteArray& recordName);
     // The same paths in the folder.
     RewriteFiles in(const QByteArray& folder) const;
 };
+
+// Makes the record of a rewrite of the file in the folder (a path): make
+// creates files.record and answers 0, or EEXIST where that name is taken
+// (the next is then tried), or the error that ends the tries. The files
+// reachableOf names come first, each passed over where a file stands under
+// one of its contents' names; temporary names after them. On success files
+// holds the paths made; the last error otherwise.
+int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, RewriteFiles& files,
+                        const std::function<int(const RewriteFiles&)>& make);
 
 class FileCalls;
 
