@@ -84,10 +84,10 @@ TEST(UnlistedFolder, APlanIsReadWholeAndSavedAndNothingIsTold) {
                    saved.warning.toUtf8() + '|' + saved.notice.text.toUtf8() + '\n' + readWhole(office.plan, names);
         });
         if (answer.startsWith("skip ")) GTEST_SKIP() << answer.constData();
-        EXPECT_EQ(answer, "old plan||\n1|||\nnew plan||");
+        EXPECT_EQ(answer.toStdString(), "old plan||\n1|||\nnew plan||");
         ::chmod(QFile::encodeName(office.folder).constData(), 0700);
-        EXPECT_EQ(filesIn(office.folder), QStringList({"План.vrd", "План_bak.vrd"}));
-        EXPECT_EQ(readBytes(office.folder + "/План_bak.vrd"), "old plan");
+        EXPECT_EQ(filesIn(office.folder).join(", ").toStdString(), "План.vrd, План_bak.vrd");
+        EXPECT_EQ(readBytes(office.folder + "/План_bak.vrd").toStdString(), "old plan");
     }
 }
 
@@ -115,11 +115,11 @@ TEST(UnlistedFolder, ASaveTornThereIsFinishedByALookThatMayNotListIt) {
     EXPECT_TRUE(owners.startsWith("new|")) << owners.constData();
     EXPECT_TRUE(owners.contains(QString("пользователю " + UserNameOf(kNobody)).toUtf8())) << owners.constData();
     EXPECT_TRUE(owners.endsWith("|")) << "no error: " << owners.constData();
-    EXPECT_EQ(readBytes(office.plan), newPlan);
-    EXPECT_EQ(readBytes(office.folder + "/План_bak.vrd"), oldPlan);
+    EXPECT_TRUE(readBytes(office.plan) == newPlan) << "the plan finished";
+    EXPECT_TRUE(readBytes(office.folder + "/План_bak.vrd") == oldPlan) << "the old plan its backup";
 
-    EXPECT_EQ(readAs({kNobody, kNobody, {kOffice}}), "new||");
-    EXPECT_EQ(filesIn(office.folder), QStringList({"План.vrd", "План_bak.vrd"}));
+    EXPECT_EQ(readAs({kNobody, kNobody, {kOffice}}).toStdString(), "new||");
+    EXPECT_EQ(filesIn(office.folder).join(", ").toStdString(), "План.vrd, План_bak.vrd");
 }
 
 }  // namespace
