@@ -13,6 +13,7 @@
 
 #include "platform/files/file_replacement.h"
 #include "platform/files/interrupted_rewrite.h"
+#include "platform/files/rewrite_record.h"
 #include "platform/files/whole_file_read.h"
 #include "platform/files/write_failure.h"
 #include "platform/user_names.h"
@@ -120,6 +121,31 @@ TEST(UnlistedFolder, ASaveTornThereIsFinishedByALookThatMayNotListIt) {
 
     EXPECT_EQ(readAs({kNobody, kNobody, {kOffice}}).toStdString(), "new||");
     EXPECT_EQ(filesIn(office.folder).join(", ").toStdString(), "План.vrd, План_bak.vrd");
+}
+
+// Files another user put under the names a save's files are reached by
+// (a record's, a content's) take nothing from the save: it passes over them
+// to the next names, and they keep their bytes.
+TEST(UnlistedFolder, FilesUnderTheReachableNamesArePassedOver) {
+    OfficeFolder office("old plan");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
+    const std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(FileIdentity::of(info));
+    const QStringList taken = {QFile::decodeName(reachable[0].record), QFile::decodeName(reachable[1].newContent),
+                               QFile::decodeName(reachable[2].oldContent)};
+    for (const QString& name : taken) {
+        testing::writeBytes(office.folder + '/' + name, "another's");
+        setOwner(office.folder + '/' + name, 4244, 4244, 0644);
+    }
+    const QByteArray answer = RunAsUser({kNobody, kNobody, {kOffice}}, [&] {
+        const FileReplacement saved = replaceFile(office.plan, {"new plan"}, BackupOldFile::Yes);
+        return QByteArray::number(int(saved.outcome)) + '|' + saved.error.toUtf8();
+    });
+    if (answer.startsWith("skip ")) GTEST_SKIP() << answer.constData();
+    EXPECT_EQ(answer.toStdString(), std::to_string(int(FileReplacement::Outcome::RewrittenInPlace)) + "|");
+    EXPECT_EQ(readBytes(office.plan).toStdString(), "new plan");
+    for (const QString& name : taken) EXPECT_EQ(readBytes(office.folder + '/' + name).toStdString(), "another's");
+    EXPECT_EQ(filesIn(office.folder).size(), 2 + taken.size()) << filesIn(office.folder).join(", ").toStdString();
 }
 
 }  // namespace
