@@ -20,9 +20,10 @@ const QByteArray kFirstLine("veredan rewrite 2");
 constexpr char kRecordSuffix[] = ".rewrite";
 constexpr char kNewSuffix[] = ".new";
 constexpr char kOldSuffix[] = ".old";
-// Rewrites of one file whose records a look reaches by name: more than the
-// records a file ever keeps at once (one under way, and those of other users
-// left marked for them to remove).
+// Rewrites of one file whose records a look reaches by name: room for the
+// records one file keeps at once (one under way, and those of other users
+// left marked for them to remove); a save finding them all taken makes its
+// record under a random stem, which only a listing finds.
 constexpr int kReachableRewrites = 4;
 
 bool nothingUnder(const QByteArray& path) {

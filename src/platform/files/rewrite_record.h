@@ -15,7 +15,8 @@ namespace veredan {
 // The record a rewrite in place leaves beside the file it rewrites, so that
 // a rewrite cut short (a crash, a kill, a power loss) is found and finished
 // at the file's next read or write. Its three files share one stem, a
-// temporary name (see TemporaryNameIn): "<stem>.<device>-<inode>.rewrite"
+// temporary name (see TemporaryNameIn, or RewriteFiles::reachableOf for one
+// a look finds without a listing): "<stem>.<device>-<inode>.rewrite"
 // in hexadecimal (the record, named after the file's identity so that even
 // a record whose head was never written tells whose it is),
 // "<stem>.new" (the new content, whole and synced) and "<stem>.old" (a copy
@@ -94,7 +95,7 @@ struct RewriteFiles {
     // The files of a rewrite of the file under a stem its identity alone
     // gives (TemporaryNameOf), a few of them: a look reaches these by name
     // where its user may not list the folder (mode 0300, or 0730 for a
-    // member of its group), which a random stem's files it never reaches.
+    // member of its group), as it never reaches a random stem's files there.
     static std::vector<RewriteFiles> reachableOf(const FileIdentity& file);
     // The files of the record of that name; none when the name is no record's.
     static std::optional<RewriteFiles> ofRecord(const QByteArray& recordName);
