@@ -51,7 +51,7 @@ QByteArray openAsNobody(const QString& plan) {
 // A plan that no save could replace where it lies opens read-only, with no
 // lock and no word of one: a folder the user may not write, a file the user
 // may not write, a file with no write bit for anyone. A plan the user may
-// replace opens for editing, locked.
+// replace opens for editing, locked, in a folder the user may not list too.
 TEST(ReadOnlyPlan, APlanThatCannotBeSavedWhereItLiesOpensReadOnlyUnlocked) {
     const struct {
         const char* what;
@@ -67,6 +67,8 @@ TEST(ReadOnlyPlan, APlanThatCannotBeSavedWhereItLiesOpensReadOnlyUnlocked) {
         {"the user's plan made read-only", true, 0755, true, 0444, "opened 1 0 0"},
         {"the user's plan in the user's folder", true, 0755, true, 0644, "opened 0 0 1"},
         {"a plan of the user's group in a shared folder", false, 0777, false, 0666, "opened 0 0 1"},
+        {"the user's plan in the user's folder it may not list", true, 0300, true, 0644, "opened 0 0 1"},
+        {"a plan of the user's group in a folder its members may not list", false, 0730, false, 0660, "opened 0 0 1"},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;

@@ -241,8 +241,8 @@ TEST_F(SavingEndToEnd, AReadOnlyPlanIsLeftAsItWasAndTheUserIsToldToSaveItUnderAn
     EXPECT_TRUE(prompts.allAnswered());
 }
 
-// The system's own calls, save that a folder cannot be synced, as a folder of
-// mode 0300 (write and enter, no listing) cannot be opened to sync it.
+// The system's own calls, save that a folder cannot be synced: a folder the
+// user may not list, on a file system that makes no file without a name.
 class FolderSyncRefused final : public FileCalls {
 public:
     int syncFolder(const QByteArray&) const override { return EACCES; }

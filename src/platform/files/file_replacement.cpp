@@ -151,6 +151,15 @@ int FileCalls::checkWritable(const QByteArray& path) const {
 
 int FileCalls::syncFolder(const QByteArray& folder) const {
     const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0 && errno == EACCES) {
+        // A folder the user may write but not list is synced with its file system, through a file made there
+        // without a name, which goes with its descriptor; a file system that makes none leaves the refusal.
+        const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (unnamed < 0) return EACCES;
+        const int error = ::syncfs(unnamed) < 0 ? errno : 0;
+        ::close(unnamed);
+        return error;
+    }
     if (descriptor < 0) return errno;
     const int error = ::fsync(descriptor) < 0 ? errno : 0;
     ::close(descriptor);
@@ -437,8 +446,7 @@ FileReplacement withLockedFile(const QString& path, const FileCalls& calls, Work
                                const std::function<FileReplacement(LookedAtFile&, RewriteFileLock::State)>& work) {
     for (int attempt = 1;; ++attempt) {
         const bool lastAttempt = attempt == kSaveAttempts;
-        std::optional<LookedAtFile> file =
-            LookedAtFile::open(path, calls, LookedAtFile::FolderUse::ListedWherePossible);
+        std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
         if (!file) {
             if (std::optional<FileReplacement> done = missing(lastAttempt)) return *done;
             continue;

@@ -67,7 +67,9 @@ public:
     // user write it is refused to root too.
     virtual int checkWritable(const QByteArray& path) const;
     // Makes the names created, renamed and removed in the folder durable, so
-    // that a power loss after a rename does not bring the old file back.
+    // that a power loss after a rename does not bring the old file back. A
+    // folder the user may write but not list (mode 0300) cannot be opened to
+    // sync it: its whole file system is synced instead.
     virtual int syncFolder(const QByteArray& folder) const;
     // Takes the flock() of the open file (LOCK_SH or LOCK_EX), waiting while
     // another holds it, at most lockWaitMilliseconds(): anyone who may read a

@@ -2,6 +2,7 @@
 
 #include "platform/files/folder_listing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <fcntl.h>
@@ -26,19 +27,26 @@ bool IsOwnFile(const struct stat& info, uid_t owner) {
 
 namespace {
 
-// Calls visit with the files of every name in the folder that is a record's, in the folder's order.
-void forEachRecordName(int folder, const std::function<void(RewriteFiles)>& visit) {
+// Calls visit with the files of every name in the folder that is a record's, in the folder's order, then with
+// those of the file's records reachable by name that the listing did not give: all of them where the folder
+// cannot be listed. Whether a file stands under these names is for visit to find.
+void forEachRecordName(int folder, const FileIdentity& file, const std::function<void(RewriteFiles)>& visit) {
+    std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(file);
     ForEachNameIn(folder, [&](const char* name) {
-        if (std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(name))) visit(std::move(*files));
+        std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(name));
+        if (!files) return;
+        std::erase_if(reachable, [&](const RewriteFiles& known) { return known.record == files->record; });
+        visit(std::move(*files));
     });
+    for (RewriteFiles& files : reachable) visit(std::move(files));
 }
 
 }  // namespace
 
-std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
+std::vector<FoundRecord> RecordsIn(int folder, const FileIdentity& file, const FileCalls& calls,
                                    const std::function<bool(const FoundRecord&)>& keepOpen) {
     std::vector<FoundRecord> records;
-    forEachRecordName(folder, [&](RewriteFiles files) {
+    forEachRecordName(folder, file, [&](RewriteFiles files) {
         FoundRecord found;
         found.files = std::move(files);
         found.descriptor = OpenRegularIn(folder, found.files.record, calls, found.info);
@@ -63,7 +71,7 @@ std::vector<FoundRecord> RecordsIn(int folder, const FileCalls& calls,
 
 std::vector<FoundRecord> ClosedRecordsIn(int folder, const FileIdentity& file) {
     std::vector<FoundRecord> records;
-    forEachRecordName(folder, [&](RewriteFiles files) {
+    forEachRecordName(folder, file, [&](RewriteFiles files) {
         if (!(files.file == file)) return;
         const int opened = ::openat(folder, files.record.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (opened >= 0) {

@@ -112,15 +112,13 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
                                const FileCalls& calls) {
     const LookedAtFile& file = saved.file;
     const int locked = file.descriptor.get();
-    // The record's head, under a stem no file of the folder has.
+    // The record's head, under a stem no file of the folder has: one a look reaches by name where it can.
     RewriteFiles files;
     OpenRecord record;
-    QByteArray stem;
-    if (const int error = MakeTemporaryIn(saved.folder.through, stem,
-                                          [&](const QByteArray& name) {
-                                              files = RewriteFiles::of(name, FileIdentity::of(file.info));
-                                              return calls.createNew(files.record, 0600, record.descriptor);
-                                          });
+    if (const int error = MakeRewriteRecordIn(saved.folder.through, FileIdentity::of(file.info), files,
+                                              [&](const RewriteFiles& made) {
+                                                  return calls.createNew(made.record, 0600, record.descriptor);
+                                              });
         error != 0)
         return failedReplacement(error);
     keepPermissionsOf(saved.through, record.descriptor, false);

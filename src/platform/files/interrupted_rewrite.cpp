@@ -358,9 +358,10 @@ std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& 
 InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
                                               const FileCalls& calls) {
     // Only the records of the file that are their owner's alone stay open: the others tell of no rewrite of it.
-    std::vector<FoundRecord> records = RecordsIn(file.folder.get(), calls, [&](const FoundRecord& found) {
-        return found.ownedAlone && file.isRecordedIn(found);
-    });
+    std::vector<FoundRecord> records =
+        RecordsIn(file.folder.get(), FileIdentity::of(file.info), calls, [&](const FoundRecord& found) {
+            return found.ownedAlone && file.isRecordedIn(found);
+        });
     for (FoundRecord& found : records)
         if (found.descriptor.valid())
             found.byAWriter = UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());

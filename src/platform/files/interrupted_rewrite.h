@@ -96,7 +96,8 @@ struct InterruptedRewrite {
 };
 
 // Looks beside the file for the records of rewrites in place that were cut
-// short and finishes them. It writes into the file only a state its own
+// short (in a folder the user may not list, those it reaches by name: see
+// RecordsIn) and finishes them. It writes into the file only a state its own
 // rewrite could have left there: it reads the file (through one descriptor,
 // opened once, never through a link) against the record's two contents
 // (each through one descriptor, read no further than the size stated). The

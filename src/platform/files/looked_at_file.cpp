@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,15 +11,18 @@
 
 namespace veredan {
 
-std::optional<LookedAtFile> LookedAtFile::open(const QString& path, const FileCalls& calls, FolderUse use) {
+UniqueDescriptor OpenFolderOf(const QByteArray& path) {
+    const QByteArray folder = FolderOfPath(path);
+    UniqueDescriptor opened(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.valid() && errno == EACCES) opened.reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return opened;
+}
+
+std::optional<LookedAtFile> LookedAtFile::open(const QString& path, const FileCalls& calls) {
     LookedAtFile file;
     file.path = QFile::encodeName(writtenFile(path));
     file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
-    const QByteArray folder = FolderOfPath(file.path);
-    file.folder.reset(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A folder the user may enter and write but not list (mode 0300) is opened only to reach its names.
-    if (!file.folder.valid() && use == FolderUse::ListedWherePossible)
-        file.folder.reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    file.folder = OpenFolderOf(file.path);
     if (!file.folder.valid()) return std::nullopt;
     file.descriptor = OpenRegularIn(file.folder.get(), file.name, calls, file.info);
     if (!file.descriptor.valid()) return std::nullopt;

@@ -12,25 +12,26 @@
 
 namespace veredan {
 
+// Opens the folder of the file at path (the path's own folder, however it
+// leads there) for reading where the user may list it, else only to reach
+// the names in it (O_PATH): a folder of mode 0300, or 0730 for a member of
+// its group, is used as any other, save that nothing in it is found by a
+// listing. Invalid, errno telling why, where the folder cannot be reached.
+UniqueDescriptor OpenFolderOf(const QByteArray& path);
+
 // A file that the look for rewrites cut short is about, open once in its
 // folder (relative to the folder's descriptor, never through a link): every
 // check and every write goes through these descriptors.
 struct LookedAtFile {
     QByteArray path;  // a symbolic link's target, as a write to the path changes it
     QByteArray name;  // in its folder
-    UniqueDescriptor folder;
+    UniqueDescriptor folder;  // as OpenFolderOf opens it
     UniqueDescriptor descriptor;
     struct stat info {};
     bool writable = false;  // open for writing, and its mode lets somebody write it
 
-    // What the folder is opened for: to list its names (the look for a
-    // rewrite's records), or, where the user may not list it, only to reach
-    // them (a save into a folder of mode 0300, where no record can be found).
-    enum class FolderUse { Listed, ListedWherePossible };
-
     // None where the path leads to no regular file.
-    static std::optional<LookedAtFile> open(const QString& path, const FileCalls& calls,
-                                            FolderUse use = FolderUse::Listed);
+    static std::optional<LookedAtFile> open(const QString& path, const FileCalls& calls);
 
     // Whether a found record is this file's: by the identity its name and its
     // head give, or by the file's name in its head (a file copied aside and

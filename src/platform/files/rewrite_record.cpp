@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/temporary_names.h"
 
 namespace veredan {
 
@@ -18,6 +20,16 @@ const QByteArray kFirstLine("veredan rewrite 2");
 constexpr char kRecordSuffix[] = ".rewrite";
 constexpr char kNewSuffix[] = ".new";
 constexpr char kOldSuffix[] = ".old";
+// Rewrites of one file whose records a look reaches by name: room for the
+// records one file keeps at once (one under way, and those of other users
+// left marked for them to remove); a save finding them all taken makes its
+// record under a random stem, which only a listing finds.
+constexpr int kReachableRewrites = 4;
+
+bool nothingUnder(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) != 0 && errno == ENOENT;
+}
 
 // A number written by us: digits only, no sign, no blanks.
 std::optional<qint64> numberOf(const QByteArray& text) {
@@ -128,6 +140,29 @@ RewriteFiles RewriteFiles::of(const QByteArray& stem, const FileIdentity& file) 
     const QByteArray record = stem + '.' + QByteArray::number(quint64(file.device), 16) + '-' +
                               QByteArray::number(quint64(file.inode), 16) + kRecordSuffix;
     return {record, stem + kNewSuffix, stem + kOldSuffix, file};
+}
+
+std::vector<RewriteFiles> RewriteFiles::reachableOf(const FileIdentity& file) {
+    std::vector<RewriteFiles> reachable;
+    const QByteArray identity =
+        QByteArray::number(quint64(file.device), 16) + '-' + QByteArray::number(quint64(file.inode), 16);
+    for (int which = 0; which < kReachableRewrites; ++which)
+        reachable.push_back(of(TemporaryNameOf("rewrite " + identity + ' ' + QByteArray::number(which)), file));
+    return reachable;
+}
+
+int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, RewriteFiles& files,
+                        const std::function<int(const RewriteFiles&)>& make) {
+    for (const RewriteFiles& reachable : RewriteFiles::reachableOf(file)) {
+        files = reachable.in(folder);
+        if (!nothingUnder(files.newContent) || !nothingUnder(files.oldContent)) continue;
+        if (const int error = make(files); error != EEXIST) return error;
+    }
+    QByteArray stem;
+    return MakeTemporaryIn(folder, stem, [&](const QByteArray& name) {
+        files = RewriteFiles::of(name, file);
+        return make(files);
+    });
 }
 
 std::optional<RewriteFiles> RewriteFiles::ofRecord(const QByteArray& recordName) {

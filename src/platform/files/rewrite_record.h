@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/files/file_identity.h"
 
@@ -13,7 +15,8 @@ namespace veredan {
 // The record a rewrite in place leaves beside the file it rewrites, so that
 // a rewrite cut short (a crash, a kill, a power loss) is found and finished
 // at the file's next read or write. Its three files share one stem, a
-// temporary name (see TemporaryNameIn): "<stem>.<device>-<inode>.rewrite"
+// temporary name (see TemporaryNameIn, or RewriteFiles::reachableOf for one
+// a look finds without a listing): "<stem>.<device>-<inode>.rewrite"
 // in hexadecimal (the record, named after the file's identity so that even
 // a record whose head was never written tells whose it is),
 // "<stem>.new" (the new content, whole and synced) and "<stem>.old" (a copy
@@ -89,11 +92,25 @@ struct RewriteFiles {
     FileIdentity file;
 
     static RewriteFiles of(const QByteArray& stem, const FileIdentity& file);
+    // The files of a rewrite of the file under a stem its identity alone
+    // gives (TemporaryNameOf), a few of them: a look reaches these by name
+    // where its user may not list the folder (mode 0300, or 0730 for a
+    // member of its group), as it never reaches a random stem's files there.
+    static std::vector<RewriteFiles> reachableOf(const FileIdentity& file);
     // The files of the record of that name; none when the name is no record's.
     static std::optional<RewriteFiles> ofRecord(const QByteArray& recordName);
     // The same paths in the folder.
     RewriteFiles in(const QByteArray& folder) const;
 };
+
+// Makes the record of a rewrite of the file in the folder (a path): make
+// creates files.record and answers 0, or EEXIST where that name is taken
+// (the next is then tried), or the error that ends the tries. The files
+// reachableOf names come first, each passed over where a file stands under
+// one of its contents' names; temporary names after them. On success files
+// holds the paths made; the last error otherwise.
+int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, RewriteFiles& files,
+                        const std::function<int(const RewriteFiles&)>& make);
 
 class FileCalls;
 

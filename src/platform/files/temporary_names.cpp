@@ -1,5 +1,6 @@
 #include "platform/files/temporary_names.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -8,8 +9,10 @@ namespace veredan {
 
 namespace {
 
+constexpr char kPrefix[] = ".~vrd";
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int kRandomLetters = 10;
+constexpr int kLetterCount = int(sizeof kLetters) - 1;
 // Taken names are tried again this often before the folder is given up: with
 // 62^10 names a real folder never comes near it.
 constexpr int kAttempts = 100;
@@ -26,9 +29,15 @@ QByteArray FolderOfPath(const QByteArray& path) {
 QByteArray TemporaryNameIn(const QByteArray& folder) {
     QByteArray name = folder;
     if (!name.endsWith('/')) name += '/';
-    name += ".~vrd";
-    for (int i = 0; i < kRandomLetters; ++i)
-        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    name += kPrefix;
+    for (int i = 0; i < kRandomLetters; ++i) name += kLetters[QRandomGenerator::global()->bounded(kLetterCount)];
+    return name;
+}
+
+QByteArray TemporaryNameOf(const QByteArray& seed) {
+    const QByteArray digest = QCryptographicHash::hash(seed, QCryptographicHash::Sha256);
+    QByteArray name = kPrefix;
+    for (int i = 0; i < kRandomLetters; ++i) name += kLetters[uchar(digest[i]) % kLetterCount];
     return name;
 }
 

@@ -16,6 +16,11 @@ QByteArray FolderOfPath(const QByteArray& path);
 // the leading dot keeps it out of the file manager's view while it exists.
 QByteArray TemporaryNameIn(const QByteArray& folder);
 
+// A name of the same form whose letters the seed gives instead of chance (its
+// SHA-256): the same seed gives the same name, so that a file made under it
+// is reached by its name alone, in a folder whose user may not list it.
+QByteArray TemporaryNameOf(const QByteArray& seed);
+
 // Makes a new file under a temporary name in the folder: make(name) creates
 // it and answers 0, or EEXIST when the name is taken (another name is then
 // tried), or the error that ends the tries. On success path holds the name

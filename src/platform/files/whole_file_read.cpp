@@ -186,7 +186,7 @@ bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark, Read
     file.path = QFile::encodeName(writtenFile(path));
     file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
     const QString notFound = QStringLiteral("Файл не найден: %1").arg(path);
-    file.folder.reset(::open(FolderOfPath(file.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    file.folder = OpenFolderOf(file.path);
     if (!file.folder.valid()) {
         m_missing = errno == ENOENT;
         m_error = m_missing ? notFound : qt_error_string(errno);

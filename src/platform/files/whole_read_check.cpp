@@ -29,7 +29,8 @@ bool NoRewriteBeganSince(const LookedAtFile& file, const FileReadMark& mark, con
     const auto byAWriter = [&](const FoundRecord& found) {
         return file.isRecordedIn(found) && UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());
     };
-    for (const FoundRecord& found : RecordsIn(file.folder.get(), calls, [](const FoundRecord&) { return false; })) {
+    const auto keepNoneOpen = [](const FoundRecord&) { return false; };
+    for (const FoundRecord& found : RecordsIn(file.folder.get(), FileIdentity::of(file.info), calls, keepNoneOpen)) {
         if (!byAWriter(found)) continue;
         const bool judged = std::find(mark.recordsJudged.begin(), mark.recordsJudged.end(), found.files.record) !=
                             mark.recordsJudged.end();

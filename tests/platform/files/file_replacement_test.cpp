@@ -332,8 +332,8 @@ TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSync
 }
 
 // Once the new file has its name the write is done: a folder that cannot be
-// opened (mode 0300, EACCES) or synced (EIO) is a warning naming the reason,
-// never a failure; a file system that cannot sync folders is not even that.
+// synced (EACCES, EIO) is a warning naming the reason, never a failure; a
+// file system that cannot sync folders is not even that.
 TEST(FileReplacement, AFolderSyncRefusedAfterTheRenameIsAWarningNotAFailure) {
     struct Case {
         int failure;
@@ -359,9 +359,10 @@ TEST(FileReplacement, AFolderSyncRefusedAfterTheRenameIsAWarningNotAFailure) {
     EXPECT_TRUE(folderNotSyncedWarning(EIO).contains(qt_error_string(EIO)));
 }
 
-// The real folder of mode 0300 (write and enter, no listing), as its owner
-// who is not root meets it: the plan and its backup are replaced, the folder
-// cannot be opened to sync it, and the save stands with a warning.
+// The real folder of mode 0300 (write and enter, no listing): the plan and
+// its backup are replaced, and the save stands without a warning (the
+// folder, which its owner who is not root cannot open, is synced with its
+// file system).
 TEST(FileReplacement, APlanInAFolderThatCannotBeListedIsSaved) {
     testing::TempHome home;
     const QString folder = home.file("Папка");
@@ -373,10 +374,7 @@ TEST(FileReplacement, APlanInAFolderThatCannotBeListedIsSaved) {
     EXPECT_EQ(readBytes(folder + "/План.vrd"), QByteArray("new"));
     EXPECT_EQ(readBytes(folder + "/План_bak.vrd"), QByteArray("old"));
     EXPECT_EQ(filesIn(folder), QStringList({"План.vrd", "План_bak.vrd"}));
-    // Root may open any folder: only a user meets the refusal.
-    if (::geteuid() != 0) {
-        EXPECT_EQ(written.warning, folderNotSyncedWarning(EACCES));
-    }
+    EXPECT_EQ(written.warning, QString());
 }
 
 // An existing file the user may not write is left alone, though its folder

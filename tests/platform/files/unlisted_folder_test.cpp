@@ -1,0 +1,152 @@
+// A plan in a folder its user may enter and write but not list (mode 0300
+// for its owner, 0730 for a member of its group): the plan is read whole and
+// saved as in any folder, nothing is told of the listing that could not be
+// made, and a save cut short there is found by the names it can be reached by.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/file_replacement.h"
+#include "platform/files/interrupted_rewrite.h"
+#include "platform/files/rewrite_record.h"
+#include "platform/files/whole_file_read.h"
+#include "platform/files/write_failure.h"
+#include "platform/user_names.h"
+#include "support/as_nobody.h"
+#include "support/temp_home.h"
+#include "platform/files/office_folder_fixture.h"
+
+namespace veredan {
+namespace {
+
+using testing::filesIn;
+using testing::kNobody;
+using testing::readBytes;
+using testing::RunAsUser;
+using testing::TestUser;
+using namespace office_folder;
+
+// A folder others may not list, in a root every user may enter, and a plan in it.
+struct UnlistedFolder {
+    QTemporaryDir root;
+    QString folder = root.filePath("Планы");
+    QString plan = folder + "/План.vrd";
+
+    UnlistedFolder(uid_t folderOwner, mode_t folderMode, uid_t planOwner, const QByteArray& content) {
+        ::chmod(QFile::encodeName(root.path()).constData(), 0755);
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+        testing::writeBytes(plan, content);
+        setOwner(plan, planOwner, kOffice, 0660);
+        setOwner(folder, folderOwner, kOffice, folderMode);
+    }
+    ~UnlistedFolder() { ::chmod(QFile::encodeName(folder).constData(), 0700); }
+};
+
+// The plan as a whole read gives it, and what the read tells: "<bytes named>|<notice>|<error>".
+QByteArray readWhole(const QString& plan, const std::map<QByteArray, QByteArray>& names) {
+    const WholeFileRead read(plan, 1 << 20);
+    QByteArray bytes(read.size(), '\0');
+    qint64 got = 0;
+    if (read.ok()) read.readAt(bytes.data(), bytes.size(), 0, got);
+    const auto named = names.find(bytes.left(got));
+    return (named == names.end() ? QByteArray("other bytes") : named->second) + '|' + read.notice().text.toUtf8() +
+           '|' + read.error().toUtf8();
+}
+
+// A plan in a folder the user may not list is read whole and saved, its
+// backup made, and the user told nothing but that it is saved: by its owner
+// in the owner's folder of mode 0300 (by rename), and by a member of the
+// group in the group's folder of mode 0730, the member's own plan (by
+// rename) and a colleague's (in place, with its record).
+TEST(UnlistedFolder, APlanIsReadWholeAndSavedAndNothingIsTold) {
+    const struct {
+        const char* what;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t planOwner;
+    } cases[] = {
+        {"the owner's folder of mode 0300", kNobody, 0300, kNobody},
+        {"the member's own plan in the group's folder of mode 0730", 0, 0730, kNobody},
+        {"a colleague's plan in the group's folder of mode 0730", 0, 02730, kColleague},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnlistedFolder office(c.folderOwner, c.folderMode, c.planOwner, "old plan");
+        const QByteArray answer = RunAsUser({kNobody, kNobody, {kOffice}}, [&] {
+            const std::map<QByteArray, QByteArray> names{{"old plan", "old plan"}, {"new plan", "new plan"}};
+            const QByteArray before = readWhole(office.plan, names);
+            const FileReplacement saved = replaceFile(office.plan, {"new plan"}, BackupOldFile::Yes);
+            return before + '\n' + QByteArray::number(saved.ok()) + '|' + saved.error.toUtf8() + '|' +
+                   saved.warning.toUtf8() + '|' + saved.notice.text.toUtf8() + '\n' + readWhole(office.plan, names);
+        });
+        if (answer.startsWith("skip ")) GTEST_SKIP() << answer.constData();
+        EXPECT_EQ(answer.toStdString(), "old plan||\n1|||\nnew plan||");
+        ::chmod(QFile::encodeName(office.folder).constData(), 0700);
+        EXPECT_EQ(filesIn(office.folder).join(", ").toStdString(), "План.vrd, План_bak.vrd");
+        EXPECT_EQ(readBytes(office.folder + "/План_bak.vrd").toStdString(), "old plan");
+    }
+}
+
+// A colleague's save torn in a group's folder that its members may not
+// list: the plan's owner, who may not list it either, reaches the save's
+// record by its name, finishes the plan from its whole new content and is
+// told; the saver's own next look there clears its files away.
+TEST(UnlistedFolder, ASaveTornThereIsFinishedByALookThatMayNotListIt) {
+    const QByteArray oldPlan = planText('o', 3 * 4096);
+    const QByteArray newPlan = planText('n', 2 * 4096);
+    OfficeFolder office(oldPlan);
+    setOwner(office.folder, 0, kOffice, 03730);
+    const QByteArray killed = saveTornByNobody(office, newPlan, 4096);
+    if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
+    ASSERT_TRUE(killed.isEmpty()) << killed.constData();
+    ASSERT_EQ(readBytes(office.plan), newPlan.left(4096) + oldPlan.mid(4096)) << "the tear this test is about";
+
+    const QByteArray torn = readBytes(office.plan);
+    const auto readAs = [&](const TestUser& user) {
+        return RunAsUser(user, [&] {
+            return readWhole(office.plan, {{newPlan, "new"}, {oldPlan, "old"}, {torn, "torn"}});
+        });
+    };
+    const QByteArray owners = readAs({kColleague, kOffice, {kOffice}});
+    EXPECT_TRUE(owners.startsWith("new|")) << owners.constData();
+    EXPECT_TRUE(owners.contains(QString("пользователю " + UserNameOf(kNobody)).toUtf8())) << owners.constData();
+    EXPECT_TRUE(owners.endsWith("|")) << "no error: " << owners.constData();
+    EXPECT_TRUE(readBytes(office.plan) == newPlan) << "the plan finished";
+    EXPECT_TRUE(readBytes(office.folder + "/План_bak.vrd") == oldPlan) << "the old plan its backup";
+
+    EXPECT_EQ(readAs({kNobody, kNobody, {kOffice}}).toStdString(), "new||");
+    EXPECT_EQ(filesIn(office.folder).join(", ").toStdString(), "План.vrd, План_bak.vrd");
+}
+
+// Files another user put under the names a save's files are reached by
+// (a record's, a content's) take nothing from the save: it passes over them
+// to the next names, and they keep their bytes.
+TEST(UnlistedFolder, FilesUnderTheReachableNamesArePassedOver) {
+    OfficeFolder office("old plan");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
+    const std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(FileIdentity::of(info));
+    const QStringList taken = {QFile::decodeName(reachable[0].record), QFile::decodeName(reachable[1].newContent),
+                               QFile::decodeName(reachable[2].oldContent)};
+    for (const QString& name : taken) {
+        testing::writeBytes(office.folder + '/' + name, "another's");
+        setOwner(office.folder + '/' + name, 4244, 4244, 0644);
+    }
+    const QByteArray answer = RunAsUser({kNobody, kNobody, {kOffice}}, [&] {
+        const FileReplacement saved = replaceFile(office.plan, {"new plan"}, BackupOldFile::Yes);
+        return QByteArray::number(int(saved.outcome)) + '|' + saved.error.toUtf8();
+    });
+    if (answer.startsWith("skip ")) GTEST_SKIP() << answer.constData();
+    EXPECT_EQ(answer.toStdString(), std::to_string(int(FileReplacement::Outcome::RewrittenInPlace)) + "|");
+    EXPECT_EQ(readBytes(office.plan).toStdString(), "new plan");
+    for (const QString& name : taken) EXPECT_EQ(readBytes(office.folder + '/' + name).toStdString(), "another's");
+    EXPECT_EQ(filesIn(office.folder).size(), 2 + taken.size()) << filesIn(office.folder).join(", ").toStdString();
+}
+
+}  // namespace
+}  // namespace veredan
