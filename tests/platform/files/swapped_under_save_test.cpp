@@ -127,7 +127,7 @@ TEST(SavedFileSwappedUnderItsName, TwoKeptVersionsOfOneMinuteBothStay) {
             writeBytes(plan, kPlanAsItWas);
             const QString other = home.file("Другой.vrd");
             writeBytes(other, "another plan");
-            const SaveReachingStep calls(Step::NewWritten, inPlace, plan, [&] {
+            const SaveReachingStep calls(inPlace ? Step::MidRewrite : Step::NewWritten, inPlace, plan, [&] {
                 ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(plan).constData()), 0);
             });
             const FileReplacement saved = replaceFile(plan, {content}, BackupOldFile::Yes, calls);
