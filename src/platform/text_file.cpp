@@ -104,11 +104,11 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
     result.oldContentKeptIn = replaced.oldContentKeptIn;
     result.error = replaced.error;
     result.targetReadOnly = replaced.targetReadOnly;
-    result.noBackupForLongName = replaced.noBackupForLongName;
+    result.noBackupForLongName = replaced.backup.noneForLongName;
     result.warning = replaced.warning;
     result.busy = replaced.busy;
-    result.backupKeptIn = replaced.backupKeptIn;
-    result.backupNotKept = replaced.backupNotKept;
+    result.backupKeptIn = replaced.backup.keptIn;
+    result.backupNotKept = replaced.backup.notKept;
     result.newContentKeptIn = replaced.newContentKeptIn;
     result.notice = replaced.notice;
     return result;

@@ -20,6 +20,7 @@
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
 #include "platform/files/interrupted_rewrite.h"
+#include "platform/files/kept_versions.h"
 #include "platform/files/lock_wait.h"
 #include "platform/files/looked_at_file.h"
 #include "platform/files/rewrite_record.h"
@@ -28,6 +29,7 @@
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/write_failure.h"
 #include "platform/long_work.h"
+#include "platform/user_names.h"
 
 namespace veredan {
 
@@ -244,8 +246,9 @@ bool nameReplacementRefused(const LookedAtFile& file) {
 
 // The old content under a temporary name: a second name of the locked file
 // (a hard link, made through its descriptor) when the file system gives
-// one, else a synced copy read through that descriptor.
-QByteArray keepOldContent(const SavedFile& saved, const FileCalls& calls) {
+// one, else a synced copy read through that descriptor; none where neither
+// could be made (error says why).
+QByteArray keepOldContent(const SavedFile& saved, const FileCalls& calls, int& error) {
     const int locked = saved.file.descriptor.get();
     QByteArray kept;
     if (MakeTemporaryIn(saved.folder.through, kept,
@@ -262,8 +265,8 @@ QByteArray keepOldContent(const SavedFile& saved, const FileCalls& calls) {
             },
             calls);
     };
-    if (MakeTemporaryIn(saved.folder.through, kept, copy) == 0) return kept;
-    return {};
+    error = MakeTemporaryIn(saved.folder.through, kept, copy);
+    return error == 0 ? kept : QByteArray();
 }
 
 enum class Renaming { Renamed, Refused, Failed };
@@ -272,23 +275,45 @@ struct RenameAnswer {
     FileReplacement result;
 };
 
+// Takes the exclusive lock of the new file through a second descriptor of
+// it, held open in held: once the file stands under the name, a save or a
+// look that opens it there waits until held closes. The file is new and
+// under a temporary name: a lock another took on it meanwhile refuses the
+// save (EBUSY). A file system that keeps no such locks leaves it unlocked, as
+// it leaves the old file.
+int lockNewFile(int descriptor, UniqueDescriptor& held) {
+    held.reset(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+    if (!held.valid()) return errno;
+    int locked = 0;
+    while ((locked = ::flock(held.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    return locked != 0 && errno == EWOULDBLOCK ? EBUSY : 0;
+}
+
 // Writes the new content under a temporary name beside the file and renames
-// it over the file; the old file's second name or copy becomes the backup
-// once that is done. Refused where the folder will not let the user replace
-// the file's name, or the new file cannot take the file's rights exactly:
-// nothing of the attempt is then left.
+// it over the file; the old file's second name or copy, made before, becomes
+// the backup once that is done, and the folder is synced. The new file is
+// locked before its rename and stays locked until this returns, so no other
+// save of the file runs between the rename and the backup: the backup holds
+// the version the file held just before this save. Refused where the folder
+// will not let the user replace the file's name, or the new file cannot
+// take the file's rights exactly: nothing of the attempt is then left.
 RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
                              const FileCalls& calls) {
     const LookedAtFile& file = saved.file;
-    const QByteArray oldContent = backupName.isEmpty() ? QByteArray() : keepOldContent(saved, calls);
+    const bool backupWanted = !backupName.isEmpty();
+    int notMade = 0;
+    const QByteArray oldContent = backupWanted ? keepOldContent(saved, calls, notMade) : QByteArray();
     QByteArray temporary;
     // The new file stands under the name only where it is the old one's in owner, group and rights.
     RightsGiven given = RightsGiven::AsTheOldFile;
+    UniqueDescriptor newFileLock;
     int error = MakeTemporaryIn(saved.folder.through, temporary, [&](const QByteArray& name) {
         return writeNewFile(
             name, saved.through,
             [&](int descriptor) {
                 if (given != RightsGiven::AsTheOldFile) return EPERM;
+                if (const int locked = lockNewFile(descriptor, newFileLock); locked != 0) return locked;
                 qint64 size = 0;
                 return writeBlocks(descriptor, blocks, calls, size);
             },
@@ -297,25 +322,22 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     // Another file, a link or a folder put under the name meanwhile is never replaced.
     const bool stillNamed = error != 0 || NameLeadsTo(file.folder.get(), file.name, file.descriptor.get());
     const int renamed = error != 0 ? error : !stillNamed ? EBUSY : calls.rename(temporary, saved.folder.at(file.name));
-    if (renamed == 0) {
-        // The old file is replaced: only now does its backup replace the earlier one.
+    if (renamed == 0 || !stillNamed) {
+        // Only now does the old content replace the earlier backup. Where the name was taken by something else,
+        // the old content may have no other name left: it becomes the backup all the same, as after a save.
         BackupPlacement placed;
         if (!oldContent.isEmpty()) placed = replaceBackup(oldContent, saved.folder.at(backupName), calls);
-        FileReplacement result = writtenIn(saved.folder.through, FileReplacement::Outcome::Renamed, calls);
-        if (!placed.keptIn.isEmpty()) result.backupKeptIn = saved.folder.shownAt(placed.keptIn);
-        result.backupNotKept = !oldContent.isEmpty() && !placed.kept;
-        return {Renaming::Renamed, std::move(result)};
-    }
-    if (!stillNamed) {
-        // The old content may have no other name now: it becomes the backup, as after a save.
-        FileReplacement result = failedReplacement(EBUSY);
-        if (!oldContent.isEmpty()) {
-            const BackupPlacement placed = replaceBackup(oldContent, saved.folder.at(backupName), calls);
-            if (!placed.keptIn.isEmpty()) result.backupKeptIn = saved.folder.shownAt(placed.keptIn);
-            result.backupNotKept = !placed.kept;
+        FileReplacement result = renamed == 0 ? writtenIn(saved.folder.through, FileReplacement::Outcome::Renamed, calls)
+                                              : failedReplacement(EBUSY);
+        if (backupWanted) {
+            result.backup = backupOutcome(placed, saved.folder);
+            result.backup.notMadeError = notMade;
         }
-        const QByteArray kept = KeptSavePathFor(saved.folder.at(file.name));
-        if (calls.rename(temporary, kept) == 0) result.newContentKeptIn = saved.folder.shownAt(kept);
+        if (renamed == 0) return {Renaming::Renamed, std::move(result)};
+        const QByteArray kept =
+            RenameToKeptVersion(file.folder.get(), temporary.mid(temporary.lastIndexOf('/') + 1), file.name,
+                                UnsavedVersionLabel(CurrentUserName(), QDateTime::currentDateTime()));
+        if (!kept.isEmpty()) result.newContentKeptIn = saved.folder.shownAt(kept);
         else calls.remove(temporary);
         result.error = fileReplacedDuringSaveReason(saved.shown, result.newContentKeptIn);
         return {Renaming::Failed, std::move(result)};
@@ -370,9 +392,12 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
                                                   : std::move(renamed.result);
     }
     result.notice = notice;
-    result.noBackupForLongName = result.ok() && noBackupForLongName;
-    if (result.ok() && (result.backupNotKept || !result.backupKeptIn.isEmpty())) {
-        const QString told = backupNotAtItsNameWarning(saved.folder.shownAt(backupName), result.backupKeptIn);
+    result.backup.noneForLongName = result.ok() && noBackupForLongName;
+    if (result.ok() && (result.backup.notKept || !result.backup.keptIn.isEmpty())) {
+        const QString backupShown = saved.folder.shownAt(backupName);
+        const QString told = result.backup.notMadeError != 0
+                                 ? backupNotMadeWarning(backupShown, result.backup.notMadeError)
+                                 : backupNotAtItsNameWarning(backupShown, result.backup.keptIn);
         result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
     }
     return result;

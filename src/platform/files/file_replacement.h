@@ -103,12 +103,24 @@ struct FileReplacement {
     // (errorNumber is EACCES or EPERM).
     bool targetReadOnly = false;
     QString error;  // for the user: why and what to do
-    // The old content could not take the backup's name (another user's
-    // file, or no regular file, stands there that may not be replaced): the
-    // user's own backup that holds it instead ("" for none). With
-    // backupNotKept, no backup could be kept at all.
-    QString backupKeptIn;
-    bool backupNotKept = false;
+    // What became of the old content that was to become the backup; all
+    // empty where it took the backup's name, or none was asked for.
+    struct BackupOutcome {
+        // The old content could not take the backup's name (another user's
+        // file, or no regular file, stands there that may not be replaced):
+        // the user's own backup that holds it instead ("" for none).
+        QString keptIn;
+        // No backup could be kept at all (its copy of the old content could
+        // not be made, or no name would take it): the earlier backup stays.
+        bool notKept = false;
+        // Why the copy of the old content could not be made (notKept; 0
+        // where it was made but no name would take it).
+        int notMadeError = 0;
+        // The file was written but no backup was made: the backup's name
+        // (backupPathFor) is longer than the file system allows.
+        bool noneForLongName = false;
+    };
+    BackupOutcome backup;
     // A failed rewrite in place that could not be undone: the file that holds
     // the old content ("" when the old content is where it was).
     QString oldContentKeptIn;
@@ -117,9 +129,6 @@ struct FileReplacement {
     // the name, and its content is kept in this file ("" where it could be
     // kept nowhere). error says so.
     QString newContentKeptIn;
-    // The file was written but no backup was made: the backup's name
-    // (backupPathFor) is longer than the file system allows.
-    bool noBackupForLongName = false;
     // The file was written, but something the user should know went wrong
     // after it (the folder could not be synced): why, for the user.
     QString warning;
@@ -133,55 +142,58 @@ struct FileReplacement {
     bool ok() const { return outcome != Outcome::Failed; }
 };
 
-// Replaces the file's content whole and atomically: the new bytes are written
-// to a new file beside it (created 0600, then given the old file's
-// permissions), which is renamed over the old one only when it is complete and
-// synced, so the old file stays under its name until then and a failure leaves
-// no part of the new one behind. Once the rename is done the file is written:
-// the folder is then synced, so the rename survives a power loss, and a folder
-// that cannot be synced is only a warning. A symbolic link is written
-// through, and the backup lies beside the file it names. An existing file the
-// user may not write is never replaced, though the folder would allow it: the
-// write is refused (targetReadOnly) and nothing on the disk changes.
+// Replaces the file's content whole and atomically, one save of the file at
+// a time.
 //
-// One save of a file at a time: the existing file is opened once in its
-// folder (never through a link put there, never waiting on what is no
-// regular file) and its lock taken exclusively (RewriteFileLock::forSaving)
-// for the whole save. A save of the file under way in another window or
+// The lock: the existing file is opened once in its folder (never through a
+// link put there, never waiting on what is no regular file) and its lock
+// taken exclusively (RewriteFileLock::forSaving) before step 1 and held
+// until step 6 is done; the new file renamed into place is locked too, from
+// before its rename to the end, so no other save or look of the file runs
+// between any two steps. A save of the file under way in another window or
 // program is waited for, at most calls.lockWaitMilliseconds(), the wait
 // shown as a stage of progress; then this save goes on over that one's
-// whole result, or, where the wait ran out, writes nothing (busy). Under
-// the lock, a rewrite of the file cut short is finished first, so that a
-// torn file never becomes the backup (what the look found and did is the
-// notice; where it keeps the file from being written, the error). Every step
-// then goes through the descriptors of the file and of its folder opened at
-// the start: the copy of the old content, the rewrite, its undoing, the
-// backup. A new file (none under the name) takes the name only where none
-// was taken meanwhile, so two saves of it leave one of them whole.
+// whole result, or, where the wait ran out, writes nothing (busy).
 //
-// A file saved by rename keeps its owner, group, mode and access list, and
-// its other extended attributes where the user may give them: it is saved by
-// rename only where the user can give all of those exactly (its owner, or
-// root, in its group), else it is rewritten in place (see RewriteInPlace):
-// it then keeps its owner, group, mode and attributes, being the same file.
-// So is a file whose name the user may not replace (another user's file in
-// a folder with the sticky bit, found beforehand, or a rename refused with
-// EPERM or EACCES).
+// The steps, each through the descriptors of the file and its folder opened
+// at the start, never through their names:
+//  1. A rewrite of the file cut short is finished, so that a torn file never
+//     becomes the backup (what the look found and did is the notice; where
+//     it keeps the file from being written, the error).
+//  2. An existing file the user may not write is never replaced, though the
+//     folder would allow it: the write is refused (targetReadOnly) and
+//     nothing on the disk changes.
+//  3. With BackupOldFile::Yes, the old content is kept under a temporary
+//     name: a second name of the locked file (a hard link, which costs no
+//     room), or a synced copy of it where the file system refuses links.
+//  4. The new bytes are written to a new file beside it (created 0600, then
+//     given the old file's rights), synced, and renamed over the old one, so
+//     the old file stays under its name until then and a failure leaves no
+//     part of the new one behind. Once the rename is done the file is
+//     written. A file is saved by rename only where the user can give the
+//     new file its owner, group, mode and access list exactly (its owner, or
+//     root, in its group) and the folder lets the user replace its name;
+//     else it is rewritten in place (see RewriteInPlace), keeping them, being
+//     the same file, with its old content's copy as the temporary of step 3.
+//  5. The old content's temporary replaces the earlier backup
+//     (backupPathFor(path)), so a save that fails for whatever reason leaves
+//     the earlier backup as it was, and the backup holds the version the file
+//     held just before this save.
+//  6. The folder is synced, so the rename survives a power loss; a folder
+//     that cannot be synced is only a warning.
 //
-// With BackupOldFile::Yes the old file also gets the name of
-// backupPathFor(path): a second name of the locked file (a hard link, which
-// costs no room) made under a temporary name, or a synced copy of it where
-// the file system refuses links or the file is rewritten in place. Only once
-// the new content is in place does the temporary replace the earlier
-// backup, so a save that fails for whatever reason leaves the disk as it
-// was, the earlier backup included. The backup is never written through a
-// link nor into another user's file: where anything the user may not
-// replace holds its name (another user's earlier backup in a sticky folder,
-// a folder), that stays, and the old content is kept under the user's own
-// name beside it (backupKeptIn), or nowhere (backupNotKept). A failed backup
-// does not stop the write; the earlier backup then stays. A backup whose
-// name would be too long for the file system is not made
-// (noBackupForLongName). With progress, the wait for another's save is shown.
+// The backup is never written through a link nor into another user's file:
+// where anything the user may not replace holds its name (another user's
+// earlier backup in a sticky folder, a folder), that stays, and the old
+// content is kept under the user's own name beside it, or nowhere (see
+// FileReplacement::BackupOutcome). A failed backup does not stop the write;
+// it is told. A symbolic link is written through, and the backup lies beside
+// the file it names. A new file (none under the name) takes the name only
+// where none was taken meanwhile, so two saves of it leave one of them
+// whole. Another file, a link or a folder put under the name during the save
+// is left as it is; the save's content is then kept under a name the user
+// sees (newContentKeptIn). With progress, the wait for another's save is
+// shown.
 FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, BackupOldFile backup,
                             const FileCalls& calls = systemFileCalls(), WorkProgress* progress = nullptr);
 

@@ -1,6 +1,5 @@
 #include "platform/files/file_writing_steps.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -274,15 +273,11 @@ BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPa
     return placed;
 }
 
-QByteArray KeptSavePathFor(const QByteArray& path) {
-    const QString file = QFile::decodeName(path);
-    const QFileInfo info(file);
-    const QString suffix = info.suffix();
-    const QString stem = suffix.isEmpty() ? file : file.left(file.size() - suffix.size() - 1);
-    const QString user = userInFileName();
-    const QString kept = stem + QLatin1Char('_') + user + QLatin1Char('_') +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    return QFile::encodeName(suffix.isEmpty() ? kept : kept + QLatin1Char('.') + suffix);
+FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder) {
+    FileReplacement::BackupOutcome outcome;
+    if (!placed.keptIn.isEmpty()) outcome.keptIn = folder.shownAt(placed.keptIn);
+    outcome.notKept = !placed.kept;
+    return outcome;
 }
 
 bool folderSyncUnsupported(int errorNumber) {

@@ -116,12 +116,13 @@ struct BackupPlacement {
 // it is removed: the save stands without it.
 BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls);
 
+// The backup's part of a save's answer, for a backup that was asked for:
+// where the old content went (placed, in the folder), or that no backup was
+// kept (placed.kept false, as where its copy could not be made).
+FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder);
+
 // The user's own backup name beside backupPath: "plan_bak.vrd" -> "plan_bak_<user>.vrd".
 QByteArray OwnBackupPathFor(const QByteArray& backupPath);
-
-// A name the user sees beside the file, for a save's content that could not
-// stay under the file's own name: "plan.vrd" -> "plan_<user>_<date and time>.vrd".
-QByteArray KeptSavePathFor(const QByteArray& path);
 
 // Whether the errors a folder sync answers mean that the file system keeps
 // no folder entries to sync: the rename is then as durable as it makes it.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/files/content_hash.h"
+#include "platform/files/kept_versions.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
@@ -91,19 +92,25 @@ int undoFromCopy(const SavedFile& saved, const QByteArray& copy, const FileIdent
 }
 
 // The file the save wrote, no longer under its name, under a name the user
-// sees beside it: a second name of it, or where it has no name left (or the
-// file system gives no second names), a copy read through its descriptor.
+// sees beside it (see MakeKeptVersion: nothing there is replaced): a second
+// name of it, or where the file system gives no second names, a copy read
+// through its descriptor.
 QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
-    const QByteArray kept = KeptSavePathFor(saved.folder.at(saved.file.name));
-    if (calls.link(saved.through, kept) == 0) return saved.folder.shownAt(kept);
-    const int copied = writeNewFile(
-        kept, saved.through,
-        [&](int target) {
-            qint64 size = 0;
-            return copyFromStart(saved.file.descriptor.get(), target, calls, size);
-        },
-        calls);
-    return copied == 0 ? saved.folder.shownAt(kept) : QString();
+    const QString label = UnsavedVersionLabel(CurrentUserName(), QDateTime::currentDateTime());
+    QByteArray kept = MakeKeptVersion(saved.file.name, label, [&](const QByteArray& name) {
+        return calls.link(saved.through, saved.folder.at(name));
+    });
+    if (kept.isEmpty())
+        kept = MakeKeptVersion(saved.file.name, label, [&](const QByteArray& name) {
+            return writeNewFile(
+                saved.folder.at(name), saved.through,
+                [&](int target) {
+                    qint64 size = 0;
+                    return copyFromStart(saved.file.descriptor.get(), target, calls, size);
+                },
+                calls);
+        });
+    return kept.isEmpty() ? QString() : saved.folder.shownAt(kept);
 }
 
 }  // namespace
@@ -173,18 +180,22 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         return result;
     }
     calls.remove(files.newContent);
+    // The save wrote the file it locked; where another was put under its name meanwhile, that stays as it is and
+    // the saved content is kept where the user sees it, before the old content becomes the backup, and so it is
+    // where the name is taken during the last steps.
+    bool stillNamed = NameLeadsTo(file.folder.get(), file.name, locked);
+    QString keptIn = stillNamed ? QString() : keepSavedFile(saved, calls);
     BackupPlacement backup;
     if (backupName.isEmpty()) calls.remove(files.oldContent);
     else backup = replaceBackup(files.oldContent, saved.folder.at(backupName), calls);
     calls.remove(files.record);
     calls.close(record.descriptor);
-    // The save wrote the file it locked; where another was put under its name by the save's end, that stays as it
-    // is and the saved content is kept where the user sees it.
-    const bool stillNamed = NameLeadsTo(file.folder.get(), file.name, locked);
-    const QString keptIn = stillNamed ? QString() : keepSavedFile(saved, calls);
+    if (stillNamed && !NameLeadsTo(file.folder.get(), file.name, locked)) {
+        stillNamed = false;
+        keptIn = keepSavedFile(saved, calls);
+    }
     FileReplacement result = writtenIn(saved.folder.through, FileReplacement::Outcome::RewrittenInPlace, calls);
-    if (!backup.keptIn.isEmpty()) result.backupKeptIn = saved.folder.shownAt(backup.keptIn);
-    result.backupNotKept = !backupName.isEmpty() && !backup.kept;
+    if (!backupName.isEmpty()) result.backup = backupOutcome(backup, saved.folder);
     if (!stillNamed) {
         result.outcome = FileReplacement::Outcome::Failed;
         result.newContentKeptIn = keptIn;

@@ -56,10 +56,21 @@ struct Judged {
     UniqueDescriptor newFile;
     UniqueDescriptor oldFile;
     RewrittenFileState state;
+    // Its contents not opened for a second name they have elsewhere (hasSecondName), as the user sees them.
+    QStringList linked;
 
     RewriteContentFile newContent() const { return {newFile.get(), *found->record->newContent}; }
     RewriteContentFile oldContent() const { return {oldFile.get(), *found->record->oldContent}; }
 };
+
+// A content of the owner's of the stated size, not opened as the record's
+// only because it has a second name (a hard link) elsewhere: through that it
+// may have been changed, so it is not read, but it is told as such.
+bool hasSecondName(int folder, const QByteArray& name, uid_t owner, qint64 size) {
+    struct stat info {};
+    return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == owner && info.st_nlink > 1 && info.st_size == size;
+}
 
 Judged judgeRecord(const LookedAtFile& file, FoundRecord& found, const FileCalls& calls) {
     const RewriteRecord& record = *found.record;
@@ -69,6 +80,12 @@ Judged judgeRecord(const LookedAtFile& file, FoundRecord& found, const FileCalls
         OpenContent(file.folder.get(), found.files.newContent, found.info.st_uid, record.newContent->size, calls);
     judged.oldFile =
         OpenContent(file.folder.get(), found.files.oldContent, found.info.st_uid, record.oldContent->size, calls);
+    if (!judged.newFile.valid() &&
+        hasSecondName(file.folder.get(), found.files.newContent, found.info.st_uid, record.newContent->size))
+        judged.linked << hiddenPath(file, found.files.newContent);
+    if (!judged.oldFile.valid() &&
+        hasSecondName(file.folder.get(), found.files.oldContent, found.info.st_uid, record.oldContent->size))
+        judged.linked << hiddenPath(file, found.files.oldContent);
     // A file whose size neither content's size, nor any between them, has is no state of the rewrite: it is told
     // without a read of the contents, which cost no more than the file at every look.
     const qint64 size = file.info.st_size;
@@ -152,14 +169,21 @@ QString clearAway(const LookedAtFile& file, const FoundRecord& found, const File
     return UserNameOf(found.info.st_uid);
 }
 
+// Whether the record's new content is whole: as its judgement found it, or,
+// where the judgement had no need to read it all, read whole now.
+bool newContentWhole(const Judged& judged, const FileCalls& calls) {
+    return judged.state.newWhole || (judged.newFile.valid() && ContentIsWhole(judged.newContent(), calls));
+}
+
 // A record never to be applied to the file: the user's own save's new
 // content, where whole, is kept under a name the user sees, the rest goes;
 // another user's record is marked set aside, its new content left for its
 // saver's next look to keep so. Answers where the new content is.
 void setAside(const LookedAtFile& file, const Judged& judged, InterruptedRewrite& told, const FileCalls& calls) {
     const FoundRecord& found = *judged.found;
+    const bool newWhole = newContentWhole(judged, calls);
     if (found.info.st_uid == ::geteuid()) {
-        if (judged.state.newWhole) {
+        if (newWhole) {
             told.newContentIn = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
             told.newContentKept = !told.newContentIn.isEmpty();
             if (told.newContentKept) return;
@@ -169,7 +193,51 @@ void setAside(const LookedAtFile& file, const Judged& judged, InterruptedRewrite
         }
     }
     AppendRecordLine(found, kRewriteRecordAsideLine, calls);
-    if (judged.state.newWhole) told.newContentIn = hiddenPath(file, found.files.newContent);
+    if (newWhole) told.newContentIn = hiddenPath(file, found.files.newContent);
+}
+
+// A ready record whose rewrite never touched the file: cut short (a kill, a
+// crash) before it wrote it. Its new content is its saver's work, kept for
+// the saver as a set-aside save's is: the user's own under a name the user
+// sees, told among the kept saves; another user's record is set aside, its
+// new content left for its saver's next look in the folder to keep and tell.
+void keepUnapplied(const LookedAtFile& file, const Judged& judged, InterruptedRewrite& ended,
+                   const FileCalls& calls) {
+    const FoundRecord& found = *judged.found;
+    // A save of the very content the file holds lost nothing.
+    if (*found.record->newContent == *found.record->oldContent || !newContentWhole(judged, calls)) {
+        bool emptied = false;
+        clearAway(file, found, calls, emptied);
+        return;
+    }
+    if (found.info.st_uid != ::geteuid()) {
+        AppendRecordLine(found, kRewriteRecordAsideLine, calls);
+        return;
+    }
+    // Where no name could be given, the files stay for the next look.
+    const QString kept = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
+    if (!kept.isEmpty())
+        ended.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at, true});
+}
+
+// The old content of a record that fits the file with others, where whole
+// and not kept yet (by its hash, among sha256s), copied to a name the user
+// sees beside the file: it may be the file's last whole version. The path
+// ("" where none was kept).
+QString keepOldVersion(const LookedAtFile& file, const Judged& judged, QByteArrayList& sha256s,
+                       const FileCalls& calls) {
+    const RewriteRecord& record = *judged.found->record;
+    if (!judged.state.oldWhole || sha256s.contains(record.oldContent->sha256)) return {};
+    struct stat asOld = file.info;
+    asOld.st_size = record.oldContent->size;
+    const QString label = QStringLiteral("прежний вариант до записи %1 %2")
+                              .arg(UserNameOf(judged.found->info.st_uid),
+                                   record.at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH-mm")));
+    QByteArray kept;
+    if (CopyToKeptVersion(file.folder.get(), judged.oldFile.get(), asOld, file.name, label, calls, kept) != 0)
+        return {};
+    sha256s << record.oldContent->sha256;
+    return QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
 }
 
 // Finishes the file from the record's new content: the one record the file fits as a tear.
@@ -215,6 +283,7 @@ InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
     const QString backup = backupPathFor(QFile::decodeName(file.path));
     if (QFile::exists(backup)) result.backup = backup;
     result.recordIn = hiddenPath(file, judged.found->files.record);
+    result.linkedContentsIn = judged.linked;
     if (judged.state.newWhole) result.newContentIn = hiddenPath(file, judged.found->files.newContent);
     result.oldWhole = judged.state.oldWhole;
     return result;
@@ -410,12 +479,13 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
     const bool anyUnknown = holds(Holds::Unknown) > 0;
     std::vector<InterruptedRewrite> told;
     InterruptedRewrite conflicting;
+    QByteArrayList oldVersionsKept;
     for (Judged& j : judged) {
         InterruptedRewrite answer = answerAbout(*j.found);
         switch (j.state.holds) {
         case Holds::Old:
-            // The rewrite never touched the file, as a save cut short before its rename: nothing to tell.
-            answer.filesLeftTo = clearAway(file, *j.found, calls, answer.leftFilesEmptied);
+            // The rewrite never touched the file: its saver is told where its work is kept.
+            keepUnapplied(file, j, ended, calls);
             break;
         case Holds::New:
             // Whole: only the rewrite's files were left to clear away.
@@ -435,7 +505,9 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
                 answer = finishTorn(file, j, calls);
                 break;
             }
-            // More than one save fits the file: none is applied, and each one's new content is kept.
+            // More than one save fits the file: none is applied, and each one's old and new content is kept.
+            if (const QString old = keepOldVersion(file, j, oldVersionsKept, calls); !old.isEmpty())
+                conflicting.oldVersionsIn.push_back(old);
             conflicting.user += (conflicting.user.isEmpty() ? QString() : QStringLiteral(", ")) + answer.user;
             conflicting.host = answer.host;
             conflicting.at = answer.at;

@@ -59,14 +59,20 @@ struct InterruptedRewrite {
     // good, else among the rewrite's hidden files until its saver's next look.
     QString newContentIn;
     bool newContentKept = false;
-    // Conflicting: where the new contents of the rewrites lie.
+    // Conflicting: where the new contents of the rewrites lie, and where
+    // their old contents (the file's last whole versions) are kept.
     QStringList versionsIn;
+    QStringList oldVersionsIn;
     // Damaged: the file's backup, where one exists ("" for none); the
     // record of the rewrite, by which its files are known; whether the old
     // content is whole (newContentIn says whether the new one is).
     QString backup;
     QString recordIn;
     bool oldWhole = false;
+    // Damaged: the rewrite's contents of the size stated that were not read
+    // because they have a second name (a hard link) elsewhere, through which
+    // they may have been changed.
+    QStringList linkedContentsIn;
     // Locked: how long the look waited for the file's lock.
     qint64 waitedMilliseconds = 0;
     // The user whose files of the rewrite are left, as this user may not
@@ -81,6 +87,9 @@ struct InterruptedRewrite {
         QString fileName;  // the file it was a save of
         QString keptIn;
         QDateTime at;
+        // Cut short before it touched the file (else set aside, by this
+        // look or another's: cut short so, or the file changed since).
+        bool cutShort = false;
     };
     std::vector<KeptSave> keptSaves;
     // The file as the look left it, for the check that a read of it after the look was whole (ReadWasWhole).
@@ -116,6 +125,11 @@ struct InterruptedRewrite {
 // OpenContent). One whose rewrite may be under way (RewriteMayBeUnderWay) is
 // left to it. A file that looks torn by a record that is not trusted is left
 // as it is and told (LeftTorn).
+//
+// A ready record whose rewrite never touched the file (cut short before it
+// wrote it) is set aside: its new content is its saver's work, kept for the
+// saver as a set-aside save's is. Where several records fit a torn file, the
+// old contents are kept beside their new ones under names the user sees.
 //
 // The finished record's old content becomes the file's backup, and the
 // record and its files are removed; those of another user that this user may

@@ -11,6 +11,12 @@ using ToldOutcome = InterruptedRewrite::Outcome;
 
 QString quotedPath(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
 
+QString quotedPaths(const QStringList& paths) {
+    QStringList quoted;
+    for (const QString& path : paths) quoted << quotedPath(path);
+    return quoted.join(QStringLiteral(", "));
+}
+
 QString whenText(const QDateTime& at) { return at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")); }
 
 // The user's own saves never applied, whose new content was kept where the user sees it.
@@ -18,9 +24,11 @@ QString keptSavesText(const std::vector<InterruptedRewrite::KeptSave>& kept) {
     QString text;
     for (const InterruptedRewrite::KeptSave& save : kept) {
         if (!text.isEmpty()) text += QLatin1Char(' ');
-        text += QStringLiteral("Ваше сохранение файла %1 (%2) не было записано в него: файл к тому времени изменили. "
-                               "Сохранявшийся тогда вариант лежит в файле %3; удалите его, когда он станет не нужен.")
-                    .arg(quotedPath(save.fileName), whenText(save.at), quotedPath(save.keptIn));
+        const QString why = save.cutShort ? QStringLiteral("оно было прервано, прежде чем изменило файл")
+                                          : QStringLiteral("оно было прервано или файл к тому времени изменили");
+        text += QStringLiteral("Ваше сохранение файла %1 (%2) не было записано в него: %3. Сохранявшийся тогда "
+                               "вариант лежит в файле %4; удалите его, когда он станет не нужен.")
+                    .arg(quotedPath(save.fileName), whenText(save.at), why, quotedPath(save.keptIn));
     }
     return text;
 }
@@ -104,12 +112,11 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
         text += QStringLiteral(" %1 подходит сразу к нескольким прерванным записям, и какую из них завершать, сказать "
                                "нельзя: %2 оставлен как есть и может содержать части разных вариантов.")
                     .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), theFile);
-        if (!found.versionsIn.isEmpty()) {
-            QStringList paths;
-            for (const QString& version : found.versionsIn) paths << quotedPath(version);
-            text += QStringLiteral(" Сохранявшиеся тогда варианты лежат в файлах: %1.")
-                        .arg(paths.join(QStringLiteral(", ")));
-        }
+        if (!found.versionsIn.isEmpty())
+            text += QStringLiteral(" Сохранявшиеся тогда варианты лежат в файлах: %1.").arg(quotedPaths(found.versionsIn));
+        if (!found.oldVersionsIn.isEmpty())
+            text += QStringLiteral(" Варианты, какими %1 был до тех записей, сохранены в файлах: %2.")
+                        .arg(theFile, quotedPaths(found.oldVersionsIn));
         break;
     case ToldOutcome::NotWritable:
     case ToldOutcome::WriteFailed:
@@ -123,7 +130,15 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
         break;
     case ToldOutcome::Damaged: {
         const bool newWhole = !found.newContentIn.isEmpty();
-        if (newWhole)
+        const bool linked = !found.linkedContentsIn.isEmpty();
+        if (linked) {
+            const bool one = found.linkedContentsIn.size() == 1;
+            text += (one ? QStringLiteral(" У файла %1 той записи есть второе имя (жесткая ссылка) в другом месте: "
+                                          "через него файл могли изменить, поэтому программа ему не доверяет,")
+                         : QStringLiteral(" У файлов %1 той записи есть вторые имена (жесткие ссылки) в другом "
+                                          "месте: через них файлы могли изменить, поэтому программа им не доверяет,"))
+                        .arg(quotedPaths(found.linkedContentsIn));
+        } else if (newWhole)
             text += QStringLiteral(" Сохранявшийся тогда вариант цел и лежит в файле %1, но копия прежнего варианта "
                                    "повреждена,")
                         .arg(quotedPath(found.newContentIn));
@@ -132,6 +147,10 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
         else
             text += QStringLiteral(" Ни сохранявшийся тогда вариант, ни копия прежнего не сохранились целиком,");
         text += QStringLiteral(" и проверить, цел ли %1, нельзя: %1 оставлен как есть и не открыт.").arg(theFile);
+        if (linked)
+            text += QStringLiteral(" Когда второе имя будет удалено, программа завершит запись при следующем открытии "
+                                   "%1.")
+                        .arg(plan ? QStringLiteral("плана") : QStringLiteral("файла"));
         if (plan)
             text += found.backup.isEmpty()
                         ? QStringLiteral(" Сохраните открытый план под другим именем или восстановите файл из своей "

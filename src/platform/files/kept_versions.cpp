@@ -44,20 +44,31 @@ QByteArray KeptVersionName(const QByteArray& fileName, const QString& label, int
     return cutUtf8(base, std::max<qsizetype>(1, NAME_MAX - tail.size())) + tail;
 }
 
-QByteArray RenameToKeptVersion(int folder, const QByteArray& name, const QByteArray& fileName, const QString& label) {
-    for (int number = 1; number <= kKeptNameAttempts; ++number) {
+QString UnsavedVersionLabel(const QString& user, const QDateTime& at) {
+    return QStringLiteral("не сохранено %1 %2").arg(user, at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH-mm")));
+}
+
+QByteArray MakeKeptVersion(const QByteArray& fileName, const QString& label,
+                           const std::function<int(const QByteArray&)>& make, int* error) {
+    int last = EEXIST;
+    for (int number = 1; number <= kKeptNameAttempts && last == EEXIST; ++number) {
         const QByteArray kept = KeptVersionName(fileName, label, number);
-        if (::renameat2(folder, name.constData(), folder, kept.constData(), RENAME_NOREPLACE) == 0) return kept;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return {};
-        // A file system that cannot rename without replacing: a second name, then the first one goes.
-        if (::linkat(folder, name.constData(), folder, kept.constData(), 0) == 0) {
-            ::unlinkat(folder, name.constData(), 0);
-            return kept;
-        }
-        if (errno != EEXIST) return {};
+        last = make(kept);
+        if (last == 0) return kept;
     }
+    if (error) *error = last;
     return {};
+}
+
+QByteArray RenameToKeptVersion(int folder, const QByteArray& name, const QByteArray& fileName, const QString& label) {
+    return MakeKeptVersion(fileName, label, [&](const QByteArray& kept) {
+        if (::renameat2(folder, name.constData(), folder, kept.constData(), RENAME_NOREPLACE) == 0) return 0;
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        // A file system that cannot rename without replacing: a second name, then the first one goes.
+        if (::linkat(folder, name.constData(), folder, kept.constData(), 0) != 0) return errno;
+        ::unlinkat(folder, name.constData(), 0);
+        return 0;
+    });
 }
 
 int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, const QByteArray& fileName,

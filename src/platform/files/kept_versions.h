@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -21,10 +24,23 @@ namespace veredan {
 // to the length a folder allows, the label and the extension kept.
 QByteArray KeptVersionName(const QByteArray& fileName, const QString& label, int number = 1);
 
+// The label of a save's content kept because it never took its file's
+// name: "не сохранено <user> <date and time to the minute>".
+QString UnsavedVersionLabel(const QString& user, const QDateTime& at);
+
+// Makes a kept version of the file named fileName: make(name) puts it under
+// the name (a name in the same folder) without replacing anything there,
+// answering 0, or EEXIST where the name is taken (the next number is then
+// tried), or the error that ends the tries. The name made ("" where none:
+// error then holds why).
+QByteArray MakeKeptVersion(const QByteArray& fileName, const QString& label,
+                           const std::function<int(const QByteArray&)>& make, int* error = nullptr);
+
 // Gives the file under name in the folder (open as folder) a kept version's
 // name instead, by a rename within the folder that never replaces a name.
 // The name given ("" where none could be given).
 QByteArray RenameToKeptVersion(int folder, const QByteArray& name, const QByteArray& fileName, const QString& label);
+
 
 // Copies the content of the open file (size bytes, read through its
 // descriptor) to a new file of the user's own under a kept version's name.

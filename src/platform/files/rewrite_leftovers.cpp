@@ -87,10 +87,8 @@ QString KeepSetAsideSave(int folder, const QByteArray& folderPath, const FoundRe
     if (::fstatat(folder, found.files.newContent.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         info.st_size != record.newContent->size)
         return {};
-    const QString label = QStringLiteral("не сохранено %1 %2")
-                              .arg(UserNameOf(found.info.st_uid),
-                                   record.at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH-mm")));
-    const QByteArray kept = RenameToKeptVersion(folder, found.files.newContent, record.fileName, label);
+    const QByteArray kept = RenameToKeptVersion(folder, found.files.newContent, record.fileName,
+                                                UnsavedVersionLabel(UserNameOf(found.info.st_uid), record.at));
     if (kept.isEmpty()) return {};
     RemoveRewriteFiles(folder, found, calls);
     return QFile::decodeName(folderPath + (folderPath.endsWith('/') ? "" : "/") + kept);

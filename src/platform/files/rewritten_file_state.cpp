@@ -240,4 +240,9 @@ RewrittenFileState StateOfRewrittenFile(int file, qint64 size, const RewriteCont
     return state;
 }
 
+bool ContentIsWhole(const RewriteContentFile& content, const FileCalls& calls) {
+    ContentPieces pieces(content, calls);
+    return pieces.readRest() == 0 && pieces.whole();
+}
+
 }  // namespace veredan

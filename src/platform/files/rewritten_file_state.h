@@ -60,4 +60,8 @@ RewrittenFileState StateOfRewrittenFile(int file, qint64 size, const RewriteCont
                                         const RewriteContentFile& oldContent, bool undoBegun,
                                         const FileCalls& calls);
 
+// Whether the content's file holds, up to its stated size, bytes of its
+// stated hash: read whole through its descriptor, never beyond that size.
+bool ContentIsWhole(const RewriteContentFile& content, const FileCalls& calls);
+
 }  // namespace veredan

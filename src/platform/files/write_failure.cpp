@@ -87,4 +87,10 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
                                           .arg(QDir::toNativeSeparators(keptIn));
 }
 
+QString backupNotMadeWarning(const QString& backupPath, int errorNumber) {
+    return QStringLiteral("Резервная копия прежнего варианта не сделана: скопировать его не удалось. %1 "
+                          "Файл \"%2\", если он есть, хранит более ранний вариант.")
+        .arg(writeFailureReason(errorNumber), QDir::toNativeSeparators(backupPath));
+}
+
 }  // namespace veredan

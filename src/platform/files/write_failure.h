@@ -32,4 +32,9 @@ QString noBackupForLongNameWarning(const QString& backupPath);
 // ("" for nowhere).
 QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn);
 
+// The file was written, but the copy of its old content that was to become
+// the backup could not be made: the system's reason; the backup, if any,
+// still holds an earlier version.
+QString backupNotMadeWarning(const QString& backupPath, int errorNumber);
+
 }  // namespace veredan

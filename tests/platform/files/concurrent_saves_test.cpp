@@ -29,7 +29,7 @@ namespace veredan {
 namespace {
 
 using testing::filesIn;
-using testing::kStepsOfARename;
+using testing::kStepsOfARenameToItsEnd;
 using testing::kStepsOfARewrite;
 using testing::readBytes;
 using testing::SaveReachingStep;
@@ -94,13 +94,14 @@ struct SaveInThread {
 };
 
 // A second save of the plan (another window's), started at each step of the
-// first: it waits for the first to end, then saves over its whole result,
-// whose content becomes its backup. Whatever the step, and whether the
+// first, the moment after the first's rename among them: it waits for the
+// first to end, then saves over its whole result, whose content becomes its
+// backup. Whatever the step, and whether the
 // first renames or rewrites in place, the plan ends as the second save
 // whole, the backup as the first whole, and no file of either is left.
 TEST(ConcurrentSaves, ASecondSaveWaitsForTheFirstAtEachStepAndSavesOverItsWholeResult) {
     for (const bool inPlace : {true, false}) {
-        for (const Step step : inPlace ? kStepsOfARewrite : kStepsOfARename) {
+        for (const Step step : inPlace ? kStepsOfARewrite : kStepsOfARenameToItsEnd) {
             SCOPED_TRACE(std::string(inPlace ? "in place, " : "by rename, ") + stepName(step));
             testing::TempHome home;
             const QString plan = home.file("План.vrd");
@@ -131,7 +132,7 @@ TEST(ConcurrentSaves, ASecondSaveWaitsForTheFirstAtEachStepAndSavesOverItsWholeR
 // the first then ends as if it had been alone.
 TEST(ConcurrentSaves, ASecondSaveWhoseWaitRunsOutWritesNothingAndSaysWhy) {
     for (const bool inPlace : {true, false}) {
-        for (const Step step : inPlace ? kStepsOfARewrite : kStepsOfARename) {
+        for (const Step step : inPlace ? kStepsOfARewrite : kStepsOfARenameToItsEnd) {
             SCOPED_TRACE(std::string(inPlace ? "in place, " : "by rename, ") + stepName(step));
             testing::TempHome home;
             const QString plan = home.file("План.vrd");

@@ -321,14 +321,48 @@ TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSync
         EXPECT_EQ(readBytes(home.file("inivrd.txt")), QByteArray("new"));
         EXPECT_TRUE(QFileInfo(home.file("inivrd_bak.txt")).isDir());
         EXPECT_EQ(filesIn(home.path()), ownNameHeld ? QStringList{"inivrd.txt"} : QStringList({"inivrd.txt", own}));
-        EXPECT_EQ(written.backupNotKept, ownNameHeld);
-        EXPECT_EQ(written.backupKeptIn, ownNameHeld ? QString() : home.file(own));
+        EXPECT_EQ(written.backup.notKept, ownNameHeld);
+        EXPECT_EQ(written.backup.keptIn, ownNameHeld ? QString() : home.file(own));
         EXPECT_FALSE(written.warning.isEmpty());
         if (!ownNameHeld) {
             EXPECT_EQ(readBytes(home.file(own)), QByteArray("old"));
             EXPECT_TRUE(written.warning.contains(own)) << written.warning.toStdString();
         }
     }
+}
+
+// The system calls of a disk where no hard link can be made and the first
+// file created fails for want of room: the old content's copy that was to
+// become the backup.
+class NoRoomForTheBackupsCopy final : public FileCalls {
+public:
+    int link(const QByteArray&, const QByteArray&) const override { return EPERM; }
+    int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
+        if (++m_created == 1) return ENOSPC;
+        return FileCalls::createNew(path, mode, descriptor);
+    }
+
+private:
+    mutable int m_created = 0;
+};
+
+// A save by rename whose copy of the old content cannot be made stands, and
+// says so: no backup was kept, why, and the earlier backup is left as it was.
+TEST(FileReplacement, ABackupWhoseCopyCannotBeMadeIsToldAndTheEarlierBackupStays) {
+    testing::TempHome home;
+    writeBytes(home.file("inivrd.txt"), "old");
+    writeBytes(home.file("inivrd_bak.txt"), "earlier");
+    const NoRoomForTheBackupsCopy calls;
+    const FileReplacement written = replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes, calls);
+    ASSERT_TRUE(written.ok()) << written.error.toStdString();
+    EXPECT_EQ(written.outcome, FileReplacement::Outcome::Renamed);
+    EXPECT_EQ(readBytes(home.file("inivrd.txt")), QByteArray("new"));
+    EXPECT_EQ(readBytes(home.file("inivrd_bak.txt")), QByteArray("earlier"));
+    EXPECT_TRUE(written.backup.notKept);
+    EXPECT_EQ(written.backup.notMadeError, ENOSPC);
+    EXPECT_TRUE(written.backup.keptIn.isEmpty());
+    EXPECT_EQ(written.warning, backupNotMadeWarning(home.file("inivrd_bak.txt"), ENOSPC));
+    EXPECT_EQ(filesIn(home.path()), QStringList({"inivrd.txt", "inivrd_bak.txt"}));
 }
 
 // Once the new file has its name the write is done: a folder that cannot be
@@ -649,7 +683,7 @@ TEST(FileReplacement, ARefusedRenameRewritesTheFileInPlaceAndUndoesAFailedRewrit
         }
         // Not undone: the record of the rewrite stays with both contents, the old one named to the user. The
         // rewrite failed before it wrote a byte, so the next look finds the file as it was and clears the record
-        // away, the earlier backup kept.
+        // away, the earlier backup kept, and the save's new content, its user's work, kept where the user sees it.
         EXPECT_EQ(filesIn(home.path()).size(), 5) << filesIn(home.path()).join(", ").toStdString();
         ASSERT_TRUE(written.oldContentKeptIn.endsWith(".old")) << written.oldContentKeptIn.toStdString();
         EXPECT_EQ(readBytes(written.oldContentKeptIn), oldPlan);
@@ -658,7 +692,10 @@ TEST(FileReplacement, ARefusedRenameRewritesTheFileInPlaceAndUndoesAFailedRewrit
         EXPECT_EQ(readBytes(plan), oldPlan);
         EXPECT_EQ(inodeOf(plan), inode);
         EXPECT_EQ(readBytes(home.file("План_bak.vrd")), QByteArray("earlier"));
-        EXPECT_EQ(filesIn(home.path()), QStringList({"План.vrd", "План_bak.vrd"}));
+        ASSERT_EQ(finished.keptSaves.size(), 1u);
+        EXPECT_EQ(readBytes(finished.keptSaves[0].keptIn), QByteArray("new"));
+        EXPECT_EQ(filesIn(home.path()),
+                  QStringList({QFileInfo(finished.keptSaves[0].keptIn).fileName(), "План.vrd", "План_bak.vrd"}));
     }
 }
 
@@ -718,7 +755,7 @@ TEST(FileReplacement, AnyNameTheFileSystemAllowsIsSavedAndALongBackupNameIsTold)
         const bool backupFits = bytes + 4 <= NAME_MAX;
         const FileReplacement written = replaceFile(plan, {"new"}, BackupOldFile::Yes);
         EXPECT_TRUE(written.ok()) << written.error.toStdString();
-        EXPECT_EQ(written.noBackupForLongName, !backupFits);
+        EXPECT_EQ(written.backup.noneForLongName, !backupFits);
         EXPECT_EQ(readBytes(plan), QByteArray("new"));
         QStringList expected{name};
         if (backupFits) {

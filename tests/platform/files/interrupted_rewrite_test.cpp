@@ -130,7 +130,9 @@ InterruptedRewrite::Outcome outcomeOf(const QByteArray& answer) {
 // A save of a colleague's plan killed at each call it makes, and at each of
 // its writes part-way: the same user's next look gives the plan the old or
 // the new content byte for byte, tells the user once the plan may have been
-// touched, and leaves nothing of the save but the backup.
+// touched, and leaves nothing of the save but the backup. A save killed once
+// its record was ready, before it touched the plan, is its user's work: its
+// new content is kept under a name the user sees, and the look says where.
 TEST(InterruptedRewrite, ASaveKilledAtEachStepIsFinishedOrUndoneWholeAtTheNextLook) {
     const QByteArray oldPlan = planText('o', 12288);
     const QByteArray newPlan = planText('n', 8192);
@@ -150,6 +152,7 @@ TEST(InterruptedRewrite, ASaveKilledAtEachStepIsFinishedOrUndoneWholeAtTheNextLo
     }
     int told = 0;
     int finishedNew = 0;
+    int keptForTheSaver = 0;
     for (const bool halfWritten : {false, true}) {
         for (int dieAt = 1; dieAt <= calls; ++dieAt) {
             SCOPED_TRACE(QStringLiteral("killed at call %1%2").arg(dieAt).arg(halfWritten ? ", part-way" : "")
@@ -179,6 +182,16 @@ TEST(InterruptedRewrite, ASaveKilledAtEachStepIsFinishedOrUndoneWholeAtTheNextLo
             QStringList left = filesIn(office.folder);
             left.removeAll("План.vrd");
             left.removeAll("План_bak.vrd");
+            const QStringList kept = left.filter(QStringLiteral("План (не сохранено "));
+            EXPECT_LE(kept.size(), 1);
+            for (const QString& name : kept) {
+                ++keptForTheSaver;
+                left.removeAll(name);
+                EXPECT_EQ(plan, oldPlan);
+                EXPECT_EQ(readBytes(office.folder + '/' + name), newPlan);
+                EXPECT_TRUE(QString::fromUtf8(answer).contains(name)) << answer.constData();
+                EXPECT_TRUE(answer.contains("прервано, прежде чем изменило файл")) << answer.constData();
+            }
             EXPECT_EQ(left, QStringList()) << "left behind";
             if (filesIn(office.folder).contains("План_bak.vrd")) {
                 EXPECT_EQ(readBytes(office.folder + "/План_bak.vrd"), oldPlan) << "never a torn backup";
@@ -193,6 +206,37 @@ TEST(InterruptedRewrite, ASaveKilledAtEachStepIsFinishedOrUndoneWholeAtTheNextLo
     // The rewrite itself was stopped at several steps, and each was finished from the new content.
     EXPECT_GE(told, 3);
     EXPECT_GE(finishedNew, 3);
+    // Killed between its ready record's sync and its first write into the plan, at each call there.
+    EXPECT_GE(keptForTheSaver, 3);
+}
+
+// A colleague's save killed once its record is ready, before it touched the
+// plan: the plan's owner, looking first, finds the plan as it was and
+// removes nothing of the save (its files are the colleague's, in a sticky
+// folder); the colleague's next look in the folder keeps the new content
+// under a name the colleague sees and says where.
+TEST(InterruptedRewrite, ASaveKilledBeforeItTouchedThePlanIsKeptForItsSaverAndTold) {
+    const QByteArray oldPlan = planText('o', 12288);
+    const QByteArray newPlan = planText('n', 8192);
+    OfficeFolder office(oldPlan);
+    const QByteArray killed = saveTornByNobody(office, newPlan, 0);
+    if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
+    ASSERT_TRUE(killed.isEmpty()) << killed.constData();
+
+    const QByteArray ownersLook = finishedAs(kColleague, kOffice, office.plan);
+    EXPECT_EQ(outcomeOf(ownersLook), InterruptedRewrite::Outcome::None) << ownersLook.constData();
+    EXPECT_EQ(readBytes(office.plan), oldPlan);
+
+    const QByteArray saversLook = finishedAs(kNobody, kNobody, office.plan);
+    const QStringList kept = filesIn(office.folder).filter(QStringLiteral("План (не сохранено "));
+    ASSERT_EQ(kept.size(), 1) << saversLook.constData();
+    EXPECT_EQ(readBytes(office.folder + '/' + kept[0]), newPlan);
+    EXPECT_TRUE(QString::fromUtf8(saversLook).contains(kept[0])) << saversLook.constData();
+    EXPECT_EQ(readBytes(office.plan), oldPlan);
+    QStringList left = filesIn(office.folder);
+    left.removeAll("План.vrd");
+    left.removeAll(kept[0]);
+    EXPECT_EQ(left, QStringList()) << "left behind";
 }
 
 // A rewrite stopped at a page boundary, as a power loss leaves it: the new

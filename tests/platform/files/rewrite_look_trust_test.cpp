@@ -220,8 +220,9 @@ const QByteArray kShortTorn = kShortNew.left(4) + kShortOld.mid(4);
 
 // Two ended saves, each of which the plan fits as a tear: which one to
 // finish cannot be told, so neither is applied; the plan stays as it is,
-// each save's new content is kept under a name the user sees, and the
-// message names them.
+// each save's new content and old content (the plan's last whole version
+// may be either old one) is kept under a name the user sees, and the message
+// names them.
 TEST(LookTrust, TwoSavesThatBothFitThePlanAsATearAreNeitherApplied) {
     OwnFolder own(kShortTorn);
     RewriteRecord first = endedSaveOf(own.plan, ::geteuid());
@@ -238,14 +239,19 @@ TEST(LookTrust, TwoSavesThatBothFitThePlanAsATearAreNeitherApplied) {
     EXPECT_EQ(readBytes(own.plan), kShortTorn);
     QStringList kept = filesIn(own.home.path());
     kept.removeAll("План.vrd");
-    ASSERT_EQ(kept.size(), 2) << kept.join(", ").toStdString();
-    QByteArrayList contents;
+    ASSERT_EQ(kept.size(), 4) << kept.join(", ").toStdString();
+    QByteArrayList newContents;
+    QByteArrayList oldContents;
     for (const QString& name : kept) {
-        EXPECT_TRUE(name.startsWith("План (не сохранено ")) << name.toStdString();
-        contents << readBytes(own.home.file(name));
+        const bool isNew = name.startsWith("План (не сохранено ");
+        EXPECT_TRUE(isNew || name.startsWith("План (прежний вариант до записи ")) << name.toStdString();
+        (isNew ? newContents : oldContents) << readBytes(own.home.file(name));
     }
-    std::sort(contents.begin(), contents.end());
-    EXPECT_EQ(contents, QByteArrayList({secondNew, kShortNew}));
+    std::sort(newContents.begin(), newContents.end());
+    std::sort(oldContents.begin(), oldContents.end());
+    EXPECT_EQ(newContents, QByteArrayList({secondNew, kShortNew}));
+    EXPECT_EQ(oldContents, QByteArrayList({kShortOld, secondOld}));
+    EXPECT_EQ(found.oldVersionsIn.size(), 2);
     const QString told = InterruptedRewriteMessage(found, own.plan);
     for (const QString& name : kept) EXPECT_TRUE(told.contains(name)) << told.toStdString();
 }
@@ -294,12 +300,14 @@ TEST(LookTrust, DamagedContentsAreToldInWordsThatFitTheFile) {
         QByteArray newBytes;
         QByteArray oldBytes;
         bool newWhole;
+        bool newLinked = false;  // the new content whole, but with a second name elsewhere
     };
     const Case cases[] = {
         {"a plan, its old content's copy damaged", "План.vrd", kShortNew, "the old plaN", true},
         {"a plan, both damaged", "План.vrd", "new plaN", "the old plaN", false},
         {"a value list, its old content's copy damaged", "Списки.txt", kShortNew, "the old plaN", true},
         {"a value list, both damaged", "Списки.txt", "new plaN", "the old plaN", false},
+        {"a plan, its new content with a second name", "План.vrd", kShortNew, kShortOld, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +316,9 @@ TEST(LookTrust, DamagedContentsAreToldInWordsThatFitTheFile) {
         writeBytes(path, kShortTorn);
         const RewriteFiles files = writeSave(path, ".~vrdDamaged001", endedSaveOf(path, ::geteuid()), c.newBytes,
                                              c.oldBytes, statedFor(kShortNew), statedFor(kShortOld));
+        if (c.newLinked) {
+            ASSERT_EQ(::link(files.newContent.constData(), QFile::encodeName(home.file("копия.new")).constData()), 0);
+        }
         const InterruptedRewrite found = FinishInterruptedRewrite(path);
         ASSERT_EQ(found.outcome, InterruptedRewrite::Outcome::Damaged);
         EXPECT_TRUE(found.keepsFileFromUse());
@@ -318,8 +329,13 @@ TEST(LookTrust, DamagedContentsAreToldInWordsThatFitTheFile) {
             << told.toStdString();
         EXPECT_EQ(told.contains("план", Qt::CaseInsensitive), plan) << told.toStdString();
         EXPECT_EQ(told.contains("цел и лежит"), c.newWhole) << told.toStdString();
-        EXPECT_EQ(told.contains(QFileInfo(QFile::decodeName(files.newContent)).fileName()), c.newWhole)
+        EXPECT_EQ(told.contains(QFileInfo(QFile::decodeName(files.newContent)).fileName()), c.newWhole || c.newLinked)
             << told.toStdString();
+        // A whole content with a second name is told as such, not as one that was not saved whole.
+        EXPECT_EQ(told.contains("второе имя (жесткая ссылка)"), c.newLinked) << told.toStdString();
+        if (c.newLinked) {
+            EXPECT_FALSE(told.contains("целиком")) << told.toStdString();
+        }
         EXPECT_EQ(readBytes(path), kShortTorn);
     }
 }

@@ -22,6 +22,7 @@ enum class Step {
     OldCopied,            // the copy of the old content synced beside it (a rewrite in place)
     MidRewrite,           // half of the new content written over the file (a rewrite in place)
     BeforeRecordRemoved,  // the rewrite done, its record not yet removed
+    Renamed,              // the new file renamed over the file, its backup not yet placed (a save by rename)
 };
 
 inline const char* stepName(Step step) {
@@ -31,13 +32,16 @@ inline const char* stepName(Step step) {
     case Step::OldCopied: return "old content copied";
     case Step::MidRewrite: return "mid-rewrite";
     case Step::BeforeRecordRemoved: return "before the record's removal";
+    case Step::Renamed: return "renamed";
     }
     return "";
 }
 
 inline const std::vector<Step> kStepsOfARewrite = {Step::Locked, Step::NewWritten, Step::OldCopied, Step::MidRewrite,
                                          Step::BeforeRecordRemoved};
+// Up to the rename: what meets the save there may still stop it.
 inline const std::vector<Step> kStepsOfARename = {Step::Locked, Step::NewWritten};
+inline const std::vector<Step> kStepsOfARenameToItsEnd = {Step::Locked, Step::NewWritten, Step::Renamed};
 
 // The system's calls of a save that runs `at` once, as it reaches the step.
 // With inPlace a rename over the file is refused, as a folder with the
@@ -76,8 +80,11 @@ public:
         return FileCalls::remove(path);
     }
     int rename(const QByteArray& from, const QByteArray& to) const override {
-        if (m_inPlace && QFileInfo(QFile::decodeName(to)).fileName() == m_file) return EPERM;
-        return FileCalls::rename(from, to);
+        const bool overTheFile = QFileInfo(QFile::decodeName(to)).fileName() == m_file;
+        if (m_inPlace && overTheFile) return EPERM;
+        const int error = FileCalls::rename(from, to);
+        if (error == 0 && overTheFile) reach(Step::Renamed);
+        return error;
     }
     bool reached() const { return m_reached; }
 

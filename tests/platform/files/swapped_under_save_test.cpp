@@ -112,5 +112,36 @@ TEST(SavedFileSwappedUnderItsName, WhatIsPutUnderTheNameIsLeftAsItIsAndTheSaveSa
     }
 }
 
+// Two saves of one minute, each meeting another plan put under the name
+// midway, by rename and in place: each one's content is kept under a name of
+// its own beside the plan (the same label, a number after the second), the
+// first one's kept version never written over by the second's.
+TEST(SavedFileSwappedUnderItsName, TwoKeptVersionsOfOneMinuteBothStay) {
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "by rename");
+        testing::TempHome home;
+        const QString plan = home.file("План.vrd");
+        const QByteArray saves[] = {QByteArray(30000, '1'), QByteArray(35000, '2')};
+        QStringList keptIn;
+        for (const QByteArray& content : saves) {
+            writeBytes(plan, kPlanAsItWas);
+            const QString other = home.file("Другой.vrd");
+            writeBytes(other, "another plan");
+            const SaveReachingStep calls(inPlace ? Step::MidRewrite : Step::NewWritten, inPlace, plan, [&] {
+                ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(plan).constData()), 0);
+            });
+            const FileReplacement saved = replaceFile(plan, {content}, BackupOldFile::Yes, calls);
+            ASSERT_TRUE(calls.reached());
+            EXPECT_FALSE(saved.ok());
+            ASSERT_FALSE(saved.newContentKeptIn.isEmpty());
+            keptIn << saved.newContentKeptIn;
+        }
+        ASSERT_EQ(keptIn.size(), 2);
+        EXPECT_NE(keptIn[0], keptIn[1]);
+        EXPECT_EQ(readBytes(keptIn[0]), saves[0]);
+        EXPECT_EQ(readBytes(keptIn[1]), saves[1]);
+    }
+}
+
 }  // namespace
 }  // namespace veredan

@@ -8,7 +8,8 @@
 // The file gets <bytes> bytes of <letter>. With "1" a rename over the file
 // is refused, as a folder with the sticky bit refuses it for another user's
 // file, so that the file is rewritten in place. Exit 0 when it saved, else
-// 1 with the reason on the error output.
+// 1 with the reason on the error output, where also goes what the look for
+// saves cut short, made before the save, found and did.
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
     const RenameRefused inPlace(QFile::encodeName(QFileInfo(path).fileName()));
     const veredan::FileCalls& calls = argv[4][0] == '1' ? inPlace : veredan::systemFileCalls();
     const veredan::FileReplacement saved = veredan::replaceFile(path, {content}, veredan::BackupOldFile::Yes, calls);
+    // What the look before the save found and did, as the window would show it.
+    if (!saved.notice.text.isEmpty() && saved.notice.text != saved.error)
+        std::fprintf(stderr, "%s\n", saved.notice.text.toLocal8Bit().constData());
     if (!saved.ok()) std::fprintf(stderr, "%s\n", saved.error.toLocal8Bit().constData());
     return saved.ok() ? 0 : 1;
 }
