@@ -80,6 +80,13 @@ public:
     // Another holds the lock that lockFile asks for, and it begins to wait:
     // the place where the wait is shown (and where a test places a step).
     virtual void waitingForLock(int descriptor, int operation) const;
+    // The file a save (or the look before it) works on for the path: a
+    // symbolic link under the name followed once here (writtenFile), as the
+    // program's files are written. Calls of a caller that resolved the path
+    // itself, once (a window saving the plan it opened), answer the path as
+    // it is: a link put under the name since is then never followed, and the
+    // save finds no file of its own there.
+    virtual QString fileAtPath(const QString& path) const;
 };
 
 // How long a save or a read waits for another's lock of the file.
@@ -137,7 +144,8 @@ struct FileReplacement {
 // no part of the new one behind. Once the rename is done the file is written:
 // the folder is then synced, so the rename survives a power loss, and a folder
 // that cannot be synced is only a warning. A symbolic link is written
-// through, and the backup lies beside the file it names. An existing file the
+// through where the calls follow it (FileCalls::fileAtPath), and the backup
+// lies beside the file it names. An existing file the
 // user may not write is never replaced, though the folder would allow it: the
 // write is refused (targetReadOnly) and nothing on the disk changes.
 //

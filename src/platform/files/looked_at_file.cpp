@@ -12,7 +12,7 @@ namespace veredan {
 
 std::optional<LookedAtFile> LookedAtFile::open(const QString& path, const FileCalls& calls, FolderUse use) {
     LookedAtFile file;
-    file.path = QFile::encodeName(writtenFile(path));
+    file.path = QFile::encodeName(calls.fileAtPath(path));
     file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
     const QByteArray folder = FolderOfPath(file.path);
     file.folder.reset(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
