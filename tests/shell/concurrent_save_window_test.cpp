@@ -17,6 +17,7 @@
 #include "fake_document_operations.h"
 #include "platform/files/unique_descriptor.h"
 #include "shell/document_commands.h"
+#include "platform/files/file_replacement.h"
 #include "shell/files/agreed_file_calls.h"
 #include "shell_fixture.h"
 
@@ -277,6 +278,28 @@ TEST(AgreedFileCalls, ALinkUnderThePlansNameIsNeitherFollowedNorReplaced) {
     EXPECT_FALSE(QFileInfo(backup).isSymLink());
     EXPECT_EQ(readBytes(backup), "made");
     EXPECT_EQ(readBytes(secret), "secret");
+}
+
+// A whole save through those calls, a link to another file standing under
+// the plan's name or a name leading to none: nothing is written through it,
+// nothing made beside what it leads to, and the link stays.
+TEST(AgreedFileCalls, ASaveThroughThemNeverWritesThroughALinkUnderThePlansName) {
+    testing::TempHome home;
+    const QString plan = home.file("План.vrd");
+    const QString secret = home.file("личное/secret.txt");
+    writeBytes(secret, "secret");
+    for (const QString& target : {secret, home.file("личное/new.txt")}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(plan);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(plan).constData()), 0);
+        const AgreedFileCalls calls(systemFileCalls(), plan, PlanFileStamp::of(plan));
+        const FileReplacement written = replaceFile(plan, {"the plan"}, BackupOldFile::Yes, calls);
+        EXPECT_FALSE(written.ok());
+        EXPECT_TRUE(calls.linkUnderName());
+        EXPECT_EQ(QFileInfo(plan).symLinkTarget(), target);
+        EXPECT_EQ(readBytes(secret), "secret");
+        EXPECT_EQ(testing::filesIn(home.file("личное")), QStringList{"secret.txt"});
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "editor_fixture.h"
+#include "shell/document_commands.h"
 #include "platform/files/file_replacement.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
@@ -194,6 +195,29 @@ TEST(PlanNameLinkWindow, ALinkPutUnderTheNameDuringTheSaveIsToldAndNeverWrittenT
         EXPECT_EQ(readBytes(folder.secret), "the user's own secret");
         editor.window->setModified(false);
     }
+}
+
+// A plan the user opened through a link (a name of the plans folder leading
+// to the office's plan): the link is followed then, once, and every save
+// writes the file it led to, the link staying as it is.
+TEST(PlanNameLinkWindow, APlanOpenedThroughALinkIsSavedIntoTheFileItLedTo) {
+    LinkedPlanHome folder;
+    ASSERT_FALSE(folder.saved.isEmpty());
+    const QString office = folder.home.file(QStringLiteral("отдел/План отдела.vrd"));
+    writeBytes(office, folder.saved);
+    const QString opened = folder.home.file(QStringLiteral("Планы ВРД/Ссылка.vrd"));
+    ASSERT_EQ(::symlink(QFile::encodeName(office).constData(), QFile::encodeName(opened).constData()), 0);
+    Editor editor(folder.context);
+    editor.activate();
+    ASSERT_TRUE(editor.window->documentCommands()->openFile(opened, false));
+    for (const QString& number : {QStringLiteral("81"), QStringLiteral("82")}) {
+        Editor::type(editor.control(QStringLiteral("ТЛНомер")), number);
+        editor.hotKey(Qt::Key_S);
+        EXPECT_FALSE(editor.window->isModified()) << statusOf(editor).toStdString();
+        EXPECT_TRUE(readBytes(office).contains(number.toLatin1()));
+        EXPECT_EQ(QFileInfo(opened).symLinkTarget(), office);
+    }
+    EXPECT_TRUE(folder.prompts.messages().empty());
 }
 
 }  // namespace
