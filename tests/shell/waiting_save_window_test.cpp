@@ -35,12 +35,15 @@ namespace veredan::testing {
 namespace {
 
 // The system's calls, counting the waits for another's lock, with a step run
-// once as the save writes its first bytes off the window's thread.
+// once as the save writes its first bytes off the window's thread. A wait
+// for another's lock outlasts the progress window's coming on any machine:
+// the Cancel pressed there ends it.
 class WaitingSaveCalls final : public FileCalls {
 public:
     mutable std::atomic<int> waits{0};
     mutable std::function<void()> onWrite;
     void waitingForLock(int, int) const override { ++waits; }
+    qint64 lockWaitMilliseconds() const override { return 120000; }
     int writeAll(int descriptor, const char* data, qint64 size) const override {
         if (onWrite && QThread::currentThread() != qApp->thread()) std::exchange(onWrite, nullptr)();
         return FileCalls::writeAll(descriptor, data, size);
