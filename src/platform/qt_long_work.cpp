@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -228,8 +229,27 @@ private:
     std::function<bool()> m_cancelWork;
 };
 
+// The dialog of long work, which goes only through its Cancel: Escape is
+// Cancel where one is offered, and where none is (work past the point where
+// stopping would leave something half made) neither Escape nor the window's
+// close button hides it while the work goes on.
+class WorkProgressDialog final : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+
+    void reject() override {
+        if (findChild<QPushButton*>()) emit canceled();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (findChild<QPushButton*>()) QProgressDialog::closeEvent(event);
+        else event->ignore();
+    }
+};
+
 std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* parent, const QString& title) {
-    auto dialog = std::make_unique<QProgressDialog>(parent);
+    auto dialog = std::make_unique<WorkProgressDialog>(parent);
     dialog->setWindowTitle(title);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setAutoClose(false);

@@ -55,6 +55,15 @@ QString backupNotKeptMessage(const QString& path) {
                           "под своим именем тоже не удалось. Прежний вариант плана не сохранен нигде.");
 }
 
+// A link stands under the name of the file to be written (put there since the plan was opened, or chosen as it
+// is): the plan is not written through it.
+QString linkUnderNameMessage(const QString& path, const QString& leadsTo) {
+    return QStringLiteral("План не сохранен: под именем ") + quoted(QDir::toNativeSeparators(path)) +
+           QStringLiteral(" теперь стоит ссылка на ") + quoted(QDir::toNativeSeparators(leadsTo)) +
+           QStringLiteral(". План через ссылку не записывается: файл, на который она ведет, не изменен. Сохраните план "
+                          "под другим именем (\"Сохранить как\") или узнайте, кто поставил ссылку.");
+}
+
 QString planChangedWhileReadMessage(const QString& path) {
     return QStringLiteral("План ") + quoted(QDir::toNativeSeparators(path)) +
            QStringLiteral(" менялся, пока его читали: его записывало другое окно программы. Откройте его еще раз, "
@@ -294,20 +303,34 @@ InterruptedRewrite DocumentCommands::finishInterruptedSave(const QString& path) 
     return found;
 }
 
+bool DocumentCommands::tellLinkUnderName(const QString& file) {
+    const QString leadsTo = LinkUnderName(file);
+    if (leadsTo.isEmpty()) return false;
+    m_window.context().prompts->message(
+        {linkUnderNameMessage(file, leadsTo), MessageButtons::Ok, MessageIcon::Exclamation, 1});
+    m_window.status().showStatus(kNotSaved);
+    return true;
+}
+
 bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing) {
     StatusSink& status = m_window.status();
+    // The plan's own file is written where it lay when the plan was opened or last saved (a link the user opened it
+    // through was followed then, once); another file is resolved now. A link under that name is never written
+    // through, whatever the questions below are answered: the save's calls refuse one put there meanwhile too.
+    const QString file = path == m_documentFile ? m_fileGuard.planFile() : RealPlanPath(path);
+    if (tellLinkUnderName(file)) return false;
     // A save of the file that was cut short is finished first, and told before the questions about the write, where
     // the file is free this moment; the write makes the same look under its lock in any case, so that a torn file
     // never becomes the backup. A file torn beyond repair is kept as it is for its owner to see to; this plan can be
     // saved under another name.
-    if (const std::optional<InterruptedRewrite> found = FinishInterruptedRewriteIfFree(path, m_window.context().files())) {
+    if (const std::optional<InterruptedRewrite> found = FinishInterruptedRewriteIfFree(file, m_window.context().files())) {
         showFileNotice(*m_window.context().prompts, InterruptedRewriteNotice(*found, path));
         if (found->keepsFileFromUse()) {
             status.showStatus(kNotSaved);
             return false;
         }
     }
-    if ((askBeforeReplacing && !confirmTarget(path)) || !m_fileGuard.beforeSaving(path, *m_window.context().prompts)) {
+    if ((askBeforeReplacing && !confirmTarget(path)) || !m_fileGuard.beforeSaving(file, *m_window.context().prompts)) {
         status.showStatus(kNotSaved);
         return false;
     }
@@ -322,11 +345,11 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     };
 
     // Characters the file cannot hold are never lost unasked.
-    std::optional<DocumentWriteResult> written = writeAgreedFile(path, UnwritableCharacters::Refuse);
+    std::optional<DocumentWriteResult> written = writeAgreedFile(file, UnwritableCharacters::Refuse);
     if (written && !written->unwritable.isEmpty()) {
         const Answer answer = m_window.context().prompts->message(
             {unwritableTextsQuestion(written->unwritable), MessageButtons::YesNo, MessageIcon::Question, 2});
-        written = answer == Answer::Yes ? writeAgreedFile(path, UnwritableCharacters::WriteAsQuestionMarks)
+        written = answer == Answer::Yes ? writeAgreedFile(file, UnwritableCharacters::WriteAsQuestionMarks)
                                         : std::nullopt;
     }
     if (!written) {
@@ -334,7 +357,7 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
         status.showStatus(kNotSaved);
         return false;
     }
-    return afterPlanWritten(path, *written, keepOldPlanFolder);
+    return afterPlanWritten(path, file, *written, keepOldPlanFolder);
 }
 
 std::optional<DocumentWriteResult> DocumentCommands::writeAgreedFile(const QString& path,
@@ -347,14 +370,14 @@ std::optional<DocumentWriteResult> DocumentCommands::writeAgreedFile(const QStri
     }
 }
 
-bool DocumentCommands::afterPlanWritten(const QString& path, const DocumentWriteResult& written,
+bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file, const DocumentWriteResult& written,
                                         const std::function<void()>& keepOldPlanFolder) {
     StatusSink& status = m_window.status();
     Prompts& prompts = *m_window.context().prompts;
     if (written.ok) {
         // A save cut short that the look under the save's lock found (one since the look above): told here.
         showFileNotice(prompts, written.notice);
-        m_fileGuard.saved(path, prompts);
+        m_fileGuard.saved(file, prompts);
         m_documentFile = path;
         m_window.setModified(false);
         refreshTitle();
@@ -364,16 +387,29 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const DocumentWrite
     }
     const int droppedListItems = m_document.writeValueLists();
     m_document.writeTableSettings();
+    if (written.cancelled) {
+        status.showStatus(QStringLiteral("Сохранение отменено: план не записан."));
+        return false;
+    }
     if (written.busy) {
         prompts.message({busyFileMessage(path), MessageButtons::Ok, MessageIcon::Exclamation, 1});
         status.showStatus(QStringLiteral("Файл не сохранен: его сохраняет другое окно программы."));
         return false;
     }
     if (!written.ok) {
-        QString text = QStringLiteral("Не удалось сохранить файл ") + quoted(path) + QLatin1Char('.');
-        // The user (or whoever gave the file its rights) may have said the file is not to be changed.
-        const QString reason = written.targetReadOnly ? readOnlyFileReason() : written.error;
-        if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
+        QString text;
+        // A link put under the name during the save is why, whatever the save answered: told with where it leads.
+        if (const QString leadsTo = LinkUnderName(file); !leadsTo.isEmpty()) {
+            text = linkUnderNameMessage(file, leadsTo);
+            if (!written.newContentKeptIn.isEmpty())
+                text += QStringLiteral(" Сохранявшийся вариант записан в файл ") +
+                        quoted(QDir::toNativeSeparators(written.newContentKeptIn)) + QLatin1Char('.');
+        } else {
+            text = QStringLiteral("Не удалось сохранить файл ") + quoted(path) + QLatin1Char('.');
+            // The user (or whoever gave the file its rights) may have said the file is not to be changed.
+            const QString reason = written.targetReadOnly ? readOnlyFileReason() : written.error;
+            if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
+        }
         if (!written.oldContentKeptIn.isEmpty()) text += QLatin1Char(' ') + oldContentKeptIn(written.oldContentKeptIn);
         prompts.message({text, MessageButtons::Ok, MessageIcon::Exclamation, 1});
         status.showStatus(kNotSaved);

@@ -64,9 +64,13 @@ private:
     // Writes the plan into path only while the file is the one the user agreed to replace: where another
     // save lands while this one waits for its turn, the user is asked again. None when the user keeps it.
     std::optional<DocumentWriteResult> writeAgreedFile(const QString& path, UnwritableCharacters unwritable);
-    // Tells what became of the plan written to path (or not), and writes the lists beside it.
-    bool afterPlanWritten(const QString& path, const DocumentWriteResult& written,
+    // Tells what became of the plan written to path (or not), and writes the lists beside it; file is path as
+    // the save resolved it, the plan's file from now on once written.
+    bool afterPlanWritten(const QString& path, const QString& file, const DocumentWriteResult& written,
                           const std::function<void()>& keepOldPlanFolder);
+    // Where a link stands under the name of the file to be written, tells the user where it leads and that
+    // the plan is not saved: true then (before the save, so that nothing is asked nor written).
+    bool tellLinkUnderName(const QString& file);
     // Finishes a save of the file at path that was cut short, telling the user what the plan now holds.
     InterruptedRewrite finishInterruptedSave(const QString& path);
     bool confirmTarget(const QString& path);

@@ -17,6 +17,7 @@
 #include "fake_document_operations.h"
 #include "platform/files/unique_descriptor.h"
 #include "shell/document_commands.h"
+#include "platform/files/file_replacement.h"
 #include "shell/files/agreed_file_calls.h"
 #include "shell_fixture.h"
 
@@ -243,6 +244,62 @@ TEST(AgreedFileCalls, TheLockOfTheFileIsKeptOnlyWhileItIsTheOneAgreed) {
     UniqueDescriptor fd(::open(QFile::encodeName(plan).constData(), O_RDONLY | O_CLOEXEC));
     EXPECT_EQ(calls.lockFile(fd.get(), LOCK_EX), EWOULDBLOCK);
     EXPECT_TRUE(calls.changedWhileWaiting());
+}
+
+// The calls of a save neither follow nor replace a link put under the plan's
+// name: the path is the plan's as the window resolved it, and a rename over a
+// link there is refused (and told), reached by its path or through the
+// folder's descriptor; a link under another name (the backup's) is replaced
+// as the system replaces it.
+TEST(AgreedFileCalls, ALinkUnderThePlansNameIsNeitherFollowedNorReplaced) {
+    testing::TempHome home;
+    const QString plan = home.file("План.vrd");
+    const QString backup = home.file("План_bak.vrd");
+    const QString secret = home.file("secret.txt");
+    const QString made = home.file("made.tmp");
+    writeBytes(secret, "secret");
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(plan).constData()), 0);
+    const UniqueDescriptor folder(::open(QFile::encodeName(home.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const QByteArray throughFolder = "/proc/self/fd/" + QByteArray::number(folder.get()) + "/" + QFile::encodeName("План.vrd");
+    for (const QByteArray& target : {QFile::encodeName(plan), throughFolder}) {
+        SCOPED_TRACE(target.constData());
+        const AgreedFileCalls calls(systemFileCalls(), plan, PlanFileStamp::of(plan));
+        EXPECT_EQ(calls.fileAtPath(plan), plan);
+        writeBytes(made, "made");
+        EXPECT_EQ(calls.rename(QFile::encodeName(made), target), ELOOP);
+        EXPECT_TRUE(calls.linkUnderName());
+        EXPECT_TRUE(QFileInfo(plan).isSymLink());
+        EXPECT_EQ(readBytes(secret), "secret");
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(backup).constData()), 0);
+    const AgreedFileCalls calls(systemFileCalls(), plan, PlanFileStamp::of(plan));
+    EXPECT_EQ(calls.rename(QFile::encodeName(made), QFile::encodeName(backup)), 0);
+    EXPECT_FALSE(calls.linkUnderName());
+    EXPECT_FALSE(QFileInfo(backup).isSymLink());
+    EXPECT_EQ(readBytes(backup), "made");
+    EXPECT_EQ(readBytes(secret), "secret");
+}
+
+// A whole save through those calls, a link to another file standing under
+// the plan's name or a name leading to none: nothing is written through it,
+// nothing made beside what it leads to, and the link stays.
+TEST(AgreedFileCalls, ASaveThroughThemNeverWritesThroughALinkUnderThePlansName) {
+    testing::TempHome home;
+    const QString plan = home.file("План.vrd");
+    const QString secret = home.file("личное/secret.txt");
+    writeBytes(secret, "secret");
+    for (const QString& target : {secret, home.file("личное/new.txt")}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(plan);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(plan).constData()), 0);
+        const AgreedFileCalls calls(systemFileCalls(), plan, PlanFileStamp::of(plan));
+        const FileReplacement written = replaceFile(plan, {"the plan"}, BackupOldFile::Yes, calls);
+        EXPECT_FALSE(written.ok());
+        EXPECT_TRUE(calls.linkUnderName());
+        EXPECT_EQ(QFileInfo(plan).symLinkTarget(), target);
+        EXPECT_EQ(readBytes(secret), "secret");
+        EXPECT_EQ(testing::filesIn(home.file("личное")), QStringList{"secret.txt"});
+    }
 }
 
 }  // namespace

@@ -185,6 +185,8 @@ qint64 FileCalls::lockWaitMilliseconds() const { return kFileLockWaitMillisecond
 
 void FileCalls::waitingForLock(int, int) const {}
 
+QString FileCalls::fileAtPath(const QString& path) const { return writtenFile(path); }
+
 const FileCalls& systemFileCalls() {
     static const FileCalls calls;
     return calls;
@@ -412,7 +414,7 @@ enum class NotOpened { Nothing, Folder, OtherFile, RegularFile };
 // to begin again), or by a rename over what is no file nor folder.
 std::optional<FileReplacement> replaceMissing(const QString& path, const QByteArrayList& blocks, bool lastAttempt,
                                               const FileCalls& calls) {
-    const QByteArray target = QFile::encodeName(writtenFile(path));
+    const QByteArray target = QFile::encodeName(calls.fileAtPath(path));
     const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
     const UniqueDescriptor folder(::open(FolderOfPath(target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return failedReplacement(errno);

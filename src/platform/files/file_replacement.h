@@ -83,6 +83,13 @@ public:
     // Another holds the lock that lockFile asks for, and it begins to wait:
     // the place where the wait is shown (and where a test places a step).
     virtual void waitingForLock(int descriptor, int operation) const;
+    // The file a save (or the look before it) works on for the path: a
+    // symbolic link under the name followed once here (writtenFile), as the
+    // program's files are written. Calls of a caller that resolved the path
+    // itself, once (a window saving the plan it opened), answer the path as
+    // it is: a link put under the name since is then never followed, and the
+    // save finds no file of its own there.
+    virtual QString fileAtPath(const QString& path) const;
 };
 
 // How long a save or a read waits for another's lock of the file.
@@ -187,8 +194,8 @@ struct FileReplacement {
 // earlier backup in a sticky folder, a folder), that stays, and the old
 // content is kept under the user's own name beside it, or nowhere (see
 // FileReplacement::BackupOutcome). A failed backup does not stop the write;
-// it is told. A symbolic link is written through, and the backup lies beside
-// the file it names. A new file (none under the name) takes the name only
+// it is told. A symbolic link is written through where the calls follow it
+// (FileCalls::fileAtPath), and the backup lies beside the file it names. A new file (none under the name) takes the name only
 // where none was taken meanwhile, so two saves of it leave one of them
 // whole. Another file, a link or a folder put under the name during the save
 // is left as it is; the save's content is then kept under a name the user

@@ -384,7 +384,7 @@ InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
 // lock exclusively may act on it.
 bool recordOfTheFileFound(const LookedAtFile& file, const FileCalls& calls) {
     const std::vector<FoundRecord> records =
-        RecordsIn(file.folder.get(), calls, [](const FoundRecord&) { return false; });
+        RecordsIn(file.folder.get(), FileIdentity::of(file.info), calls, [](const FoundRecord&) { return false; });
     return std::any_of(records.begin(), records.end(),
                        [&](const FoundRecord& found) { return file.isRecordedIn(found); });
 }

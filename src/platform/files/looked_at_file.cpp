@@ -20,7 +20,7 @@ UniqueDescriptor OpenFolderOf(const QByteArray& path) {
 
 std::optional<LookedAtFile> LookedAtFile::open(const QString& path, const FileCalls& calls) {
     LookedAtFile file;
-    file.path = QFile::encodeName(writtenFile(path));
+    file.path = QFile::encodeName(calls.fileAtPath(path));
     file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
     file.folder = OpenFolderOf(file.path);
     if (!file.folder.valid()) return std::nullopt;

@@ -23,7 +23,7 @@ UniqueDescriptor OpenFolderOf(const QByteArray& path);
 // folder (relative to the folder's descriptor, never through a link): every
 // check and every write goes through these descriptors.
 struct LookedAtFile {
-    QByteArray path;  // a symbolic link's target, as a write to the path changes it
+    QByteArray path;  // the file the calls work on for the path (FileCalls::fileAtPath)
     QByteArray name;  // in its folder
     UniqueDescriptor folder;  // as OpenFolderOf opens it
     UniqueDescriptor descriptor;

@@ -12,6 +12,7 @@
 #include "platform/status_sink.h"
 #include "platform/text_file_lines.h"
 #include "shell/files/document_snapshot.h"
+#include "shell/files/lock_wait_offering_cancel.h"
 #include "shell/files/open_progress.h"
 
 namespace veredan {
@@ -300,7 +301,7 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
     GivenOrInlineRunner runner(longWork);
     // The values are taken where the window's controls live (the texts shared,
     // not copied); the text is built and written off that thread. A save is
-    // not cancelled.
+    // not cancelled, but while it waits for another's save of the file.
     std::optional<DocumentSnapshot> snapshot;
     runner.runHere([&](WorkProgress& progress) {
         progress.offerCancel(false);
@@ -341,7 +342,9 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
         if (!result.unwritable.isEmpty())
             return;
         progress.beginStage(QStringLiteral("Запись файла..."), 0);
-        static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup, calls, &progress);
+        const LockWaitOfferingCancel waitingCalls(calls, progress);
+        static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup, waitingCalls, &progress);
+        result.cancelled = waitingCalls.cancelled();
         bytes.clear();
         ReleaseFreedMemory();
     });

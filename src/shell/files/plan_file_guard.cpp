@@ -101,7 +101,7 @@ void PlanFileGuard::openingFailed() {
 }
 
 void PlanFileGuard::opened(const QString& path) {
-    m_path = path;
+    m_path = RealPlanPath(path);
     m_stamp = PlanFileStamp::of(path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
     // Reopening the plan for editing keeps its lock; another plan's, or the

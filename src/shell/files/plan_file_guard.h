@@ -58,8 +58,9 @@ public:
     // turn): asks whether to replace it all the same. True for yes: the file
     // as it is now is the one agreed.
     bool replaceChangedFile(const QString& path, Prompts& prompts);
-    // The plan has been written to path: it is the plan's file from now on,
-    // locked (the user is told when it cannot be).
+    // The plan has been written to path (a file resolved before the save,
+    // see planFile): it is the plan's file from now on, locked (the user is
+    // told when it cannot be).
     void saved(const QString& path, Prompts& prompts);
     // A new plan replaces the open one: its lock is dropped.
     void closed();
@@ -67,6 +68,10 @@ public:
     void releaseLock();
 
     bool readOnly() const { return m_readOnly; }
+    // The plan's file as it was resolved when the plan was opened or last
+    // saved (links followed then, once): the file its saves write, whatever
+    // is put under a name on the way to it since. "" for a new plan.
+    const QString& planFile() const { return m_path; }
 
 private:
     enum class OpenMode { Edit, ReadOnly, Anyway };
@@ -77,7 +82,7 @@ private:
     PlanLock m_lock;     // the open plan's
     PlanLock m_opening;  // the plan being read, until it is open
     OpenMode m_pendingMode = OpenMode::Edit;
-    QString m_path;  // the file the plan was read from or written to
+    QString m_path;  // the file the plan was read from or written to, resolved then
     PlanFileStamp m_stamp;
     PlanFileStamp m_agreed;  // the file the save under way may replace
     bool m_readOnly = false;

@@ -47,4 +47,9 @@ bool SamePlanFile(const QString& first, const QString& second) {
     return firstFolder && firstFolder == fileIdentity(secondInfo.absolutePath());
 }
 
+QString LinkUnderName(const QString& path) {
+    const QFileInfo name(path);
+    return name.isSymLink() ? name.symLinkTarget() : QString();
+}
+
 }  // namespace veredan

@@ -16,4 +16,8 @@ QString RealPlanPath(const QString& path);
 // once), or, for a file not there yet, the same name in the same folder.
 bool SamePlanFile(const QString& first, const QString& second);
 
+// Where a symbolic link under the path's own name leads (made absolute), or
+// "" where the name is no link: the name is looked at, not followed.
+QString LinkUnderName(const QString& path);
+
 }  // namespace veredan

@@ -49,13 +49,11 @@ struct UnlistedFolder {
 
 // The plan as a whole read gives it, and what the read tells: "<bytes named>|<notice>|<error>".
 QByteArray readWhole(const QString& plan, const std::map<QByteArray, QByteArray>& names) {
-    const WholeFileRead read(plan, 1 << 20);
-    QByteArray bytes(read.size(), '\0');
-    qint64 got = 0;
-    if (read.ok()) read.readAt(bytes.data(), bytes.size(), 0, got);
-    const auto named = names.find(bytes.left(got));
-    return (named == names.end() ? QByteArray("other bytes") : named->second) + '|' + read.notice().text.toUtf8() +
-           '|' + read.error().toUtf8();
+    const WholeFileBytes read = ReadWholeFile(plan, 1 << 20, 0);
+    const QByteArray bytes = read.blocks.join();
+    const auto named = names.find(bytes);
+    return (named == names.end() ? QByteArray("other bytes") : named->second) + '|' + read.notice.text.toUtf8() +
+           '|' + read.error.toUtf8();
 }
 
 // A plan in a folder the user may not list is read whole and saved, its

@@ -1,0 +1,173 @@
+// In the window: a save that waits its turn while another window or program
+// holds the plan offers Cancel on its progress window, and Cancel (or Escape)
+// then writes nothing, the plan staying modified. Past the wait the save
+// offers no Cancel, and its window stays shown, Escape or not, until the
+// save has ended.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <utility>
+
+#include "editor_fixture.h"
+#include "platform/files/file_replacement.h"
+#include "platform/files/unique_descriptor.h"
+#include "platform/settings_store.h"
+#include "support/scripted_prompts.h"
+#include "support/shown_progress_dialog.h"
+#include "support/temp_home.h"
+
+namespace veredan::testing {
+namespace {
+
+// The system's calls, counting the waits for another's lock, with a step run
+// once as the save writes its first bytes off the window's thread. A wait
+// for another's lock outlasts the progress window's coming on any machine:
+// the Cancel pressed there ends it.
+class WaitingSaveCalls final : public FileCalls {
+public:
+    mutable std::atomic<int> waits{0};
+    mutable std::function<void()> onWrite;
+    void waitingForLock(int, int) const override { ++waits; }
+    qint64 lockWaitMilliseconds() const override { return 120000; }
+    int writeAll(int descriptor, const char* data, qint64 size) const override {
+        if (onWrite && QThread::currentThread() != qApp->thread()) std::exchange(onWrite, nullptr)();
+        return FileCalls::writeAll(descriptor, data, size);
+    }
+};
+
+// An editor's home whose "План 1" was saved once, open in an editor with a change not saved.
+struct ChangedPlan {
+    TempHome home;
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    WaitingSaveCalls calls;
+    AppContext context{home.path(), &settings, &prompts};
+    const QString plan = home.file(QStringLiteral("Планы ВРД/План 1.vrd"));
+    QByteArray saved;
+    std::unique_ptr<Editor> editor;
+
+    ChangedPlan() {
+        context.fileCalls = &calls;
+        {
+            Editor first(context);
+            first.activate();
+            if (!first.saveAndClose()) return;
+        }
+        saved = readBytes(plan);
+        editor = std::make_unique<Editor>(context);
+        editor->activate();
+        Editor::type(editor->control(QStringLiteral("ТЛНомер")), QStringLiteral("55"));
+    }
+    QString status() const { return editor->window->statusBar()->currentMessage(); }
+};
+
+void escapeOn(QWidget* target) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
+}
+
+// Another window's hold of the plan, as its save holds it: the exclusive lock of a descriptor of its own.
+struct OtherWindowsHold {
+    explicit OtherWindowsHold(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+    }
+    void release() { (void)::flock(fd.get(), LOCK_UN); }
+    UniqueDescriptor fd;
+};
+
+// The progress window shows while the save waits for the other window's
+// save, with Cancel: pressed, or Escape, the save writes nothing and says so
+// in the status line alone (the user chose it). Once the other lets the plan
+// go, the save writes it.
+TEST(WaitingSaveWindow, CancelOrEscapeWhileTheSaveWaitsItsTurnWritesNothing) {
+    const struct {
+        const char* what;
+        bool escape;
+    } cases[] = {{"Отмена pressed", false}, {"Escape pressed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChangedPlan changed;
+        ASSERT_FALSE(changed.saved.isEmpty());
+        OtherWindowsHold other(changed.plan);
+        bool cancelShown = false;
+        ProgressDialogShows shows([&] {
+            QProgressDialog* dialog = shownProgressDialog();
+            if (!dialog) return;
+            QPushButton* cancel = dialog->findChild<QPushButton*>();
+            cancelShown = cancel != nullptr;
+            if (c.escape) escapeOn(dialog);
+            else if (cancel) cancel->click();
+        });
+        changed.editor->hotKey(Qt::Key_S);
+
+        EXPECT_EQ(changed.calls.waits.load(), 1);
+        EXPECT_EQ(shows.count(), 1);
+        EXPECT_TRUE(cancelShown);
+        EXPECT_EQ(readBytes(changed.plan), changed.saved);
+        EXPECT_TRUE(changed.editor->window->isModified());
+        EXPECT_EQ(changed.status(), QStringLiteral("Сохранение отменено: план не записан."));
+        EXPECT_TRUE(changed.prompts.messages().empty());
+        EXPECT_EQ(shownProgressDialog(), nullptr);
+
+        other.release();
+        changed.editor->hotKey(Qt::Key_S);
+        EXPECT_FALSE(changed.editor->window->isModified());
+        EXPECT_TRUE(readBytes(changed.plan).contains("55"));
+    }
+}
+
+// Escape, and the window's close, while the save writes (no Cancel offered):
+// the window stays shown, and the save ends whole.
+TEST(WaitingSaveWindow, ASavesWindowWithoutCancelStaysShownUntilTheSaveEnds) {
+    ChangedPlan changed;
+    ASSERT_FALSE(changed.saved.isEmpty());
+    std::promise<void> looked;
+    std::future<void> lookedAt = looked.get_future();
+    // The write waits (bounded) until the window has been looked at.
+    changed.calls.onWrite = [&] { lookedAt.wait_for(std::chrono::seconds(60)); };
+    bool hadCancel = true;
+    bool shownAfterEscape = false;
+    bool shownAfterClose = false;
+    bool lookedOnce = false;
+    ProgressDialogShows shows([&] {
+        if (std::exchange(lookedOnce, true)) return;
+        if (QProgressDialog* dialog = shownProgressDialog()) {
+            hadCancel = dialog->findChild<QPushButton*>() != nullptr;
+            escapeOn(dialog);
+            shownAfterEscape = dialog->isVisible();
+            dialog->close();
+            shownAfterClose = dialog->isVisible();
+        }
+        looked.set_value();
+    });
+    changed.editor->hotKey(Qt::Key_S);
+
+    EXPECT_EQ(shows.count(), 1);
+    EXPECT_FALSE(hadCancel);
+    EXPECT_TRUE(shownAfterEscape);
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_FALSE(changed.editor->window->isModified());
+    EXPECT_TRUE(readBytes(changed.plan).contains("55"));
+    EXPECT_EQ(changed.calls.waits.load(), 0);
+    EXPECT_EQ(shownProgressDialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace veredan::testing
