@@ -195,9 +195,9 @@ struct FileReplacement {
 // content is kept under the user's own name beside it, or nowhere (see
 // FileReplacement::BackupOutcome). A failed backup does not stop the write;
 // it is told. A symbolic link is written through where the calls follow it
-// (FileCalls::fileAtPath), and the backup lies beside the file it names. A new file (none under the name) takes the name only
-// where none was taken meanwhile, so two saves of it leave one of them
-// whole. Another file, a link or a folder put under the name during the save
+// (FileCalls::fileAtPath), and the backup lies beside the file it names. A
+// new file (none under the name) takes the name only where none was taken
+// meanwhile, so two saves of it leave one of them whole. Another file, a link or a folder put under the name during the save
 // is left as it is; the save's content is then kept under a name the user
 // sees (newContentKeptIn). With progress, the wait for another's save is
 // shown.
