@@ -290,7 +290,7 @@ InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
 }
 
 // The user's own files of a rewrite that will never be acted on: those of a
-// rewrite that never touched its file, or that another user finished; the
+// rewrite whose record was never made ready, or that another user finished; the
 // new content of one set aside is kept where the user sees it, and said so.
 // Another's not yet ready, of this file, are emptied where they stay.
 void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisFile, InterruptedRewrite& result,

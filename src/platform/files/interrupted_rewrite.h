@@ -135,9 +135,9 @@ struct InterruptedRewrite {
 // record and its files are removed; those of another user that this user may
 // not remove are marked done and emptied, and removed by that user's next
 // look in the folder. That look also removes the user's own records that
-// others finished or that never touched their file, keeps the new content of
-// the user's own saves that were set aside under a name the user sees (and
-// says so), and removes the user's own temporary files a killed save left.
+// others finished or that were never made ready, keeps the new content of
+// the user's own saves that were set aside (by this look or another's)
+// under a name the user sees (and says so), and removes the user's own temporary files a killed save left.
 // Where the user may not write the file, nothing is changed and the answer
 // reads its whole content from the copy.
 //
