@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTabBar>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +32,7 @@
 #include "platform/grid_model.h"
 #include "platform/settings_store.h"
 #include "platform/xml/xml_document.h"
+#include "support/drawing_tab_pages.h"
 #include "support/fixed_prompts.h"
 
 namespace veredan {
@@ -126,14 +126,7 @@ public:
 // A new plan with its drawing tab selected and the parsed file.
 struct ImportBench {
     explicit ImportBench(int parcels) : same(samePoints(parcels)) {
-        pages = std::make_unique<DocumentPages>(definition, documentState, prompts, status, settings);
-        pages->resize(1000, 700);
-        pages->show();
-        pages->ResetDocument();
-        pages->BuildSectionPages(false, 0);
-        pages->setFormLoaded(true);
-        for (int i = 0; i < pages->tabStrip()->count(); ++i)
-            if (pages->tabKey(i) == QStringLiteral("Чертеж")) pages->selectTab(i);
+        pages = bench::DrawingTabPages(definition, documentState, prompts, status, settings);
         host = std::make_unique<PagesImportHost>(*pages, status, ImportWindowLinks{[] {}, [] {}});
         ok = document.loadBytes(newestPlan(parcels)).ok();
     }

@@ -21,16 +21,19 @@ ParcelChoiceModel::ParcelChoiceModel(const ImportState& state, int tabCount, boo
       m_parcelsOnSeparateTabsBefore(state.bParcelsOnSeparateTabs),
       m_tabCount(tabCount),
       m_partsParcelNumber(state.sPartsParcelNumber) {
-    const QStringList candidates = SelectionItems(m_partsMode ? state.sChosenParts : state.sChosenParcels);
+    // The items as parts of the list's text: a large plan lists tens of
+    // thousands of candidates, and each makes only the caption it shows (and
+    // the main parcel's entry where that is offered).
+    const QList<QStringView> candidates = SelectionItemViews(m_partsMode ? state.sChosenParts : state.sChosenParcels);
     m_items.reserve(static_cast<std::size_t>(candidates.size()));
     for (qsizetype k = 0; k < candidates.size(); ++k) {
-        const QString& text = candidates.at(k);
+        const QStringView text = candidates.at(k);
         if (m_partsMode) {
-            m_items.push_back({text, static_cast<long long>(k + 1), true});
+            m_items.push_back({text.toString(), static_cast<long long>(k + 1), true});
         } else {
             m_items.push_back({ParcelCandidateLabel(text), SelectionItemNumber(ParcelCandidateIndexText(text)),
                                !text.contains(kSingleLandUseMark)});
-            m_candidateTexts.push_back(text);
+            if (mainParcelShown()) m_candidateTexts.push_back(text.toString());
         }
     }
     // A kind with one copy cannot take a copy per parcel: the option stays off.

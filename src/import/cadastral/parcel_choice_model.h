@@ -70,6 +70,8 @@ public:
     // Item whose entry is selected, -1 for none.
     int mainParcelEntry() const { return m_mainEntry; }
     void setMainParcelEntry(int item);
+    // The entry of an item: its text in the candidate list ("" where the main
+    // parcel is not shown).
     QString mainParcelEntryText(int item) const;
 
     // OK: nullopt after writing the results into the state; otherwise the

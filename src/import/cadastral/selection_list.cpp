@@ -29,6 +29,13 @@ QStringList SelectionItems(const QString& list) {
     return parts;
 }
 
+QList<QStringView> SelectionItemViews(const QString& list) {
+    if (list.isEmpty()) return {};
+    QList<QStringView> parts = QStringView(list).split(kSelectionSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    parts.removeFirst();
+    return parts;
+}
+
 bool SelectionHasOneItem(const QString& list) {
     QString bare = list;
     bare.remove(kSelectionSeparator, Qt::CaseSensitive);
@@ -40,6 +47,18 @@ long long SelectionItemNumber(const QString& item) {
     const double value = ReadLeadingNumber(QStringLiteral("0") + item);
     if (!std::isfinite(value) || std::fabs(value) > 9.0e15) return 0;
     return static_cast<long long>(value);
+}
+
+long long SelectionItemNumber(QStringView item) {
+    // Up to 15 digits stay below the bound of the general reading.
+    constexpr qsizetype kPlainDigits = 15;
+    if (item.isEmpty() || item.size() > kPlainDigits) return SelectionItemNumber(item.toString());
+    long long number = 0;
+    for (const QChar c : item) {
+        if (c < u'0' || c > u'9') return SelectionItemNumber(item.toString());
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
 }
 
 std::vector<long long> SelectionNumbers(const QString& list) {
@@ -73,14 +92,14 @@ void AppendParcelCandidateItem(QString& list, QStringView label, long long index
     list += QLatin1StringView(digits, written.ptr - digits);
 }
 
-QString ParcelCandidateLabel(const QString& item) {
+QString ParcelCandidateLabel(QStringView item) {
     const qsizetype mark = item.lastIndexOf(kCandidateIndexMark);
-    return mark < 0 ? item : item.left(mark);
+    return (mark < 0 ? item : item.left(mark)).toString();
 }
 
-QString ParcelCandidateIndexText(const QString& item) {
+QStringView ParcelCandidateIndexText(QStringView item) {
     const qsizetype mark = item.lastIndexOf(kCandidateIndexMark);
-    return mark < 0 ? QString() : item.mid(mark + kCandidateIndexMark.size());
+    return mark < 0 ? QStringView() : item.mid(mark + kCandidateIndexMark.size());
 }
 
 }  // namespace veredan

@@ -19,6 +19,8 @@ QString SelectionItemText(QString text);
 
 // The items in order (without the empty text before the first separator).
 QStringList SelectionItems(const QString& list);
+// The same as parts of the list's text, valid while it lives unchanged.
+QList<QStringView> SelectionItemViews(const QString& list);
 
 // The list holds exactly one item: its length shrinks by less than 4 when
 // every separator is removed.
@@ -26,6 +28,8 @@ bool SelectionHasOneItem(const QString& list);
 
 // The leading decimal whole number of an item; 0 when it does not start with one.
 long long SelectionItemNumber(const QString& item);
+// The same for a part of a text; an item of plain digits is read without a copy.
+long long SelectionItemNumber(QStringView item);
 
 // The leading numbers of every item, in order.
 std::vector<long long> SelectionNumbers(const QString& list);
@@ -42,8 +46,9 @@ QString ParcelCandidateItem(const QString& label, long long index);
 void AppendParcelCandidateItem(QString& list, QStringView label, long long index);
 // The label of a candidate: its text before the last "--", so that a label
 // holding "--" itself stays whole.
-QString ParcelCandidateLabel(const QString& item);
-// The index text of a candidate: its text after the last "--" ("" without one).
-QString ParcelCandidateIndexText(const QString& item);
+QString ParcelCandidateLabel(QStringView item);
+// The index text of a candidate: its text after the last "--" ("" without one),
+// a part of the item's text.
+QStringView ParcelCandidateIndexText(QStringView item);
 
 }  // namespace veredan

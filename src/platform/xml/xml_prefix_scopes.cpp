@@ -16,16 +16,17 @@ std::string_view prefixOf(const char* name) {
 
 }  // namespace
 
-void XmlPrefixScopes::enter(const pugi::xml_node& element) {
+void XmlPrefixScopes::enter(std::span<const char* const> attributeNames) {
     m_marks.push_back(m_pushed.size());
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const std::string_view name = a.name();
+    for (const char* attributeName : attributeNames) {
+        const std::string_view name = attributeName;
         if (name.size() <= kDeclarationPrefix.size() || name.substr(0, kDeclarationPrefix.size()) != kDeclarationPrefix) {
             continue;
         }
         const std::string_view prefix = name.substr(kDeclarationPrefix.size());
         ++m_declared[prefix];
         m_pushed.push_back(prefix);
+        forgetLastAnswer();
     }
 }
 
@@ -37,20 +38,26 @@ void XmlPrefixScopes::leave() {
         const auto found = m_declared.find(m_pushed.back());
         if (--found->second == 0) m_declared.erase(found);
         m_pushed.pop_back();
+        forgetLastAnswer();
     }
 }
 
 bool XmlPrefixScopes::declared(std::string_view prefix) const {
-    return prefix == "xml" || m_declared.find(prefix) != m_declared.end();
+    if (prefix == "xml") return true;
+    if (!m_lastAsked.empty() && prefix == m_lastAsked) return m_lastDeclared;
+    m_lastDeclared = m_declared.find(prefix) != m_declared.end();
+    m_lastAsked = prefix;
+    return m_lastDeclared;
 }
 
-const char* XmlPrefixScopes::firstUndeclaredName(const pugi::xml_node& element) const {
-    const std::string_view own = prefixOf(element.name());
-    if (!own.empty() && (own == "xmlns" || !declared(own))) return element.name();
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const std::string_view prefix = prefixOf(a.name());
+const char* XmlPrefixScopes::firstUndeclaredName(const char* elementName,
+                                                 std::span<const char* const> attributeNames) const {
+    const std::string_view own = prefixOf(elementName);
+    if (!own.empty() && (own == "xmlns" || !declared(own))) return elementName;
+    for (const char* name : attributeNames) {
+        const std::string_view prefix = prefixOf(name);
         if (prefix.empty() || prefix == "xmlns") continue;
-        if (!declared(prefix)) return a.name();
+        if (!declared(prefix)) return name;
     }
     return nullptr;
 }

@@ -1,8 +1,10 @@
 #include "platform/xml/xml_structure_check.h"
 
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/xml/xml_prefix_scopes.h"
 
@@ -12,7 +14,7 @@ namespace {
 // Elements with more attributes than this are checked for repeats through a
 // set rather than pair by pair, so that a hostile element cannot take
 // quadratic time.
-constexpr int kPairwiseAttributeLimit = 16;
+constexpr std::size_t kPairwiseAttributeLimit = 16;
 
 // The offset in the text of a string the in-place parser points into, or -1.
 std::ptrdiff_t offsetIn(const char* text, std::size_t size, const char* at) {
@@ -20,24 +22,61 @@ std::ptrdiff_t offsetIn(const char* text, std::size_t size, const char* at) {
     return at - text;
 }
 
-// The first attribute of the element whose name an earlier one already has.
-pugi::xml_attribute repeatedAttribute(const pugi::xml_node& element) {
-    int count = 0;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) ++count;
-    if (count < 2) return {};
-    if (count <= kPairwiseAttributeLimit) {
-        for (pugi::xml_attribute a = element.first_attribute().next_attribute(); a; a = a.next_attribute()) {
-            for (pugi::xml_attribute b = element.first_attribute(); b != a; b = b.next_attribute()) {
-                if (std::strcmp(a.name(), b.name()) == 0) return a;
-            }
+// The attribute names of one element, in order, gathered in one pass, and
+// the stretch of the parsed text their names and values lie in. The
+// in-place parser leaves every name and value of a start tag in the text in
+// the order written, with nothing but blanks, "=", quotes and the ends it
+// wrote between them; so a character missing from the stretch is missing
+// from every name and value, and one search of the stretch stands for a
+// look at each of them (a plan of millions of attributes feels the calls).
+struct ElementAttributes {
+    std::vector<const char*> names;
+    const char* stretchStart = nullptr;
+    const char* stretchEnd = nullptr;  // past the last value; null when the names are not laid out so
+
+    void gather(const pugi::xml_node& element, const char* text, std::size_t size) {
+        names.clear();
+        pugi::xml_attribute last;
+        for (pugi::xml_attribute a = element.first_attribute();; a = a.next_attribute()) {
+            // A parsed attribute always has a name: the empty one is that of no attribute.
+            const char* name = a.name();
+            if (*name == '\0') break;
+            names.push_back(name);
+            last = a;
         }
-        return {};
+        stretchStart = stretchEnd = nullptr;
+        if (names.empty()) return;
+        const char* value = last.value();
+        const char* const end = text + size;
+        if (names.front() < text || value < names.back() || value >= end) return;
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            if (names[i] <= names[i - 1]) return;
+        }
+        stretchStart = names.front();
+        stretchEnd = value + std::strlen(value);
     }
-    std::unordered_set<std::string_view> seen;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        if (!seen.insert(a.name()).second) return a;
+
+    // Whether some name or value may hold c; true when the stretch is unknown.
+    bool mayHold(char c) const {
+        if (names.empty()) return false;
+        if (!stretchEnd) return true;
+        return std::memchr(stretchStart, c, std::size_t(stretchEnd - stretchStart)) != nullptr;
     }
-    return {};
+};
+
+// Whether the attribute at `index` has the name of an earlier one. Up to
+// kPairwiseAttributeLimit attributes they are compared pair by pair; past it
+// each name goes into `seen` as it is met, in order, so that a hostile
+// element cannot take quadratic time.
+bool repeatsEarlierName(const std::vector<const char*>& names, std::size_t index,
+                        std::unordered_set<std::string_view>& seen) {
+    const char* name = names[index];
+    if (names.size() > kPairwiseAttributeLimit) return !seen.insert(name).second;
+    for (std::size_t earlier = 0; earlier < index; ++earlier) {
+        const char* other = names[earlier];
+        if (other[0] == name[0] && std::strcmp(other, name) == 0) return true;
+    }
+    return false;
 }
 
 class StructureWalk {
@@ -78,28 +117,54 @@ private:
         return qMax<std::ptrdiff_t>(0, element.offset_debug() - 1);
     }
 
-    // The element and everything inside it, in document order, without
-    // recursion, with the namespace prefixes declared around each element.
+    // The element and everything inside it, in document order, with the
+    // namespace prefixes declared around each element. The parser walks the
+    // tree itself (no recursion, no call per step); the depth it tells
+    // closes the elements left behind.
     XmlTextFault inElements(const pugi::xml_node& top) {
-        XmlPrefixScopes scopes;
-        for (pugi::xml_node node = top; node;) {
-            const bool element = node.type() == pugi::node_element;
-            if (element) {
-                if (XmlTextFault fault = inAttributes(node); fault.found()) return fault;
-                scopes.enter(node);
-                if (const char* name = scopes.firstUndeclaredName(node)) return undeclaredPrefix(name);
+        class Walker final : public pugi::xml_tree_walker {
+        public:
+            explicit Walker(StructureWalk& walk) : m_walk(walk) {}
+            bool for_each(pugi::xml_node& node) override {
+                const int level = depth();
+                while (!m_openLevels.empty() && m_openLevels.back() >= level) {
+                    m_walk.m_scopes.leave();
+                    m_openLevels.pop_back();
+                }
+                if (node.type() != pugi::node_element) return true;
+                m_openLevels.push_back(level);
+                fault = m_walk.enterElement(node);
+                return !fault.found();
             }
-            if (node.first_child()) {
-                node = node.first_child();
-                continue;
-            }
-            if (element) scopes.leave();
-            while (node != top && !node.next_sibling()) {
-                node = node.parent();
-                scopes.leave();
-            }
-            if (node == top) break;
-            node = node.next_sibling();
+            XmlTextFault fault;
+
+        private:
+            StructureWalk& m_walk;
+            std::vector<int> m_openLevels;  // of the elements entered and not yet left
+        };
+        if (XmlTextFault fault = enterElement(top); fault.found()) return fault;
+        Walker walker(*this);
+        pugi::xml_node root = top;
+        root.traverse(walker);
+        return walker.fault;
+    }
+
+    // The checks of one element as the walk enters it: its attributes, in
+    // order, then the prefixes of its names, its own declarations counted.
+    XmlTextFault enterElement(const pugi::xml_node& element) {
+        m_attributes.gather(element, m_text, m_size);
+        if (XmlTextFault fault = inAttributes(element); fault.found()) return fault;
+        // A prefix, and so a declaration, has a ':' in its name.
+        const bool prefixedAttributes = m_attributes.mayHold(':');
+        if (prefixedAttributes) {
+            m_scopes.enter(m_attributes.names);
+        } else {
+            m_scopes.enterWithoutDeclarations();
+        }
+        const std::span<const char* const> attributeNames =
+            prefixedAttributes ? std::span<const char* const>(m_attributes.names) : std::span<const char* const>();
+        if (const char* name = m_scopes.firstUndeclaredName(element.name(), attributeNames)) {
+            return undeclaredPrefix(name);
         }
         return {};
     }
@@ -111,22 +176,33 @@ private:
                     .arg(QString::fromUtf8(name, qsizetype(colon - name)))};
     }
 
+    // The attributes of the element gathered last, in order: the first one
+    // written twice or holding a "<" written as such.
     XmlTextFault inAttributes(const pugi::xml_node& element) {
-        const pugi::xml_attribute repeated = repeatedAttribute(element);
-        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-            if (a == repeated) {
-                return {qMax<std::ptrdiff_t>(0, offsetIn(m_text, m_size, a.name())),
-                        QStringLiteral("атрибут \"%1\" записан в элементе дважды").arg(QString::fromUtf8(a.name()))};
-            }
-            // Only a value that holds "<" once expanded may have had it written plainly.
-            if (!std::strchr(a.value(), '<')) continue;
-            const std::ptrdiff_t at = offsetIn(m_text, m_size, a.value());
-            if (at < 0) continue;
-            if (const std::ptrdiff_t bare = plainLessThanInValue(at); bare >= 0) {
-                return {bare, QStringLiteral("знак < в значении атрибута (он записывается как &lt;)")};
+        const std::vector<const char*>& names = m_attributes.names;
+        if (names.size() > kPairwiseAttributeLimit) m_seenNames.clear();
+        std::size_t repeated = 0;
+        while (repeated < names.size() && !repeatsEarlierName(names, repeated, m_seenNames)) ++repeated;
+        if (m_attributes.mayHold('<')) {
+            std::size_t i = 0;
+            for (pugi::xml_attribute a = element.first_attribute(); a && i < repeated; a = a.next_attribute(), ++i) {
+                // Only a value that holds "<" once expanded may have had it written plainly.
+                const char* value = a.value();
+                if (!std::strchr(value, '<')) continue;
+                const std::ptrdiff_t at = offsetIn(m_text, m_size, value);
+                if (at < 0) continue;
+                if (const std::ptrdiff_t bare = plainLessThanInValue(at); bare >= 0) {
+                    return {bare, QStringLiteral("знак < в значении атрибута (он записывается как &lt;)")};
+                }
             }
         }
+        if (repeated < names.size()) return repeatedAttribute(names[repeated]);
         return {};
+    }
+
+    XmlTextFault repeatedAttribute(const char* name) const {
+        return {qMax<std::ptrdiff_t>(0, offsetIn(m_text, m_size, name)),
+                QStringLiteral("атрибут \"%1\" записан в элементе дважды").arg(QString::fromUtf8(name))};
     }
 
     // The text's own start, past the line breaks and spaces the node begins with.
@@ -164,6 +240,9 @@ private:
     const std::function<QByteArray()>& m_original;
     QByteArray m_originalText;
     bool m_originalRead = false;
+    XmlPrefixScopes m_scopes;
+    ElementAttributes m_attributes;                    // of the element looked at
+    std::unordered_set<std::string_view> m_seenNames;  // its names met so far, past the pairwise limit
 };
 
 }  // namespace

@@ -48,6 +48,26 @@ TEST(SelectionList, ItemsCountAndNumbers) {
     EXPECT_EQ(ParcelCandidateIndexText(QStringLiteral("no mark")), QString());
 }
 
+// A part of a text is read as the whole text would be: plain digits without a
+// copy, anything else as before; and the views of a list are its items.
+TEST(SelectionList, ANumberInAPartOfATextReadsAsInAText) {
+    const QString texts[] = {QStringLiteral("17"), QStringLiteral("007"), QString(), QStringLiteral("12a"),
+                             QStringLiteral("-3"), QStringLiteral(" 4"), QStringLiteral("1.5"),
+                             QStringLiteral("999999999999999"), QStringLiteral("12345678901234567890")};
+    for (const QString& text : texts) {
+        const QString around = QStringLiteral("x") + text + QStringLiteral("y");
+        EXPECT_EQ(SelectionItemNumber(QStringView(around).mid(1, text.size())), SelectionItemNumber(text))
+            << text.toStdString();
+    }
+    const QString list = QStringLiteral("/*/a--1/*//*/b--2");
+    const QList<QStringView> views = SelectionItemViews(list);
+    ASSERT_EQ(views.size(), 3);
+    EXPECT_EQ(views[0], QStringLiteral("a--1"));
+    EXPECT_TRUE(views[1].isEmpty());
+    EXPECT_EQ(views[2], QStringLiteral("b--2"));
+    EXPECT_TRUE(SelectionItemViews(QString()).isEmpty());
+}
+
 // A cadastral number is text from the file: one holding the index mark or the
 // list separator must still give one candidate with its own index.
 TEST(SelectionList, ACandidateLabelFromTheFileKeepsItsIndex) {

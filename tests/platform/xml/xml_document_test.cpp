@@ -171,6 +171,11 @@ TEST(XmlDocument, StructureThatIsNotWellFormedIsAFault) {
         {"plain < in a value", "<a>\n<b n=\"1 &lt; 2 < 3\"/></a>", 2, 16,
          "знак < в значении атрибута (он записывается как &lt;)"},
         {"in document order", "<a y=\"<\" y=\"2\"/>", 1, 7, "знак < в значении атрибута"},
+        // Every value is looked at, not only the last one, and a repeat before a "<" comes first.
+        {"plain < in a middle value", "<a>\n<b x=\"1\" y=\"a<b\" z=\"3\"/></a>", 2, 14, "знак < в значении атрибута"},
+        {"plain < in the first of many values", "<a>\n<b x=\"<\" y=\"1\" z=\"2\" w=\"3\"/></a>", 2, 7,
+         "знак < в значении атрибута"},
+        {"repeat before a plain <", "<a x=\"1\" x=\"2\" y=\"<\"/>", 1, 10, "атрибут \"x\" записан в элементе дважды"},
     };
     for (const Case& c : faults) {
         XmlDocument doc;
@@ -493,6 +498,13 @@ TEST(XmlDocument, ReadsTheDocumentAsTheStandardDoes) {
          "префикс пространства имён \"m\" не объявлен (нет атрибута xmlns:m) (строка 2, столбец 14)"},
         {"prefix used outside the element declaring it", "<a><b xmlns:k=\"u\"><k:c/></b>\n<k:d/></a>", nullptr,
          "префикс пространства имён \"k\" не объявлен (нет атрибута xmlns:k) (строка 2, столбец 2)"},
+        {"a declaration ends with its element however deep the walk went below it",
+         "<a><b xmlns:k=\"u\"><c><d><k:e/></d></c></b>\n<b><k:f/></b></a>", nullptr,
+         "префикс пространства имён \"k\" не объявлен (нет атрибута xmlns:k) (строка 2, столбец 5)"},
+        {"undeclared prefix on a middle attribute", "<a>\n<b X=\"1\" m:Y=\"2\" Z=\"3\"/></a>", nullptr,
+         "префикс пространства имён \"m\" не объявлен (нет атрибута xmlns:m) (строка 2, столбец 10)"},
+        {"a declaration between other attributes",
+         "<a x=\"1\" xmlns:k=\"u\" y=\"2\"><k:b k:z=\"3\"/>т</a>", "-|т", nullptr},
         {"prefixes declared on the element itself, xml needs none",
          "<k:a k:n=\"1\" xml:lang=\"ru\" xmlns:k=\"urn:k\"><k:b/>т</k:a>", "1|т", nullptr},
         // A cut file says where it stops.
