@@ -418,6 +418,54 @@ TEST(WholeFileRead, AReadNeverWaitsForAnotherRead) {
     }
 }
 
+// A record of the file found by a read's look is acted on only under the
+// file's exclusive lock: the look waits for the reads in the middle of the
+// file's bytes to let it go, then finishes the save (one cut short on a
+// share whose locks another computer never saw), and every read gets the
+// finished version whole.
+TEST(WholeFileRead, ALookActsOnARecordOnlyOnceNoReadHoldsTheFile) {
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Списки.txt");
+        writeBytes(path, kOld);
+        Signal waitingOrDone;
+        std::atomic<bool> lookDone{false};
+        ReaderCalls lookingCalls;
+        lookingCalls.atWait = [&] { waitingOrDone.raise(); };
+        ReadBack looked;
+        std::thread looking;
+        ReaderCalls readingCalls;
+        readingCalls.afterRead = [&](int descriptor, qint64 offset) {
+            if (offset != 0 || looking.joinable() || !isFileAt(descriptor, path)) return;
+            writeRecordOf(path, kOld, kNew, 999999999);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(kNew.left(kNew.size() / 2));
+            file.close();
+            const QByteArray torn = readBytes(path);
+            looking = std::thread([&] {
+                looked = reader.read(path, lookingCalls);
+                lookDone = true;
+                waitingOrDone.raise();
+            });
+            waitingOrDone.wait();
+            EXPECT_FALSE(lookDone) << "the look acted on the record while a read held the file";
+            EXPECT_EQ(readBytes(path), torn);
+        };
+        const ReadBack got = reader.read(path, readingCalls);
+        ASSERT_TRUE(looking.joinable());
+        looking.join();
+        EXPECT_TRUE(looked.ok) << looked.error.toStdString();
+        EXPECT_TRUE(looked.content == kNew);
+        // Whichever look got the exclusive lock first finished the save, and told it.
+        const QString finished = QStringLiteral("Запись завершена");
+        EXPECT_EQ(int(looked.notice.text.contains(finished)) + int(got.notice.text.contains(finished)), 1);
+        EXPECT_TRUE(got.ok) << got.error.toStdString();
+        EXPECT_TRUE(got.content == kNew) << "read " << got.content.size() << " bytes";
+    }
+}
+
 // The system's calls of a save, with a step where it begins to wait for the file's lock.
 class SaveCalls final : public FileCalls {
 public:
