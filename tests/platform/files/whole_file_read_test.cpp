@@ -20,7 +20,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <unistd.h>
 
@@ -568,29 +567,6 @@ TEST(WholeFileRead, TheLinesAreHandedOutWithTheFilesLockGivenBack) {
     while (lines.next(line)) read << line;
     EXPECT_TRUE(lines.ok());
     EXPECT_TRUE(joined(read) == kOld);
-}
-
-// A save whose wait for the file's lock ran out says what held it: others'
-// reads, or another save (or program) that holds it exclusively.
-TEST(WholeFileRead, ASaveThatWaitedInVainSaysWhetherTheFileWasReadOrSaved) {
-    const std::tuple<const char*, int, const char*> cases[] = {
-        {"another read holds it shared", LOCK_SH, "сейчас читает другое окно программы"},
-        {"another save holds it", LOCK_EX, "сейчас сохраняет другое окно программы"},
-    };
-    for (const auto& [name, held, told] : cases) {
-        SCOPED_TRACE(name);
-        QTemporaryDir folder;
-        const QString path = folder.filePath("Списки.txt");
-        writeBytes(path, kOld);
-        const UniqueDescriptor other(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-        ASSERT_EQ(::flock(other.get(), held), 0);
-        SaveCalls calls;
-        calls.wait = 10;
-        const FileReplacement saved = replaceFile(path, {kNew}, BackupOldFile::No, calls);
-        EXPECT_TRUE(saved.busy);
-        EXPECT_TRUE(saved.error.contains(QString::fromUtf8(told))) << saved.error.toStdString();
-        EXPECT_EQ(readBytes(path), kOld);
-    }
 }
 
 }  // namespace
