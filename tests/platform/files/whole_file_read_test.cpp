@@ -379,7 +379,8 @@ TEST(WholeFileRead, AReadNeverWaitsForAnotherRead) {
         {"another file's save cut short lies beside it", Other::OtherFilesRecordBeside},
     };
     for (const Reader& reader : kReaders) {
-        for (const auto& [name, other] : cases) {
+        for (const auto& [name, kind] : cases) {
+            const Other other = kind;
             SCOPED_TRACE(std::string(reader.name) + ": " + name);
             QTemporaryDir folder;
             const QString path = folder.filePath("Списки.txt");
