@@ -9,12 +9,13 @@ namespace veredan {
 // that nothing it left is to be touched. A rewrite is judged by its own
 // process: on this computer, whether the process it names (its number and
 // its start) still runs; of another computer, which cannot be asked, whether
-// its record changed within kOtherComputerRewriteSeconds. fileLock is the
-// state of the look's exclusive lock of the rewritten file where the record
-// is that file's, else Unavailable: a look that holds it knows that no
-// rewrite of this computer writes the file now, as every rewrite holds that
-// lock from before its record is begun until its record is gone. A lock that
-// another holds tells nothing: anybody who may read the file may hold it.
+// its record changed within kOtherComputerRewriteSeconds, whatever the lock
+// says. fileLock is the state of the look's lock of the rewritten file
+// (shared or exclusive) where the record is that file's, else Unavailable: a
+// look that holds it knows that no rewrite of this computer writes the file
+// now, as every rewrite holds that lock exclusively from before its record is
+// begun until its record is gone. A lock that another holds tells nothing:
+// anybody who may read the file may hold it.
 bool RewriteMayBeUnderWay(const FoundRecord& found, RewriteFileLock::State fileLock);
 
 // What the look is to do with a record it found, judged once.

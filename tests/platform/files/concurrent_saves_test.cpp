@@ -182,7 +182,7 @@ public:
 // A reader of the plan (any user who may read it may lock it) holds its
 // lock, shared or exclusive, for as long as it likes: the save waits no
 // longer than its limit, showing the wait, then writes nothing and says
-// that the file is held.
+// that the file is held: read, where only a shared lock held it.
 TEST(ConcurrentSaves, AReadersLockStallsASaveOnlyForItsLimit) {
     for (const int held : {LOCK_SH, LOCK_EX}) {
         SCOPED_TRACE(held == LOCK_SH ? "shared" : "exclusive");
@@ -200,8 +200,12 @@ TEST(ConcurrentSaves, AReadersLockStallsASaveOnlyForItsLimit) {
         EXPECT_TRUE(calls.waitsForTheLock());
         EXPECT_FALSE(saved.ok());
         EXPECT_TRUE(saved.busy);
-        EXPECT_EQ(saved.error, fileBusyReason(plan));
-        EXPECT_TRUE(progress.stages.contains(waitingForFileStage())) << progress.stages.join(", ").toStdString();
+        EXPECT_EQ(saved.error, fileBusyReason(plan, held == LOCK_SH));
+        EXPECT_TRUE(saved.error.contains(held == LOCK_SH ? QStringLiteral("сейчас читает")
+                                                         : QStringLiteral("сейчас сохраняет")))
+            << saved.error.toStdString();
+        EXPECT_TRUE(progress.stages.contains(waitingForFileStage(held == LOCK_SH)))
+            << progress.stages.join(", ").toStdString();
         EXPECT_EQ(readBytes(plan), kPlanBeforeSaves);
         EXPECT_EQ(filesIn(home.path()), QStringList{"План.vrd"});
     }

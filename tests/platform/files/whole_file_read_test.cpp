@@ -20,7 +20,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <unistd.h>
 
@@ -380,7 +379,8 @@ TEST(WholeFileRead, AReadNeverWaitsForAnotherRead) {
         {"another file's save cut short lies beside it", Other::OtherFilesRecordBeside},
     };
     for (const Reader& reader : kReaders) {
-        for (const auto& [name, other] : cases) {
+        for (const auto& [name, kind] : cases) {
+            const Other other = kind;
             SCOPED_TRACE(std::string(reader.name) + ": " + name);
             QTemporaryDir folder;
             const QString path = folder.filePath("Списки.txt");
@@ -415,6 +415,54 @@ TEST(WholeFileRead, AReadNeverWaitsForAnotherRead) {
                 EXPECT_TRUE(inside.content == kOld);
             }
         }
+    }
+}
+
+// A record of the file found by a read's look is acted on only under the
+// file's exclusive lock: the look waits for the reads in the middle of the
+// file's bytes to let it go, then finishes the save (one cut short on a
+// share whose locks another computer never saw), and every read gets the
+// finished version whole.
+TEST(WholeFileRead, ALookActsOnARecordOnlyOnceNoReadHoldsTheFile) {
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Списки.txt");
+        writeBytes(path, kOld);
+        Signal waitingOrDone;
+        std::atomic<bool> lookDone{false};
+        ReaderCalls lookingCalls;
+        lookingCalls.atWait = [&] { waitingOrDone.raise(); };
+        ReadBack looked;
+        std::thread looking;
+        ReaderCalls readingCalls;
+        readingCalls.afterRead = [&](int descriptor, qint64 offset) {
+            if (offset != 0 || looking.joinable() || !isFileAt(descriptor, path)) return;
+            writeRecordOf(path, kOld, kNew, 999999999);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(kNew.left(kNew.size() / 2));
+            file.close();
+            const QByteArray torn = readBytes(path);
+            looking = std::thread([&] {
+                looked = reader.read(path, lookingCalls);
+                lookDone = true;
+                waitingOrDone.raise();
+            });
+            waitingOrDone.wait();
+            EXPECT_FALSE(lookDone) << "the look acted on the record while a read held the file";
+            EXPECT_EQ(readBytes(path), torn);
+        };
+        const ReadBack got = reader.read(path, readingCalls);
+        ASSERT_TRUE(looking.joinable());
+        looking.join();
+        EXPECT_TRUE(looked.ok) << looked.error.toStdString();
+        EXPECT_TRUE(looked.content == kNew);
+        // Whichever look got the exclusive lock first finished the save, and told it.
+        const QString finished = QStringLiteral("Запись завершена");
+        EXPECT_EQ(int(looked.notice.text.contains(finished)) + int(got.notice.text.contains(finished)), 1);
+        EXPECT_TRUE(got.ok) << got.error.toStdString();
+        EXPECT_TRUE(got.content == kNew) << "read " << got.content.size() << " bytes";
     }
 }
 
@@ -520,29 +568,6 @@ TEST(WholeFileRead, TheLinesAreHandedOutWithTheFilesLockGivenBack) {
     while (lines.next(line)) read << line;
     EXPECT_TRUE(lines.ok());
     EXPECT_TRUE(joined(read) == kOld);
-}
-
-// A save whose wait for the file's lock ran out says what held it: others'
-// reads, or another save (or program) that holds it exclusively.
-TEST(WholeFileRead, ASaveThatWaitedInVainSaysWhetherTheFileWasReadOrSaved) {
-    const std::tuple<const char*, int, const char*> cases[] = {
-        {"another read holds it shared", LOCK_SH, "сейчас читает другое окно программы"},
-        {"another save holds it", LOCK_EX, "сейчас сохраняет другое окно программы"},
-    };
-    for (const auto& [name, held, told] : cases) {
-        SCOPED_TRACE(name);
-        QTemporaryDir folder;
-        const QString path = folder.filePath("Списки.txt");
-        writeBytes(path, kOld);
-        const UniqueDescriptor other(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-        ASSERT_EQ(::flock(other.get(), held), 0);
-        SaveCalls calls;
-        calls.wait = 10;
-        const FileReplacement saved = replaceFile(path, {kNew}, BackupOldFile::No, calls);
-        EXPECT_TRUE(saved.busy);
-        EXPECT_TRUE(saved.error.contains(QString::fromUtf8(told))) << saved.error.toStdString();
-        EXPECT_EQ(readBytes(path), kOld);
-    }
 }
 
 }  // namespace
