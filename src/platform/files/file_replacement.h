@@ -156,11 +156,16 @@ struct FileReplacement {
 // backup. A new file (none under the name) takes the name only where none
 // was taken meanwhile, so two saves of it leave one of them whole.
 //
-// A file saved by rename keeps its owner, group, mode and access list, and
+// A file saved by rename keeps its owner, group, mode and access list (a
+// file without one gets none, whatever default list its folder holds), and
 // its other extended attributes where the user may give them: it is saved by
 // rename only where the user can give all of those exactly (its owner, or
 // root, in its group), else it is rewritten in place (see RewriteInPlace):
 // it then keeps its owner, group, mode and attributes, being the same file.
+// Every other file a save makes (the backup, the files of a rewrite in
+// place, a content kept under another name) gives each user the file's
+// rights, by an access list where it cannot have the file's owner or group
+// (see keepPermissionsOf).
 // So is a file whose name the user may not replace (another user's file in
 // a folder with the sticky bit, found beforehand, or a rename refused with
 // EPERM or EACCES).
