@@ -162,6 +162,13 @@ struct FileReplacement {
 // shown as a stage of progress; then this save goes on over that one's
 // whole result, or, where the wait ran out, writes nothing (busy).
 //
+// The rights: a file saved by rename keeps its owner, group, mode and access
+// list (a file without one gets none, whatever default list its folder
+// holds). Every other file a save makes (the backup, the files of a rewrite
+// in place, a content kept under another name) gives each user the file's
+// rights, by an access list where it cannot have the file's owner or group
+// (see keepPermissionsOf).
+//
 // The steps, each through the descriptors of the file and its folder opened
 // at the start, never through their names:
 //  1. A rewrite of the file cut short is finished, so that a torn file never
