@@ -107,8 +107,10 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
     result.noBackupForLongName = replaced.backup.noneForLongName;
     result.warning = replaced.warning;
     result.busy = replaced.busy;
+    result.busyReading = replaced.busyReading;
     result.backupKeptIn = replaced.backup.keptIn;
     result.backupNotKept = replaced.backup.notKept;
+    result.backupNotMadeError = replaced.backup.notMadeError;
     result.newContentKeptIn = replaced.newContentKeptIn;
     result.notice = replaced.notice;
     return result;

@@ -95,10 +95,14 @@ struct TextFileWrite {
     // Nothing was written: another window or program held the file for
     // longer than the wait allows (see FileReplacement::busy).
     bool busy = false;
+    bool busyReading = false;  // with busy: only reads of the file held it
     // Where the old content is kept instead of the backup's name, or that no
     // backup was kept at all (see FileReplacement).
     QString backupKeptIn;
     bool backupNotKept = false;
+    // Why the old content's copy could not be made (with backupNotKept; 0
+    // where it was made but no name would take it).
+    int backupNotMadeError = 0;
     // The file under the name was replaced during the save: where the saved content is kept.
     QString newContentKeptIn;
     FileNotice notice;

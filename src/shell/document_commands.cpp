@@ -34,7 +34,12 @@ QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Ch
 constexpr int kWholeReadTries = 3;
 
 // Another window or program held the file's lock all the while the save waited for its turn.
-QString busyFileMessage(const QString& path) {
+// reading: only reads of the file (another window's open, another program's read) held it.
+QString busyFileMessage(const QString& path, bool reading) {
+    if (reading)
+        return QStringLiteral("План не сохранен: файл ") + quoted(QDir::toNativeSeparators(path)) +
+               QStringLiteral(" сейчас читает другое окно программы или другая программа. Сохраните план еще раз, "
+                              "когда чтение закончится.");
     return QStringLiteral("План не сохранен: файл ") + quoted(QDir::toNativeSeparators(path)) +
            QStringLiteral(" сейчас сохраняет другое окно программы (или другая программа держит его). Сохраните план "
                           "еще раз, когда то сохранение закончится: перед записью программа спросит, заменить ли "
@@ -48,7 +53,11 @@ QString backupKeptElsewhereMessage(const QString& path, const QString& keptIn) {
            QStringLiteral(" занято файлом другого пользователя или папкой, которые заменить нельзя.");
 }
 
-QString backupNotKeptMessage(const QString& path) {
+// No backup was kept: its copy could not be made (notMadeError, the system's reason), or no name would take it.
+QString backupNotKeptMessage(const QString& path, int notMadeError) {
+    if (notMadeError != 0)
+        return QStringLiteral("План сохранен. ") + backupNotMadeWarning(backupPathFor(path), notMadeError) +
+               QStringLiteral(" Прежний вариант плана не сохранен нигде.");
     return QStringLiteral("План сохранен, но резервная копия не сделана: имя ") +
            quoted(QDir::toNativeSeparators(backupPathFor(path))) +
            QStringLiteral(" занято файлом другого пользователя или папкой, которые заменить нельзя, и сохранить копию "
@@ -392,8 +401,9 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
         return false;
     }
     if (written.busy) {
-        prompts.message({busyFileMessage(path), MessageButtons::Ok, MessageIcon::Exclamation, 1});
-        status.showStatus(QStringLiteral("Файл не сохранен: его сохраняет другое окно программы."));
+        prompts.message({busyFileMessage(path, written.busyReading), MessageButtons::Ok, MessageIcon::Exclamation, 1});
+        status.showStatus(written.busyReading ? QStringLiteral("Файл не сохранен: его читает другое окно программы.")
+                                              : QStringLiteral("Файл не сохранен: его сохраняет другое окно программы."));
         return false;
     }
     if (!written.ok) {
@@ -422,7 +432,7 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
     // A backup that is not where the user looks for it is told in a message, and first in the status line.
     QString done = QStringLiteral("Файл успешно сохранен.");
     if (written.backupNotKept) {
-        prompts.message({backupNotKeptMessage(path), MessageButtons::Ok, MessageIcon::Exclamation, 1});
+        prompts.message({backupNotKeptMessage(path, written.backupNotMadeError), MessageButtons::Ok, MessageIcon::Exclamation, 1});
         done = QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.");
     } else if (!written.backupKeptIn.isEmpty()) {
         prompts.message({backupKeptElsewhereMessage(path, written.backupKeptIn), MessageButtons::Ok,

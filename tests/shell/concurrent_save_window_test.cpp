@@ -18,6 +18,7 @@
 #include "platform/files/unique_descriptor.h"
 #include "shell/document_commands.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/write_failure.h"
 #include "shell/files/agreed_file_calls.h"
 #include "shell_fixture.h"
 
@@ -39,12 +40,13 @@ public:
     }
 };
 
-// Another window's hold of a file: the exclusive flock of a descriptor of its own.
+// Another window's hold of a file: the flock of a descriptor of its own,
+// exclusive as a save takes it or shared as a read does.
 class OtherHolder {
 public:
-    explicit OtherHolder(const QString& path)
+    explicit OtherHolder(const QString& path, int operation = LOCK_EX)
         : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
-        EXPECT_EQ(::flock(m_fd.get(), LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(::flock(m_fd.get(), operation | LOCK_NB), 0);
     }
     void release() { (void)::flock(m_fd.get(), LOCK_UN); }
 
@@ -81,25 +83,41 @@ protected:
 
 // Another window holds the file all the while the save waits: nothing is
 // written, the user is told in a message that another window saves the
-// file, and the plan stays modified. Once that save is over the plan saves
-// asking nothing, the file being as the plan found it.
+// file (or reads it, where only reads held it), and the plan stays
+// modified. Once that hold is over the plan saves asking nothing, the file
+// being as the plan found it.
 TEST_F(ConcurrentSaveWindowTest, ASaveWhoseFileAnotherHoldsSaysItIsBusyAndKeepsThePlanModified) {
-    OtherHolder other(file());
-    shell.prompts.then(Answer::Ok);
-    EXPECT_FALSE(commands->saveCommand());
+    const struct {
+        const char* what;
+        int lock;
+        const char* told;
+        const char* status;
+    } cases[] = {
+        {"a save", LOCK_EX, "сохраняет другое окно программы", "Файл не сохранен: его сохраняет другое окно"},
+        {"a read", LOCK_SH, "сейчас читает другое окно программы", "Файл не сохранен: его читает другое окно"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->setModified(true);
+        calls.waits = 0;
+        const std::size_t asked = shell.prompts.messages().size();
+        OtherHolder other(file(), c.lock);
+        shell.prompts.then(Answer::Ok);
+        EXPECT_FALSE(commands->saveCommand());
 
-    EXPECT_EQ(calls.waits, 1);
-    EXPECT_EQ(readBytes(file()), "old");
-    ASSERT_EQ(shell.prompts.messages().size(), 1u);
-    const QString told = shell.prompts.messages().front().text;
-    EXPECT_TRUE(told.contains("\"" + file() + "\"")) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("сохраняет другое окно программы"))) << told.toStdString();
-    EXPECT_EQ(shell.prompts.messages().front().icon, MessageIcon::Exclamation);
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Файл не сохранен: его сохраняет другое окно"))) << status().toStdString();
-    EXPECT_TRUE(window->isModified());
-    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Дом*")));
+        EXPECT_EQ(calls.waits, 1);
+        EXPECT_EQ(readBytes(file()), "old");
+        ASSERT_EQ(shell.prompts.messages().size(), asked + 1);
+        const QString told = shell.prompts.messages()[asked].text;
+        EXPECT_TRUE(told.contains("\"" + file() + "\"")) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << told.toStdString();
+        EXPECT_EQ(shell.prompts.messages()[asked].icon, MessageIcon::Exclamation);
+        EXPECT_TRUE(status().startsWith(QString::fromUtf8(c.status))) << status().toStdString();
+        EXPECT_TRUE(window->isModified());
+        EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Дом*")));
+        other.release();
+    }
 
-    other.release();
     EXPECT_TRUE(commands->saveCommand());
     EXPECT_EQ(readBytes(file()), "written");
     EXPECT_FALSE(window->isModified());
@@ -156,13 +174,16 @@ TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTh
         const char* what;
         QString keptIn;
         bool notKept;
+        int notMadeError;
         QString message;
         MessageIcon icon;
         QString status;
     } cases[] = {
-        {"kept under the user's own name", own, false, "Прежний вариант файла сохранен в файле \"" + own + "\"",
+        {"kept under the user's own name", own, false, 0, "Прежний вариант файла сохранен в файле \"" + own + "\"",
          MessageIcon::Information, QStringLiteral("Файл успешно сохранен. Резервная копия - в файле \"Дом_bak_ivanov.vrd\".")},
-        {"kept nowhere", QString(), true, QStringLiteral("Прежний вариант плана не сохранен нигде."),
+        {"kept nowhere", QString(), true, 0, QStringLiteral("Прежний вариант плана не сохранен нигде."),
+         MessageIcon::Exclamation, QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
+        {"its copy not made", QString(), true, ENOSPC, QStringLiteral("скопировать его не удалось. ") + writeFailureReason(ENOSPC),
          MessageIcon::Exclamation, QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
     };
     for (const auto& c : cases) {
@@ -170,6 +191,7 @@ TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTh
         window->setModified(true);
         doc.backupKeptIn = c.keptIn;
         doc.backupNotKept = c.notKept;
+        doc.backupNotMadeError = c.notMadeError;
         const std::size_t asked = shell.prompts.messages().size();
         shell.prompts.then(Answer::Ok);
         EXPECT_TRUE(commands->saveCommand());

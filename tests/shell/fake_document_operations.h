@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "platform/files/lock_wait.h"
 #include "shell/document_operations.h"
 #include "support/temp_home.h"
 
@@ -50,6 +51,7 @@ public:
     // What a write answers besides: where the old content was kept, or that it was not.
     QString backupKeptIn;
     bool backupNotKept = false;
+    int backupNotMadeError = 0;
     // Runs once a write holds the file's lock, before it writes.
     std::function<void()> onLocked;
     // As the file's save does: an existing file is written only under its exclusive lock (through the calls
@@ -70,6 +72,7 @@ public:
         }
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0 && calls.lockFile(fd, LOCK_EX) != 0) {
+            result.busyReading = !HeldExclusivelyByAnother(fd);
             ::close(fd);
             result.busy = true;
             result.error = QStringLiteral("Файл сохраняет другое окно.");
@@ -81,6 +84,7 @@ public:
         result.ok = true;
         result.backupKeptIn = backupKeptIn;
         result.backupNotKept = backupNotKept;
+        result.backupNotMadeError = backupNotMadeError;
         return result;
     }
     int droppedListItems = 0;

@@ -202,6 +202,7 @@ constexpr int kSaveAttempts = 5;
 FileReplacement busyReplacement(const QString& path, bool byReaders = false) {
     FileReplacement result = failedReplacement(EWOULDBLOCK);
     result.busy = true;
+    result.busyReading = byReaders;
     result.error = fileBusyReason(path, byReaders);
     return result;
 }

@@ -142,6 +142,8 @@ struct FileReplacement {
     // Nothing was written: another window or program held the file's lock
     // for longer than the wait allows (its save under way); error says so.
     bool busy = false;
+    // With busy: only reads of the file (shared locks) held it when the wait ran out.
+    bool busyReading = false;
     // What the look for a save cut short, made under the save's lock before
     // it wrote, found and did: for the caller to show once.
     FileNotice notice;
