@@ -5,17 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QLineEdit>
-#include <QSysInfo>
 
 #include "editor_fixture.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/rewrite_record.h"
+#include "support/ended_save_files.h"
 #include "platform/user_names.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
@@ -24,32 +22,13 @@
 namespace veredan::testing {
 namespace {
 
-RewriteRecord::Content contentOf(const QByteArray& bytes) {
-    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
-}
-
 // The plan as a save killed in the middle of its rewrite leaves it: the new
 // content's first half over the old content, the record of the save and both
 // contents beside it, from an editor that has ended.
 void tearSave(const QString& plan, const QByteArray& oldContent, const QByteArray& newContent) {
     const qsizetype written = newContent.size() / 2;
     writeBytes(plan, newContent.left(written) + oldContent.mid(written));
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(plan).constData(), &info), 0);
-    RewriteRecord record;
-    record.file = FileIdentity::of(info);
-    record.fileName = QFile::encodeName(QFileInfo(plan).fileName());
-    record.pid = 999999999;  // above any process number the system hands out
-    record.uid = ::geteuid();
-    record.host = QSysInfo::machineHostName();
-    record.at = QDateTime::currentDateTimeUtc();
-    record.user = QStringLiteral("petrov");
-    const QByteArray folder = QFile::encodeName(QFileInfo(plan).path());
-    const RewriteFiles files = RewriteFiles::of(folder + "/.~vrdAbCdEfGh12", record.file);
-    writeBytes(QFile::decodeName(files.newContent), newContent);
-    writeBytes(QFile::decodeName(files.oldContent), oldContent);
-    writeBytes(QFile::decodeName(files.record),
-               RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(newContent), contentOf(oldContent)));
+    WriteEndedSave(plan, QStringLiteral("petrov"), ".~vrdAbCdEfGh12", newContent, oldContent);
 }
 
 QString numberShown(const Editor& editor) {

@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 #include "editor_fixture.h"
 #include "platform/files/rewrite_record.h"
+#include "support/ended_save_files.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
@@ -21,32 +19,12 @@
 namespace veredan::testing {
 namespace {
 
-RewriteRecord::Content recordedContent(const QByteArray& bytes) {
-    return {bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()};
-}
-
 // The files a save of the plan in place leaves once it was set aside before
 // it touched the plan, from an editor that has ended: its record, closed as
 // set aside, and both contents whole beside the plan, which holds the old one.
 void leaveSetAsideSave(const QString& plan, const QByteArray& newContent) {
-    const QByteArray oldContent = readBytes(plan);
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(plan).constData(), &info), 0);
-    RewriteRecord record;
-    record.file = FileIdentity::of(info);
-    record.fileName = QFile::encodeName(QFileInfo(plan).fileName());
-    record.pid = 999999999;  // above any process number the system hands out
-    record.uid = ::geteuid();
-    record.host = QSysInfo::machineHostName();
-    record.at = QDateTime::currentDateTimeUtc();
-    record.user = QStringLiteral("ivanov");
-    const RewriteFiles files =
-        RewriteFiles::of(QFile::encodeName(QFileInfo(plan).path()) + "/.~vrdKeptSave01", record.file);
-    writeBytes(QFile::decodeName(files.newContent), newContent);
-    writeBytes(QFile::decodeName(files.oldContent), oldContent);
-    writeBytes(QFile::decodeName(files.record), RewriteRecordHead(record) +
-                                                    RewriteRecordReadyPart(recordedContent(newContent), recordedContent(oldContent)) +
-                                                    kRewriteRecordAsideLine);
+    WriteEndedSave(plan, QStringLiteral("ivanov"), ".~vrdKeptSave01", newContent, readBytes(plan),
+                   kRewriteRecordAsideLine);
 }
 
 TEST(KeptSaveWindow, TheNextOpenInTheFolderTellsWhereTheSavesContentLies) {

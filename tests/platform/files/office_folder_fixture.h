@@ -20,6 +20,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/files/access_list_rights.h"
 #include "platform/files/file_replacement.h"
 #include "support/as_nobody.h"
 #include "support/temp_home.h"
@@ -101,22 +102,13 @@ inline QByteArray planText(char letter, int bytes) {
 // Gives the file an access list that lets the user only read it, though the
 // file's group, the user's among them, may write it.
 inline void letUserOnlyRead(const QString& path, uid_t user) {
-    struct Entry {
-        std::uint16_t tag, permissions;
-        std::uint32_t id;
-    };
-    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 4, user}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
-    QByteArray value(4, '\0');
-    const std::uint32_t version = 2;
-    std::memcpy(value.data(), &version, 4);
-    for (const Entry& e : entries) {
-        char bytes[8];
-        std::memcpy(bytes, &e.tag, 2);
-        std::memcpy(bytes + 2, &e.permissions, 2);
-        std::memcpy(bytes + 4, &e.id, 4);
-        value.append(bytes, 8);
-    }
-    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", value.constData(),
+    using Tag = AccessListEntry;
+    const QByteArray value = AccessListValue({{Tag::Owner, 6, ~0u},
+                                              {Tag::User, 4, user},
+                                              {Tag::OwningGroup, 6, ~0u},
+                                              {Tag::Mask, 6, ~0u},
+                                              {Tag::Others, 0, ~0u}});
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), kAccessListAttribute, value.constData(),
                          size_t(value.size()), 0),
               0)
         << std::strerror(errno);

@@ -18,6 +18,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/files/access_list_rights.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/save_steps.h"
@@ -56,44 +57,27 @@ const OfficeUser kOfficeUsers[] = {{"the plan's owner", kOwnerUser}, {"a member 
                                    {"a named writer", kSaverUser},   {"the folder's member", kMemberUser},
                                    {"a named reader", kReaderUser},  {"root", kRoot}};
 
-constexpr char kAccessList[] = "system.posix_acl_access";
 constexpr char kDefaultAccessList[] = "system.posix_acl_default";
-
-struct Entry {
-    std::uint16_t tag, permissions;
-    std::uint32_t id;
-};
-
-// An access list's value as the system keeps it, from its entries in the system's order.
-QByteArray accessListValue(std::initializer_list<Entry> entries) {
-    QByteArray list;
-    const std::uint32_t version = 2;
-    list.append(reinterpret_cast<const char*>(&version), 4);
-    for (const Entry& e : entries) {
-        char bytes[8];
-        std::memcpy(bytes, &e.tag, 2);
-        std::memcpy(bytes + 2, &e.permissions, 2);
-        std::memcpy(bytes + 4, &e.id, 4);
-        list.append(bytes, 8);
-    }
-    return list;
-}
 
 // The plan's access list: its owner reads and writes, the saver too (by a
 // named entry), the reader reads, its group may what groupBits say, nobody
 // else anything.
 QByteArray accessListLettingSaverWrite(std::uint16_t groupBits = 4) {
-    return accessListValue({{0x01, 6, ~0u},
-                            {0x02, 6, kSaver},
-                            {0x02, 4, kReader},
-                            {0x04, groupBits, ~0u},
-                            {0x10, 6, ~0u},
-                            {0x20, 0, ~0u}});
+    return AccessListValue({{AccessListEntry::Owner, 6, ~0u},
+                            {AccessListEntry::User, 6, kSaver},
+                            {AccessListEntry::User, 4, kReader},
+                            {AccessListEntry::OwningGroup, groupBits, ~0u},
+                            {AccessListEntry::Mask, 6, ~0u},
+                            {AccessListEntry::Others, 0, ~0u}});
 }
 
 // The default list `setfacl -d -m g:<folder's group>:rwx` gives a folder of mode 2770.
 QByteArray defaultListOfTheFoldersGroup() {
-    return accessListValue({{0x01, 7, ~0u}, {0x04, 7, ~0u}, {0x08, 7, kFolderGroup}, {0x10, 7, ~0u}, {0x20, 0, ~0u}});
+    return AccessListValue({{AccessListEntry::Owner, 7, ~0u},
+                            {AccessListEntry::OwningGroup, 7, ~0u},
+                            {AccessListEntry::Group, 7, kFolderGroup},
+                            {AccessListEntry::Mask, 7, ~0u},
+                            {AccessListEntry::Others, 0, ~0u}});
 }
 
 bool setList(const QString& path, const char* attribute, const QByteArray& list) {
@@ -102,7 +86,8 @@ bool setList(const QString& path, const char* attribute, const QByteArray& list)
 
 QByteArray accessListOf(const QString& path) {
     QByteArray value(4096, '\0');
-    const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), kAccessList, value.data(), size_t(value.size()));
+    const ssize_t got =
+        ::getxattr(QFile::encodeName(path).constData(), kAccessListAttribute, value.data(), size_t(value.size()));
     return got < 0 ? QByteArray() : value.left(got);
 }
 
@@ -246,7 +231,7 @@ TEST(SavedFileRights, EveryFileOfASaveGivesEachUserWhatThePlanGives) {
                 SharedFolder office(02770, kPlanOwner, kPlanGroup, 0660);
                 if (folderList && !setList(office.folder, kDefaultAccessList, defaultListOfTheFoldersGroup()))
                     GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
-                if (planList && !setList(office.plan, kAccessList, accessListLettingSaverWrite(6)))
+                if (planList && !setList(office.plan, kAccessListAttribute, accessListLettingSaverWrite(6)))
                     GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
                 struct stat before {};
                 ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &before), 0);
@@ -286,7 +271,8 @@ TEST(SavedFileRights, EveryFileOfASaveGivesEachUserWhatThePlanGives) {
 // the writer named in that list (outside the plan's group) and cut short
 // halfway through its rewrite: the plan is left torn.
 void tearTheWritersSave(const SharedFolder& office, const QByteArray& accessList, const QByteArray& saved) {
-    if (!setList(office.plan, kAccessList, accessList)) GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+    if (!setList(office.plan, kAccessListAttribute, accessList))
+        GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
     RunAsUser(kSaverUser, [&] {
         const testing::SaveReachingStep calls(testing::Step::MidRewrite, false, office.plan, [] { ::_exit(0); });
         replaceFile(office.plan, {saved}, BackupOldFile::Yes, calls);
@@ -350,7 +336,7 @@ TEST(SavedFileRights, ASaveCutShortWhoseFilesAreClosedToTheOpenerIsToldWithItsSa
     if (HasFatalFailure() || IsSkipped()) return;
     const QByteArray torn = readBytes(office.plan);
     for (const QString& file : hiddenFilesIn(office.folder)) {
-        ::removexattr(QFile::encodeName(file).constData(), kAccessList);
+        ::removexattr(QFile::encodeName(file).constData(), kAccessListAttribute);
         ::chmod(QFile::encodeName(file).constData(), 0600);
     }
 
