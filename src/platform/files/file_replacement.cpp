@@ -3,16 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>

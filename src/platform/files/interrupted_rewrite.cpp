@@ -13,6 +13,7 @@
 #include "platform/files/found_records.h"
 #include "platform/files/kept_versions.h"
 #include "platform/files/left_temporaries.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/looked_at_file.h"
 #include "platform/files/rewrite_leftovers.h"
 #include "platform/files/rewrite_liveness.h"
@@ -30,11 +31,7 @@ using LookOutcome = InterruptedRewrite::Outcome;
 using Holds = RewrittenFileState::Holds;
 
 // Another look holds the record's own lock: it acts on the record this moment.
-bool actedOnElsewhere(const FoundRecord& found) {
-    const int tried = ::flock(found.descriptor.get(), LOCK_SH | LOCK_NB);
-    if (tried == 0) ::flock(found.descriptor.get(), LOCK_UN);
-    return tried != 0 && errno == EWOULDBLOCK;
-}
+bool actedOnElsewhere(const FoundRecord& found) { return HeldExclusivelyByAnother(found.descriptor.get()); }
 
 // Takes the record's own lock, held while this look acts on it (until the
 // record's descriptor closes): false where another look holds it.
