@@ -144,6 +144,34 @@ private:
     double m_before = 0;
 };
 
+// The processor time a benchmark's iterations took, in the program and in the
+// system: on a fresh process the system's share is mostly the first touch of
+// fresh memory, which is no work of the program's and varies most between
+// machines.
+class ProcessorTime {
+public:
+    ProcessorTime() : m_start(now()) {}
+    void report(benchmark::State& state) const {
+        const Times end = now();
+        const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+        state.counters["user_ms"] = (end.user - m_start.user) / iterations;
+        state.counters["system_ms"] = (end.system - m_start.system) / iterations;
+    }
+
+private:
+    struct Times {
+        double user = 0;
+        double system = 0;
+    };
+    static double ms(const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; }
+    static Times now() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {ms(usage.ru_utime), ms(usage.ru_stime)};
+    }
+    Times m_start;
+};
+
 void fileCounters(benchmark::State& state, const GeneratedPlan& plan) {
     state.counters["file_MB"] = double(plan.bytes.size()) / (1024.0 * 1024.0);
     state.counters["peak_rss_per_file"] = residentPeakBytes() / double(plan.bytes.size());
@@ -171,19 +199,23 @@ qsizetype fileToParcelList(const GeneratedPlan& plan) {
 
 void BM_ParserAlone(benchmark::State& state) {
     const GeneratedPlan& plan = planFile(int(state.range(0)));
+    const ProcessorTime processor;
     for (auto _ : state) benchmark::DoNotOptimize(parseAlone(plan));
+    processor.report(state);
     fileCounters(state, plan);
 }
 
 void BM_FileToParcelList(benchmark::State& state) {
     const GeneratedPlan& plan = planFile(int(state.range(0)));
     const ImportPeak peak;
+    const ProcessorTime processor;
     for (auto _ : state) {
         if (fileToParcelList(plan) < 0) {
             state.SkipWithError("the generated plan did not load");
             return;
         }
     }
+    processor.report(state);
     fileCounters(state, plan);
     // The file, its tree and the list, over the file's size.
     state.counters["import_peak_per_file"] = peak.bytes() / double(plan.bytes.size());

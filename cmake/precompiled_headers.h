@@ -29,6 +29,12 @@
 #include <QStringList>
 #include <QVariant>
 
+// The XML parser is compiled into the code that uses it (header-only): its
+// text is parsed once per target here instead of once per batch of sources.
+#ifdef PUGIXML_HEADER_ONLY
+#include <pugixml.hpp>
+#endif
+
 // Qt's imported targets define QT_<MODULE>_LIB for the modules a target links, so a library without
 // widgets never sees widget declarations through this header.
 #ifdef QT_GUI_LIB

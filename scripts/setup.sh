@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev
-  libpugixml-dev libzip-dev libssl-dev qtkeychain-qt6-dev libsecret-1-0
+  libzip-dev libssl-dev qtkeychain-qt6-dev libsecret-1-0
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n
   qt6-pdf-dev qt6-image-formats-plugins

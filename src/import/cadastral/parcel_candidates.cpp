@@ -12,6 +12,7 @@
 #include "import/cadastral/xml_names.h"
 #include "import/cadastral/xml_selections.h"
 #include "platform/long_work.h"
+#include "platform/xml/xml_element_walk.h"
 #include "platform/prompts.h"
 
 namespace veredan {
@@ -21,8 +22,8 @@ namespace {
 const QString kWaitStatus = QStringLiteral("Подождите...");
 const QString kListingStageText = QStringLiteral("Составление списка участков...");
 
-// Progress and Cancel are looked at once per this many nodes walked.
-constexpr std::size_t kNodesBetweenChecks = 4096;
+// Progress and Cancel are looked at once per this many elements walked.
+constexpr std::size_t kElementsBetweenChecks = 4096;
 
 bool anyChild(const pugi::xml_node& node, bool (*test)(const XmlNode&)) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -82,32 +83,30 @@ struct ParcelElements {
 };
 
 // One walk of the whole file that finds the parcels and judges each one as
-// it is met, while its nodes are fresh in memory. The walk itself is the
-// parser's own, with one call per node: a large plan has millions of nodes
-// and every step of a walk from outside the parser is a call into it.
-class ParcelElementWalker final : public pugi::xml_tree_walker {
+// it is met, while its nodes are fresh in memory.
+class ParcelElementWalker {
 public:
     ParcelElementWalker(ParcelElements& found, bool toGraphic, WorkProgress* progress)
         : m_found(found), m_toGraphic(toGraphic), m_progress(progress) {}
 
-    bool for_each(pugi::xml_node& node) override {
+    // Looks at one element; false once Cancel was pressed.
+    bool visit(const pugi::xml_node& element) {
         if (m_progress && --m_untilCheck == 0 && !checkProgress()) return false;
-        // The name first (a text node has an empty one); the kind only for a match.
         // Local names: a file may bind its namespace to any prefix.
-        const char* name = LocalNameBytes(node);
-        if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0 && node.type() == pugi::node_element) {
-            const ParcelOffer offer = judgeParcel(node, m_toGraphic);
+        const char* name = LocalNameBytes(element);
+        if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0) {
+            const ParcelOffer offer = judgeParcel(element, m_toGraphic);
             if (offer.hasParts) m_found.partsAvailable = true;
             if (offer.offered) {
                 m_found.offeredParcels.push_back(
-                    {m_found.parcels.size(), numberOf(node), IsSingleLandUseParcel(XmlNode(node))});
+                    {m_found.parcels.size(), numberOf(element), IsSingleLandUseParcel(XmlNode(element))});
             }
-            m_found.parcels.push_back({XmlNode(node), {}, false});
-        } else if (name[0] == 'O' && std::strcmp(name, "OffspringParcel") == 0 && node.type() == pugi::node_element) {
-            if (!m_toGraphic || ParcelHasEntitySpatial(XmlNode(node))) {
-                m_found.offeredOffspring.push_back({m_found.offspring.size(), numberOf(node), false});
+            m_found.parcels.push_back({XmlNode(element), {}, false});
+        } else if (name[0] == 'O' && std::strcmp(name, "OffspringParcel") == 0) {
+            if (!m_toGraphic || ParcelHasEntitySpatial(XmlNode(element))) {
+                m_found.offeredOffspring.push_back({m_found.offspring.size(), numberOf(element), false});
             }
-            m_found.offspring.push_back({XmlNode(node), {}, false});
+            m_found.offspring.push_back({XmlNode(element), {}, false});
         }
         return true;
     }
@@ -120,7 +119,7 @@ private:
     }
 
     bool checkProgress() {
-        m_untilCheck = kNodesBetweenChecks;
+        m_untilCheck = kElementsBetweenChecks;
         m_progress->advance(qint64(m_found.parcels.size() + m_found.offspring.size()));
         if (!m_progress->cancelRequested()) return true;
         m_found.cancelled = true;
@@ -130,7 +129,7 @@ private:
     ParcelElements& m_found;
     bool m_toGraphic;
     WorkProgress* m_progress;
-    std::size_t m_untilCheck = kNodesBetweenChecks;
+    std::size_t m_untilCheck = kElementsBetweenChecks;
 };
 
 // Appends the text of a number from the file: plain ASCII as it stands,
@@ -176,7 +175,8 @@ ParcelCandidates ListParcelCandidates(XmlSelections& selections, bool toGraphic,
     if (progress) progress->beginStage(kListingStageText, 0);
     ParcelElements found;
     ParcelElementWalker walker(found, toGraphic, progress);
-    selections.document().documentNode().raw().traverse(walker);
+    ForEachXmlElement(selections.document().documentNode().raw(),
+                      [&walker](const pugi::xml_node& element, std::size_t) { return walker.visit(element); });
     if (found.cancelled) {
         candidates.cancelled = true;
         return candidates;

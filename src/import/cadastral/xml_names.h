@@ -11,8 +11,11 @@ namespace veredan {
 // The name after its namespace prefix (after the first ':'), as XmlNode::localName gives it.
 inline const char* LocalNameBytes(const pugi::xml_node& node) {
     const char* name = node.name();
-    const char* colon = std::strchr(name, ':');
-    return colon ? colon + 1 : name;
+    // A loop rather than strchr: names are short and met millions of times.
+    for (const char* at = name; *at != '\0'; ++at) {
+        if (*at == ':') return at + 1;
+    }
+    return name;
 }
 
 // The local name of an element, null for any other node: the node is looked

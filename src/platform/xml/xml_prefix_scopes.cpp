@@ -1,23 +1,31 @@
 #include "platform/xml/xml_prefix_scopes.h"
 
-#include <cstring>
-
 namespace veredan {
 namespace {
 
 constexpr std::string_view kDeclarationPrefix = "xmlns:";
 
-// The prefix of a qualified name, empty for a name without one.
+// The prefix of a qualified name, empty for a name without one. Names are
+// short and met millions of times: a loop here beats a call to strchr.
 std::string_view prefixOf(const char* name) {
-    const char* colon = std::strchr(name, ':');
-    if (!colon || colon == name) return {};
-    return std::string_view(name, std::size_t(colon - name));
+    for (const char* at = name; *at != '\0'; ++at) {
+        if (*at == ':') return std::string_view(name, std::size_t(at - name));
+    }
+    return {};
+}
+
+bool samePrefix(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void XmlPrefixScopes::enter(std::span<const char* const> attributeNames) {
-    m_marks.push_back(m_pushed.size());
+void XmlPrefixScopes::declare(std::size_t depth, std::span<const char* const> attributeNames) {
+    const std::size_t firstPushed = m_pushed.size();
     for (const char* attributeName : attributeNames) {
         const std::string_view name = attributeName;
         if (name.size() <= kDeclarationPrefix.size() || name.substr(0, kDeclarationPrefix.size()) != kDeclarationPrefix) {
@@ -28,30 +36,32 @@ void XmlPrefixScopes::enter(std::span<const char* const> attributeNames) {
         m_pushed.push_back(prefix);
         forgetLastAnswer();
     }
+    if (m_pushed.size() > firstPushed) m_marks.push_back({depth, firstPushed});
 }
 
-void XmlPrefixScopes::leave() {
-    if (m_marks.empty()) return;
-    const std::size_t mark = m_marks.back();
-    m_marks.pop_back();
-    while (m_pushed.size() > mark) {
-        const auto found = m_declared.find(m_pushed.back());
-        if (--found->second == 0) m_declared.erase(found);
-        m_pushed.pop_back();
+void XmlPrefixScopes::leaveDeclaringFrom(std::size_t depth) {
+    while (!m_marks.empty() && m_marks.back().depth >= depth) {
+        const std::size_t firstPushed = m_marks.back().firstPushed;
+        m_marks.pop_back();
+        while (m_pushed.size() > firstPushed) {
+            const auto found = m_declared.find(m_pushed.back());
+            if (--found->second == 0) m_declared.erase(found);
+            m_pushed.pop_back();
+        }
         forgetLastAnswer();
     }
 }
 
 bool XmlPrefixScopes::declared(std::string_view prefix) const {
+    if (!m_lastAsked.empty() && samePrefix(prefix, m_lastAsked)) return m_lastDeclared;
     if (prefix == "xml") return true;
-    if (!m_lastAsked.empty() && prefix == m_lastAsked) return m_lastDeclared;
     m_lastDeclared = m_declared.find(prefix) != m_declared.end();
     m_lastAsked = prefix;
     return m_lastDeclared;
 }
 
-const char* XmlPrefixScopes::firstUndeclaredName(const char* elementName,
-                                                 std::span<const char* const> attributeNames) const {
+const char* XmlPrefixScopes::firstUndeclaredNameLookingUp(const char* elementName,
+                                                          std::span<const char* const> attributeNames) const {
     const std::string_view own = prefixOf(elementName);
     if (!own.empty() && (own == "xmlns" || !declared(own))) return elementName;
     for (const char* name : attributeNames) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/xml/xml_element_walk.h"
 #include "platform/xml/xml_prefix_scopes.h"
 
 namespace veredan {
@@ -20,6 +21,14 @@ constexpr std::size_t kPairwiseAttributeLimit = 16;
 std::ptrdiff_t offsetIn(const char* text, std::size_t size, const char* at) {
     if (at < text || at >= text + size) return -1;
     return at - text;
+}
+
+bool sameQualifiedName(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
 }
 
 // The attribute names of one element, in order, gathered in one pass, and
@@ -74,7 +83,7 @@ bool repeatsEarlierName(const std::vector<const char*>& names, std::size_t index
     if (names.size() > kPairwiseAttributeLimit) return !seen.insert(name).second;
     for (std::size_t earlier = 0; earlier < index; ++earlier) {
         const char* other = names[earlier];
-        if (other[0] == name[0] && std::strcmp(other, name) == 0) return true;
+        if (other[0] == name[0] && sameQualifiedName(other, name)) return true;
     }
     return false;
 }
@@ -118,51 +127,26 @@ private:
     }
 
     // The element and everything inside it, in document order, with the
-    // namespace prefixes declared around each element. The parser walks the
-    // tree itself (no recursion, no call per step); the depth it tells
-    // closes the elements left behind.
+    // namespace prefixes declared around each element.
     XmlTextFault inElements(const pugi::xml_node& top) {
-        class Walker final : public pugi::xml_tree_walker {
-        public:
-            explicit Walker(StructureWalk& walk) : m_walk(walk) {}
-            bool for_each(pugi::xml_node& node) override {
-                const int level = depth();
-                while (!m_openLevels.empty() && m_openLevels.back() >= level) {
-                    m_walk.m_scopes.leave();
-                    m_openLevels.pop_back();
-                }
-                if (node.type() != pugi::node_element) return true;
-                m_openLevels.push_back(level);
-                fault = m_walk.enterElement(node);
-                return !fault.found();
-            }
-            XmlTextFault fault;
-
-        private:
-            StructureWalk& m_walk;
-            std::vector<int> m_openLevels;  // of the elements entered and not yet left
-        };
-        if (XmlTextFault fault = enterElement(top); fault.found()) return fault;
-        Walker walker(*this);
-        pugi::xml_node root = top;
-        root.traverse(walker);
-        return walker.fault;
+        XmlTextFault fault;
+        ForEachXmlElement(top, [&](const pugi::xml_node& element, std::size_t depth) {
+            fault = enterElement(element, depth);
+            return !fault.found();
+        });
+        return fault;
     }
 
     // The checks of one element as the walk enters it: its attributes, in
     // order, then the prefixes of its names, its own declarations counted.
-    XmlTextFault enterElement(const pugi::xml_node& element) {
+    XmlTextFault enterElement(const pugi::xml_node& element, std::size_t depth) {
         m_attributes.gather(element, m_text, m_size);
         if (XmlTextFault fault = inAttributes(element); fault.found()) return fault;
         // A prefix, and so a declaration, has a ':' in its name.
-        const bool prefixedAttributes = m_attributes.mayHold(':');
-        if (prefixedAttributes) {
-            m_scopes.enter(m_attributes.names);
-        } else {
-            m_scopes.enterWithoutDeclarations();
-        }
-        const std::span<const char* const> attributeNames =
-            prefixedAttributes ? std::span<const char* const>(m_attributes.names) : std::span<const char* const>();
+        const std::span<const char* const> attributeNames = m_attributes.mayHold(':')
+                                                                 ? std::span<const char* const>(m_attributes.names)
+                                                                 : std::span<const char* const>();
+        m_scopes.enter(depth, attributeNames);
         if (const char* name = m_scopes.firstUndeclaredName(element.name(), attributeNames)) {
             return undeclaredPrefix(name);
         }
