@@ -389,6 +389,10 @@ private:
     std::unique_ptr<DocumentPages> m_pages;
 };
 
+// The plan of the window's pair: about 125 MB, the size of the largest
+// plans of a territory users import.
+constexpr int kWindowPlanParcels = 34000;
+
 // (d) over (a), on the largest generated plan.
 void BM_WindowListOverParser(benchmark::State& state) {
     const GeneratedPlan& plan = planFile(int(state.range(0)));
@@ -442,7 +446,7 @@ void BM_PlanObjectsIntoTable(benchmark::State& state) {
 BENCHMARK(BM_ParserAlone)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FileToParcelList)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ParcelListOverParser)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPairs);
-BENCHMARK(BM_WindowListOverParser)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPairs);
+BENCHMARK(BM_WindowListOverParser)->Arg(kWindowPlanParcels)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredPairs);
 BENCHMARK(BM_FileLoadOnly)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PlanObjectsIntoTable)->Arg(7500)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
