@@ -1,7 +1,5 @@
 #include "import/cadastral/parcel_candidates.h"
 
-#include <cstring>
-
 #include "import/cadastral/import_dialogs.h"
 #include "import/cadastral/import_host.h"
 #include "import/cadastral/import_state.h"
@@ -94,7 +92,7 @@ public:
         if (m_progress && --m_untilCheck == 0 && !checkProgress()) return false;
         // Local names: a file may bind its namespace to any prefix.
         const char* name = LocalNameBytes(element);
-        if (name[0] == 'P' && std::strcmp(name, "Parcel") == 0) {
+        if (IsLocalName(name, "Parcel")) {
             const ParcelOffer offer = judgeParcel(element, m_toGraphic);
             if (offer.hasParts) m_found.partsAvailable = true;
             if (offer.offered) {
@@ -102,7 +100,7 @@ public:
                     {m_found.parcels.size(), numberOf(element), IsSingleLandUseParcel(XmlNode(element))});
             }
             m_found.parcels.push_back({XmlNode(element), {}, false});
-        } else if (name[0] == 'O' && std::strcmp(name, "OffspringParcel") == 0) {
+        } else if (IsLocalName(name, "OffspringParcel")) {
             if (!m_toGraphic || ParcelHasEntitySpatial(XmlNode(element))) {
                 m_found.offeredOffspring.push_back({m_found.offspring.size(), numberOf(element), false});
             }

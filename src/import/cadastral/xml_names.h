@@ -26,7 +26,14 @@ inline const char* ElementLocalName(const pugi::xml_node& node) {
 
 // Whether a local name from ElementLocalName is wanted (never for null).
 inline bool IsLocalName(const char* localName, const char* wanted) {
-    return localName && std::strcmp(localName, wanted) == 0;
+    if (!localName) return false;
+    // A loop rather than strcmp: most names differ from the wanted one in
+    // their first bytes, and a walk asks millions of times.
+    while (*wanted != '\0' && *localName == *wanted) {
+        ++localName;
+        ++wanted;
+    }
+    return *localName == *wanted;
 }
 
 // An element whose local name is wanted.
