@@ -10,8 +10,8 @@
 #include "import/cadastral/xml_names.h"
 #include "import/cadastral/xml_selections.h"
 #include "platform/long_work.h"
-#include "platform/xml/xml_element_walk.h"
 #include "platform/prompts.h"
+#include "platform/xml/xml_element_walk.h"
 
 namespace veredan {
 

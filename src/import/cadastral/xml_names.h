@@ -3,6 +3,8 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "platform/xml/xml_name_bytes.h"
+
 namespace veredan {
 
 // Element names compared as the parser's own bytes, so that walking a large
@@ -11,11 +13,8 @@ namespace veredan {
 // The name after its namespace prefix (after the first ':'), as XmlNode::localName gives it.
 inline const char* LocalNameBytes(const pugi::xml_node& node) {
     const char* name = node.name();
-    // A loop rather than strchr: names are short and met millions of times.
-    for (const char* at = name; *at != '\0'; ++at) {
-        if (*at == ':') return at + 1;
-    }
-    return name;
+    const char* colon = FirstColonOfXmlName(name);
+    return colon ? colon + 1 : name;
 }
 
 // The local name of an element, null for any other node: the node is looked
@@ -26,14 +25,7 @@ inline const char* ElementLocalName(const pugi::xml_node& node) {
 
 // Whether a local name from ElementLocalName is wanted (never for null).
 inline bool IsLocalName(const char* localName, const char* wanted) {
-    if (!localName) return false;
-    // A loop rather than strcmp: most names differ from the wanted one in
-    // their first bytes, and a walk asks millions of times.
-    while (*wanted != '\0' && *localName == *wanted) {
-        ++localName;
-        ++wanted;
-    }
-    return *localName == *wanted;
+    return localName && SameXmlNameBytes(localName, wanted);
 }
 
 // An element whose local name is wanted.

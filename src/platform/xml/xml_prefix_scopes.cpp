@@ -1,25 +1,17 @@
 #include "platform/xml/xml_prefix_scopes.h"
 
+#include "platform/xml/xml_name_bytes.h"
+
 namespace veredan {
 namespace {
 
 constexpr std::string_view kDeclarationPrefix = "xmlns:";
 
-// The prefix of a qualified name, empty for a name without one. Names are
-// short and met millions of times: a loop here beats a call to strchr.
+// The prefix of a qualified name, empty for a name without one.
 std::string_view prefixOf(const char* name) {
-    for (const char* at = name; *at != '\0'; ++at) {
-        if (*at == ':') return std::string_view(name, std::size_t(at - name));
-    }
-    return {};
-}
-
-bool samePrefix(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
+    const char* colon = FirstColonOfXmlName(name);
+    if (!colon) return {};
+    return std::string_view(name, std::size_t(colon - name));
 }
 
 }  // namespace
@@ -53,8 +45,8 @@ void XmlPrefixScopes::leaveDeclaringFrom(std::size_t depth) {
 }
 
 bool XmlPrefixScopes::declared(std::string_view prefix) const {
-    if (!m_lastAsked.empty() && samePrefix(prefix, m_lastAsked)) return m_lastDeclared;
     if (prefix == "xml") return true;
+    if (!m_lastAsked.empty() && prefix == m_lastAsked) return m_lastDeclared;
     m_lastDeclared = m_declared.find(prefix) != m_declared.end();
     m_lastAsked = prefix;
     return m_lastDeclared;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/xml/xml_element_walk.h"
+#include "platform/xml/xml_name_bytes.h"
 #include "platform/xml/xml_prefix_scopes.h"
 
 namespace veredan {
@@ -21,14 +22,6 @@ constexpr std::size_t kPairwiseAttributeLimit = 16;
 std::ptrdiff_t offsetIn(const char* text, std::size_t size, const char* at) {
     if (at < text || at >= text + size) return -1;
     return at - text;
-}
-
-bool sameQualifiedName(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
 }
 
 // The attribute names of one element, in order, gathered in one pass, and
@@ -83,7 +76,7 @@ bool repeatsEarlierName(const std::vector<const char*>& names, std::size_t index
     if (names.size() > kPairwiseAttributeLimit) return !seen.insert(name).second;
     for (std::size_t earlier = 0; earlier < index; ++earlier) {
         const char* other = names[earlier];
-        if (other[0] == name[0] && sameQualifiedName(other, name)) return true;
+        if (other[0] == name[0] && SameXmlNameBytes(other, name)) return true;
     }
     return false;
 }
