@@ -11,8 +11,8 @@ namespace {
 // A value that grows at every read is given up after this many reads.
 constexpr int kAttributeReads = 3;
 
-// get(buffer, size) answers as getxattr does.
-int readWhole(const std::function<ssize_t(void*, size_t)>& get, QByteArray& value) {
+// get(buffer, size) answers as getxattr (or listxattr) does.
+int readWhole(const std::function<ssize_t(char*, size_t)>& get, QByteArray& value) {
     for (int attempt = 0; attempt < kAttributeReads; ++attempt) {
         const ssize_t size = get(nullptr, 0);
         if (size < 0) return errno;
@@ -30,12 +30,41 @@ int readWhole(const std::function<ssize_t(void*, size_t)>& get, QByteArray& valu
 }  // namespace
 
 int ReadExtendedAttribute(int descriptor, const char* name, QByteArray& value) {
-    return readWhole([&](void* buffer, size_t size) { return ::fgetxattr(descriptor, name, buffer, size); }, value);
+    return readWhole([&](char* buffer, size_t size) { return ::fgetxattr(descriptor, name, buffer, size); }, value);
 }
 
 int ReadExtendedAttribute(const QByteArray& path, const char* name, QByteArray& value) {
-    return readWhole([&](void* buffer, size_t size) { return ::getxattr(path.constData(), name, buffer, size); },
+    return readWhole([&](char* buffer, size_t size) { return ::getxattr(path.constData(), name, buffer, size); },
                      value);
+}
+
+int ExtendedAttributeCalls::read(int descriptor, const char* name, QByteArray& value) const {
+    return ReadExtendedAttribute(descriptor, name, value);
+}
+
+int ExtendedAttributeCalls::read(const QByteArray& path, const char* name, QByteArray& value) const {
+    return ReadExtendedAttribute(path, name, value);
+}
+
+int ExtendedAttributeCalls::list(int descriptor, QByteArray& names) const {
+    return readWhole([&](char* buffer, size_t size) { return ::flistxattr(descriptor, buffer, size); }, names);
+}
+
+int ExtendedAttributeCalls::list(const QByteArray& path, QByteArray& names) const {
+    return readWhole([&](char* buffer, size_t size) { return ::listxattr(path.constData(), buffer, size); }, names);
+}
+
+int ExtendedAttributeCalls::set(int descriptor, const char* name, const QByteArray& value) const {
+    return ::fsetxattr(descriptor, name, value.constData(), size_t(value.size()), 0) == 0 ? 0 : errno;
+}
+
+int ExtendedAttributeCalls::remove(int descriptor, const char* name) const {
+    return ::fremovexattr(descriptor, name) == 0 ? 0 : errno;
+}
+
+const ExtendedAttributeCalls& systemAttributeCalls() {
+    static const ExtendedAttributeCalls calls;
+    return calls;
 }
 
 }  // namespace veredan

@@ -12,4 +12,24 @@ int ReadExtendedAttribute(int descriptor, const char* name, QByteArray& value);
 // The same for the file the path reaches.
 int ReadExtendedAttribute(const QByteArray& path, const char* name, QByteArray& value);
 
+// The extended-attribute calls by which a new file takes an old file's
+// rights (its access list among them), one method each, answering 0 or the
+// error number the call left. The program uses systemAttributeCalls(); a
+// test overrides them to fail as a file system that keeps no access lists
+// (ramfs, or an NFSv4 or CIFS mount) fails them.
+class ExtendedAttributeCalls {
+public:
+    virtual ~ExtendedAttributeCalls() = default;
+    // ReadExtendedAttribute, of a file open as descriptor or reached by the path.
+    virtual int read(int descriptor, const char* name, QByteArray& value) const;
+    virtual int read(const QByteArray& path, const char* name, QByteArray& value) const;
+    // The names of the file's attributes, each ended by a zero byte.
+    virtual int list(int descriptor, QByteArray& names) const;
+    virtual int list(const QByteArray& path, QByteArray& names) const;
+    virtual int set(int descriptor, const char* name, const QByteArray& value) const;
+    virtual int remove(int descriptor, const char* name) const;
+};
+
+const ExtendedAttributeCalls& systemAttributeCalls();
+
 }  // namespace veredan

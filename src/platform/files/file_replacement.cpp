@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/files/extended_attributes.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
 #include "platform/files/interrupted_rewrite.h"
@@ -183,6 +184,8 @@ qint64 FileCalls::lockWaitMilliseconds() const { return kFileLockWaitMillisecond
 void FileCalls::waitingForLock(int, int) const {}
 
 QString FileCalls::fileAtPath(const QString& path) const { return writtenFile(path); }
+
+const ExtendedAttributeCalls& FileCalls::attributeCalls() const { return systemAttributeCalls(); }
 
 const FileCalls& systemFileCalls() {
     static const FileCalls calls;

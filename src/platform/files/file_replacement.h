@@ -10,6 +10,7 @@
 
 namespace veredan {
 
+class ExtendedAttributeCalls;
 class WorkProgress;
 
 enum class BackupOldFile { No, Yes };
@@ -90,6 +91,9 @@ public:
     // it is: a link put under the name since is then never followed, and the
     // save finds no file of its own there.
     virtual QString fileAtPath(const QString& path) const;
+    // The extended-attribute calls by which a save's files take the file's
+    // rights (see keepPermissionsOf): systemAttributeCalls().
+    virtual const ExtendedAttributeCalls& attributeCalls() const;
 };
 
 // How long a save or a read waits for another's lock of the file.
@@ -168,8 +172,9 @@ struct FileReplacement {
 // list (a file without one gets none, whatever default list its folder
 // holds). Every other file a save makes (the backup, the files of a rewrite
 // in place, a content kept under another name) gives each user the file's
-// rights, by an access list where it cannot have the file's owner or group
-// (see keepPermissionsOf).
+// rights, by an access list where it cannot have the file's owner or group,
+// by the file's group and mode bits where no list can be given (see
+// keepPermissionsOf).
 //
 // The steps, each through the descriptors of the file and its folder opened
 // at the start, never through their names:

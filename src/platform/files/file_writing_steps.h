@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/file_rights.h"
 
 namespace veredan {
 
@@ -42,29 +43,6 @@ struct FolderNames {
 // as descriptor, not another file, link or folder put under it since.
 bool NameLeadsTo(int folder, const QByteArray& name, int descriptor);
 
-// How a new file took the rights of the old file it stands in for.
-enum class RightsGiven {
-    AsTheOldFile,    // its owner (where asked), group, access list and mode, exactly
-    ToTheSameUsers,  // its owner or group could not be given: an access list gives every user the same rights
-    OwnersOnly,      // neither could be given: no rights but its owner's (mode 0600, no access list)
-};
-
-// The new file (created 0600 and open as descriptor) takes the rights of
-// the old file the path reaches: its group, its access list (or none, where
-// it has none: a list the new file inherited from its folder's default list
-// goes) and its mode, and with withOwner its owner too. Where the user
-// cannot give it the old file's owner or group (the user is not that owner,
-// or not in that group), an access list gives the same users the same
-// rights (see SameRightsFor): a named entry for the old file's owner and one
-// for its group. Each is given only where it holds exactly, as read back
-// from the new file; otherwise the new file keeps no rights but its owner's
-// (mode 0600, no access list), so that nobody whom the old file grants
-// nothing ever reads it. The user's own extended attributes go with it
-// where the system allows.
-RightsGiven keepPermissionsOf(const QByteArray& oldFile, int descriptor, bool withOwner = true);
-// The same for an old file open as oldFile.
-RightsGiven keepPermissionsOf(int oldFile, int descriptor, bool withOwner = true);
-
 // Closes the descriptor; the first error of the write, or else the close's.
 int closeAfter(int error, int descriptor, const FileCalls& calls);
 
@@ -84,8 +62,8 @@ int CopyRange(int source, qint64 size, int target, const FileCalls& calls);
 
 // Creates the new file under the name given, readable by the user alone
 // (mode 0600), then gives it the permissions of permissionsOf (none: those of
-// any new file, 0666 less the umask; see keepPermissionsOf, whose answer goes
-// to given), so that it is never open to more users than the file it stands
+// any new file, 0666 less the umask; see keepPermissionsOf, through
+// calls.attributeCalls(), whose answer goes to given), so that it is never open to more users than the file it stands
 // in for, even for a moment; fill writes its content, which is synced. A
 // file that fails is removed.
 int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const std::function<int(int)>& fill,

@@ -15,6 +15,7 @@
 #include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
+#include "platform/files/write_failure.h"
 #include "platform/process_info.h"
 #include "platform/user_names.h"
 
@@ -128,7 +129,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
                                               });
         error != 0)
         return failedReplacement(error);
-    keepPermissionsOf(saved.through, record.descriptor, false);
+    const RightsGiven recordRights = keepPermissionsOf(saved.through, record.descriptor, calls.attributeCalls(), false);
     // Held shared for as long as the record exists: a look, which takes it exclusively to act on the record,
     // leaves it to this save; one that finds it shared only is told of a save under way, not of another look.
     if (::flock(record.descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
@@ -139,15 +140,17 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
 
     ContentHash newHash;
     RewriteRecord::Content newContent;
+    RightsGiven newRights = RightsGiven::AsTheOldFile;
     int error = writeNewFile(
         files.newContent, saved.through,
         [&](int descriptor) { return writeBlocks(descriptor, blocks, calls, newContent.size, &newHash); }, calls,
-        false);
+        false, &newRights);
     newContent.sha256 = newHash.hex();
     // The old content as the locked file holds it, whatever stands under its name.
     ContentHash oldHash;
     RewriteRecord::Content oldContent;
     FileIdentity oldCopy;
+    RightsGiven oldRights = RightsGiven::AsTheOldFile;
     if (error == 0)
         error = writeNewFile(
             files.oldContent, saved.through,
@@ -157,11 +160,14 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
                 oldCopy = FileIdentity::of(made);
                 return copyFromStart(locked, descriptor, calls, oldContent.size, &oldHash);
             },
-            calls, false);
+            calls, false, &oldRights);
     oldContent.sha256 = oldHash.hex();
     if (error == 0) error = appendToRecord(record, RewriteRecordReadyPart(newContent, oldContent), calls);
     if (error == 0) error = calls.sync(record.descriptor);
     if (error != 0) return abandoned(error, files, record, calls);
+    // A file of the rewrite that is the user's alone keeps whoever else may write the file from finishing it.
+    const bool onlyYours = recordRights == RightsGiven::OwnersOnly || newRights == RightsGiven::OwnersOnly ||
+                           oldRights == RightsGiven::OwnersOnly;
     // The record's name must be on the disk before the file is touched: a
     // folder that cannot be synced leaves the file untouched.
     if (const int synced = calls.syncFolder(saved.folder.through); synced != 0 && !folderSyncUnsupported(synced))
@@ -196,6 +202,10 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     }
     FileReplacement result = writtenIn(saved.folder.through, FileReplacement::Outcome::RewrittenInPlace, calls);
     if (!backupName.isEmpty()) result.backup = backupOutcome(backup, saved.folder);
+    if (onlyYours) {
+        const QString told = saveFilesOnlyYoursWarning(backup.kept && oldRights == RightsGiven::OwnersOnly);
+        result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
+    }
     if (!stillNamed) {
         result.outcome = FileReplacement::Outcome::Failed;
         result.newContentKeptIn = keptIn;

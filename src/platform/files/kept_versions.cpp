@@ -83,7 +83,7 @@ int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, con
             return errno;
         }
         // Whom the file lets read it reads the copy, nobody else: its access list with its mode.
-        keepPermissionsOf(source, target.get(), false);
+        keepPermissionsOf(source, target.get(), calls.attributeCalls(), false);
         if (const int error = copyThrough(source, sourceInfo.st_size, target.get(), calls); error != 0) {
             ::unlinkat(folder, kept.constData(), 0);
             kept.clear();

@@ -93,4 +93,13 @@ QString backupNotMadeWarning(const QString& backupPath, int errorNumber) {
         .arg(writeFailureReason(errorNumber), QDir::toNativeSeparators(backupPath));
 }
 
+QString saveFilesOnlyYoursWarning(bool backupToo) {
+    const QString whose = backupToo ? QStringLiteral("резервная копия и файлы записи плана доступны только вам")
+                                    : QStringLiteral("файлы записи плана доступны только вам");
+    return QStringLiteral("Права плана не удалось дать файлам сохранения (на этом диске нет списков доступа, или они "
+                          "не могут их выразить): %1. Если ваше сохранение прервется, другие пользователи не смогут "
+                          "открыть план, пока вы сами не откроете его снова.")
+        .arg(whose);
+}
+
 }  // namespace veredan

@@ -37,4 +37,11 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
 // still holds an earlier version.
 QString backupNotMadeWarning(const QString& backupPath, int errorNumber);
 
+// A rewrite in place whose files could not be given the file's rights (its
+// file system keeps no access lists, or none can say them, and the file's
+// group would give someone more): they are the user's alone, so a save of
+// the user's cut short waits for the user's own next open of the file, and,
+// with backupToo, nobody else reads the backup.
+QString saveFilesOnlyYoursWarning(bool backupToo);
+
 }  // namespace veredan

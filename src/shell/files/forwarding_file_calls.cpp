@@ -47,4 +47,6 @@ void ForwardingFileCalls::waitingForLock(int descriptor, int operation) const {
 }
 QString ForwardingFileCalls::fileAtPath(const QString& path) const { return m_calls.fileAtPath(path); }
 
+const ExtendedAttributeCalls& ForwardingFileCalls::attributeCalls() const { return m_calls.attributeCalls(); }
+
 }  // namespace veredan

@@ -33,6 +33,7 @@ public:
     qint64 lockWaitMilliseconds() const override;
     void waitingForLock(int descriptor, int operation) const override;
     QString fileAtPath(const QString& path) const override;
+    const ExtendedAttributeCalls& attributeCalls() const override;
 
 protected:
     const FileCalls& calls() const { return m_calls; }

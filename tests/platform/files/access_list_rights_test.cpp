@@ -81,6 +81,24 @@ TEST(AccessListRights, ANewFileOfAnotherOwnerOrGroupNamesTheFirstOnesOwnerAndGro
          kSaversGroup,
          std::nullopt,
          0},
+        {"a named reader whose entry is wider than the mask: the mask, not the entry, is given",
+         {kOwner, kPlanGroup, 0100640,
+          AccessList{{E::Owner, 6, kNone}, {E::User, 6, kWriter}, {E::OwningGroup, 6, kNone}, {E::Mask, 4, kNone},
+                     {E::Others, 0, kNone}}},
+         kSaver,
+         kPlanGroup,
+         AccessList{{E::Owner, 6, kNone}, {E::User, 6, kOwner}, {E::User, 4, kWriter}, {E::OwningGroup, 4, kNone},
+                    {E::Mask, 6, kNone}, {E::Others, 0, kNone}},
+         0660},
+        {"a named group whose entry is wider than the mask, the file in another group",
+         {kOwner, kPlanGroup, 0100640,
+          AccessList{{E::Owner, 6, kNone}, {E::OwningGroup, 4, kNone}, {E::Group, 7, kOtherGroup},
+                     {E::Mask, 4, kNone}, {E::Others, 0, kNone}}},
+         kOwner,
+         kSaversGroup,
+         AccessList{{E::Owner, 6, kNone}, {E::OwningGroup, 0, kNone}, {E::Group, 4, kPlanGroup},
+                    {E::Group, 4, kOtherGroup}, {E::Mask, 4, kNone}, {E::Others, 0, kNone}},
+         0640},
         {"a plan whose owner may only read: the saver still reads and writes its own file",
          {kOwner, kPlanGroup, 0100460, std::nullopt},
          kSaver,
@@ -96,6 +114,84 @@ TEST(AccessListRights, ANewFileOfAnotherOwnerOrGroupNamesTheFirstOnesOwnerAndGro
         if (!same) continue;
         EXPECT_EQ(textOf(same->list), textOf(*c.list));
         EXPECT_EQ(same->mode, c.mode) << std::oct << same->mode;
+    }
+}
+
+// The mode a file takes where no access list can be given: the plan's mode
+// bits, the group's under the mask (in another group, the others' bits),
+// where they give nobody more than the plan; none where some user might get
+// more (a user the plan names, in the group or not; a member of a group the
+// plan names outside the group; the plan's owner, in the group or not).
+TEST(AccessListRights, WithoutAListAFileTakesThePlansGroupBitsOnlyWhereNobodyGainsByThem) {
+    struct Case {
+        const char* name;
+        FileRights rights;
+        uid_t owner;
+        gid_t group;
+        std::optional<mode_t> mode;
+    };
+    const Case cases[] = {
+        {"a member's file of a group plan", {kOwner, kPlanGroup, 0100660, std::nullopt}, kSaver, kPlanGroup, 0660},
+        {"a member's file of a plan others read",
+         {kOwner, kPlanGroup, 0100664, std::nullopt}, kSaver, kPlanGroup, 0664},
+        {"the owner's own file keeps the owner's bits",
+         {kOwner, kPlanGroup, 0100460, std::nullopt}, kOwner, kPlanGroup, 0460},
+        {"a plan whose owner may only read: in the group the owner would write",
+         {kOwner, kPlanGroup, 0100460, std::nullopt}, kSaver, kPlanGroup, std::nullopt},
+        {"a plan whose owner may less than others: outside the group the owner would read",
+         {kOwner, kPlanGroup, 0100064, std::nullopt}, kSaver, kPlanGroup, std::nullopt},
+        {"the special bits are not given", {kOwner, kPlanGroup, 0106770, std::nullopt}, kSaver, kPlanGroup, 0770},
+        {"a list: the group gets its entry under the mask, not the mask",
+         {kOwner, kPlanGroup, 0100660,
+          AccessList{{E::Owner, 6, kNone}, {E::User, 6, kOwner}, {E::OwningGroup, 7, kNone}, {E::Mask, 6, kNone},
+                     {E::Others, 0, kNone}}},
+         kSaver, kPlanGroup, 0660},
+        {"a list whose mask is narrower than the group's entry",
+         {kOwner, kPlanGroup, 0100640,
+          AccessList{{E::Owner, 6, kNone}, {E::OwningGroup, 6, kNone}, {E::Mask, 4, kNone}, {E::Others, 0, kNone}}},
+         kSaver, kPlanGroup, 0640},
+        {"a named reader, perhaps in the group, that the group would let write",
+         {kOwner, kPlanGroup, 0100660,
+          AccessList{{E::Owner, 6, kNone}, {E::User, 4, kWriter}, {E::OwningGroup, 6, kNone}, {E::Mask, 6, kNone},
+                     {E::Others, 0, kNone}}},
+         kSaver, kPlanGroup, std::nullopt},
+        {"a named writer is judged as the owner, its entry aside",
+         {kOwner, kPlanGroup, 0100660,
+          AccessList{{E::Owner, 6, kNone}, {E::User, 0, kSaver}, {E::OwningGroup, 6, kNone}, {E::Mask, 6, kNone},
+                     {E::Others, 0, kNone}}},
+         kSaver, kPlanGroup, 0660},
+        {"a denied group outside the plan's, whose members others' bits would let read",
+         {kOwner, kPlanGroup, 0100664,
+          AccessList{{E::Owner, 6, kNone}, {E::OwningGroup, 6, kNone}, {E::Group, 0, kOtherGroup},
+                     {E::Mask, 6, kNone}, {E::Others, 4, kNone}}},
+         kSaver, kPlanGroup, std::nullopt},
+        {"a denied group, the others denied too",
+         {kOwner, kPlanGroup, 0100660,
+          AccessList{{E::Owner, 6, kNone}, {E::OwningGroup, 6, kNone}, {E::Group, 0, kOtherGroup},
+                     {E::Mask, 6, kNone}, {E::Others, 0, kNone}}},
+         kSaver, kPlanGroup, 0660},
+        {"a plan every user may write, the file in another group: its group gets the others' bits",
+         {kOwner, kPlanGroup, 0100666, std::nullopt}, kSaver, kSaversGroup, 0666},
+        {"a plan others read and its group may not, the file in another group: the plan's group would read it",
+         {kOwner, kPlanGroup, 0100604, std::nullopt}, kSaver, kSaversGroup, std::nullopt},
+        {"a denied group and a writer outside the plan's group: the denied group's members would read",
+         {kOwner, kPlanGroup, 0100664,
+          AccessList{{E::Owner, 6, kNone}, {E::User, 6, kSaver}, {E::OwningGroup, 6, kNone},
+                     {E::Group, 0, kOtherGroup}, {E::Mask, 6, kNone}, {E::Others, 4, kNone}}},
+         kSaver, kSaversGroup, std::nullopt},
+        {"the file's own group denied by the plan: its members would read",
+         {kOwner, kPlanGroup, 0100664,
+          AccessList{{E::Owner, 6, kNone}, {E::OwningGroup, 6, kNone}, {E::Group, 0, kSaversGroup},
+                     {E::Mask, 6, kNone}, {E::Others, 4, kNone}}},
+         kSaver, kSaversGroup, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<mode_t> mode = GroupModeFor(c.rights, c.owner, c.group);
+        ASSERT_EQ(mode.has_value(), c.mode.has_value()) << std::oct << mode.value_or(0);
+        if (mode) {
+            EXPECT_EQ(*mode, *c.mode) << std::oct << *mode;
+        }
     }
 }
 

@@ -87,6 +87,11 @@ public:
         return error;
     }
     bool reached() const { return m_reached; }
+    // The save's extended-attribute calls are these (a file system without access lists, say), not the system's.
+    void useAttributeCalls(const ExtendedAttributeCalls& calls) { m_attributes = &calls; }
+    const ExtendedAttributeCalls& attributeCalls() const override {
+        return m_attributes ? *m_attributes : FileCalls::attributeCalls();
+    }
 
 private:
     void reach(Step step) const {
@@ -101,6 +106,7 @@ private:
     mutable int m_syncs = 0;
     mutable int m_rewriting = -1;
     mutable bool m_reached = false;
+    const ExtendedAttributeCalls* m_attributes = nullptr;
 };
 
 }  // namespace veredan::testing

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/files/access_list_rights.h"
+#include "platform/files/extended_attributes.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/save_steps.h"
@@ -151,9 +152,11 @@ struct SharedFolder {
 
 // A save of the plan by the user in a process of its own, stopped at the
 // step until look() has run in the test's process: the save's answer, the
-// number of its outcome or its error ("" where it ended without one).
+// number of its outcome (and its warning, where it has one) or its error (""
+// where it ended without one). With attributes, the save's extended-attribute
+// calls are those.
 QByteArray saveLookingAt(const TestUser& saver, const QString& plan, const QByteArray& content, testing::Step step,
-                         const std::function<void()>& look) {
+                         const std::function<void()>& look, const ExtendedAttributeCalls* attributes = nullptr) {
     int said[2], word[2], told[2];
     if (::pipe(said) != 0 || ::pipe(word) != 0 || ::pipe(told) != 0) return "no pipes";
     const pid_t child = ::fork();
@@ -165,12 +168,14 @@ QByteArray saveLookingAt(const TestUser& saver, const QString& plan, const QByte
         if (::setgroups(saver.groups.size(), saver.groups.data()) != 0 || ::setgid(saver.gid) != 0 ||
             ::setuid(saver.uid) != 0)
             ::_exit(2);
-        const testing::SaveReachingStep calls(step, false, plan, [&] {
+        testing::SaveReachingStep calls(step, false, plan, [&] {
             char byte = 'r';
             if (::write(said[1], &byte, 1) != 1 || ::read(word[0], &byte, 1) != 1) ::_exit(3);
         });
+        if (attributes) calls.useAttributeCalls(*attributes);
         const FileReplacement saved = replaceFile(plan, {content}, BackupOldFile::Yes, calls);
-        const QByteArray answer = saved.ok() ? QByteArray::number(int(saved.outcome)) : saved.error.toUtf8();
+        QByteArray answer = saved.ok() ? QByteArray::number(int(saved.outcome)) : saved.error.toUtf8();
+        if (saved.ok() && !saved.warning.isEmpty()) answer += ' ' + saved.warning.toUtf8();
         const bool written = ::write(told[1], answer.constData(), size_t(answer.size())) == answer.size();
         ::_exit(written ? 0 : 1);
     }
@@ -283,10 +288,11 @@ void tearTheWritersSave(const SharedFolder& office, const QByteArray& accessList
     ASSERT_NE(torn, QByteArray(20000, 'o'));
 }
 
-// The outcome of the user's look beside the plan, and what the user is told.
-QByteArray lookAs(const TestUser& user, const QString& plan) {
+// The outcome of the user's look beside the plan, made through the calls
+// given, and what the user is told.
+QByteArray lookAs(const TestUser& user, const QString& plan, const FileCalls& calls = systemFileCalls()) {
     return RunAsUser(user, [&] {
-        const InterruptedRewrite found = FinishInterruptedRewrite(plan);
+        const InterruptedRewrite found = FinishInterruptedRewrite(plan, calls);
         return QByteArray::number(int(found.outcome)) + ' ' + InterruptedRewriteMessage(found, plan).toUtf8();
     });
 }
@@ -423,6 +429,184 @@ TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
         EXPECT_EQ(after.st_mode & 07777, 0660u);
         EXPECT_EQ(after.st_ino == before.st_ino, !c.renamed);
         EXPECT_EQ(readBytes(office.plan), QByteArray("new"));
+    }
+}
+
+// Extended-attribute calls as a file system that keeps none answers them
+// (ramfs; an NFSv4 or CIFS mount keeps no access list of this form): a plan
+// there has no list, and none can be given.
+class NoAccessListCalls final : public ExtendedAttributeCalls {
+public:
+    int read(int, const char*, QByteArray&) const override { return ENOTSUP; }
+    int read(const QByteArray&, const char*, QByteArray&) const override { return ENOTSUP; }
+    int list(int, QByteArray&) const override { return ENOTSUP; }
+    int list(const QByteArray&, QByteArray&) const override { return ENOTSUP; }
+    int set(int, const char*, const QByteArray&) const override { return ENOTSUP; }
+    int remove(int, const char*) const override { return ENOTSUP; }
+};
+
+// The system's calls, but no access list can be set: the plan's list is read, none is given.
+class RefusedAccessListCalls final : public ExtendedAttributeCalls {
+public:
+    int set(int descriptor, const char* name, const QByteArray& value) const override {
+        if (std::strcmp(name, kAccessListAttribute) == 0) return ENOTSUP;
+        return ExtendedAttributeCalls::set(descriptor, name, value);
+    }
+};
+
+// The system's calls of a save or a look, on a file system that keeps no access lists.
+class CallsWithoutAccessLists final : public FileCalls {
+public:
+    const ExtendedAttributeCalls& attributeCalls() const override { return m_attributes; }
+
+private:
+    NoAccessListCalls m_attributes;
+};
+
+// What the save tells its saver where its files are its own alone.
+constexpr char kOnlyYours[] = "доступны только вам";
+
+// Where a save's files cannot be given the plan's rights by an access list
+// (a file system that keeps none; one that refuses it; a plan whose rights
+// no list of the saver's file can say), they take the plan's group and mode
+// bits where these give nobody more, else the saver's alone, which the saver
+// is told. Each case as the kernel judges each user of the office, for every
+// file of a save in place while it runs and for its backup: no user gains a
+// right the plan does not give; where the saver is not told, whoever may
+// write the plan reads and writes them; and where the case says so, each
+// user has exactly the plan's rights.
+TEST(SavedFileRights, WhereNoAccessListCanBeGivenNobodyGainsARightAndTheWritersKeepTheFiles) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
+    const NoAccessListCalls noLists;
+    const RefusedAccessListCalls refused;
+    using E = AccessListEntry;
+    enum class Given { ThePlansRights, NoMore, SaversAlone };
+    struct Case {
+        const char* name;
+        const ExtendedAttributeCalls* attributes;  // none: the system's
+        gid_t planGroup;
+        mode_t planMode;
+        AccessList list;  // none where empty
+        TestUser saver;
+        Given given;
+    };
+    const Case cases[] = {
+        {"no lists: a member saves a group plan", &noLists, kPlanGroup, 0660, {}, kPlanMemberUser,
+         Given::ThePlansRights},
+        {"no lists: a member saves a plan others read", &noLists, kPlanGroup, 0664, {}, kPlanMemberUser,
+         Given::ThePlansRights},
+        {"no lists: a user outside the plan's group saves a plan all may write", &noLists, kPlanGroup, 0666, {},
+         kMemberUser, Given::ThePlansRights},
+        {"no lists: a member saves a plan its owner may only read, whom the group's bits would let write", &noLists,
+         kPlanGroup, 0460, {}, kPlanMemberUser, Given::SaversAlone},
+        {"a list of a denied group and a writer outside the plan's group", nullptr, kPlanGroup, 0664,
+         {{E::Owner, 6, ~0u}, {E::User, 6, kSaver}, {E::OwningGroup, 6, ~0u}, {E::Group, 0, kSaversOwnGroup},
+          {E::Mask, 6, ~0u}, {E::Others, 4, ~0u}},
+         kSaverUser, Given::SaversAlone},
+        {"the owner outside the plan's group saves a plan whose mask is narrower than a named reader's entry",
+         nullptr, kSaversOwnGroup, 0640,
+         {{E::Owner, 6, ~0u}, {E::User, 6, kReader}, {E::OwningGroup, 4, ~0u}, {E::Mask, 4, ~0u},
+          {E::Others, 0, ~0u}},
+         kOwnerUser, Given::ThePlansRights},
+        {"lists refused: the same plan, its file in the folder's group", &refused, kSaversOwnGroup, 0640,
+         {{E::Owner, 6, ~0u}, {E::User, 6, kReader}, {E::OwningGroup, 4, ~0u}, {E::Mask, 4, ~0u},
+          {E::Others, 0, ~0u}},
+         kOwnerUser, Given::NoMore},
+        {"lists refused: a member saves a plan a named reader may only read", &refused, kPlanGroup, 0660,
+         {{E::Owner, 6, ~0u}, {E::User, 4, kReader}, {E::OwningGroup, 6, ~0u}, {E::Mask, 6, ~0u},
+          {E::Others, 0, ~0u}},
+         kPlanMemberUser, Given::SaversAlone},
+        {"lists refused: a member saves a plan that denies the folder's group", &refused, kPlanGroup, 0660,
+         {{E::Owner, 6, ~0u}, {E::OwningGroup, 6, ~0u}, {E::Group, 0, kFolderGroup}, {E::Mask, 6, ~0u},
+          {E::Others, 0, ~0u}},
+         kPlanMemberUser, Given::ThePlansRights},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedFolder office(02770, kPlanOwner, c.planGroup, c.planMode);
+        if (!c.list.empty() && !setList(office.plan, kAccessListAttribute, AccessListValue(c.list)))
+            GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+        const std::vector<QByteArray> planRights = plansRights(office.plan);
+        QStringList ofTheSave;
+        std::vector<QByteArrayList> during;
+        const QByteArray answer = saveLookingAt(
+            c.saver, office.plan, QByteArray(30000, 'n'), testing::Step::OldCopied,
+            [&] {
+                ofTheSave = hiddenFilesIn(office.folder);
+                for (const OfficeUser& user : kOfficeUsers) during.push_back(rightsOf(user.user, ofTheSave));
+            },
+            c.attributes);
+        EXPECT_TRUE(answer.startsWith(QByteArray::number(int(FileReplacement::Outcome::RewrittenInPlace))))
+            << answer.constData();
+        EXPECT_EQ(answer.contains(kOnlyYours), c.given == Given::SaversAlone) << answer.constData();
+        EXPECT_EQ(ofTheSave.size(), 3);
+        const QString backup = office.folder + "/План_bak.vrd";
+        ASSERT_EQ(readBytes(backup), QByteArray(20000, 'o'));
+        for (std::size_t u = 0; u < std::size(kOfficeUsers); ++u) {
+            QByteArrayList rights = during.at(u);
+            QStringList paths = ofTheSave;
+            rights += rightsOf(kOfficeUsers[u].user, {backup});
+            paths << backup;
+            ASSERT_EQ(rights.size(), paths.size());
+            const QByteArray plan = planRights[u];
+            for (qsizetype p = 0; p < paths.size(); ++p) {
+                const QByteArray file = rights[p];
+                SCOPED_TRACE(std::string(kOfficeUsers[u].name) + " on " + paths[p].toStdString() + ", the plan " +
+                             plan.toStdString() + ", the file " + file.toStdString());
+                EXPECT_TRUE(file[0] == '-' || plan[0] == 'r') << "reads what the plan does not let read";
+                EXPECT_TRUE(file[1] == '-' || plan[1] == 'w') << "writes what the plan does not let write";
+                if (c.given != Given::SaversAlone && plan[1] == 'w') {
+                    EXPECT_EQ(file, "rw") << "a writer of the plan shut out";
+                }
+                if (c.given == Given::ThePlansRights) {
+                    EXPECT_EQ(file, plan);
+                }
+            }
+        }
+    }
+}
+
+// A member's save cut short in a group folder (3770) on a file system that
+// keeps no access lists: its files took the plan's group and mode bits, so
+// the plan's owner, or any other member, finishes it at the next open, the
+// plan whole; the old plan becomes the backup, which the owner and every
+// member read. The member's user is one the user database knows in the
+// group, as the look judges a saver's rights by it.
+TEST(SavedFileRights, AMembersSaveCutShortWithoutAccessListsIsFinishedByTheOwnerOrAnotherMember) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
+    constexpr gid_t kOffice = testing::kNobody;  // the group the user database gives the user nobody
+    const TestUser member{testing::kNobody, kOffice, {kOffice}, 007};
+    const TestUser owner{kPlanOwner, kOffice, {kOffice}, 007};
+    const TestUser otherMember{kPlanMember, kOffice, {kOffice}, 007};
+    const NoAccessListCalls noLists;
+    const QByteArray saved(30000, 'n');
+    for (const auto& [name, finisher] : {std::pair{"the owner", owner}, std::pair{"another member", otherMember}}) {
+        SCOPED_TRACE(name);
+        SharedFolder office(03770, kPlanOwner, kOffice, 0660);
+        ::chown(QFile::encodeName(office.folder).constData(), 0, kOffice);
+        ::chmod(QFile::encodeName(office.folder).constData(), 03770);
+        RunAsUser(member, [&] {
+            testing::SaveReachingStep calls(testing::Step::MidRewrite, false, office.plan, [] { ::_exit(0); });
+            calls.useAttributeCalls(noLists);
+            replaceFile(office.plan, {saved}, BackupOldFile::Yes, calls);
+            return QByteArray();
+        });
+        ASSERT_NE(readBytes(office.plan), saved);
+        ASSERT_EQ(hiddenFilesIn(office.folder).size(), 3);
+        for (const QString& left : hiddenFilesIn(office.folder)) {
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(left).constData(), &info), 0);
+            EXPECT_EQ(info.st_gid, kOffice) << left.toStdString();
+            EXPECT_EQ(info.st_mode & 07777, 0660u) << left.toStdString();
+        }
+
+        const QByteArray told = lookAs(finisher, office.plan, CallsWithoutAccessLists());
+        EXPECT_TRUE(told.startsWith(outcome(InterruptedRewrite::Outcome::FinishedNew))) << told.constData();
+        EXPECT_EQ(readBytes(office.plan), saved);
+        const QString backup = office.folder + "/План_bak.vrd";
+        EXPECT_EQ(readBytes(backup), QByteArray(20000, 'o'));
+        for (const TestUser& reader : {owner, otherMember, member})
+            EXPECT_EQ(rightsOf(reader, {office.plan, backup}), QByteArrayList({"rw", "rw"}));
     }
 }
 
