@@ -360,10 +360,13 @@ struct RunningProcess {
 
 // A record counts as a save under way while its rewrite holds the lock of
 // the plan, whoever its process was; otherwise it is finished from what is
-// whole of it.
+// whole of it. The record's own lock counts as well, though the plan's lock
+// is free: the plan's lock is the lock of one file, and a record is found by
+// the plan's name too (see LookedAtFile::isRecordedIn), so its saver or a
+// look may hold it through another file that stood under that name.
 TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWhatIsWhole) {
     const RunningProcess running;
-    enum class Holder { Nobody, ARewrite, AnotherLook };
+    enum class Holder { Nobody, ARewrite, AnotherLook, ItsSaverByTheRecordAlone, AnotherLookByTheRecordAlone };
     struct Case {
         const char* name;
         Holder holder;
@@ -375,6 +378,10 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
     const Case cases[] = {
         {"a rewrite under way", Holder::ARewrite, kNewPlan, kOldPlan, InterruptedRewrite::Outcome::UnderWay, kTornPlan},
         {"another window finishing it", Holder::AnotherLook, kNewPlan, kOldPlan,
+         InterruptedRewrite::Outcome::FinishingElsewhere, kTornPlan},
+        {"its saver holds the record alone", Holder::ItsSaverByTheRecordAlone, kNewPlan, kOldPlan,
+         InterruptedRewrite::Outcome::UnderWay, kTornPlan},
+        {"another window holds the record alone", Holder::AnotherLookByTheRecordAlone, kNewPlan, kOldPlan,
          InterruptedRewrite::Outcome::FinishingElsewhere, kTornPlan},
         {"its editor runs, its rewrite not", Holder::Nobody, kNewPlan, kOldPlan,
          InterruptedRewrite::Outcome::FinishedNew, kNewPlan},
@@ -391,9 +398,12 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
         if (c.holder == Holder::ARewrite) holding.emplace(RewriteFileLock::forSaving(plan.get(), systemFileCalls()));
         // Another look holds the plan's lock, and the record's while it finishes it.
         const UniqueDescriptor record(::open(made.files.record.constData(), O_RDONLY | O_CLOEXEC));
-        if (c.holder == Holder::AnotherLook) {
-            holding.emplace(RewriteFileLock::forLooking(plan.get()));
+        if (c.holder == Holder::AnotherLook) holding.emplace(RewriteFileLock::forLooking(plan.get()));
+        if (c.holder == Holder::AnotherLook || c.holder == Holder::AnotherLookByTheRecordAlone) {
             ASSERT_EQ(::flock(record.get(), LOCK_EX), 0);
+        }
+        if (c.holder == Holder::ItsSaverByTheRecordAlone) {
+            ASSERT_EQ(::flock(record.get(), LOCK_SH), 0);
         }
 
         const InterruptedRewrite found = FinishInterruptedRewrite(made.plan, ShortLockWait());
