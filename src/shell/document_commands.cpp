@@ -6,11 +6,11 @@
 
 #include "common/path_helpers.h"
 #include "platform/file_notice.h"
-#include "platform/files/interrupted_rewrite_look.h"
 #include "platform/prompts.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
+#include "platform/files/interrupted_rewrite.h"
 #include "platform/files/whole_read_check.h"
 #include "platform/files/write_failure.h"
 #include "shell/document_operations.h"

@@ -1,12 +1,16 @@
 #include "platform/files/found_records.h"
 
-#include "platform/files/folder_listing.h"
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/files/file_age_rules.h"
+#include "platform/files/folder_listing.h"
+#include "platform/process_info.h"
 
 namespace veredan {
 
@@ -92,6 +96,37 @@ UniqueDescriptor OpenContent(int folder, const QByteArray& name, uid_t owner, qi
     UniqueDescriptor opened = OpenRegularIn(folder, name, calls, info);
     if (!opened.valid() || !IsOwnFile(info, owner) || info.st_size != size) return {};
     return opened;
+}
+
+namespace {
+
+// Whether the rewrite a found record tells of may still be under way, so that nothing it left is to be touched.
+bool mayBeUnderWay(const FoundRecord& found, RewriteFileLock::State fileLock) {
+    const bool lockHeld = fileLock == RewriteFileLock::State::Held;
+    // A head not whole yet: a rewrite being begun, or one that died before it touched anything.
+    if (!found.record) return !lockHeld && ChangedWithin(found.info, kRecordBeingBegunSeconds);
+    const RewriteRecord& record = *found.record;
+    // Finished, or set aside, by a look that held the file's lock.
+    if (record.closed != RewriteRecord::Closed::No) return false;
+    // Another computer's editor cannot be asked, and a lock of a network share may be kept by each computer for
+    // itself: its record counts while it changed lately, whatever the lock says.
+    if (record.host != QSysInfo::machineHostName()) return ChangedWithin(found.info, kOtherComputerRewriteSeconds);
+    if (lockHeld) return false;
+    // This process's own rewrite counts as well: it may be under way in another thread.
+    const ProcessInfo process = ProcessOfThisComputer(record.pid);
+    return process.running &&
+           (!record.startTicks || !process.startTicks || *record.startTicks == *process.startTicks);
+}
+
+}  // namespace
+
+RecordFate FateOfRecord(const FoundRecord& found, bool ofThisFile, RewriteFileLock::State fileLock) {
+    if (ofThisFile && found.record && !(found.ownedAlone && found.byAWriter)) return RecordFate::NotAWriters;
+    if (found.record && found.record->closed != RewriteRecord::Closed::No) return RecordFate::Ended;
+    if (mayBeUnderWay(found, ofThisFile ? fileLock : RewriteFileLock::State::Unavailable))
+        return RecordFate::UnderWay;
+    if (!found.record || !found.record->ready()) return RecordFate::Ended;
+    return ofThisFile ? RecordFate::ToActOn : RecordFate::OtherFiles;
 }
 
 }  // namespace veredan

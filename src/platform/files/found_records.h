@@ -14,10 +14,11 @@
 namespace veredan {
 
 // The records of rewrites in place that a folder holds, as the look for
-// rewrites cut short finds them. The folder may be written by others: every
-// file is opened once, relative to the folder's descriptor, never through a
-// link and never waiting on what is no regular file, and judged by what
-// fstat says of the descriptor opened.
+// rewrites cut short finds them, and what the look is to do with each
+// (FateOfRecord). The folder may be written by others: every file is opened
+// once, relative to the folder's descriptor, never through a link and never
+// waiting on what is no regular file, and judged by what fstat says of the
+// descriptor opened.
 
 struct FoundRecord {
     RewriteFiles files;           // names in the folder
@@ -66,5 +67,29 @@ UniqueDescriptor OpenContent(int folder, const QByteArray& name, uid_t owner, qi
 // waiting; for writing too where the user may, else for reading; none where
 // it is no regular file.
 UniqueDescriptor OpenRegularIn(int folder, const QByteArray& name, const FileCalls& calls, struct stat& info);
+
+// What the look is to do with a record it found, judged once.
+enum class RecordFate {
+    NotAWriters,  // of the file, but no rewrite: its files are not its owner's alone, or its owner may not write
+                  // the file (FoundRecord::ownedAlone, byAWriter)
+    UnderWay,     // its rewrite may still run: nothing of it is touched
+    Ended,        // nothing is left to act on: a head never written, a rewrite that never touched its file, or one
+                  // finished or set aside
+    ToActOn,      // a ready rewrite of the file, cut short: to be finished
+    OtherFiles,   // a ready rewrite of another file, cut short: left to that file's next look
+};
+
+// ofThisFile: the record is of the file the look is about
+// (LookedAtFile::isRecordedIn). Whether a rewrite may still be under way is
+// judged by its own process: on this computer, whether the process it names
+// (its number and its start) still runs; of another computer, which cannot
+// be asked, whether its record changed within kOtherComputerRewriteSeconds,
+// whatever the lock says. fileLock is the state of the look's lock of the
+// rewritten file (shared or exclusive) where the record is that file's, else
+// Unavailable: a look that holds it knows that no rewrite of this computer
+// writes the file now, as every rewrite holds that lock exclusively from
+// before its record is begun until its record is gone. A lock that another
+// holds tells nothing: anybody who may read the file may hold it.
+RecordFate FateOfRecord(const FoundRecord& found, bool ofThisFile, RewriteFileLock::State fileLock);
 
 }  // namespace veredan

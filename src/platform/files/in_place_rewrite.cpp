@@ -9,13 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/access_list_rights.h"
 #include "platform/files/content_hash.h"
+#include "platform/files/extended_attributes.h"
 #include "platform/files/kept_versions.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/write_failure.h"
+#include "platform/files/write_permission.h"
 #include "platform/process_info.h"
 #include "platform/user_names.h"
 
@@ -114,24 +117,77 @@ QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
     return kept.isEmpty() ? QString() : saved.folder.shownAt(kept);
 }
 
+// Whether the open file has an access list, or may have one (it cannot be read).
+bool mayHaveAccessList(int descriptor) {
+    QByteArray list;
+    const int error = ReadExtendedAttribute(descriptor, kAccessListAttribute, list);
+    return error != ENODATA && error != ENOTSUP;
+}
+
+// Whether every user who may write the file may also list its folder, so
+// that a look of any of them finds a record under any name, as the mode bits
+// of both tell it; fails closed where an access list may name other users, or
+// where the saver itself may not list the folder (its folder is open only to
+// reach names).
+bool everyWriterMayList(const LookedAtFile& file) {
+    const int folder = file.folder.get();
+    struct stat info {};
+    if ((::fcntl(folder, F_GETFL) & O_PATH) == O_PATH || ::fstat(folder, &info) != 0 || mayHaveAccessList(folder))
+        return false;
+    if ((info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == (S_IRUSR | S_IRGRP | S_IROTH)) return true;
+    const mode_t mode = file.info.st_mode;
+    if (mayHaveAccessList(file.descriptor.get()) || (mode & S_IWOTH) != 0) return false;
+    const bool ownerLists = (info.st_mode & S_IRUSR) != 0;
+    const bool groupLists = (info.st_mode & S_IRGRP) != 0;
+    const uid_t owner = file.info.st_uid;
+    if ((mode & S_IWUSR) != 0 && owner != 0 &&
+        !(owner == info.st_uid ? ownerLists : groupLists && UserInGroup(owner, info.st_gid)))
+        return false;
+    // The file's group lists the folder where it is the folder's group (its owner among them, maybe).
+    return (mode & S_IWGRP) == 0 || (file.info.st_gid == info.st_gid && groupLists && ownerLists);
+}
+
+// What stands under the names a look reaches a record of the file by, for
+// the user: "name (owner)".
+QStringList takenReachableNames(const SavedFile& saved) {
+    QStringList taken;
+    for (const RewriteFiles& files : RewriteFiles::reachableOf(FileIdentity::of(saved.file.info))) {
+        for (const QByteArray& name : {files.record, files.newContent, files.oldContent}) {
+            struct stat info {};
+            if (::fstatat(saved.file.folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                taken << QStringLiteral("%1 (%2)").arg(QFile::decodeName(name), UserNameOf(info.st_uid));
+        }
+    }
+    return taken;
+}
+
 }  // namespace
 
 FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
                                const FileCalls& calls) {
     const LookedAtFile& file = saved.file;
     const int locked = file.descriptor.get();
-    // The record's head, under a stem no file of the folder has: one a look reaches by name where it can.
+    // The record's head, under a stem no file of the folder has: one a look reaches by name where it can, and
+    // where some writer of the file may not list the folder, only such a one.
     RewriteFiles files;
     OpenRecord record;
-    if (const int error = MakeRewriteRecordIn(saved.folder.through, FileIdentity::of(file.info), files,
+    const bool listed = everyWriterMayList(file);
+    if (const int error = MakeRewriteRecordIn(saved.folder.through, FileIdentity::of(file.info), listed, files,
                                               [&](const RewriteFiles& made) {
                                                   return calls.createNew(made.record, 0600, record.descriptor);
                                               });
-        error != 0)
-        return failedReplacement(error);
+        error != 0) {
+        FileReplacement result = failedReplacement(error);
+        if (error == EEXIST && !listed)
+            result.error = noReachableRecordNameReason(saved.shown, QFile::decodeName(saved.folder.shown),
+                                                       takenReachableNames(saved));
+        return result;
+    }
     const RightsGiven recordRights = keepPermissionsOf(saved.through, record.descriptor, calls.attributeCalls(), false);
     // Held shared for as long as the record exists: a look, which takes it exclusively to act on the record,
     // leaves it to this save; one that finds it shared only is told of a save under way, not of another look.
+    // The file's lock does so for a look of this file; this one does for a look that reaches the record by the
+    // file's name through another file put under that name meanwhile.
     if (::flock(record.descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return abandoned(EBUSY, files, record, calls);
     if (const int error = appendToRecord(record, RewriteRecordHead(recordOfThisProcess(file.name, file.info)), calls);

@@ -46,6 +46,11 @@ struct SavedFile {
 // answer names the copy of the old content (oldContentKeptIn). Where another
 // file was put under the file's name meanwhile, that is left as it is, and
 // the new content is kept under a name the user sees (newContentKeptIn).
+//
+// In a folder that some user who may write the file may not list, the
+// record takes only a name a look reaches without a listing
+// (RewriteFiles::reachableOf): where all are taken, nothing is written, and
+// the answer names what stands under them.
 FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
                                const FileCalls& calls);
 

@@ -16,7 +16,6 @@
 #include "platform/files/lock_wait.h"
 #include "platform/files/looked_at_file.h"
 #include "platform/files/rewrite_leftovers.h"
-#include "platform/files/rewrite_liveness.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/rewritten_file_state.h"
 #include "platform/files/temporary_names.h"
@@ -34,7 +33,12 @@ using Holds = RewrittenFileState::Holds;
 bool actedOnElsewhere(const FoundRecord& found) { return HeldExclusivelyByAnother(found.descriptor.get()); }
 
 // Takes the record's own lock, held while this look acts on it (until the
-// record's descriptor closes): false where another look holds it.
+// record's descriptor closes): false where another look holds it, or its
+// saver (shared). It stays though the file's lock keeps two looks of the
+// file apart: that is the lock of one file, and a record is found by the
+// file's name as well (LookedAtFile::isRecordedIn), so two looks that hold
+// the locks of two files that stood under one name in turn, or a look and
+// a save of the file that stood there before, meet only here.
 bool lockRecord(const FoundRecord& found) {
     int locked = 0;
     while ((locked = ::flock(found.descriptor.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -127,9 +131,8 @@ QString keepOldAsBackup(const LookedAtFile& file, const RewriteContentFile& old,
     return QFile::decodeName(placed.keptIn.isEmpty() ? backup : placed.keptIn);
 }
 
-// A path that reads the open content, for as long as the answer keeps it open.
-void readFromCopy(InterruptedRewrite& result, UniqueDescriptor content, bool isNew) {
-    result.newContent = isNew;
+// A path that reads the open new content, for as long as the answer keeps it open.
+void readFromCopy(InterruptedRewrite& result, UniqueDescriptor content) {
     result.readFrom = QStringLiteral("/proc/self/fd/%1").arg(content.get());
     result.readFromDescriptor = std::make_shared<const UniqueDescriptor>(std::move(content));
 }
@@ -242,7 +245,7 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
     InterruptedRewrite result = answerAbout(*judged.found);
     if (!file.writable) {
         result.outcome = LookOutcome::NotWritable;
-        readFromCopy(result, std::move(judged.newFile), true);
+        readFromCopy(result, std::move(judged.newFile));
         return result;
     }
     // A mix no rewrite from the start leaves may still be what a power loss left, or a version made on purpose:
@@ -256,7 +259,7 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
             error != 0) {
             result.outcome = LookOutcome::WriteFailed;
             result.error = error;
-            readFromCopy(result, std::move(judged.newFile), true);
+            readFromCopy(result, std::move(judged.newFile));
             return result;
         }
         result.keptAsFoundIn = QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
@@ -264,7 +267,7 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
     if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0) {
         result.outcome = LookOutcome::WriteFailed;
         result.error = error;
-        readFromCopy(result, std::move(judged.newFile), true);
+        readFromCopy(result, std::move(judged.newFile));
         return result;
     }
     ::fstat(file.descriptor.get(), &file.info);
@@ -375,55 +378,10 @@ InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
     return {};
 }
 
-// Whether any record of a rewrite of the file lies beside it, as the folder
-// stands now: under the file's shared lock, one that no save holds, that save
-// was cut short (or is another computer's), and only a look that holds the
-// lock exclusively may act on it.
-bool recordOfTheFileFound(const LookedAtFile& file, const FileCalls& calls) {
-    const std::vector<FoundRecord> records =
-        RecordsIn(file.folder.get(), FileIdentity::of(file.info), calls, [](const FoundRecord&) { return false; });
-    return std::any_of(records.begin(), records.end(),
-                       [&](const FoundRecord& found) { return file.isRecordedIn(found); });
-}
-
-}  // namespace
-
-InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
-    const FileCalls& calls = wait.calls();
-    std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
-    if (!file) return {};
-    const int descriptor = file->descriptor.get();
-    int locked = wait.lock(descriptor, LOCK_SH);
-    if (locked == 0 && recordOfTheFileFound(*file, calls)) {
-        // To be acted on by this look alone: looked at again once the lock is exclusive.
-        ::flock(descriptor, LOCK_UN);
-        locked = wait.lock(descriptor, LOCK_EX);
-    }
-    const RewriteFileLock::State lock = locked == 0             ? RewriteFileLock::State::Held
-                                        : locked == EWOULDBLOCK ? RewriteFileLock::State::Busy
-                                                                : RewriteFileLock::State::Unavailable;
-    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
-    if (locked == 0) ::flock(descriptor, LOCK_UN);
-    if (result.outcome == LookOutcome::Locked) result.waitedMilliseconds = calls.lockWaitMilliseconds();
-    return result;
-}
-
-InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls) {
-    ReadLockWait wait(calls);
-    return FinishInterruptedRewrite(path, wait);
-}
-
-std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& path, const FileCalls& calls) {
-    std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
-    if (!file || ::flock(file->descriptor.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
-    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, RewriteFileLock::State::Held, calls);
-    ::flock(file->descriptor.get(), LOCK_UN);
-    return result;
-}
-
-InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
-                                              const FileCalls& calls) {
-    // Only the records of the file that are their owner's alone stay open: the others tell of no rewrite of it.
+// The records beside the file, those of the file that are their owner's
+// alone kept open (the others tell of no rewrite of it), each judged once
+// for whether its owner may write the file.
+std::vector<FoundRecord> recordsBeside(const LookedAtFile& file, const FileCalls& calls) {
     std::vector<FoundRecord> records =
         RecordsIn(file.folder.get(), FileIdentity::of(file.info), calls, [&](const FoundRecord& found) {
             return found.ownedAlone && file.isRecordedIn(found);
@@ -431,6 +389,45 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
     for (FoundRecord& found : records)
         if (found.descriptor.valid())
             found.byAWriter = UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());
+    return records;
+}
+
+// Whether nobody holds the record's own lock: neither its saver, which holds
+// it shared for as long as the record exists, nor a look that acts on it.
+bool recordLockFree(const FoundRecord& found) {
+    if (!lockRecord(found)) return false;
+    ::flock(found.descriptor.get(), LOCK_UN);
+    return true;
+}
+
+// Whether a look that holds the file's lock shared finds a record that only
+// a look holding it exclusively may act on: a ready save of the file by one
+// of its writers, cut short (on this computer, or on another whose record
+// stood still), whose own lock nobody holds; or the user's own leftovers,
+// which only the user's own look clears away. A record marked done or set
+// aside, another user's never made ready, one not to be trusted, another
+// computer's lately changed one, another file's: each is looked at under
+// the shared lock and left, so that such leftovers never make reads of the
+// file wait for one another.
+bool anyToActOn(const LookedAtFile& file, const std::vector<FoundRecord>& records) {
+    return std::any_of(records.begin(), records.end(), [&](const FoundRecord& found) {
+        switch (FateOfRecord(found, file.isRecordedIn(found), RewriteFileLock::State::Held)) {
+        case RecordFate::ToActOn: return recordLockFree(found);
+        case RecordFate::Ended: return found.info.st_uid == ::geteuid();
+        case RecordFate::NotAWriters:
+        case RecordFate::UnderWay:
+        case RecordFate::OtherFiles: break;
+        }
+        return false;
+    });
+}
+
+// The look at the records found, under the file's lock in the state given.
+// mayAct: the lock is held exclusively (or the file's system keeps no locks),
+// so the look acts on what it finds; else it holds the lock shared, and only
+// judges and tells (anyToActOn found nothing it would act on).
+InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records, RewriteFileLock::State lock,
+                          bool mayAct, const FileCalls& calls) {
     if (lock == RewriteFileLock::State::Busy) return whileLocked(records, file);
     RemoveLeftTemporaries(file.folder.get());
 
@@ -450,8 +447,13 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
         case RecordFate::UnderWay:
             if (ofThisFile && found.record && found.record->ready()) underWay.push_back(&found);
             break;
-        case RecordFate::Ended: clearEnded(file, found, ofThisFile, ended, calls); break;
-        case RecordFate::ToActOn: toActOn.push_back(&found); break;
+        case RecordFate::Ended:
+            if (mayAct) clearEnded(file, found, ofThisFile, ended, calls);
+            break;
+        case RecordFate::ToActOn:
+            // Under the shared lock, only one whose own lock another holds (anyToActOn): told as busy.
+            (mayAct ? toActOn : underWay).push_back(&found);
+            break;
         case RecordFate::OtherFiles: break;
         }
     }
@@ -531,6 +533,59 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
     InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));
     markForReading(file, records, result.readMark);
     return result;
+}
+
+}  // namespace
+
+InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
+    const FileCalls& calls = wait.calls();
+    std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
+    if (!file) return {};
+    const int descriptor = file->descriptor.get();
+    int locked = wait.lock(descriptor, LOCK_SH);
+    const bool waitedForExclusive = locked == 0;
+    if (locked == 0) {
+        // Under the shared lock no save of the file begins, so what is found stands while the look judges it.
+        std::vector<FoundRecord> records = recordsBeside(*file, calls);
+        if (!anyToActOn(*file, records)) {
+            InterruptedRewrite result = lookAt(*file, records, RewriteFileLock::State::Held, false, calls);
+            ::flock(descriptor, LOCK_UN);
+            return result;
+        }
+        // To be acted on by this look alone: looked at again once the lock is exclusive.
+        ::flock(descriptor, LOCK_UN);
+        locked = wait.lock(descriptor, LOCK_EX);
+    }
+    const RewriteFileLock::State lock = locked == 0             ? RewriteFileLock::State::Held
+                                        : locked == EWOULDBLOCK ? RewriteFileLock::State::Busy
+                                                                : RewriteFileLock::State::Unavailable;
+    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
+    if (locked == 0) ::flock(descriptor, LOCK_UN);
+    if (result.outcome == LookOutcome::Locked) {
+        result.waitedMilliseconds = calls.lockWaitMilliseconds();
+        // A wait for the shared lock is held up only by an exclusive one.
+        result.heldByReaders = waitedForExclusive && !HeldExclusivelyByAnother(descriptor);
+    }
+    return result;
+}
+
+InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls) {
+    ReadLockWait wait(calls);
+    return FinishInterruptedRewrite(path, wait);
+}
+
+std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& path, const FileCalls& calls) {
+    std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
+    if (!file || ::flock(file->descriptor.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, RewriteFileLock::State::Held, calls);
+    ::flock(file->descriptor.get(), LOCK_UN);
+    return result;
+}
+
+InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
+                                              const FileCalls& calls) {
+    std::vector<FoundRecord> records = recordsBeside(file, calls);
+    return lookAt(file, records, lock, true, calls);
 }
 
 }  // namespace veredan

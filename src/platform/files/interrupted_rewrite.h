@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/file_notice.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/lock_wait.h"
 #include "platform/files/looked_at_file.h"
@@ -17,8 +18,38 @@
 
 namespace veredan {
 
-// What the look for a rewrite in place of a file that was cut short found
-// and did (see RewriteInPlace and RewriteRecord).
+// The look for a save cut short in the middle of a rewrite in place, and
+// the files it is made of, in the order they are best read:
+//   rewrite_record.h        the record a rewrite leaves beside its file, the names of its files, the file's lock
+//   in_place_rewrite.h      the save that writes the record, then the file
+//   looked_at_file.h        the file looked at, open once in its folder
+//   found_records.h         the records beside it, and what the look is to do with each (FateOfRecord)
+//   rewritten_file_state.h  what the file holds, read against a record's two contents
+//   rewrite_leftovers.h     what the look changes of a record's files once it is done with them
+//   interrupted_rewrite.h   the look itself (this file), its answer and what the user is told of it
+//                           (interrupted_rewrite_message.cpp)
+//   whole_read_check.h      what a read checks once it is done, against the look's mark
+//   whole_file_read.h       the read of a file that uses the look
+
+// What the look found and did. Which fields each outcome fills (the others
+// keep their defaults):
+//
+//   outcome             user host at  further fields
+//   None                -    -    -   (keptSaves, readMark only)
+//   UnderWay            yes  yes  yes
+//   FinishingElsewhere  yes  yes  yes
+//   Locked              -    -    -   waitedMilliseconds, heldByReaders
+//   FinishedNew         yes  yes  yes oldContentIn, keptAsFoundIn, filesLeftTo, leftFilesEmptied
+//   ChangedSince        yes  yes  yes newContentIn, newContentKept
+//   Conflicting         all  last last versionsIn, oldVersionsIn
+//   LeftTorn            yes  yes  yes newContentIn
+//   NotWritable         yes  yes  yes readFrom, readFromDescriptor
+//   WriteFailed         yes  yes  yes readFrom, readFromDescriptor, error, keptAsFoundIn
+//   Damaged             yes  yes  yes backup, recordIn, newContentIn, oldWhole, linkedContentsIn
+//   Unreadable          yes  -    -   recordIn
+//
+// Every outcome may carry earlier (the answers of records acted on before,
+// of any outcome but None and Locked), keptSaves and readMark.
 struct InterruptedRewrite {
     enum class Outcome {
         None,               // no rewrite of the file was cut short, or nothing of it is to be told
@@ -29,52 +60,54 @@ struct InterruptedRewrite {
         ChangedSince,       // the file holds neither: it changed since and was left as it is
         Conflicting,        // the file fits more than one rewrite: none was applied, the file left as it is
         LeftTorn,           // torn by the rewrite of a user who may not write the file (now): left as it is
-        NotWritable,        // torn, and the user may not write it: readFrom holds its whole content
-        WriteFailed,        // torn, and writing it failed (error): readFrom holds its whole content
+        NotWritable,        // torn, and the user may not write it: readFrom holds its whole new content
+        WriteFailed,        // torn, and writing it failed (error): readFrom holds its whole new content
         Damaged,            // the file may be torn and no content to finish it from is whole: it must not be read
         Unreadable,         // a record of the file by a user who may write it, closed to this user: whether the
                             // file is torn cannot be told, so it is neither read nor written
     };
     Outcome outcome = Outcome::None;
     // Whose rewrite it was: the user owning its files (not whom the record
-    // names), the computer, when it began.
+    // names; for Conflicting, each of them), the computer, when it began.
     QString user;
     QString host;
     QDateTime at;
-    // NotWritable and WriteFailed: a path that reads the file's whole content
-    // (kept open for as long as this answer or a copy of it lives), and
-    // whether that is the new content (else the old one).
+    // A path that reads the file's whole new content (kept open for as long
+    // as this answer or a copy of it lives).
     QString readFrom;
     std::shared_ptr<const UniqueDescriptor> readFromDescriptor;
-    bool newContent = false;
-    // WriteFailed: the system's error number.
+    // The system's error number.
     int error = 0;
-    // FinishedNew: the backup that now holds the old content ("" for none).
+    // The backup that now holds the old content ("" for none).
     QString oldContentIn;
-    // FinishedNew: where the file as it stood before it was finished is kept
-    // ("" where it was a state the rewrite itself leaves, so not kept).
+    // Where the file as it stood before it was finished is kept ("" where it
+    // was a state the rewrite itself leaves, so not kept).
     QString keptAsFoundIn;
-    // ChangedSince, LeftTorn, Damaged: where that rewrite's new content lies
-    // whole ("" for nowhere); newContentKept: under a name the user sees, for
-    // good, else among the rewrite's hidden files until its saver's next look.
+    // Where that rewrite's new content lies whole ("" for nowhere);
+    // newContentKept: under a name the user sees, for good, else among the
+    // rewrite's hidden files until its saver's next look.
     QString newContentIn;
     bool newContentKept = false;
-    // Conflicting: where the new contents of the rewrites lie, and where
-    // their old contents (the file's last whole versions) are kept.
+    // Where the new contents of the rewrites lie, and where their old
+    // contents (the file's last whole versions) are kept.
     QStringList versionsIn;
     QStringList oldVersionsIn;
-    // Damaged: the file's backup, where one exists ("" for none); the
-    // record of the rewrite, by which its files are known; whether the old
-    // content is whole (newContentIn says whether the new one is).
+    // The file's backup, where one exists ("" for none); the record of the
+    // rewrite, by which its files are known; whether the old content is
+    // whole (newContentIn says whether the new one is).
     QString backup;
     QString recordIn;
     bool oldWhole = false;
-    // Damaged: the rewrite's contents of the size stated that were not read
-    // because they have a second name (a hard link) elsewhere, through which
-    // they may have been changed.
+    // The rewrite's contents of the size stated that were not read because
+    // they have a second name (a hard link) elsewhere, through which they may
+    // have been changed.
     QStringList linkedContentsIn;
-    // Locked: how long the look waited for the file's lock.
+    // How long the look waited for the file's lock; whether only reads of the
+    // file (shared locks) held it when the wait ran out, which the look waited
+    // out to act on a save cut short (else a save, a look acting on the
+    // file, or another program held it exclusively).
     qint64 waitedMilliseconds = 0;
+    bool heldByReaders = false;
     // The user whose files of the rewrite are left, as this user may not
     // remove them; emptied, they take no room ("" when none are left).
     QString filesLeftTo;
@@ -122,7 +155,7 @@ struct InterruptedRewrite {
 // A record is trusted only through files that are its writer's alone: the
 // record and both contents regular files with one name of a user who may
 // write the file, the user the record names (see FoundRecord::ownedAlone,
-// OpenContent). One whose rewrite may be under way (RewriteMayBeUnderWay) is
+// OpenContent). One whose rewrite may be under way (FateOfRecord) is
 // left to it. A file that looks torn by a record that is not trusted is left
 // as it is and told (LeftTorn).
 //
@@ -142,14 +175,18 @@ struct InterruptedRewrite {
 // reads its whole content from the copy.
 //
 // This look is a read's: it never shuts out another read, nor waits for
-// one. It holds the file's lock shared while it looks for the file's
-// records, which no save holds then (a save holds the lock exclusively from
-// before its record is begun until its record is gone); only where a record
-// of the file is found does it take the lock exclusively, and look at the
-// records again under it, before it acts on any. Its waits for the lock are
-// the read's one wait (ReadLockWait); where that runs out, nothing is acted
-// on (Locked, or UnderWay where a record tells of a save of a process that
-// still runs).
+// one. It holds the file's lock shared while it looks at the file's records,
+// which no save holds then (a save holds the lock exclusively from before
+// its record is begun until its record is gone), and judges them. Only where
+// it finds one it would act on (a ready save of the file by one of its
+// writers, cut short, whose own lock nobody holds; or the user's own
+// leftovers, to be cleared away) does it take the lock exclusively, and look
+// at the records again under it, before it acts on any. A record marked done
+// or set aside, another computer's that changed lately, or one it does not
+// trust is looked at under the shared lock and left, however long it stays.
+// Its waits for the lock are the read's one wait (ReadLockWait); where that
+// runs out, nothing is acted on (Locked, saying whether reads held the lock;
+// or UnderWay where a record tells of a save of a process that still runs).
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
 // The same, as a read of its own, with the whole wait of calls.
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls = systemFileCalls());
@@ -170,5 +207,7 @@ std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& 
 
 // What the user is told of it, for the file at path; "" for None.
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path);
+// The same as a notice, which refuses the file's use where the look keeps the file from it.
+FileNotice InterruptedRewriteNotice(const InterruptedRewrite& found, const QString& path);
 
 }  // namespace veredan

@@ -60,12 +60,17 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
         return withKept(text + QStringLiteral("Прерванную запись %1 (%2) сейчас завершает другое окно программы. "
                                               "Откройте его, когда оно закончит.")
                                    .arg(ofFile, who));
+    const QString waitedSeconds = QString::number((found.waitedMilliseconds + 999) / 1000);
+    if (found.outcome == ToldOutcome::Locked && found.heldByReaders)
+        return withKept(text + QStringLiteral("Прерванную запись %1 нужно завершить, прежде чем его открыть, а %2 "
+                                              "сейчас читает другое окно программы или другая программа: за %3 с "
+                                              "чтение не закончилось. Попробуйте еще раз немного позже.")
+                                   .arg(ofFile, theFile, waitedSeconds));
     if (found.outcome == ToldOutcome::Locked)
         return withKept(text + QStringLiteral("%1 %2 сохраняет другое окно программы или держит занятым другая "
                                               "программа: за %3 с он не освободился. Попробуйте еще раз немного "
                                               "позже.")
-                                   .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quoted)
-                                   .arg((found.waitedMilliseconds + 999) / 1000));
+                                   .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quoted, waitedSeconds));
     if (found.outcome == ToldOutcome::Unreadable)
         return withKept(text + QStringLiteral("Запись %1 пользователем %2 была прервана, а ее файлы (%3 и файлы с тем "
                                               "же началом имени) закрыты для вас: проверить, цел ли %4, и завершить "
@@ -74,7 +79,6 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                                    .arg(ofFile, found.user, quotedPath(found.recordIn), theFile,
                                         plan ? QStringLiteral("План") : QStringLiteral("Файл"), noCopyUntilFinished));
     const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
-    const QString earlierVersion = QStringLiteral("прежний вариант");
     if (found.outcome == ToldOutcome::LeftTorn) {
         text += QStringLiteral("%1 %2, похоже, остался недописанным после прерванной записи (%3), но у этого "
                                "пользователя теперь нет прав на запись %4, поэтому он оставлен как есть и может "
@@ -89,10 +93,6 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     switch (found.outcome) {
     case ToldOutcome::FinishedNew:
         text += QStringLiteral(" Запись завершена: %1 содержит %2.").arg(theFile, savedVersion);
-        if (!found.keptAsFoundIn.isEmpty())
-            text += QStringLiteral(" %1 перед этим содержал части обоих вариантов, каких запись не оставляет; "
-                                   "он сохранен как был в файле %2.")
-                        .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quotedPath(found.keptAsFoundIn));
         if (!found.oldContentIn.isEmpty())
             text += QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(found.oldContentIn));
         break;
@@ -124,7 +124,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                 (found.outcome == ToldOutcome::WriteFailed
                      ? QStringLiteral("Завершить запись не удалось. ") + writeFailureReason(found.error)
                      : QStringLiteral("Завершить запись нельзя: у вас нет прав на запись этого файла.")) +
-                QStringLiteral(" Открыт только для чтения ") + (found.newContent ? savedVersion : earlierVersion) +
+                QStringLiteral(" Открыт только для чтения ") + savedVersion +
                 QStringLiteral(". Запись завершится, когда файл откроет пользователь, которому разрешено его изменять. ") +
                 noCopyUntilFinished;
         break;
@@ -171,6 +171,11 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     }
     default: break;
     }
+    // Kept before the file was written, whether the write then succeeded or failed.
+    if (!found.keptAsFoundIn.isEmpty())
+        text += QStringLiteral(" %1 перед этим содержал части обоих вариантов, каких запись не оставляет; "
+                               "он сохранен как был в файле %2.")
+                    .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quotedPath(found.keptAsFoundIn));
     if (!found.filesLeftTo.isEmpty()) {
         text += QStringLiteral(" Временные файлы той записи принадлежат пользователю %1: удалить их может только он "
                                "(это сделает его программа, когда он в следующий раз откроет файл из этой папки) или "
@@ -179,6 +184,10 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
         if (found.leftFilesEmptied) text += QStringLiteral(" Они очищены и места на диске не занимают.");
     }
     return withKept(text);
+}
+
+FileNotice InterruptedRewriteNotice(const InterruptedRewrite& found, const QString& path) {
+    return {InterruptedRewriteMessage(found, path), found.keepsFileFromUse()};
 }
 
 }  // namespace veredan

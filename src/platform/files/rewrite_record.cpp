@@ -22,8 +22,7 @@ constexpr char kNewSuffix[] = ".new";
 constexpr char kOldSuffix[] = ".old";
 // Rewrites of one file whose records a look reaches by name: room for the
 // records one file keeps at once (one under way, and those of other users
-// left marked for them to remove); a save finding them all taken makes its
-// record under a random stem, which only a listing finds.
+// left marked for them to remove).
 constexpr int kReachableRewrites = 4;
 
 bool nothingUnder(const QByteArray& path) {
@@ -151,12 +150,16 @@ std::vector<RewriteFiles> RewriteFiles::reachableOf(const FileIdentity& file) {
     return reachable;
 }
 
-int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, RewriteFiles& files,
-                        const std::function<int(const RewriteFiles&)>& make) {
+int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, bool everyWriterMayList,
+                        RewriteFiles& files, const std::function<int(const RewriteFiles&)>& make) {
     for (const RewriteFiles& reachable : RewriteFiles::reachableOf(file)) {
         files = reachable.in(folder);
         if (!nothingUnder(files.newContent) || !nothingUnder(files.oldContent)) continue;
         if (const int error = make(files); error != EEXIST) return error;
+    }
+    if (!everyWriterMayList) {
+        files = {};
+        return EEXIST;
     }
     QByteArray stem;
     return MakeTemporaryIn(folder, stem, [&](const QByteArray& name) {

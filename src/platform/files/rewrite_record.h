@@ -107,10 +107,13 @@ struct RewriteFiles {
 // creates files.record and answers 0, or EEXIST where that name is taken
 // (the next is then tried), or the error that ends the tries. The files
 // reachableOf names come first, each passed over where a file stands under
-// one of its contents' names; temporary names after them. On success files
-// holds the paths made; the last error otherwise.
-int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, RewriteFiles& files,
-                        const std::function<int(const RewriteFiles&)>& make);
+// one of its contents' names; temporary names after them, only where every
+// user who may write the file may list the folder: elsewhere a record under
+// such a name would be found by no look of some writer, who would then read
+// a torn file as whole, so EEXIST is answered once the reachable names are
+// all taken. On success files holds the paths made; the last error otherwise.
+int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, bool everyWriterMayList,
+                        RewriteFiles& files, const std::function<int(const RewriteFiles&)>& make);
 
 class FileCalls;
 

@@ -30,4 +30,13 @@ QString fileReplacedDuringSaveReason(const QString& path, const QString& keptIn)
                                 .arg(QDir::toNativeSeparators(keptIn));
 }
 
+QString noReachableRecordNameReason(const QString& path, const QString& folder, const QStringList& taken) {
+    return QStringLiteral("Файл \"%1\" не записан и остался как был. Записать его можно только на месте, оставив "
+                          "рядом служебный файл записи, по которому прерванную запись найдут и завершат другие. Но "
+                          "папку \"%2\" могут просматривать не все, кто может изменять этот файл, а все имена, по "
+                          "которым они нашли бы служебный файл без просмотра папки, заняты: %3. Удалить эти файлы "
+                          "могут их владельцы или владелец папки; после этого сохраните файл снова.")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder), taken.join(QStringLiteral(", ")));
+}
+
 }  // namespace veredan

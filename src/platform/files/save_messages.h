@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace veredan {
 
@@ -20,5 +21,11 @@ QString fileBusyReason(const QString& path, bool byReaders = false);
 // under its name: that is left as it is, and the save's content is kept in
 // keptIn ("" where it could be kept nowhere).
 QString fileReplacedDuringSaveReason(const QString& path, const QString& keptIn);
+
+// A save that could only rewrite the file in place wrote nothing: in its
+// folder, which some user who may write the file may not list, every name
+// under which others' programs would find the save's record is taken (taken:
+// each name and its owner, as the user is told them).
+QString noReachableRecordNameReason(const QString& path, const QString& folder, const QStringList& taken);
 
 }  // namespace veredan

@@ -11,7 +11,6 @@
 
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/interrupted_rewrite.h"
-#include "platform/files/interrupted_rewrite_look.h"
 #include "platform/files/temporary_names.h"
 
 namespace veredan {
@@ -69,6 +68,8 @@ int readBlocksOf(const WholeFileRead& file, qint64 blockBytes, QByteArrayList& b
         offset += length;
         blocks.append(std::move(block));
     }
+    // A byte past the size opened. For the file itself stillWhole's fstat says as much; it stays for a copy
+    // (the look's content of another user's save, a descriptor handed on), which stillWhole takes as it is.
     char beyond = 0;
     qint64 got = 0;
     if (const int error = file.readAt(&beyond, 1, size, got); error != 0) return error;

@@ -123,4 +123,9 @@ bool UserMayWrite(uid_t user, const struct stat& info, int descriptor) {
     return !inAGroup && rights.others;
 }
 
+bool UserInGroup(uid_t user, gid_t group) {
+    const std::optional<std::vector<gid_t>> groups = groupsOf(user);
+    return groups && std::find(groups->begin(), groups->end(), group) != groups->end();
+}
+
 }  // namespace veredan

@@ -18,4 +18,8 @@ namespace veredan {
 // known may write only where any of them, or none, would let them.
 bool UserMayWrite(uid_t user, const struct stat& info, int descriptor);
 
+// Whether the group is one of the user's, known as UserMayWrite knows them;
+// false where the user's groups cannot be known.
+bool UserInGroup(uid_t user, gid_t group);
+
 }  // namespace veredan

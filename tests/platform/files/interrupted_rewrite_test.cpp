@@ -27,6 +27,7 @@
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/unique_descriptor.h"
+#include "platform/files/whole_file_read.h"
 #include "platform/user_names.h"
 #include "support/as_nobody.h"
 #include "support/temp_home.h"
@@ -112,6 +113,14 @@ private:
     void step() const {
         if (++made == dieAt) ::raise(SIGKILL);
     }
+};
+
+// The system's calls of a read, which note a wait for a lock it begins.
+class LeftoverReadCalls final : public FileCalls {
+public:
+    qint64 lockWaitMilliseconds() const override { return 100; }
+    void waitingForLock(int, int) const override { waited = true; }
+    mutable bool waited = false;
 };
 
 // The outcome of the look as a child process answers it: "<outcome> <readFrom>".
@@ -243,8 +252,8 @@ TEST(InterruptedRewrite, ASaveKilledBeforeItTouchedThePlanIsKeptForItsSaverAndTo
 // content's first page, then the old content's rest, with the record beside
 // it. The plan's owner finishes it; the saver's files, which the owner may
 // not remove in the sticky folder, are marked done and emptied, and the
-// message names whose they are. The saver's next look in the folder removes
-// them.
+// message names whose they are. While they stay, reads of the plan wait for
+// no other read. The saver's next look in the folder removes them.
 TEST(InterruptedRewrite, APlanTornAtAPageBoundaryIsFinishedByItsOwnerAndTheSaverClearsAwayItsFiles) {
     const QByteArray oldPlan = planText('o', 3 * 4096);
     const QByteArray newPlan = planText('n', 2 * 4096);
@@ -270,6 +279,23 @@ TEST(InterruptedRewrite, APlanTornAtAPageBoundaryIsFinishedByItsOwnerAndTheSaver
             EXPECT_EQ(QFileInfo(office.folder + '/' + file).size(), 0) << "emptied";
         }
     }
+    // While the saver's files stay, reads wait for no other read: another user holds the plan's lock shared, and
+    // the owner's and another member's reads get the plan whole, told nothing, never asking for the lock's wait.
+    {
+        const UniqueDescriptor reading(::open(QFile::encodeName(office.plan).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(reading.get(), LOCK_SH), 0);
+        for (const testing::TestUser& reader :
+             {testing::TestUser{kColleague, kOffice, {kOffice}}, testing::TestUser{4244, 4244, {kOffice}}}) {
+            const QByteArray read = RunAsUser(reader, [&] {
+                const LeftoverReadCalls calls;
+                const WholeFileBytes got = ReadWholeFile(office.plan, 1 << 20, 0, calls);
+                return QByteArray(calls.waited ? "waited|" : "|") + (got.blocks.join() == newPlan ? "new" : "other") +
+                       '|' + got.notice.text.toUtf8() + '|' + got.error.toUtf8();
+            });
+            EXPECT_EQ(read.toStdString(), "|new||") << "user " << reader.uid;
+        }
+    }
+    ASSERT_EQ(filesIn(office.folder).size(), 5) << "the saver's files stay";
     // Done: nobody finishes it again, and the owner's look tells nothing more.
     EXPECT_EQ(outcomeOf(finishedAs(kColleague, kOffice, office.plan)), InterruptedRewrite::Outcome::None);
     EXPECT_EQ(outcomeOf(finishedAs(kNobody, kNobody, office.plan)), InterruptedRewrite::Outcome::None);
@@ -360,10 +386,13 @@ struct RunningProcess {
 
 // A record counts as a save under way while its rewrite holds the lock of
 // the plan, whoever its process was; otherwise it is finished from what is
-// whole of it.
+// whole of it. The record's own lock counts as well, though the plan's lock
+// is free: the plan's lock is the lock of one file, and a record is found by
+// the plan's name too (see LookedAtFile::isRecordedIn), so its saver or a
+// look may hold it through another file that stood under that name.
 TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWhatIsWhole) {
     const RunningProcess running;
-    enum class Holder { Nobody, ARewrite, AnotherLook };
+    enum class Holder { Nobody, ARewrite, AnotherLook, ItsSaverByTheRecordAlone, AnotherLookByTheRecordAlone };
     struct Case {
         const char* name;
         Holder holder;
@@ -375,6 +404,10 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
     const Case cases[] = {
         {"a rewrite under way", Holder::ARewrite, kNewPlan, kOldPlan, InterruptedRewrite::Outcome::UnderWay, kTornPlan},
         {"another window finishing it", Holder::AnotherLook, kNewPlan, kOldPlan,
+         InterruptedRewrite::Outcome::FinishingElsewhere, kTornPlan},
+        {"its saver holds the record alone", Holder::ItsSaverByTheRecordAlone, kNewPlan, kOldPlan,
+         InterruptedRewrite::Outcome::UnderWay, kTornPlan},
+        {"another window holds the record alone", Holder::AnotherLookByTheRecordAlone, kNewPlan, kOldPlan,
          InterruptedRewrite::Outcome::FinishingElsewhere, kTornPlan},
         {"its editor runs, its rewrite not", Holder::Nobody, kNewPlan, kOldPlan,
          InterruptedRewrite::Outcome::FinishedNew, kNewPlan},
@@ -391,9 +424,12 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
         if (c.holder == Holder::ARewrite) holding.emplace(RewriteFileLock::forSaving(plan.get(), systemFileCalls()));
         // Another look holds the plan's lock, and the record's while it finishes it.
         const UniqueDescriptor record(::open(made.files.record.constData(), O_RDONLY | O_CLOEXEC));
-        if (c.holder == Holder::AnotherLook) {
-            holding.emplace(RewriteFileLock::forLooking(plan.get()));
+        if (c.holder == Holder::AnotherLook) holding.emplace(RewriteFileLock::forLooking(plan.get()));
+        if (c.holder == Holder::AnotherLook || c.holder == Holder::AnotherLookByTheRecordAlone) {
             ASSERT_EQ(::flock(record.get(), LOCK_EX), 0);
+        }
+        if (c.holder == Holder::ItsSaverByTheRecordAlone) {
+            ASSERT_EQ(::flock(record.get(), LOCK_SH), 0);
         }
 
         const InterruptedRewrite found = FinishInterruptedRewrite(made.plan, ShortLockWait());

@@ -266,8 +266,10 @@ public:
 
 // A reader of the plan holds its lock (any user who may read a file may):
 // the look waits for it no longer than its limit, acts on nothing, and says
-// the plan is held, not that a save that ended long ago is under way. Once
-// the lock is given up, the ended save is finished.
+// what it waited for: a read where the lock was shared, a save or another
+// program where it was exclusive; never that a save that ended long ago is
+// under way, nor that anybody saves where only reads held it. Once the lock
+// is given up, the ended save is finished.
 TEST(LookTrust, AReadersLockMakesTheLookWaitItsLimitAndBlamesNoEndedSave) {
     OwnFolder own(kShortTorn);
     writeSave(own.plan, ".~vrdEnded00001", endedSaveOf(own.plan, ::geteuid()), kShortNew, kShortOld,
@@ -281,9 +283,17 @@ TEST(LookTrust, AReadersLockMakesTheLookWaitItsLimitAndBlamesNoEndedSave) {
         EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::Locked);
         EXPECT_TRUE(found.keepsFileFromUse());
         EXPECT_EQ(calls.waits, 1) << "the wait is shown";
+        EXPECT_EQ(found.heldByReaders, lock == LOCK_SH);
         const QString told = InterruptedRewriteMessage(found, own.plan);
-        EXPECT_TRUE(told.contains("занят")) << told.toStdString();
-        EXPECT_FALSE(told.contains("еще идет") || told.contains("прервана")) << told.toStdString();
+        if (lock == LOCK_SH) {
+            EXPECT_TRUE(told.contains("читает другое окно программы или другая программа")) << told.toStdString();
+            EXPECT_FALSE(told.contains("сохраняет")) << told.toStdString();
+        } else {
+            EXPECT_TRUE(told.contains("сохраняет другое окно программы или держит занятым другая программа"))
+                << told.toStdString();
+            EXPECT_FALSE(told.contains("прервана")) << told.toStdString();
+        }
+        EXPECT_FALSE(told.contains("еще идет")) << told.toStdString();
         EXPECT_EQ(readBytes(own.plan), kShortTorn);
     }
     EXPECT_EQ(FinishInterruptedRewrite(own.plan).outcome, InterruptedRewrite::Outcome::FinishedNew);

@@ -146,5 +146,66 @@ TEST(UnlistedFolder, FilesUnderTheReachableNamesArePassedOver) {
     EXPECT_EQ(filesIn(office.folder).size(), 2 + taken.size()) << filesIn(office.folder).join(", ").toStdString();
 }
 
+// Empty files another member put under all four names a save's record of
+// the group's plan is reached by: in the group's folder its members may
+// list, a member's save makes its record under another name, which another
+// member's look finds by listing, so the save torn there is finished whole;
+// in one they may not list (3730), the save writes nothing, says so and
+// names the files in the way, and the plan stays as it was, the other
+// member's read told nothing. (The plan is root's here: the owner's own
+// right to list the folder is judged by the user database, which knows
+// no colleague of the tests.)
+TEST(UnlistedFolder, ASaveWhoseReachableNamesAreAllTakenIsMadeOnlyWhereEveryWriterMayList) {
+    const QByteArray oldPlan = planText('o', 3 * 4096);
+    const QByteArray newPlan = planText('n', 2 * 4096);
+    constexpr uid_t kMember = 4244;
+    for (const mode_t folderMode : {mode_t(03770), mode_t(03730)}) {
+        const bool listed = folderMode == 03770;
+        SCOPED_TRACE(listed ? "a folder its members may list" : "a folder its members may not list");
+        OfficeFolder office(oldPlan);
+        setOwner(office.plan, 0, kOffice, 0660);
+        setOwner(office.folder, 0, kOffice, folderMode);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
+        QStringList taken;
+        for (const RewriteFiles& files : RewriteFiles::reachableOf(FileIdentity::of(info))) {
+            const QByteArray& name = taken.size() % 2 == 0 ? files.newContent : files.oldContent;
+            taken << QFile::decodeName(name);
+            testing::writeBytes(office.folder + '/' + taken.last(), {});
+            setOwner(office.folder + '/' + taken.last(), kMember, kOffice, 0644);
+        }
+        // Torn as soon as it writes into the plan: killed there, it answers nothing.
+        const QByteArray saved = RunAsUser({kNobody, kNobody, {kOffice}}, [&] {
+            const FileReplacement result = replaceFile(office.plan, {newPlan}, BackupOldFile::Yes, TearingCalls(4096));
+            return QByteArray::number(result.ok()) + '|' + result.error.toUtf8();
+        });
+        if (saved.startsWith("skip ")) GTEST_SKIP() << saved.constData();
+        const QByteArray membersRead = RunAsUser({kColleague, kOffice, {kOffice}}, [&] {
+            return readWhole(office.plan, {{newPlan, "new"}, {oldPlan, "old"}});
+        });
+        if (listed) {
+            EXPECT_TRUE(saved.isEmpty()) << "the save reached the plan: " << saved.constData();
+            EXPECT_TRUE(membersRead.startsWith("new|")) << membersRead.constData();
+            EXPECT_TRUE(membersRead.endsWith("|")) << "no error: " << membersRead.constData();
+        } else {
+            ASSERT_TRUE(saved.startsWith("0|")) << saved.constData();
+            const QString told = QString::fromUtf8(saved.mid(2));
+            EXPECT_TRUE(told.contains("не записан")) << told.toStdString();
+            for (const QString& name : taken)
+                EXPECT_TRUE(told.contains(name + " (" + UserNameOf(kMember) + ")")) << told.toStdString();
+            EXPECT_EQ(membersRead.toStdString(), "old||");
+            EXPECT_TRUE(readBytes(office.plan) == oldPlan);
+            ::chmod(QFile::encodeName(office.folder).constData(), 0700);
+            QStringList expected = taken;
+            expected << "План.vrd";
+            expected.sort();
+            QStringList files = filesIn(office.folder);
+            files.sort();
+            EXPECT_EQ(files, expected) << "nothing written beside the plan";
+        }
+        for (const QString& name : taken) EXPECT_EQ(readBytes(office.folder + '/' + name).size(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace veredan

@@ -36,6 +36,7 @@
 namespace veredan::one_version_reads {
 namespace {
 
+using testing::filesIn;
 using testing::readBytes;
 using testing::writeBytes;
 
@@ -367,24 +368,68 @@ bool isFileAt(int descriptor, const QString& path) {
            read.st_ino == named.st_ino;
 }
 
+// What a save of another user leaves beside the file that no look acts on:
+// its record, marked done by the user who finished the save (its contents
+// emptied), or set aside; or written by a user who may not write the file.
+enum class Left { Nothing, DoneRecord, SetAsideRecord, UntrustedRecord };
+
+// Writes such a record of a rewrite of the file from kOld to kNew, its files
+// the user nobody's, as a save of nobody's leaves them; the file's mode lets
+// nobody write it, but where the record is not to be trusted.
+void leaveRecordBeside(const QString& path, Left left) {
+    if (left == Left::Nothing) return;
+    constexpr uid_t kSaver = 65534;
+    ::chmod(QFile::encodeName(path).constData(), left == Left::UntrustedRecord ? 0644 : 0666);
+    const RewriteFiles files = writeRecordOf(path, kOld, kNew, 999999999);
+    RewriteRecord record = *ParseRewriteRecord(readBytes(QFile::decodeName(files.record)));
+    record.uid = kSaver;
+    QByteArray text = RewriteRecordHead(record) + RewriteRecordReadyPart(contentOf(kNew), contentOf(kOld));
+    if (left == Left::DoneRecord) {
+        text += kRewriteRecordDoneLine;
+        writeBytes(QFile::decodeName(files.newContent), {});
+        writeBytes(QFile::decodeName(files.oldContent), {});
+    }
+    if (left == Left::SetAsideRecord) text += kRewriteRecordAsideLine;
+    writeBytes(QFile::decodeName(files.record), text);
+    for (const QByteArray& name : {files.record, files.newContent, files.oldContent})
+        ASSERT_EQ(::chown(name.constData(), kSaver, kSaver), 0);
+}
+
 // A read never waits for another read: not for another program's shared
 // lock of the file, nor for another read of the program in the middle of
 // the file's bytes, nor because a record of another file's save lies in the
-// folder. A wait where it would begin fails the test.
+// folder, nor because another user's save left its record beside the file
+// that no look acts on (marked done, set aside, or not to be trusted), which
+// may stay there for days. A wait where it would begin fails the test; the
+// record is left as it is.
 TEST(WholeFileRead, AReadNeverWaitsForAnotherRead) {
     enum class Other { ProgramsSharedLock, ReadInItsBytes, OtherFilesRecordBeside };
-    const std::pair<const char*, Other> cases[] = {
-        {"another program holds the file's lock shared", Other::ProgramsSharedLock},
-        {"another read is in the middle of the file's bytes", Other::ReadInItsBytes},
-        {"another file's save cut short lies beside it", Other::OtherFilesRecordBeside},
+    const struct {
+        const char* name;
+        Other other;
+        Left left;
+    } cases[] = {
+        {"another program holds the file's lock shared", Other::ProgramsSharedLock, Left::Nothing},
+        {"another read is in the middle of the file's bytes", Other::ReadInItsBytes, Left::Nothing},
+        {"another file's save cut short lies beside it", Other::OtherFilesRecordBeside, Left::Nothing},
+        {"another read is in its bytes, a finished save's record marked done beside it", Other::ReadInItsBytes,
+         Left::DoneRecord},
+        {"another read is in its bytes, a save's record set aside beside it", Other::ReadInItsBytes,
+         Left::SetAsideRecord},
+        {"another read is in its bytes, a record of a user who may not write it beside it", Other::ReadInItsBytes,
+         Left::UntrustedRecord},
+        {"another program holds it shared, a finished save's record marked done beside it",
+         Other::ProgramsSharedLock, Left::DoneRecord},
     };
     for (const Reader& reader : kReaders) {
-        for (const auto& [name, kind] : cases) {
-            const Other other = kind;
-            SCOPED_TRACE(std::string(reader.name) + ": " + name);
+        for (const auto& c : cases) {
+            const Other other = c.other;
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.name);
             QTemporaryDir folder;
             const QString path = folder.filePath("Списки.txt");
             writeBytes(path, kOld);
+            leaveRecordBeside(path, c.left);
+            const QStringList before = filesIn(folder.path());
             const UniqueDescriptor sharing(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
             if (other == Other::ProgramsSharedLock) {
                 ASSERT_EQ(::flock(sharing.get(), LOCK_SH), 0);
@@ -398,6 +443,8 @@ TEST(WholeFileRead, AReadNeverWaitsForAnotherRead) {
             mustNotWait.wait = 10;
             mustNotWait.atWait = [] { ADD_FAILURE() << "the read waited for another read"; };
             ReaderCalls first;
+            first.wait = 10;
+            first.atWait = mustNotWait.atWait;
             ReadBack inside;
             bool readInside = false;
             first.afterRead = [&](int descriptor, qint64 offset) {
@@ -413,6 +460,10 @@ TEST(WholeFileRead, AReadNeverWaitsForAnotherRead) {
                 ASSERT_TRUE(readInside);
                 EXPECT_TRUE(inside.ok) << inside.error.toStdString();
                 EXPECT_TRUE(inside.content == kOld);
+                EXPECT_TRUE(inside.notice.isEmpty()) << inside.notice.text.toStdString();
+            }
+            if (other != Other::OtherFilesRecordBeside) {
+                EXPECT_EQ(filesIn(folder.path()), before);
             }
         }
     }
