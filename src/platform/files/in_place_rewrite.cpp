@@ -11,6 +11,7 @@
 
 #include "platform/files/content_hash.h"
 #include "platform/files/kept_versions.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
@@ -131,7 +132,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     keepPermissionsOf(saved.through, record.descriptor, false);
     // Held shared for as long as the record exists: a look, which takes it exclusively to act on the record,
     // leaves it to this save; one that finds it shared only is told of a save under way, not of another look.
-    if (::flock(record.descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (FlockOf(record.descriptor, LOCK_SH | LOCK_NB) == EWOULDBLOCK)
         return abandoned(EBUSY, files, record, calls);
     if (const int error = appendToRecord(record, RewriteRecordHead(recordOfThisProcess(file.name, file.info)), calls);
         error != 0)

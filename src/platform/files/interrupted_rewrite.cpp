@@ -36,10 +36,7 @@ bool actedOnElsewhere(const FoundRecord& found) { return HeldExclusivelyByAnothe
 // Takes the record's own lock, held while this look acts on it (until the
 // record's descriptor closes): false where another look holds it.
 bool lockRecord(const FoundRecord& found) {
-    int locked = 0;
-    while ((locked = ::flock(found.descriptor.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    return locked == 0 || errno != EWOULDBLOCK;
+    return FlockOf(found.descriptor.get(), LOCK_EX | LOCK_NB) != EWOULDBLOCK;
 }
 
 QString hiddenPath(const LookedAtFile& file, const QByteArray& name) {
@@ -393,17 +390,17 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& w
     std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
     if (!file) return {};
     const int descriptor = file->descriptor.get();
-    int locked = wait.lock(descriptor, LOCK_SH);
+    int operation = LOCK_SH;
+    int locked = wait.lock(descriptor, operation);
     if (locked == 0 && recordOfTheFileFound(*file, calls)) {
         // To be acted on by this look alone: looked at again once the lock is exclusive.
-        ::flock(descriptor, LOCK_UN);
-        locked = wait.lock(descriptor, LOCK_EX);
+        FlockOf(descriptor, LOCK_UN);
+        operation = LOCK_EX;
+        locked = wait.lock(descriptor, operation);
     }
-    const RewriteFileLock::State lock = locked == 0             ? RewriteFileLock::State::Held
-                                        : locked == EWOULDBLOCK ? RewriteFileLock::State::Busy
-                                                                : RewriteFileLock::State::Unavailable;
+    const RewriteFileLock::State lock = RewriteFileLock::stateAfter(locked, operation);
     InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
-    if (locked == 0) ::flock(descriptor, LOCK_UN);
+    if (locked == 0) FlockOf(descriptor, LOCK_UN);
     if (result.outcome == LookOutcome::Locked) result.waitedMilliseconds = calls.lockWaitMilliseconds();
     return result;
 }
@@ -415,9 +412,9 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
 
 std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& path, const FileCalls& calls) {
     std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
-    if (!file || ::flock(file->descriptor.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
-    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, RewriteFileLock::State::Held, calls);
-    ::flock(file->descriptor.get(), LOCK_UN);
+    if (!file || FlockOf(file->descriptor.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, RewriteFileLock::State::HeldExclusive, calls);
+    FlockOf(file->descriptor.get(), LOCK_UN);
     return result;
 }
 
@@ -431,7 +428,8 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
     for (FoundRecord& found : records)
         if (found.descriptor.valid())
             found.byAWriter = UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());
-    if (lock == RewriteFileLock::State::Busy) return whileLocked(records, file);
+    if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped)
+        return whileLocked(records, file);
     RemoveLeftTemporaries(file.folder.get());
 
     // Each record judged once.
@@ -519,7 +517,7 @@ InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLoc
         conflicting.outcome = LookOutcome::Conflicting;
         told.push_back(std::move(conflicting));
     }
-    if (told.empty() && lock == RewriteFileLock::State::Held) {
+    if (told.empty() && RewriteFileLock::held(lock)) {
         if (InterruptedRewrite closed = closedToThisUser(file); closed.outcome != LookOutcome::None)
             told.push_back(std::move(closed));
     }

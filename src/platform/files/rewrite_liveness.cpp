@@ -8,7 +8,7 @@
 namespace veredan {
 
 bool RewriteMayBeUnderWay(const FoundRecord& found, RewriteFileLock::State fileLock) {
-    const bool lockHeld = fileLock == RewriteFileLock::State::Held;
+    const bool lockHeld = RewriteFileLock::held(fileLock);
     // A head not whole yet: a rewrite being begun, or one that died before it touched anything.
     if (!found.record) return !lockHeld && ChangedWithin(found.info, kRecordBeingBegunSeconds);
     const RewriteRecord& record = *found.record;

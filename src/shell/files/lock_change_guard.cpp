@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_identity.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/temporary_names.h"
 #include "shell/files/lock_change_file.h"
 #include "shell/files/lock_temporaries.h"
@@ -133,12 +135,8 @@ int LockChangeGuard::removeClosed() {
 }
 
 int LockChangeGuard::lockBefore(int fd, Deadline deadline) {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-        if (errno != EWOULDBLOCK && errno != EINTR) return errno;
-        if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
-        std::this_thread::sleep_for(kGuardPause);
-    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return WaitForLock(fd, LOCK_EX, {std::max<qint64>(left.count(), 0), nullptr, nullptr});
 }
 
 bool LockChangeGuard::stillNamed(int fd) const {
