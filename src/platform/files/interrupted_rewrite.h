@@ -147,17 +147,17 @@ struct InterruptedRewrite {
 // before its record is begun until its record is gone); only where a record
 // of the file is found does it take the lock exclusively, and look at the
 // records again under it, before it acts on any. Its waits for the lock are
-// the read's one wait (ReadLockWait); where that runs out, nothing is acted
-// on (Locked, or UnderWay where a record tells of a save of a process that
-// still runs).
+// the read's one wait (ReadLockWait); where that runs out or is stopped,
+// nothing is acted on (Locked, or UnderWay where a record tells of a save of
+// a process that still runs).
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
 // The same, as a read of its own, with the whole wait of calls.
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls = systemFileCalls());
 
 // The same look for a file the caller has open (LookedAtFile::open), with
-// the state of the file's exclusive lock the caller took for it: a save holds
-// the lock from its look to the end of its write. With Busy nothing is acted
-// on.
+// the state of the file's lock the caller took for it: a save holds it
+// exclusively from its look to the end of its write. With Busy or Stopped
+// nothing is acted on.
 InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
                                               const FileCalls& calls = systemFileCalls());
 

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -43,7 +42,9 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
             continue;
         }
         if (fd < 0) return;
-        const int locked = lockBefore(fd, deadline);
+        const auto left = deadline - std::chrono::steady_clock::now();
+        const qint64 milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+        const int locked = WaitForLock(fd, LOCK_EX, {milliseconds, nullptr, nullptr});
         if (locked == 0) {
             if (settings.locked) settings.locked();
             if (stillNamed(fd)) {
@@ -132,11 +133,6 @@ int LockChangeGuard::removeClosed() {
         m_keptBy = found.st_uid;
     }
     return -1;
-}
-
-int LockChangeGuard::lockBefore(int fd, Deadline deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return WaitForLock(fd, LOCK_EX, {std::max<qint64>(left.count(), 0), nullptr, nullptr});
 }
 
 bool LockChangeGuard::stillNamed(int fd) const {
