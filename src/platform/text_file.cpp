@@ -108,6 +108,7 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
     result.warning = replaced.warning;
     result.busy = replaced.busy;
     result.busyReading = replaced.busyReading;
+    result.cancelled = replaced.cancelled;
     result.backupKeptIn = replaced.backup.keptIn;
     result.backupNotKept = replaced.backup.notKept;
     result.backupNotMadeError = replaced.backup.notMadeError;

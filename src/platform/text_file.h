@@ -96,6 +96,9 @@ struct TextFileWrite {
     // longer than the wait allows (see FileReplacement::busy).
     bool busy = false;
     bool busyReading = false;  // with busy: only reads of the file held it
+    // Nothing was written: Cancel was pressed while the save waited for
+    // another's lock of the file (see FileReplacement::cancelled).
+    bool cancelled = false;
     // Where the old content is kept instead of the backup's name, or that no
     // backup was kept at all (see FileReplacement).
     QString backupKeptIn;
@@ -116,7 +119,7 @@ TextFileWrite writeTextFile(const QString& path, const QStringList& lines, Backu
 
 // The same for text already encoded (Windows-1251, each line ended by CR LF),
 // held in blocks: a large file's bytes need not lie in one piece. With
-// progress, a wait for another's save of the file is shown.
+// progress, a wait for another's save of the file is shown, with Cancel.
 TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& bytes,
                                    BackupOldFile backup = BackupOldFile::No,
                                    const FileCalls& calls = systemFileCalls(), WorkProgress* progress = nullptr);

@@ -13,8 +13,9 @@ constexpr qint64 kBlockBytes = 1024 * 1024;
 
 }  // namespace
 
-TextFileLines::TextFileLines(const QString& path, qint64 maxBytes, const FileCalls& calls) {
-    WholeFileBytes read = ReadWholeFile(path, maxBytes, kBlockBytes, calls);
+TextFileLines::TextFileLines(const QString& path, qint64 maxBytes, const FileCalls& calls,
+                             std::function<bool()> stop) {
+    WholeFileBytes read = ReadWholeFile(path, maxBytes, kBlockBytes, calls, std::move(stop));
     m_notice = std::move(read.notice);
     m_error = std::move(read.error);
     m_missing = read.missing;

@@ -22,8 +22,9 @@ public:
     // Reads the file, once a rewrite of it cut short is finished, as the
     // readers of text_file.h do. A missing path, a path that is not a regular
     // file and a file larger than maxBytes are refused with a message
-    // (error()).
-    TextFileLines(const QString& path, qint64 maxBytes, const FileCalls& calls = systemFileCalls());
+    // (error()). stop ends the read's wait for the file's lock (see ReadWholeFile).
+    TextFileLines(const QString& path, qint64 maxBytes, const FileCalls& calls = systemFileCalls(),
+                  std::function<bool()> stop = nullptr);
 
     bool ok() const { return m_error.isEmpty(); }
     // Why the file cannot be read, for the user; "" while all is well.

@@ -252,7 +252,7 @@ TEST(AgreedFileCalls, TheLockOfTheFileIsKeptOnlyWhileItIsTheOneAgreed) {
         const QString locked = QString::fromLatin1(c.locked) == "plan" ? plan : other;
         UniqueDescriptor fd(::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC));
         ASSERT_TRUE(fd.valid());
-        EXPECT_EQ(calls.lockFile(fd.get(), c.operation), c.answer);
+        EXPECT_EQ(calls.lockFile(fd.get(), c.operation, {calls.lockWaitMilliseconds(), nullptr, nullptr}), c.answer);
         EXPECT_EQ(calls.changedWhileWaiting(), c.answer != 0);
         // Whether the lock is held still: another descriptor's exclusive lock is refused while it is.
         UniqueDescriptor probe(::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC));
@@ -264,7 +264,7 @@ TEST(AgreedFileCalls, TheLockOfTheFileIsKeptOnlyWhileItIsTheOneAgreed) {
     const AgreedFileCalls calls(systemFileCalls(), plan, PlanFileStamp::of(plan));
     writeBytes(plan, "new");
     UniqueDescriptor fd(::open(QFile::encodeName(plan).constData(), O_RDONLY | O_CLOEXEC));
-    EXPECT_EQ(calls.lockFile(fd.get(), LOCK_EX), EWOULDBLOCK);
+    EXPECT_EQ(calls.lockFile(fd.get(), LOCK_EX, {calls.lockWaitMilliseconds(), nullptr, nullptr}), EWOULDBLOCK);
     EXPECT_TRUE(calls.changedWhileWaiting());
 }
 

@@ -71,7 +71,7 @@ public:
             return result;
         }
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0 && calls.lockFile(fd, LOCK_EX) != 0) {
+        if (fd >= 0 && calls.lockFile(fd, LOCK_EX, {calls.lockWaitMilliseconds(), nullptr, nullptr}) != 0) {
             result.busyReading = !HeldExclusivelyByAnother(fd);
             ::close(fd);
             result.busy = true;

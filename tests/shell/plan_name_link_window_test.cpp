@@ -33,9 +33,9 @@ class StepInSave final : public FileCalls {
 public:
     mutable std::function<void()> onLock;
     mutable std::function<void()> onCreate;
-    int lockFile(int descriptor, int operation) const override {
+    int lockFile(int descriptor, int operation, const LockWait& wait) const override {
         if (onLock) std::exchange(onLock, nullptr)();
-        return FileCalls::lockFile(descriptor, operation);
+        return FileCalls::lockFile(descriptor, operation, wait);
     }
     int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
         if (onCreate) std::exchange(onCreate, nullptr)();

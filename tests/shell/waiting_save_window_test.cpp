@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -115,9 +116,13 @@ TEST(WaitingSaveWindow, CancelOrEscapeWhileTheSaveWaitsItsTurnWritesNothing) {
             if (c.escape) escapeOn(dialog);
             else if (cancel) cancel->click();
         });
+        const QString folder = QFileInfo(changed.plan).path();
+        const QStringList filesBefore = filesIn(folder);
         changed.editor->hotKey(Qt::Key_S);
 
+        // The wait, given two minutes, ended at Cancel: nothing written, no backup nor temporary left.
         EXPECT_EQ(changed.calls.waits.load(), 1);
+        EXPECT_EQ(filesIn(folder), filesBefore);
         EXPECT_EQ(shows.count(), 1);
         EXPECT_TRUE(cancelShown);
         EXPECT_EQ(readBytes(changed.plan), changed.saved);

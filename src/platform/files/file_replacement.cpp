@@ -166,17 +166,14 @@ int FileCalls::syncFolder(const QByteArray& folder) const {
     return error;
 }
 
-int FileCalls::lockFile(int descriptor, int operation) const {
-    const auto tryLock = [&] {
-        int locked = 0;
-        while ((locked = ::flock(descriptor, operation | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        return locked == 0 ? 0 : errno;
+int FileCalls::lockFile(int descriptor, int operation, const LockWait& wait) const {
+    if ((operation & LOCK_NB) != 0) return FlockOf(descriptor, operation);
+    LockWait hooked = wait;
+    hooked.began = [&] {
+        waitingForLock(descriptor, operation);
+        if (wait.began) wait.began();
     };
-    const int error = tryLock();
-    if (error != EWOULDBLOCK || (operation & LOCK_NB) != 0) return error;
-    waitingForLock(descriptor, operation);
-    return RetryLockWithin(tryLock, lockWaitMilliseconds());
+    return WaitForLock(descriptor, operation, hooked);
 }
 
 qint64 FileCalls::lockWaitMilliseconds() const { return kFileLockWaitMilliseconds; }
@@ -207,16 +204,31 @@ FileReplacement busyReplacement(const QString& path, bool byReaders = false) {
     return result;
 }
 
-// The file's lock for a save; where another holds it, the wait is shown
-// before it begins, and the stage of the write again after it.
+FileReplacement cancelledReplacement() {
+    FileReplacement result = failedReplacement(ECANCELED);
+    result.cancelled = true;
+    return result;
+}
+
+// The file's lock for a save; where another holds it, the wait is shown as
+// it begins, with Cancel, and the stage of the write again after it. Cancel
+// ends the wait (Stopped); pressed as the lock was got, it lets the lock go,
+// so that nothing is written either.
 RewriteFileLock lockForSaving(int descriptor, const FileCalls& calls, WorkProgress* progress) {
+    if (!progress) return RewriteFileLock::forSaving(descriptor, calls);
     bool shown = false;
-    if (progress && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        progress->beginStage(waitingForFileStage(!HeldExclusivelyByAnother(descriptor)), 0);
-        shown = true;
-    }
-    RewriteFileLock lock = RewriteFileLock::forSaving(descriptor, calls);
-    if (shown) progress->beginStage(QStringLiteral("Запись файла..."), 0);
+    RewriteFileLock lock = RewriteFileLock::forSaving(
+        descriptor, calls, [progress] { return progress->cancelRequested(); },
+        [&] {
+            progress->beginStage(waitingForFileStage(!HeldExclusivelyByAnother(descriptor)), 0);
+            progress->offerCancel(true);
+            shown = true;
+        });
+    if (!shown) return lock;
+    progress->offerCancel(false);
+    if (lock.state() != RewriteFileLock::State::Stopped && progress->cancelRequested())
+        return RewriteFileLock::stopped();
+    progress->beginStage(QStringLiteral("Запись файла..."), 0);
     return lock;
 }
 
@@ -287,10 +299,7 @@ struct RenameAnswer {
 int lockNewFile(int descriptor, UniqueDescriptor& held) {
     held.reset(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
     if (!held.valid()) return errno;
-    int locked = 0;
-    while ((locked = ::flock(held.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    return locked != 0 && errno == EWOULDBLOCK ? EBUSY : 0;
+    return FlockOf(held.get(), LOCK_EX | LOCK_NB) == EWOULDBLOCK ? EBUSY : 0;
 }
 
 // Writes the new content under a temporary name beside the file and renames
@@ -480,6 +489,7 @@ FileReplacement withLockedFile(const QString& path, const FileCalls& calls, Work
             continue;
         }
         const RewriteFileLock lock = lockForSaving(file->descriptor.get(), calls, progress);
+        if (lock.state() == RewriteFileLock::State::Stopped) return cancelledReplacement();
         if (lock.state() == RewriteFileLock::State::Busy)
             return busyReplacement(path, !HeldExclusivelyByAnother(file->descriptor.get()));
         if (!NameLeadsTo(file->folder.get(), file->name, file->descriptor.get())) {

@@ -1,5 +1,57 @@
 #pragma once
 
+// The locks of a plan's files, on one page. Every flock below is taken
+// through FlockOf, and every wait for one through WaitForLock (lock_wait.h):
+// bounded, and ended at its next poll by its stop (the long work's Cancel)
+// where it has one.
+//
+//   Mode; its wait      | Held by                           | From .. until
+//   --------------------+-----------------------------------+-------------------------------------------
+// The plan's flock: the file under the plan's name:
+//   LOCK_EX; waits 15   | a save or an append (replaceFile, | from the file's open, before the look for
+//   s, Cancel where     | appendToFile:                     | saves cut short, until the save ends
+//   shown               | RewriteFileLock::forSaving)       | (renamed, backup placed, folder synced; in
+//                       |                                   | place: its record removed)
+//   LOCK_SH; waits,     | a read's look                     | while it reads the records; let go at the
+//   within the read's   | (FinishInterruptedRewrite) while  | look's end
+//   15 s                | no record of the file is found    |
+//   LOCK_EX; waits,     | a read's look that found a record | from the record found under the shared
+//   within the read's   | of the file, to act on it         | lock until the look's end
+//   15 s                |                                   |
+//   LOCK_EX; never      | the save command's look where the | that look only
+//   waits               | plan is free                      |
+//                       | (FinishInterruptedRewriteIfFree)  |
+//   LOCK_SH; waits: all | a read (WholeFileRead:            | from after its look until its bytes are
+//   waits of one read   | ReadWholeFile, the plan's open,   | read (the WholeFileRead ends)
+//   add up to 15 s      | text files)                       |
+//   LOCK_SH; a probe    | HeldExclusivelyByAnother          | taken and let go at once: asks only
+//                       | (ReadWasWhole, the busy message,  | whether a save or a look holds the file
+//                       | the look)                         |
+// The new file's flock: a save's new file, under a temporary name, then the plan's:
+//   LOCK_EX; never      | a save by rename, through a       | from before its content is written until
+//   waits (EBUSY:       | second descriptor of its new file | the backup is placed and the folder
+//   another locked it)  | (lockNewFile)                     | synced: a save or a look that opens the
+//                       |                                   | renamed file waits for it
+// A record's flock: <stem>.<device>-<inode>.rewrite beside the plan:
+//   LOCK_SH; never      | the rewrite in place that made it | from its head written until the record is
+//   waits               | (RewriteInPlace)                  | removed (its descriptor closed)
+//   LOCK_EX; never      | a look acting on the record       | until the look closes the record's
+//   waits               | (lockRecord); held by another,    | descriptor
+//                       | that look finishes it             |
+//                       | (FinishingElsewhere)              |
+// The edit lock: the file .~lock.<name># beside the plan (plan_lock.h):
+//   no flock: a file    | the window that has the plan open | from the open (PlanLock::take; takeOver of
+//   made O_EXCL, naming | (PlanFileGuard): its user,        | one left over, or of a holder when asked)
+//   its holder          | computer and process              | until the plan is closed or another opened
+//                       |                                   | (drop)
+// The edit lock's change guard: the flock of .~vrd.lock in the plan's folder:
+//   LOCK_EX; waits 5 s, | an editor changing any lock file  | the change only: the lock file read,
+//   no Cancel: a change | of the folder (LockChangeGuard)   | compared and written
+//   takes moments       |                                   |
+//
+// The system lets every flock go when its process ends, however it ends; an
+// edit lock left over is told by its process (PlanLockAlive).
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -7,6 +59,7 @@
 #include <sys/types.h>
 
 #include "platform/file_notice.h"
+#include "platform/files/lock_wait.h"
 
 namespace veredan {
 
@@ -72,14 +125,16 @@ public:
     // folder the user may write but not list (mode 0300) cannot be opened to
     // sync it: its whole file system is synced instead.
     virtual int syncFolder(const QByteArray& folder) const;
-    // Takes the flock() of the open file (LOCK_SH or LOCK_EX), waiting while
-    // another holds it, at most lockWaitMilliseconds(): anyone who may read a
-    // file may lock it, so no wait is endless. waitingForLock is called once,
-    // before the wait begins. With LOCK_NB in operation the lock is only
-    // tried, nothing waited for. 0; EWOULDBLOCK when the wait ran out; or the
-    // error (EOPNOTSUPP, ENOLCK where the file's system keeps no such locks).
-    virtual int lockFile(int descriptor, int operation) const;
-    // How long lockFile waits for a lock another holds.
+    // Takes the flock() of the open file (LOCK_SH or LOCK_EX) as WaitForLock
+    // does: waiting while another holds it, at most wait.milliseconds, and
+    // no longer once wait.stop is asked; waitingForLock, then wait.began, is
+    // called once, before the wait begins. With LOCK_NB in operation the lock is only
+    // tried, nothing waited for. 0; EWOULDBLOCK when the wait ran out;
+    // ECANCELED when it was stopped; or the error (EOPNOTSUPP, ENOLCK where
+    // the file's system keeps no such locks).
+    virtual int lockFile(int descriptor, int operation, const LockWait& wait) const;
+    // How long a save or a read waits for another's lock of its file: anyone
+    // who may read a file may lock it, so no wait is endless.
     virtual qint64 lockWaitMilliseconds() const;
     // Another holds the lock that lockFile asks for, and it begins to wait:
     // the place where the wait is shown (and where a test places a step).
@@ -148,6 +203,9 @@ struct FileReplacement {
     bool busy = false;
     // With busy: only reads of the file (shared locks) held it when the wait ran out.
     bool busyReading = false;
+    // Nothing was written: Cancel was pressed while the save waited for
+    // another's lock of the file (the only moment it is offered).
+    bool cancelled = false;
     // What the look for a save cut short, made under the save's lock before
     // it wrote, found and did: for the caller to show once.
     FileNotice notice;
@@ -165,8 +223,9 @@ struct FileReplacement {
 // before its rename to the end, so no other save or look of the file runs
 // between any two steps. A save of the file under way in another window or
 // program is waited for, at most calls.lockWaitMilliseconds(), the wait
-// shown as a stage of progress; then this save goes on over that one's
-// whole result, or, where the wait ran out, writes nothing (busy).
+// shown as a stage of progress with Cancel; then this save goes on over that
+// one's whole result, or, where the wait ran out, writes nothing (busy), or
+// where Cancel was pressed, ends within a poll and writes nothing (cancelled).
 //
 // The rights: a file saved by rename keeps its owner, group, mode and access
 // list (a file without one gets none, whatever default list its folder

@@ -102,7 +102,7 @@ namespace {
 
 // Whether the rewrite a found record tells of may still be under way, so that nothing it left is to be touched.
 bool mayBeUnderWay(const FoundRecord& found, RewriteFileLock::State fileLock) {
-    const bool lockHeld = fileLock == RewriteFileLock::State::Held;
+    const bool lockHeld = RewriteFileLock::held(fileLock);
     // A head not whole yet: a rewrite being begun, or one that died before it touched anything.
     if (!found.record) return !lockHeld && ChangedWithin(found.info, kRecordBeingBegunSeconds);
     const RewriteRecord& record = *found.record;

@@ -13,6 +13,7 @@
 #include "platform/files/content_hash.h"
 #include "platform/files/extended_attributes.h"
 #include "platform/files/kept_versions.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
@@ -188,7 +189,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     // leaves it to this save; one that finds it shared only is told of a save under way, not of another look.
     // The file's lock does so for a look of this file; this one does for a look that reaches the record by the
     // file's name through another file put under that name meanwhile.
-    if (::flock(record.descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (FlockOf(record.descriptor, LOCK_SH | LOCK_NB) == EWOULDBLOCK)
         return abandoned(EBUSY, files, record, calls);
     if (const int error = appendToRecord(record, RewriteRecordHead(recordOfThisProcess(file.name, file.info)), calls);
         error != 0)

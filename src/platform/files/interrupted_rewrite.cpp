@@ -40,10 +40,7 @@ bool actedOnElsewhere(const FoundRecord& found) { return HeldExclusivelyByAnothe
 // the locks of two files that stood under one name in turn, or a look and
 // a save of the file that stood there before, meet only here.
 bool lockRecord(const FoundRecord& found) {
-    int locked = 0;
-    while ((locked = ::flock(found.descriptor.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    return locked == 0 || errno != EWOULDBLOCK;
+    return FlockOf(found.descriptor.get(), LOCK_EX | LOCK_NB) != EWOULDBLOCK;
 }
 
 QString hiddenPath(const LookedAtFile& file, const QByteArray& name) {
@@ -396,7 +393,7 @@ std::vector<FoundRecord> recordsBeside(const LookedAtFile& file, const FileCalls
 // it shared for as long as the record exists, nor a look that acts on it.
 bool recordLockFree(const FoundRecord& found) {
     if (!lockRecord(found)) return false;
-    ::flock(found.descriptor.get(), LOCK_UN);
+    FlockOf(found.descriptor.get(), LOCK_UN);
     return true;
 }
 
@@ -411,7 +408,7 @@ bool recordLockFree(const FoundRecord& found) {
 // file wait for one another.
 bool anyToActOn(const LookedAtFile& file, const std::vector<FoundRecord>& records) {
     return std::any_of(records.begin(), records.end(), [&](const FoundRecord& found) {
-        switch (FateOfRecord(found, file.isRecordedIn(found), RewriteFileLock::State::Held)) {
+        switch (FateOfRecord(found, file.isRecordedIn(found), RewriteFileLock::State::HeldShared)) {
         case RecordFate::ToActOn: return recordLockFree(found);
         case RecordFate::Ended: return found.info.st_uid == ::geteuid();
         case RecordFate::NotAWriters:
@@ -428,7 +425,8 @@ bool anyToActOn(const LookedAtFile& file, const std::vector<FoundRecord>& record
 // judges and tells (anyToActOn found nothing it would act on).
 InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records, RewriteFileLock::State lock,
                           bool mayAct, const FileCalls& calls) {
-    if (lock == RewriteFileLock::State::Busy) return whileLocked(records, file);
+    if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped)
+        return whileLocked(records, file);
     RemoveLeftTemporaries(file.folder.get());
 
     // Each record judged once.
@@ -521,7 +519,7 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
         conflicting.outcome = LookOutcome::Conflicting;
         told.push_back(std::move(conflicting));
     }
-    if (told.empty() && lock == RewriteFileLock::State::Held) {
+    if (told.empty() && RewriteFileLock::held(lock)) {
         if (InterruptedRewrite closed = closedToThisUser(file); closed.outcome != LookOutcome::None)
             told.push_back(std::move(closed));
     }
@@ -542,25 +540,25 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& w
     std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
     if (!file) return {};
     const int descriptor = file->descriptor.get();
-    int locked = wait.lock(descriptor, LOCK_SH);
+    int operation = LOCK_SH;
+    int locked = wait.lock(descriptor, operation);
     const bool waitedForExclusive = locked == 0;
     if (locked == 0) {
         // Under the shared lock no save of the file begins, so what is found stands while the look judges it.
         std::vector<FoundRecord> records = recordsBeside(*file, calls);
         if (!anyToActOn(*file, records)) {
-            InterruptedRewrite result = lookAt(*file, records, RewriteFileLock::State::Held, false, calls);
-            ::flock(descriptor, LOCK_UN);
+            InterruptedRewrite result = lookAt(*file, records, RewriteFileLock::State::HeldShared, false, calls);
+            FlockOf(descriptor, LOCK_UN);
             return result;
         }
         // To be acted on by this look alone: looked at again once the lock is exclusive.
-        ::flock(descriptor, LOCK_UN);
-        locked = wait.lock(descriptor, LOCK_EX);
+        FlockOf(descriptor, LOCK_UN);
+        operation = LOCK_EX;
+        locked = wait.lock(descriptor, operation);
     }
-    const RewriteFileLock::State lock = locked == 0             ? RewriteFileLock::State::Held
-                                        : locked == EWOULDBLOCK ? RewriteFileLock::State::Busy
-                                                                : RewriteFileLock::State::Unavailable;
+    const RewriteFileLock::State lock = RewriteFileLock::stateAfter(locked, operation);
     InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
-    if (locked == 0) ::flock(descriptor, LOCK_UN);
+    if (locked == 0) FlockOf(descriptor, LOCK_UN);
     if (result.outcome == LookOutcome::Locked) {
         result.waitedMilliseconds = calls.lockWaitMilliseconds();
         // A wait for the shared lock is held up only by an exclusive one.
@@ -576,9 +574,9 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls
 
 std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& path, const FileCalls& calls) {
     std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
-    if (!file || ::flock(file->descriptor.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
-    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, RewriteFileLock::State::Held, calls);
-    ::flock(file->descriptor.get(), LOCK_UN);
+    if (!file || FlockOf(file->descriptor.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, RewriteFileLock::State::HeldExclusive, calls);
+    FlockOf(file->descriptor.get(), LOCK_UN);
     return result;
 }
 

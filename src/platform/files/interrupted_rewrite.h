@@ -185,16 +185,16 @@ struct InterruptedRewrite {
 // or set aside, another computer's that changed lately, or one it does not
 // trust is looked at under the shared lock and left, however long it stays.
 // Its waits for the lock are the read's one wait (ReadLockWait); where that
-// runs out, nothing is acted on (Locked, saying whether reads held the lock;
+// runs out or is stopped, nothing is acted on (Locked, saying whether reads held the lock;
 // or UnderWay where a record tells of a save of a process that still runs).
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
 // The same, as a read of its own, with the whole wait of calls.
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls = systemFileCalls());
 
 // The same look for a file the caller has open (LookedAtFile::open), with
-// the state of the file's exclusive lock the caller took for it: a save holds
-// the lock from its look to the end of its write. With Busy nothing is acted
-// on.
+// the state of the file's lock the caller took for it: a save holds it
+// exclusively from its look to the end of its write. With Busy or Stopped
+// nothing is acted on.
 InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
                                               const FileCalls& calls = systemFileCalls());
 

@@ -8,46 +8,45 @@
 #include <sys/file.h>
 #include <thread>
 
+#include "platform/files/file_replacement.h"
+
 namespace veredan {
 
-namespace {
+int FlockOf(int descriptor, int operation) {
+    for (;;) {
+        if (::flock(descriptor, operation) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
 
-// How often a lock another holds is tried again.
-constexpr qint64 kLockRetryMilliseconds = 20;
-
-}  // namespace
-
-int RetryLockWithin(const std::function<int()>& tryLock, qint64 milliseconds) {
+int WaitForLock(int descriptor, int operation, const LockWait& wait) {
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
-        const int error = tryLock();
+    for (bool first = true;; first = false) {
+        const int error = FlockOf(descriptor, operation | LOCK_NB);
         if (error != EWOULDBLOCK) return error;
-        const qint64 left = milliseconds - waited.elapsed();
+        const qint64 left = wait.milliseconds - waited.elapsed();
         if (left <= 0) return EWOULDBLOCK;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, kLockRetryMilliseconds)));
+        if (first && wait.began) wait.began();
+        if (wait.stop && wait.stop()) return ECANCELED;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, kLockPollMilliseconds)));
     }
 }
 
 bool HeldExclusivelyByAnother(int descriptor) {
-    int tried = 0;
-    while ((tried = ::flock(descriptor, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (tried == 0) ::flock(descriptor, LOCK_UN);
-    return tried != 0 && errno == EWOULDBLOCK;
+    const int tried = FlockOf(descriptor, LOCK_SH | LOCK_NB);
+    if (tried == 0) FlockOf(descriptor, LOCK_UN);
+    return tried == EWOULDBLOCK;
 }
 
 int ReadLockWait::lock(int descriptor, int operation) {
-    const auto tryLock = [&] { return m_calls.lockFile(descriptor, operation | LOCK_NB); };
-    const int tried = tryLock();
-    if (tried != EWOULDBLOCK) return tried;
-    const qint64 left = m_calls.lockWaitMilliseconds() - m_waited;
-    if (left <= 0) return EWOULDBLOCK;
-    m_calls.waitingForLock(descriptor, operation);
+    const qint64 left = m_stopped ? 0 : m_calls.lockWaitMilliseconds() - m_waited;
     QElapsedTimer waiting;
     waiting.start();
-    const int error = RetryLockWithin(tryLock, left);
+    int error = m_calls.lockFile(descriptor, left > 0 ? operation : operation | LOCK_NB, {left, m_stop, nullptr});
     m_waited += waiting.elapsed();
+    if (m_stopped && error == EWOULDBLOCK) error = ECANCELED;
+    m_stopped = m_stopped || error == ECANCELED;
     return error;
 }
 

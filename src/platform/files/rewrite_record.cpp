@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/temporary_names.h"
 
 namespace veredan {
@@ -186,28 +187,32 @@ RewriteFiles RewriteFiles::in(const QByteArray& folder) const {
     return {prefix + record, prefix + newContent, prefix + oldContent, file};
 }
 
-RewriteFileLock RewriteFileLock::forSaving(int descriptor, const FileCalls& calls) {
-    return RewriteFileLock(descriptor, calls);
+RewriteFileLock::State RewriteFileLock::stateAfter(int error, int operation) {
+    if (error == 0) return (operation & LOCK_EX) != 0 ? State::HeldExclusive : State::HeldShared;
+    if (error == EWOULDBLOCK) return State::Busy;
+    return error == ECANCELED ? State::Stopped : State::Unavailable;
 }
 
-RewriteFileLock RewriteFileLock::forLooking(int descriptor) { return RewriteFileLock(descriptor, LOCK_EX | LOCK_NB); }
-
-RewriteFileLock::RewriteFileLock(int descriptor, int operation) {
-    m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (m_descriptor < 0) return;
-    int locked = 0;
-    while ((locked = ::flock(m_descriptor, operation)) != 0 && errno == EINTR) {
-    }
-    if (locked == 0) m_state = State::Held;
-    else if (errno == EWOULDBLOCK) m_state = State::Busy;
+RewriteFileLock RewriteFileLock::forSaving(int descriptor, const FileCalls& calls, std::function<bool()> stop,
+                                           std::function<void()> began) {
+    return RewriteFileLock(descriptor, [&](int held) {
+        return calls.lockFile(held, LOCK_EX, {calls.lockWaitMilliseconds(), std::move(stop), std::move(began)});
+    });
 }
 
-RewriteFileLock::RewriteFileLock(int descriptor, const FileCalls& calls) {
+RewriteFileLock RewriteFileLock::forLooking(int descriptor) {
+    return RewriteFileLock(descriptor, [](int held) { return FlockOf(held, LOCK_EX | LOCK_NB); });
+}
+
+RewriteFileLock RewriteFileLock::stopped() {
+    RewriteFileLock none;
+    none.m_state = State::Stopped;
+    return none;
+}
+
+RewriteFileLock::RewriteFileLock(int descriptor, const std::function<int(int)>& take) {
     m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (m_descriptor < 0) return;
-    const int error = calls.lockFile(m_descriptor, LOCK_EX);
-    if (error == 0) m_state = State::Held;
-    else if (error == EWOULDBLOCK) m_state = State::Busy;
+    if (m_descriptor >= 0) m_state = stateAfter(take(m_descriptor), LOCK_EX);
 }
 
 RewriteFileLock::RewriteFileLock(RewriteFileLock&& other) noexcept
@@ -219,7 +224,7 @@ RewriteFileLock::~RewriteFileLock() {
     if (m_descriptor < 0) return;
     // The open file description is shared with the descriptor the lock was
     // taken on, which may outlive this: the lock is given up explicitly.
-    if (m_state == State::Held) ::flock(m_descriptor, LOCK_UN);
+    if (held(m_state)) FlockOf(m_descriptor, LOCK_UN);
     ::close(m_descriptor);
 }
 

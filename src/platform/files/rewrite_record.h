@@ -117,26 +117,36 @@ int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, bool
 
 class FileCalls;
 
-// The flock() of the file being rewritten: a save holds it exclusively from
-// before its look for rewrites cut short until its write is done (for a
-// rewrite in place, until its record is gone), so that no second save of
-// the file looks, copies or writes meanwhile; the look for rewrites cut
-// short takes it exclusively before it reads the file's records, so that a
-// rewrite under way, in whatever step, is never taken for one cut short, and
-// two looks never finish one rewrite at once. The system gives it up when
-// the process ends, however it ends.
+// The flock() of the file being rewritten, as a save holds it (see the
+// table of locks in file_replacement.h): exclusively from before its look
+// for rewrites cut short until its write is done (for a rewrite in place,
+// until its record is gone), so that no second save of the file looks,
+// copies or writes meanwhile. The system gives it up when the process ends,
+// however it ends.
 class RewriteFileLock {
 public:
+    // Which lock of the file a look or a save holds, or why it holds none.
     enum class State {
-        Held,
-        Busy,        // another holds it: a rewrite under way, or another look
-        Unavailable, // the file's system keeps no such locks
+        HeldShared,     // shared: a read's look that found no record of the file to act on
+        HeldExclusive,  // exclusive: a save, or a look acting on the file's records
+        Busy,           // another holds it and the wait ran out: a rewrite under way, or another look
+        Stopped,        // the wait was stopped (Cancel) before the lock was got
+        Unavailable,    // the file's system keeps no such locks
     };
+    static bool held(State state) { return state == State::HeldShared || state == State::HeldExclusive; }
+    // The state a lock operation (LOCK_SH or LOCK_EX) leaves, from its answer
+    // (see WaitForLock).
+    static State stateAfter(int error, int operation);
+
     // Exclusive, for a save: waiting while another holds it, at most
-    // calls.lockWaitMilliseconds() (then Busy).
-    static RewriteFileLock forSaving(int descriptor, const FileCalls& calls);
+    // calls.lockWaitMilliseconds() (then Busy), or until stop is asked (then
+    // Stopped); began is called as the wait begins (see LockWait).
+    static RewriteFileLock forSaving(int descriptor, const FileCalls& calls, std::function<bool()> stop = nullptr,
+                                     std::function<void()> began = nullptr);
     // Exclusive, not waiting.
     static RewriteFileLock forLooking(int descriptor);
+    // None held: a save whose Cancel came as its wait ended.
+    static RewriteFileLock stopped();
     RewriteFileLock(RewriteFileLock&& other) noexcept;
     RewriteFileLock& operator=(RewriteFileLock&&) = delete;
     ~RewriteFileLock();
@@ -144,8 +154,9 @@ public:
     State state() const { return m_state; }
 
 private:
-    RewriteFileLock(int descriptor, int operation);
-    RewriteFileLock(int descriptor, const FileCalls& calls);
+    RewriteFileLock() = default;
+    // take locks the duplicate descriptor exclusively: 0 or the error.
+    RewriteFileLock(int descriptor, const std::function<int(int)>& take);
     int m_descriptor = -1;  // a duplicate of the one given, which the lock's open file description outlives
     State m_state = State::Unavailable;
 };

@@ -37,6 +37,9 @@ QString busyForReadingText(const QString& path) {
                           "Повторите, когда запись закончится.");
 }
 
+// A read whose wait for the file's lock was stopped (Cancel): its caller tells the user, or nobody.
+const QString kReadStoppedText = QStringLiteral("Чтение файла отменено.");
+
 bool sameState(const struct stat& a, const struct stat& b) {
     return FileIdentity::of(a) == FileIdentity::of(b) && a.st_size == b.st_size &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
@@ -47,7 +50,7 @@ bool sameState(const struct stat& a, const struct stat& b) {
 bool waitedForRewrite(const QString& path, ReadLockWait& wait) {
     const std::optional<LookedAtFile> file = LookedAtFile::open(path, wait.calls());
     if (!file || wait.lock(file->descriptor.get(), LOCK_SH) != 0) return false;
-    ::flock(file->descriptor.get(), LOCK_UN);
+    FlockOf(file->descriptor.get(), LOCK_UN);
     return true;
 }
 
@@ -85,12 +88,17 @@ QString FileChangedWhileReadText(const QString& path) {
                           "Повторите, когда запись закончится.");
 }
 
-WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockBytes, const FileCalls& calls) {
-    ReadLockWait wait(calls);
+WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockBytes, const FileCalls& calls,
+                             std::function<bool()> stop) {
+    ReadLockWait wait(calls, std::move(stop));
     WholeFileBytes result;
     for (int tries = 1;; ++tries) {
         const bool lastTry = tries == kWholeFileReadTries;
         const WholeFileRead file(path, maxBytes, wait);
+        if (wait.stopped()) {
+            result.error = kReadStoppedText;
+            return result;
+        }
         if (result.notice.isEmpty()) result.notice = file.notice();
         if (!file.ok() && (!file.again() || lastTry)) {
             result.error = file.error();
@@ -164,7 +172,7 @@ void WholeFileRead::readFromLook(const QString& path, ReadLockWait& wait) {
 WholeFileRead::~WholeFileRead() { releaseFile(); }
 
 void WholeFileRead::releaseFile() {
-    if (m_locked) ::flock(m_file->descriptor.get(), LOCK_UN);
+    if (m_locked) FlockOf(m_file->descriptor.get(), LOCK_UN);
     m_locked = false;
     m_file.reset();
 }
@@ -217,6 +225,9 @@ bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark, Read
         break;
     case EWOULDBLOCK:
         m_error = busyForReadingText(path);
+        return false;
+    case ECANCELED:
+        m_error = kReadStoppedText;
         return false;
     default:
         // No flocks on this file's system: the read is checked once it is done.

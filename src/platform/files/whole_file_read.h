@@ -46,8 +46,10 @@ struct WholeFileBytes {
 // calls.lockWaitMilliseconds() at most (ReadLockWait), and a read that got
 // no whole version within them fails with a message that says what it waited
 // for: a save under way, or a lock that another window or program held.
+// stop, asked at each poll of those waits (a long work's Cancel), ends the
+// read at once, unread.
 WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockBytes,
-                             const FileCalls& calls = systemFileCalls());
+                             const FileCalls& calls = systemFileCalls(), std::function<bool()> stop = nullptr);
 
 // One try of a read of a file that another editor may rewrite in place,
 // made so that it gets one whole version of the file, never a mix of two.

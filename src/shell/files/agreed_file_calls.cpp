@@ -12,8 +12,8 @@ namespace veredan {
 AgreedFileCalls::AgreedFileCalls(const FileCalls& calls, const QString& path, const PlanFileStamp& agreed)
     : ForwardingFileCalls(calls), m_path(QFile::encodeName(path)), m_agreed(agreed) {}
 
-int AgreedFileCalls::lockFile(int descriptor, int operation) const {
-    const int locked = ForwardingFileCalls::lockFile(descriptor, operation);
+int AgreedFileCalls::lockFile(int descriptor, int operation, const LockWait& wait) const {
+    const int locked = ForwardingFileCalls::lockFile(descriptor, operation, wait);
     if (locked != 0 || (operation & LOCK_EX) == 0) return locked;
     // Only the file under the plan's name now is judged: a file the save locks beside it (its record) is none of
     // this, and a file no longer under the name is one the save does not go on with.
@@ -24,7 +24,7 @@ int AgreedFileCalls::lockFile(int descriptor, int operation) const {
         return 0;
     if (!m_changed.load() && PlanFileStamp::ofFile(held) == m_agreed) return 0;
     m_changed.store(true);
-    (void)::flock(descriptor, LOCK_UN);
+    FlockOf(descriptor, LOCK_UN);
     return EWOULDBLOCK;
 }
 

@@ -34,7 +34,7 @@ public:
     // The save found a link under the plan's name and left it as it is.
     bool linkUnderName() const { return m_linkUnderName.load(); }
 
-    int lockFile(int descriptor, int operation) const override;
+    int lockFile(int descriptor, int operation, const LockWait& wait) const override;
     int rename(const QByteArray& from, const QByteArray& to) const override;
     QString fileAtPath(const QString& path) const override;
 

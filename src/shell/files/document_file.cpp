@@ -12,7 +12,6 @@
 #include "platform/status_sink.h"
 #include "platform/text_file_lines.h"
 #include "shell/files/document_snapshot.h"
-#include "shell/files/lock_wait_offering_cancel.h"
 #include "shell/files/open_progress.h"
 
 namespace veredan {
@@ -197,8 +196,13 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     const bool finished = runner.run([&](WorkProgress& progress) {
         // The plan's bytes are read whole, one version of it, and its lock given back before it is parsed: the
         // parse holds up no save and no other read. Its lines are then parsed a block of bytes at a time.
-        TextFileLines file(settings.readFrom.isEmpty() ? path : settings.readFrom, kMaxDocumentBytes);
+        TextFileLines file(settings.readFrom.isEmpty() ? path : settings.readFrom, kMaxDocumentBytes,
+                           systemFileCalls(), [&] { return progress.cancelRequested(); });
         readNotice = file.notice();
+        if (!file.ok() && progress.cancelRequested()) {
+            cancelled = true;
+            return;
+        }
         if (!file.ok()) {
             readError = file.error();
             return;
@@ -342,9 +346,7 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
         if (!result.unwritable.isEmpty())
             return;
         progress.beginStage(QStringLiteral("Запись файла..."), 0);
-        const LockWaitOfferingCancel waitingCalls(calls, progress);
-        static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup, waitingCalls, &progress);
-        result.cancelled = waitingCalls.cancelled();
+        static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup, calls, &progress);
         bytes.clear();
         ReleaseFreedMemory();
     });

@@ -92,9 +92,6 @@ struct DocumentFileWrite : TextFileWrite {
     // outside Windows-1251, in file order, found as the text is built (off
     // the caller's thread with a runner); nothing is written then.
     QList<UnwritableText> unwritable;
-    // Cancel was pressed while the save waited for another's save of the
-    // file (the only moment it is offered): nothing was written.
-    bool cancelled = false;
 };
 
 // Writes the document file atomically, with the "_bak" copy of the old file.
@@ -102,7 +99,7 @@ struct DocumentFileWrite : TextFileWrite {
 // плана..."); with a runner, the text is built ("Сохранение файла...", rows
 // of the tables done of all) and written ("Запись файла...") off it, through
 // the given system calls. No stage offers Cancel but the wait for another's
-// save of the file, before anything is written (see LockWaitOfferingCancel).
+// save of the file, before anything is written (see replaceFile).
 DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition& definition,
                                const DocumentSource& source, BackupOldFile backup = BackupOldFile::Yes,
                                UnwritableCharacters unwritable = UnwritableCharacters::Refuse,

@@ -40,7 +40,9 @@ int ForwardingFileCalls::remove(const QByteArray& path) const { return m_calls.r
 int ForwardingFileCalls::removeIn(int folder, const QByteArray& name) const { return m_calls.removeIn(folder, name); }
 int ForwardingFileCalls::checkWritable(const QByteArray& path) const { return m_calls.checkWritable(path); }
 int ForwardingFileCalls::syncFolder(const QByteArray& folder) const { return m_calls.syncFolder(folder); }
-int ForwardingFileCalls::lockFile(int descriptor, int operation) const { return m_calls.lockFile(descriptor, operation); }
+int ForwardingFileCalls::lockFile(int descriptor, int operation, const LockWait& wait) const {
+    return m_calls.lockFile(descriptor, operation, wait);
+}
 qint64 ForwardingFileCalls::lockWaitMilliseconds() const { return m_calls.lockWaitMilliseconds(); }
 void ForwardingFileCalls::waitingForLock(int descriptor, int operation) const {
     m_calls.waitingForLock(descriptor, operation);

@@ -5,8 +5,8 @@
 namespace veredan {
 
 // Makes every system call of a file's write as the given calls make it: the
-// base of calls that change a few of them for one save (see AgreedFileCalls,
-// LockWaitOfferingCancel) and pass the rest on, hooks and limits included.
+// base of calls that change a few of them for one save (see AgreedFileCalls)
+// and pass the rest on, hooks and limits included.
 class ForwardingFileCalls : public FileCalls {
 public:
     explicit ForwardingFileCalls(const FileCalls& calls) : m_calls(calls) {}
@@ -29,7 +29,7 @@ public:
     int removeIn(int folder, const QByteArray& name) const override;
     int checkWritable(const QByteArray& path) const override;
     int syncFolder(const QByteArray& folder) const override;
-    int lockFile(int descriptor, int operation) const override;
+    int lockFile(int descriptor, int operation, const LockWait& wait) const override;
     qint64 lockWaitMilliseconds() const override;
     void waitingForLock(int descriptor, int operation) const override;
     QString fileAtPath(const QString& path) const override;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/files/lock_wait.h"
 #include "shell/files/lock_temporaries.h"
 
 namespace veredan::lock_change_files {
@@ -22,7 +23,7 @@ constexpr int kSideFileCreateFlags = O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | 
 // Holds the new file's flock, so that its maker is its first holder, and
 // gives it its mode whatever the umask left of it.
 void readyForAll(int fd) {
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    (void)FlockOf(fd, LOCK_EX | LOCK_NB);
     (void)::fchmod(fd, kMode);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_identity.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/temporary_names.h"
 #include "shell/files/lock_change_file.h"
 #include "shell/files/lock_temporaries.h"
@@ -41,7 +42,9 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
             continue;
         }
         if (fd < 0) return;
-        const int locked = lockBefore(fd, deadline);
+        const auto left = deadline - std::chrono::steady_clock::now();
+        const qint64 milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+        const int locked = WaitForLock(fd, LOCK_EX, {milliseconds, nullptr, nullptr});
         if (locked == 0) {
             if (settings.locked) settings.locked();
             if (stillNamed(fd)) {
@@ -130,15 +133,6 @@ int LockChangeGuard::removeClosed() {
         m_keptBy = found.st_uid;
     }
     return -1;
-}
-
-int LockChangeGuard::lockBefore(int fd, Deadline deadline) {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-        if (errno != EWOULDBLOCK && errno != EINTR) return errno;
-        if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
-        std::this_thread::sleep_for(kGuardPause);
-    }
 }
 
 bool LockChangeGuard::stillNamed(int fd) const {

@@ -78,9 +78,6 @@ private:
     // What becomes of a side file this user may not open: removed (kTryAgain),
     // or -1 with m_error set (and m_keptBy where the folder keeps it).
     int removeClosed();
-    // Takes the flock of the open side file, waiting for its holder until the
-    // deadline: 0, or the system's error number (EWOULDBLOCK: waited out).
-    static int lockBefore(int fd, Deadline deadline);
     // Whether the open side file still stands under its name.
     bool stillNamed(int fd) const;
 

@@ -52,8 +52,8 @@ public:
     SaveReachingStep(Step step, bool inPlace, const QString& file, std::function<void()> at)
         : m_step(step), m_inPlace(inPlace), m_file(QFileInfo(file).fileName()), m_at(std::move(at)) {}
 
-    int lockFile(int descriptor, int operation) const override {
-        const int error = FileCalls::lockFile(descriptor, operation);
+    int lockFile(int descriptor, int operation, const LockWait& wait) const override {
+        const int error = FileCalls::lockFile(descriptor, operation, wait);
         if (error == 0) reach(Step::Locked);
         return error;
     }

@@ -120,9 +120,9 @@ public:
         if (atWait) atWait();
     }
     qint64 lockWaitMilliseconds() const override { return wait; }
-    int lockFile(int descriptor, int operation) const override {
+    int lockFile(int descriptor, int operation, const LockWait& wait) const override {
         if (beforeLock) beforeLock();
-        return lockAnswer != 0 ? lockAnswer : FileCalls::lockFile(descriptor, operation);
+        return lockAnswer != 0 ? lockAnswer : FileCalls::lockFile(descriptor, operation, wait);
     }
     int readAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) const override {
         const int error = FileCalls::readAt(descriptor, data, size, offset, got);
