@@ -127,6 +127,79 @@ TEST(ConcurrentSaves, ASecondSaveWaitsForTheFirstAtEachStepAndSavesOverItsWholeR
     }
 }
 
+// The calls of a save that note what the backup held the moment the save
+// got the file's lock (before it did anything under it), and say when it
+// begins to wait for that lock.
+class SaveNotingTheBackup final : public FileCalls {
+public:
+    explicit SaveNotingTheBackup(QString backup) : m_backup(std::move(backup)) {}
+    int lockFile(int descriptor, int operation) const override {
+        const int error = FileCalls::lockFile(descriptor, operation);
+        if (error == 0 && !m_locked) {
+            m_locked = true;
+            m_backupWhenLocked = readBytes(m_backup);
+            m_waited.notify(false);
+        }
+        return error;
+    }
+    void waitingForLock(int, int) const override { m_waited.notify(true); }
+    // Blocks until the save waits for the lock or has got it: whether it waited.
+    bool waitsForTheLock() const { return m_waited.get(); }
+    QByteArray backupWhenLocked() const { return m_backupWhenLocked; }
+
+private:
+    // The first of the two moments, told across the threads.
+    struct Moment {
+        mutable std::mutex mutex;
+        mutable std::condition_variable told;
+        mutable std::optional<bool> waited;
+        void notify(bool value) const {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!waited) waited = value;
+            told.notify_all();
+        }
+        bool get() const {
+            std::unique_lock<std::mutex> lock(mutex);
+            told.wait(lock, [&] { return waited.has_value(); });
+            return *waited;
+        }
+    };
+    QString m_backup;
+    Moment m_waited;
+    mutable bool m_locked = false;  // only the save's thread sets and reads it
+    mutable QByteArray m_backupWhenLocked;
+};
+
+// A second save started the moment after the first's rename, before the
+// first placed its backup: it waits for the first's end, and when it gets
+// the lock the backup already holds the plan as it was before the first
+// save, whole; then the second saves over the first's result.
+TEST(ConcurrentSaves, ASecondSaveBetweenTheFirstsRenameAndItsBackupFindsTheFirstsWholeBackup) {
+    testing::TempHome home;
+    const QString plan = home.file("План.vrd");
+    const QString backup = home.file("План_bak.vrd");
+    writeBytes(plan, kPlanBeforeSaves);
+    const SaveNotingTheBackup secondCalls(backup);
+    FileReplacement secondSaved;
+    std::thread second;
+    bool waited = false;
+    const SaveReachingStep first(Step::Renamed, false, plan, [&] {
+        second = std::thread([&] { secondSaved = replaceFile(plan, {kSecondSaveOfPlan}, BackupOldFile::Yes, secondCalls); });
+        waited = secondCalls.waitsForTheLock();
+    });
+
+    const FileReplacement firstSaved = replaceFile(plan, {kFirstSaveOfPlan}, BackupOldFile::Yes, first);
+    if (second.joinable()) second.join();
+
+    ASSERT_TRUE(first.reached());
+    EXPECT_TRUE(waited) << "the second save did not wait for the first's backup";
+    EXPECT_EQ(secondCalls.backupWhenLocked(), kPlanBeforeSaves);
+    EXPECT_TRUE(firstSaved.ok()) << firstSaved.error.toStdString();
+    EXPECT_TRUE(secondSaved.ok()) << secondSaved.error.toStdString();
+    EXPECT_EQ(readBytes(plan), kSecondSaveOfPlan);
+    EXPECT_EQ(readBytes(backup), kFirstSaveOfPlan);
+}
+
 // The same second save with a short wait, while the first stays at its
 // step: it writes nothing at all and says that the file is being saved;
 // the first then ends as if it had been alone.
