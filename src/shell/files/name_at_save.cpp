@@ -69,15 +69,15 @@ StandingCase ClassifyUnderPlanName(const UnderPlanName& now, const UnderPlanName
     case StandingKind::Device: return StandingCase::Device;
     case StandingKind::RegularFile: break;
     }
-    if (opened.kind == StandingKind::RegularFile && now.identity == opened.identity)
-        return now.size == opened.size && now.modifiedNanoseconds == opened.modifiedNanoseconds
-                   ? StandingCase::OpenedFile
-                   : StandingCase::OpenedFileChanged;
-    // A save by rename gives its new file the plan's owner, group and rights exactly; anything else is not the plan's.
-    if (opened.kind == StandingKind::RegularFile && now.owner == opened.owner && now.group == opened.group &&
-        now.rights == opened.rights)
-        return StandingCase::SavedByAnotherWindow;
-    return StandingCase::OtherFile;
+    // A save, by rename or in place, leaves the plan's owner, group and rights exactly; a file of others is not
+    // the plan's, whatever its number (a number freed by a removed file is soon given to a new one).
+    if (opened.kind != StandingKind::RegularFile || now.owner != opened.owner || now.group != opened.group ||
+        now.rights != opened.rights)
+        return StandingCase::OtherFile;
+    if (now.identity != opened.identity) return StandingCase::SavedByAnotherWindow;
+    return now.size == opened.size && now.modifiedNanoseconds == opened.modifiedNanoseconds
+               ? StandingCase::OpenedFile
+               : StandingCase::OpenedFileChanged;
 }
 
 NameAtSaveDecision DecideNameAtSave(const UnderPlanName& now, const UnderPlanName& opened, const QString& path,

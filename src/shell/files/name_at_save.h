@@ -33,7 +33,7 @@ enum class StandingCase {
     OpenedFile,             // the file the window opened, as it was then
     OpenedFileChanged,      // the same file, its content changed since (a rewrite in place)
     SavedByAnotherWindow,   // another file of the plan's owner, group and rights: a save of the plan by rename
-    OtherFile,              // another regular file (another owner, group or rights): not this plan's save
+    OtherFile,              // a regular file of another owner, group or rights: not this plan's save
     Link,                   // a symbolic link
     Folder,                 // a folder
     Fifo,                   // a named pipe
@@ -65,8 +65,8 @@ struct NameAtSaveDecision {
 //   the plan saved by another window         asks        the same question (its owner, group and rights
 //     (another file, the plan's owner,                    are the plan's: a save by rename keeps them)
 //     group and rights)
-//   another regular file                     asks        whose it is, when it changed, its size, that it
-//                                                        is not the plan the window opened, and that its
+//   another regular file (another owner,     asks        whose it is, when it changed, its size, that it
+//     group or rights, whatever its number)              is not the plan the window opened, and that its
 //                                                        content is kept as the backup (backupPath)
 //   a link                                   refuses     where it leads; nothing written through it
 //   a folder, FIFO, socket or device         refuses     what stands there, whose, since when

@@ -80,6 +80,12 @@ TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTabl
              there.rights = 0644;
          }),
          StandingCase::OtherFile, NameAtSave::AskFirst, {"другой файл", "ivanov"}},
+        {"another owner's file under the opened file's freed number",
+         with([&](UnderPlanName& there) {
+             there.owner = 61004;
+             there.size = 20;
+         }),
+         StandingCase::OtherFile, NameAtSave::AskFirst, {"другой файл"}},
         {"another file of another group",
          with([&](UnderPlanName& there) {
              anotherFile(there);
