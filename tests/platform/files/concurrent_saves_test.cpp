@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/files/file_replacement.h"
@@ -170,10 +171,28 @@ private:
     mutable QByteArray m_backupWhenLocked;
 };
 
-// A second save started the moment after the first's rename, before the
-// first placed its backup: it waits for the first's end, and when it gets
-// the lock the backup already holds the plan as it was before the first
-// save, whole; then the second saves over the first's result.
+// The calls of a save that runs `before` once, as the save is about to
+// rename the old content onto the backup's name: its new file stands under
+// the plan's name by then, and all the save does after it is the backup.
+class SaveBeforeItsBackup final : public FileCalls {
+public:
+    SaveBeforeItsBackup(const QString& backup, std::function<void()> before)
+        : m_backup(QFileInfo(backup).fileName()), m_before(std::move(before)) {}
+    int rename(const QByteArray& from, const QByteArray& to) const override {
+        if (m_before && QFileInfo(QFile::decodeName(to)).fileName() == m_backup) std::exchange(m_before, nullptr)();
+        return FileCalls::rename(from, to);
+    }
+    bool reached() const { return !m_before; }
+
+private:
+    QString m_backup;
+    mutable std::function<void()> m_before;
+};
+
+// A second save started between the first's rename and the rename that
+// places its backup: it waits for the first's end, and when it gets the lock
+// the backup already holds the plan as it was before the first save, whole;
+// then the second saves over the first's result.
 TEST(ConcurrentSaves, ASecondSaveBetweenTheFirstsRenameAndItsBackupFindsTheFirstsWholeBackup) {
     testing::TempHome home;
     const QString plan = home.file("План.vrd");
@@ -183,7 +202,7 @@ TEST(ConcurrentSaves, ASecondSaveBetweenTheFirstsRenameAndItsBackupFindsTheFirst
     FileReplacement secondSaved;
     std::thread second;
     bool waited = false;
-    const SaveReachingStep first(Step::Renamed, false, plan, [&] {
+    const SaveBeforeItsBackup first(backup, [&] {
         second = std::thread([&] { secondSaved = replaceFile(plan, {kSecondSaveOfPlan}, BackupOldFile::Yes, secondCalls); });
         waited = secondCalls.waitsForTheLock();
     });
