@@ -15,6 +15,7 @@
 #include "platform/files/write_failure.h"
 #include "shell/document_operations.h"
 #include "shell/files/agreed_file_calls.h"
+#include "shell/files/name_at_save.h"
 #include "shell/files/plan_path.h"
 #include "shell/main_window.h"
 #include "shell/plan_names.h"
@@ -62,15 +63,6 @@ QString backupNotKeptMessage(const QString& path, int notMadeError) {
            quoted(QDir::toNativeSeparators(backupPathFor(path))) +
            QStringLiteral(" занято файлом другого пользователя или папкой, которые заменить нельзя, и сохранить копию "
                           "под своим именем тоже не удалось. Прежний вариант плана не сохранен нигде.");
-}
-
-// A link stands under the name of the file to be written (put there since the plan was opened, or chosen as it
-// is): the plan is not written through it.
-QString linkUnderNameMessage(const QString& path, const QString& leadsTo) {
-    return QStringLiteral("План не сохранен: под именем ") + quoted(QDir::toNativeSeparators(path)) +
-           QStringLiteral(" теперь стоит ссылка на ") + quoted(QDir::toNativeSeparators(leadsTo)) +
-           QStringLiteral(". План через ссылку не записывается: файл, на который она ведет, не изменен. Сохраните план "
-                          "под другим именем (\"Сохранить как\") или узнайте, кто поставил ссылку.");
 }
 
 QString planChangedWhileReadMessage(const QString& path) {

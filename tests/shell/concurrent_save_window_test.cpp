@@ -18,6 +18,7 @@
 #include "platform/files/unique_descriptor.h"
 #include "shell/document_commands.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/name_standing.h"
 #include "platform/files/write_failure.h"
 #include "shell/files/agreed_file_calls.h"
 #include "shell_fixture.h"
@@ -317,7 +318,8 @@ TEST(AgreedFileCalls, ASaveThroughThemNeverWritesThroughALinkUnderThePlansName) 
         const AgreedFileCalls calls(systemFileCalls(), plan, PlanFileStamp::of(plan));
         const FileReplacement written = replaceFile(plan, {"the plan"}, BackupOldFile::Yes, calls);
         EXPECT_FALSE(written.ok());
-        EXPECT_TRUE(calls.linkUnderName());
+        // Found before anything is written: the save makes no file of its own to rename over it.
+        EXPECT_EQ(written.error, notAFileUnderNameReason(plan, StandingKind::Link));
         EXPECT_EQ(QFileInfo(plan).symLinkTarget(), target);
         EXPECT_EQ(readBytes(secret), "secret");
         EXPECT_EQ(testing::filesIn(home.file("личное")), QStringList{"secret.txt"});

@@ -21,6 +21,7 @@
 #include "platform/files/kept_versions.h"
 #include "platform/files/lock_wait.h"
 #include "platform/files/looked_at_file.h"
+#include "platform/files/name_standing.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
@@ -415,13 +416,11 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
     return result;
 }
 
-// What stands under the name of a file to be saved that could not be opened as an existing one.
-enum class NotOpened { Nothing, Folder, OtherFile, RegularFile };
-
 // Saves a file where none was open: written under a temporary name, it
 // takes the name by a second name where nothing stands there (so a file made
 // under it meanwhile is never replaced: none is answered then, for the save
-// to begin again), or by a rename over what is no file nor folder.
+// to begin again). A folder, a link, a FIFO, a socket or a device under the
+// name is never replaced: the save writes nothing and says what stands there.
 std::optional<FileReplacement> replaceMissing(const QString& path, const QByteArrayList& blocks, bool lastAttempt,
                                               const FileCalls& calls) {
     const QByteArray target = QFile::encodeName(calls.fileAtPath(path));
@@ -429,16 +428,19 @@ std::optional<FileReplacement> replaceMissing(const QString& path, const QByteAr
     const UniqueDescriptor folder(::open(FolderOfPath(target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return failedReplacement(errno);
     struct stat there {};
-    NotOpened found = NotOpened::Nothing;
+    StandingKind found = StandingKind::Nothing;
     if (::fstatat(folder.get(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-        found = S_ISDIR(there.st_mode) ? NotOpened::Folder
-                : S_ISREG(there.st_mode) ? NotOpened::RegularFile
-                                         : NotOpened::OtherFile;
+        found = StandingKindOf(there.st_mode);
     } else if (errno != ENOENT) {
         return failedReplacement(errno);
     }
-    if (found == NotOpened::Folder) return failedReplacement(EISDIR);
-    if (found == NotOpened::RegularFile) {
+    if (found == StandingKind::Folder) return failedReplacement(EISDIR);
+    if (found != StandingKind::Nothing && found != StandingKind::RegularFile) {
+        FileReplacement result = failedReplacement(EEXIST);
+        result.error = notAFileUnderNameReason(path, found);
+        return result;
+    }
+    if (found == StandingKind::RegularFile) {
         // A file the user may neither write nor read.
         FileReplacement result = failedReplacement(EACCES);
         result.targetReadOnly = true;
@@ -455,16 +457,10 @@ std::optional<FileReplacement> replaceMissing(const QString& path, const QByteAr
         },
         calls, temporary);
     if (written != 0) return failedReplacement(written);
-    int error = 0;
+    int error = calls.link(temporary, names.at(name));
     bool temporaryLeft = true;
-    if (found == NotOpened::Nothing) {
-        error = calls.link(temporary, names.at(name));
-        // A file system without hard links: the rename takes the name.
-        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK) {
-            error = calls.rename(temporary, names.at(name));
-            temporaryLeft = error != 0;
-        }
-    } else {
+    // A file system without hard links: the rename takes the name.
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK) {
         error = calls.rename(temporary, names.at(name));
         temporaryLeft = error != 0;
     }

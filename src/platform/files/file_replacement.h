@@ -270,7 +270,9 @@ struct FileReplacement {
 // it is told. A symbolic link is written through where the calls follow it
 // (FileCalls::fileAtPath), and the backup lies beside the file it names. A
 // new file (none under the name) takes the name only where none was taken
-// meanwhile, so two saves of it leave one of them whole. Another file, a link or a folder put under the name during the save
+// meanwhile, so two saves of it leave one of them whole; a FIFO, a socket, a
+// device, a link or a folder found under the name is never replaced: nothing
+// is written, and error says what stands there. Another file, a link or a folder put under the name during the save
 // is left as it is; the save's content is then kept under a name the user
 // sees (newContentKeptIn). With progress, the wait for another's save is
 // shown.

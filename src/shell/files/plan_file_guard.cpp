@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/files/file_replacement.h"
 #include "platform/prompts.h"
 #include "shell/files/plan_lock_messages.h"
 #include "shell/files/plan_path.h"
@@ -103,6 +104,7 @@ void PlanFileGuard::openingFailed() {
 void PlanFileGuard::opened(const QString& path) {
     m_path = RealPlanPath(path);
     m_stamp = PlanFileStamp::of(path);
+    m_opened = UnderPlanName::at(m_path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
     // Reopening the plan for editing keeps its lock; another plan's, or the
     // plan opened read-only, replaces it (none when read-only).
@@ -131,26 +133,31 @@ bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
                          MessageButtons::Ok, MessageIcon::Exclamation, 1});
         return false;
     }
-    if (m_agreed == m_stamp || !m_agreed.exists) return true;
-    const QString question =
-        QStringLiteral("Файл %1 изменен на диске после того, как план был открыт или сохранен (другим окном или "
-                       "другой программой).\nЗаменить его этим планом?")
-            .arg(QuotedPath(path));
-    return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
+    return agreedToWhatStandsThere(path, prompts, false);
 }
 
 bool PlanFileGuard::replaceChangedFile(const QString& path, Prompts& prompts) {
     m_agreed = PlanFileStamp::of(path);
-    const QString question =
-        QStringLiteral("Файл %1 только что сохранило другое окно программы или другая программа: это окно ждало, "
-                       "пока то сохранение закончится.\nЗаменить сохраненное там этим планом?")
-            .arg(QuotedPath(path));
-    return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
+    return agreedToWhatStandsThere(path, prompts, true);
+}
+
+bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait) {
+    const NameAtSaveDecision decision =
+        DecideNameAtSave(UnderPlanName::at(path), m_opened, path, backupPathFor(path), afterWait);
+    switch (decision.how) {
+    case NameAtSave::Write: return true;
+    case NameAtSave::AskFirst:
+        return prompts.message({decision.text, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
+    case NameAtSave::Refused: break;
+    }
+    prompts.message({decision.text, MessageButtons::Ok, MessageIcon::Exclamation, 1});
+    return false;
 }
 
 void PlanFileGuard::saved(const QString& path, Prompts& prompts) {
     m_path = path;
     m_stamp = PlanFileStamp::of(path);
+    m_opened = UnderPlanName::at(path);
     m_readOnly = false;
     // A file written over another editor's lock (the user chose to replace
     // it) is this editor's from now on: the lock says so. The plan's own
@@ -173,6 +180,7 @@ void PlanFileGuard::closed() {
     m_path.clear();
     m_toldUnlocked.clear();
     m_stamp = {};
+    m_opened = {};
     m_agreed = {};
     m_readOnly = false;
     m_pendingMode = OpenMode::Edit;

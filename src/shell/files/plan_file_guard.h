@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "shell/files/name_at_save.h"
 #include "shell/files/plan_lock.h"
 
 namespace veredan {
@@ -24,8 +25,10 @@ class Prompts;
 // fails or is cancelled gives the lock back; the plan open before keeps its
 // own. A plan is one plan however its path is written. A save
 // into the plan's file that finds the file changed on disk since it was read
-// or written (another editor or program saved it) asks before overwriting it,
-// and asks again where another save lands while this one waits for its turn.
+// or written (another editor or program saved it, or another file stands
+// under its name) asks before overwriting it, and asks again where another
+// save lands while this one waits for its turn; what is no regular file
+// there is never written over (see DecideNameAtSave).
 class PlanFileGuard {
 public:
     explicit PlanFileGuard(PlanLockOwner me = PlanLockOwner::thisProcess(),
@@ -76,6 +79,9 @@ public:
 private:
     enum class OpenMode { Edit, ReadOnly, Anyway };
 
+    // Whether the save may write in place of what stands under the plan's
+    // name now (see DecideNameAtSave): asks or tells the user as it decides.
+    bool agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait);
     // Tells the user that the plan stays unlocked, once for a plan.
     void tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts);
 
@@ -84,6 +90,7 @@ private:
     OpenMode m_pendingMode = OpenMode::Edit;
     QString m_path;  // the file the plan was read from or written to, resolved then
     PlanFileStamp m_stamp;
+    UnderPlanName m_opened;  // what stood under the plan's name when it was opened or last saved
     PlanFileStamp m_agreed;  // the file the save under way may replace
     bool m_readOnly = false;
     QString m_toldUnlocked;  // the plan the user was told stays unlocked

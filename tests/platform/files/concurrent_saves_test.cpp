@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/files/file_replacement.h"
@@ -125,6 +126,97 @@ TEST(ConcurrentSaves, ASecondSaveWaitsForTheFirstAtEachStepAndSavesOverItsWholeR
             EXPECT_EQ(filesIn(home.path()), QStringList({"План.vrd", "План_bak.vrd"}));
         }
     }
+}
+
+// The calls of a save that note what the backup held the moment the save
+// got the file's lock (before it did anything under it), and say when it
+// begins to wait for that lock.
+class SaveNotingTheBackup final : public FileCalls {
+public:
+    explicit SaveNotingTheBackup(QString backup) : m_backup(std::move(backup)) {}
+    int lockFile(int descriptor, int operation) const override {
+        const int error = FileCalls::lockFile(descriptor, operation);
+        if (error == 0 && !m_locked) {
+            m_locked = true;
+            m_backupWhenLocked = readBytes(m_backup);
+            m_waited.notify(false);
+        }
+        return error;
+    }
+    void waitingForLock(int, int) const override { m_waited.notify(true); }
+    // Blocks until the save waits for the lock or has got it: whether it waited.
+    bool waitsForTheLock() const { return m_waited.get(); }
+    QByteArray backupWhenLocked() const { return m_backupWhenLocked; }
+
+private:
+    // The first of the two moments, told across the threads.
+    struct Moment {
+        mutable std::mutex mutex;
+        mutable std::condition_variable told;
+        mutable std::optional<bool> waited;
+        void notify(bool value) const {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!waited) waited = value;
+            told.notify_all();
+        }
+        bool get() const {
+            std::unique_lock<std::mutex> lock(mutex);
+            told.wait(lock, [&] { return waited.has_value(); });
+            return *waited;
+        }
+    };
+    QString m_backup;
+    Moment m_waited;
+    mutable bool m_locked = false;  // only the save's thread sets and reads it
+    mutable QByteArray m_backupWhenLocked;
+};
+
+// The calls of a save that runs `before` once, as the save is about to
+// rename the old content onto the backup's name: its new file stands under
+// the plan's name by then, and all the save does after it is the backup.
+class SaveBeforeItsBackup final : public FileCalls {
+public:
+    SaveBeforeItsBackup(const QString& backup, std::function<void()> before)
+        : m_backup(QFileInfo(backup).fileName()), m_before(std::move(before)) {}
+    int rename(const QByteArray& from, const QByteArray& to) const override {
+        if (m_before && QFileInfo(QFile::decodeName(to)).fileName() == m_backup) std::exchange(m_before, nullptr)();
+        return FileCalls::rename(from, to);
+    }
+    bool reached() const { return !m_before; }
+
+private:
+    QString m_backup;
+    mutable std::function<void()> m_before;
+};
+
+// A second save started between the first's rename and the rename that
+// places its backup: it waits for the first's end, and when it gets the lock
+// the backup already holds the plan as it was before the first save, whole;
+// then the second saves over the first's result.
+TEST(ConcurrentSaves, ASecondSaveBetweenTheFirstsRenameAndItsBackupFindsTheFirstsWholeBackup) {
+    testing::TempHome home;
+    const QString plan = home.file("План.vrd");
+    const QString backup = home.file("План_bak.vrd");
+    writeBytes(plan, kPlanBeforeSaves);
+    const SaveNotingTheBackup secondCalls(backup);
+    FileReplacement secondSaved;
+    std::thread second;
+    bool waited = false;
+    const SaveBeforeItsBackup first(backup, [&] {
+        second = std::thread([&] { secondSaved = replaceFile(plan, {kSecondSaveOfPlan}, BackupOldFile::Yes, secondCalls); });
+        waited = secondCalls.waitsForTheLock();
+    });
+
+    const FileReplacement firstSaved = replaceFile(plan, {kFirstSaveOfPlan}, BackupOldFile::Yes, first);
+    if (second.joinable()) second.join();
+
+    ASSERT_TRUE(first.reached());
+    EXPECT_TRUE(waited) << "the second save did not wait for the first's backup";
+    EXPECT_EQ(secondCalls.backupWhenLocked(), kPlanBeforeSaves);
+    EXPECT_TRUE(firstSaved.ok()) << firstSaved.error.toStdString();
+    EXPECT_TRUE(secondSaved.ok()) << secondSaved.error.toStdString();
+    EXPECT_EQ(readBytes(plan), kSecondSaveOfPlan);
+    EXPECT_EQ(readBytes(backup), kFirstSaveOfPlan);
 }
 
 // The same second save with a short wait, while the first stays at its

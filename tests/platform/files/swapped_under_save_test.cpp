@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/name_standing.h"
 #include "platform/files/save_messages.h"
 #include "platform/files/save_steps.h"
+#include "support/as_nobody.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -109,6 +115,53 @@ TEST(SavedFileSwappedUnderItsName, WhatIsPutUnderTheNameIsLeftAsItIsAndTheSaveSa
                 }
             }
         }
+    }
+}
+
+// Before a colleague's save begins, the plan's owner has put a FIFO or a
+// socket under the plan's name in the group's 2770 folder: the save writes
+// nothing (no file of its own is left either), the thing stays, and the save
+// says what stands there.
+TEST(SavedFileSwappedUnderItsName, AFifoOrASocketUnderTheNameBeforeTheSaveIsNeverReplaced) {
+    constexpr gid_t kOffice = 61000;
+    constexpr uid_t kPlansOwner = 61001;
+    const testing::TestUser colleague{61002, 61002, {kOffice}, 077};
+    for (const mode_t kind : {S_IFIFO, S_IFSOCK}) {
+        SCOPED_TRACE(kind == S_IFIFO ? "a FIFO" : "a socket");
+        testing::TempHome home;
+        const QString folder = home.file("Общая");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kOffice), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
+        const QString plan = folder + "/План.vrd";
+        const QByteArray name = QFile::encodeName(plan);
+        if (kind == S_IFIFO) {
+            ASSERT_EQ(::mkfifo(name.constData(), 0660), 0);
+        } else {
+            const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_GE(listening, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+            std::copy(name.begin(), name.end(), address.sun_path);
+            ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(listening);
+        }
+        ASSERT_EQ(::lchown(name.constData(), kPlansOwner, kOffice), 0);
+
+        const QByteArray answer = testing::RunAsUser(colleague, [&] {
+            const FileReplacement saved = replaceFile(plan, {kPlanSaved}, BackupOldFile::Yes);
+            return saved.ok() ? QByteArray("saved") : saved.error.toUtf8();
+        });
+        if (answer.startsWith("skip ")) GTEST_SKIP() << answer.constData();
+
+        EXPECT_EQ(QString::fromUtf8(answer), notAFileUnderNameReason(plan, StandingKindOf(kind)));
+        struct stat there {};
+        ASSERT_EQ(::lstat(name.constData(), &there), 0);
+        EXPECT_EQ(there.st_mode & S_IFMT, kind);
+        EXPECT_EQ(there.st_uid, kPlansOwner);
+        EXPECT_EQ(filesIn(folder), QStringList());
     }
 }
 

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "shell/files/name_at_save.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+// The plan's file as the window opened it: the office's plan, 0660 of its group.
+UnderPlanName openedPlan() {
+    UnderPlanName plan;
+    plan.kind = StandingKind::RegularFile;
+    plan.identity = {7, 1000};
+    plan.owner = 61001;
+    plan.group = 61000;
+    plan.rights = 0660;
+    plan.size = 5000;
+    plan.modifiedNanoseconds = 1'700'000'000'000'000'000;
+    plan.ownerName = QStringLiteral("ivanov");
+    return plan;
+}
+
+// The table of what may stand under the plan's name at its save, each with
+// how the save goes on and what its question or box must say.
+TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTableSays) {
+    const QString path = QStringLiteral("/office/План 1.vrd");
+    const QString backup = QStringLiteral("/office/План 1_bak.vrd");
+    const auto with = [](auto change) {
+        UnderPlanName there = openedPlan();
+        change(there);
+        return there;
+    };
+    const auto anotherFile = [](UnderPlanName& there) {
+        there.identity = {7, 2000};
+        there.modifiedNanoseconds += 3'600'000'000'000;
+    };
+    const auto standing = [&](StandingKind kind) {
+        return with([&](UnderPlanName& there) {
+            anotherFile(there);
+            there.kind = kind;
+            there.ownerName = QStringLiteral("petrov");
+        });
+    };
+    const struct {
+        const char* what;
+        UnderPlanName now;
+        StandingCase standing;
+        NameAtSave how;
+        QStringList told;  // each stands in the question or the box
+    } cases[] = {
+        {"nothing: the plan's file removed", UnderPlanName(), StandingCase::Nothing, NameAtSave::Write, {}},
+        {"the file the window opened", openedPlan(), StandingCase::OpenedFile, NameAtSave::Write, {}},
+        {"that file rewritten in place", with([](UnderPlanName& there) { there.size = 6000; }),
+         StandingCase::OpenedFileChanged, NameAtSave::AskFirst, {"изменен на диске", path}},
+        {"that file touched alone", with([](UnderPlanName& there) { there.modifiedNanoseconds += 1; }),
+         StandingCase::OpenedFileChanged, NameAtSave::AskFirst, {"изменен на диске"}},
+        {"the plan saved by another window, by rename", with(anotherFile), StandingCase::SavedByAnotherWindow,
+         NameAtSave::AskFirst, {"изменен на диске"}},
+        {"another file of another owner",
+         with([&](UnderPlanName& there) {
+             anotherFile(there);
+             there.owner = 61004;
+             there.ownerName = QStringLiteral("sidorov");
+             there.size = 123;
+         }),
+         StandingCase::OtherFile, NameAtSave::AskFirst,
+         {"другой файл", "sidorov", "123 байт", "резервной копии \"" + backup + "\"", "\"Нет\" - план не сохраняется"}},
+        {"another file of the plan's owner with other rights",
+         with([&](UnderPlanName& there) {
+             anotherFile(there);
+             there.rights = 0644;
+         }),
+         StandingCase::OtherFile, NameAtSave::AskFirst, {"другой файл", "ivanov"}},
+        {"another owner's file under the opened file's freed number",
+         with([&](UnderPlanName& there) {
+             there.owner = 61004;
+             there.size = 20;
+         }),
+         StandingCase::OtherFile, NameAtSave::AskFirst, {"другой файл"}},
+        {"another file of another group",
+         with([&](UnderPlanName& there) {
+             anotherFile(there);
+             there.group = 100;
+         }),
+         StandingCase::OtherFile, NameAtSave::AskFirst, {"другой файл"}},
+        {"a link",
+         with([&](UnderPlanName& there) {
+             there.kind = StandingKind::Link;
+             there.linkTarget = QStringLiteral("/home/petrov/private.txt");
+         }),
+         StandingCase::Link, NameAtSave::Refused, {"ссылка на \"/home/petrov/private.txt\"", "План не сохранен"}},
+        {"a folder", standing(StandingKind::Folder), StandingCase::Folder, NameAtSave::Refused,
+         {"План не сохранен", "папка", "petrov", path}},
+        {"a FIFO", standing(StandingKind::Fifo), StandingCase::Fifo, NameAtSave::Refused,
+         {"План не сохранен", "именованный канал (FIFO)", "petrov"}},
+        {"a socket", standing(StandingKind::Socket), StandingCase::Socket, NameAtSave::Refused,
+         {"План не сохранен", "сокет", "petrov"}},
+        {"a device", standing(StandingKind::Device), StandingCase::Device, NameAtSave::Refused,
+         {"План не сохранен", "устройство", "petrov"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NameAtSaveDecision decided = DecideNameAtSave(c.now, openedPlan(), path, backup);
+        EXPECT_EQ(decided.standing, c.standing);
+        EXPECT_EQ(decided.how, c.how);
+        EXPECT_EQ(decided.text.isEmpty(), c.how == NameAtSave::Write) << decided.text.toStdString();
+        for (const QString& part : c.told) EXPECT_TRUE(decided.text.contains(part)) << decided.text.toStdString();
+    }
+}
+
+// After a wait for another's save that landed meanwhile, the plan's own
+// newer file is asked about as that save's; another file still as another's.
+TEST(NameAtSave, AfterAWaitThePlansNewerFileIsAskedAboutAsTheSaveThatLanded) {
+    UnderPlanName saved = openedPlan();
+    saved.identity = {7, 3000};
+    const QString path = QStringLiteral("/office/План 1.vrd");
+    EXPECT_TRUE(DecideNameAtSave(saved, openedPlan(), path, QString(), true).text.contains("только что сохранило"));
+    saved.owner = 61004;
+    EXPECT_TRUE(DecideNameAtSave(saved, openedPlan(), path, QString(), true).text.contains("другой файл"));
+}
+
+// What lstat shows under a name, never following a link.
+TEST(NameAtSave, WhatStandsUnderANameIsLookedAtNotFollowed) {
+    testing::TempHome home;
+    const auto name = [&](const char* file) { return home.file(QString::fromUtf8(file)); };
+    testing::writeBytes(name("plan.vrd"), "plan");
+    ASSERT_TRUE(QDir(home.path()).mkdir("folder"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(name("fifo")).constData(), 0660), 0);
+    ASSERT_EQ(::symlink("plan.vrd", QFile::encodeName(name("link")).constData()), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(name("socket"));
+    ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        const char* file;
+        StandingKind kind;
+    } cases[] = {{"missing", StandingKind::Nothing},   {"plan.vrd", StandingKind::RegularFile},
+                 {"folder", StandingKind::Folder},     {"fifo", StandingKind::Fifo},
+                 {"link", StandingKind::Link},         {"socket", StandingKind::Socket}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(UnderPlanName::at(name(c.file)).kind, c.kind);
+    }
+    EXPECT_EQ(UnderPlanName::at(name("link")).linkTarget, name("plan.vrd"));
+    EXPECT_EQ(UnderPlanName::at("/dev/null").kind, StandingKind::Device);
+    ::close(listening);
+}
+
+}  // namespace
+}  // namespace veredan
