@@ -45,7 +45,9 @@ void HeldPlanFolder::drop() {
 }
 
 std::optional<FileIdentity> HeldPlanFolder::identity() const {
-    if (!m_folder.valid()) return std::nullopt;
+    // A folder removed since (none of its names left) holds nothing to keep the save to.
+    struct stat info {};
+    if (!m_folder.valid() || ::fstat(m_folder.get(), &info) != 0 || info.st_nlink == 0) return std::nullopt;
     return m_identity;
 }
 
@@ -96,8 +98,7 @@ QString MovedPlanFolderMessage(const MovedPlanFolder& moved) {
         text += QStringLiteral(" Папка, из которой был открыт план, теперь ") + quotedFolderPath(moved.heldNow) +
                 QStringLiteral(", но файла плана в ней нет.");
     else
-        text += QStringLiteral(" Где теперь папка, из которой был открыт план, узнать не удалось: она удалена или "
-                               "недоступна.");
+        text += QStringLiteral(" Где теперь папка, из которой был открыт план, узнать не удалось.");
     text += QStringLiteral(" Ничего не записано. Сохраните план в нужную папку под нужным именем "
                            "(\"Сохранить как\").");
     return text;

@@ -21,7 +21,9 @@ public:
     void hold(const QString& file);
     void drop();
 
-    // None where no folder is held.
+    // None where no folder is held, or the held one was removed since: the
+    // plan it held is gone with it, and whoever removed it might empty it,
+    // so a save goes where the path leads, as the save of a new plan does.
     std::optional<FileIdentity> identity() const;
     // The held folder's path now, as the system names it; "" where none is
     // held, the folder was removed, or the system cannot name it.
@@ -45,9 +47,9 @@ struct MovedPlanFolder {
 
 // Whether the folder of the plan's file (the path resolved when the plan was
 // opened) leads to another folder than the held one now: what it leads to,
-// and where the held folder lies. None where it is the held folder, no
-// folder is held, or the path cannot be followed for another reason (the
-// save then tells its own failure).
+// and where the held folder lies. None where it is the held folder, none is
+// held (see HeldPlanFolder::identity), or the path cannot be followed for
+// another reason (the save then tells its own failure).
 std::optional<MovedPlanFolder> PlanFolderMoved(const QString& file, const HeldPlanFolder& held);
 
 // What the user is told where the save wrote nothing for that reason.
