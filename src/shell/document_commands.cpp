@@ -15,6 +15,7 @@
 #include "platform/files/write_failure.h"
 #include "shell/document_operations.h"
 #include "shell/files/agreed_file_calls.h"
+#include "shell/files/held_plan_folder.h"
 #include "shell/files/name_at_save.h"
 #include "shell/files/plan_path.h"
 #include "shell/main_window.h"
@@ -313,13 +314,24 @@ bool DocumentCommands::tellLinkUnderName(const QString& file) {
     return true;
 }
 
+bool DocumentCommands::tellPlanFolderMoved(const QString& file) {
+    if (file != m_fileGuard.planFile()) return false;
+    const std::optional<MovedPlanFolder> moved = PlanFolderMoved(file, m_fileGuard.planFolder());
+    if (!moved) return false;
+    m_window.context().prompts->message(
+        {MovedPlanFolderMessage(*moved), MessageButtons::Ok, MessageIcon::Exclamation, 1});
+    m_window.status().showStatus(kNotSaved);
+    return true;
+}
+
 bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing) {
     StatusSink& status = m_window.status();
     // The plan's own file is written where it lay when the plan was opened or last saved (a link the user opened it
     // through was followed then, once); another file is resolved now. A link under that name is never written
     // through, whatever the questions below are answered: the save's calls refuse one put there meanwhile too.
     const QString file = path == m_documentFile ? m_fileGuard.planFile() : RealPlanPath(path);
-    if (tellLinkUnderName(file)) return false;
+    // Nor is it written into another folder than the one it was opened from, whatever now stands at that path.
+    if (tellPlanFolderMoved(file) || tellLinkUnderName(file)) return false;
     // A save of the file that was cut short is finished first, and told before the questions about the write, where
     // the file is free this moment; the write makes the same look under its lock in any case, so that a torn file
     // never becomes the backup. A file torn beyond repair is kept as it is for its owner to see to; this plan can be
@@ -364,7 +376,9 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
 std::optional<DocumentWriteResult> DocumentCommands::writeAgreedFile(const QString& path,
                                                                      UnwritableCharacters unwritable) {
     for (;;) {
-        const AgreedFileCalls calls(m_window.context().files(), path, m_fileGuard.agreedStamp());
+        const std::optional<FileIdentity> folder =
+            path == m_fileGuard.planFile() ? m_fileGuard.planFolder().identity() : std::nullopt;
+        const AgreedFileCalls calls(m_window.context().files(), path, m_fileGuard.agreedStamp(), folder);
         DocumentWriteResult written = m_document.writeDocumentFile(path, unwritable, calls);
         if (!written.busy || !calls.changedWhileWaiting()) return written;
         if (!m_fileGuard.replaceChangedFile(path, *m_window.context().prompts)) return std::nullopt;
@@ -398,6 +412,8 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
                                               : QStringLiteral("Файл не сохранен: его сохраняет другое окно программы."));
         return false;
     }
+    // The folder swapped for another while the questions were answered or the save ran: told as before it.
+    if (!written.ok && tellPlanFolderMoved(file)) return false;
     if (!written.ok) {
         QString text;
         // A link put under the name during the save is why, whatever the save answered: told with where it leads.
@@ -421,14 +437,20 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
         m_toldNoBackup.insert(path);
         prompts.warn(noBackupForLongNameWarning(QFileInfo(backupPathFor(path)).fileName()));
     }
-    // A backup that is not where the user looks for it is told in a message, and first in the status line.
+    // A backup that is not where the user looks for it is told in the status line, and in a message (where kept
+    // under the user's own name, the first time for the plan).
     QString done = QStringLiteral("Файл успешно сохранен.");
     if (written.backupNotKept) {
         prompts.message({backupNotKeptMessage(path, written.backupNotMadeError), MessageButtons::Ok, MessageIcon::Exclamation, 1});
         done = QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.");
     } else if (!written.backupKeptIn.isEmpty()) {
-        prompts.message({backupKeptElsewhereMessage(path, written.backupKeptIn), MessageButtons::Ok,
-                         MessageIcon::Information, 1});
+        // In a sticky office folder every save by another user than the backup's owner keeps it so: a box the
+        // first time for the plan, the status line alone after that.
+        if (!m_toldBackupKeptElsewhere.contains(file)) {
+            m_toldBackupKeptElsewhere.insert(file);
+            prompts.message({backupKeptElsewhereMessage(path, written.backupKeptIn), MessageButtons::Ok,
+                             MessageIcon::Information, 1});
+        }
         done = QStringLiteral("Файл успешно сохранен. Резервная копия - в файле ") +
                quoted(QFileInfo(written.backupKeptIn).fileName()) + QLatin1Char('.');
     }

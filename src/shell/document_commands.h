@@ -71,6 +71,9 @@ private:
     // Where a link stands under the name of the file to be written, tells the user where it leads and that
     // the plan is not saved: true then (before the save, so that nothing is asked nor written).
     bool tellLinkUnderName(const QString& file);
+    // Where file is the plan's own and its path now leads to another folder than the one the plan was opened
+    // from, tells the user where it leads and where the plan now lies, and that the plan is not saved: true then.
+    bool tellPlanFolderMoved(const QString& file);
     // Finishes a save of the file at path that was cut short, telling the user what the plan now holds.
     InterruptedRewrite finishInterruptedSave(const QString& path);
     bool confirmTarget(const QString& path);
@@ -88,6 +91,9 @@ private:
     // The plans whose user was told that no backup can be made for so long a
     // name: told once for each while the window lives.
     QSet<QString> m_toldNoBackup;
+    // The plans (their files) whose user was told in a box that the old content was kept under the user's own
+    // backup name beside another's backup: told so in the status line alone after that, while the window lives.
+    QSet<QString> m_toldBackupKeptElsewhere;
     bool m_firstActivationDone = false;
 };
 

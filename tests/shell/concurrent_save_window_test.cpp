@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStatusBar>
 
 #include <functional>
+#include <vector>
 
 #include "fake_document_operations.h"
 #include "platform/files/unique_descriptor.h"
@@ -206,6 +208,49 @@ TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTh
         // A window too narrow for the line shows it whole where it is pointed at.
         EXPECT_EQ(window->statusBar()->toolTip(), c.status);
         EXPECT_FALSE(window->isModified());
+        EXPECT_TRUE(shell.prompts.allAnswered());
+    }
+}
+
+// In a sticky office folder every save by another user than the backup's
+// owner keeps the old content under the saver's own backup name: the box
+// says so the first time for a plan, later saves of it in the status line
+// alone. Another plan's first such save is told in a box again.
+TEST_F(ConcurrentSaveWindowTest, ABackupUnderTheSaversOwnNameIsToldInABoxOnceForAPlanThenInTheStatus) {
+    const QString folder = shell.home.file(kPlansFolder);
+    const std::vector<MessageRequest>& messages = shell.prompts.messages();
+    const struct {
+        const char* what;
+        QString plan;  // saved with Ctrl+S where it is the open one, else by "Сохранить как"
+        QString keptIn;
+        bool boxed;
+    } saves[] = {
+        {"the plan's first", file(), folder + "/Дом_bak_ivanov.vrd", true},
+        {"the plan's second", file(), folder + "/Дом_bak_ivanov.vrd", false},
+        {"the plan's third", file(), folder + "/Дом_bak_ivanov.vrd", false},
+        {"another plan's first", folder + "/Сарай.vrd", folder + "/Сарай_bak_ivanov.vrd", true},
+        {"that plan's second", folder + "/Сарай.vrd", folder + "/Сарай_bak_ivanov.vrd", false},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.what);
+        window->setModified(true);
+        doc.backupKeptIn = save.keptIn;
+        const std::size_t asked = messages.size();
+        const bool savedAs = save.plan != commands->documentFile();
+        if (savedAs) shell.prompts.thenFiles({save.plan});
+        if (save.boxed) shell.prompts.then(Answer::Ok);
+        EXPECT_TRUE(savedAs ? commands->saveAsCommand() : commands->saveCommand());
+
+        ASSERT_EQ(messages.size(), asked + (save.boxed ? 1 : 0));
+        if (save.boxed) {
+            EXPECT_TRUE(messages.back().text.contains("Прежний вариант файла сохранен в файле \"" + save.keptIn + "\""))
+                << messages.back().text.toStdString();
+            EXPECT_EQ(messages.back().icon, MessageIcon::Information);
+        }
+        EXPECT_EQ(status(), "Файл успешно сохранен. Резервная копия - в файле \"" + QFileInfo(save.keptIn).fileName() +
+                                "\".");
+        EXPECT_FALSE(window->isModified());
+        EXPECT_EQ(commands->documentFile(), save.plan);
         EXPECT_TRUE(shell.prompts.allAnswered());
     }
 }

@@ -150,6 +150,8 @@ int FileCalls::checkWritable(const QByteArray& path) const {
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) < 0 ? errno : 0;
 }
 
+int FileCalls::checkFolder(int) const { return 0; }
+
 int FileCalls::syncFolder(const QByteArray& folder) const {
     const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0 && errno == EACCES) {
@@ -427,6 +429,7 @@ std::optional<FileReplacement> replaceMissing(const QString& path, const QByteAr
     const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
     const UniqueDescriptor folder(::open(FolderOfPath(target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return failedReplacement(errno);
+    if (const int refused = calls.checkFolder(folder.get()); refused != 0) return failedReplacement(refused);
     struct stat there {};
     StandingKind found = StandingKind::Nothing;
     if (::fstatat(folder.get(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {

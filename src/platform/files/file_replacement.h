@@ -120,6 +120,11 @@ public:
     // owner says so), whatever the folder allows. A file whose mode lets no
     // user write it is refused to root too.
     virtual int checkWritable(const QByteArray& path) const;
+    // 0 when a save may work in the folder it opened (as folder) for its
+    // path, else why not: the save then opens, writes and removes nothing in
+    // it. Asked once the folder is open, before anything in it is opened,
+    // so that every later step works in the folder that was asked about.
+    virtual int checkFolder(int folder) const;
     // Makes the names created, renamed and removed in the folder durable, so
     // that a power loss after a rename does not bring the old file back. A
     // folder the user may write but not list (mode 0300) cannot be opened to

@@ -23,7 +23,7 @@ std::optional<LookedAtFile> LookedAtFile::open(const QString& path, const FileCa
     file.path = QFile::encodeName(calls.fileAtPath(path));
     file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
     file.folder = OpenFolderOf(file.path);
-    if (!file.folder.valid()) return std::nullopt;
+    if (!file.folder.valid() || calls.checkFolder(file.folder.get()) != 0) return std::nullopt;
     file.descriptor = OpenRegularIn(file.folder.get(), file.name, calls, file.info);
     if (!file.descriptor.valid()) return std::nullopt;
     // A mode without any write bit says nobody is to change the file: root is refused as well.

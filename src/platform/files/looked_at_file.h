@@ -30,7 +30,8 @@ struct LookedAtFile {
     struct stat info {};
     bool writable = false;  // open for writing, and its mode lets somebody write it
 
-    // None where the path leads to no regular file.
+    // None where the path leads to no regular file, or into a folder the
+    // calls refuse (FileCalls::checkFolder).
     static std::optional<LookedAtFile> open(const QString& path, const FileCalls& calls);
 
     // Whether a found record is this file's: by the identity its name and its

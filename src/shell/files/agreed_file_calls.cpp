@@ -9,8 +9,9 @@
 
 namespace veredan {
 
-AgreedFileCalls::AgreedFileCalls(const FileCalls& calls, const QString& path, const PlanFileStamp& agreed)
-    : ForwardingFileCalls(calls), m_path(QFile::encodeName(path)), m_agreed(agreed) {}
+AgreedFileCalls::AgreedFileCalls(const FileCalls& calls, const QString& path, const PlanFileStamp& agreed,
+                                 std::optional<FileIdentity> folder)
+    : ForwardingFileCalls(calls), m_path(QFile::encodeName(path)), m_agreed(agreed), m_folder(folder) {}
 
 int AgreedFileCalls::lockFile(int descriptor, int operation, const LockWait& wait) const {
     const int locked = ForwardingFileCalls::lockFile(descriptor, operation, wait);
@@ -45,5 +46,13 @@ int AgreedFileCalls::rename(const QByteArray& from, const QByteArray& to) const 
 }
 
 QString AgreedFileCalls::fileAtPath(const QString& path) const { return path; }
+
+// ESTALE: the path's folder is no longer the one the plan was opened from.
+int AgreedFileCalls::checkFolder(int folder) const {
+    if (!m_folder) return ForwardingFileCalls::checkFolder(folder);
+    struct stat opened {};
+    if (::fstat(folder, &opened) != 0) return errno;
+    return FileIdentity::of(opened) == *m_folder ? ForwardingFileCalls::checkFolder(folder) : ESTALE;
+}
 
 }  // namespace veredan

@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
+#include "platform/files/file_identity.h"
 #include "shell/files/forwarding_file_calls.h"
 #include "shell/files/plan_lock.h"
 
@@ -25,9 +27,15 @@ namespace veredan {
 // answers, as after a wait that ran out, that the file is busy, writing
 // nothing; changedWhileWaiting() then tells the caller to ask the user again.
 // Every other call, and a lock of any other file, is the given calls' own.
+//
+// Given the folder the window holds for the plan (see HeldPlanFolder), the
+// save works only in that folder: where the path now leads to another one
+// (the folder renamed, moved or replaced by a link since it was checked),
+// it opens, writes and removes nothing there (see FileCalls::checkFolder).
 class AgreedFileCalls final : public ForwardingFileCalls {
 public:
-    AgreedFileCalls(const FileCalls& calls, const QString& path, const PlanFileStamp& agreed);
+    AgreedFileCalls(const FileCalls& calls, const QString& path, const PlanFileStamp& agreed,
+                    std::optional<FileIdentity> folder = std::nullopt);
 
     // A lock of the file found it other than agreed: the save wrote nothing.
     bool changedWhileWaiting() const { return m_changed.load(); }
@@ -37,6 +45,7 @@ public:
     int lockFile(int descriptor, int operation, const LockWait& wait) const override;
     int rename(const QByteArray& from, const QByteArray& to) const override;
     QString fileAtPath(const QString& path) const override;
+    int checkFolder(int folder) const override;
 
 private:
     // Whether the name is the plan's own in its folder (however it is reached) and a link stands there now.
@@ -44,6 +53,7 @@ private:
 
     QByteArray m_path;
     PlanFileStamp m_agreed;
+    std::optional<FileIdentity> m_folder;
     // Set off the window's thread, where the save writes; read once it has ended.
     mutable std::atomic<bool> m_changed{false};
     mutable std::atomic<bool> m_linkUnderName{false};

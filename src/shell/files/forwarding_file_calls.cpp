@@ -39,6 +39,7 @@ int ForwardingFileCalls::link(const QByteArray& existing, const QByteArray& newN
 int ForwardingFileCalls::remove(const QByteArray& path) const { return m_calls.remove(path); }
 int ForwardingFileCalls::removeIn(int folder, const QByteArray& name) const { return m_calls.removeIn(folder, name); }
 int ForwardingFileCalls::checkWritable(const QByteArray& path) const { return m_calls.checkWritable(path); }
+int ForwardingFileCalls::checkFolder(int folder) const { return m_calls.checkFolder(folder); }
 int ForwardingFileCalls::syncFolder(const QByteArray& folder) const { return m_calls.syncFolder(folder); }
 int ForwardingFileCalls::lockFile(int descriptor, int operation, const LockWait& wait) const {
     return m_calls.lockFile(descriptor, operation, wait);

@@ -28,6 +28,7 @@ public:
     int remove(const QByteArray& path) const override;
     int removeIn(int folder, const QByteArray& name) const override;
     int checkWritable(const QByteArray& path) const override;
+    int checkFolder(int folder) const override;
     int syncFolder(const QByteArray& folder) const override;
     int lockFile(int descriptor, int operation, const LockWait& wait) const override;
     qint64 lockWaitMilliseconds() const override;

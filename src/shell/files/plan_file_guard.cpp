@@ -103,6 +103,7 @@ void PlanFileGuard::openingFailed() {
 
 void PlanFileGuard::opened(const QString& path) {
     m_path = RealPlanPath(path);
+    m_folder.hold(m_path);
     m_stamp = PlanFileStamp::of(path);
     m_opened = UnderPlanName::at(m_path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
@@ -155,6 +156,8 @@ bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompt
 }
 
 void PlanFileGuard::saved(const QString& path, Prompts& prompts) {
+    // The plan's own file was written in the held folder (its save works in no other): that stays held.
+    if (path != m_path || !m_folder.identity()) m_folder.hold(path);
     m_path = path;
     m_stamp = PlanFileStamp::of(path);
     m_opened = UnderPlanName::at(path);
@@ -178,6 +181,7 @@ void PlanFileGuard::closed() {
     m_opening.drop();
     m_lock.drop();
     m_path.clear();
+    m_folder.drop();
     m_toldUnlocked.clear();
     m_stamp = {};
     m_opened = {};

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "shell/files/held_plan_folder.h"
 #include "shell/files/name_at_save.h"
 #include "shell/files/plan_lock.h"
 
@@ -75,6 +76,9 @@ public:
     // saved (links followed then, once): the file its saves write, whatever
     // is put under a name on the way to it since. "" for a new plan.
     const QString& planFile() const { return m_path; }
+    // The folder of planFile(), held from the open (or the save that made the
+    // file the plan's): the one folder its saves may write into.
+    const HeldPlanFolder& planFolder() const { return m_folder; }
 
 private:
     enum class OpenMode { Edit, ReadOnly, Anyway };
@@ -89,6 +93,7 @@ private:
     PlanLock m_opening;  // the plan being read, until it is open
     OpenMode m_pendingMode = OpenMode::Edit;
     QString m_path;  // the file the plan was read from or written to, resolved then
+    HeldPlanFolder m_folder;  // m_path's
     PlanFileStamp m_stamp;
     UnderPlanName m_opened;  // what stood under the plan's name when it was opened or last saved
     PlanFileStamp m_agreed;  // the file the save under way may replace

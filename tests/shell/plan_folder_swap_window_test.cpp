@@ -1,0 +1,182 @@
+// In the window: a save writes the plan only into the folder it was opened
+// from. A user's own folder (0700) lies in a share everyone may write
+// (0777); between the open and Ctrl+S (or while the save runs) another user
+// renames it aside and puts a link to a folder of their own under its name,
+// or another folder, or nothing. Whatever the user answers, nothing is
+// written where the path now leads; the user is told where it leads and
+// where the plan the window opened now lies, and may save it there with
+// "Сохранить как".
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
+
+#include "editor_fixture.h"
+#include "shell/document_commands.h"
+#include "platform/files/file_replacement.h"
+#include "platform/settings_store.h"
+#include "support/as_nobody.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_home.h"
+
+namespace veredan::testing {
+namespace {
+
+// The user of the share who moves the folder: a number without an account.
+constexpr uid_t kFolderMover = 61007;
+
+// The system's calls, with a step run once as a save (or the look before it)
+// has opened the plan's folder.
+class StepAfterFolderOpened final : public FileCalls {
+public:
+    mutable std::function<void()> onFolder;
+    int checkFolder(int folder) const override {
+        if (onFolder) std::exchange(onFolder, nullptr)();
+        return FileCalls::checkFolder(folder);
+    }
+};
+
+// Everything in a folder, hidden names and folders too.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A share everyone may write, holding the user's own folder with a plan the
+// user saved once; the editor's home beside it.
+struct ShareWithUserFolder {
+    QTemporaryDir share;
+    TempHome home;
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    StepAfterFolderOpened calls;
+    AppContext context{home.path(), &settings, &prompts};
+    const QString folder = share.path() + QStringLiteral("/иванов");
+    const QString plan = folder + QStringLiteral("/План.vrd");
+    const QString aside = share.path() + QStringLiteral("/иванов прежняя");
+    const QString others = share.path() + QStringLiteral("/чужая");
+    QByteArray saved;
+
+    ShareWithUserFolder() {
+        context.fileCalls = &calls;
+        ::chmod(QFile::encodeName(share.path()).constData(), 0777);
+        {
+            Editor editor(context);
+            editor.activate();
+            if (!editor.saveAndClose()) return;
+        }
+        saved = readBytes(home.file(QStringLiteral("Планы ВРД/План 1.vrd")));
+        writeBytes(plan, saved);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+
+    // The other user renames the folder aside and, with withLink, puts a
+    // link to a folder of their own under its name, or, with withFolder, a
+    // folder of their own: "ok", or why not ("skip ..." where no test may
+    // act as another user).
+    QByteArray moveAside(bool withLink, bool withFolder) const {
+        const QByteArray from = QFile::encodeName(folder);
+        const QByteArray to = QFile::encodeName(aside);
+        const QByteArray own = QFile::encodeName(others);
+        return RunAsUser({kFolderMover, kFolderMover, {}, 022}, [&]() -> QByteArray {
+            if (::rename(from.constData(), to.constData()) != 0) return "rename refused";
+            if (withLink && (::mkdir(own.constData(), 0755) != 0 || ::symlink(own.constData(), from.constData()) != 0))
+                return "no link made";
+            if (withFolder && ::mkdir(from.constData(), 0755) != 0) return "no folder made";
+            return "ok";
+        });
+    }
+};
+
+QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+QString quotedPath(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
+
+struct FolderSwap {
+    const char* what;
+    bool withLink;
+    bool withFolder;
+    bool duringTheSave;  // else between the open and Ctrl+S
+};
+
+// The swap made before Ctrl+S, or as the save has opened the folder (after
+// the check the window makes before any question): the user answering Yes
+// to whatever is asked, nothing is written where the path now leads, the
+// plan the window opened keeps its bytes, and the user is told where the
+// path leads and where that plan lies. "Сохранить как" then saves it there,
+// and Ctrl+S after it writes into that folder.
+TEST(PlanFolderSwapWindow, NothingIsWrittenWhereThePlansFolderPathNowLeadsAndTheUserIsToldWhereItLies) {
+    const FolderSwap swaps[] = {
+        {"a link to another user's folder", true, false, false},
+        {"another user's folder under its name", false, true, false},
+        {"nothing under its name", false, false, false},
+        {"a link, put there as the save opened the folder", true, false, true},
+    };
+    for (const FolderSwap& swap : swaps) {
+        SCOPED_TRACE(swap.what);
+        ShareWithUserFolder share;
+        ASSERT_FALSE(share.saved.isEmpty());
+        Editor editor(share.context);
+        editor.activate();
+        ASSERT_TRUE(editor.window->documentCommands()->openFile(share.plan, false));
+        Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("77"));
+        QByteArray moved = "ok";
+        if (swap.duringTheSave) share.calls.onFolder = [&] { moved = share.moveAside(swap.withLink, swap.withFolder); };
+        else moved = share.moveAside(swap.withLink, swap.withFolder);
+        if (moved.startsWith("skip")) GTEST_SKIP() << moved.constData();
+        ASSERT_EQ(moved, "ok");
+
+        for (int i = 0; i < 4; ++i) share.prompts.then(Answer::Yes);
+        editor.hotKey(Qt::Key_S);
+        if (swap.duringTheSave) {
+            ASSERT_EQ(moved, "ok");
+        }
+
+        ASSERT_EQ(share.prompts.messages().size(), 1u);
+        const QString told = share.prompts.messages().front().text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("План не сохранен"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(quotedPath(share.folder))) << told.toStdString();
+        const QString leadsTo = swap.withLink     ? QStringLiteral("ведет в другую папку: ") + quotedPath(canonical(share.others))
+                                : swap.withFolder ? QStringLiteral("теперь стоит другая папка")
+                                                  : QStringLiteral("не ведет ни в какую папку");
+        EXPECT_TRUE(told.contains(leadsTo)) << told.toStdString();
+        const QString movedPlan = canonical(share.aside) + QStringLiteral("/План.vrd");
+        EXPECT_TRUE(told.contains(QStringLiteral("лежит в файле ") + quotedPath(movedPlan))) << told.toStdString();
+        EXPECT_EQ(share.prompts.messages().front().icon, MessageIcon::Exclamation);
+        EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Файл не сохранен."));
+        EXPECT_TRUE(editor.window->isModified());
+        // Nothing where the path leads now; the plan the window opened as it was.
+        EXPECT_EQ(entriesOf(share.others), QStringList());
+        EXPECT_EQ(QFileInfo::exists(share.folder), swap.withLink || swap.withFolder);
+        EXPECT_EQ(entriesOf(share.folder), QStringList());
+        EXPECT_EQ(readBytes(movedPlan), share.saved);
+
+        // Saved where it lies now with "Сохранить как" (its dialog confirms replacing it), then with Ctrl+S.
+        share.prompts = ScriptedPrompts();
+        share.prompts.thenFiles({movedPlan});
+        ASSERT_TRUE(editor.window->documentCommands()->saveAsCommand())
+            << editor.window->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(readBytes(movedPlan).contains("77"));
+        EXPECT_TRUE(share.prompts.allAnswered());
+        const QByteArray savedAs = readBytes(movedPlan);
+        Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("5"));
+        editor.hotKey(Qt::Key_S);
+        EXPECT_FALSE(editor.window->isModified()) << editor.window->statusBar()->currentMessage().toStdString();
+        EXPECT_NE(readBytes(movedPlan), savedAs);
+        EXPECT_EQ(entriesOf(share.others), QStringList());
+        EXPECT_EQ(entriesOf(share.folder), QStringList());
+        EXPECT_TRUE(share.prompts.messages().empty());
+        editor.window->setModified(false);
+    }
+}
+
+}  // namespace
+}  // namespace veredan::testing
