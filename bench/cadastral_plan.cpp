@@ -47,102 +47,15 @@
 #include "platform/xml/xml_document.h"
 #include "support/drawing_tab_pages.h"
 #include "support/fixed_prompts.h"
+#include "support/territory_plan.h"
 
 namespace veredan {
 namespace {
 
-void appendRing(QByteArray& xml, int ordinates, double north, double east) {
-    xml += "<Spa2:SpatialElement>";
-    for (int i = 0; i < ordinates; ++i) {
-        const double x = north + (i % 2 == 0 ? 0.0 : 12.345) + i * 0.5;
-        const double y = east + (i < ordinates / 2 ? i * 1.25 : (ordinates - i) * 1.25);
-        xml += "<Spa2:SpelementUnit TypeUnit=\"Точка\" SuNmb=\"" + QByteArray::number(i + 1) +
-               "\"><Spa2:Ordinate X=\"" + QByteArray::number(x, 'f', 2) + "\" Y=\"" + QByteArray::number(y, 'f', 2) +
-               "\" OrdNmb=\"" + QByteArray::number(i + 1) + "\" DeltaGeopoint=\"0.1\"/></Spa2:SpelementUnit>";
-    }
-    xml += "</Spa2:SpatialElement>";
-}
-
-// A newest plan of the common shape: default namespace, "Spa2:" spatial
-// elements, parcels of 21 ordinates with area, address and permitted use, a
-// block boundary and 50 zones.
-QByteArray newestPlanWithParcels(int parcels) {
-    QByteArray xml;
-    xml.reserve(qsizetype(parcels) * 4400 + 1000000);
-    xml += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<extract_cadastral_plan_territory "
-           "xmlns=\"urn://x-artefacts-rosreestr-ru/outgoing/kpt/10.0.1\" "
-           "xmlns:Spa2=\"urn://x-artefacts-rosreestr-ru/commons/complex-types/entity-spatial/5.0.1\">"
-           "<CadastralBlocks><CadastralBlock CadastralNumber=\"02:55:010101\"><Parcels>";
-    for (int p = 0; p < parcels; ++p) {
-        xml += "<Parcel CadastralNumber=\"02:55:010101:" + QByteArray::number(p + 1) +
-               "\" Name=\"01\"><Area><Area>" + QByteArray::number(600 + p % 900) +
-               "</Area><Unit>055</Unit><Inaccuracy>9</Inaccuracy></Area><Location><Address>"
-               "<OKATO>80401000000</OKATO><Region>02</Region><City Name=\"Уфа\" Type=\"г\"/>"
-               "<Street Name=\"Ленина\" Type=\"ул\"/><Level1 Type=\"д\" Value=\"" + QByteArray::number(p % 300) +
-               "\"/><Note>Республика Башкортостан, г Уфа, ул Ленина, д " + QByteArray::number(p % 300) +
-               "</Note></Address></Location><Utilization Utilization=\"141001000000\" ByDoc=\"для "
-               "индивидуального жилищного строительства\"/><Category>003002000000</Category>"
-               "<EntitySpatial EntSys=\"id1\">";
-        appendRing(xml, 21, 600000.0 + (p % 100) * 40.0, 1300000.0 + (p / 100) * 40.0);
-        xml += "</EntitySpatial></Parcel>";
-    }
-    xml += "</Parcels><SpatialData><EntitySpatial EntSys=\"id1\">";
-    appendRing(xml, 200, 600000.0, 1300000.0);
-    xml += "</EntitySpatial></SpatialData><Zones>";
-    for (int z = 0; z < 50; ++z) {
-        xml += "<Zone><AccountNumber>02.55.2." + QByteArray::number(z + 1) +
-               "</AccountNumber><Description>Охранная зона</Description><EntitySpatial EntSys=\"id1\">";
-        appendRing(xml, 60, 600100.0 + z * 30.0, 1300100.0);
-        xml += "</EntitySpatial></Zone>";
-    }
-    xml += "</Zones></CadastralBlock></CadastralBlocks></extract_cadastral_plan_territory>";
-    return xml;
-}
-
-// One generated file per size, written once to a temporary folder.
-struct GeneratedPlan {
-    QByteArray bytes;
-    QString path;
-};
-
-const GeneratedPlan& planFile(int parcels) {
-    static QTemporaryDir folder;
-    static std::map<int, std::unique_ptr<GeneratedPlan>> plans;
-    auto& plan = plans[parcels];
-    if (!plan) {
-        plan = std::make_unique<GeneratedPlan>();
-        plan->bytes = newestPlanWithParcels(parcels);
-        plan->path = folder.filePath(QStringLiteral("plan_%1.xml").arg(parcels));
-        QFile file(plan->path);
-        if (file.open(QIODevice::WriteOnly)) file.write(plan->bytes);
-    }
-    return *plan;
-}
-
-// A field of /proc/self/status in bytes (0 where unknown): "VmRSS:" now, "VmHWM:" its peak.
-double statusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) * 1024.0;
-    }
-    return 0;
-}
-double residentPeakBytes() { return statusBytes("VmHWM:"); }
-
-// The memory one import takes at its peak, apart from what the process held
-// before it: the peak is reset to the resident size first.
-class ImportPeak {
-public:
-    ImportPeak() {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        m_before = statusBytes("VmRSS:");
-    }
-    double bytes() const { return residentPeakBytes() - m_before; }
-
-private:
-    double m_before = 0;
-};
+using bench::GeneratedPlan;
+using bench::ImportPeak;
+using bench::SideCost;
+using bench::SideMeter;
 
 // The processor time a benchmark's iterations took, in the program and in the
 // system: on a fresh process the system's share is mostly the first touch of
@@ -174,7 +87,7 @@ private:
 
 void fileCounters(benchmark::State& state, const GeneratedPlan& plan) {
     state.counters["file_MB"] = double(plan.bytes.size()) / (1024.0 * 1024.0);
-    state.counters["peak_rss_per_file"] = residentPeakBytes() / double(plan.bytes.size());
+    state.counters["peak_rss_per_file"] = bench::ResidentPeakBytes() / double(plan.bytes.size());
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(int64_t(state.iterations()) * plan.bytes.size());
 }
@@ -198,7 +111,7 @@ qsizetype fileToParcelList(const GeneratedPlan& plan) {
 }
 
 void BM_ParserAlone(benchmark::State& state) {
-    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    const GeneratedPlan& plan = bench::PlanFile(int(state.range(0)));
     const ProcessorTime processor;
     for (auto _ : state) benchmark::DoNotOptimize(parseAlone(plan));
     processor.report(state);
@@ -206,7 +119,7 @@ void BM_ParserAlone(benchmark::State& state) {
 }
 
 void BM_FileToParcelList(benchmark::State& state) {
-    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    const GeneratedPlan& plan = bench::PlanFile(int(state.range(0)));
     const ImportPeak peak;
     const ProcessorTime processor;
     for (auto _ : state) {
@@ -220,40 +133,6 @@ void BM_FileToParcelList(benchmark::State& state) {
     // The file, its tree and the list, over the file's size.
     state.counters["import_peak_per_file"] = peak.bytes() / double(plan.bytes.size());
 }
-
-// The time and the minor page faults (fresh memory handed to the process)
-// one side of a pair took.
-struct SideCost {
-    double ms = 0;
-    double pageFaults = 0;
-};
-
-class SideMeter {
-public:
-    SideMeter() : m_start(std::chrono::steady_clock::now()), m_faults(minorPageFaults()) {}
-    SideCost cost() const {
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - m_start;
-        return {took.count(), double(minorPageFaults() - m_faults)};
-    }
-
-private:
-    static long minorPageFaults() {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_minflt;
-    }
-    std::chrono::steady_clock::time_point m_start;
-    long m_faults;
-};
-
-// The value below which the given share of the values lie (0.5: the median).
-double quantile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::size_t(share * double(values.size() - 1) + 0.5)];
-}
-
-double median(std::vector<double> values) { return quantile(std::move(values), 0.5); }
 
 // Pairs measured by the pair benchmarks: a pair of a 30 000-parcel plan
 // takes seconds, so a time limit would give only two or three, whose
@@ -289,20 +168,20 @@ void measurePairsOverParser(benchmark::State& state, const GeneratedPlan& plan,
         listFaults.push_back(list.pageFaults);
         parserFaults.push_back(parser.pageFaults);
     }
-    state.counters["list_over_parser"] = median(ratios);
+    state.counters["list_over_parser"] = bench::Median(ratios);
     // The middle half of the pairs' ratios: how far one pair may stray.
-    state.counters["ratio_q1"] = quantile(ratios, 0.25);
-    state.counters["ratio_q3"] = quantile(ratios, 0.75);
+    state.counters["ratio_q1"] = bench::Quantile(ratios, 0.25);
+    state.counters["ratio_q3"] = bench::Quantile(ratios, 0.75);
     state.counters["pairs"] = double(ratios.size());
-    state.counters["list_ms"] = median(listMs);
-    state.counters["parser_ms"] = median(parserMs);
-    state.counters["list_faults"] = median(listFaults);
-    state.counters["parser_faults"] = median(parserFaults);
+    state.counters["list_ms"] = bench::Median(listMs);
+    state.counters["parser_ms"] = bench::Median(parserMs);
+    state.counters["list_faults"] = bench::Median(listFaults);
+    state.counters["parser_faults"] = bench::Median(parserFaults);
 }
 
 // (b) over (a).
 void BM_ParcelListOverParser(benchmark::State& state) {
-    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    const GeneratedPlan& plan = bench::PlanFile(int(state.range(0)));
     measurePairsOverParser(state, plan, [&plan] {
         const SideMeter meter;
         const bool listed = fileToParcelList(plan) >= 0;
@@ -395,7 +274,7 @@ constexpr int kWindowPlanParcels = 34000;
 
 // (d) over (a), on the largest generated plan.
 void BM_WindowListOverParser(benchmark::State& state) {
-    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    const GeneratedPlan& plan = bench::PlanFile(int(state.range(0)));
     WindowImport window;
     measurePairsOverParser(state, plan, [&] { return window.fileToShownList(plan.path); });
     state.counters["file_MB"] = double(plan.bytes.size()) / (1024.0 * 1024.0);
@@ -403,7 +282,7 @@ void BM_WindowListOverParser(benchmark::State& state) {
 
 // (b) split: the file read and parsed by the XML layer, nothing listed.
 void BM_FileLoadOnly(benchmark::State& state) {
-    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    const GeneratedPlan& plan = bench::PlanFile(int(state.range(0)));
     for (auto _ : state) {
         XmlDocument document;
         benchmark::DoNotOptimize(document.loadFile(plan.path).ok());
@@ -413,7 +292,7 @@ void BM_FileLoadOnly(benchmark::State& state) {
 
 // (c) The block boundary and the zones found, read and written into a points table.
 void BM_PlanObjectsIntoTable(benchmark::State& state) {
-    const GeneratedPlan& plan = planFile(int(state.range(0)));
+    const GeneratedPlan& plan = bench::PlanFile(int(state.range(0)));
     XmlDocument document;
     if (!document.loadBytes(plan.bytes).ok()) {
         state.SkipWithError("the generated plan did not load");

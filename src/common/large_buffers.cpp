@@ -17,8 +17,13 @@ constexpr std::size_t kLargeBuffer = std::size_t{4} << 20;
 
 // Blocks up to this size come from the reusable heap rather than from a
 // mapping of their own that is unmapped when freed (the allocator's largest
-// accepted value; larger blocks are mapped whatever is asked).
+// accepted value); kMappedBlocks keeps larger ones there too.
 constexpr int kMappedBlockBytes = 32 << 20;
+// No block gets a mapping of its own: one is unmapped as it is freed, and the
+// next block as large (the bytes of the next file read, the points of the
+// next import) is fresh memory again, which the system clears page by page
+// as it is first written; on the heap it is the memory freed before.
+constexpr int kMappedBlocks = 0;
 // Free memory at the top of the heap is handed back once it exceeds this.
 constexpr int kKeptFreeBytes = 256 << 20;
 
@@ -48,6 +53,7 @@ void KeepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
     // Fixed values also stop the allocator from moving its limits by itself.
     (void)mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+    (void)mallopt(M_MMAP_MAX, kMappedBlocks);
     (void)mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
 #endif
 }

@@ -17,8 +17,12 @@ void AdviseLargePages(const void* data, std::size_t bytes);
 // table of a hundred thousand rows) frees tens of megabytes and then asks for
 // as much again; memory handed back must be faulted in and cleared page by
 // page when it is asked for anew, which costs more than the work itself once
-// it exceeds the allocator's usual limits. Called once at start-up, before
-// any other thread; only tunes the allocator, nothing else changes.
+// it exceeds the allocator's usual limits. Blocks of any size come from the
+// heap, so a large block freed is reused by the next one rather than handed
+// back at once; what the heap keeps is handed back by ReleaseFreedMemory
+// (platform/memory_release.h) once a command is over. Called once at
+// start-up, before any other thread; only tunes the allocator (the
+// sanitizers' own allocator ignores it), nothing else changes.
 void KeepFreedMemoryForReuse();
 
 // The same for the whole reserved storage of a list, right after reserve().

@@ -253,7 +253,10 @@ bool WholeFileRead::stillWhole() const {
     if (!m_file) return false;
     struct stat now {};
     if (::fstat(m_file->descriptor.get(), &now) != 0 || !sameState(now, m_file->info)) return false;
-    return NoRewriteBeganSince(*m_file, m_mark, m_calls);
+    // Under the shared lock no rewrite in place began: one takes the lock exclusively before it makes its record,
+    // and the records made before the lock was taken were looked for once it was. The folder is looked at again
+    // only where the file's system keeps no locks.
+    return m_locked || NoRewriteBeganSince(*m_file, m_mark, m_calls);
 }
 
 }  // namespace veredan
