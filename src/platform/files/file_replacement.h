@@ -12,12 +12,14 @@
 //   s, Cancel where     | appendToFile:                     | saves cut short, until the save ends
 //   shown               | RewriteFileLock::forSaving)       | (renamed, backup placed, folder synced; in
 //                       |                                   | place: its record removed)
-//   LOCK_SH; waits,     | a read's look                     | while it reads the records; let go at the
-//   within the read's   | (FinishInterruptedRewrite) while  | look's end
-//   15 s                | no record of the file is found    |
-//   LOCK_EX; waits,     | a read's look that found a record | from the record found under the shared
-//   within the read's   | of the file, to act on it         | lock until the look's end
-//   15 s                |                                   |
+//   LOCK_SH; waits,     | a read's look                     | while it judges the records; let go at
+//   within the read's   | (FinishInterruptedRewrite) that   | the look's end. Records done, set aside,
+//   15 s                | finds no record it could act on   | untrusted or another computer's recent
+//                       |                                   | ones are left under this lock
+//   LOCK_EX; waits,     | a read's look that found a record | from that record found under the shared
+//   within the read's   | to act on (ready, of a writer,    | lock until the look's end
+//   15 s                | its own lock free; or the user's  |
+//                       | own leftovers)                    |
 //   LOCK_EX; never      | the save command's look where the | that look only
 //   waits               | plan is free                      |
 //                       | (FinishInterruptedRewriteIfFree)  |
