@@ -134,8 +134,8 @@ TEST(ConcurrentSaves, ASecondSaveWaitsForTheFirstAtEachStepAndSavesOverItsWholeR
 class SaveNotingTheBackup final : public FileCalls {
 public:
     explicit SaveNotingTheBackup(QString backup) : m_backup(std::move(backup)) {}
-    int lockFile(int descriptor, int operation) const override {
-        const int error = FileCalls::lockFile(descriptor, operation);
+    int lockFile(int descriptor, int operation, const LockWait& wait) const override {
+        const int error = FileCalls::lockFile(descriptor, operation, wait);
         if (error == 0 && !m_locked) {
             m_locked = true;
             m_backupWhenLocked = readBytes(m_backup);
