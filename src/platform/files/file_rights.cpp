@@ -1,5 +1,7 @@
 #include "platform/files/file_rights.h"
 
+#include <QByteArrayList>
+
 #include <cerrno>
 #include <functional>
 #include <optional>
