@@ -378,7 +378,8 @@ std::optional<DocumentWriteResult> DocumentCommands::writeAgreedFile(const QStri
     for (;;) {
         const std::optional<FileIdentity> folder =
             path == m_fileGuard.planFile() ? m_fileGuard.planFolder().identity() : std::nullopt;
-        const AgreedFileCalls calls(m_window.context().files(), path, m_fileGuard.agreedStamp(), folder);
+        const AgreedFileCalls calls(m_window.context().files(), path, m_fileGuard.agreedStamp(), folder,
+                                    path == m_fileGuard.planFile() ? m_fileGuard.rightsForReplacement() : std::nullopt);
         DocumentWriteResult written = m_document.writeDocumentFile(path, unwritable, calls);
         if (!written.busy || !calls.changedWhileWaiting()) return written;
         if (!m_fileGuard.replaceChangedFile(path, *m_window.context().prompts)) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,12 +17,14 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string>
 
 #include "editor_fixture.h"
 #include "shell/document_commands.h"
 #include "office_folder.h"
+#include "platform/files/access_list_rights.h"
 #include "platform/files/file_replacement.h"
 #include "platform/settings_store.h"
 #include "platform/user_names.h"
@@ -202,6 +205,79 @@ TEST(PlanNameStandingWindow, AFifoTheOwnerPutUnderTheNameOfAGroupFoldersPlanStay
         EXPECT_TRUE(editor.window->isModified());
     }
     editor.window->setModified(false);
+}
+
+// The plan's own rights, as it was opened, no list among them.
+struct PlanRights {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+};
+
+// A 2770 office folder: between the open of a colleague's plan and Ctrl+S
+// another user's file of other rights (0644, its own group, an access list
+// that lets a third user write it) is put under the plan's name, and the
+// user answers «Да». The plan written there has the rights of the plan the
+// window opened, not the other file's: that file's readers and the user its
+// list names do not gain the plan, the office keeps what it had; and the
+// other file's content is the backup. The next Ctrl+S writes unasked.
+TEST(PlanNameStandingWindow, AnotherUsersFileReplacedAfterYesGivesThePlanTheOpenedPlansRights) {
+    const PlanRights cases[] = {
+        {"a colleague's 0640 plan", kColleagues[0], 0640},
+        {"a colleague's 0660 plan", kColleagues[1], 0660},
+        {"the saver's own 0600 plan", ::geteuid(), 0600},
+    };
+    for (const PlanRights& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedPlanHome home;
+        ASSERT_FALSE(home.saved.isEmpty());
+        const OfficeFolder office(02770, kFourthUser);
+        writeBytes(office.plan(), home.saved);
+        OfficeFolder::setOwnerAndMode(office.plan(), c.owner, kOfficeGroup, c.mode);
+        Editor editor(home.context);
+        editor.activate();
+        ASSERT_TRUE(editor.window->documentCommands()->openFile(office.plan(), false));
+        Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("81"));
+
+        const QByteArray name = QFile::encodeName(office.plan());
+        ASSERT_EQ(::unlink(name.constData()), 0);
+        writeBytes(office.plan(), "another user's file");
+        OfficeFolder::setOwnerAndMode(office.plan(), kAnotherOwner, kAnotherOwner, 0644);
+        using Tag = AccessListEntry;
+        const QByteArray list = AccessListValue({{Tag::Owner, 6, ~0u},
+                                                 {Tag::User, 6, kColleagues[2]},
+                                                 {Tag::OwningGroup, 4, ~0u},
+                                                 {Tag::Mask, 6, ~0u},
+                                                 {Tag::Others, 4, ~0u}});
+        const bool listed =
+            ::setxattr(name.constData(), kAccessListAttribute, list.constData(), size_t(list.size()), 0) == 0;
+
+        for (int i = 0; i < 4; ++i) home.prompts.then(Answer::Yes);
+        editor.hotKey(Qt::Key_S);
+
+        ASSERT_FALSE(editor.window->isModified()) << statusLineOf(editor).toStdString();
+        EXPECT_TRUE(home.prompts.messages()[0].text.contains(QStringLiteral("другой файл")));
+        EXPECT_TRUE(readBytes(office.plan()).contains("81"));
+        EXPECT_EQ(readBytes(backupPathFor(office.plan())), QByteArray("another user's file"));
+        const struct stat written = OfficeFolder::statOf(office.plan());
+        EXPECT_EQ(written.st_uid, c.owner);
+        EXPECT_EQ(written.st_gid, kOfficeGroup);
+        EXPECT_EQ(written.st_mode & 07777, c.mode);
+        if (listed) {
+            char value[64];
+            errno = 0;
+            EXPECT_LT(::getxattr(name.constData(), kAccessListAttribute, value, sizeof value), 0);
+            EXPECT_EQ(errno, ENODATA);
+        }
+
+        const std::size_t asked = home.prompts.messages().size();
+        Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("82"));
+        editor.hotKey(Qt::Key_S);
+        EXPECT_FALSE(editor.window->isModified()) << statusLineOf(editor).toStdString();
+        EXPECT_EQ(home.prompts.messages().size(), asked);
+        EXPECT_TRUE(readBytes(office.plan()).contains("82"));
+        EXPECT_EQ(OfficeFolder::statOf(office.plan()).st_mode & 07777, c.mode);
+    }
 }
 
 }  // namespace

@@ -187,6 +187,8 @@ QString FileCalls::fileAtPath(const QString& path) const { return writtenFile(pa
 
 const ExtendedAttributeCalls& FileCalls::attributeCalls() const { return systemAttributeCalls(); }
 
+std::optional<FileRights> FileCalls::rightsInPlaceOfFile() const { return std::nullopt; }
+
 const FileCalls& systemFileCalls() {
     static const FileCalls calls;
     return calls;
@@ -312,27 +314,31 @@ int lockNewFile(int descriptor, UniqueDescriptor& held) {
 // save of the file runs between the rename and the backup: the backup holds
 // the version the file held just before this save. Refused where the folder
 // will not let the user replace the file's name, or the new file cannot
-// take the file's rights exactly: nothing of the attempt is then left.
+// take the file's rights exactly: nothing of the attempt is then left. With
+// rights (another's file replaced), the new file takes those instead, as
+// nearly as keepPermissionsOf can give them.
 RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
-                             const FileCalls& calls) {
+                             const FileCalls& calls, const FileRights* rights = nullptr) {
     const LookedAtFile& file = saved.file;
     const bool backupWanted = !backupName.isEmpty();
     int notMade = 0;
     const QByteArray oldContent = backupWanted ? keepOldContent(saved, calls, notMade) : QByteArray();
     QByteArray temporary;
-    // The new file stands under the name only where it is the old one's in owner, group and rights.
+    // The new file stands under the name only where it is the old one's in owner, group and rights; rights given
+    // instead are taken as nearly as they can be (none ever gives a user more than they give).
     RightsGiven given = RightsGiven::AsTheOldFile;
+    const auto refusedRights = [&] { return !rights && given != RightsGiven::AsTheOldFile; };
     UniqueDescriptor newFileLock;
     int error = MakeTemporaryIn(saved.folder.through, temporary, [&](const QByteArray& name) {
         return writeNewFile(
             name, saved.through,
             [&](int descriptor) {
-                if (given != RightsGiven::AsTheOldFile) return EPERM;
+                if (refusedRights()) return EPERM;
                 if (const int locked = lockNewFile(descriptor, newFileLock); locked != 0) return locked;
                 qint64 size = 0;
                 return writeBlocks(descriptor, blocks, calls, size);
             },
-            calls, true, &given);
+            calls, true, &given, rights);
     });
     // Another file, a link or a folder put under the name meanwhile is never replaced.
     const bool stillNamed = error != 0 || NameLeadsTo(file.folder.get(), file.name, file.descriptor.get());
@@ -359,7 +365,7 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     }
     if (!oldContent.isEmpty()) calls.remove(oldContent);
     if (!temporary.isEmpty()) calls.remove(temporary);
-    const bool refused = given != RightsGiven::AsTheOldFile || (error == 0 && (renamed == EPERM || renamed == EACCES));
+    const bool refused = refusedRights() || (error == 0 && (renamed == EPERM || renamed == EACCES));
     return {refused ? Renaming::Refused : Renaming::Failed, failedReplacement(renamed)};
 }
 
@@ -398,7 +404,17 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
         noBackupForLongName = !nameFits(backupPath);
         if (!noBackupForLongName) backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
     }
-    if (nameReplacementRefused(file) || !mayGiveOwnerAndGroupOf(file.info)) {
+    if (const std::optional<FileRights> rights = calls.rightsInPlaceOfFile()) {
+        // Another's file: only a new file of the rights given takes its place. Written over in place it would stay
+        // its owner's, with its rights, so where the folder refuses the rename nothing is written.
+        RenameAnswer renamed = nameReplacementRefused(file) ? RenameAnswer{Renaming::Refused, {}}
+                                                            : replaceByRename(saved, blocks, backupName, calls, &*rights);
+        result = std::move(renamed.result);
+        if (renamed.how == Renaming::Refused) {
+            result = failedReplacement(EPERM);
+            result.error = othersFileNotReplacedReason();
+        }
+    } else if (nameReplacementRefused(file) || !mayGiveOwnerAndGroupOf(file.info)) {
         result = RewriteInPlace(saved, blocks, backupName, calls);
     } else {
         RenameAnswer renamed = replaceByRename(saved, blocks, backupName, calls);

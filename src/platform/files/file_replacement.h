@@ -58,9 +58,11 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <optional>
 #include <sys/types.h>
 
 #include "platform/file_notice.h"
+#include "platform/files/access_list_rights.h"
 #include "platform/files/lock_wait.h"
 
 namespace veredan {
@@ -156,6 +158,13 @@ public:
     // The extended-attribute calls by which a save's files take the file's
     // rights (see keepPermissionsOf): systemAttributeCalls().
     virtual const ExtendedAttributeCalls& attributeCalls() const;
+    // The rights the new file of a save takes in place of the existing file
+    // under the name (see keepPermissionsOf): none, that file's own. A
+    // window that agreed to replace another's file under its plan's name
+    // answers the rights of the plan it opened: the file is then replaced
+    // only by a rename, never written over in place (it would stay the other
+    // user's, with its rights).
+    virtual std::optional<FileRights> rightsInPlaceOfFile() const;
 };
 
 // How long a save or a read waits for another's lock of the file.

@@ -1,6 +1,9 @@
 #include "platform/files/file_rights.h"
 
+#include <QByteArrayList>
+
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,33 +87,50 @@ RightsGiven giveTheGroupsRights(const FileRights& old, const struct stat& made, 
                                                                    : RightsGiven::OwnersOnly;
 }
 
-// The old file's owner, group and access list where they can be given exactly; else the same users' rights by a
-// list (SameRightsFor); else the group's (GroupModeFor); else the owner's alone.
+// The file's rights, its access list read from it; none where they cannot be read.
 template <typename File>
-RightsGiven giveRightsOf(const File& oldFile, int descriptor, bool withOwner, const ExtendedAttributeCalls& calls) {
-    struct stat old {};
+std::optional<FileRights> rightsOf(const File& file, const ExtendedAttributeCalls& calls) {
+    struct stat info {};
     std::optional<QByteArray> value;
-    if (statusOf(oldFile, old) != 0 || !readAccessList(oldFile, value, calls)) return RightsGiven::OwnersOnly;
-    std::optional<AccessList> list;
-    if (value && !(list = ParseAccessList(*value))) return RightsGiven::OwnersOnly;
+    if (statusOf(file, info) != 0 || !readAccessList(file, value, calls)) return std::nullopt;
+    FileRights rights{info.st_uid, info.st_gid, info.st_mode & 07777, std::nullopt};
+    if (value && !(rights.list = ParseAccessList(*value))) return std::nullopt;
+    return rights;
+}
+
+// The rights' owner, group and access list where they can be given exactly; else the same users' rights by a
+// list (SameRightsFor); else the group's (GroupModeFor); else the owner's alone. afterOwner runs once the owner
+// and group are given, before the list and the mode.
+RightsGiven giveRights(const FileRights& rights, int descriptor, bool withOwner, const ExtendedAttributeCalls& calls,
+                       const std::function<void()>& afterOwner) {
     // Owner and group first: a change of either may clear the set-group-ID bit the mode then gives back.
-    if (withOwner) (void)::fchown(descriptor, old.st_uid, old.st_gid);
-    (void)::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
+    if (withOwner) (void)::fchown(descriptor, rights.owner, rights.group);
+    (void)::fchown(descriptor, static_cast<uid_t>(-1), rights.group);
     struct stat made {};
     if (::fstat(descriptor, &made) != 0) return RightsGiven::OwnersOnly;
-    keepOtherExtendedAttributesOf(oldFile, descriptor, calls);
-    const FileRights rights{old.st_uid, old.st_gid, old.st_mode, list};
-    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) {
-        giveListAndMode(descriptor, value, old.st_mode & 07777, calls);
-        if (holdsListAndMode(descriptor, list, old.st_mode & 07777, calls)) return RightsGiven::AsTheOldFile;
+    afterOwner();
+    const mode_t mode = rights.mode & 07777;
+    if (made.st_uid == rights.owner && made.st_gid == rights.group) {
+        giveListAndMode(descriptor, rights.list ? std::optional(AccessListValue(*rights.list)) : std::nullopt, mode,
+                        calls);
+        if (holdsListAndMode(descriptor, rights.list, mode, calls)) return RightsGiven::AsTheOldFile;
         return giveTheGroupsRights(rights, made, descriptor, calls);
     }
-    // Another owner or group: an access list names the old file's owner and group with their rights.
+    // Another owner or group: an access list names the rights' owner and group with what they may.
     if (const std::optional<SameRights> same = SameRightsFor(rights, made.st_uid, made.st_gid)) {
         giveListAndMode(descriptor, AccessListValue(same->list), same->mode, calls);
         if (holdsListAndMode(descriptor, same->list, same->mode, calls)) return RightsGiven::ToTheSameUsers;
     }
     return giveTheGroupsRights(rights, made, descriptor, calls);
+}
+
+// The old file's rights (see giveRights), and its other extended attributes with them.
+template <typename File>
+RightsGiven giveRightsOf(const File& oldFile, int descriptor, bool withOwner, const ExtendedAttributeCalls& calls) {
+    const std::optional<FileRights> rights = rightsOf(oldFile, calls);
+    if (!rights) return RightsGiven::OwnersOnly;
+    return giveRights(*rights, descriptor, withOwner, calls,
+                      [&] { keepOtherExtendedAttributesOf(oldFile, descriptor, calls); });
 }
 
 // Rights that cannot be given as they are give none: only the owner may read the file.
@@ -128,6 +148,15 @@ RightsGiven keepPermissionsOf(const QByteArray& oldFile, int descriptor, const E
 
 RightsGiven keepPermissionsOf(int oldFile, int descriptor, const ExtendedAttributeCalls& calls, bool withOwner) {
     return givenOrOwnersOnly(giveRightsOf(oldFile, descriptor, withOwner, calls), descriptor, calls);
+}
+
+RightsGiven keepPermissionsOf(const FileRights& rights, int descriptor, const ExtendedAttributeCalls& calls,
+                              bool withOwner) {
+    return givenOrOwnersOnly(giveRights(rights, descriptor, withOwner, calls, [] {}), descriptor, calls);
+}
+
+std::optional<FileRights> RightsOfFile(int descriptor, const ExtendedAttributeCalls& calls) {
+    return rightsOf(descriptor, calls);
 }
 
 }  // namespace veredan

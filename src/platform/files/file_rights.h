@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 
+#include <optional>
+
+#include "platform/files/access_list_rights.h"
+
 namespace veredan {
 
 class ExtendedAttributeCalls;
@@ -46,5 +50,14 @@ RightsGiven keepPermissionsOf(const QByteArray& oldFile, int descriptor, const E
 // The same for an old file open as oldFile.
 RightsGiven keepPermissionsOf(int oldFile, int descriptor, const ExtendedAttributeCalls& calls,
                               bool withOwner = true);
+// The same for rights read before (see RightsOfFile) from a file that need
+// not stand anywhere now; its other extended attributes do not go with them.
+RightsGiven keepPermissionsOf(const FileRights& rights, int descriptor, const ExtendedAttributeCalls& calls,
+                              bool withOwner = true);
+
+// The rights of the file open as descriptor: its owner, group, mode and
+// access list (none where it has none, or its file system keeps none).
+// None where they cannot be read.
+std::optional<FileRights> RightsOfFile(int descriptor, const ExtendedAttributeCalls& calls);
 
 }  // namespace veredan

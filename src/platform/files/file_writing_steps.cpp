@@ -106,14 +106,15 @@ int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, 
 }
 
 int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
-                 const FileCalls& calls, bool withOwner, RightsGiven* given) {
+                 const FileCalls& calls, bool withOwner, RightsGiven* given, const FileRights* rights) {
     int descriptor = -1;
-    if (const int error = calls.createNew(name, permissionsOf.isEmpty() ? 0666 : 0600, descriptor); error != 0)
-        return error;
-    const RightsGiven rights =
-        permissionsOf.isEmpty() ? RightsGiven::AsTheOldFile
-                                 : keepPermissionsOf(permissionsOf, descriptor, calls.attributeCalls(), withOwner);
-    if (given) *given = rights;
+    const bool ownRights = permissionsOf.isEmpty() && !rights;
+    if (const int error = calls.createNew(name, ownRights ? 0666 : 0600, descriptor); error != 0) return error;
+    const RightsGiven took =
+        ownRights ? RightsGiven::AsTheOldFile
+        : rights  ? keepPermissionsOf(*rights, descriptor, calls.attributeCalls(), withOwner)
+                  : keepPermissionsOf(permissionsOf, descriptor, calls.attributeCalls(), withOwner);
+    if (given) *given = took;
     int error = fill(descriptor);
     if (error == 0) error = calls.sync(descriptor);
     error = closeAfter(error, descriptor, calls);

@@ -65,9 +65,11 @@ int CopyRange(int source, qint64 size, int target, const FileCalls& calls);
 // any new file, 0666 less the umask; see keepPermissionsOf, through
 // calls.attributeCalls(), whose answer goes to given), so that it is never open to more users than the file it stands
 // in for, even for a moment; fill writes its content, which is synced. A
-// file that fails is removed.
+// file that fails is removed. With rights, it takes those instead of
+// permissionsOf's.
 int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
-                 const FileCalls& calls, bool withOwner = true, RightsGiven* given = nullptr);
+                 const FileCalls& calls, bool withOwner = true, RightsGiven* given = nullptr,
+                 const FileRights* rights = nullptr);
 
 // writeNewFile under a temporary name in the folder, put into temporary
 // (left empty when none was made).

@@ -16,6 +16,12 @@ QString writeFailureReason(int errorNumber);
 // the file itself may only be read by the user.
 QString readOnlyFileReason();
 
+// Another user's file under the file's name, which the user agreed to
+// replace, could only be written over in place (its folder lets only its
+// owner replace its name): it would stay that user's, with its rights, so
+// nothing was written.
+QString othersFileNotReplacedReason();
+
 // The file was written, but its folder could not be synced to the disk: the
 // system's reason, and what it means.
 QString folderNotSyncedWarning(int errorNumber);

@@ -6,12 +6,17 @@
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
 
 namespace veredan {
 
 AgreedFileCalls::AgreedFileCalls(const FileCalls& calls, const QString& path, const PlanFileStamp& agreed,
-                                 std::optional<FileIdentity> folder)
-    : ForwardingFileCalls(calls), m_path(QFile::encodeName(path)), m_agreed(agreed), m_folder(folder) {}
+                                 std::optional<FileIdentity> folder, std::optional<FileRights> planRights)
+    : ForwardingFileCalls(calls),
+      m_path(QFile::encodeName(path)),
+      m_agreed(agreed),
+      m_folder(folder),
+      m_planRights(std::move(planRights)) {}
 
 int AgreedFileCalls::lockFile(int descriptor, int operation, const LockWait& wait) const {
     const int locked = ForwardingFileCalls::lockFile(descriptor, operation, wait);
@@ -53,6 +58,10 @@ int AgreedFileCalls::checkFolder(int folder) const {
     struct stat opened {};
     if (::fstat(folder, &opened) != 0) return errno;
     return FileIdentity::of(opened) == *m_folder ? ForwardingFileCalls::checkFolder(folder) : ESTALE;
+}
+
+std::optional<FileRights> AgreedFileCalls::rightsInPlaceOfFile() const {
+    return m_planRights ? m_planRights : ForwardingFileCalls::rightsInPlaceOfFile();
 }
 
 }  // namespace veredan

@@ -32,10 +32,16 @@ namespace veredan {
 // save works only in that folder: where the path now leads to another one
 // (the folder renamed, moved or replaced by a link since it was checked),
 // it opens, writes and removes nothing there (see FileCalls::checkFolder).
+//
+// Given the plan's rights (the user agreed to replace another's file under
+// the plan's name), the save's new file takes those rather than the replaced
+// file's, and never writes over that file in place (see
+// FileCalls::rightsInPlaceOfFile).
 class AgreedFileCalls final : public ForwardingFileCalls {
 public:
     AgreedFileCalls(const FileCalls& calls, const QString& path, const PlanFileStamp& agreed,
-                    std::optional<FileIdentity> folder = std::nullopt);
+                    std::optional<FileIdentity> folder = std::nullopt,
+                    std::optional<FileRights> planRights = std::nullopt);
 
     // A lock of the file found it other than agreed: the save wrote nothing.
     bool changedWhileWaiting() const { return m_changed.load(); }
@@ -46,6 +52,7 @@ public:
     int rename(const QByteArray& from, const QByteArray& to) const override;
     QString fileAtPath(const QString& path) const override;
     int checkFolder(int folder) const override;
+    std::optional<FileRights> rightsInPlaceOfFile() const override;
 
 private:
     // Whether the name is the plan's own in its folder (however it is reached) and a link stands there now.
@@ -54,6 +61,7 @@ private:
     QByteArray m_path;
     PlanFileStamp m_agreed;
     std::optional<FileIdentity> m_folder;
+    std::optional<FileRights> m_planRights;
     // Set off the window's thread, where the save writes; read once it has ended.
     mutable std::atomic<bool> m_changed{false};
     mutable std::atomic<bool> m_linkUnderName{false};

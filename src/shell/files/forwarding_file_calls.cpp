@@ -52,4 +52,6 @@ QString ForwardingFileCalls::fileAtPath(const QString& path) const { return m_ca
 
 const ExtendedAttributeCalls& ForwardingFileCalls::attributeCalls() const { return m_calls.attributeCalls(); }
 
+std::optional<FileRights> ForwardingFileCalls::rightsInPlaceOfFile() const { return m_calls.rightsInPlaceOfFile(); }
+
 }  // namespace veredan

@@ -35,6 +35,7 @@ public:
     void waitingForLock(int descriptor, int operation) const override;
     QString fileAtPath(const QString& path) const override;
     const ExtendedAttributeCalls& attributeCalls() const override;
+    std::optional<FileRights> rightsInPlaceOfFile() const override;
 
 protected:
     const FileCalls& calls() const { return m_calls; }

@@ -10,7 +10,10 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/files/extended_attributes.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/file_rights.h"
+#include "platform/files/unique_descriptor.h"
 #include "platform/prompts.h"
 #include "shell/files/plan_lock_messages.h"
 #include "shell/files/plan_path.h"
@@ -105,7 +108,7 @@ void PlanFileGuard::opened(const QString& path) {
     m_path = RealPlanPath(path);
     m_folder.hold(m_path);
     m_stamp = PlanFileStamp::of(path);
-    m_opened = UnderPlanName::at(m_path);
+    keepPlanFile(m_path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
     // Reopening the plan for editing keeps its lock; another plan's, or the
     // plan opened read-only, replaces it (none when read-only).
@@ -142,13 +145,34 @@ bool PlanFileGuard::replaceChangedFile(const QString& path, Prompts& prompts) {
     return agreedToWhatStandsThere(path, prompts, true);
 }
 
+void PlanFileGuard::keepPlanFile(const QString& path) {
+    m_opened = UnderPlanName::at(path);
+    m_planRights.reset();
+    const UniqueDescriptor file(::open(QFile::encodeName(path).constData(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    // Only the file looked at above: one put under the name in between has rights that are not the plan's.
+    if (file.valid() && ::fstat(file.get(), &info) == 0 && FileIdentity::of(info) == m_opened.identity)
+        m_planRights = RightsOfFile(file.get(), systemAttributeCalls());
+}
+
+std::optional<FileRights> PlanFileGuard::rightsForReplacement() const {
+    if (!m_replacingOther) return std::nullopt;
+    // Rights that could not be read give the replacing file its owner's alone: it widens nobody's.
+    return m_planRights ? m_planRights : FileRights{::geteuid(), ::getegid(), 0600, std::nullopt};
+}
+
 bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait) {
     const NameAtSaveDecision decision =
         DecideNameAtSave(UnderPlanName::at(path), m_opened, path, backupPathFor(path), afterWait);
+    m_replacingOther = false;
     switch (decision.how) {
     case NameAtSave::Write: return true;
     case NameAtSave::AskFirst:
-        return prompts.message({decision.text, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
+        if (prompts.message({decision.text, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) != Answer::Yes)
+            return false;
+        m_replacingOther = decision.standing == StandingCase::OtherFile;
+        return true;
     case NameAtSave::Refused: break;
     }
     prompts.message({decision.text, MessageButtons::Ok, MessageIcon::Exclamation, 1});
@@ -160,7 +184,7 @@ void PlanFileGuard::saved(const QString& path, Prompts& prompts) {
     if (path != m_path || !m_folder.identity()) m_folder.hold(path);
     m_path = path;
     m_stamp = PlanFileStamp::of(path);
-    m_opened = UnderPlanName::at(path);
+    keepPlanFile(path);
     m_readOnly = false;
     // A file written over another editor's lock (the user chose to replace
     // it) is this editor's from now on: the lock says so. The plan's own
@@ -185,6 +209,8 @@ void PlanFileGuard::closed() {
     m_toldUnlocked.clear();
     m_stamp = {};
     m_opened = {};
+    m_planRights.reset();
+    m_replacingOther = false;
     m_agreed = {};
     m_readOnly = false;
     m_pendingMode = OpenMode::Edit;

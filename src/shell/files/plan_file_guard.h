@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
+#include "platform/files/access_list_rights.h"
+
 #include "shell/files/held_plan_folder.h"
 #include "shell/files/name_at_save.h"
 #include "shell/files/plan_lock.h"
@@ -57,6 +61,10 @@ public:
     // save go on: the one the user agreed to replace. A save finds it so
     // under its lock, or writes nothing (see AgreedFileCalls).
     const PlanFileStamp& agreedStamp() const { return m_agreed; }
+    // The rights the save's file takes where the user agreed to replace
+    // another's file under the plan's name: the plan's own, as it was opened
+    // or last saved (see AgreedFileCalls). None for any other save.
+    std::optional<FileRights> rightsForReplacement() const;
     // The save found the file at path changed since the user agreed to
     // replace it (another window's save landed while this one waited for its
     // turn): asks whether to replace it all the same. True for yes: the file
@@ -88,6 +96,8 @@ private:
     bool agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait);
     // Tells the user that the plan stays unlocked, once for a plan.
     void tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts);
+    // Keeps what stands under the plan's name at path as the plan's file, its rights with it.
+    void keepPlanFile(const QString& path);
 
     PlanLock m_lock;     // the open plan's
     PlanLock m_opening;  // the plan being read, until it is open
@@ -96,6 +106,8 @@ private:
     HeldPlanFolder m_folder;  // m_path's
     PlanFileStamp m_stamp;
     UnderPlanName m_opened;  // what stood under the plan's name when it was opened or last saved
+    std::optional<FileRights> m_planRights;  // that file's rights, its access list read from it
+    bool m_replacingOther = false;  // the user agreed to replace another's file under the plan's name
     PlanFileStamp m_agreed;  // the file the save under way may replace
     bool m_readOnly = false;
     QString m_toldUnlocked;  // the plan the user was told stays unlocked
