@@ -420,11 +420,12 @@ bool anyToActOn(const LookedAtFile& file, const std::vector<FoundRecord>& record
 }
 
 // The look at the records found, under the file's lock in the state given.
-// mayAct: the lock is held exclusively (or the file's system keeps no locks),
-// so the look acts on what it finds; else it holds the lock shared, and only
-// judges and tells (anyToActOn found nothing it would act on).
+// Held exclusively (or where the file's system keeps no locks) the look acts
+// on what it finds; held shared it only judges and tells (anyToActOn found
+// nothing it would act on).
 InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records, RewriteFileLock::State lock,
-                          bool mayAct, const FileCalls& calls) {
+                          const FileCalls& calls) {
+    const bool mayAct = lock != RewriteFileLock::State::HeldShared;
     if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped)
         return whileLocked(records, file);
     RemoveLeftTemporaries(file.folder.get());
@@ -547,7 +548,7 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& w
         // Under the shared lock no save of the file begins, so what is found stands while the look judges it.
         std::vector<FoundRecord> records = recordsBeside(*file, calls);
         if (!anyToActOn(*file, records)) {
-            InterruptedRewrite result = lookAt(*file, records, RewriteFileLock::State::HeldShared, false, calls);
+            InterruptedRewrite result = lookAt(*file, records, RewriteFileLock::State::HeldShared, calls);
             FlockOf(descriptor, LOCK_UN);
             return result;
         }
@@ -583,7 +584,7 @@ std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& 
 InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
                                               const FileCalls& calls) {
     std::vector<FoundRecord> records = recordsBeside(file, calls);
-    return lookAt(file, records, lock, true, calls);
+    return lookAt(file, records, lock, calls);
 }
 
 }  // namespace veredan
