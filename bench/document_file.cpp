@@ -265,12 +265,37 @@ void BM_SaveDocumentFromWindow(benchmark::State& state) {
     memory.report(state);
 }
 
+// A new plan («Создать») after a large plan was open: what the window keeps
+// of the plan it left. kept_after_new_MiB is the resident memory after the
+// new plan less the resident memory before the large plan was read, nothing
+// handed back by the benchmark itself (an editor's resident memory as the
+// system shows it).
+void BM_NewPlanAfterLargePlan(benchmark::State& state) {
+    ShownWindow shown(int(state.range(0)));
+    MemoryWatch memory(shown.path);
+    double keptKb = 0;
+    for (auto _ : state) {
+        shown.document->resetToNewDocument();
+        ReleaseFreedMemory();
+        const double beforeKb = memoryKb("VmRSS:");
+        memory.start();
+        if (shown.document->readDocumentFile(shown.path) != DocumentRead::Replaced)
+            state.SkipWithError("the plan was not read");
+        shown.document->resetToNewDocument();
+        keptKb = memoryKb("VmRSS:") - beforeKb;
+        memory.stop();
+    }
+    memory.report(state);
+    state.counters["kept_after_new_MiB"] = keptKb / 1024;
+}
+
 // Each run takes seconds at these sizes: one iteration each.
 BENCHMARK(BM_RawReadAndSplit)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenDocument)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveDocument)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenDocumentInWindow)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveDocumentFromWindow)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NewPlanAfterLargePlan)->Arg(140000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace veredan

@@ -14,9 +14,10 @@ constexpr qint64 kBlockBytes = 1024 * 1024;
 }  // namespace
 
 TextFileLines::TextFileLines(const QString& path, qint64 maxBytes, const FileCalls& calls,
-                             std::function<bool()> stop) {
-    WholeFileBytes read = ReadWholeFile(path, maxBytes, kBlockBytes, calls, std::move(stop));
+                             std::function<bool()> stop, ReadLockWait::Waiting waiting) {
+    WholeFileBytes read = ReadWholeFile(path, maxBytes, kBlockBytes, calls, std::move(stop), std::move(waiting));
     m_notice = std::move(read.notice);
+    m_fromCopy = read.fromCopy;
     m_error = std::move(read.error);
     m_missing = read.missing;
     m_size = read.size;

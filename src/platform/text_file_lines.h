@@ -5,6 +5,7 @@
 
 #include "platform/file_notice.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/lock_wait.h"
 
 namespace veredan {
 
@@ -22,9 +23,10 @@ public:
     // Reads the file, once a rewrite of it cut short is finished, as the
     // readers of text_file.h do. A missing path, a path that is not a regular
     // file and a file larger than maxBytes are refused with a message
-    // (error()). stop ends the read's wait for the file's lock (see ReadWholeFile).
+    // (error()). stop ends the read's wait for the file's lock, waiting is
+    // told as it begins (see ReadWholeFile).
     TextFileLines(const QString& path, qint64 maxBytes, const FileCalls& calls = systemFileCalls(),
-                  std::function<bool()> stop = nullptr);
+                  std::function<bool()> stop = nullptr, ReadLockWait::Waiting waiting = nullptr);
 
     bool ok() const { return m_error.isEmpty(); }
     // Why the file cannot be read, for the user; "" while all is well.
@@ -33,6 +35,8 @@ public:
     bool missing() const { return m_missing; }
     // What the look for a rewrite of the file cut short found, for the user.
     const FileNotice& notice() const { return m_notice; }
+    // Read from the whole content of a save cut short that the user may not finish (WholeFileBytes::fromCopy).
+    bool fromCopy() const { return m_fromCopy; }
     // The file's size in bytes, and the bytes of the lines handed out so far
     // with their line ends (one byte a character).
     qint64 size() const { return m_size; }
@@ -47,6 +51,7 @@ private:
 
     QString m_error;
     bool m_missing = false;
+    bool m_fromCopy = false;
     FileNotice m_notice;
     qint64 m_size = 0;
     QByteArrayList m_blocks;  // the bytes not yet decoded

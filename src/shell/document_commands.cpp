@@ -11,7 +11,6 @@
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
 #include "platform/files/interrupted_rewrite.h"
-#include "platform/files/whole_read_check.h"
 #include "platform/files/write_failure.h"
 #include "shell/document_operations.h"
 #include "shell/files/agreed_file_calls.h"
@@ -31,9 +30,6 @@ const QString kNoFileChosen = QStringLiteral("Файл не был выбран.
 const QString kNotSaved = QStringLiteral("Файл не сохранен.");
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-
-// How many times an open reads a plan that another editor's save writes while it is read.
-constexpr int kWholeReadTries = 3;
 
 // Another window or program held the file's lock all the while the save waited for its turn.
 // reading: only reads of the file (another window's open, another program's read) held it.
@@ -66,12 +62,6 @@ QString backupNotKeptMessage(const QString& path, int notMadeError) {
                           "под своим именем тоже не удалось. Прежний вариант плана не сохранен нигде.");
 }
 
-QString planChangedWhileReadMessage(const QString& path) {
-    return QStringLiteral("План ") + quoted(QDir::toNativeSeparators(path)) +
-           QStringLiteral(" менялся, пока его читали: его записывало другое окно программы. Откройте его еще раз, "
-                          "когда запись закончится.");
-}
-
 }  // namespace
 
 DocumentCommands::DocumentCommands(MainWindow& window, DocumentOperations& document)
@@ -101,39 +91,22 @@ bool DocumentCommands::openFile(const QString& path, bool markModified) {
         m_window.status().showStatus(QStringLiteral("Файл не открыт."));
         return false;
     }
-    // A save of the plan that was cut short is finished before it is read: a torn plan is never opened. A rewrite
-    // in place by another editor that wrote the plan while it was read is caught after the read, and the plan read
-    // again once that save is over.
-    DocumentRead read = DocumentRead::Untouched;
-    for (int tries = 1;; ++tries) {
-        const InterruptedRewrite interrupted = finishInterruptedSave(path);
-        if (interrupted.keepsFileFromUse()) {
-            m_fileGuard.openingFailed();
-            m_window.status().showStatus(QStringLiteral("Файл не открыт."));
-            return false;
-        }
-        if (interrupted.readOnlyFromCopy()) m_fileGuard.openReadOnly();
-        read = m_document.readDocumentFile(path, interrupted.readFrom);
-        if (read != DocumentRead::Replaced || interrupted.readOnlyFromCopy() ||
-            ReadWasWhole(path, interrupted.readMark, m_window.context().files()))
-            break;
-        if (tries == kWholeReadTries) {
-            m_window.context().prompts->message({planChangedWhileReadMessage(path), MessageButtons::Ok,
-                                                 MessageIcon::Exclamation, 1});
-            read = DocumentRead::Abandoned;
-            break;
-        }
-    }
+    // The read looks for a save of the plan cut short and waits for a save under way off the window's thread, the
+    // wait shown with Cancel; it gets one whole version of the plan, or none.
+    const DocumentRead read = m_document.readDocumentFile(path);
     switch (read) {
     case DocumentRead::Replaced:
+        break;
+    case DocumentRead::ReplacedFromCopy:
+        m_fileGuard.openReadOnly();
         break;
     case DocumentRead::Untouched:
         m_fileGuard.openingFailed();
         return false;
     case DocumentRead::Abandoned:
-        // The program closes, or the plan kept changing while it was read:
-        // the pages carry neither plan whole, and a new plan takes their
-        // place so that nothing can save them over either.
+        // The program closes while the pages are filled: they carry neither
+        // plan whole, and a new plan takes their place so that nothing can
+        // save them over either.
         m_fileGuard.openingFailed();
         {
             const bool wasLoading = m_window.documentLoading();
@@ -297,12 +270,6 @@ bool DocumentCommands::confirmTarget(const QString& path) {
         {QStringLiteral("Файл ") + quoted(path) + QStringLiteral(" уже существует. Заменить его?"),
          MessageButtons::YesNo, MessageIcon::Question, 2});
     return answer == Answer::Yes;
-}
-
-InterruptedRewrite DocumentCommands::finishInterruptedSave(const QString& path) {
-    const InterruptedRewrite found = FinishInterruptedRewrite(path, m_window.context().files());
-    showFileNotice(*m_window.context().prompts, InterruptedRewriteNotice(found, path));
-    return found;
 }
 
 bool DocumentCommands::tellLinkUnderName(const QString& file) {

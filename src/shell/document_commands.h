@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-#include "platform/files/interrupted_rewrite.h"
 #include "shell/document_operations.h"
 #include "shell/files/plan_file_guard.h"
 
@@ -74,8 +73,6 @@ private:
     // Where file is the plan's own and its path now leads to another folder than the one the plan was opened
     // from, tells the user where it leads and where the plan now lies, and that the plan is not saved: true then.
     bool tellPlanFolderMoved(const QString& file);
-    // Finishes a save of the file at path that was cut short, telling the user what the plan now holds.
-    InterruptedRewrite finishInterruptedSave(const QString& path);
     bool confirmTarget(const QString& path);
     // The file a save under the plan name writes: a name with a folder is
     // that path; a bare name lies in the plan's own folder when all its files

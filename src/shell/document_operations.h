@@ -15,6 +15,9 @@ using DocumentWriteResult = DocumentFileWrite;
 // How the read of a document file into the pages ended.
 enum class DocumentRead {
     Replaced,   // the pages hold the file's plan
+    // The pages hold the whole content of a save of the plan cut short that
+    // the user may not finish: the plan's file is torn, so it opens read-only.
+    ReplacedFromCopy,
     Untouched,  // the file was not read: the open document is as it was
     // Stopped while the pages were filled, for the program to close: they
     // hold part of the file's plan and nothing of the one before.
@@ -30,10 +33,8 @@ public:
 
     // Reads a document file into the pages: the reader's own checks, messages
     // and status texts, the reset, the section copies, the records, the
-    // layout, the column widths and the cached settings values. The content
-    // is read from readFrom where it is given (a file that holds the plan's
-    // whole content when the plan's own file does not).
-    virtual DocumentRead readDocumentFile(const QString& path, const QString& readFrom = QString()) = 0;
+    // layout, the column widths and the cached settings values.
+    virtual DocumentRead readDocumentFile(const QString& path) = 0;
 
     // Empties the document and builds the new one: reset, pages of the present
     // section copies with their value lists, layout of every tab, remembered

@@ -30,6 +30,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
+#include "platform/memory_release.h"
 #include "platform/prompts.h"
 #include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
@@ -282,7 +283,7 @@ void OpenDocument::relayoutPage() {
 
 // --- DocumentOperations ---
 
-DocumentRead OpenDocument::readDocumentFile(const QString& path, const QString& readFrom) {
+DocumentRead OpenDocument::readDocumentFile(const QString& path) {
     FlagRaiser replacing(m_replacing);
     m_listFiles.forget();
     // Raised for the whole read: the pages switch tabs while they are built,
@@ -291,17 +292,16 @@ DocumentRead OpenDocument::readDocumentFile(const QString& path, const QString& 
     const AppContext& context = m_window.context();
     DocumentOpenSettings settings;
     settings.programFolder = context.programFolder;
-    settings.readFrom = readFrom;
     Prompts& prompts = context.prompts ? *context.prompts : *m_ownPrompts;
     QtLongWorkRunner longWork(&m_window, QStringLiteral("Открытие файла"));
     longWork.watchProgress(context.openProgressWatcher);
     const DocumentOpenResult result =
-        openDocumentFile(path, m_definition, settings, *this, m_window.status(), prompts, &longWork);
+        openDocumentFile(path, m_definition, settings, *this, m_window.status(), prompts, &longWork, context.files());
     showPageBuildNotices();
     if (result.abandoned) return DocumentRead::Abandoned;
     if (!result.opened) return DocumentRead::Untouched;
     if (!result.fileFolder.isEmpty()) m_window.rememberedFolders().sOpenPath = result.fileFolder;
-    return DocumentRead::Replaced;
+    return result.fromCopy ? DocumentRead::ReplacedFromCopy : DocumentRead::Replaced;
 }
 
 void OpenDocument::resetToNewDocument() {
@@ -312,6 +312,8 @@ void OpenDocument::resetToNewDocument() {
     layoutAllPages();
     loadRememberedSectionValues();
     showPageBuildNotices();
+    // The pages of the plan left are gone: the memory they took goes back to the system, not kept for later.
+    ReleaseFreedMemory();
 }
 
 QList<SectionTab> OpenDocument::sectionTabs() const { return sectionTabsOf(*m_pages); }

@@ -67,7 +67,7 @@ public:
     void gridRowsChanged(GridModel& grid, int element);
 
     // --- DocumentOperations ---
-    DocumentRead readDocumentFile(const QString& path, const QString& readFrom = QString()) override;
+    DocumentRead readDocumentFile(const QString& path) override;
     void resetToNewDocument() override;
     void fillDefaultTable(const DefaultTableRows& table) override;
     void finishNewDocument() override;

@@ -31,8 +31,8 @@ public:
     std::function<void()> onRead;   // runs while a file is read
     std::function<void()> onReset;  // runs while a new document is built
 
-    DocumentRead readDocumentFile(const QString& path, const QString& readFrom = QString()) override {
-        log << "read " + path + (readFrom.isEmpty() ? QString() : " from " + readFrom);
+    DocumentRead readDocumentFile(const QString& path) override {
+        log << "read " + path;
         if (onRead) onRead();
         if (abandoned.contains(path)) return DocumentRead::Abandoned;
         return readable.contains(path) ? DocumentRead::Replaced : DocumentRead::Untouched;

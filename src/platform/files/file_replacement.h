@@ -47,12 +47,39 @@
 //   its holder          | computer and process              | until the plan is closed or another opened
 //                       |                                   | (drop)
 // The edit lock's change guard: the flock of .~vrd.lock in the plan's folder:
-//   LOCK_EX; waits 5 s, | an editor changing any lock file  | the change only: the lock file read,
-//   no Cancel: a change | of the folder (LockChangeGuard)   | compared and written
-//   takes moments       |                                   |
+//   LOCK_EX; tried      | an editor changing any lock file  | the change only: the lock file read,
+//   once, never waited  | of the folder (LockChangeGuard)   | compared and written
+//   for: held, the open |                                   |
+//   is told it          |                                   |
 //
 // The system lets every flock go when its process ends, however it ends; an
 // edit lock left over is told by its process (PlanLockAlive).
+//
+// The open of a plan (DocumentCommands::openFile), step by step. No step
+// waits for a lock on the window's thread; Cancel, offered in the open's
+// progress window, ends a wait at its next poll, and the open is then given
+// up: the window keeps the plan it showed, and nothing is written.
+//   Step                          | Locks held                        | Thread, and Cancel
+//   ------------------------------+-----------------------------------+-------------------------------
+//   1. the edit lock (PlanFile-   | the change guard, tried once;     | the window's; asks where
+//      Guard::beforeOpening)      | then the edit lock, kept          | another editor holds it
+//   2. the look for saves cut     | the plan's flock, LOCK_SH; LOCK_EX| the open's long work; each
+//      short (FinishInterrupted-  | only for a record of the plan to  | wait shown ("Ожидание: ..."),
+//      Rewrite, from ReadWhole-   | act on; clearing the user's own   | Cancel ends it; all waits of
+//      File)                      | leftovers is only tried           | steps 2-3 add up to 15 s
+//   3. the read (WholeFileRead)   | LOCK_SH, from the open of the file| the same; a try that met a
+//      of one whole version       | the look judged until its bytes   | save is made again, 3 in all
+//   4. the check after the read   | the same LOCK_SH (none where the  | the same
+//      (WholeFileRead::stillWhole)| file's system keeps no flocks: the|
+//                                 | folder looked at again)           |
+//   5. the parse of the bytes     | none: no save waits for it        | the same; Cancel ends it
+//   6. the pages filled           | none                              | the window's; no Cancel after
+//                                 |                                   | the reset (a closing stops it)
+//   7. the plan's name and folder | none: the folder and the plan's   | the window's
+//      held (PlanFileGuard::      | file held open as descriptors, by |
+//      opened)                    | which its saves know them         |
+// A plan the user may not finish a save cut short of is read from that
+// save's whole content (step 2) and opens read-only.
 
 #include <QByteArray>
 #include <QByteArrayList>

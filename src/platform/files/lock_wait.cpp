@@ -43,7 +43,10 @@ int ReadLockWait::lock(int descriptor, int operation) {
     const qint64 left = m_stopped ? 0 : m_calls.lockWaitMilliseconds() - m_waited;
     QElapsedTimer waiting;
     waiting.start();
-    int error = m_calls.lockFile(descriptor, left > 0 ? operation : operation | LOCK_NB, {left, m_stop, nullptr});
+    const auto began = [&] {
+        if (m_waiting) m_waiting(!HeldExclusivelyByAnother(descriptor));
+    };
+    int error = m_calls.lockFile(descriptor, left > 0 ? operation : operation | LOCK_NB, {left, m_stop, began});
     m_waited += waiting.elapsed();
     if (m_stopped && error == EWOULDBLOCK) error = ECANCELED;
     m_stopped = m_stopped || error == ECANCELED;

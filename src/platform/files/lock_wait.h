@@ -50,12 +50,15 @@ bool HeldExclusivelyByAnother(int descriptor);
 // taken at once; one another holds is waited for only as long as is left of
 // calls.lockWaitMilliseconds() after the read's earlier waits, so that all
 // its waits add up to that bound at most, and none once stop was asked: the
-// locks are then only tried. FileCalls::waitingForLock is called before each
-// wait that begins: none once the bound is spent or the stop asked.
+// locks are then only tried. FileCalls::waitingForLock, then waiting, is
+// called before each wait that begins (none once the bound is spent or the
+// stop asked): waiting tells the person who waits, byReaders where only reads
+// of the file (shared locks) hold it up.
 class ReadLockWait {
 public:
-    explicit ReadLockWait(const FileCalls& calls, std::function<bool()> stop = nullptr)
-        : m_calls(calls), m_stop(std::move(stop)) {}
+    using Waiting = std::function<void(bool byReaders)>;
+    explicit ReadLockWait(const FileCalls& calls, std::function<bool()> stop = nullptr, Waiting waiting = nullptr)
+        : m_calls(calls), m_stop(std::move(stop)), m_waiting(std::move(waiting)) {}
 
     const FileCalls& calls() const { return m_calls; }
     // Takes the open file's flock (LOCK_SH or LOCK_EX): 0; EWOULDBLOCK where
@@ -68,6 +71,7 @@ public:
 private:
     const FileCalls& m_calls;
     std::function<bool()> m_stop;
+    Waiting m_waiting;
     qint64 m_waited = 0;
     bool m_stopped = false;
 };

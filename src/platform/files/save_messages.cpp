@@ -6,7 +6,7 @@ namespace veredan {
 
 QString waitingForFileStage(bool byReaders) {
     return byReaders ? QStringLiteral("Ожидание: файл читает другое окно программы...")
-                     : QStringLiteral("Ожидание: файл сохраняет другое окно программы...");
+                     : QStringLiteral("Ожидание: файл сохраняет другое окно программы или держит другая программа...");
 }
 
 QString fileBusyReason(const QString& path, bool byReaders) {

@@ -89,8 +89,8 @@ QString FileChangedWhileReadText(const QString& path) {
 }
 
 WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockBytes, const FileCalls& calls,
-                             std::function<bool()> stop) {
-    ReadLockWait wait(calls, std::move(stop));
+                             std::function<bool()> stop, ReadLockWait::Waiting waiting) {
+    ReadLockWait wait(calls, std::move(stop), std::move(waiting));
     WholeFileBytes result;
     for (int tries = 1;; ++tries) {
         const bool lastTry = tries == kWholeFileReadTries;
@@ -114,6 +114,7 @@ WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockB
         }
         if (asOpened && file.stillWhole()) {
             result.size = file.size();
+            result.fromCopy = file.fromLookCopy();
             return result;
         }
         result.blocks.clear();
@@ -157,6 +158,7 @@ void WholeFileRead::readFromLook(const QString& path, ReadLockWait& wait) {
     }
     if (found.readOnlyFromCopy()) {
         takeCopy(found.readFromDescriptor);
+        m_fromLookCopy = ok();
         return;
     }
     // Another file under the name since the look, or a rewrite cut short between the look and the lock (the

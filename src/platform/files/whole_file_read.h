@@ -29,6 +29,9 @@ struct WholeFileBytes {
     bool missing = false;
     // What the look for a rewrite of the file cut short found, for the user.
     FileNotice notice;
+    // Read from the whole content of a save cut short that this user may not
+    // finish: the file itself is torn, and stays as it is.
+    bool fromCopy = false;
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -47,9 +50,10 @@ struct WholeFileBytes {
 // no whole version within them fails with a message that says what it waited
 // for: a save under way, or a lock that another window or program held.
 // stop, asked at each poll of those waits (a long work's Cancel), ends the
-// read at once, unread.
+// read at once, unread; waiting is told as each wait begins (see ReadLockWait).
 WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockBytes,
-                             const FileCalls& calls = systemFileCalls(), std::function<bool()> stop = nullptr);
+                             const FileCalls& calls = systemFileCalls(), std::function<bool()> stop = nullptr,
+                             ReadLockWait::Waiting waiting = nullptr);
 
 // One try of a read of a file that another editor may rewrite in place,
 // made so that it gets one whole version of the file, never a mix of two.
@@ -90,6 +94,8 @@ public:
     const FileNotice& notice() const { return m_notice; }
     // The file's size as it was opened.
     qint64 size() const { return m_size; }
+    // Read from the look's copy of a save the user may not finish (see WholeFileBytes::fromCopy).
+    bool fromLookCopy() const { return m_fromLookCopy; }
 
     // Reads up to size bytes at the offset of the open file; got is 0 at its end.
     int readAt(char* data, qint64 size, qint64 offset, qint64& got) const;
@@ -119,6 +125,7 @@ private:
     std::shared_ptr<const UniqueDescriptor> m_copy;  // the copy read, kept open
     FileReadMark m_mark;
     bool m_locked = false;
+    bool m_fromLookCopy = false;
 };
 
 // The message of a read that got no whole version of the file: another

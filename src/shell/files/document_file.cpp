@@ -6,6 +6,7 @@
 #include "common/cyrillic_codepages.h"
 #include "document/document_definition.h"
 #include "platform/file_notice.h"
+#include "platform/files/save_messages.h"
 #include "platform/long_work.h"
 #include "platform/memory_release.h"
 #include "platform/prompts.h"
@@ -178,7 +179,7 @@ std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSi
 
 DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
                                     const DocumentOpenSettings& settings, DocumentSink& sink, StatusSink& status,
-                                    Prompts& prompts, LongWorkRunner* longWork) {
+                                    Prompts& prompts, LongWorkRunner* longWork, const FileCalls& calls) {
     DocumentOpenResult result;
     status.showStatus(QStringLiteral("Открытие файла: ") + path);
     if (const QString problem = documentFileNameProblem(path, settings); !problem.isEmpty()) {
@@ -196,9 +197,13 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     const bool finished = runner.run([&](WorkProgress& progress) {
         // The plan's bytes are read whole, one version of it, and its lock given back before it is parsed: the
         // parse holds up no save and no other read. Its lines are then parsed a block of bytes at a time.
-        TextFileLines file(settings.readFrom.isEmpty() ? path : settings.readFrom, kMaxDocumentBytes,
-                           systemFileCalls(), [&] { return progress.cancelRequested(); });
+        // A save of the plan cut short is finished first (a torn plan is never read), and a save under way
+        // waited for, the wait shown and stopped by Cancel.
+        TextFileLines file(
+            path, kMaxDocumentBytes, calls, [&] { return progress.cancelRequested(); },
+            [&](bool byReaders) { progress.beginStage(waitingForFileStage(byReaders), 0); });
         readNotice = file.notice();
+        result.fromCopy = file.fromCopy();
         if (!file.ok() && progress.cancelRequested()) {
             cancelled = true;
             return;
@@ -228,13 +233,20 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         status.showStatus(kNotOpened);
         return result;
     }
+    // A plan the look keeps from use (torn beyond repair, a save of it under way all the wait) is told as the look
+    // tells it.
+    if (readNotice.refused) {
+        status.showStatus(kNotOpened);
+        showFileNotice(prompts, readNotice);
+        return result;
+    }
     if (!readError.isEmpty()) {
         status.showStatus(kNotOpened);
         prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + readError +
                      QStringLiteral(" Файл не был открыт."));
         return result;
     }
-    // The open command finished the plan's rewrite cut short before: only a rewrite cut short since is told here.
+    // What the look found and did: a save of the plan cut short, finished.
     showFileNotice(prompts, readNotice);
     // A file with not one line of the document format (random bytes, a renamed picture) is no plan: opening it
     // would replace the open document by an empty one under a wrong name.

@@ -19,9 +19,6 @@ struct DocumentOpenSettings {
     QString programFolder;
     QString plansFolder = QStringLiteral("Планы ВРД");  // under the program folder
     QString documentExtension = QStringLiteral("VRD");
-    // The file whose content is read, where it is not the plan's own file
-    // (the whole content of a plan whose save was cut short); "" for the plan's.
-    QString readFrom;
 };
 
 struct DocumentOpenResult {
@@ -30,6 +27,9 @@ struct DocumentOpenResult {
     // of the file's plan and nothing of the one before, and the caller puts a
     // new plan in its place.
     bool abandoned = false;
+    // Read from the whole content of a save of the plan cut short that this
+    // user may not finish: the plan's file is torn, and opens read-only.
+    bool fromCopy = false;
     QString planName;    // as given to the sink
     QString fileFolder;  // the file's folder, for the open dialog ("" for a bare name)
     int linesNotRead = 0;  // skipped, refused, or after an empty line
@@ -50,8 +50,10 @@ QString openOutcomeText(int linesNotRead);
 
 // Reads the document file into the sink. The file is checked, then read and
 // parsed a line at a time ("Чтение файла...", the bytes read of the file's
-// size, off the caller's thread when a runner is given); when that fails or
-// Cancel is pressed meanwhile, the sink is not touched. Then the filling
+// size, off the caller's thread when a runner is given, after the look for a
+// save of it cut short and the wait for its lock, shown as a stage of its
+// own); when that fails or Cancel is pressed meanwhile, the sink is not
+// touched. Then the filling
 // begins ("Заполнение страниц...", on the caller's thread): a Cancel pressed
 // by then still leaves the sink untouched; otherwise the plan name is set, the
 // document reset and every record applied in file order (no longer
@@ -60,7 +62,8 @@ QString openOutcomeText(int linesNotRead);
 // built before the first element or cell line, and the closing steps run.
 DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
                                     const DocumentOpenSettings& settings, DocumentSink& sink, StatusSink& status,
-                                    Prompts& prompts, LongWorkRunner* longWork = nullptr);
+                                    Prompts& prompts, LongWorkRunner* longWork = nullptr,
+                                    const FileCalls& calls = systemFileCalls());
 
 // Applies parsed records to the sink (the steps after the reset), letting
 // each go once applied; the number of lines the sink refused is added to the

@@ -20,6 +20,8 @@ namespace veredan {
 namespace {
 
 constexpr std::chrono::milliseconds kGuardPause(2);
+// How often a side file that changed under the guard is opened again, however short its wait.
+constexpr int kChangesTried = 8;
 constexpr int kGuardOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 }  // namespace
@@ -35,7 +37,9 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
         return;
     }
     const Deadline deadline = std::chrono::steady_clock::now() + settings.wait;
-    do {
+    // A side file made, removed or replaced meanwhile (by this editor too) is no wait for another's change: it is
+    // opened again a few times, whatever is left of the wait.
+    for (int changed = 0; changed <= kChangesTried || std::chrono::steady_clock::now() < deadline; ++changed) {
         const int fd = openOrCreate(settings.made);
         if (fd == kTryAgain) {
             std::this_thread::sleep_for(kGuardPause);
@@ -56,11 +60,12 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
             }
         }
         ::close(fd);
-        if (locked != 0 && locked != EWOULDBLOCK) {
+        if (locked == EWOULDBLOCK) break;
+        if (locked != 0) {
             m_error = locked;
             return;
         }
-    } while (std::chrono::steady_clock::now() < deadline);
+    }
     m_error = EWOULDBLOCK;
     m_waitedOut = true;
 }

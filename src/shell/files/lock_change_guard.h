@@ -43,9 +43,10 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 class LockChangeGuard {
 public:
     struct Settings {
-        // How long to wait for another editor to finish changing a lock: a
-        // change takes moments; one held longer is held by no editor.
-        std::chrono::milliseconds wait{std::chrono::seconds(5)};
+        // How long to wait for another editor to finish changing a lock (a
+        // change takes moments; one held longer is held by no editor): none,
+        // the guard only tried, unless a caller off the window's thread sets one.
+        std::chrono::milliseconds wait{0};
         // Called between taking the flock and checking that its side file
         // still stands under its name (for tests to replace it there); none by default.
         std::function<void()> locked = nullptr;

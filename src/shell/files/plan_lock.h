@@ -149,7 +149,7 @@ public:
         Unreadable,    // a lock this user may not read holds it (holder names the file's owner)
         LeftOverKept,  // left over (see namedByLock), and the folder keeps it from being removed or rewritten
         HolderKept,    // a take-over: the folder keeps the holder's lock from being replaced or rewritten
-        Busy,          // another editor changed a lock of the folder all the while this one waited
+        Busy,          // another editor was changing a lock of the folder (all the while this one waited, if it did)
         NameInUse,     // a folder stands under the lock's name
         CannotWrite,   // the folder takes no new file (see error)
         NameTooLong,   // the lock's name is longer than the file system allows
@@ -182,7 +182,10 @@ public:
         std::function<void()> changeGuardMade = nullptr;
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
-    // How long to wait for another editor that changes a lock of the folder: 5 s unless set.
+    // How long to wait for another editor that changes a lock of the folder.
+    // None unless set: the window's thread waits for no lock, so the change
+    // is tried once and, where another editor makes one this moment, given
+    // up (Failure::Busy) and told. A program without a window may wait.
     void setChangeWait(std::chrono::milliseconds wait) { m_changeWait = wait; }
     // Takes the lock of the plan, dropping the one held before. Taking the
     // plan held again keeps its lock, and makes its lock file anew when it
@@ -230,7 +233,7 @@ private:
     ProcessProbe m_probe;
     FileWriter m_write;
     Hooks m_hooks;
-    std::chrono::milliseconds m_changeWait{std::chrono::seconds(5)};
+    std::chrono::milliseconds m_changeWait{0};
     QString m_plan;
     QString m_lockPath;
 };

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <chrono>
 #include <future>
 #include <map>
 #include <memory>
@@ -335,8 +336,10 @@ TEST(PlanLockFile, AProcessOfThisMachineStartedAfterTheLockHoldsNothing) {
     EXPECT_EQ(refused.holder->pid, parent);
 }
 
-// Two editors taking one plan at the same moment: exactly one gets it and the
-// other is told who, whatever stood under the lock's name before.
+// Two editors taking one plan at the same moment: exactly one gets it, whatever
+// stood under the lock's name before. The other is told who; an editor that
+// waits for no change of a lock (the window's own) may instead be told that
+// another editor was changing it that moment.
 TEST(PlanLockFile, OfTwoEditorsTakingOnePlanAtOnceExactlyOneGetsIt) {
     QTemporaryDir dir;
     const QString plan = dir.filePath("План 1.vrd");
@@ -349,30 +352,37 @@ TEST(PlanLockFile, OfTwoEditorsTakingOnePlanAtOnceExactlyOneGetsIt) {
         {"a lock that names nobody", "garbage\n"},
     };
     for (const auto& c : cases) {
-        for (int round = 0; round < 40; ++round) {
-            TwoEditors editors;
-            if (!c.lock.isNull()) writeBytes(PlanLockPath(plan), c.lock);
-            std::atomic<int> ready{0};
-            PlanLock::Taking results[2];
-            PlanLock* locks[2] = {&editors.first, &editors.second};
-            std::thread threads[2];
-            for (int i = 0; i < 2; ++i) {
-                threads[i] = std::thread([&, i] {
-                    ++ready;
-                    while (ready.load() < 2) std::this_thread::yield();
-                    results[i] = locks[i]->take(plan);
-                });
+        for (const bool waits : {true, false}) {
+            for (int round = 0; round < 40; ++round) {
+                TwoEditors editors;
+                const std::chrono::milliseconds changeWait = waits ? std::chrono::seconds(5) : std::chrono::milliseconds(0);
+                editors.first.setChangeWait(changeWait);
+                editors.second.setChangeWait(changeWait);
+                if (!c.lock.isNull()) writeBytes(PlanLockPath(plan), c.lock);
+                std::atomic<int> ready{0};
+                PlanLock::Taking results[2];
+                PlanLock* locks[2] = {&editors.first, &editors.second};
+                std::thread threads[2];
+                for (int i = 0; i < 2; ++i) {
+                    threads[i] = std::thread([&, i] {
+                        ++ready;
+                        while (ready.load() < 2) std::this_thread::yield();
+                        results[i] = locks[i]->take(plan);
+                    });
+                }
+                for (std::thread& thread : threads) thread.join();
+                ASSERT_NE(results[0].taken, results[1].taken) << c.before << ", round " << round;
+                const int winner = results[0].taken ? 0 : 1;
+                const PlanLock::Taking& loser = results[1 - winner];
+                if (waits || !(loser.failure == PlanLock::Failure::Busy)) {
+                    ASSERT_TRUE(loser.holder) << c.before << ", round " << round;
+                    EXPECT_EQ(loser.holder->pid, winner == 0 ? 100 : 200);
+                }
+                EXPECT_EQ(lockOwner(plan)->pid, winner == 0 ? 100 : 200);
+                editors.first.drop();
+                editors.second.drop();
+                ASSERT_FALSE(QFile::exists(PlanLockPath(plan))) << c.before;
             }
-            for (std::thread& thread : threads) thread.join();
-            ASSERT_NE(results[0].taken, results[1].taken) << c.before << ", round " << round;
-            const int winner = results[0].taken ? 0 : 1;
-            const PlanLock::Taking& loser = results[1 - winner];
-            ASSERT_TRUE(loser.holder) << c.before << ", round " << round;
-            EXPECT_EQ(loser.holder->pid, winner == 0 ? 100 : 200);
-            EXPECT_EQ(lockOwner(plan)->pid, winner == 0 ? 100 : 200);
-            editors.first.drop();
-            editors.second.drop();
-            ASSERT_FALSE(QFile::exists(PlanLockPath(plan))) << c.before;
         }
     }
     // Nothing is left beside the plan.

@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString plan = QString::fromLocal8Bit(planArgument);
     veredan::PlanLock lock;
+    // No window here: the taker waits for another's change of the folder's locks as long as an editor may take.
+    lock.setChangeWait(std::chrono::seconds(5));
     std::string line;
     std::cout << "ready" << std::endl;
     while (std::getline(std::cin, line)) {

@@ -1,0 +1,134 @@
+// In the window: an open that must wait for the plan's lock (another window
+// saves it, another program holds it) waits off the window's thread, in the
+// open's progress window, which says what it waits for and offers Cancel.
+// Cancel or Escape ends the wait: the plan is not opened, the window keeps
+// what it showed, and nothing is written.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <atomic>
+
+#include "editor_fixture.h"
+#include "platform/files/file_replacement.h"
+#include "platform/files/unique_descriptor.h"
+#include "platform/settings_store.h"
+#include "support/scripted_prompts.h"
+#include "support/shown_progress_dialog.h"
+#include "support/temp_home.h"
+
+namespace veredan::testing {
+namespace {
+
+// The system's calls, counting the waits for another's lock, whose wait
+// outlasts the progress window's coming on any machine: only Cancel ends it.
+class WaitingOpenCalls final : public FileCalls {
+public:
+    mutable std::atomic<int> waits{0};
+    void waitingForLock(int, int) const override { ++waits; }
+    qint64 lockWaitMilliseconds() const override { return 120000; }
+};
+
+// An editor's home whose "План 1" holds a number typed and saved; the next
+// editor started there opens it at its first activation, as at start-up.
+struct SavedPlan {
+    TempHome home;
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    WaitingOpenCalls calls;
+    AppContext context{home.path(), &settings, &prompts};
+    const QString plan = home.file(QStringLiteral("Планы ВРД/План 1.vrd"));
+    QByteArray saved;
+
+    SavedPlan() {
+        context.fileCalls = &calls;
+        Editor first(context);
+        first.activate();
+        Editor::type(first.control(QStringLiteral("ТЛНомер")), QStringLiteral("55"));
+        if (first.saveAndClose()) saved = readBytes(plan);
+    }
+};
+
+void pressEscape(QWidget* target) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
+}
+
+// Another program's hold of the plan: the exclusive lock of a descriptor of its own.
+struct ProgramsHold {
+    explicit ProgramsHold(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+    }
+    void release() { (void)::flock(fd.get(), LOCK_UN); }
+    UniqueDescriptor fd;
+};
+
+// The editor started with a plan that another program holds: the progress
+// window comes while the window's thread runs its events (it is what shows
+// it), says that the open waits, and Cancel or Escape ends the wait. The
+// window then holds a new plan, the plan on disk is as it was, and the next
+// open, once the plan is free, reads it.
+TEST(WaitingOpenWindow, AnOpenWaitingForThePlansLockWaitsInItsProgressWindowAndCancelEndsIt) {
+    const struct {
+        const char* what;
+        bool escape;
+    } cases[] = {{"Отмена pressed", false}, {"Escape pressed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedPlan saved;
+        ASSERT_FALSE(saved.saved.isEmpty());
+        ProgramsHold other(saved.plan);
+        QString label;
+        bool cancelShown = false;
+        ProgressDialogShows shows([&] {
+            QProgressDialog* dialog = shownProgressDialog();
+            if (!dialog) return;
+            label = dialog->labelText();
+            QPushButton* cancel = dialog->findChild<QPushButton*>();
+            cancelShown = cancel != nullptr;
+            if (c.escape) pressEscape(dialog);
+            else if (cancel) cancel->click();
+        });
+        const QStringList filesBefore = filesIn(QFileInfo(saved.plan).path());
+
+        Editor editor(saved.context);
+        editor.activate();
+
+        EXPECT_EQ(shows.count(), 1);
+        EXPECT_TRUE(label.startsWith(
+            QStringLiteral("Ожидание: файл сохраняет другое окно программы или держит другая программа")))
+            << label.toStdString();
+        EXPECT_TRUE(cancelShown);
+        EXPECT_EQ(saved.calls.waits.load(), 1);
+        EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Файл не открыт."));
+        EXPECT_TRUE(saved.prompts.messages().empty());
+        EXPECT_NE(editor.window->fileNameBox()->text(), QStringLiteral("План 1"));
+        EXPECT_NE(qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ТЛНомер")))->text(), QStringLiteral("55"));
+        EXPECT_FALSE(editor.window->isModified());
+        EXPECT_EQ(readBytes(saved.plan), saved.saved);
+        EXPECT_EQ(filesIn(QFileInfo(saved.plan).path()), filesBefore);
+        EXPECT_EQ(shownProgressDialog(), nullptr);
+
+        other.release();
+        Editor next(saved.context);
+        next.activate();
+        EXPECT_EQ(qobject_cast<QLineEdit*>(next.control(QStringLiteral("ТЛНомер")))->text(), QStringLiteral("55"));
+        EXPECT_EQ(saved.calls.waits.load(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace veredan::testing
