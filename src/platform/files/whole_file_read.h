@@ -37,43 +37,26 @@ struct WholeFileBytes {
 };
 
 // Reads the file's bytes whole, one version of the file, never a mix of two,
-// however another editor saves it meanwhile; each block at most blockBytes
-// (0: one block), so that a caller may let each go once it is used. A file
-// larger than maxBytes is refused. The file's lock is held only while its
-// bytes are read: what the caller makes of them (parsing, filling a window)
-// holds nobody up.
-//
-// Each try is a WholeFileRead: a look, an open, the bytes, the check. A try
-// that met a save is made again, at most kWholeFileReadTries in all; the
-// waits of all of them for the file's lock add up to one
-// calls.lockWaitMilliseconds() at most (ReadLockWait), and a read that got
-// no whole version within them fails with a message that says what it waited
-// for: a save under way, or a lock that another window or program held.
-// stop, asked at each poll of those waits (a long work's Cancel), ends the
-// read at once, unread; waiting is told as each wait begins (see ReadLockWait).
+// however another editor saves it meanwhile (the open's steps 2-4 in
+// file_replacement.h); each block at most blockBytes (0: one block), so that
+// a caller may let each go once it is used. A file larger than maxBytes is
+// refused. Each try is a WholeFileRead; one that met a save is made again,
+// kWholeFileReadTries in all, and the waits of all of them add up to one
+// ReadLockWait: stop ends it at its next poll, waiting is told as each wait
+// begins. No whole version within them is told as what it waited for.
 WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockBytes,
                              const FileCalls& calls = systemFileCalls(), std::function<bool()> stop = nullptr,
                              ReadLockWait::Waiting waiting = nullptr);
 
-// One try of a read of a file that another editor may rewrite in place,
-// made so that it gets one whole version of the file, never a mix of two.
-//
-// The look for rewrites cut short comes first (see
-// FinishInterruptedRewrite): a torn file is finished or refused, and a
-// rewrite under way is waited for, as long as the read's wait allows. The
-// file is then opened once, relative to its folder, never through a link and
-// never waiting on what is no regular file, and checked to be the file the
-// look judged. Its shared flock is held from then on, as long as this
-// lives: a rewrite in place holds the lock exclusively while it writes, so
-// none writes the file meanwhile, while other reads share it. A rewrite cut
-// short between the look and the lock is found under the lock, and the try
-// is to be made again (again()). Where the file's system keeps no flocks,
-// the read is only checked afterwards (stillWhole).
-//
-// A file the user may not write, whose rewrite cut short could not be
-// finished therefore, is read from the copy that holds its whole content, as
-// the look answers it; so is a path of /proc/self/fd, a file the program
-// holds open (such a copy handed on by the caller).
+// One try of a read of a file that another editor may rewrite in place: the
+// look for rewrites cut short (FinishInterruptedRewrite), then the file
+// opened once in its folder, never through a link nor waiting on what is no
+// regular file, checked to be the file the look judged, and its shared flock
+// held as long as this lives. A rewrite cut short between the look and the
+// lock makes the try to be made again (again()); where the file's system
+// keeps no flocks the read is checked afterwards (stillWhole). A file whose
+// save cut short the user may not finish is read from the look's copy; so is
+// a path of /proc/self/fd (a copy the program holds open).
 class WholeFileRead {
 public:
     WholeFileRead(const QString& path, qint64 maxBytes, ReadLockWait& wait);

@@ -48,18 +48,13 @@ QString documentFileNameProblem(const QString& path, const DocumentOpenSettings&
 // The status text at the end of a read.
 QString openOutcomeText(int linesNotRead);
 
-// Reads the document file into the sink. The file is checked, then read and
-// parsed a line at a time ("Чтение файла...", the bytes read of the file's
-// size, off the caller's thread when a runner is given, after the look for a
-// save of it cut short and the wait for its lock, shown as a stage of its
-// own); when that fails or Cancel is pressed meanwhile, the sink is not
-// touched. Then the filling
-// begins ("Заполнение страниц...", on the caller's thread): a Cancel pressed
-// by then still leaves the sink untouched; otherwise the plan name is set, the
-// document reset and every record applied in file order (no longer
-// cancellable, but stopped when the program closes meanwhile: the answer is
-// then abandoned), the progress texts going to the status sink, the pages
-// built before the first element or cell line, and the closing steps run.
+// Reads the document file into the sink (the open's steps 2-6 in
+// file_replacement.h): read, waits included, and parsed off the caller's
+// thread when a runner is given ("Чтение файла..."); where that fails or
+// Cancel is pressed, the sink is not touched. Then, on the caller's thread
+// ("Заполнение страниц...", texts to the status sink), the plan name set,
+// the document reset and every record applied in file order, no longer
+// cancellable but stopped when the program closes (then abandoned).
 DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
                                     const DocumentOpenSettings& settings, DocumentSink& sink, StatusSink& status,
                                     Prompts& prompts, LongWorkRunner* longWork = nullptr,
