@@ -586,12 +586,14 @@ TEST(InterruptedRewrite, TheUsersOwnLeftoversAreClearedOnlyWhereNoReaderMustBeWa
                 const QByteArray content = readBytes(read);
                 {
                     const UniqueDescriptor reader(::open(QFile::encodeName(read).constData(), O_RDONLY | O_CLOEXEC));
-                    if (heldByAReader) ASSERT_EQ(::flock(reader.get(), LOCK_SH), 0);
+                    if (heldByAReader) {
+                        ASSERT_EQ(::flock(reader.get(), LOCK_SH), 0);
+                    }
                     const LeftoverReadCalls calls;
                     const WholeFileBytes got = ReadWholeFile(read, 1 << 20, 0, calls);
                     EXPECT_FALSE(calls.waited) << "a read waits for no reader to tidy";
-                    EXPECT_EQ(got.error, QString());
-                    EXPECT_EQ(got.notice.text, QString());
+                    EXPECT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+                    EXPECT_TRUE(got.notice.isEmpty()) << got.notice.text.toStdString();
                     EXPECT_EQ(got.blocks.join(), content);
                 }
                 EXPECT_EQ(filesIn(made.home.path()).size(), heldByAReader ? 5 : 2)
