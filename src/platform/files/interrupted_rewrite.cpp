@@ -29,9 +29,6 @@ namespace {
 using LookOutcome = InterruptedRewrite::Outcome;
 using Holds = RewrittenFileState::Holds;
 
-// Another look holds the record's own lock: it acts on the record this moment.
-bool actedOnElsewhere(const FoundRecord& found) { return HeldExclusivelyByAnother(found.descriptor.get()); }
-
 // Takes the record's own lock, held while this look acts on it (until the
 // record's descriptor closes): false where another look holds it, or its
 // saver (shared). It stays though the file's lock keeps two looks of the
@@ -143,8 +140,10 @@ InterruptedRewrite answerAbout(const FoundRecord& found, LookOutcome outcome = L
     return result;
 }
 
+// A rewrite under way, or finished this moment by another look that holds the record's own lock.
 InterruptedRewrite busyWith(const FoundRecord& found) {
-    return answerAbout(found, actedOnElsewhere(found) ? LookOutcome::FinishingElsewhere : LookOutcome::UnderWay);
+    const bool actedOnElsewhere = HeldExclusivelyByAnother(found.descriptor.get());
+    return answerAbout(found, actedOnElsewhere ? LookOutcome::FinishingElsewhere : LookOutcome::UnderWay);
 }
 
 // The rewrite's files are of no more use. Those of another user that this

@@ -62,18 +62,17 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                                               "Откройте его, когда оно закончит.")
                                    .arg(ofFile, who));
     if (found.outcome == ToldOutcome::Locked) {
-        // Named by a record of the file, the save cut short is what the look waited to finish.
-        const QString held = found.heldByReaders ? QStringLiteral("%1 сейчас читает другое окно программы или другая "
-                                                                  "программа: за %2 с чтение не закончилось.")
-                                                 : QStringLiteral("%1 сохраняет другое окно программы или держит "
-                                                                  "занятым другая программа: за %2 с он не освободился.");
-        const QString waitedSeconds = QString::number((found.waitedMilliseconds + 999) / 1000);
-        if (found.user.isEmpty() && !found.heldByReaders)
-            text += held.arg(capitalFile + QLatin1Char(' ') + quoted, waitedSeconds);
+        // The save cut short that a record of the file names, or that reads were waited out for, held the look up.
+        if (!found.user.isEmpty() || found.heldByReaders)
+            text += QStringLiteral("Прерванную запись %1%2 нужно завершить, прежде чем его открыть, а %3 ")
+                        .arg(ofFile, found.user.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who), theFile);
         else
-            text += QStringLiteral("Прерванную запись %1%2 нужно завершить, прежде чем его открыть, а ")
-                        .arg(ofFile, found.user.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who)) +
-                    held.arg(theFile, waitedSeconds);
+            text += capitalFile + QLatin1Char(' ') + quoted + QLatin1Char(' ');
+        text += (found.heldByReaders ? QStringLiteral("сейчас читает другое окно программы или другая программа: за %1 с "
+                                                      "чтение не закончилось.")
+                                     : QStringLiteral("сохраняет другое окно программы или держит занятым другая "
+                                                      "программа: за %1 с он не освободился."))
+                    .arg((found.waitedMilliseconds + 999) / 1000);
         return withKept(text + QStringLiteral(" Попробуйте еще раз немного позже."));
     }
     if (found.outcome == ToldOutcome::Unreadable)
