@@ -135,7 +135,10 @@ void BM_LookForSavesCutShort(benchmark::State& state) {
     QTemporaryDir dir;
     makeEmptyPlans(dir, int(state.range(0)));
     const QString plan = dir.filePath("План 0.vrd");
-    for (auto _ : state) benchmark::DoNotOptimize(FinishInterruptedRewrite(plan).outcome);
+    for (auto _ : state) {
+        ReadLockWait wait(systemFileCalls());
+        benchmark::DoNotOptimize(FinishInterruptedRewrite(plan, wait).outcome);
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LookForSavesCutShort)->Arg(100)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -303,9 +303,14 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     // the file is free this moment; the write makes the same look under its lock in any case, so that a torn file
     // never becomes the backup. A file torn beyond repair is kept as it is for its owner to see to; this plan can be
     // saved under another name.
-    if (const std::optional<InterruptedRewrite> found = FinishInterruptedRewriteIfFree(file, m_window.context().files())) {
-        showFileNotice(*m_window.context().prompts, InterruptedRewriteNotice(*found, path));
-        if (found->keepsFileFromUse()) {
+    if (std::optional<LookedAtFile> looked = LookedAtFile::open(file, m_window.context().files())) {
+        const RewriteFileLock free = RewriteFileLock::forLooking(looked->descriptor.get());
+        const InterruptedRewrite found =
+            free.state() == RewriteFileLock::State::HeldExclusive
+                ? FinishInterruptedRewriteOf(*looked, free.state(), m_window.context().files())
+                : InterruptedRewrite();
+        showFileNotice(*m_window.context().prompts, InterruptedRewriteNotice(found, path));
+        if (found.keepsFileFromUse()) {
             status.showStatus(kNotSaved);
             return false;
         }

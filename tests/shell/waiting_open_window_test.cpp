@@ -32,12 +32,14 @@ namespace veredan::testing {
 namespace {
 
 // The system's calls, counting the waits for another's lock, whose wait
-// outlasts the progress window's coming on any machine: only Cancel ends it.
+// outlasts the progress window's coming on any machine: only Cancel ends it
+// early. A Cancel not heard ends it busy after a few seconds, which fails
+// the test instead of hanging the suite.
 class WaitingOpenCalls final : public FileCalls {
 public:
     mutable std::atomic<int> waits{0};
     void waitingForLock(int, int) const override { ++waits; }
-    qint64 lockWaitMilliseconds() const override { return 120000; }
+    qint64 lockWaitMilliseconds() const override { return 10000; }
 };
 
 // An editor's home whose "План 1" holds a number typed and saved; the next

@@ -38,13 +38,14 @@ namespace {
 // The system's calls, counting the waits for another's lock, with a step run
 // once as the save writes its first bytes off the window's thread. A wait
 // for another's lock outlasts the progress window's coming on any machine:
-// the Cancel pressed there ends it.
+// the Cancel pressed there ends it. A Cancel not heard ends it busy after a
+// few seconds, which fails the test instead of hanging the suite.
 class WaitingSaveCalls final : public FileCalls {
 public:
     mutable std::atomic<int> waits{0};
     mutable std::function<void()> onWrite;
     void waitingForLock(int, int) const override { ++waits; }
-    qint64 lockWaitMilliseconds() const override { return 120000; }
+    qint64 lockWaitMilliseconds() const override { return 10000; }
     int writeAll(int descriptor, const char* data, qint64 size) const override {
         if (onWrite && QThread::currentThread() != qApp->thread()) std::exchange(onWrite, nullptr)();
         return FileCalls::writeAll(descriptor, data, size);
@@ -120,7 +121,7 @@ TEST(WaitingSaveWindow, CancelOrEscapeWhileTheSaveWaitsItsTurnWritesNothing) {
         const QStringList filesBefore = filesIn(folder);
         changed.editor->hotKey(Qt::Key_S);
 
-        // The wait, given two minutes, ended at Cancel: nothing written, no backup nor temporary left.
+        // The wait, given ten seconds, ended at Cancel: nothing written, no backup nor temporary left.
         EXPECT_EQ(changed.calls.waits.load(), 1);
         EXPECT_EQ(filesIn(folder), filesBefore);
         EXPECT_EQ(shows.count(), 1);

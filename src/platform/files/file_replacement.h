@@ -17,12 +17,12 @@
 //   15 s                | finds no record it could act on   | untrusted or another computer's recent
 //                       |                                   | ones are left under this lock
 //   LOCK_EX; waits,     | a read's look that found a record | from that record found under the shared
-//   within the read's   | to act on (ready, of a writer,    | lock until the look's end
-//   15 s                | its own lock free; or the user's  |
-//                       | own leftovers)                    |
-//   LOCK_EX; never      | the save command's look where the | that look only
-//   waits               | plan is free                      |
-//                       | (FinishInterruptedRewriteIfFree)  |
+//   within the read's   | of the file to act on (ready, of  | lock until the look's end
+//   15 s                | a writer, its own lock free)      |
+//   LOCK_EX; never      | a read's look that clears the     | that look only
+//   waits               | user's own leftovers; the save    |
+//                       | command's look where the plan is  |
+//                       | free (RewriteFileLock::forLooking)|
 //   LOCK_SH; waits: all | a read (WholeFileRead:            | from after its look until its bytes are
 //   waits of one read   | ReadWholeFile, the plan's open,   | read (the WholeFileRead ends)
 //   add up to 15 s      | text files)                       |

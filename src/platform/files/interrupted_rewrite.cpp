@@ -29,9 +29,6 @@ namespace {
 using LookOutcome = InterruptedRewrite::Outcome;
 using Holds = RewrittenFileState::Holds;
 
-// Another look holds the record's own lock: it acts on the record this moment.
-bool actedOnElsewhere(const FoundRecord& found) { return HeldExclusivelyByAnother(found.descriptor.get()); }
-
 // Takes the record's own lock, held while this look acts on it (until the
 // record's descriptor closes): false where another look holds it, or its
 // saver (shared). It stays though the file's lock keeps two looks of the
@@ -74,16 +71,14 @@ Judged judgeRecord(const LookedAtFile& file, FoundRecord& found, const FileCalls
     const RewriteRecord& record = *found.record;
     Judged judged;
     judged.found = &found;
-    judged.newFile =
-        OpenContent(file.folder.get(), found.files.newContent, found.info.st_uid, record.newContent->size, calls);
-    judged.oldFile =
-        OpenContent(file.folder.get(), found.files.oldContent, found.info.st_uid, record.oldContent->size, calls);
-    if (!judged.newFile.valid() &&
-        hasSecondName(file.folder.get(), found.files.newContent, found.info.st_uid, record.newContent->size))
-        judged.linked << hiddenPath(file, found.files.newContent);
-    if (!judged.oldFile.valid() &&
-        hasSecondName(file.folder.get(), found.files.oldContent, found.info.st_uid, record.oldContent->size))
-        judged.linked << hiddenPath(file, found.files.oldContent);
+    const auto open = [&](const QByteArray& name, qint64 size) {
+        UniqueDescriptor opened = OpenContent(file.folder.get(), name, found.info.st_uid, size, calls);
+        if (!opened.valid() && hasSecondName(file.folder.get(), name, found.info.st_uid, size))
+            judged.linked << hiddenPath(file, name);
+        return opened;
+    };
+    judged.newFile = open(found.files.newContent, record.newContent->size);
+    judged.oldFile = open(found.files.oldContent, record.oldContent->size);
     // A file whose size neither content's size, nor any between them, has is no state of the rewrite: it is told
     // without a read of the contents, which cost no more than the file at every look.
     const qint64 size = file.info.st_size;
@@ -145,8 +140,10 @@ InterruptedRewrite answerAbout(const FoundRecord& found, LookOutcome outcome = L
     return result;
 }
 
+// A rewrite under way, or finished this moment by another look that holds the record's own lock.
 InterruptedRewrite busyWith(const FoundRecord& found) {
-    return answerAbout(found, actedOnElsewhere(found) ? LookOutcome::FinishingElsewhere : LookOutcome::UnderWay);
+    const bool actedOnElsewhere = HeldExclusivelyByAnother(found.descriptor.get());
+    return answerAbout(found, actedOnElsewhere ? LookOutcome::FinishingElsewhere : LookOutcome::UnderWay);
 }
 
 // The rewrite's files are of no more use. Those of another user that this
@@ -240,11 +237,14 @@ QString keepOldVersion(const LookedAtFile& file, const Judged& judged, QByteArra
 // Finishes the file from the record's new content: the one record the file fits as a tear.
 InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCalls& calls) {
     InterruptedRewrite result = answerAbout(*judged.found);
-    if (!file.writable) {
-        result.outcome = LookOutcome::NotWritable;
+    // Not written: the whole new content is read from its copy.
+    const auto unwritten = [&](LookOutcome outcome, int error) {
+        result.outcome = outcome;
+        result.error = error;
         readFromCopy(result, std::move(judged.newFile));
         return result;
-    }
+    };
+    if (!file.writable) return unwritten(LookOutcome::NotWritable, 0);
     // A mix no rewrite from the start leaves may still be what a power loss left, or a version made on purpose:
     // kept as it stands before it is written.
     if (judged.state.holds == Holds::MaybeTorn) {
@@ -253,20 +253,12 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
         QByteArray kept;
         if (const int error =
                 CopyToKeptVersion(file.folder.get(), file.descriptor.get(), file.info, file.name, label, calls, kept);
-            error != 0) {
-            result.outcome = LookOutcome::WriteFailed;
-            result.error = error;
-            readFromCopy(result, std::move(judged.newFile));
-            return result;
-        }
+            error != 0)
+            return unwritten(LookOutcome::WriteFailed, error);
         result.keptAsFoundIn = QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
     }
-    if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0) {
-        result.outcome = LookOutcome::WriteFailed;
-        result.error = error;
-        readFromCopy(result, std::move(judged.newFile));
-        return result;
-    }
+    if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0)
+        return unwritten(LookOutcome::WriteFailed, error);
     ::fstat(file.descriptor.get(), &file.info);
     result.outcome = LookOutcome::FinishedNew;
     if (judged.state.oldWhole) result.oldContentIn = keepOldAsBackup(file, judged.oldContent(), calls);
@@ -324,14 +316,16 @@ InterruptedRewrite asOne(std::vector<InterruptedRewrite> told) {
 }
 
 // Where another holds the file's lock: no record is acted on; the look says
-// whose save is under way where a record of the file tells of one.
+// whose save is under way, or waits to be finished, where a record of the file tells of one.
 InterruptedRewrite whileLocked(std::vector<FoundRecord>& records, const LookedAtFile& file) {
-    for (FoundRecord& found : records) {
-        if (!file.isRecordedIn(found) || !found.record || !found.record->ready()) continue;
-        if (FateOfRecord(found, true, RewriteFileLock::State::Busy) == RecordFate::UnderWay) return busyWith(found);
-    }
     InterruptedRewrite locked;
     locked.outcome = LookOutcome::Locked;
+    for (FoundRecord& found : records) {
+        if (!file.isRecordedIn(found) || !found.record || !found.record->ready()) continue;
+        const RecordFate fate = FateOfRecord(found, true, RewriteFileLock::State::Busy);
+        if (fate == RecordFate::UnderWay) return busyWith(found);
+        if (fate == RecordFate::ToActOn && locked.user.isEmpty()) locked = answerAbout(found, LookOutcome::Locked);
+    }
     return locked;
 }
 
@@ -389,40 +383,40 @@ std::vector<FoundRecord> recordsBeside(const LookedAtFile& file, const FileCalls
     return records;
 }
 
-// Whether nobody holds the record's own lock: neither its saver, which holds
-// it shared for as long as the record exists, nor a look that acts on it.
-bool recordLockFree(const FoundRecord& found) {
-    if (!lockRecord(found)) return false;
-    FlockOf(found.descriptor.get(), LOCK_UN);
-    return true;
-}
-
-// Whether a look that holds the file's lock shared finds a record that only
-// a look holding it exclusively may act on: a ready save of the file by one
-// of its writers, cut short (on this computer, or on another whose record
-// stood still), whose own lock nobody holds; or the user's own leftovers,
-// which only the user's own look clears away. A record marked done or set
+// What a look that holds the file's lock shared found that only a look
+// holding it exclusively may do: finish a ready save of the file by one of
+// its writers, cut short (on this computer, or on another whose record
+// stood still), whose own lock nobody holds; or clear away the user's own
+// leftovers beside any file of the folder. A record marked done or set
 // aside, another user's never made ready, one not to be trusted, another
 // computer's lately changed one, another file's: each is looked at under
-// the shared lock and left, so that such leftovers never make reads of the
-// file wait for one another.
-bool anyToActOn(const LookedAtFile& file, const std::vector<FoundRecord>& records) {
-    return std::any_of(records.begin(), records.end(), [&](const FoundRecord& found) {
+// the shared lock and left.
+enum class ExclusiveWork { None, Clearing, Finishing };
+
+ExclusiveWork workUnderExclusiveLock(const LookedAtFile& file, const std::vector<FoundRecord>& records) {
+    ExclusiveWork work = ExclusiveWork::None;
+    for (const FoundRecord& found : records) {
         switch (FateOfRecord(found, file.isRecordedIn(found), RewriteFileLock::State::HeldShared)) {
-        case RecordFate::ToActOn: return recordLockFree(found);
-        case RecordFate::Ended: return found.info.st_uid == ::geteuid();
+        case RecordFate::ToActOn:
+            // Unless its saver (shared, for as long as the record exists) or a look acting on it holds its own lock.
+            if (!lockRecord(found)) break;
+            FlockOf(found.descriptor.get(), LOCK_UN);
+            return ExclusiveWork::Finishing;
+        case RecordFate::Ended:
+            if (found.info.st_uid == ::geteuid()) work = ExclusiveWork::Clearing;
+            break;
         case RecordFate::NotAWriters:
         case RecordFate::UnderWay:
         case RecordFate::OtherFiles: break;
         }
-        return false;
-    });
+    }
+    return work;
 }
 
 // The look at the records found, under the file's lock in the state given.
 // Held exclusively (or where the file's system keeps no locks) the look acts
-// on what it finds; held shared it only judges and tells (anyToActOn found
-// nothing it would act on).
+// on what it finds; held shared it only judges and tells (workUnderExclusiveLock
+// found nothing it would act on, or its leftovers could not be cleared now).
 InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records, RewriteFileLock::State lock,
                           const FileCalls& calls) {
     const bool mayAct = lock != RewriteFileLock::State::HeldShared;
@@ -450,7 +444,7 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
             if (mayAct) clearEnded(file, found, ofThisFile, ended, calls);
             break;
         case RecordFate::ToActOn:
-            // Under the shared lock, only one whose own lock another holds (anyToActOn): told as busy.
+            // Under the shared lock, only one whose own lock another holds (workUnderExclusiveLock): told as busy.
             (mayAct ? toActOn : underWay).push_back(&found);
             break;
         case RecordFate::OtherFiles: break;
@@ -543,19 +537,27 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& w
     const int descriptor = file->descriptor.get();
     int operation = LOCK_SH;
     int locked = wait.lock(descriptor, operation);
-    const bool waitedForExclusive = locked == 0;
-    if (locked == 0) {
-        // Under the shared lock no save of the file begins, so what is found stands while the look judges it.
+    // Under the shared lock no save of the file begins, so what is found stands while the look judges it.
+    for (bool mayClear = true; locked == 0 && operation == LOCK_SH;) {
         std::vector<FoundRecord> records = recordsBeside(*file, calls);
-        if (!anyToActOn(*file, records)) {
+        const ExclusiveWork work = workUnderExclusiveLock(*file, records);
+        if (work == ExclusiveWork::Finishing) {
+            // To be acted on by this look alone: looked at again once the lock is exclusive.
+            FlockOf(descriptor, LOCK_UN);
+            operation = LOCK_EX;
+            locked = wait.lock(descriptor, operation);
+        } else if (work == ExclusiveWork::Clearing && mayClear) {
+            // Leftovers are no reason to wait: the lock is only tried, and where another holds it they stay for a
+            // later look. A failed try may have let go of the shared lock (a conversion is no one step): it is
+            // taken again and the records looked at again.
+            mayClear = false;
+            if (FlockOf(descriptor, LOCK_EX | LOCK_NB) == 0) operation = LOCK_EX;
+            else locked = wait.lock(descriptor, operation);
+        } else {
             InterruptedRewrite result = lookAt(*file, records, RewriteFileLock::State::HeldShared, calls);
             FlockOf(descriptor, LOCK_UN);
             return result;
         }
-        // To be acted on by this look alone: looked at again once the lock is exclusive.
-        FlockOf(descriptor, LOCK_UN);
-        operation = LOCK_EX;
-        locked = wait.lock(descriptor, operation);
     }
     const RewriteFileLock::State lock = RewriteFileLock::stateAfter(locked, operation);
     InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
@@ -563,21 +565,8 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& w
     if (result.outcome == LookOutcome::Locked) {
         result.waitedMilliseconds = calls.lockWaitMilliseconds();
         // A wait for the shared lock is held up only by an exclusive one.
-        result.heldByReaders = waitedForExclusive && !HeldExclusivelyByAnother(descriptor);
+        result.heldByReaders = operation == LOCK_EX && !HeldExclusivelyByAnother(descriptor);
     }
-    return result;
-}
-
-InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls) {
-    ReadLockWait wait(calls);
-    return FinishInterruptedRewrite(path, wait);
-}
-
-std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& path, const FileCalls& calls) {
-    std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
-    if (!file || FlockOf(file->descriptor.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
-    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, RewriteFileLock::State::HeldExclusive, calls);
-    FlockOf(file->descriptor.get(), LOCK_UN);
     return result;
 }
 

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/file_notice.h"
@@ -38,7 +37,7 @@ namespace veredan {
 //   None                -    -    -   (keptSaves, readMark only)
 //   UnderWay            yes  yes  yes
 //   FinishingElsewhere  yes  yes  yes
-//   Locked              -    -    -   waitedMilliseconds, heldByReaders
+//   Locked              opt  opt  opt waitedMilliseconds, heldByReaders (who: a record of the file to finish)
 //   FinishedNew         yes  yes  yes oldContentIn, keptAsFoundIn, filesLeftTo, leftFilesEmptied
 //   ChangedSince        yes  yes  yes newContentIn, newContentKept
 //   Conflicting         all  last last versionsIn, oldVersionsIn
@@ -174,36 +173,33 @@ struct InterruptedRewrite {
 // Where the user may not write the file, nothing is changed and the answer
 // reads its whole content from the copy.
 //
-// This look is a read's: it never shuts out another read, nor waits for
-// one. It holds the file's lock shared while it looks at the file's records,
-// which no save holds then (a save holds the lock exclusively from before
-// its record is begun until its record is gone), and judges them. Only where
-// it finds one it would act on (a ready save of the file by one of its
-// writers, cut short, whose own lock nobody holds; or the user's own
-// leftovers, to be cleared away) does it take the lock exclusively, and look
-// at the records again under it, before it acts on any. A record marked done
-// or set aside, another computer's that changed lately, or one it does not
-// trust is looked at under the shared lock and left, however long it stays.
-// Its waits for the lock are the read's one wait (ReadLockWait); where that
-// runs out or is stopped, nothing is acted on (Locked, saying whether reads held the lock;
-// or UnderWay where a record tells of a save of a process that still runs).
+// This look is a read's: it waits for the file's readers only to finish a
+// save of this very file cut short. It holds the file's lock shared while it
+// looks at the file's records, which no save holds then (a save holds the
+// lock exclusively from before its record is begun until its record is
+// gone), and judges them. Only where it finds one it would act on (a ready
+// save of the file by one of its writers, cut short, whose own lock nobody
+// holds) does it wait for the lock exclusively, and look at the records
+// again under it, before it acts on any. The user's own leftovers beside
+// any file of the folder are cleared only where the lock is free this
+// moment: else they stay for a later look, and the read goes on under the
+// shared lock. A record marked done or set aside, another computer's that
+// changed lately, or one it does not trust is looked at under the shared
+// lock and left, however long it stays. Its waits for the lock are the
+// read's one wait (ReadLockWait); where that runs out or is stopped,
+// nothing is acted on (Locked, saying whether reads held the lock and whose
+// save a record of the file tells of; or UnderWay where a record tells of a
+// save of a process that still runs).
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
-// The same, as a read of its own, with the whole wait of calls.
-InterruptedRewrite FinishInterruptedRewrite(const QString& path, const FileCalls& calls = systemFileCalls());
 
 // The same look for a file the caller has open (LookedAtFile::open), with
 // the state of the file's lock the caller took for it: a save holds it
-// exclusively from its look to the end of its write. With Busy or Stopped
-// nothing is acted on.
+// exclusively from its look to the end of its write; the save command, to
+// tell what the look found before it asks about the write, only where the
+// lock is free this moment (RewriteFileLock::forLooking). With Busy or
+// Stopped nothing is acted on.
 InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
                                               const FileCalls& calls = systemFileCalls());
-
-// The same look, made only where nobody holds the file's lock this moment
-// (none is answered where another does, or there is no file): for a command
-// that tells the user what the look found before it asks about the write,
-// whose write then waits for the lock itself, with the wait shown.
-std::optional<InterruptedRewrite> FinishInterruptedRewriteIfFree(const QString& path,
-                                                                 const FileCalls& calls = systemFileCalls());
 
 // What the user is told of it, for the file at path; "" for None.
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path);

@@ -45,6 +45,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     const QString quoted = quotedPath(path);
     const QString ofFile = (plan ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quoted;
     const QString theFile = plan ? QStringLiteral("план") : QStringLiteral("файл");
+    const QString capitalFile = plan ? QStringLiteral("План") : QStringLiteral("Файл");  // at a sentence's start
     QString who = found.user.isEmpty() ? QStringLiteral("другой пользователь") : found.user;
     if (!found.host.isEmpty()) who += QStringLiteral(" на компьютере ") + found.host;
     if (found.at.isValid()) who += QStringLiteral(", ") + whenText(found.at);
@@ -60,31 +61,33 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
         return withKept(text + QStringLiteral("Прерванную запись %1 (%2) сейчас завершает другое окно программы. "
                                               "Откройте его, когда оно закончит.")
                                    .arg(ofFile, who));
-    const QString waitedSeconds = QString::number((found.waitedMilliseconds + 999) / 1000);
-    if (found.outcome == ToldOutcome::Locked && found.heldByReaders)
-        return withKept(text + QStringLiteral("Прерванную запись %1 нужно завершить, прежде чем его открыть, а %2 "
-                                              "сейчас читает другое окно программы или другая программа: за %3 с "
-                                              "чтение не закончилось. Попробуйте еще раз немного позже.")
-                                   .arg(ofFile, theFile, waitedSeconds));
-    if (found.outcome == ToldOutcome::Locked)
-        return withKept(text + QStringLiteral("%1 %2 сохраняет другое окно программы или держит занятым другая "
-                                              "программа: за %3 с он не освободился. Попробуйте еще раз немного "
-                                              "позже.")
-                                   .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quoted, waitedSeconds));
+    if (found.outcome == ToldOutcome::Locked) {
+        // The save cut short that a record of the file names, or that reads were waited out for, held the look up.
+        if (!found.user.isEmpty() || found.heldByReaders)
+            text += QStringLiteral("Прерванную запись %1%2 нужно завершить, прежде чем его открыть, а %3 ")
+                        .arg(ofFile, found.user.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who), theFile);
+        else
+            text += capitalFile + QLatin1Char(' ') + quoted + QLatin1Char(' ');
+        text += (found.heldByReaders ? QStringLiteral("сейчас читает другое окно программы или другая программа: за %1 с "
+                                                      "чтение не закончилось.")
+                                     : QStringLiteral("сохраняет другое окно программы или держит занятым другая "
+                                                      "программа: за %1 с он не освободился."))
+                    .arg((found.waitedMilliseconds + 999) / 1000);
+        return withKept(text + QStringLiteral(" Попробуйте еще раз немного позже."));
+    }
     if (found.outcome == ToldOutcome::Unreadable)
         return withKept(text + QStringLiteral("Запись %1 пользователем %2 была прервана, а ее файлы (%3 и файлы с тем "
                                               "же началом имени) закрыты для вас: проверить, цел ли %4, и завершить "
                                               "запись может только %2 (это сделает его программа, когда он откроет "
                                               "этот файл) или администратор. %5 не открыт и не изменен. %6")
-                                   .arg(ofFile, found.user, quotedPath(found.recordIn), theFile,
-                                        plan ? QStringLiteral("План") : QStringLiteral("Файл"), noCopyUntilFinished));
+                                   .arg(ofFile, found.user, quotedPath(found.recordIn), theFile, capitalFile,
+                                        noCopyUntilFinished));
     const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
     if (found.outcome == ToldOutcome::LeftTorn) {
         text += QStringLiteral("%1 %2, похоже, остался недописанным после прерванной записи (%3), но у этого "
                                "пользователя теперь нет прав на запись %4, поэтому он оставлен как есть и может "
                                "содержать части двух вариантов.")
-                    .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quoted, who,
-                         plan ? QStringLiteral("плана") : QStringLiteral("файла"));
+                    .arg(capitalFile, quoted, who, plan ? QStringLiteral("плана") : QStringLiteral("файла"));
         if (!found.newContentIn.isEmpty())
             text += QStringLiteral(" Целиком %1 лежит в файле %2.").arg(savedVersion, quotedPath(found.newContentIn));
         return withKept(text);
@@ -111,7 +114,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     case ToldOutcome::Conflicting:
         text += QStringLiteral(" %1 подходит сразу к нескольким прерванным записям, и какую из них завершать, сказать "
                                "нельзя: %2 оставлен как есть и может содержать части разных вариантов.")
-                    .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), theFile);
+                    .arg(capitalFile, theFile);
         if (!found.versionsIn.isEmpty())
             text += QStringLiteral(" Сохранявшиеся тогда варианты лежат в файлах: %1.").arg(quotedPaths(found.versionsIn));
         if (!found.oldVersionsIn.isEmpty())
@@ -175,7 +178,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     if (!found.keptAsFoundIn.isEmpty())
         text += QStringLiteral(" %1 перед этим содержал части обоих вариантов, каких запись не оставляет; "
                                "он сохранен как был в файле %2.")
-                    .arg(plan ? QStringLiteral("План") : QStringLiteral("Файл"), quotedPath(found.keptAsFoundIn));
+                    .arg(capitalFile, quotedPath(found.keptAsFoundIn));
     if (!found.filesLeftTo.isEmpty()) {
         text += QStringLiteral(" Временные файлы той записи принадлежат пользователю %1: удалить их может только он "
                                "(это сделает его программа, когда он в следующий раз откроет файл из этой папки) или "

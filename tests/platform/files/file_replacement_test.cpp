@@ -21,6 +21,7 @@
 #include "platform/text_file.h"
 #include "platform/files/write_failure.h"
 #include "support/as_nobody.h"
+#include "support/read_look.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -687,7 +688,7 @@ TEST(FileReplacement, ARefusedRenameRewritesTheFileInPlaceAndUndoesAFailedRewrit
         EXPECT_EQ(filesIn(home.path()).size(), 5) << filesIn(home.path()).join(", ").toStdString();
         ASSERT_TRUE(written.oldContentKeptIn.endsWith(".old")) << written.oldContentKeptIn.toStdString();
         EXPECT_EQ(readBytes(written.oldContentKeptIn), oldPlan);
-        const InterruptedRewrite finished = FinishInterruptedRewrite(plan);
+        const InterruptedRewrite finished = testing::LookAsARead(plan);
         EXPECT_EQ(finished.outcome, InterruptedRewrite::Outcome::None);
         EXPECT_EQ(readBytes(plan), oldPlan);
         EXPECT_EQ(inodeOf(plan), inode);

@@ -28,6 +28,7 @@
 #include "platform/files/rewrite_record.h"
 #include "platform/user_names.h"
 #include "support/as_nobody.h"
+#include "support/read_look.h"
 #include "support/temp_home.h"
 
 namespace veredan::hostile_records {
@@ -64,7 +65,7 @@ struct TornOffice {
 // The look as the plan's owner, in a child process: "<outcome>\n<message>".
 QByteArray lookAsColleague(const QString& plan, const FileCalls& calls = systemFileCalls()) {
     return RunAsUser({kColleague, kOffice, {kOffice}}, [&] {
-        const InterruptedRewrite found = FinishInterruptedRewrite(plan, calls);
+        const InterruptedRewrite found = testing::LookAsARead(plan, calls);
         return QByteArray::number(int(found.outcome)) + '\n' + InterruptedRewriteMessage(found, plan).toUtf8();
     });
 }
@@ -156,7 +157,7 @@ TEST(HostileRewriteRecords, NamesSwappedAtTheCallWhereTheyWouldWinReachNoFileOut
         if (!torn.made) GTEST_SKIP() << "no torn save here (root is needed)";
         const PrivateFile secret(torn.office);
         const SwapAt swapping(c.ending, c.atRead, [&] { c.swap(torn, secret.path); });
-        const InterruptedRewrite found = FinishInterruptedRewrite(torn.office.plan, swapping);
+        const InterruptedRewrite found = testing::LookAsARead(torn.office.plan, swapping);
         EXPECT_EQ(found.outcome, c.outcome) << InterruptedRewriteMessage(found, torn.office.plan).toStdString();
         EXPECT_EQ(readBytes(secret.path), "private bytes");
         if (!c.planAfter.isEmpty()) {
@@ -252,7 +253,7 @@ TEST(HostileRewriteRecords, AFileThatHoldsNeitherContentIsKeptAndATornOneIsFinis
             writeBytes(another, "another plan");
             setOwner(another, kNobody, kOffice, 0660);
             const QByteArray toSaver = testing::RunAsNobody({kOffice}, [&] {
-                return InterruptedRewriteMessage(FinishInterruptedRewrite(another), another).toUtf8();
+                return InterruptedRewriteMessage(testing::LookAsARead(another), another).toUtf8();
             });
             QStringList left = filesIn(torn.office.folder);
             left.removeAll("План.vrd");
@@ -349,7 +350,7 @@ TEST(HostileRewriteRecords, ThousandsOfNamesBesideARealRecordDoNotHideIt) {
     const QByteArray answer = RunAsUser({kColleague, kOffice, {kOffice}}, [&] {
         const struct rlimit fewDescriptors {256, 256};
         if (::setrlimit(RLIMIT_NOFILE, &fewDescriptors) != 0) return QByteArray("no limit");
-        return QByteArray::number(int(FinishInterruptedRewrite(torn.office.plan).outcome)) + '\n';
+        return QByteArray::number(int(testing::LookAsARead(torn.office.plan).outcome)) + '\n';
     });
     EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::FinishedNew) << answer.constData();
     EXPECT_EQ(readBytes(torn.office.plan), kNew);

@@ -30,6 +30,7 @@
 #include "platform/files/whole_file_read.h"
 #include "platform/user_names.h"
 #include "support/as_nobody.h"
+#include "support/read_look.h"
 #include "support/temp_home.h"
 #include "platform/files/office_folder_fixture.h"
 
@@ -126,7 +127,7 @@ public:
 // The outcome of the look as a child process answers it: "<outcome> <readFrom>".
 QByteArray finishedAs(uid_t user, gid_t group, const QString& plan) {
     return RunAsUser({user, group, {kOffice}}, [&] {
-        const InterruptedRewrite found = FinishInterruptedRewrite(plan);
+        const InterruptedRewrite found = testing::LookAsARead(plan);
         return QByteArray::number(int(found.outcome)) + ' ' + QFile::encodeName(found.readFrom) + '\n' +
                InterruptedRewriteMessage(found, plan).toUtf8();
     });
@@ -317,7 +318,7 @@ TEST(InterruptedRewrite, AUserWhoMayNotWriteThePlanIsGivenItsWholeContentToRead)
     // A member of the office whom the plan's access list lets only read it.
     letUserOnlyRead(office.plan, 4244);
     const QByteArray answer = RunAsUser({4244, 4244, {kOffice}}, [&] {
-        const InterruptedRewrite found = FinishInterruptedRewrite(office.plan);
+        const InterruptedRewrite found = testing::LookAsARead(office.plan);
         return QByteArray::number(int(found.outcome)) + ' ' + readBytes(found.readFrom);
     });
     EXPECT_EQ(outcomeOf(answer), InterruptedRewrite::Outcome::NotWritable);
@@ -432,7 +433,7 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
             ASSERT_EQ(::flock(record.get(), LOCK_SH), 0);
         }
 
-        const InterruptedRewrite found = FinishInterruptedRewrite(made.plan, ShortLockWait());
+        const InterruptedRewrite found = testing::LookAsARead(made.plan, ShortLockWait());
 
         EXPECT_EQ(found.outcome, c.outcome);
         EXPECT_EQ(readBytes(made.plan), c.planAfter);
@@ -472,7 +473,7 @@ TEST(InterruptedRewrite, AnotherComputersRecentSaveIsNeverActedOnThoughTheLookHo
                 EXPECT_EQ(replaced.ok(), c.actedOn) << replaced.error.toStdString();
                 EXPECT_EQ(readBytes(made.plan), c.actedOn ? saved : kTornPlan);
             } else {
-                const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
+                const InterruptedRewrite found = testing::LookAsARead(made.plan);
                 EXPECT_EQ(found.outcome, c.actedOn ? InterruptedRewrite::Outcome::FinishedNew
                                                    : InterruptedRewrite::Outcome::UnderWay);
                 EXPECT_EQ(readBytes(made.plan), c.actedOn ? kNewPlan : kTornPlan);
@@ -499,7 +500,7 @@ TEST(InterruptedRewrite, TwoRecordsOfOnePlanAreActedOnInTheOrderTheyBeganAndEach
                    RewriteRecordReadyPart(HandMadeRecord::contentOf("another new plan"),
                                           HandMadeRecord::contentOf("another old plan")));
 
-    const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
+    const InterruptedRewrite found = testing::LookAsARead(made.plan);
 
     EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::ChangedSince);
     ASSERT_EQ(found.earlier.size(), 1u);
@@ -546,10 +547,59 @@ TEST(InterruptedRewrite, TheUsersOwnRecordsOfOtherPlansAreClearedAwayOnceTheirEd
                                             {std::time(nullptr) - c.changedSecondsAgo, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, made.files.record.constData(), changed, 0), 0);
 
-        EXPECT_EQ(FinishInterruptedRewrite(otherPlan).outcome, InterruptedRewrite::Outcome::None);
+        EXPECT_EQ(testing::LookAsARead(otherPlan).outcome, InterruptedRewrite::Outcome::None);
 
         EXPECT_EQ(filesIn(made.home.path()).size(), c.cleared ? 2 : 5) << filesIn(made.home.path()).join(", ").toStdString();
         EXPECT_EQ(readBytes(made.plan), kTornPlan);
+    }
+}
+
+// The user's own leftovers beside a plan (a save of theirs that a colleague
+// finished, a record never made ready by an editor that ended) are no reason
+// for a read to wait: while another reader holds the plan read, a read of
+// it or of another plan of the folder neither waits nor is refused, gets the
+// plan whole, and leaves the leftovers for a later look; while nobody holds
+// it, they are cleared away.
+TEST(InterruptedRewrite, TheUsersOwnLeftoversAreClearedOnlyWhereNoReaderMustBeWaitedFor) {
+    struct Leftover {
+        const char* name;
+        bool ready;
+        bool done;
+    };
+    const Leftover leftovers[] = {{"finished by a colleague", true, true}, {"never made ready", false, false}};
+    for (const Leftover& leftover : leftovers) {
+        for (const bool ofAnotherPlan : {false, true}) {
+            for (const bool heldByAReader : {true, false}) {
+                SCOPED_TRACE(std::string(leftover.name) + (ofAnotherPlan ? ", another plan read" : ", its plan read") +
+                             (heldByAReader ? ", held by a reader" : ", held by nobody"));
+                HandMadeRecord made;
+                const QString otherPlan = made.home.file("Другой.vrd");
+                writeBytes(otherPlan, "other plan");
+                const RewriteRecord record = made.recordOf(999999999, QSysInfo::machineHostName());
+                made.write(record, kNewPlan, kOldPlan);
+                QByteArray text = RewriteRecordHead(record);
+                if (leftover.ready)
+                    text += RewriteRecordReadyPart(HandMadeRecord::contentOf(kNewPlan), HandMadeRecord::contentOf(kOldPlan));
+                if (leftover.done) text += kRewriteRecordDoneLine;
+                writeBytes(QFile::decodeName(made.files.record), text);
+                const QString read = ofAnotherPlan ? otherPlan : made.plan;
+                const QByteArray content = readBytes(read);
+                {
+                    const UniqueDescriptor reader(::open(QFile::encodeName(read).constData(), O_RDONLY | O_CLOEXEC));
+                    if (heldByAReader) {
+                        ASSERT_EQ(::flock(reader.get(), LOCK_SH), 0);
+                    }
+                    const LeftoverReadCalls calls;
+                    const WholeFileBytes got = ReadWholeFile(read, 1 << 20, 0, calls);
+                    EXPECT_FALSE(calls.waited) << "a read waits for no reader to tidy";
+                    EXPECT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+                    EXPECT_TRUE(got.notice.isEmpty()) << got.notice.text.toStdString();
+                    EXPECT_EQ(got.blocks.join(), content);
+                }
+                EXPECT_EQ(filesIn(made.home.path()).size(), heldByAReader ? 5 : 2)
+                    << filesIn(made.home.path()).join(", ").toStdString();
+            }
+        }
     }
 }
 
@@ -594,7 +644,7 @@ TEST(InterruptedRewrite, StrangeRecordsLeaveThePlanAsItIs) {
         HandMadeRecord made;
         c.make(made);
         const QStringList before = filesIn(made.home.path());
-        const InterruptedRewrite found = FinishInterruptedRewrite(made.plan);
+        const InterruptedRewrite found = testing::LookAsARead(made.plan);
         EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::None);
         EXPECT_EQ(readBytes(made.plan), kTornPlan);
         EXPECT_EQ(filesIn(made.home.path()) == before, c.recordLeft) << filesIn(made.home.path()).join(", ").toStdString();

@@ -27,6 +27,7 @@
 #include "platform/files/unique_descriptor.h"
 #include "platform/user_names.h"
 #include "support/as_nobody.h"
+#include "support/read_look.h"
 #include "support/temp_home.h"
 
 namespace veredan::look_trust {
@@ -84,7 +85,7 @@ RewriteFiles writeSave(const QString& plan, const QByteArray& stem, const Rewrit
 // The look as the user, in a child process: "<outcome>\n<message>".
 QByteArray lookAs(uid_t user, const QString& plan) {
     return RunAsUser({user, user == kColleague ? kOffice : user, {kOffice}}, [&] {
-        const InterruptedRewrite found = FinishInterruptedRewrite(plan);
+        const InterruptedRewrite found = testing::LookAsARead(plan);
         return QByteArray::number(int(found.outcome)) + '\n' + InterruptedRewriteMessage(found, plan).toUtf8();
     });
 }
@@ -233,7 +234,7 @@ TEST(LookTrust, TwoSavesThatBothFitThePlanAsATearAreNeitherApplied) {
     writeSave(own.plan, ".~vrdSecond0001", endedSaveOf(own.plan, ::geteuid()), secondNew, secondOld,
               statedFor(secondNew), statedFor(secondOld));
 
-    const InterruptedRewrite found = FinishInterruptedRewrite(own.plan);
+    const InterruptedRewrite found = testing::LookAsARead(own.plan);
 
     EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::Conflicting);
     EXPECT_EQ(readBytes(own.plan), kShortTorn);
@@ -268,8 +269,9 @@ public:
 // the look waits for it no longer than its limit, acts on nothing, and says
 // what it waited for: a read where the lock was shared, a save or another
 // program where it was exclusive; never that a save that ended long ago is
-// under way, nor that anybody saves where only reads held it. Once the lock
-// is given up, the ended save is finished.
+// under way, nor that anybody saves where only reads held it; it names the
+// save cut short it waits to finish. Once the lock is given up, the ended
+// save is finished.
 TEST(LookTrust, AReadersLockMakesTheLookWaitItsLimitAndBlamesNoEndedSave) {
     OwnFolder own(kShortTorn);
     writeSave(own.plan, ".~vrdEnded00001", endedSaveOf(own.plan, ::geteuid()), kShortNew, kShortOld,
@@ -279,12 +281,15 @@ TEST(LookTrust, AReadersLockMakesTheLookWaitItsLimitAndBlamesNoEndedSave) {
         const UniqueDescriptor reader(::open(QFile::encodeName(own.plan).constData(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(::flock(reader.get(), lock), 0);
         const CountedLockWait calls;
-        const InterruptedRewrite found = FinishInterruptedRewrite(own.plan, calls);
+        const InterruptedRewrite found = testing::LookAsARead(own.plan, calls);
         EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::Locked);
         EXPECT_TRUE(found.keepsFileFromUse());
         EXPECT_EQ(calls.waits, 1) << "the wait is shown";
         EXPECT_EQ(found.heldByReaders, lock == LOCK_SH);
+        EXPECT_EQ(found.user, UserNameOf(::geteuid()));
+        EXPECT_EQ(found.host, QSysInfo::machineHostName());
         const QString told = InterruptedRewriteMessage(found, own.plan);
+        EXPECT_TRUE(told.startsWith("Прерванную запись плана") && told.contains(found.user)) << told.toStdString();
         if (lock == LOCK_SH) {
             EXPECT_TRUE(told.contains("читает другое окно программы или другая программа")) << told.toStdString();
             EXPECT_FALSE(told.contains("сохраняет")) << told.toStdString();
@@ -296,8 +301,52 @@ TEST(LookTrust, AReadersLockMakesTheLookWaitItsLimitAndBlamesNoEndedSave) {
         EXPECT_FALSE(told.contains("еще идет")) << told.toStdString();
         EXPECT_EQ(readBytes(own.plan), kShortTorn);
     }
-    EXPECT_EQ(FinishInterruptedRewrite(own.plan).outcome, InterruptedRewrite::Outcome::FinishedNew);
+    EXPECT_EQ(testing::LookAsARead(own.plan).outcome, InterruptedRewrite::Outcome::FinishedNew);
     EXPECT_EQ(readBytes(own.plan), kShortNew);
+}
+
+// A look whose wait for the plan's lock ran out tells whose save cut short
+// it waited to finish where a record of the plan tells it, and what held
+// the lock: reads, or a save or another program.
+TEST(InterruptedRewriteMessage, ALookThatWaitedInVainNamesTheSaveItWaitedToFinish) {
+    const QString plan = QStringLiteral("/планы/План.vrd");
+    struct Case {
+        const char* name;
+        bool heldByReaders;
+        bool recordFound;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"reads held it, a record found", true, true,
+         "Прерванную запись плана \"/планы/План.vrd\" (ivanov на компьютере plan-pc, 15.12.2026 10:20) нужно "
+         "завершить, прежде чем его открыть, а план сейчас читает другое окно программы или другая программа: за 15 с "
+         "чтение не закончилось. Попробуйте еще раз немного позже."},
+        {"reads held it, the record gone", true, false,
+         "Прерванную запись плана \"/планы/План.vrd\" нужно завершить, прежде чем его открыть, а план сейчас читает "
+         "другое окно программы или другая программа: за 15 с чтение не закончилось. Попробуйте еще раз немного "
+         "позже."},
+        {"held exclusively, a record found", false, true,
+         "Прерванную запись плана \"/планы/План.vrd\" (ivanov на компьютере plan-pc, 15.12.2026 10:20) нужно "
+         "завершить, прежде чем его открыть, а план сохраняет другое окно программы или держит занятым другая "
+         "программа: за 15 с он не освободился. Попробуйте еще раз немного позже."},
+        {"held exclusively, no record", false, false,
+         "План \"/планы/План.vrd\" сохраняет другое окно программы или держит занятым другая программа: за 15 с он "
+         "не освободился. Попробуйте еще раз немного позже."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterruptedRewrite found;
+        found.outcome = InterruptedRewrite::Outcome::Locked;
+        found.waitedMilliseconds = 15000;
+        found.heldByReaders = c.heldByReaders;
+        if (c.recordFound) {
+            found.user = QStringLiteral("ivanov");
+            found.host = QStringLiteral("plan-pc");
+            found.at = QDateTime(QDate(2026, 12, 15), QTime(10, 20));
+        }
+        EXPECT_EQ(InterruptedRewriteMessage(found, plan).toStdString(), c.told);
+        EXPECT_TRUE(InterruptedRewriteNotice(found, plan).refused);
+    }
 }
 
 // Contents that cannot be read whole: the file is kept from use, and the
@@ -329,7 +378,7 @@ TEST(LookTrust, DamagedContentsAreToldInWordsThatFitTheFile) {
         if (c.newLinked) {
             ASSERT_EQ(::link(files.newContent.constData(), QFile::encodeName(home.file("копия.new")).constData()), 0);
         }
-        const InterruptedRewrite found = FinishInterruptedRewrite(path);
+        const InterruptedRewrite found = testing::LookAsARead(path);
         ASSERT_EQ(found.outcome, InterruptedRewrite::Outcome::Damaged);
         EXPECT_TRUE(found.keepsFileFromUse());
         const QString told = InterruptedRewriteMessage(found, path);
@@ -370,7 +419,7 @@ TEST(LookTrust, ContentsNotTheSaversOwnOrNotOfTheStatedSizeAreNotTrusted) {
         const RewriteFiles files = writeSave(own.plan, ".~vrdContent001", endedSaveOf(own.plan, 0), c.newBytes,
                                              kShortOld, statedFor(kShortNew), statedFor(kShortOld));
         ASSERT_EQ(::chown(files.newContent.constData(), c.newOwner, c.newOwner), 0);
-        EXPECT_EQ(FinishInterruptedRewrite(own.plan).outcome, InterruptedRewrite::Outcome::Damaged);
+        EXPECT_EQ(testing::LookAsARead(own.plan).outcome, InterruptedRewrite::Outcome::Damaged);
         EXPECT_EQ(readBytes(own.plan), kShortTorn);
     }
 }
@@ -396,7 +445,7 @@ TEST(LookTrust, AMixNoRewriteLeavesIsKeptAsItStoodBeforeItIsFinished) {
         StateOfRewrittenFile(plan.get(), mixed.size(), newContent, oldContent, false, systemFileCalls()).holds;
     ASSERT_EQ(holds, RewrittenFileState::Holds::MaybeTorn);
 
-    const InterruptedRewrite found = FinishInterruptedRewrite(own.plan);
+    const InterruptedRewrite found = testing::LookAsARead(own.plan);
 
     EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::FinishedNew);
     EXPECT_EQ(readBytes(own.plan), longNew);
@@ -423,7 +472,7 @@ TEST(LookTrust, OnlyTheUsersOwnOldBareTemporariesAreRemoved) {
     ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
     const bool anotherUser = ::geteuid() == 0 && ::chown(QFile::encodeName(others).constData(), kNobody, kNobody) == 0;
 
-    FinishInterruptedRewrite(own.plan);
+    testing::LookAsARead(own.plan);
     EXPECT_TRUE(QFileInfo::exists(mine)) << "fresh: a save may still use it";
 
     const UniqueDescriptor opened(::open(QFile::encodeName(own.home.path()).constData(), O_RDONLY | O_DIRECTORY));

@@ -24,6 +24,7 @@
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/save_steps.h"
 #include "support/as_nobody.h"
+#include "support/read_look.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -292,7 +293,7 @@ void tearTheWritersSave(const SharedFolder& office, const QByteArray& accessList
 // given, and what the user is told.
 QByteArray lookAs(const TestUser& user, const QString& plan, const FileCalls& calls = systemFileCalls()) {
     return RunAsUser(user, [&] {
-        const InterruptedRewrite found = FinishInterruptedRewrite(plan, calls);
+        const InterruptedRewrite found = testing::LookAsARead(plan, calls);
         return QByteArray::number(int(found.outcome)) + ' ' + InterruptedRewriteMessage(found, plan).toUtf8();
     });
 }

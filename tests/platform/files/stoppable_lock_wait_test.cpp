@@ -3,7 +3,9 @@
 // asked as the wait begins or from another thread while it goes on. A save
 // whose Cancel is pressed while it waits writes nothing; a read or a look
 // stopped so waits no more. The bounds here are long: a wait that did not
-// hear its stop would end with its bound, busy, not stopped.
+// hear its stop would end with its bound, busy, not stopped; each test
+// waits for a stopped wait a few seconds at most (withinBound), so that one
+// that never hears its stop fails the test instead of hanging the suite.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +13,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <sys/file.h>
 #include <thread>
@@ -35,6 +39,20 @@ using testing::writeBytes;
 
 // Longer than any test runs: only a stop ends such a wait early.
 constexpr qint64 kUnendingWait = 10 * 60 * 1000;
+
+// Runs the waiting call on a thread of its own and waits for its answer a
+// few seconds at most: far longer than the one poll a stop may go unheard.
+// A wait still going on then fails the test, and is ended by end (the
+// other's lock let go), never left to hang the suite.
+template <typename Call>
+auto withinBound(Call call, const std::function<void()>& end) {
+    auto answer = std::async(std::launch::async, std::move(call));
+    if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the wait did not end at its stop";
+        end();
+    }
+    return answer.get();
+}
 
 UniqueDescriptor descriptorOn(const QString& path) {
     return UniqueDescriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
@@ -110,10 +128,11 @@ TEST(StoppableLockWait, AStopAskedOnceTheWaitBeganEndsItWithoutTheLock) {
                 OnceTheWaitBegan asker([&] {
                     if (from == AskedFrom::AnotherThread) asked = true;
                 });
-                answer = WaitForLock(mine.get(), c.wanted, {kUnendingWait, [&] { return asked.load(); }, [&] {
-                                                                 if (from == AskedFrom::TheWaitingThread) asked = true;
-                                                                 asker.begun();
-                                                             }});
+                const LockWait wait{kUnendingWait, [&] { return asked.load(); }, [&] {
+                                        if (from == AskedFrom::TheWaitingThread) asked = true;
+                                        asker.begun();
+                                    }};
+                answer = withinBound([&] { return WaitForLock(mine.get(), c.wanted, wait); }, [&] { other.release(); });
             }
             EXPECT_EQ(answer, ECANCELED);
             other.release();
@@ -136,7 +155,9 @@ TEST(StoppableLockWait, TheStopIsAskedAtEachPollAndEndsOnlyWaits) {
     {
         HeldByAnother other(file, LOCK_EX);
         int asked = 0;
-        EXPECT_EQ(WaitForLock(mine.get(), LOCK_SH, {kUnendingWait, [&] { return ++asked == 3; }, countBegun}),
+        const LockWait stoppedAtThirdAsking{kUnendingWait, [&] { return ++asked == 3; }, countBegun};
+        EXPECT_EQ(withinBound([&] { return WaitForLock(mine.get(), LOCK_SH, stoppedAtThirdAsking); },
+                              [&] { other.release(); }),
                   ECANCELED);
         EXPECT_EQ(asked, 3);
         EXPECT_EQ(begun, 1);
@@ -146,7 +167,9 @@ TEST(StoppableLockWait, TheStopIsAskedAtEachPollAndEndsOnlyWaits) {
 
         {
             OnceTheWaitBegan letGo([&] { other.release(); });
-            EXPECT_EQ(WaitForLock(mine.get(), LOCK_EX, {kUnendingWait, nullptr, [&] { letGo.begun(); }}), 0);
+            const LockWait untilLetGo{kUnendingWait, nullptr, [&] { letGo.begun(); }};
+            const auto waitUntilLetGo = [&] { return WaitForLock(mine.get(), LOCK_EX, untilLetGo); };
+            EXPECT_EQ(withinBound(waitUntilLetGo, [&] { other.release(); }), 0);
         }
         EXPECT_FALSE(lockFree(file));
         FlockOf(mine.get(), LOCK_UN);
@@ -201,7 +224,9 @@ TEST(StoppableLockWait, CancelWhileASaveWaitsEndsItWritingNothing) {
                 if (from == AskedFrom::TheWaitingThread) progress.cancel = true;
                 cancel.begun();
             };
-            saved = replaceFile(plan, {QByteArray("new plan")}, BackupOldFile::Yes, calls, &progress);
+            saved = withinBound(
+                [&] { return replaceFile(plan, {QByteArray("new plan")}, BackupOldFile::Yes, calls, &progress); },
+                [&] { other.release(); });
         }
         EXPECT_TRUE(saved.cancelled);
         EXPECT_FALSE(saved.ok());
@@ -230,12 +255,14 @@ TEST(StoppableLockWait, AStoppedReadOrLookWaitsNoMore) {
         calls.atWait = [&] { stop = true; };
         const auto stopAsked = [&] { return stop.load(); };
         if (wholeRead) {
-            const WholeFileBytes read = ReadWholeFile(plan, 1024, 0, calls, stopAsked);
+            const WholeFileBytes read =
+                withinBound([&] { return ReadWholeFile(plan, 1024, 0, calls, stopAsked); }, [&] { other.release(); });
             EXPECT_EQ(read.error, QStringLiteral("Чтение файла отменено."));
             EXPECT_TRUE(read.blocks.isEmpty());
         } else {
             ReadLockWait wait(calls, stopAsked);
-            const InterruptedRewrite found = FinishInterruptedRewrite(plan, wait);
+            const InterruptedRewrite found =
+                withinBound([&] { return FinishInterruptedRewrite(plan, wait); }, [&] { other.release(); });
             EXPECT_TRUE(wait.stopped());
             EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::Locked);
             const UniqueDescriptor again = descriptorOn(plan);

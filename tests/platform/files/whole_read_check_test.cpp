@@ -15,6 +15,7 @@
 #include "platform/files/rewrite_record.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/whole_read_check.h"
+#include "support/read_look.h"
 #include "support/temp_home.h"
 
 namespace veredan::whole_read {
@@ -55,7 +56,7 @@ TEST(WholeReadCheck, AReadIsWholeOnlyWhenNoRewriteWroteOrBeganSinceTheLook) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OfficeFolder office(kPlan);
-        const InterruptedRewrite looked = FinishInterruptedRewrite(office.plan);
+        const InterruptedRewrite looked = testing::LookAsARead(office.plan);
         ASSERT_TRUE(looked.readMark.valid);
         c.meanwhile(office, looked.readMark);
         EXPECT_EQ(ReadWasWhole(office.plan, looked.readMark), c.whole);
@@ -67,13 +68,13 @@ TEST(WholeReadCheck, AReadIsWholeOnlyWhenNoRewriteWroteOrBeganSinceTheLook) {
 TEST(WholeReadCheck, AReadBesideASaveUnderWayIsNotWhole) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may save as another user";
     OfficeFolder office(kPlan);
-    const InterruptedRewrite looked = FinishInterruptedRewrite(office.plan);
+    const InterruptedRewrite looked = testing::LookAsARead(office.plan);
     PausedSaveByNobody saver(office.plan, kSaved);
     ASSERT_TRUE(saver.reachedItsRewrite());
     EXPECT_FALSE(ReadWasWhole(office.plan, looked.readMark)) << "the save holds the plan's lock";
     ASSERT_TRUE(saver.finish());
     EXPECT_FALSE(ReadWasWhole(office.plan, looked.readMark)) << "the save wrote the plan";
-    const InterruptedRewrite again = FinishInterruptedRewrite(office.plan);
+    const InterruptedRewrite again = testing::LookAsARead(office.plan);
     EXPECT_TRUE(ReadWasWhole(office.plan, again.readMark));
 }
 
@@ -82,7 +83,7 @@ TEST(WholeReadCheck, AReadBesideASaveUnderWayIsNotWhole) {
 TEST(WholeReadCheck, AnotherReadHoldingThePlansLockIsNoChange) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may make the office's folder";
     OfficeFolder office(kPlan);
-    const InterruptedRewrite looked = FinishInterruptedRewrite(office.plan);
+    const InterruptedRewrite looked = testing::LookAsARead(office.plan);
     const UniqueDescriptor reading(::open(QFile::encodeName(office.plan).constData(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(reading.get(), LOCK_SH), 0);
     EXPECT_TRUE(ReadWasWhole(office.plan, looked.readMark));
