@@ -128,7 +128,7 @@ TEST(UnlistedFolder, FilesUnderTheReachableNamesArePassedOver) {
     OfficeFolder office("old plan");
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
-    const std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(FileIdentity::of(info));
+    const std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(info.st_ino, "План.vrd");
     const QStringList taken = {QFile::decodeName(reachable[0].record), QFile::decodeName(reachable[1].newContent),
                                QFile::decodeName(reachable[2].oldContent)};
     for (const QString& name : taken) {
@@ -168,7 +168,7 @@ TEST(UnlistedFolder, ASaveWhoseReachableNamesAreAllTakenIsMadeOnlyWhereEveryWrit
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
         QStringList taken;
-        for (const RewriteFiles& files : RewriteFiles::reachableOf(FileIdentity::of(info))) {
+        for (const RewriteFiles& files : RewriteFiles::reachableOf(info.st_ino, "План.vrd")) {
             const QByteArray& name = taken.size() % 2 == 0 ? files.newContent : files.oldContent;
             taken << QFile::decodeName(name);
             testing::writeBytes(office.folder + '/' + taken.last(), {});
