@@ -68,15 +68,14 @@ std::optional<SameRights> SameRightsFor(const FileRights& rights, uid_t owner, g
     // What each named user and each group of the first file may, the mask applied.
     std::map<std::uint32_t, std::uint16_t> users;
     std::map<std::uint32_t, std::uint16_t> groups;
-    if (rights.list) {
-        const std::uint16_t mask = MaskOf(*rights.list);
-        for (const AccessListEntry& entry : *rights.list) {
-            if (entry.tag == AccessListEntry::User) users[entry.id] |= entry.permissions & mask;
-            if (entry.tag == AccessListEntry::OwningGroup) groups[rights.group] |= entry.permissions & mask;
-            if (entry.tag == AccessListEntry::Group) groups[entry.id] |= entry.permissions & mask;
-        }
-    } else {
-        groups[rights.group] = (rights.mode >> 3) & kAllBits;
+    // A file without a list gives its group what its mode's group bits say.
+    const std::uint16_t modesGroupBits = (rights.mode >> 3) & kAllBits;
+    const AccessList list = rights.list.value_or(AccessList{{AccessListEntry::OwningGroup, modesGroupBits, kNoId}});
+    const std::uint16_t firstMask = MaskOf(list);
+    for (const AccessListEntry& entry : list) {
+        if (entry.tag == AccessListEntry::User) users[entry.id] |= entry.permissions & firstMask;
+        if (entry.tag == AccessListEntry::OwningGroup) groups[rights.group] |= entry.permissions & firstMask;
+        if (entry.tag == AccessListEntry::Group) groups[entry.id] |= entry.permissions & firstMask;
     }
     // The first file's owner is judged by the owner's bits, whatever a named entry of it says.
     users.erase(rights.owner);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <iterator>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,13 +34,11 @@ bool IsOwnFile(const struct stat& info, uid_t owner) {
 namespace {
 
 // Calls visit with the files of every name in the file's folder that is a record's, in the folder's order, then
-// with those of the file's records reachable by name (as earlier versions named them too) that the listing did
-// not give: all of them where the folder cannot be listed. Whether a file stands under these names is for visit
-// to find.
+// with those of the file's records reachable by name (by earlier versions' names too) that the listing did not
+// give: all of them where the folder cannot be listed. Whether a file stands under these names is for visit.
 void forEachRecordName(const LookedAtFile& file, const std::function<void(RewriteFiles)>& visit) {
     std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(file.info.st_ino, file.name);
-    for (RewriteFiles& former : RewriteFiles::formerlyReachableOf(FileIdentity::of(file.info)))
-        reachable.push_back(std::move(former));
+    std::ranges::move(RewriteFiles::formerlyReachableOf(FileIdentity::of(file.info)), std::back_inserter(reachable));
     ForEachNameIn(file.folder.get(), [&](const char* name) {
         std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(name));
         if (!files) return;
@@ -53,12 +52,11 @@ void forEachRecordName(const LookedAtFile& file, const std::function<void(Rewrit
 
 std::vector<FoundRecord> RecordsIn(const LookedAtFile& file, const FileCalls& calls,
                                    const std::function<bool(const FoundRecord&)>& keepOpen) {
-    const int folder = file.folder.get();
     std::vector<FoundRecord> records;
     forEachRecordName(file, [&](RewriteFiles files) {
         FoundRecord found;
         found.files = std::move(files);
-        found.descriptor = OpenRegularIn(folder, found.files.record, calls, found.info);
+        found.descriptor = OpenRegularIn(file.folder.get(), found.files.record, calls, found.info);
         if (!found.descriptor.valid()) return;
         if (found.info.st_size <= kMaxRewriteRecordBytes) {
             QByteArray text(qsizetype(found.info.st_size), Qt::Uninitialized);

@@ -35,10 +35,9 @@ struct LookedAtFile {
     static std::optional<LookedAtFile> open(const QString& path, const FileCalls& calls);
 
     // Whether a found record is this file's: by the file's number its name and
-    // its head give, or by the file's name in its head (a file copied aside and
-    // moved back has another number). The device a head names is not compared:
-    // each computer that mounts a share gives it its own number, and the files
-    // of one folder are on one device.
+    // its head give (not the device: each computer numbers a share's its own
+    // way), or by the file's name in its head (a file copied aside and moved
+    // back has another number).
     bool isRecordedIn(const FoundRecord& found) const;
 };
 

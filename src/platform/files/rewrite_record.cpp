@@ -188,10 +188,9 @@ std::optional<RewriteFiles> RewriteFiles::ofRecord(const QByteArray& recordName)
         QStringLiteral("^(\\.~vrd[A-Za-z0-9]{10})\\.((?:[0-9a-f]{1,16}-)?([0-9a-f]{1,16}))\\.rewrite$"));
     const QRegularExpressionMatch match = recordPattern.match(QString::fromLatin1(recordName));
     if (!match.hasMatch()) return std::nullopt;
-    bool inodeRead = false;
-    const ino_t inode = ino_t(match.captured(3).toULongLong(&inodeRead, 16));
-    if (!inodeRead) return std::nullopt;
-    return filesOf(match.captured(1).toLatin1(), match.captured(2).toLatin1(), inode);
+    // At most 16 digits: the number always fits.
+    return filesOf(match.captured(1).toLatin1(), match.captured(2).toLatin1(),
+                   ino_t(match.captured(3).toULongLong(nullptr, 16)));
 }
 
 RewriteFiles RewriteFiles::in(const QByteArray& folder) const {
