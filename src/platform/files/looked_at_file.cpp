@@ -4,9 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
-#include "platform/files/file_writing_steps.h"
 #include "platform/files/temporary_names.h"
 
 namespace veredan {
