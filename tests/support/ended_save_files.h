@@ -40,7 +40,7 @@ inline void WriteEndedSave(const QString& plan, const QString& user, const QByte
     record.host = QSysInfo::machineHostName();
     record.at = QDateTime::currentDateTimeUtc();
     record.user = user;
-    const RewriteFiles files = RewriteFiles::of(QFile::encodeName(QFileInfo(plan).path()) + "/" + stem, record.file);
+    const RewriteFiles files = RewriteFiles::of(QFile::encodeName(QFileInfo(plan).path()) + "/" + stem, record.file.inode);
     writeBytes(QFile::decodeName(files.newContent), newContent);
     writeBytes(QFile::decodeName(files.oldContent), oldContent);
     writeBytes(QFile::decodeName(files.record),

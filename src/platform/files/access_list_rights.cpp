@@ -68,15 +68,14 @@ std::optional<SameRights> SameRightsFor(const FileRights& rights, uid_t owner, g
     // What each named user and each group of the first file may, the mask applied.
     std::map<std::uint32_t, std::uint16_t> users;
     std::map<std::uint32_t, std::uint16_t> groups;
-    if (rights.list) {
-        const std::uint16_t mask = MaskOf(*rights.list);
-        for (const AccessListEntry& entry : *rights.list) {
-            if (entry.tag == AccessListEntry::User) users[entry.id] |= entry.permissions & mask;
-            if (entry.tag == AccessListEntry::OwningGroup) groups[rights.group] |= entry.permissions & mask;
-            if (entry.tag == AccessListEntry::Group) groups[entry.id] |= entry.permissions & mask;
-        }
-    } else {
-        groups[rights.group] = (rights.mode >> 3) & kAllBits;
+    // A file without a list gives its group what its mode's group bits say.
+    const std::uint16_t modesGroupBits = (rights.mode >> 3) & kAllBits;
+    const AccessList list = rights.list.value_or(AccessList{{AccessListEntry::OwningGroup, modesGroupBits, kNoId}});
+    const std::uint16_t firstMask = MaskOf(list);
+    for (const AccessListEntry& entry : list) {
+        if (entry.tag == AccessListEntry::User) users[entry.id] |= entry.permissions & firstMask;
+        if (entry.tag == AccessListEntry::OwningGroup) groups[rights.group] |= entry.permissions & firstMask;
+        if (entry.tag == AccessListEntry::Group) groups[entry.id] |= entry.permissions & firstMask;
     }
     // The first file's owner is judged by the owner's bits, whatever a named entry of it says.
     users.erase(rights.owner);
@@ -116,38 +115,23 @@ std::optional<SameRights> SameRightsFor(const FileRights& rights, uid_t owner, g
 }
 
 std::optional<mode_t> GroupModeFor(const FileRights& rights, uid_t owner, gid_t group) {
-    const std::uint16_t ownerBits = (rights.mode >> 6) & kAllBits;
+    // The same rights by a list, then whether the mode alone gives anybody more than its entries do.
+    const std::optional<SameRights> same = SameRightsFor(rights, owner, group);
+    if (!same) return std::nullopt;
     const std::uint16_t othersBits = rights.mode & kAllBits;
-    std::uint16_t plansGroupBits = (rights.mode >> 3) & kAllBits;
-    // The least that a user whom the new file's group or others class may hold gets from the first file, by each
-    // entry that may be that user's: its owner's (in the group or not), a named user's, a named group's.
-    std::uint16_t least = owner != rights.owner ? ownerBits : kAllBits;
-    std::uint16_t namedGroups = kAllBits;
-    std::uint16_t namedGroupsOutside = kAllBits;  // but the new file's group, whose members are all in it
-    if (rights.list) {
-        const std::uint16_t mask = MaskOf(*rights.list);
-        for (const AccessListEntry& entry : *rights.list) {
-            const std::uint16_t bits = entry.permissions & mask;
-            if (entry.tag == AccessListEntry::OwningGroup) plansGroupBits = bits;
-            if (entry.tag == AccessListEntry::User && entry.id != owner && entry.id != rights.owner) least &= bits;
-            if (entry.tag == AccessListEntry::Group) {
-                namedGroups &= bits;
-                if (entry.id != group) namedGroupsOutside &= bits;
-            }
-        }
+    std::uint16_t groupBits = othersBits;
+    for (const AccessListEntry& entry : same->list)
+        if (entry.tag == AccessListEntry::OwningGroup && group == rights.group) groupBits = entry.permissions;
+    // A named user may be in the group or not; a named group's members outside it get the others' bits (inside,
+    // what the group's entry gives them besides); the group's own members get the group's bits.
+    for (const AccessListEntry& entry : same->list) {
+        const std::uint16_t most = entry.tag == AccessListEntry::User          ? groupBits | othersBits
+                                   : entry.tag == AccessListEntry::Group       ? othersBits
+                                   : entry.tag == AccessListEntry::OwningGroup ? groupBits
+                                                                               : entry.permissions;
+        if ((most & ~entry.permissions) != 0) return std::nullopt;
     }
-    std::uint16_t groupBits = plansGroupBits;
-    std::uint16_t groupMost = least;
-    std::uint16_t othersMost = least & namedGroupsOutside & othersBits;
-    if (group != rights.group) {
-        // Its group's members may be anyone: each is judged as the first file's other users, or as its group.
-        groupBits = othersBits;
-        groupMost &= namedGroups & othersBits & plansGroupBits;
-        othersMost &= plansGroupBits;
-    }
-    if ((groupBits & ~groupMost) != 0 || (othersBits & ~othersMost) != 0) return std::nullopt;
-    const std::uint16_t newOwnerBits = owner == rights.owner ? ownerBits : std::uint16_t(ownerBits | kReadWrite);
-    return mode_t(newOwnerBits) << 6 | mode_t(groupBits) << 3 | othersBits;
+    return (same->mode & 0700) | mode_t(groupBits) << 3 | othersBits;
 }
 
 }  // namespace veredan

@@ -73,16 +73,13 @@ std::optional<SameRights> SameRightsFor(const FileRights& rights, uid_t owner, g
 
 // The mode by which a file of that owner and group, without an access
 // list, gives each user at most what the file of `rights` gives them, where
-// no access list can be given: its owner reads and writes it (its new owner,
-// a user who may write the first file); its group has what the first file
-// gives its group (that entry under the mask, where it has a list), or,
-// where it is another group, whose members may be anyone, what it gives its
-// other users; its other users what it gives its others. None where that
-// would give some user more: the first file's owner, in the group or not,
-// where it may less; a named user, in the group or not, likewise; a member
-// of a named group outside the group, or of the first file's group where
-// the new one is another, where that group may less than the others. The
-// special bits are not given.
+// no access list can be given: the owner's and the others' bits of the list
+// SameRightsFor gives, and its group's entry where the group is the first
+// file's (in another group, whose members may be anyone, the others' bits).
+// None where that list is none, or where the mode would give some user more
+// than its entries: a named user, in the group or not; a member of a named
+// group outside the group; a member of the group, where it is another that
+// the first file names with less. The special bits are not given.
 std::optional<mode_t> GroupModeFor(const FileRights& rights, uid_t owner, gid_t group);
 
 }  // namespace veredan

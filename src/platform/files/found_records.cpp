@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <iterator>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/folder_listing.h"
+#include "platform/files/looked_at_file.h"
 #include "platform/process_info.h"
 
 namespace veredan {
@@ -31,12 +33,13 @@ bool IsOwnFile(const struct stat& info, uid_t owner) {
 
 namespace {
 
-// Calls visit with the files of every name in the folder that is a record's, in the folder's order, then with
-// those of the file's records reachable by name that the listing did not give: all of them where the folder
-// cannot be listed. Whether a file stands under these names is for visit to find.
-void forEachRecordName(int folder, const FileIdentity& file, const std::function<void(RewriteFiles)>& visit) {
-    std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(file);
-    ForEachNameIn(folder, [&](const char* name) {
+// Calls visit with the files of every name in the file's folder that is a record's, in the folder's order, then
+// with those of the file's records reachable by name (by earlier versions' names too) that the listing did not
+// give: all of them where the folder cannot be listed. Whether a file stands under these names is for visit.
+void forEachRecordName(const LookedAtFile& file, const std::function<void(RewriteFiles)>& visit) {
+    std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(file.info.st_ino, file.name);
+    std::ranges::move(RewriteFiles::formerlyReachableOf(FileIdentity::of(file.info)), std::back_inserter(reachable));
+    ForEachNameIn(file.folder.get(), [&](const char* name) {
         std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(name));
         if (!files) return;
         std::erase_if(reachable, [&](const RewriteFiles& known) { return known.record == files->record; });
@@ -47,13 +50,13 @@ void forEachRecordName(int folder, const FileIdentity& file, const std::function
 
 }  // namespace
 
-std::vector<FoundRecord> RecordsIn(int folder, const FileIdentity& file, const FileCalls& calls,
+std::vector<FoundRecord> RecordsIn(const LookedAtFile& file, const FileCalls& calls,
                                    const std::function<bool(const FoundRecord&)>& keepOpen) {
     std::vector<FoundRecord> records;
-    forEachRecordName(folder, file, [&](RewriteFiles files) {
+    forEachRecordName(file, [&](RewriteFiles files) {
         FoundRecord found;
         found.files = std::move(files);
-        found.descriptor = OpenRegularIn(folder, found.files.record, calls, found.info);
+        found.descriptor = OpenRegularIn(file.folder.get(), found.files.record, calls, found.info);
         if (!found.descriptor.valid()) return;
         if (found.info.st_size <= kMaxRewriteRecordBytes) {
             QByteArray text(qsizetype(found.info.st_size), Qt::Uninitialized);
@@ -73,10 +76,11 @@ std::vector<FoundRecord> RecordsIn(int folder, const FileIdentity& file, const F
     return records;
 }
 
-std::vector<FoundRecord> ClosedRecordsIn(int folder, const FileIdentity& file) {
+std::vector<FoundRecord> ClosedRecordsIn(const LookedAtFile& file) {
+    const int folder = file.folder.get();
     std::vector<FoundRecord> records;
-    forEachRecordName(folder, file, [&](RewriteFiles files) {
-        if (!(files.file == file)) return;
+    forEachRecordName(file, [&](RewriteFiles files) {
+        if (files.inode != file.info.st_ino) return;
         const int opened = ::openat(folder, files.record.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (opened >= 0) {
             ::close(opened);

@@ -40,23 +40,24 @@ struct FoundRecord {
 // that owner with one name: a file others cannot have put there for it.
 bool IsOwnFile(const struct stat& info, uid_t owner);
 
-// Every regular file in the folder under a record's name, read through its
-// descriptor (kMaxRewriteRecordBytes at most), in the folder's order, and
+struct LookedAtFile;
+// Every regular file in the file's folder under a record's name, read through
+// its descriptor (kMaxRewriteRecordBytes at most), in the folder's order, and
 // those under the names of the file's records reachable by name
-// (RewriteFiles::reachableOf). A folder the user may not list gives these
-// alone, and nothing tells of the listing not made. Linear in the folder's
-// names, whoever made them. Only the records keepOpen chooses keep their
-// descriptor open; the others' is closed once they are read, so that a
-// folder of any number of them takes no more descriptors.
-std::vector<FoundRecord> RecordsIn(int folder, const FileIdentity& file, const FileCalls& calls,
+// (RewriteFiles::reachableOf, formerlyReachableOf). A folder the user may
+// not list gives these alone, and nothing tells of the listing not made.
+// Linear in the folder's names, whoever made them. Only the records keepOpen
+// chooses keep their descriptor open; the others' is closed once they are
+// read, so that a folder of any number of them takes no more descriptors.
+std::vector<FoundRecord> RecordsIn(const LookedAtFile& file, const FileCalls& calls,
                                    const std::function<bool(const FoundRecord&)>& keepOpen);
 
-// The records in the folder of the file of that identity that this user may
-// not open: regular files with one name, as fstatat tells them (their owner
-// and time), their heads unread. A save whose saver could not give its files
+// The records of the file in its folder (by the number in their names) that
+// this user may not open: regular files with one name, as fstatat tells them
+// (their owner and time), their heads unread. A save whose saver could not give its files
 // the plan's rights leaves them closed to others. Found as RecordsIn finds
 // records, by name alone where the folder cannot be listed.
-std::vector<FoundRecord> ClosedRecordsIn(int folder, const FileIdentity& file);
+std::vector<FoundRecord> ClosedRecordsIn(const LookedAtFile& file);
 
 // A content file of a rewrite (its new content or its old one's copy),
 // opened as RecordsIn opens records: only a regular file of the owner given

@@ -152,7 +152,7 @@ bool everyWriterMayList(const LookedAtFile& file) {
 // the user: "name (owner)".
 QStringList takenReachableNames(const SavedFile& saved) {
     QStringList taken;
-    for (const RewriteFiles& files : RewriteFiles::reachableOf(FileIdentity::of(saved.file.info))) {
+    for (const RewriteFiles& files : RewriteFiles::reachableOf(saved.file.info.st_ino, saved.file.name)) {
         for (const QByteArray& name : {files.record, files.newContent, files.oldContent}) {
             struct stat info {};
             if (::fstatat(saved.file.folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
@@ -173,7 +173,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     RewriteFiles files;
     OpenRecord record;
     const bool listed = everyWriterMayList(file);
-    if (const int error = MakeRewriteRecordIn(saved.folder.through, FileIdentity::of(file.info), listed, files,
+    if (const int error = MakeRewriteRecordIn(saved.folder.through, file.info.st_ino, file.name, listed, files,
                                               [&](const RewriteFiles& made) {
                                                   return calls.createNew(made.record, 0600, record.descriptor);
                                               });

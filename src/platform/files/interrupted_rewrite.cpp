@@ -358,7 +358,7 @@ InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<F
 // open: its save was cut short, or (of another computer) may be under way,
 // and whether it tore the file only its saver can tell.
 InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
-    for (FoundRecord& found : ClosedRecordsIn(file.folder.get(), FileIdentity::of(file.info))) {
+    for (FoundRecord& found : ClosedRecordsIn(file)) {
         if (!UserMayWrite(found.info.st_uid, file.info, file.descriptor.get())) continue;
         InterruptedRewrite told;
         told.outcome = LookOutcome::Unreadable;
@@ -373,10 +373,9 @@ InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
 // alone kept open (the others tell of no rewrite of it), each judged once
 // for whether its owner may write the file.
 std::vector<FoundRecord> recordsBeside(const LookedAtFile& file, const FileCalls& calls) {
-    std::vector<FoundRecord> records =
-        RecordsIn(file.folder.get(), FileIdentity::of(file.info), calls, [&](const FoundRecord& found) {
-            return found.ownedAlone && file.isRecordedIn(found);
-        });
+    std::vector<FoundRecord> records = RecordsIn(file, calls, [&](const FoundRecord& found) {
+        return found.ownedAlone && file.isRecordedIn(found);
+    });
     for (FoundRecord& found : records)
         if (found.descriptor.valid())
             found.byAWriter = UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());

@@ -4,9 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
-#include "platform/files/file_writing_steps.h"
 #include "platform/files/temporary_names.h"
 
 namespace veredan {
@@ -32,9 +30,8 @@ std::optional<LookedAtFile> LookedAtFile::open(const QString& path, const FileCa
 }
 
 bool LookedAtFile::isRecordedIn(const FoundRecord& found) const {
-    const FileIdentity identity = FileIdentity::of(info);
-    if (!found.record) return found.files.file == identity;
-    return found.record->file == identity || found.record->fileName == name;
+    if (!found.record) return found.files.inode == info.st_ino;
+    return found.record->file.inode == info.st_ino || found.record->fileName == name;
 }
 
 }  // namespace veredan

@@ -34,9 +34,10 @@ struct LookedAtFile {
     // calls refuse (FileCalls::checkFolder).
     static std::optional<LookedAtFile> open(const QString& path, const FileCalls& calls);
 
-    // Whether a found record is this file's: by the identity its name and its
-    // head give, or by the file's name in its head (a file copied aside and
-    // moved back, or a device numbered anew, has another identity).
+    // Whether a found record is this file's: by the file's number its name and
+    // its head give (not the device: each computer numbers a share's its own
+    // way), or by the file's name in its head (a file copied aside and moved
+    // back has another number).
     bool isRecordedIn(const FoundRecord& found) const;
 };
 

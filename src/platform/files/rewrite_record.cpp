@@ -68,6 +68,21 @@ std::optional<RewriteRecord::Content> contentOf(const QByteArray& line, const ch
     return RewriteRecord::Content{*size, (*fields)[1]};
 }
 
+QByteArray hexOf(quint64 number) { return QByteArray::number(number, 16); }
+
+// The files of a rewrite under the stem, its record named after the file (see ofRecord).
+RewriteFiles filesOf(const QByteArray& stem, const QByteArray& named, ino_t inode) {
+    return {stem + '.' + named + kRecordSuffix, stem + kNewSuffix, stem + kOldSuffix, inode};
+}
+
+// The files of rewrites under the stems the seed gives (TemporaryNameOf), one for each rewrite reached.
+std::vector<RewriteFiles> reachableBy(const QByteArray& seed, const QByteArray& named, ino_t inode) {
+    std::vector<RewriteFiles> reachable;
+    for (int which = 0; which < kReachableRewrites; ++which)
+        reachable.push_back(filesOf(TemporaryNameOf(seed + ' ' + QByteArray::number(which)), named, inode));
+    return reachable;
+}
+
 QString withoutLineBreaks(QString text) {
     return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
@@ -136,24 +151,22 @@ std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text) {
     return record;
 }
 
-RewriteFiles RewriteFiles::of(const QByteArray& stem, const FileIdentity& file) {
-    const QByteArray record = stem + '.' + QByteArray::number(quint64(file.device), 16) + '-' +
-                              QByteArray::number(quint64(file.inode), 16) + kRecordSuffix;
-    return {record, stem + kNewSuffix, stem + kOldSuffix, file};
+RewriteFiles RewriteFiles::of(const QByteArray& stem, ino_t inode) {
+    return filesOf(stem, hexOf(inode), inode);
 }
 
-std::vector<RewriteFiles> RewriteFiles::reachableOf(const FileIdentity& file) {
-    std::vector<RewriteFiles> reachable;
-    const QByteArray identity =
-        QByteArray::number(quint64(file.device), 16) + '-' + QByteArray::number(quint64(file.inode), 16);
-    for (int which = 0; which < kReachableRewrites; ++which)
-        reachable.push_back(of(TemporaryNameOf("rewrite " + identity + ' ' + QByteArray::number(which)), file));
-    return reachable;
+std::vector<RewriteFiles> RewriteFiles::reachableOf(ino_t inode, const QByteArray& name) {
+    return reachableBy("rewrite " + hexOf(inode) + ' ' + name.toHex(), hexOf(inode), inode);
 }
 
-int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, bool everyWriterMayList,
+std::vector<RewriteFiles> RewriteFiles::formerlyReachableOf(const FileIdentity& file) {
+    const QByteArray identity = hexOf(file.device) + '-' + hexOf(file.inode);
+    return reachableBy("rewrite " + identity, identity, file.inode);
+}
+
+int MakeRewriteRecordIn(const QByteArray& folder, ino_t inode, const QByteArray& name, bool everyWriterMayList,
                         RewriteFiles& files, const std::function<int(const RewriteFiles&)>& make) {
-    for (const RewriteFiles& reachable : RewriteFiles::reachableOf(file)) {
+    for (const RewriteFiles& reachable : RewriteFiles::reachableOf(inode, name)) {
         files = reachable.in(folder);
         if (!nothingUnder(files.newContent) || !nothingUnder(files.oldContent)) continue;
         if (const int error = make(files); error != EEXIST) return error;
@@ -163,28 +176,26 @@ int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, bool
         return EEXIST;
     }
     QByteArray stem;
-    return MakeTemporaryIn(folder, stem, [&](const QByteArray& name) {
-        files = RewriteFiles::of(name, file);
+    return MakeTemporaryIn(folder, stem, [&](const QByteArray& made) {
+        files = RewriteFiles::of(made, inode);
         return make(files);
     });
 }
 
 std::optional<RewriteFiles> RewriteFiles::ofRecord(const QByteArray& recordName) {
+    // The device's number before the file's, in the names earlier versions gave.
     static const QRegularExpression recordPattern(
-        QStringLiteral("^(\\.~vrd[A-Za-z0-9]{10})\\.([0-9a-f]{1,16})-([0-9a-f]{1,16})\\.rewrite$"));
+        QStringLiteral("^(\\.~vrd[A-Za-z0-9]{10})\\.((?:[0-9a-f]{1,16}-)?([0-9a-f]{1,16}))\\.rewrite$"));
     const QRegularExpressionMatch match = recordPattern.match(QString::fromLatin1(recordName));
     if (!match.hasMatch()) return std::nullopt;
-    bool deviceRead = false;
-    bool inodeRead = false;
-    const FileIdentity file{dev_t(match.captured(2).toULongLong(&deviceRead, 16)),
-                            ino_t(match.captured(3).toULongLong(&inodeRead, 16))};
-    if (!deviceRead || !inodeRead) return std::nullopt;
-    return of(match.captured(1).toLatin1(), file);
+    // At most 16 digits: the number always fits.
+    return filesOf(match.captured(1).toLatin1(), match.captured(2).toLatin1(),
+                   ino_t(match.captured(3).toULongLong(nullptr, 16)));
 }
 
 RewriteFiles RewriteFiles::in(const QByteArray& folder) const {
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    return {prefix + record, prefix + newContent, prefix + oldContent, file};
+    return {prefix + record, prefix + newContent, prefix + oldContent, inode};
 }
 
 RewriteFileLock::State RewriteFileLock::stateAfter(int error, int operation) {

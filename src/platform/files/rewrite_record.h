@@ -12,27 +12,28 @@
 
 namespace veredan {
 
-// The record a rewrite in place leaves beside the file it rewrites, so that
-// a rewrite cut short (a crash, a kill, a power loss) is found and finished
-// at the file's next read or write. Its three files share one stem, a
-// temporary name (see TemporaryNameIn, or RewriteFiles::reachableOf for one
-// a look finds without a listing): "<stem>.<device>-<inode>.rewrite"
-// in hexadecimal (the record, named after the file's identity so that even
-// a record whose head was never written tells whose it is),
-// "<stem>.new" (the new content, whole and synced) and "<stem>.old" (a copy
-// of the old content, whole and synced).
+// The record a rewrite in place leaves beside the file it rewrites, so that a
+// rewrite cut short (a crash, a kill, a power loss) is found and finished at
+// the file's next read or write. Its three files share one stem, a temporary
+// name (see TemporaryNameIn, or RewriteFiles::reachableOf for one a look
+// finds without a listing): "<stem>.<inode>.rewrite" in hexadecimal (the
+// record, named after the file's number so that even a record whose head was
+// never written tells whose it is; "<stem>.<device>-<inode>.rewrite" as
+// earlier versions named it), "<stem>.new" (the new content, whole and
+// synced) and "<stem>.old" (a copy of the old content, whole and synced).
 //
 // The record is written in two steps. As the rewrite begins, its head: who
-// rewrites which file (its device and number, and its name in the folder, in
-// hexadecimal), when. Once both contents are synced, the ready part: their
-// sizes and SHA-256 hashes, then "ready". Only then is the file opened for
-// rewriting, and the record is removed only once the rewritten file is
-// synced. A record without its ready part belongs to a rewrite that never
-// touched the file. One who finished the rewrite of another user, whose files
-// they may not remove, appends "done"; one who found the file changed since,
-// so that the record is never to be applied, appends "aside". A rewrite that
-// failed in place appends "undo" before it writes the old content back, so
-// that the file may then also hold the old content's head over the new one's.
+// rewrites which file (its device, for earlier versions, and number, and its
+// name in the folder, in hexadecimal), when. Once both contents are synced,
+// the ready part: their sizes and SHA-256 hashes, then "ready". Only then is
+// the file opened for rewriting, and the record is removed only once the
+// rewritten file is synced. A record without its ready part belongs to a
+// rewrite that never touched the file. One who finished the rewrite of
+// another user, whose files they may not remove, appends "done"; one who
+// found the file changed since, so that the record is never to be applied,
+// appends "aside". A rewrite that failed in place appends "undo" before it
+// writes the old content back, so that the file may then also hold the old
+// content's head over the new one's.
 //
 //   veredan rewrite 2
 //   file <device> <inode> <name in hexadecimal>
@@ -89,14 +90,16 @@ struct RewriteFiles {
     QByteArray record;
     QByteArray newContent;
     QByteArray oldContent;
-    FileIdentity file;
+    ino_t inode = 0;  // the rewritten file's number, as every computer that mounts its folder sees it
 
-    static RewriteFiles of(const QByteArray& stem, const FileIdentity& file);
-    // The files of a rewrite of the file under a stem its identity alone
-    // gives (TemporaryNameOf), a few of them: a look reaches these by name
-    // where its user may not list the folder (mode 0300, or 0730 for a
-    // member of its group), as it never reaches a random stem's files there.
-    static std::vector<RewriteFiles> reachableOf(const FileIdentity& file);
+    static RewriteFiles of(const QByteArray& stem, ino_t inode);
+    // The files of a rewrite of the file under a stem its number and name
+    // alone give (TemporaryNameOf), a few, alike from every computer: a look
+    // reaches these by name where its user may not list the folder (mode
+    // 0300, or 0730 for a member of its group), as no random stem's there.
+    static std::vector<RewriteFiles> reachableOf(ino_t inode, const QByteArray& name);
+    // Those earlier versions gave the file on this computer, by its device too.
+    static std::vector<RewriteFiles> formerlyReachableOf(const FileIdentity& file);
     // The files of the record of that name; none when the name is no record's.
     static std::optional<RewriteFiles> ofRecord(const QByteArray& recordName);
     // The same paths in the folder.
@@ -112,7 +115,7 @@ struct RewriteFiles {
 // such a name would be found by no look of some writer, who would then read
 // a torn file as whole, so EEXIST is answered once the reachable names are
 // all taken. On success files holds the paths made; the last error otherwise.
-int MakeRewriteRecordIn(const QByteArray& folder, const FileIdentity& file, bool everyWriterMayList,
+int MakeRewriteRecordIn(const QByteArray& folder, ino_t inode, const QByteArray& name, bool everyWriterMayList,
                         RewriteFiles& files, const std::function<int(const RewriteFiles&)>& make);
 
 class FileCalls;

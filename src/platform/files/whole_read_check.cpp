@@ -30,7 +30,7 @@ bool NoRewriteBeganSince(const LookedAtFile& file, const FileReadMark& mark, con
         return file.isRecordedIn(found) && UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());
     };
     const auto keepNoneOpen = [](const FoundRecord&) { return false; };
-    for (const FoundRecord& found : RecordsIn(file.folder.get(), FileIdentity::of(file.info), calls, keepNoneOpen)) {
+    for (const FoundRecord& found : RecordsIn(file, calls, keepNoneOpen)) {
         if (!byAWriter(found)) continue;
         const bool judged = std::find(mark.recordsJudged.begin(), mark.recordsJudged.end(), found.files.record) !=
                             mark.recordsJudged.end();

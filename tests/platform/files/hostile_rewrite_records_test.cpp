@@ -308,7 +308,7 @@ TEST(HostileRewriteRecords, ARecordForgedByAMemberWhoMayOnlyReadThePlanIsNeverAc
         struct stat info {};
         ::stat(QFile::encodeName(office.plan).constData(), &info);
         const RewriteFiles files =
-            RewriteFiles::of(".~vrdForged0001", FileIdentity::of(info)).in(QFile::encodeName(office.folder));
+            RewriteFiles::of(".~vrdForged0001", info.st_ino).in(QFile::encodeName(office.folder));
         writeBytes(QFile::decodeName(files.newContent), evil);
         writeBytes(QFile::decodeName(files.oldContent), forgedOld);
         RewriteRecord record;

@@ -75,7 +75,7 @@ RewriteFiles writeSave(const QString& plan, const QByteArray& stem, const Rewrit
                        const QByteArray& newBytes, const QByteArray& oldBytes, const RewriteRecord::Content& newStated,
                        const RewriteRecord::Content& oldStated) {
     const RewriteFiles files =
-        RewriteFiles::of(stem, record.file).in(QFile::encodeName(QFileInfo(plan).path()));
+        RewriteFiles::of(stem, record.file.inode).in(QFile::encodeName(QFileInfo(plan).path()));
     writeBytes(QFile::decodeName(files.newContent), newBytes);
     writeBytes(QFile::decodeName(files.oldContent), oldBytes);
     writeBytes(QFile::decodeName(files.record), RewriteRecordHead(record) + RewriteRecordReadyPart(newStated, oldStated));
@@ -119,7 +119,7 @@ TEST(LookTrust, AHardLinkUnderAContentsNameKeepsTheLinkedFilesBytes) {
                 if (name.endsWith(".rewrite")) stem = QFile::encodeName(name.left(15));
         } else {
             stem = ".~vrdHeadOnly01";
-            const RewriteFiles files = RewriteFiles::of(stem, identityOf(office.plan)).in(QFile::encodeName(office.folder));
+            const RewriteFiles files = RewriteFiles::of(stem, identityOf(office.plan).inode).in(QFile::encodeName(office.folder));
             writeBytes(QFile::decodeName(files.record), RewriteRecordHead(endedSaveOf(office.plan, kNobody)));
             setOwner(QFile::decodeName(files.record), kNobody, kOffice, 0660);
         }
@@ -158,7 +158,7 @@ TEST(LookTrust, ARecordMadeOfHardLinksToAWritersFilesIsNoRecord) {
         const QByteArray evil = plan.left(4096) + QByteArray(plan.size() - 4096, 'E');
         const QByteArray forgedOld = QByteArray(4096, 'G') + plan.mid(4096);
         const RewriteFiles files =
-            RewriteFiles::of(".~vrdLinked0001", identityOf(office.plan)).in(QFile::encodeName(office.folder));
+            RewriteFiles::of(".~vrdLinked0001", identityOf(office.plan).inode).in(QFile::encodeName(office.folder));
         const QByteArray names[] = {files.record, files.newContent, files.oldContent};
         const QByteArray bytes[] = {
             RewriteRecordHead(endedSaveOf(office.plan, kNobody)) + RewriteRecordReadyPart(statedFor(evil), statedFor(forgedOld)),

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+#include <vector>
 
+#include "platform/files/rewrite_record.h"
 #include "platform/files/temporary_names.h"
 
 namespace veredan {
@@ -36,6 +39,82 @@ TEST(TemporaryNames, ATakenNameIsTriedAgainAndAnotherErrorEndsTheTries) {
     EXPECT_EQ(MakeTemporaryIn("/x", path, [&](const QByteArray&) { ++calls; return ENOSPC; }), ENOSPC);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(path.isEmpty());
+}
+
+std::vector<QByteArray> recordNames(const std::vector<RewriteFiles>& reachable) {
+    std::vector<QByteArray> names;
+    for (const RewriteFiles& files : reachable) names.push_back(files.record);
+    return names;
+}
+
+// The names a look reaches a file's records by without a listing, and the
+// record's own name, come from what every computer that mounts the folder
+// sees alike: the file's number and its name there. Two computers that give
+// the share different device numbers reach the same names, whichever build
+// runs on them: the names are pinned. Those earlier versions made (by the
+// device's number too) are the ones those versions made.
+TEST(TemporaryNames, ARecordIsReachedByTheFilesNumberAndNameAloneAsFromEveryComputer) {
+    const std::vector<QByteArray> planOfInode1e240 = {
+        ".~vrdfhzAj8OP6g.1e240.rewrite", ".~vrd5UKLbQVKbn.1e240.rewrite", ".~vrdlUxDC1l5Zx.1e240.rewrite",
+        ".~vrdpDcJeHD8Ei.1e240.rewrite"};
+    struct Case {
+        const char* what;
+        FileIdentity file;
+        QByteArray name;
+        std::vector<QByteArray> records;  // the first only, where only it is told
+    };
+    const Case cases[] = {
+        {"the plan on one computer", {0x803, 0x1e240}, "План.vrd", planOfInode1e240},
+        {"the plan on another, its device numbered otherwise", {0x2f, 0x1e240}, "План.vrd", planOfInode1e240},
+        {"another file of the folder", {0x803, 0x1e241}, "План.vrd", {".~vrdo29r6Xvs9F.1e241.rewrite"}},
+        {"the file under another name", {0x803, 0x1e240}, "Plan.vrd", {".~vrdprsHkLnA6O.1e240.rewrite"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QByteArray> records = recordNames(RewriteFiles::reachableOf(c.file.inode, c.name));
+        if (c.records.size() == 1) records.resize(1);
+        EXPECT_EQ(records, c.records);
+    }
+    EXPECT_EQ(recordNames(RewriteFiles::formerlyReachableOf({0x803, 0x1e240})),
+              (std::vector<QByteArray>{".~vrdbyDRQoDRJs.803-1e240.rewrite", ".~vrd8Ka1r2bB9m.803-1e240.rewrite",
+                                       ".~vrdkLRnQvStnY.803-1e240.rewrite", ".~vrdLlISjP9MNt.803-1e240.rewrite"}));
+    EXPECT_EQ(RewriteFiles::of(".~vrdAbCdEfGh12", 0x1e240).record, ".~vrdAbCdEfGh12.1e240.rewrite");
+}
+
+// A name found in a listing is a record's in the form made now and in the
+// one earlier versions made (the device's number before the file's), and
+// tells the file's number and the names of the rewrite's contents; the
+// record keeps the name it was found under.
+TEST(TemporaryNames, ARecordsNameIsKnownInEitherFormAndNothingElseIs) {
+    struct Case {
+        const char* name;
+        std::optional<ino_t> inode;
+    };
+    const Case cases[] = {
+        {".~vrdAbCdEfGh12.1e240.rewrite", 0x1e240},
+        {".~vrdAbCdEfGh12.803-1e240.rewrite", 0x1e240},
+        {".~vrdAbCdEfGh12.ffffffffffffffff.rewrite", ~ino_t(0)},
+        {".~vrdAbCdEfGh1.803-1e240.rewrite", std::nullopt},
+        {".~vrdAbCdEfGh12.803-1e240.rewrite~", std::nullopt},
+        {"x.~vrdAbCdEfGh12.1e240.rewrite", std::nullopt},
+        {".~vrdAbCdEfGh12.rewrite", std::nullopt},
+        {".~vrdAbCdEfGh12.803-.rewrite", std::nullopt},
+        {".~vrdAbCdEfGh12.1E240.rewrite", std::nullopt},
+        {".~vrdAbCdEfGh12.11111111111111111-1.rewrite", std::nullopt},
+        {".~vrdAbCdEfGh12.11111111111111111.rewrite", std::nullopt},
+        {".~vrdAbCdEfGh12.1-2-3.rewrite", std::nullopt},
+        {".~vrd../../etc.1-1.rewrite", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<RewriteFiles> files = RewriteFiles::ofRecord(c.name);
+        ASSERT_EQ(files.has_value(), c.inode.has_value());
+        if (!files) continue;
+        EXPECT_EQ(files->record, c.name);
+        EXPECT_EQ(files->newContent, ".~vrdAbCdEfGh12.new");
+        EXPECT_EQ(files->oldContent, ".~vrdAbCdEfGh12.old");
+        EXPECT_EQ(files->inode, *c.inode);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 // made, and a save cut short there is found by the names it can be reached by.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +23,7 @@
 #include "platform/files/write_failure.h"
 #include "platform/user_names.h"
 #include "support/as_nobody.h"
+#include "support/ended_save_files.h"
 #include "support/temp_home.h"
 #include "platform/files/office_folder_fixture.h"
 
@@ -121,6 +127,71 @@ TEST(UnlistedFolder, ASaveTornThereIsFinishedByALookThatMayNotListIt) {
     EXPECT_EQ(filesIn(office.folder).join(", ").toStdString(), "План.vrd, План_bak.vrd");
 }
 
+// A save of the group's plan cut short on another computer, which numbers
+// the share's device its own way and wrote that number in its record, or by
+// an earlier version of this program, which named the record's files by the
+// device too: the plan's owner here finds it, by name where the folder may
+// not be listed, by a listing where it may, and finishes the plan from the
+// save's whole new content. A record of the plan under a name it had before
+// is the plan's by its number alone.
+TEST(UnlistedFolder, ASaveTornOnAnotherComputerOrByAnEarlierVersionIsFinishedHere) {
+    const QByteArray oldPlan = planText('o', 3 * 4096);
+    const QByteArray newPlan = planText('n', 2 * 4096);
+    const QByteArray torn = newPlan.left(4096) + oldPlan.mid(4096);
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        bool otherComputer;  // its device's number and its host in the record are another's
+        QByteArray recordedName;
+        std::function<RewriteFiles(const struct stat& plan)> files;
+    };
+    const auto reachable = [](const struct stat& plan) { return RewriteFiles::reachableOf(plan.st_ino, "План.vrd")[1]; };
+    const Case cases[] = {
+        {"another computer's save, the folder not listed", 03730, true, "План.vrd", reachable},
+        {"another computer's save, the folder listed", 03770, true, "План.vrd", reachable},
+        {"another computer's save of the plan under its former name, found by a listing", 03770, true, "Прежний.vrd",
+         [](const struct stat& plan) { return RewriteFiles::of(".~vrdRenamed001", plan.st_ino); }},
+        {"an earlier version's save here, the folder not listed", 03730, false, "План.vrd",
+         [](const struct stat& plan) { return RewriteFiles::formerlyReachableOf(FileIdentity::of(plan))[2]; }},
+        {"an earlier version's save on another computer, found by a listing", 03770, true, "План.vrd",
+         [](const struct stat& plan) { return RewriteFiles::formerlyReachableOf({plan.st_dev + 1, plan.st_ino})[0]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OfficeFolder office(torn);
+        setOwner(office.folder, 0, kOffice, c.folderMode);
+        struct stat plan {};
+        ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &plan), 0);
+        const RewriteFiles files = c.files(plan).in(QFile::encodeName(office.folder));
+        RewriteRecord record;
+        record.file = {c.otherComputer ? plan.st_dev + 1 : plan.st_dev, plan.st_ino};
+        record.fileName = c.recordedName;
+        record.pid = 999999999;  // above any process number the system hands out
+        record.uid = kNobody;
+        record.host = c.otherComputer ? QStringLiteral("plan-pc-2") : QSysInfo::machineHostName();
+        record.at = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        record.user = UserNameOf(kNobody);
+        // Written by a member, as its save leaves them: its group may read and write them.
+        const QByteArray written = RunAsUser({kNobody, kNobody, {kOffice}, 0007}, [&] {
+            testing::writeBytes(QFile::decodeName(files.newContent), newPlan);
+            testing::writeBytes(QFile::decodeName(files.oldContent), oldPlan);
+            testing::writeBytes(QFile::decodeName(files.record),
+                                RewriteRecordHead(record) + RewriteRecordReadyPart(testing::RecordedContentOf(newPlan),
+                                                                                   testing::RecordedContentOf(oldPlan)));
+            // Changed an hour ago: another computer's save is no longer under way.
+            const struct timespec changed[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+            return QByteArray::number(::utimensat(AT_FDCWD, files.record.constData(), changed, 0));
+        });
+        if (written.startsWith("skip ")) GTEST_SKIP() << written.constData();
+        ASSERT_EQ(written, "0");
+        const QByteArray owners = RunAsUser({kColleague, kOffice, {kOffice}}, [&] {
+            return readWhole(office.plan, {{newPlan, "new"}, {oldPlan, "old"}, {torn, "torn"}});
+        });
+        EXPECT_TRUE(owners.startsWith("new|")) << owners.constData();
+        EXPECT_TRUE(readBytes(office.plan) == newPlan) << "the plan finished";
+    }
+}
+
 // Files another user put under the names a save's files are reached by
 // (a record's, a content's) take nothing from the save: it passes over them
 // to the next names, and they keep their bytes.
@@ -128,7 +199,7 @@ TEST(UnlistedFolder, FilesUnderTheReachableNamesArePassedOver) {
     OfficeFolder office("old plan");
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
-    const std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(FileIdentity::of(info));
+    const std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(info.st_ino, "План.vrd");
     const QStringList taken = {QFile::decodeName(reachable[0].record), QFile::decodeName(reachable[1].newContent),
                                QFile::decodeName(reachable[2].oldContent)};
     for (const QString& name : taken) {
@@ -168,7 +239,7 @@ TEST(UnlistedFolder, ASaveWhoseReachableNamesAreAllTakenIsMadeOnlyWhereEveryWrit
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
         QStringList taken;
-        for (const RewriteFiles& files : RewriteFiles::reachableOf(FileIdentity::of(info))) {
+        for (const RewriteFiles& files : RewriteFiles::reachableOf(info.st_ino, "План.vrd")) {
             const QByteArray& name = taken.size() % 2 == 0 ? files.newContent : files.oldContent;
             taken << QFile::decodeName(name);
             testing::writeBytes(office.folder + '/' + taken.last(), {});

@@ -71,7 +71,7 @@ RewriteFiles writeRecordOf(const QString& path, const QByteArray& before, const 
     record.at = QDateTime::currentDateTimeUtc();
     record.user = QStringLiteral("petrov");
     const RewriteFiles files =
-        RewriteFiles::of(QFile::encodeName(QFileInfo(path).path()) + "/.~vrdReadBesid1", record.file);
+        RewriteFiles::of(QFile::encodeName(QFileInfo(path).path()) + "/.~vrdReadBesid1", record.file.inode);
     writeBytes(QFile::decodeName(files.newContent), after);
     writeBytes(QFile::decodeName(files.oldContent), before);
     writeBytes(QFile::decodeName(files.record),

@@ -47,7 +47,7 @@ TEST(WholeReadCheck, AReadIsWholeOnlyWhenNoRewriteWroteOrBeganSinceTheLook) {
              ASSERT_TRUE(saver.finish());
          }, false},
         {"a record of the plan begun", [](const OfficeFolder& o, const FileReadMark& mark) {
-             writeBytes(QFile::decodeName(RewriteFiles::of(".~vrdBegun00001", mark.identity)
+             writeBytes(QFile::decodeName(RewriteFiles::of(".~vrdBegun00001", mark.identity.inode)
                                               .in(QFile::encodeName(o.folder))
                                               .record),
                         "veredan rew");
