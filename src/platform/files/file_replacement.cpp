@@ -3,8 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
-#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -12,7 +10,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/files/extended_attributes.h"
 #include "platform/files/file_writing_steps.h"
@@ -27,6 +24,7 @@
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/write_failure.h"
+#include "platform/files/write_permission.h"
 #include "platform/long_work.h"
 #include "platform/user_names.h"
 
@@ -237,21 +235,11 @@ RewriteFileLock lockForSaving(int descriptor, const FileCalls& calls, WorkProgre
     return lock;
 }
 
-// Whether the user is in the group: the process's own groups.
-bool inGroup(gid_t group) {
-    if (::getegid() == group) return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0) return false;
-    std::vector<gid_t> groups(static_cast<size_t>(count));
-    const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
-}
-
 // Whether a new file of the user's can take the file's owner and group:
 // its owner in its group, or root. Nobody else may give them.
 bool mayGiveOwnerAndGroupOf(const struct stat& info) {
     const uid_t user = ::geteuid();
-    return user == 0 || (user == info.st_uid && inGroup(info.st_gid));
+    return user == 0 || (user == info.st_uid && UserInGroup(user, info.st_gid));
 }
 
 // Whether the user may write the file but not replace its name: in a folder
@@ -259,9 +247,7 @@ bool mayGiveOwnerAndGroupOf(const struct stat& info) {
 // remove or replace a name.
 bool nameReplacementRefused(const LookedAtFile& file) {
     struct stat folder {};
-    if (::fstat(file.folder.get(), &folder) != 0) return false;
-    const uid_t user = ::geteuid();
-    return (folder.st_mode & S_ISVTX) != 0 && user != 0 && file.info.st_uid != user && folder.st_uid != user;
+    return ::fstat(file.folder.get(), &folder) == 0 && StickyFolderKeeps(folder, file.info.st_uid);
 }
 
 // The old content under a temporary name: a second name of the locked file

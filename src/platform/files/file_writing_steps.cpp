@@ -12,6 +12,7 @@
 #include "platform/files/content_hash.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/write_failure.h"
+#include "platform/files/write_permission.h"
 #include "platform/user_names.h"
 
 namespace veredan {
@@ -139,6 +140,16 @@ QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
     if (bak < 0) return {};
     const QString user = userInFileName();
     return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
+}
+
+QString BackupPathOfSave(const QString& path) {
+    const QByteArray backup = QFile::encodeName(backupPathFor(path));
+    struct stat there {};
+    struct stat folder {};
+    const bool kept = ::lstat(backup.constData(), &there) == 0 &&
+                      ::stat(FolderOfPath(backup).constData(), &folder) == 0 &&
+                      (S_ISDIR(there.st_mode) || StickyFolderKeeps(folder, there.st_uid));
+    return QFile::decodeName(kept ? OwnBackupPathFor(backup) : backup);
 }
 
 BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls) {

@@ -60,13 +60,11 @@ int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, 
 // both descriptors' own offsets untouched; EIO where the source ends first.
 int CopyRange(int source, qint64 size, int target, const FileCalls& calls);
 
-// Creates the new file under the name given, readable by the user alone
-// (mode 0600), then gives it the permissions of permissionsOf (none: those of
-// any new file, 0666 less the umask; see keepPermissionsOf, through
+// Creates the new file under the name given, readable by the user alone (mode 0600), then gives it the permissions of
+// permissionsOf (none: those of any new file, 0666 less the umask; see keepPermissionsOf, through
 // calls.attributeCalls(), whose answer goes to given), so that it is never open to more users than the file it stands
-// in for, even for a moment; fill writes its content, which is synced. A
-// file that fails is removed. With rights, it takes those instead of
-// permissionsOf's.
+// in for, even for a moment; fill writes its content, which is synced. A file that fails is removed. With rights, it
+// takes those instead of permissionsOf's.
 int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
                  const FileCalls& calls, bool withOwner = true, RightsGiven* given = nullptr,
                  const FileRights* rights = nullptr);
@@ -103,6 +101,9 @@ FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, cons
 
 // The user's own backup name beside backupPath: "plan_bak.vrd" -> "plan_bak_<user>.vrd".
 QByteArray OwnBackupPathFor(const QByteArray& backupPath);
+// The backup a save of path keeps the old content in, as replaceBackup chooses it: backupPathFor(path), or
+// the user's own name beside it where a folder, or a file the sticky folder keeps, stands there.
+QString BackupPathOfSave(const QString& path);
 
 // Whether the errors a folder sync answers mean that the file system keeps
 // no folder entries to sync: the rename is then as durable as it makes it.

@@ -22,4 +22,8 @@ bool UserMayWrite(uid_t user, const struct stat& info, int descriptor);
 // false where the user's groups cannot be known.
 bool UserInGroup(uid_t user, gid_t group);
 
+// Whether the folder's sticky bit keeps this process's user from replacing a
+// name of that owner in it: another user's, in a folder not the user's.
+bool StickyFolderKeeps(const struct stat& folder, uid_t owner);
+
 }  // namespace veredan

@@ -482,18 +482,6 @@ void writeDocumentFileLines(const DocumentDefinition& definition, const Document
     if (progress) progress->advance(rowCount.done);
 }
 
-QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                              QList<DocumentLineOrigin>* origins) {
-    QStringList lines;
-    writeDocumentFileLines(
-        definition, source,
-        [&](QString& line, const DocumentLineOrigin& origin) {
-            lines.append(std::move(line));
-            if (origins) origins->append(origin);
-        });
-    return lines;
-}
-
 QString resolveRasterFile(const QString& storedPath, const QString& programFolder) {
     if (storedPath.isEmpty())
         return {};

@@ -134,16 +134,11 @@ struct DocumentLineOrigin {
     int rasterKind = -1;
 };
 
-// The lines of a document file for the window's document: the header, one
+// The lines of a document file for the window's document, handed one after
+// another, each with its origin, to a consumer (which may take the text), so
+// that a large plan's lines need not be held all at once: the header, one
 // section line per kind, the raster lines, then per present copy its element
 // lines and table-cell lines. Numbers carry a decimal comma, dates dd.MM.yyyy.
-// With origins, it receives the origin of every line (as many as lines).
-QStringList documentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                              QList<DocumentLineOrigin>* origins = nullptr);
-
-// The same lines handed one after another, each with its origin, to a
-// consumer (which may take the text), so that a large plan's lines need not
-// be held all at once.
 using DocumentLineConsumer = std::function<void(QString& line, const DocumentLineOrigin& origin)>;
 void writeDocumentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
                             const DocumentLineConsumer& take, WorkProgress* progress = nullptr);

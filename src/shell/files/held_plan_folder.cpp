@@ -9,49 +9,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shell/files/plan_lock_messages.h"
+
 namespace veredan {
 
-namespace {
-
-QString quotedFolderPath(const QString& path) {
-    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
-}
-
-// The path the system gives for the folder open as descriptor; "" for a
-// folder removed since (the system marks it so) or none it can name.
-QString openFolderPath(int descriptor) {
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
-    char target[4096];
-    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-    if (length <= 0 || size_t(length) >= sizeof target || target[0] != '/') return {};
-    const QString path = QFile::decodeName(QByteArray(target, int(length)));
-    return path.endsWith(QStringLiteral(" (deleted)")) ? QString() : path;
-}
-
-}  // namespace
-
 void HeldPlanFolder::hold(const QString& file) {
-    drop();
-    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-    m_folder.reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat info {};
-    if (m_folder.valid() && ::fstat(m_folder.get(), &info) == 0) m_identity = FileIdentity::of(info);
-    else m_folder.reset();
+    m_path = QFileInfo(file).absolutePath();
+    m_folder.reset(::open(QFile::encodeName(m_path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!m_folder.valid() || m_stat(m_folder.get(), &m_held) != 0) m_folder.reset();
 }
 
-void HeldPlanFolder::drop() {
-    m_folder.reset();
-    m_identity = {};
-}
+void HeldPlanFolder::drop() { m_folder.reset(); }
 
 std::optional<FileIdentity> HeldPlanFolder::identity() const {
-    // A folder removed since (none of its names left) holds nothing to keep the save to.
+    if (!m_folder.valid()) return std::nullopt;
     struct stat info {};
-    if (!m_folder.valid() || ::fstat(m_folder.get(), &info) != 0 || info.st_nlink == 0) return std::nullopt;
-    return m_identity;
+    if (m_stat(m_folder.get(), &info) != 0) return FileIdentity{};
+    if (info.st_nlink > 0) return FileIdentity::of(m_held);
+    const bool madeAgain = ::lstat(QFile::encodeName(m_path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                           info.st_uid == m_held.st_uid;
+    return madeAgain ? FileIdentity::of(info) : FileIdentity{};
 }
 
-QString HeldPlanFolder::pathNow() const { return m_folder.valid() ? openFolderPath(m_folder.get()) : QString(); }
+bool HeldPlanFolder::removed() const {
+    struct stat info {};
+    return m_folder.valid() && m_stat(m_folder.get(), &info) == 0 && info.st_nlink == 0;
+}
+
+QString HeldPlanFolder::pathNow() const {
+    struct stat there {};
+    if (!m_folder.valid() || m_stat(m_folder.get(), &there) != 0) return {};
+    // The system's path for it: a removed one's leads nowhere, one in a file system detached since elsewhere.
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_folder.get());
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+    target[length > 0 ? length : 0] = '\0';
+    const bool leadsThere = target[0] == '/' && ::stat(target, &there) == 0 && S_ISDIR(there.st_mode) &&
+                            FileIdentity::of(there) == FileIdentity::of(m_held);
+    return leadsThere ? QFile::decodeName(target) : QString();
+}
 
 bool HeldPlanFolder::hasName(const QString& name) const {
     struct stat info {};
@@ -60,48 +56,53 @@ bool HeldPlanFolder::hasName(const QString& name) const {
 }
 
 std::optional<MovedPlanFolder> PlanFolderMoved(const QString& file, const HeldPlanFolder& held) {
-    const std::optional<FileIdentity> heldIdentity = held.identity();
-    if (!heldIdentity) return std::nullopt;
+    const std::optional<FileIdentity> folder = held.identity();
+    if (!folder) return std::nullopt;
     const QFileInfo plan(file);
     MovedPlanFolder moved;
     moved.folder = plan.absolutePath();
+    moved.heldNow = held.pathNow();
     struct stat there {};
     if (::stat(QFile::encodeName(moved.folder).constData(), &there) == 0) {
-        if (S_ISDIR(there.st_mode) && FileIdentity::of(there) == *heldIdentity) return std::nullopt;
+        if (S_ISDIR(there.st_mode) && FileIdentity::of(there) == *folder) return std::nullopt;
         moved.pathLeadsTo = QFileInfo(moved.folder).canonicalFilePath();
         if (moved.pathLeadsTo.isEmpty()) moved.pathLeadsTo = moved.folder;
-    } else if (errno != ENOENT && errno != ENOTDIR) {
+    } else if (errno != ENOENT && errno != ENOTDIR && !moved.heldNow.isEmpty()) {
         return std::nullopt;
     }
-    moved.heldNow = held.pathNow();
+    // A removed folder with another, or a link, in its place is told as a renamed one.
+    moved.gone = moved.heldNow.isEmpty() && (moved.pathLeadsTo.isEmpty() || !held.removed());
     if (!moved.heldNow.isEmpty() && held.hasName(plan.fileName()))
         moved.planNow = QDir(moved.heldNow).filePath(plan.fileName());
     return moved;
 }
 
 QString MovedPlanFolderMessage(const MovedPlanFolder& moved) {
-    QString text = QStringLiteral("План не сохранен: папки, из которой он был открыт, больше нет по пути ") +
-                   quotedFolderPath(moved.folder) +
-                   QStringLiteral(" (ее переименовали или переместили, или поставили на ее место другую папку или "
-                                  "ссылку).");
+    const QString saveAs = QStringLiteral(" Ничего не записано. Сохраните план в нужную папку под нужным именем "
+                                          "(\"Сохранить как\").");
+    QString text = QStringLiteral("План не сохранен: папки, из которой он был открыт, ");
+    if (moved.gone)
+        return text + QuotedPath(moved.folder) + QStringLiteral(", больше нет или до нее не добраться (ее удалили, или "
+                                                                "отключили диск, флешку или сетевую папку с ней).") +
+               saveAs;
+    text += QStringLiteral("больше нет по пути ") + QuotedPath(moved.folder) +
+            QStringLiteral(" (ее переименовали или переместили, или поставили на ее место другую папку или ссылку).");
     if (moved.pathLeadsTo.isEmpty())
         text += QStringLiteral(" Этот путь теперь не ведет ни в какую папку.");
     else if (moved.pathLeadsTo == moved.folder)
         text += QStringLiteral(" Под этим именем теперь стоит другая папка.");
     else
-        text += QStringLiteral(" Этот путь теперь ведет в другую папку: ") + quotedFolderPath(moved.pathLeadsTo) +
+        text += QStringLiteral(" Этот путь теперь ведет в другую папку: ") + QuotedPath(moved.pathLeadsTo) +
                 QLatin1Char('.');
     if (!moved.planNow.isEmpty())
-        text += QStringLiteral(" Открытый план теперь лежит в файле ") + quotedFolderPath(moved.planNow) +
+        text += QStringLiteral(" Открытый план теперь лежит в файле ") + QuotedPath(moved.planNow) +
                 QLatin1Char('.');
     else if (!moved.heldNow.isEmpty())
-        text += QStringLiteral(" Папка, из которой был открыт план, теперь ") + quotedFolderPath(moved.heldNow) +
+        text += QStringLiteral(" Папка, из которой был открыт план, теперь ") + QuotedPath(moved.heldNow) +
                 QStringLiteral(", но файла плана в ней нет.");
     else
         text += QStringLiteral(" Где теперь папка, из которой был открыт план, узнать не удалось.");
-    text += QStringLiteral(" Ничего не записано. Сохраните план в нужную папку под нужным именем "
-                           "(\"Сохранить как\").");
-    return text;
+    return text + saveAs;
 }
 
 }  // namespace veredan

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 #include "platform/files/file_identity.h"
 #include "platform/files/unique_descriptor.h"
@@ -16,24 +18,32 @@ namespace veredan {
 // plan came from, and its identity tells it from any other.
 class HeldPlanFolder {
 public:
+    // How the held folder is looked at: fstat(), or a test's (a file system gone fails it).
+    using FolderStat = std::function<int(int descriptor, struct stat* info)>;
+    explicit HeldPlanFolder(const FolderStat& folderStat = ::fstat) : m_stat(folderStat) {}
+
     // Holds the folder of the file (a path resolved once already, see
     // RealPlanPath); none where it cannot be opened.
     void hold(const QString& file);
     void drop();
 
-    // None where no folder is held, or the held one was removed since: the
-    // plan it held is gone with it, and whoever removed it might empty it,
-    // so a save goes where the path leads, as the save of a new plan does.
+    // The folder the plan's save may write in: none where none is held (as a
+    // new plan's, it goes where its path leads); the held folder while it has
+    // a name; where it was removed, a real folder (no link) of its owner made
+    // again under its path; else an identity no folder has (nothing written).
     std::optional<FileIdentity> identity() const;
-    // The held folder's path now, as the system names it; "" where none is
-    // held, the folder was removed, or the system cannot name it.
+    bool removed() const;  // none of the held folder's names left
+    // The held folder's path now, as the system names it, where that leads to
+    // it; "" where none is held, or it was removed or is out of reach.
     QString pathNow() const;
     // Whether something stands under the name in the held folder.
     bool hasName(const QString& name) const;
 
 private:
+    FolderStat m_stat;
     UniqueDescriptor m_folder;
-    FileIdentity m_identity;
+    struct stat m_held {};  // the folder as it was held
+    QString m_path;         // and its path then
 };
 
 // The folder of a plan's file, found at a save to be another folder than
@@ -43,13 +53,13 @@ struct MovedPlanFolder {
     QString pathLeadsTo;  // the folder that path leads to now; "" where it leads to none
     QString heldNow;      // where the folder the plan was opened from lies now; "" where that cannot be told
     QString planNow;      // the plan's file in it, where a file of its name stands there; else ""
+    bool gone = false;    // that folder is out of reach, or removed with nothing in its place
 };
 
-// Whether the folder of the plan's file (the path resolved when the plan was
-// opened) leads to another folder than the held one now: what it leads to,
-// and where the held folder lies. None where it is the held folder, none is
-// held (see HeldPlanFolder::identity), or the path cannot be followed for
-// another reason (the save then tells its own failure).
+// Whether the folder of the plan's file (resolved at the open) leads to another
+// folder than the one its save may write in (HeldPlanFolder::identity): what
+// it leads to, and where the held folder lies. None where it is that one, none
+// is held, or the held one is in reach and the path fails (the save tells why).
 std::optional<MovedPlanFolder> PlanFolderMoved(const QString& file, const HeldPlanFolder& held);
 
 // What the user is told where the save wrote nothing for that reason.

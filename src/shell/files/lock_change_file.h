@@ -39,13 +39,11 @@ inline bool closedToOthers(const struct stat& info) {
 // meanwhile, or the system's error number.
 int make(int folder, const std::function<void()>& made, int& fd);
 
-// Removes the side file that others may not open (closedToOthers) standing
-// under its name while it is still the one found: it is moved aside under a
-// temporary name (see lock_temporaries) first, and put back where it proves
-// another, or one open to all by now. 0 once it is removed or gone; EPERM or EACCES where the folder
-// keeps it (a folder with the sticky bit keeps each user's files from the
-// others; one this user may not write keeps them all); else the system's
-// error number.
+// Removes the side file that others may not open (closedToOthers) standing under its name while it
+// is still the one found: it is moved aside under a temporary name (see lock_temporaries) first, and
+// put back where it proves another, or one open to all by now. 0 once it is removed or gone; EPERM
+// or EACCES where the folder keeps it (a folder with the sticky bit keeps each user's files from the
+// others; one this user may not write keeps them all); else the system's error number.
 int removeIfStill(int folder, const FileIdentity& found);
 
 }  // namespace veredan::lock_change_files

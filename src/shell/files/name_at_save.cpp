@@ -3,8 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include "platform/files/write_failure.h"
+#include "platform/files/write_permission.h"
 #include "platform/user_names.h"
 #include "shell/files/plan_lock_messages.h"
 
@@ -26,12 +30,10 @@ QString changedOnDiskQuestion(const QString& path, bool afterWait) {
         .arg(QuotedPath(path));
 }
 
-QString otherFileQuestion(const QString& path, const UnderPlanName& there, const QString& backupPath) {
+QString otherFileText(const QString& path, const UnderPlanName& there) {
     return QStringLiteral("Под именем %1 теперь стоит другой файл, а не план, открытый в этом окне: его владелец %2, "
-                          "изменен %3, размер %4 байт.\nЗаменить этот файл планом этого окна? Содержимое файла "
-                          "останется в резервной копии %5.\n\"Нет\" - план не сохраняется.")
-        .arg(QuotedPath(path), there.ownerName, modifiedText(there), QString::number(there.size),
-             QuotedPath(backupPath));
+                          "изменен %3, размер %4 байт.")
+        .arg(QuotedPath(path), there.ownerName, modifiedText(there), QString::number(there.size));
 }
 
 QString notAFileMessage(const QString& path, const UnderPlanName& there) {
@@ -45,39 +47,42 @@ QString notAFileMessage(const QString& path, const UnderPlanName& there) {
 
 UnderPlanName UnderPlanName::at(const QString& path) {
     UnderPlanName there;
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return there;
-    there.kind = StandingKindOf(info.st_mode);
-    there.identity = FileIdentity::of(info);
-    there.owner = info.st_uid;
-    there.group = info.st_gid;
-    there.rights = info.st_mode & 07777;
-    there.size = info.st_size;
-    there.modifiedNanoseconds = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    there.ownerName = UserNameOf(info.st_uid);
+    struct statx info {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+                &info) != 0)
+        return there;
+    there.kind = StandingKindOf(info.stx_mode);
+    there.identity = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
+    there.owner = info.stx_uid;
+    there.group = info.stx_gid;
+    there.rights = info.stx_mode & 07777;
+    there.size = qint64(info.stx_size);
+    const auto nanoseconds = [](const statx_timestamp& at) { return qint64(at.tv_sec) * 1000000000 + at.tv_nsec; };
+    there.modifiedNanoseconds = nanoseconds(info.stx_mtime);
+    there.bornNanoseconds = info.stx_mask & STATX_BTIME ? nanoseconds(info.stx_btime) : 0;
+    struct stat folder {};
+    there.keptFromUser = ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
+                         StickyFolderKeeps(folder, there.owner);
+    there.ownerName = UserNameOf(info.stx_uid);
     if (there.kind == StandingKind::Link) there.linkTarget = QFileInfo(path).symLinkTarget();
     return there;
 }
 
 StandingCase ClassifyUnderPlanName(const UnderPlanName& now, const UnderPlanName& opened) {
-    switch (now.kind) {
-    case StandingKind::Nothing: return StandingCase::Nothing;
-    case StandingKind::Link: return StandingCase::Link;
-    case StandingKind::Folder: return StandingCase::Folder;
-    case StandingKind::Fifo: return StandingCase::Fifo;
-    case StandingKind::Socket: return StandingCase::Socket;
-    case StandingKind::Device: return StandingCase::Device;
-    case StandingKind::RegularFile: break;
-    }
-    // A save, by rename or in place, leaves the plan's owner, group and rights exactly; a file of others is not
-    // the plan's, whatever its number (a number freed by a removed file is soon given to a new one).
-    if (opened.kind != StandingKind::RegularFile || now.owner != opened.owner || now.group != opened.group ||
-        now.rights != opened.rights)
-        return StandingCase::OtherFile;
-    if (now.identity != opened.identity) return StandingCase::SavedByAnotherWindow;
-    return now.size == opened.size && now.modifiedNanoseconds == opened.modifiedNanoseconds
-               ? StandingCase::OpenedFile
-               : StandingCase::OpenedFileChanged;
+    if (now.kind != StandingKind::RegularFile)
+        return now.kind == StandingKind::Nothing ? StandingCase::Nothing : StandingCase::NotAFile;
+    if (opened.kind != StandingKind::RegularFile) return StandingCase::OtherFile;
+    // The file opened is its number born when it was (else of its owner, which chmod and chgrp keep): a number freed
+    // by a removed file is soon given to another.
+    const bool bothBorn = now.bornNanoseconds != 0 && opened.bornNanoseconds != 0;
+    if (now.identity == opened.identity &&
+        (bothBorn ? now.bornNanoseconds == opened.bornNanoseconds : now.owner == opened.owner))
+        return now.size == opened.size && now.modifiedNanoseconds == opened.modifiedNanoseconds
+                   ? StandingCase::OpenedFile
+                   : StandingCase::OpenedFileChanged;
+    // A save by rename leaves the plan's owner, group and rights exactly; another file of others is not the plan's.
+    const bool plansRights = now.owner == opened.owner && now.group == opened.group && now.rights == opened.rights;
+    return plansRights ? StandingCase::SavedByAnotherWindow : StandingCase::OtherFile;
 }
 
 NameAtSaveDecision DecideNameAtSave(const UnderPlanName& now, const UnderPlanName& opened, const QString& path,
@@ -89,14 +94,17 @@ NameAtSaveDecision DecideNameAtSave(const UnderPlanName& now, const UnderPlanNam
     case StandingCase::OpenedFileChanged:
     case StandingCase::SavedByAnotherWindow:
         return {standing, NameAtSave::AskFirst, changedOnDiskQuestion(path, afterWait)};
-    case StandingCase::OtherFile: return {standing, NameAtSave::AskFirst, otherFileQuestion(path, now, backupPath)};
-    case StandingCase::Link: return {standing, NameAtSave::Refused, linkUnderNameMessage(path, now.linkTarget)};
-    case StandingCase::Folder:
-    case StandingCase::Fifo:
-    case StandingCase::Socket:
-    case StandingCase::Device: return {standing, NameAtSave::Refused, notAFileMessage(path, now)};
+    case StandingCase::OtherFile:
+        if (now.keptFromUser)
+            return {standing, NameAtSave::Refused,
+                    "План не сохранен. " + otherFileText(path, now) + ' ' + othersFileNotReplacedReason()};
+        return {standing, NameAtSave::AskFirst,
+                otherFileText(path, now) + "\nЗаменить этот файл планом этого окна? Содержимое файла " +
+                    "останется в резервной копии " + QuotedPath(backupPath) + ".\n\"Нет\" - план не сохраняется."};
+    case StandingCase::NotAFile: break;
     }
-    return {standing, NameAtSave::Refused, notAFileMessage(path, now)};
+    return {standing, NameAtSave::Refused,
+            now.kind == StandingKind::Link ? linkUnderNameMessage(path, now.linkTarget) : notAFileMessage(path, now)};
 }
 
 QString linkUnderNameMessage(const QString& path, const QString& leadsTo) {

@@ -20,6 +20,8 @@ struct UnderPlanName {
     mode_t rights = 0;  // the permission bits (07777)
     qint64 size = 0;
     qint64 modifiedNanoseconds = 0;  // since the epoch
+    qint64 bornNanoseconds = 0;      // since the epoch, where its file system keeps it; else 0
+    bool keptFromUser = false;       // the folder's sticky bit keeps this user from replacing it
     QString ownerName;               // the owner as the system names it
     QString linkTarget;              // where a link leads, as it says (made absolute)
 
@@ -30,15 +32,11 @@ struct UnderPlanName {
 // against the plan's file as the window opened it (or last saved it).
 enum class StandingCase {
     Nothing,                // nothing: the plan's file was removed since
-    OpenedFile,             // the file the window opened, as it was then
+    OpenedFile,             // the file the window opened, its content as it was then (its rights may be changed)
     OpenedFileChanged,      // the same file, its content changed since (a rewrite in place)
     SavedByAnotherWindow,   // another file of the plan's owner, group and rights: a save of the plan by rename
-    OtherFile,              // a regular file of another owner, group or rights: not this plan's save
-    Link,                   // a symbolic link
-    Folder,                 // a folder
-    Fifo,                   // a named pipe
-    Socket,                 // a socket
-    Device,                 // a character or block device
+    OtherFile,              // another regular file of another owner, group or rights: not this plan's save
+    NotAFile,               // a link, folder, named pipe, socket or device (UnderPlanName::kind tells which)
 };
 
 StandingCase ClassifyUnderPlanName(const UnderPlanName& now, const UnderPlanName& opened);
@@ -60,14 +58,15 @@ struct NameAtSaveDecision {
 //
 //   under the name                           save        the user
 //   nothing (the plan's file removed)        writes      -
-//   the file the window opened, unchanged    writes      -
+//   the file the window opened, unchanged    writes      - (rights changed since are the plan's: kept)
 //   that file, changed since (in place)      asks        «изменен на диске ... Заменить?»
 //   the plan saved by another window         asks        the same question (its owner, group and rights
 //     (another file, the plan's owner,                    are the plan's: a save by rename keeps them)
 //     group and rights)
 //   another regular file (another owner,     asks        whose it is, when it changed, its size, that it
-//     group or rights, whatever its number)              is not the plan the window opened, and that its
+//     group or rights)                                   is not the plan the window opened, and that its
 //                                                        content is kept as the backup (backupPath)
+//     kept from this user by a sticky folder refuses     whose it is, and that the folder keeps it
 //   a link                                   refuses     where it leads; nothing written through it
 //   a folder, FIFO, socket or device         refuses     what stands there, whose, since when
 //

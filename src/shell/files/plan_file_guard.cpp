@@ -13,6 +13,7 @@
 #include "platform/files/extended_attributes.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/file_rights.h"
+#include "platform/files/file_writing_steps.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/prompts.h"
 #include "shell/files/plan_lock_messages.h"
@@ -107,7 +108,6 @@ void PlanFileGuard::openingFailed() {
 void PlanFileGuard::opened(const QString& path) {
     m_path = RealPlanPath(path);
     m_folder.hold(m_path);
-    m_stamp = PlanFileStamp::of(path);
     keepPlanFile(m_path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
     // Reopening the plan for editing keeps its lock; another plan's, or the
@@ -164,7 +164,7 @@ std::optional<FileRights> PlanFileGuard::rightsForReplacement() const {
 
 bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait) {
     const NameAtSaveDecision decision =
-        DecideNameAtSave(UnderPlanName::at(path), m_opened, path, backupPathFor(path), afterWait);
+        DecideNameAtSave(UnderPlanName::at(path), m_opened, path, BackupPathOfSave(path), afterWait);
     m_replacingOther = false;
     switch (decision.how) {
     case NameAtSave::Write: return true;
@@ -180,10 +180,9 @@ bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompt
 }
 
 void PlanFileGuard::saved(const QString& path, Prompts& prompts) {
-    // The plan's own file was written in the held folder (its save works in no other): that stays held.
-    if (path != m_path || !m_folder.identity()) m_folder.hold(path);
+    // The plan's own file was written in the held folder, or where that was removed in the one made again there.
+    if (path != m_path || m_folder.pathNow().isEmpty()) m_folder.hold(path);
     m_path = path;
-    m_stamp = PlanFileStamp::of(path);
     keepPlanFile(path);
     m_readOnly = false;
     // A file written over another editor's lock (the user chose to replace
@@ -207,7 +206,6 @@ void PlanFileGuard::closed() {
     m_path.clear();
     m_folder.drop();
     m_toldUnlocked.clear();
-    m_stamp = {};
     m_opened = {};
     m_planRights.reset();
     m_replacingOther = false;

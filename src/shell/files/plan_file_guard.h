@@ -14,26 +14,24 @@ namespace veredan {
 
 class Prompts;
 
-// Keeps one plan from being edited in two editors unawares. The plan's lock
-// is taken before the plan is read, so of two editors opening it at once
-// the second is asked: open it read-only (it is then saved only under
-// another name), for editing anyway (the lock is taken over, so a third
-// editor is told of this one), or not at all. A lock the user may not read
-// is asked about alike, naming the user that owns it (it is never taken
-// over). A plan that cannot be saved
-// where it lies (the user may not write its folder or its file, or the file
-// has no write bit for anyone, root included) opens read-only without a lock
-// and without a word of one. Where no lock can be made the
-// user is told why in the lock's own words (see PlanLockFailureText), and
-// the plan opens for editing unlocked: a folder that takes
-// no lock file does not keep the plan from being worked on. A read that
-// fails or is cancelled gives the lock back; the plan open before keeps its
-// own. A plan is one plan however its path is written. A save
-// into the plan's file that finds the file changed on disk since it was read
-// or written (another editor or program saved it, or another file stands
-// under its name) asks before overwriting it, and asks again where another
-// save lands while this one waits for its turn; what is no regular file
-// there is never written over (see DecideNameAtSave).
+// Keeps one plan from being edited in two editors unawares. The plan's lock is
+// taken before the plan is read, so of two editors opening it at once the
+// second is asked: open it read-only (it is then saved only under another
+// name), for editing anyway (the lock is taken over, so a third editor is told
+// of this one), or not at all. A lock the user may not read is asked about
+// alike, naming the user that owns it (it is never taken over). A plan that
+// cannot be saved where it lies (the user may not write its folder or its
+// file, or the file has no write bit for anyone, root included) opens read-
+// only without a lock and without a word of one. Where no lock can be made the
+// user is told why in the lock's own words (see PlanLockFailureText), and the
+// plan opens for editing unlocked: a folder that takes no lock file does not
+// keep the plan from being worked on. A read that fails or is cancelled gives
+// the lock back; the plan open before keeps its own. A plan is one plan
+// however its path is written. A save into the plan's file that finds the file
+// changed on disk since it was read or written (another editor or program
+// saved it, or another file stands under its name) asks before overwriting it,
+// and asks again where another save lands while this one waits for its turn;
+// what is no regular file there is never written over (see DecideNameAtSave).
 class PlanFileGuard {
 public:
     explicit PlanFileGuard(PlanLockOwner me = PlanLockOwner::thisProcess(),
@@ -104,7 +102,6 @@ private:
     OpenMode m_pendingMode = OpenMode::Edit;
     QString m_path;  // the file the plan was read from or written to, resolved then
     HeldPlanFolder m_folder;  // m_path's
-    PlanFileStamp m_stamp;
     UnderPlanName m_opened;  // what stood under the plan's name when it was opened or last saved
     std::optional<FileRights> m_planRights;  // that file's rights, its access list read from it
     bool m_replacingOther = false;  // the user agreed to replace another's file under the plan's name

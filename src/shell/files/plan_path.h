@@ -4,11 +4,10 @@
 
 namespace veredan {
 
-// The plan file a path names, links resolved: "via/plan.vrd" through a
-// linked folder, "./plan.vrd" and "a/../plan.vrd" all name the file where it
-// really lies. A file not there yet (a plan about to be saved) is named in
-// its real folder; a path whose folder is none either is only made absolute
-// and clean.
+// The plan file a path names, links resolved: "via/plan.vrd" through a linked
+// folder, "./plan.vrd" and "a/../plan.vrd" all name the file where it really
+// lies. A file not there yet (a plan about to be saved) is named in its real
+// folder; a path whose folder is none either is only made absolute and clean.
 QString RealPlanPath(const QString& path);
 
 // Whether two paths name one plan file, however each is written: the same

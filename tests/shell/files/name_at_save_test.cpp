@@ -92,19 +92,28 @@ TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTabl
              there.group = 100;
          }),
          StandingCase::OtherFile, NameAtSave::AskFirst, {"другой файл"}},
+        {"another user's file the sticky folder keeps from this user",
+         with([&](UnderPlanName& there) {
+             anotherFile(there);
+             there.owner = 61004;
+             there.ownerName = QStringLiteral("sidorov");
+             there.keptFromUser = true;
+         }),
+         StandingCase::OtherFile, NameAtSave::Refused,
+         {"План не сохранен", "другой файл", "sidorov", "только владельцу файла или папки", "Сохранить как"}},
         {"a link",
          with([&](UnderPlanName& there) {
              there.kind = StandingKind::Link;
              there.linkTarget = QStringLiteral("/home/petrov/private.txt");
          }),
-         StandingCase::Link, NameAtSave::Refused, {"ссылка на \"/home/petrov/private.txt\"", "План не сохранен"}},
-        {"a folder", standing(StandingKind::Folder), StandingCase::Folder, NameAtSave::Refused,
+         StandingCase::NotAFile, NameAtSave::Refused, {"ссылка на \"/home/petrov/private.txt\"", "План не сохранен"}},
+        {"a folder", standing(StandingKind::Folder), StandingCase::NotAFile, NameAtSave::Refused,
          {"План не сохранен", "папка", "petrov", path}},
-        {"a FIFO", standing(StandingKind::Fifo), StandingCase::Fifo, NameAtSave::Refused,
+        {"a FIFO", standing(StandingKind::Fifo), StandingCase::NotAFile, NameAtSave::Refused,
          {"План не сохранен", "именованный канал (FIFO)", "petrov"}},
-        {"a socket", standing(StandingKind::Socket), StandingCase::Socket, NameAtSave::Refused,
+        {"a socket", standing(StandingKind::Socket), StandingCase::NotAFile, NameAtSave::Refused,
          {"План не сохранен", "сокет", "petrov"}},
-        {"a device", standing(StandingKind::Device), StandingCase::Device, NameAtSave::Refused,
+        {"a device", standing(StandingKind::Device), StandingCase::NotAFile, NameAtSave::Refused,
          {"План не сохранен", "устройство", "petrov"}},
     };
     for (const auto& c : cases) {
@@ -114,6 +123,58 @@ TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTabl
         EXPECT_EQ(decided.how, c.how);
         EXPECT_EQ(decided.text.isEmpty(), c.how == NameAtSave::Write) << decided.text.toStdString();
         for (const QString& part : c.told) EXPECT_TRUE(decided.text.contains(part)) << decided.text.toStdString();
+    }
+}
+
+// The file the window opened is known by its device and number together
+// with its birth (where the file system keeps one) or else its owner: its
+// rights changed since (chmod, chgrp by its owner or an admin) leave it the
+// plan, saved without a word; a file born later under the freed number is
+// another file.
+TEST(NameAtSave, TheOpenedFileIsKnownByItsNumberAndBirthWhateverItsRightsBecame) {
+    const auto born = [](qint64 at) {
+        UnderPlanName plan = openedPlan();
+        plan.bornNanoseconds = at;
+        return plan;
+    };
+    const auto changed = [](UnderPlanName there, auto change) {
+        change(there);
+        return there;
+    };
+    const auto newRights = [](UnderPlanName& there) {
+        there.rights = 0664;
+        there.group = 100;
+    };
+    const struct {
+        const char* what;
+        UnderPlanName opened;
+        UnderPlanName now;
+        StandingCase standing;
+    } cases[] = {
+        {"its rights and group changed, births kept", born(5), changed(born(5), newRights), StandingCase::OpenedFile},
+        {"its rights and group changed, no births kept", openedPlan(), changed(openedPlan(), newRights),
+         StandingCase::OpenedFile},
+        {"its owner changed by an admin, births kept", born(5),
+         changed(born(5), [](UnderPlanName& there) { there.owner = 61004; }), StandingCase::OpenedFile},
+        {"its rights and its content changed", born(5),
+         changed(born(5), [&](UnderPlanName& there) {
+             newRights(there);
+             there.size = 10;
+         }),
+         StandingCase::OpenedFileChanged},
+        {"another file of the plan's rights, born later under its number", born(5), born(9),
+         StandingCase::SavedByAnotherWindow},
+        {"another file of other rights, born later under its number", born(5), changed(born(9), newRights),
+         StandingCase::OtherFile},
+        {"another owner's file under its number, no births kept", openedPlan(),
+         changed(openedPlan(), [](UnderPlanName& there) { there.owner = 61004; }), StandingCase::OtherFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ClassifyUnderPlanName(c.now, c.opened), c.standing);
+        const NameAtSaveDecision decided = DecideNameAtSave(c.now, c.opened, "/office/План 1.vrd", QString());
+        EXPECT_EQ(decided.how == NameAtSave::Write, c.standing == StandingCase::OpenedFile);
+        EXPECT_EQ(decided.text.contains("другой файл"), c.standing == StandingCase::OtherFile);
     }
 }
 
@@ -155,6 +216,13 @@ TEST(NameAtSave, WhatStandsUnderANameIsLookedAtNotFollowed) {
         EXPECT_EQ(UnderPlanName::at(name(c.file)).kind, c.kind);
     }
     EXPECT_EQ(UnderPlanName::at(name("link")).linkTarget, name("plan.vrd"));
+    // The same file looked at twice is the same, its birth too; chmod leaves it so.
+    const UnderPlanName plan = UnderPlanName::at(name("plan.vrd"));
+    ASSERT_EQ(::chmod(QFile::encodeName(name("plan.vrd")).constData(), 0604), 0);
+    const UnderPlanName again = UnderPlanName::at(name("plan.vrd"));
+    EXPECT_EQ(again.rights, 0604u);
+    EXPECT_EQ(again.bornNanoseconds, plan.bornNanoseconds);
+    EXPECT_EQ(ClassifyUnderPlanName(again, plan), StandingCase::OpenedFile);
     EXPECT_EQ(UnderPlanName::at("/dev/null").kind, StandingKind::Device);
     ::close(listening);
 }
