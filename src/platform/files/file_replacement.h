@@ -26,15 +26,14 @@
 //   LOCK_SH; waits: all | a read (WholeFileRead:            | from after its look until its bytes are
 //   waits of one read   | ReadWholeFile, the plan's open,   | read (the WholeFileRead ends)
 //   add up to 15 s      | text files)                       |
-//   LOCK_SH; a probe    | HeldExclusivelyByAnother          | taken and let go at once: asks only
-//                       | (ReadWasWhole, the busy message,  | whether a save or a look holds the file
-//                       | the look)                         |
+//   LOCK_SH; a probe    | HeldExclusivelyByAnother (the     | taken and let go at once: asks only
+//                       | busy message, the look)           | whether a save or a look holds the file
 // The new file's flock: a save's new file, under a temporary name, then the plan's:
 //   LOCK_EX; never      | a save by rename, through a       | from before its content is written until
 //   waits (EBUSY:       | second descriptor of its new file | the backup is placed and the folder
 //   another locked it)  | (lockNewFile)                     | synced: a save or a look that opens the
 //                       |                                   | renamed file waits for it
-// A record's flock: <stem>.<device>-<inode>.rewrite beside the plan:
+// A record's flock: <stem>.<inode>.rewrite beside the plan:
 //   LOCK_SH; never      | the rewrite in place that made it | from its head written until the record is
 //   waits               | (RewriteInPlace)                  | removed (its descriptor closed)
 //   LOCK_EX; never      | a look acting on the record       | until the look closes the record's
@@ -75,9 +74,9 @@
 //   5. the parse of the bytes     | none: no save waits for it        | the same; Cancel ends it
 //   6. the pages filled           | none                              | the window's; no Cancel after
 //                                 |                                   | the reset (a closing stops it)
-//   7. the plan's name and folder | none: the folder and the plan's   | the window's
-//      held (PlanFileGuard::      | file held open as descriptors, by |
-//      opened)                    | which its saves know them         |
+//   7. the plan's name and folder | none: the folder held open, the   | the window's
+//      held (PlanFileGuard::      | file known by its identity: its   |
+//      opened)                    | saves write only there            |
 // A plan the user may not finish a save cut short of is read from that
 // save's whole content (step 2) and opens read-only.
 

@@ -335,8 +335,6 @@ void markForReading(const LookedAtFile& file, const std::vector<FoundRecord>& re
     if (::fstat(file.descriptor.get(), &info) != 0) return;
     mark.valid = true;
     mark.identity = FileIdentity::of(info);
-    mark.size = info.st_size;
-    mark.changed = info.st_ctim;
     for (const FoundRecord& found : records)
         if (file.isRecordedIn(found)) mark.recordsJudged.push_back(found.files.record);
 }

@@ -124,7 +124,7 @@ struct InterruptedRewrite {
         bool cutShort = false;
     };
     std::vector<KeptSave> keptSaves;
-    // The file as the look left it, for the check that a read of it after the look was whole (ReadWasWhole).
+    // The file as the look left it, for the check that a read of it after the look was whole.
     FileReadMark readMark;
 
     // The file must not be read or written now.
@@ -173,23 +173,13 @@ struct InterruptedRewrite {
 // Where the user may not write the file, nothing is changed and the answer
 // reads its whole content from the copy.
 //
-// This look is a read's: it waits for the file's readers only to finish a
-// save of this very file cut short. It holds the file's lock shared while it
-// looks at the file's records, which no save holds then (a save holds the
-// lock exclusively from before its record is begun until its record is
-// gone), and judges them. Only where it finds one it would act on (a ready
-// save of the file by one of its writers, cut short, whose own lock nobody
-// holds) does it wait for the lock exclusively, and look at the records
-// again under it, before it acts on any. The user's own leftovers beside
-// any file of the folder are cleared only where the lock is free this
-// moment: else they stay for a later look, and the read goes on under the
-// shared lock. A record marked done or set aside, another computer's that
-// changed lately, or one it does not trust is looked at under the shared
-// lock and left, however long it stays. Its waits for the lock are the
-// read's one wait (ReadLockWait); where that runs out or is stopped,
-// nothing is acted on (Locked, saying whether reads held the lock and whose
-// save a record of the file tells of; or UnderWay where a record tells of a
-// save of a process that still runs).
+// This look is a read's (the open's step 2 in file_replacement.h): it
+// judges the records under the file's shared lock, which no save holds then,
+// and waits for the lock exclusively (so for the file's readers) only to
+// finish a ready save of this very file cut short, by one of its writers,
+// whose own lock nobody holds; the user's own leftovers in the folder are
+// cleared only where the lock is free this moment. Its waits are the read's
+// one ReadLockWait: where that runs out or is stopped, nothing is acted on.
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
 
 // The same look for a file the caller has open (LookedAtFile::open), with
