@@ -6,41 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 
-#include <atomic>
-
 #include "editor_fixture.h"
-#include "platform/files/file_replacement.h"
-#include "platform/files/unique_descriptor.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_progress_dialog.h"
 #include "support/temp_home.h"
+#include "support/window_lock_wait.h"
 
 namespace veredan::testing {
 namespace {
-
-// The system's calls, counting the waits for another's lock, whose wait
-// outlasts the progress window's coming on any machine: only Cancel ends it
-// early. A Cancel not heard ends it busy after a few seconds, which fails
-// the test instead of hanging the suite.
-class WaitingOpenCalls final : public FileCalls {
-public:
-    mutable std::atomic<int> waits{0};
-    void waitingForLock(int, int) const override { ++waits; }
-    qint64 lockWaitMilliseconds() const override { return 10000; }
-};
 
 // An editor's home whose "План 1" holds a number typed and saved; the next
 // editor started there opens it at its first activation, as at start-up.
@@ -48,7 +30,7 @@ struct SavedPlan {
     TempHome home;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
-    WaitingOpenCalls calls;
+    WaitCountingCalls calls;
     AppContext context{home.path(), &settings, &prompts};
     const QString plan = home.file(QStringLiteral("Планы ВРД/План 1.vrd"));
     QByteArray saved;
@@ -60,22 +42,6 @@ struct SavedPlan {
         Editor::type(first.control(QStringLiteral("ТЛНомер")), QStringLiteral("55"));
         if (first.saveAndClose()) saved = readBytes(plan);
     }
-};
-
-void pressEscape(QWidget* target) {
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(target, &up);
-}
-
-// Another program's hold of the plan: the exclusive lock of a descriptor of its own.
-struct ProgramsHold {
-    explicit ProgramsHold(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
-        EXPECT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
-    }
-    void release() { (void)::flock(fd.get(), LOCK_UN); }
-    UniqueDescriptor fd;
 };
 
 // The editor started with a plan that another program holds: the progress
@@ -92,7 +58,7 @@ TEST(WaitingOpenWindow, AnOpenWaitingForThePlansLockWaitsInItsProgressWindowAndC
         SCOPED_TRACE(c.what);
         SavedPlan saved;
         ASSERT_FALSE(saved.saved.isEmpty());
-        ProgramsHold other(saved.plan);
+        OthersExclusiveHold other(saved.plan);
         QString label;
         bool cancelShown = false;
         ProgressDialogShows shows([&] {

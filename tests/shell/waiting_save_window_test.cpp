@@ -6,19 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -26,26 +21,20 @@
 
 #include "editor_fixture.h"
 #include "platform/files/file_replacement.h"
-#include "platform/files/unique_descriptor.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_progress_dialog.h"
 #include "support/temp_home.h"
+#include "support/window_lock_wait.h"
 
 namespace veredan::testing {
 namespace {
 
-// The system's calls, counting the waits for another's lock, with a step run
-// once as the save writes its first bytes off the window's thread. A wait
-// for another's lock outlasts the progress window's coming on any machine:
-// the Cancel pressed there ends it. A Cancel not heard ends it busy after a
-// few seconds, which fails the test instead of hanging the suite.
-class WaitingSaveCalls final : public FileCalls {
+// The system's calls of the waiting save, with a step run once as the save
+// writes its first bytes off the window's thread.
+class WaitingSaveCalls final : public WaitCountingCalls {
 public:
-    mutable std::atomic<int> waits{0};
     mutable std::function<void()> onWrite;
-    void waitingForLock(int, int) const override { ++waits; }
-    qint64 lockWaitMilliseconds() const override { return 10000; }
     int writeAll(int descriptor, const char* data, qint64 size) const override {
         if (onWrite && QThread::currentThread() != qApp->thread()) std::exchange(onWrite, nullptr)();
         return FileCalls::writeAll(descriptor, data, size);
@@ -78,22 +67,6 @@ struct ChangedPlan {
     QString status() const { return editor->window->statusBar()->currentMessage(); }
 };
 
-void escapeOn(QWidget* target) {
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(target, &up);
-}
-
-// Another window's hold of the plan, as its save holds it: the exclusive lock of a descriptor of its own.
-struct OtherWindowsHold {
-    explicit OtherWindowsHold(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
-        EXPECT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
-    }
-    void release() { (void)::flock(fd.get(), LOCK_UN); }
-    UniqueDescriptor fd;
-};
-
 // The progress window shows while the save waits for the other window's
 // save, with Cancel: pressed, or Escape, the save writes nothing and says so
 // in the status line alone (the user chose it). Once the other lets the plan
@@ -107,14 +80,14 @@ TEST(WaitingSaveWindow, CancelOrEscapeWhileTheSaveWaitsItsTurnWritesNothing) {
         SCOPED_TRACE(c.what);
         ChangedPlan changed;
         ASSERT_FALSE(changed.saved.isEmpty());
-        OtherWindowsHold other(changed.plan);
+        OthersExclusiveHold other(changed.plan);
         bool cancelShown = false;
         ProgressDialogShows shows([&] {
             QProgressDialog* dialog = shownProgressDialog();
             if (!dialog) return;
             QPushButton* cancel = dialog->findChild<QPushButton*>();
             cancelShown = cancel != nullptr;
-            if (c.escape) escapeOn(dialog);
+            if (c.escape) pressEscape(dialog);
             else if (cancel) cancel->click();
         });
         const QString folder = QFileInfo(changed.plan).path();
@@ -156,7 +129,7 @@ TEST(WaitingSaveWindow, ASavesWindowWithoutCancelStaysShownUntilTheSaveEnds) {
         if (std::exchange(lookedOnce, true)) return;
         if (QProgressDialog* dialog = shownProgressDialog()) {
             hadCancel = dialog->findChild<QPushButton*>() != nullptr;
-            escapeOn(dialog);
+            pressEscape(dialog);
             shownAfterEscape = dialog->isVisible();
             dialog->close();
             shownAfterClose = dialog->isVisible();
