@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QStatusBar>
 
 #include "editor_fixture.h"
@@ -65,10 +64,7 @@ TEST(WaitingOpenWindow, AnOpenWaitingForThePlansLockWaitsInItsProgressWindowAndC
             QProgressDialog* dialog = shownProgressDialog();
             if (!dialog) return;
             label = dialog->labelText();
-            QPushButton* cancel = dialog->findChild<QPushButton*>();
-            cancelShown = cancel != nullptr;
-            if (c.escape) pressEscape(dialog);
-            else if (cancel) cancel->click();
+            cancelShown = cancelWaitIn(dialog, c.escape);
         });
         const QStringList filesBefore = filesIn(QFileInfo(saved.plan).path());
 

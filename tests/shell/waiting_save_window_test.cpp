@@ -85,10 +85,7 @@ TEST(WaitingSaveWindow, CancelOrEscapeWhileTheSaveWaitsItsTurnWritesNothing) {
         ProgressDialogShows shows([&] {
             QProgressDialog* dialog = shownProgressDialog();
             if (!dialog) return;
-            QPushButton* cancel = dialog->findChild<QPushButton*>();
-            cancelShown = cancel != nullptr;
-            if (c.escape) pressEscape(dialog);
-            else if (cancel) cancel->click();
+            cancelShown = cancelWaitIn(dialog, c.escape);
         });
         const QString folder = QFileInfo(changed.plan).path();
         const QStringList filesBefore = filesIn(folder);

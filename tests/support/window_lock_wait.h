@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -44,6 +46,15 @@ inline void pressEscape(QWidget* target) {
     QApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(target, &up);
+}
+
+// Ends the wait a progress window shows: presses its Cancel, or Escape on
+// it. Whether it offered Cancel.
+inline bool cancelWaitIn(QProgressDialog* dialog, bool escape) {
+    QPushButton* cancel = dialog->findChild<QPushButton*>();
+    if (escape) pressEscape(dialog);
+    else if (cancel) cancel->click();
+    return cancel != nullptr;
 }
 
 }  // namespace veredan::testing
