@@ -216,8 +216,10 @@ struct FileReplacement {
     struct BackupOutcome {
         // The old content could not take the backup's name (another user's
         // file, or no regular file, stands there that may not be replaced):
-        // the user's own backup that holds it instead ("" for none).
+        // the user's own backup that holds it instead ("" for none), and
+        // whether this save made it (nothing stood under its name before).
         QString keptIn;
+        bool keptInMadeNow = false;
         // No backup could be kept at all (its copy of the old content could
         // not be made, or no name would take it): the earlier backup stays.
         bool notKept = false;
