@@ -19,17 +19,6 @@
 
 namespace veredan {
 
-namespace {
-
-// The user, as a part of a file's name: no slash, never empty.
-QString userInFileName() {
-    QString user = CurrentUserName();
-    user.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return user.isEmpty() ? QString::number(::geteuid()) : user;
-}
-
-}  // namespace
-
 QByteArray PathThrough(int descriptor) {
     const QByteArray path = "/proc/self/fd/" + QByteArray::number(descriptor);
     struct stat through {};
@@ -140,7 +129,9 @@ QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
     const QString path = QFile::decodeName(backupPath);
     const qsizetype bak = path.lastIndexOf(QStringLiteral("_bak"));
     if (bak < 0) return {};
-    const QString user = userInFileName();
+    // The user, as a part of a file's name: no slash, never empty.
+    QString user = CurrentUserName().replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (user.isEmpty()) user = QString::number(::geteuid());
     return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
 }
 
