@@ -110,6 +110,7 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
     result.busyReading = replaced.busyReading;
     result.cancelled = replaced.cancelled;
     result.backupKeptIn = replaced.backup.keptIn;
+    result.backupKeptInMadeNow = replaced.backup.keptInMadeNow;
     result.backupNotKept = replaced.backup.notKept;
     result.backupNotMadeError = replaced.backup.notMadeError;
     result.newContentKeptIn = replaced.newContentKeptIn;

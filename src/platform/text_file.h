@@ -102,6 +102,7 @@ struct TextFileWrite {
     // Where the old content is kept instead of the backup's name, or that no
     // backup was kept at all (see FileReplacement).
     QString backupKeptIn;
+    bool backupKeptInMadeNow = false;  // this save made backupKeptIn: nothing stood there before
     bool backupNotKept = false;
     // Why the old content's copy could not be made (with backupNotKept; 0
     // where it was made but no name would take it).

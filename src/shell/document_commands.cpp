@@ -48,7 +48,7 @@ QString backupKeptElsewhereMessage(const QString& path, const QString& keptIn) {
     return QStringLiteral("План сохранен. Прежний вариант файла сохранен в файле ") +
            quoted(QDir::toNativeSeparators(keptIn)) +
            QStringLiteral(": имя резервной копии ") + quoted(QDir::toNativeSeparators(backupPathFor(path))) +
-           QStringLiteral(" занято файлом другого пользователя или папкой, которые заменить нельзя.");
+           QStringLiteral(" занято папкой или файлом другого пользователя, который нельзя ни заменить, ни переписать.");
 }
 
 // No backup was kept: its copy could not be made (notMadeError, the system's reason), or no name would take it.
@@ -58,7 +58,7 @@ QString backupNotKeptMessage(const QString& path, int notMadeError) {
                QStringLiteral(" Прежний вариант плана не сохранен нигде.");
     return QStringLiteral("План сохранен, но резервная копия не сделана: имя ") +
            quoted(QDir::toNativeSeparators(backupPathFor(path))) +
-           QStringLiteral(" занято файлом другого пользователя или папкой, которые заменить нельзя, и сохранить копию "
+           QStringLiteral(" занято папкой или файлом другого пользователя, который нельзя ни заменить, ни переписать, и сохранить копию "
                           "под своим именем тоже не удалось. Прежний вариант плана не сохранен нигде.");
 }
 
@@ -411,19 +411,17 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
         prompts.warn(noBackupForLongNameWarning(QFileInfo(backupPathFor(path)).fileName()));
     }
     // A backup that is not where the user looks for it is told in the status line, and in a message (where kept
-    // under the user's own name, the first time for the plan).
+    // under the user's own name, when this save made that file).
     QString done = QStringLiteral("Файл успешно сохранен.");
     if (written.backupNotKept) {
         prompts.message({backupNotKeptMessage(path, written.backupNotMadeError), MessageButtons::Ok, MessageIcon::Exclamation, 1});
         done = QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.");
     } else if (!written.backupKeptIn.isEmpty()) {
-        // In a sticky office folder every save by another user than the backup's owner keeps it so: a box the
-        // first time for the plan, the status line alone after that.
-        if (!m_toldBackupKeptElsewhere.contains(file)) {
-            m_toldBackupKeptElsewhere.insert(file);
+        // Where another's backup cannot take the old content: a box when the user's own is first made, whichever
+        // editor made it; the status line alone for the saves that reuse it.
+        if (written.backupKeptInMadeNow)
             prompts.message({backupKeptElsewhereMessage(path, written.backupKeptIn), MessageButtons::Ok,
                              MessageIcon::Information, 1});
-        }
         done = QStringLiteral("Файл успешно сохранен. Резервная копия - в файле ") +
                quoted(QFileInfo(written.backupKeptIn).fileName()) + QLatin1Char('.');
     }

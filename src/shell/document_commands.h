@@ -88,9 +88,6 @@ private:
     // The plans whose user was told that no backup can be made for so long a
     // name: told once for each while the window lives.
     QSet<QString> m_toldNoBackup;
-    // The plans (their files) whose user was told in a box that the old content was kept under the user's own
-    // backup name beside another's backup: told so in the status line alone after that, while the window lives.
-    QSet<QString> m_toldBackupKeptElsewhere;
     bool m_firstActivationDone = false;
 };
 

@@ -193,6 +193,7 @@ TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTh
         SCOPED_TRACE(c.what);
         window->setModified(true);
         doc.backupKeptIn = c.keptIn;
+        doc.backupKeptInMadeNow = !c.keptIn.isEmpty();
         doc.backupNotKept = c.notKept;
         doc.backupNotMadeError = c.notMadeError;
         const std::size_t asked = shell.prompts.messages().size();
@@ -212,37 +213,50 @@ TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTh
     }
 }
 
-// In a sticky office folder every save by another user than the backup's
-// owner keeps the old content under the saver's own backup name: the box
-// says so the first time for a plan, later saves of it in the status line
-// alone. Another plan's first such save is told in a box again.
-TEST_F(ConcurrentSaveWindowTest, ABackupUnderTheSaversOwnNameIsToldInABoxOnceForAPlanThenInTheStatus) {
+// Where another's backup in a sticky office folder cannot take the old
+// content, the save keeps it under the saver's own backup name: the box says
+// so when the save made that file, whichever window or editor run it is; the
+// saves that reuse it, a later run's too, say so in the status line alone.
+TEST_F(ConcurrentSaveWindowTest, ABackupUnderTheSaversOwnNameIsToldInABoxWhenTheSaveMadeItThenInTheStatus) {
     const QString folder = shell.home.file(kPlansFolder);
-    const std::vector<MessageRequest>& messages = shell.prompts.messages();
     const struct {
         const char* what;
+        bool newRun;  // the editor started again, the plan opened in it
         QString plan;  // saved with Ctrl+S where it is the open one, else by "Сохранить как"
         QString keptIn;
-        bool boxed;
+        bool madeNow;
     } saves[] = {
-        {"the plan's first", file(), folder + "/Дом_bak_ivanov.vrd", true},
-        {"the plan's second", file(), folder + "/Дом_bak_ivanov.vrd", false},
-        {"the plan's third", file(), folder + "/Дом_bak_ivanov.vrd", false},
-        {"another plan's first", folder + "/Сарай.vrd", folder + "/Сарай_bak_ivanov.vrd", true},
-        {"that plan's second", folder + "/Сарай.vrd", folder + "/Сарай_bak_ivanov.vrd", false},
+        {"the plan's first, which made it", false, file(), folder + "/Дом_bak_ivanov.vrd", true},
+        {"the plan's second", false, file(), folder + "/Дом_bak_ivanov.vrd", false},
+        {"the next editor run's first, the backup there already", true, file(), folder + "/Дом_bak_ivanov.vrd", false},
+        {"that run's second", false, file(), folder + "/Дом_bak_ivanov.vrd", false},
+        {"another plan's first, which made its own", false, folder + "/Сарай.vrd", folder + "/Сарай_bak_ivanov.vrd",
+         true},
+        {"that plan's second", false, folder + "/Сарай.vrd", folder + "/Сарай_bak_ivanov.vrd", false},
+        {"once the user removed it, made again", false, folder + "/Сарай.vrd", folder + "/Сарай_bak_ivanov.vrd",
+         true},
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.what);
+        if (save.newRun) {
+            window = &shell.create();
+            window->setDocumentOperations(&doc);
+            window->load();
+            commands = window->documentCommands();
+            ASSERT_TRUE(commands->openFile(save.plan, false));
+        }
+        const std::vector<MessageRequest>& messages = shell.prompts.messages();
         window->setModified(true);
         doc.backupKeptIn = save.keptIn;
+        doc.backupKeptInMadeNow = save.madeNow;
         const std::size_t asked = messages.size();
         const bool savedAs = save.plan != commands->documentFile();
         if (savedAs) shell.prompts.thenFiles({save.plan});
-        if (save.boxed) shell.prompts.then(Answer::Ok);
+        if (save.madeNow) shell.prompts.then(Answer::Ok);
         EXPECT_TRUE(savedAs ? commands->saveAsCommand() : commands->saveCommand());
 
-        ASSERT_EQ(messages.size(), asked + (save.boxed ? 1 : 0));
-        if (save.boxed) {
+        ASSERT_EQ(messages.size(), asked + (save.madeNow ? 1 : 0));
+        if (save.madeNow) {
             EXPECT_TRUE(messages.back().text.contains("Прежний вариант файла сохранен в файле \"" + save.keptIn + "\""))
                 << messages.back().text.toStdString();
             EXPECT_EQ(messages.back().icon, MessageIcon::Information);

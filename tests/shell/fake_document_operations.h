@@ -50,6 +50,7 @@ public:
     QList<UnwritableText> unwritable;  // refuses a write that does not replace them
     // What a write answers besides: where the old content was kept, or that it was not.
     QString backupKeptIn;
+    bool backupKeptInMadeNow = false;
     bool backupNotKept = false;
     int backupNotMadeError = 0;
     // Runs once a write holds the file's lock, before it writes.
@@ -83,6 +84,7 @@ public:
         if (fd >= 0) ::close(fd);
         result.ok = true;
         result.backupKeptIn = backupKeptIn;
+        result.backupKeptInMadeNow = backupKeptInMadeNow;
         result.backupNotKept = backupNotKept;
         result.backupNotMadeError = backupNotMadeError;
         return result;

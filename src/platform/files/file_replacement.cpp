@@ -390,7 +390,17 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
         noBackupForLongName = !nameFits(backupPath);
         if (!noBackupForLongName) backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
     }
-    if (const std::optional<FileRights> rights = calls.rightsInPlaceOfFile()) {
+    const std::optional<FileRights> rights = calls.rightsInPlaceOfFile();
+    // Another user's backup the sticky folder keeps takes the old content in place where it may, before the file
+    // is touched (a rewrite cut short leaves the file as it was); the save then keeps no other.
+    if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
+        const BackupUnderName under = BackupUnderNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
+        qint64 size = 0;
+        if (under.way == BackupUnderName::Way::InPlace && calls.truncate(under.file.get(), 0) == 0 &&
+            copyFromStart(file.descriptor.get(), under.file.get(), calls, size) == 0 && calls.sync(under.file.get()) == 0)
+            backupName.clear();
+    }
+    if (rights) {
         // Another's file: only a new file of the rights given takes its place. Written over in place it would stay
         // its owner's, with its rights, so where the folder refuses the rename nothing is written.
         RenameAnswer renamed = nameReplacementRefused(file) ? RenameAnswer{Renaming::Refused, {}}

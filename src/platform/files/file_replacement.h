@@ -216,8 +216,10 @@ struct FileReplacement {
     struct BackupOutcome {
         // The old content could not take the backup's name (another user's
         // file, or no regular file, stands there that may not be replaced):
-        // the user's own backup that holds it instead ("" for none).
+        // the user's own backup that holds it instead ("" for none), and
+        // whether this save made it (nothing stood under its name before).
         QString keptIn;
+        bool keptInMadeNow = false;
         // No backup could be kept at all (its copy of the old content could
         // not be made, or no name would take it): the earlier backup stays.
         bool notKept = false;
@@ -304,11 +306,13 @@ struct FileReplacement {
 //  6. The folder is synced, so the rename survives a power loss; a folder
 //     that cannot be synced is only a warning.
 //
-// The backup is never written through a link nor into another user's file:
-// where anything the user may not replace holds its name (another user's
-// earlier backup in a sticky folder, a folder), that stays, and the old
-// content is kept under the user's own name beside it, or nowhere (see
-// FileReplacement::BackupOutcome). A failed backup does not stop the write;
+// The backup is never written through a link: where another user's earlier
+// backup in a sticky folder holds its name, it takes the old content in
+// place before step 4 where it may (see BackupUnderNameOf: the user may write
+// it, and it gives nobody more than the file does), so that it holds the
+// version before the last save whoever saved; where it may not, or a folder
+// holds the name, that stays, and the old content is kept under the user's
+// own name beside it, or nowhere (see FileReplacement::BackupOutcome). A failed backup does not stop the write;
 // it is told. A symbolic link is written through where the calls follow it
 // (FileCalls::fileAtPath), and the backup lies beside the file it names. A
 // new file (none under the name) takes the name only where none was taken

@@ -10,23 +10,14 @@
 #include <unistd.h>
 
 #include "platform/files/content_hash.h"
+#include "platform/files/file_rights.h"
 #include "platform/files/temporary_names.h"
+#include "platform/files/unique_descriptor.h"
 #include "platform/files/write_failure.h"
 #include "platform/files/write_permission.h"
 #include "platform/user_names.h"
 
 namespace veredan {
-
-namespace {
-
-// The user, as a part of a file's name: no slash, never empty.
-QString userInFileName() {
-    QString user = CurrentUserName();
-    user.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return user.isEmpty() ? QString::number(::geteuid()) : user;
-}
-
-}  // namespace
 
 QByteArray PathThrough(int descriptor) {
     const QByteArray path = "/proc/self/fd/" + QByteArray::number(descriptor);
@@ -138,32 +129,58 @@ QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
     const QString path = QFile::decodeName(backupPath);
     const qsizetype bak = path.lastIndexOf(QStringLiteral("_bak"));
     if (bak < 0) return {};
-    const QString user = userInFileName();
+    // The user, as a part of a file's name: no slash, never empty.
+    QString user = CurrentUserName().replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (user.isEmpty()) user = QString::number(::geteuid());
     return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
+}
+
+BackupUnderName BackupUnderNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
+    BackupUnderName under;
+    struct stat there {};
+    struct stat in {};
+    if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder, &in) != 0 ||
+        (!S_ISDIR(there.st_mode) && !StickyFolderKeeps(in, there.st_uid)))
+        return under;
+    under.way = S_ISREG(there.st_mode) ? BackupUnderName::Way::InPlace : BackupUnderName::Way::Kept;
+    int descriptor = -1;
+    if (under.way == BackupUnderName::Way::InPlace)
+        calls.openIn(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, descriptor);
+    under.file.reset(descriptor);
+    // Judged on what was opened: a regular file of one link whose rights give no one more than the saved file's.
+    struct stat opened {};
+    const std::optional<FileRights> backupRights =
+        under.file.valid() ? RightsOfFile(under.file.get(), calls.attributeCalls()) : std::nullopt;
+    const std::optional<FileRights> savedRights = RightsOfFile(saved, calls.attributeCalls());
+    if (!backupRights || !savedRights || ::fstat(under.file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_nlink != 1 || !GivesNoMoreThan(*backupRights, *savedRights)) {
+        under.way = BackupUnderName::Way::Kept;
+        under.file.reset();
+    }
+    return under;
 }
 
 QString BackupPathOfSave(const QString& path) {
     const QByteArray backup = QFile::encodeName(backupPathFor(path));
-    struct stat there {};
-    struct stat folder {};
-    const bool kept = ::lstat(backup.constData(), &there) == 0 &&
-                      ::stat(FolderOfPath(backup).constData(), &folder) == 0 &&
-                      (S_ISDIR(there.st_mode) || StickyFolderKeeps(folder, there.st_uid));
+    const UniqueDescriptor folder(::open(FolderOfPath(backup).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const UniqueDescriptor saved(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const bool kept = BackupUnderNameOf(folder.get(), backup.mid(backup.lastIndexOf('/') + 1), saved.get(),
+                                        systemFileCalls()).way == BackupUnderName::Way::Kept;
     return QFile::decodeName(kept ? OwnBackupPathFor(backup) : backup);
 }
 
 BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls) {
     BackupPlacement placed;
-    const int renamed = calls.rename(made, backupPath);
-    if (renamed == 0) {
+    if (calls.rename(made, backupPath) == 0) {
         placed.kept = true;
         return placed;
     }
     // Whatever holds the name (another user's file the folder keeps, a folder, ...): the user's own name.
     const QByteArray own = OwnBackupPathFor(backupPath);
+    struct stat there {};
+    const bool ownMadeNow = ::lstat(own.constData(), &there) != 0;
     if (!own.isEmpty() && nameFits(own) && calls.rename(made, own) == 0) {
-        placed.kept = true;
-        placed.keptIn = own;
+        placed = {true, own, ownMadeNow};
         return placed;
     }
     calls.remove(made);
@@ -173,6 +190,7 @@ BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPa
 FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder) {
     FileReplacement::BackupOutcome outcome;
     if (!placed.keptIn.isEmpty()) outcome.keptIn = folder.shownAt(placed.keptIn);
+    outcome.keptInMadeNow = placed.keptInMadeNow;
     outcome.notKept = !placed.kept;
     return outcome;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/unique_descriptor.h"
 #include "platform/files/file_rights.h"
 
 namespace veredan {
@@ -80,8 +81,10 @@ bool nameFits(const QByteArray& path);
 // Where the old content went once it was to become the backup.
 struct BackupPlacement {
     bool kept = false;
-    // Where it is kept other than under the backup's name ("" at that name).
+    // Where it is kept other than under the backup's name ("" at that name),
+    // and whether nothing stood there before.
     QByteArray keptIn;
+    bool keptInMadeNow = false;
 };
 
 // The old content, made under the name made (the user's own new file),
@@ -101,8 +104,19 @@ FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, cons
 
 // The user's own backup name beside backupPath: "plan_bak.vrd" -> "plan_bak_<user>.vrd".
 QByteArray OwnBackupPathFor(const QByteArray& backupPath);
-// The backup a save of path keeps the old content in, as replaceBackup chooses it: backupPathFor(path), or
-// the user's own name beside it where a folder, or a file the sticky folder keeps, stands there.
+
+// What stands under the backup's name (in the folder open as folder) for a save of the file open as saved:
+// nothing, or what a rename replaces (Free); another user's file the folder's sticky bit keeps, opened once
+// for writing (relative to the folder, never through a link) where it may take the old content in place: a
+// regular file of one link that the user may write, whose rights give no one more than the saved file's
+// (InPlace); else (a folder, a link, more links, wider rights, not writable) Kept: the old content goes to the
+// user's own name beside it.
+struct BackupUnderName {
+    enum class Way { Free, InPlace, Kept } way = Way::Free;
+    UniqueDescriptor file;  // with InPlace
+};
+BackupUnderName BackupUnderNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls);
+// The backup a save of path keeps the old content in, as the save chooses it (see BackupUnderNameOf).
 QString BackupPathOfSave(const QString& path);
 
 // Whether the errors a folder sync answers mean that the file system keeps

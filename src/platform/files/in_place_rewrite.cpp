@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/access_list_rights.h"
 #include "platform/files/content_hash.h"
 #include "platform/files/extended_attributes.h"
+#include "platform/files/file_rights.h"
 #include "platform/files/kept_versions.h"
 #include "platform/files/lock_wait.h"
 #include "platform/files/rewrite_record.h"
@@ -120,9 +120,8 @@ QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
 
 // Whether the open file has an access list, or may have one (it cannot be read).
 bool mayHaveAccessList(int descriptor) {
-    QByteArray list;
-    const int error = ReadExtendedAttribute(descriptor, kAccessListAttribute, list);
-    return error != ENODATA && error != ENOTSUP;
+    const std::optional<FileRights> rights = RightsOfFile(descriptor, systemAttributeCalls());
+    return !rights || rights->list;
 }
 
 // Whether every user who may write the file may also list its folder, so

@@ -87,7 +87,7 @@ QString noBackupForLongNameWarning(const QString& backupPath) {
 
 QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn) {
     const QString taken = QStringLiteral("Под именем резервной копии \"%1\" лежит файл другого пользователя, "
-                                         "который заменить нельзя.")
+                                         "который нельзя ни заменить, ни переписать.")
                               .arg(QDir::toNativeSeparators(backupPath));
     return keptIn.isEmpty() ? taken + QStringLiteral(" Резервная копия прежнего варианта не сохранена.")
                             : taken + QStringLiteral(" Прежний вариант сохранен в вашей копии \"%1\".")

@@ -2,6 +2,7 @@
 
 #include "platform/files/access_list_rights.h"
 #include "platform/files/extended_attributes.h"
+#include "platform/files/file_rights.h"
 
 #include <QByteArray>
 
@@ -20,29 +21,6 @@ namespace veredan {
 namespace {
 
 constexpr std::uint16_t kWriteBit = 0x02;
-
-// The file's access list as its descriptor gives it whole, whatever its
-// size: none where the file has none; nothing (not even an empty list) where
-// it cannot be read whole or is no list of that form.
-struct FoundAccessList {
-    bool present = false;
-    bool readable = true;
-    AccessList entries;
-};
-
-FoundAccessList accessListOf(int descriptor) {
-    FoundAccessList list;
-    QByteArray buffer;
-    if (const int error = ReadExtendedAttribute(descriptor, kAccessListAttribute, buffer); error != 0) {
-        list.readable = error == ENODATA || error == ENOTSUP;
-        return list;
-    }
-    list.present = true;
-    std::optional<AccessList> parsed = ParseAccessList(buffer);
-    list.readable = parsed.has_value();
-    if (parsed) list.entries = std::move(*parsed);
-    return list;
-}
 
 // The user's groups: this process's own where the user is this process's
 // user, else those the system's user database gives; none where they cannot
@@ -73,27 +51,53 @@ std::optional<std::vector<gid_t>> groupsOf(uid_t user) {
     return groups;
 }
 
-// Whether a user of the file's group class (a named group entry or the
-// file's group, under the mask), or of its other users, may write it.
-struct ClassRights {
-    std::vector<std::pair<gid_t, bool>> groups;  // each group entry and whether it lets write
-    bool others = false;
-};
+// The file's rights as access-list entries: its list, or where it has none its owner's, group's and others' bits.
+AccessList entriesOf(const FileRights& rights) {
+    if (rights.list) return *rights.list;
+    const auto bits = [&](int shift) { return std::uint16_t((rights.mode >> shift) & 07); };
+    return {{AccessListEntry::Owner, bits(6), ~0u}, {AccessListEntry::OwningGroup, bits(3), ~0u},
+            {AccessListEntry::Others, bits(0), ~0u}};
+}
 
-ClassRights classRightsOf(const struct stat& info, const FoundAccessList& list) {
-    ClassRights rights;
-    rights.others = (info.st_mode & S_IWOTH) != 0;
-    if (!list.present) {
-        rights.groups.emplace_back(info.st_gid, (info.st_mode & S_IWGRP) != 0);
-        return rights;
+// The group an entry of the group class names: the file's own, or a named one's; none for any other entry.
+std::optional<gid_t> groupOfEntry(const FileRights& rights, const AccessListEntry& entry) {
+    if (entry.tag == AccessListEntry::OwningGroup) return rights.group;
+    if (entry.tag == AccessListEntry::Group) return gid_t(entry.id);
+    return std::nullopt;
+}
+
+// The bits (read 4, write 2, execute 1) the entries give a user who is neither the file's owner nor named in
+// them: those of each entry of the user's groups (under the mask) together, else the others' bits. Where the
+// groups cannot be known (none), the least that any groups would give, or with most the most.
+std::uint16_t groupClassBits(const FileRights& rights, const AccessList& list,
+                             const std::optional<std::vector<gid_t>>& groups, bool most = false) {
+    const std::uint16_t mask = MaskOf(list);
+    std::uint16_t others = 0, matched = 0, least = 07, all = 0;
+    bool inAGroup = false;
+    for (const AccessListEntry& entry : list) {
+        if (entry.tag == AccessListEntry::Others) others = entry.permissions;
+        const std::optional<gid_t> group = groupOfEntry(rights, entry);
+        if (!group) continue;
+        least &= entry.permissions & mask;
+        all |= entry.permissions & mask;
+        if (groups && std::find(groups->begin(), groups->end(), *group) != groups->end()) {
+            inAGroup = true;
+            matched |= entry.permissions & mask;
+        }
     }
-    const std::uint16_t mask = MaskOf(list.entries);
-    for (const AccessListEntry& entry : list.entries) {
-        const bool writes = (entry.permissions & mask & kWriteBit) != 0;
-        if (entry.tag == AccessListEntry::OwningGroup) rights.groups.emplace_back(info.st_gid, writes);
-        if (entry.tag == AccessListEntry::Group) rights.groups.emplace_back(gid_t(entry.id), writes);
+    if (!groups) return most ? others | all : others & least;
+    return inAGroup ? matched : others;
+}
+
+// The bits the entries give the user of those groups: the owner's, a named entry's under the mask, else by groups.
+std::uint16_t bitsFor(const FileRights& rights, const AccessList& list, uid_t user,
+                      const std::optional<std::vector<gid_t>>& groups, bool most = false) {
+    for (const AccessListEntry& entry : list) {
+        if (entry.tag == AccessListEntry::Owner && user == rights.owner) return entry.permissions;
+        if (entry.tag == AccessListEntry::User && entry.id == user && user != rights.owner)
+            return entry.permissions & MaskOf(list);
     }
-    return rights;
+    return groupClassBits(rights, list, groups, most);
 }
 
 }  // namespace
@@ -101,26 +105,38 @@ ClassRights classRightsOf(const struct stat& info, const FoundAccessList& list) 
 bool UserMayWrite(uid_t user, const struct stat& info, int descriptor) {
     if (user == 0) return true;
     if (user == info.st_uid) return (info.st_mode & S_IWUSR) != 0;
-    const FoundAccessList list = accessListOf(descriptor);
     // An access list that cannot be read whole may grant less than the bits show.
-    if (!list.readable) return false;
-    for (const AccessListEntry& entry : list.entries)
-        if (entry.tag == AccessListEntry::User && entry.id == user) return (entry.permissions & MaskOf(list.entries) & kWriteBit) != 0;
-    const ClassRights rights = classRightsOf(info, list);
-    const std::optional<std::vector<gid_t>> groups = groupsOf(user);
-    if (!groups) {
-        // Whichever groups are the user's, each entry of them may be the only one, or none.
-        return rights.others && std::all_of(rights.groups.begin(), rights.groups.end(),
-                                            [](const auto& group) { return group.second; });
+    const std::optional<FileRights> read = RightsOfFile(descriptor, systemAttributeCalls());
+    if (!read) return false;
+    const FileRights rights{info.st_uid, info.st_gid, info.st_mode & 07777, read->list};
+    return (bitsFor(rights, entriesOf(rights), user, groupsOf(user)) & kWriteBit) != 0;
+}
+
+bool GivesNoMoreThan(const FileRights& file, const FileRights& than) {
+    const AccessList given = entriesOf(file);
+    const AccessList bound = entriesOf(than);
+    // Both owners and every named user, by their groups where the user database knows them, else by the most the
+    // file may give them and the least the other may.
+    std::vector<uid_t> users{file.owner, than.owner};
+    for (const AccessList* list : {&given, &bound})
+        for (const AccessListEntry& entry : *list)
+            if (entry.tag == AccessListEntry::User) users.push_back(uid_t(entry.id));
+    for (const uid_t user : users) {
+        const std::optional<std::vector<gid_t>> groups = groupsOf(user);
+        if ((bitsFor(file, given, user, groups, true) & ~bitsFor(than, bound, user, groups)) != 0) return false;
     }
-    // Of the user's groups: any entry that lets write does; where none does, the user may not.
-    bool inAGroup = false;
-    for (const auto& [group, writes] : rights.groups) {
-        if (std::find(groups->begin(), groups->end(), group) == groups->end()) continue;
-        if (writes) return true;
-        inAGroup = true;
+    // Anyone else, by groups alone: what the file gives a group (or users of none of its groups) is within the
+    // least that the other gives whatever the groups, or the other's entry for that group.
+    const std::uint16_t least = groupClassBits(than, bound, std::nullopt);
+    for (const AccessListEntry& entry : given) {
+        const std::optional<gid_t> group = groupOfEntry(file, entry);
+        if (!group && entry.tag != AccessListEntry::Others) continue;
+        std::uint16_t most = least;
+        for (const AccessListEntry& other : bound)
+            if (group && groupOfEntry(than, other) == group) most |= other.permissions & MaskOf(bound);
+        if (((group ? entry.permissions & MaskOf(given) : entry.permissions) & ~most) != 0) return false;
     }
-    return !inAGroup && rights.others;
+    return true;
 }
 
 bool UserInGroup(uid_t user, gid_t group) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "platform/files/access_list_rights.h"
+
 namespace veredan {
 
 // Whether the user of that number may change the content of the file that
@@ -17,6 +19,12 @@ namespace veredan {
 // lets nobody but the owner and root write; a user whose groups cannot be
 // known may write only where any of them, or none, would let them.
 bool UserMayWrite(uid_t user, const struct stat& info, int descriptor);
+
+// Whether the rights of a file give no user more than the other rights do (read, write or execute), whatever
+// their groups: its owner, the other's and each named user as UserMayWrite knows their groups (where they
+// cannot be known, whatever they may be), anyone else by the entries of the groups they may be in. Special bits
+// aside.
+bool GivesNoMoreThan(const FileRights& file, const FileRights& than);
 
 // Whether the group is one of the user's, known as UserMayWrite knows them;
 // false where the user's groups cannot be known.

@@ -535,9 +535,10 @@ TEST(FileReplacement, TheUsersRightsToTheFileDecideNotTheFolders) {
 // mode 3770 (set-group-ID and sticky: nobody removes another's files): the
 // user may write the plan but not replace its name, so it is rewritten in
 // place. It stays the colleague's file (owner, group, mode, inode), holds
-// the new content, and every file the save left is one the user may remove,
-// being the user's own. A rewrite that fails midway is undone from the
-// user's own copy of the old content.
+// the new content, and every file the save made is one the user may remove,
+// being the user's own; the colleague's earlier backup takes the old content
+// in place where the user may write it. A rewrite that fails midway is
+// undone from the user's own copy of the old content.
 TEST(FileReplacement, AColleaguesPlanInAStickyGroupFolderIsRewrittenInPlace) {
     constexpr gid_t kOffice = 4242;
     constexpr uid_t kColleague = 4243;
@@ -594,23 +595,32 @@ TEST(FileReplacement, AColleaguesPlanInAStickyGroupFolderIsRewrittenInPlace) {
         EXPECT_EQ(after.st_uid, kColleague);
         EXPECT_EQ(after.st_gid, kOffice);
         EXPECT_EQ(after.st_mode & 07777, 0660u);
-        // The user's own backup; beside the colleague's earlier one, which is never written into, the user's own
-        // copy under the user's name.
+        // The colleague's earlier backup the user may write, of the plan's rights, takes the old content in place
+        // before the plan is touched (so also where the plan's rewrite fails): it stays the colleague's file. One the
+        // user may only read is left as it is, and the user's own copy under the user's name holds it.
         const QString ownBackup = "План_bak_" + UserNameOf(kNobody) + ".vrd";
+        const bool rewrittenInPlace = c.earlierBackup == 0660;
+        const bool ownMade = c.saved && earlierBackupOfColleague && !rewrittenInPlace;
         QStringList expected = before;
-        if (c.saved) expected << (earlierBackupOfColleague ? ownBackup : QString("План_bak.vrd"));
+        if (c.saved && !earlierBackupOfColleague) expected << QString("План_bak.vrd");
+        if (ownMade) expected << ownBackup;
         expected.sort();
         EXPECT_EQ(filesIn(folder), expected);
         if (earlierBackupOfColleague) {
-            EXPECT_EQ(readBytes(folder + "/План_bak.vrd"), "earlier");
+            EXPECT_EQ(readBytes(folder + "/План_bak.vrd"),
+                      rewrittenInPlace ? QByteArray("old plan, longer than the new") : QByteArray("earlier"));
+            EXPECT_EQ(::stat(QFile::encodeName(folder + "/План_bak.vrd").constData(), &after), 0);
+            EXPECT_EQ(after.st_uid, kColleague);
+            EXPECT_EQ(after.st_mode & 07777, c.earlierBackup);
         }
-        const QString backupWritten = folder + '/' + (earlierBackupOfColleague ? ownBackup : QString("План_bak.vrd"));
+        const QString backupWritten = folder + '/' + (ownMade ? ownBackup : QString("План_bak.vrd"));
         if (c.saved) {
             EXPECT_EQ(readBytes(backupWritten), "old plan, longer than the new");
-            EXPECT_EQ(run.result.warning.contains(ownBackup), earlierBackupOfColleague) << run.result.warning.toStdString();
+            EXPECT_EQ(run.result.warning.contains(ownBackup), ownMade) << run.result.warning.toStdString();
             struct stat backup {};
             ASSERT_EQ(::stat(QFile::encodeName(backupWritten).constData(), &backup), 0);
-            EXPECT_EQ(backup.st_uid, kNobody) << "the user's own copy, not a second name of the colleague's file";
+            EXPECT_EQ(backup.st_uid, rewrittenInPlace ? kColleague : kNobody)
+                << "the user's own copy, or the colleague's file rewritten, never a second name of the plan";
             EXPECT_NE(backup.st_ino, inode);
         }
     }

@@ -1,0 +1,231 @@
+// The backup "<name>_bak.vrd" in a group's sticky folder (3770), where
+// another user's earlier backup stands under that name and the folder keeps
+// the saver from replacing it: it takes the version before the save in
+// place where the saver may write it and it gives nobody more than the plan
+// does; only where it cannot (wider rights, a link, more links, not
+// writable, a folder) is the saver's own "<name>_bak_<user>.vrd" made, said
+// to be made by the save that made it and by none after. Each save runs as
+// another user in a process of its own, as an editor run of that user.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "office_folder_fixture.h"
+#include "platform/files/access_list_rights.h"
+#include "platform/files/file_replacement.h"
+#include "support/as_nobody.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using office_folder::kColleague;
+using office_folder::kOffice;
+using office_folder::OfficeFolder;
+using office_folder::setOwner;
+using testing::kNobody;
+using testing::readBytes;
+using testing::writeBytes;
+
+// What one save of the plan by that user (a member of the office) answered about its backup.
+struct StickyBackupSave {
+    QString skipped;  // why it could not be run
+    bool ok = false;
+    QString keptIn;
+    bool keptInMadeNow = false;
+    QString told;  // the warning, or the error of a failed save
+};
+
+StickyBackupSave saveOfficePlanAs(uid_t user, const QString& plan, const QByteArray& content) {
+    const QByteArray answer = testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] {
+        const FileReplacement r = replaceFile(plan, {content}, BackupOldFile::Yes);
+        return QByteArray(r.ok() ? "ok" : "failed") + '\n' + r.backup.keptIn.toUtf8() + '\n' +
+               QByteArray::number(r.backup.keptInMadeNow) + '\n' + (r.ok() ? r.warning : r.error).toUtf8();
+    });
+    if (answer.startsWith("skip")) return {QString::fromUtf8(answer), false, {}, false, {}};
+    const QList<QByteArray> parts = answer.split('\n');
+    if (parts.size() < 4) return {{}, false, {}, false, QStringLiteral("the child gave no answer")};
+    return {{}, parts[0] == "ok", QString::fromUtf8(parts[1]), parts[2] == "1", QString::fromUtf8(parts.mid(3).join('\n'))};
+}
+
+void setAccessList(const QString& path, const AccessList& entries) {
+    const QByteArray value = AccessListValue(entries);
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), kAccessListAttribute, value.constData(),
+                         size_t(value.size()), 0),
+              0)
+        << std::strerror(errno);
+}
+
+QStringList ownBackupsIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*_bak_*")}, QDir::Files | QDir::Dirs | QDir::System);
+}
+
+struct StatOfPath {
+    uid_t owner = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+};
+StatOfPath lstatOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    return {info.st_uid, info.st_ino, info.st_mode};
+}
+
+// What stands under the backup's name before the save: nobody's, with the plan's group, "earlier" in it.
+struct BackupRow {
+    const char* what;
+    std::function<void(const QString& backup, const QString& folder, uid_t planOwner)> put;
+    bool inPlace;  // takes the old content in place; else the saver's own backup is made
+};
+
+// The saver (kColleague) and the plan's other user (nobody, whom the user database knows as a member) save the
+// office's plan, as its owner (a rename of the plan) and as a member (the plan rewritten in place).
+TEST(StickyFolderBackup, AnothersBackupTakesTheOldContentInPlaceOnlyWhereItGivesNoMoreThanThePlan) {
+    const auto file = [](mode_t mode) {
+        return [=](const QString& backup, const QString&, uid_t) {
+            writeBytes(backup, "earlier");
+            setOwner(backup, kNobody, kOffice, mode);
+        };
+    };
+    using Tag = AccessListEntry;
+    const BackupRow rows[] = {
+        {"writable, as narrow as the plan (0660)", file(0660), true},
+        {"writable, an access list naming the plan's owner with the plan's rights",
+         [](const QString& backup, const QString&, uid_t planOwner) {
+             writeBytes(backup, "earlier");
+             setOwner(backup, kNobody, kOffice, 0660);
+             setAccessList(backup, {{Tag::Owner, 6, ~0u},
+                                    {Tag::User, 6, planOwner},
+                                    {Tag::OwningGroup, 6, ~0u},
+                                    {Tag::Mask, 6, ~0u},
+                                    {Tag::Others, 0, ~0u}});
+         },
+         true},
+        {"wider: every user may read it (0664)", file(0664), false},
+        {"wider: an access list lets another group read it",
+         [](const QString& backup, const QString&, uid_t) {
+             writeBytes(backup, "earlier");
+             setOwner(backup, kNobody, kOffice, 0660);
+             setAccessList(backup, {{Tag::Owner, 6, ~0u},
+                                    {Tag::OwningGroup, 6, ~0u},
+                                    {Tag::Group, 4, 0},
+                                    {Tag::Mask, 6, ~0u},
+                                    {Tag::Others, 0, ~0u}});
+         },
+         false},
+        {"not writable for the group (0640)", file(0640), false},
+        {"a link to a file the saver may write",
+         [](const QString& backup, const QString& folder, uid_t) {
+             writeBytes(folder + "/Цель.vrd", "earlier");
+             setOwner(folder + "/Цель.vrd", kNobody, kOffice, 0660);
+             ASSERT_EQ(::symlink("Цель.vrd", QFile::encodeName(backup).constData()), 0);
+             ASSERT_EQ(::lchown(QFile::encodeName(backup).constData(), kNobody, kOffice), 0);
+         },
+         false},
+        {"a second name besides (two links)",
+         [](const QString& backup, const QString& folder, uid_t) {
+             writeBytes(backup, "earlier");
+             setOwner(backup, kNobody, kOffice, 0660);
+             ASSERT_EQ(::link(QFile::encodeName(backup).constData(), QFile::encodeName(folder + "/Копия.vrd").constData()), 0);
+         },
+         false},
+        {"a folder", [](const QString& backup, const QString&, uid_t) {
+             ASSERT_TRUE(QDir().mkdir(backup));
+             setOwner(backup, kNobody, kOffice, 0770);
+         },
+         false},
+    };
+    for (const bool saverOwnsPlan : {true, false}) {
+        for (const BackupRow& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (saverOwnsPlan ? ", saved by the plan's owner" : ", saved by a member"));
+            OfficeFolder office("version 0");
+            const uid_t planOwner = saverOwnsPlan ? kColleague : kNobody;
+            setOwner(office.plan, planOwner, kOffice, 0660);
+            const QString backup = office.folder + "/План_bak.vrd";
+            row.put(backup, office.folder, planOwner);
+            const StatOfPath before = lstatOf(backup);
+            const QStringList othersFiles = QDir(office.folder).entryList(QDir::Files | QDir::System);
+
+            // Two saves, each an editor run of its own: the second meets the first one's backup.
+            for (int run = 1; run <= 2; ++run) {
+                SCOPED_TRACE("run " + std::to_string(run));
+                const StickyBackupSave saved =
+                    saveOfficePlanAs(kColleague, office.plan, "version " + QByteArray::number(run));
+                if (!saved.skipped.isEmpty()) GTEST_SKIP() << saved.skipped.toStdString();
+                ASSERT_TRUE(saved.ok) << saved.told.toStdString();
+                const QByteArray previous = "version " + QByteArray::number(run - 1);
+                EXPECT_EQ(readBytes(office.plan), "version " + QByteArray::number(run));
+                const StatOfPath after = lstatOf(backup);
+                EXPECT_EQ(after.owner, before.owner);
+                EXPECT_EQ(after.inode, before.inode);
+                EXPECT_EQ(after.mode, before.mode);
+                const QStringList own = ownBackupsIn(office.folder);
+                if (row.inPlace) {
+                    EXPECT_EQ(readBytes(backup), previous);
+                    EXPECT_TRUE(own.isEmpty()) << own.join(' ').toStdString();
+                    EXPECT_TRUE(saved.keptIn.isEmpty()) << saved.keptIn.toStdString();
+                    EXPECT_TRUE(saved.told.isEmpty()) << saved.told.toStdString();
+                    continue;
+                }
+                // Never written, nor what it leads to or shares its content with.
+                if (S_ISREG(before.mode) || S_ISLNK(before.mode)) {
+                    EXPECT_EQ(readBytes(backup), "earlier");
+                }
+                for (const QString& other : othersFiles) {
+                    if (other != "План.vrd") {
+                        EXPECT_EQ(readBytes(office.folder + '/' + other), "earlier") << other.toStdString();
+                    }
+                }
+                ASSERT_EQ(own.size(), 1) << own.join(' ').toStdString();
+                EXPECT_EQ(saved.keptIn, office.folder + '/' + own.front());
+                EXPECT_EQ(readBytes(saved.keptIn), previous);
+                EXPECT_EQ(lstatOf(saved.keptIn).owner, kColleague);
+                // Said to be made by the first run's save alone.
+                EXPECT_EQ(saved.keptInMadeNow, run == 1);
+                EXPECT_TRUE(saved.told.contains(own.front())) << saved.told.toStdString();
+            }
+        }
+    }
+}
+
+// A member saves the owner's plan (rewritten in place, its old content the
+// member's new backup); then the owner saves it in two editor runs: after
+// each, "_bak" holds the version before that save, no other backup lies in
+// the folder, and the owner is told nothing of backups.
+TEST(StickyFolderBackup, ThePlainBackupHoldsTheVersionBeforeTheLastSaveWhoeverSaved) {
+    OfficeFolder office("the owner's first version");
+    setOwner(office.plan, kColleague, kOffice, 0660);
+    const QString backup = office.folder + "/План_bak.vrd";
+
+    const StickyBackupSave byMember = saveOfficePlanAs(kNobody, office.plan, "the member's version");
+    if (!byMember.skipped.isEmpty()) GTEST_SKIP() << byMember.skipped.toStdString();
+    ASSERT_TRUE(byMember.ok) << byMember.told.toStdString();
+    EXPECT_EQ(readBytes(backup), "the owner's first version");
+    EXPECT_EQ(lstatOf(backup).owner, kNobody);
+
+    QByteArray before = "the member's version";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("the owner's run " + std::to_string(run));
+        const QByteArray saving = "the owner's version " + QByteArray::number(run);
+        const StickyBackupSave byOwner = saveOfficePlanAs(kColleague, office.plan, saving);
+        ASSERT_TRUE(byOwner.ok) << byOwner.told.toStdString();
+        EXPECT_EQ(readBytes(office.plan), saving);
+        EXPECT_EQ(readBytes(backup), before);
+        EXPECT_EQ(QDir(office.folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList({"План.vrd", "План_bak.vrd"}));
+        EXPECT_TRUE(byOwner.keptIn.isEmpty()) << byOwner.keptIn.toStdString();
+        EXPECT_TRUE(byOwner.told.isEmpty()) << byOwner.told.toStdString();
+        before = saving;
+    }
+}
+
+}  // namespace
+}  // namespace veredan
