@@ -216,8 +216,12 @@ void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner*
     // own lock is made anew if it went with its folder.
     const PlanLock::Taking taking = takenWithWait(m_lock, &PlanLock::take, path, longWork);
     if (taking.taken) return;
-    const bool agreed = taking.holder && taking.holder->named() && m_agreedHolder &&
-                        SamePlanFile(m_agreedHolder->first, path) && m_agreedHolder->second.sameProcess(*taking.holder);
+    // This program's own lock (its folder moved, or another window's) counts as no other editor, as beforeSaving
+    // counts it.
+    const bool agreed = taking.holder && taking.holder->named() &&
+                        (taking.holder->sameProcess(m_lock.owner()) ||
+                         (m_agreedHolder && SamePlanFile(m_agreedHolder->first, path) &&
+                          m_agreedHolder->second.sameProcess(*taking.holder)));
     if (!agreed) return tellUnlocked(path, taking, prompts);
     if (const PlanLock::Taking takenOver = takenWithWait(m_lock, &PlanLock::takeOver, path, longWork); !takenOver.taken)
         tellUnlocked(path, takenOver, prompts);

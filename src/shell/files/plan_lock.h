@@ -215,6 +215,8 @@ public:
     bool holds(const QString& planPath) const;
     // The plan whose lock is held, as its path was given; "" for none.
     const QString& heldPlan() const { return m_plan; }
+    // The editor this lock names.
+    const PlanLockOwner& owner() const { return m_me; }
 
 private:
     // Makes the lock file naming us, unless another editor holds it.
