@@ -7,6 +7,7 @@
 #include "common/path_helpers.h"
 #include "platform/file_notice.h"
 #include "platform/prompts.h"
+#include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
@@ -87,7 +88,10 @@ void DocumentCommands::rememberRecentFile() {
 }
 
 bool DocumentCommands::openFile(const QString& path, bool markModified) {
-    if (!m_fileGuard.beforeOpening(path, *m_window.context().prompts)) {
+    // A wait for the plan's lock longer than the window's thread makes is shown with Cancel.
+    QtLongWorkRunner lockWait(&m_window, QStringLiteral("Открытие файла"));
+    lockWait.watchProgress(m_window.context().openProgressWatcher);
+    if (!m_fileGuard.beforeOpening(path, *m_window.context().prompts, &lockWait)) {
         m_window.status().showStatus(QStringLiteral("Файл не открыт."));
         return false;
     }
@@ -365,7 +369,8 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
     if (written.ok) {
         // A save cut short that the look under the save's lock found (one since the look above): told here.
         showFileNotice(prompts, written.notice);
-        m_fileGuard.saved(file, prompts);
+        QtLongWorkRunner lockWait(&m_window, QStringLiteral("Сохранение файла"));
+        m_fileGuard.saved(file, prompts, &lockWait);
         m_documentFile = path;
         m_window.setModified(false);
         refreshTitle();

@@ -11,7 +11,6 @@
 
 #include "office_folder.h"
 #include "shell/files/lock_change_guard.h"
-#include "shell/files/lock_temporaries.h"
 #include "shell/files/plan_lock.h"
 
 namespace veredan {
@@ -24,11 +23,13 @@ using testing::OfficeFolder;
 using testing::RunAsUser;
 using testing::writeBytes;
 
-// How a guard taken as that colleague ended: "held", "waited out" or the system's error number.
-QByteArray guardTakenAs(uid_t colleague, const QByteArray& lockName, std::chrono::milliseconds wait) {
+// How a guard taken as that colleague, on the window's thread, ended: "held", "waited out", "wait longer" or the
+// system's error number.
+QByteArray guardTakenAs(uid_t colleague, const QByteArray& lockName) {
     return RunAsUser(Colleague(colleague), [&] {
-        const LockChangeGuard guard(lockName, {wait, nullptr, nullptr});
+        const LockChangeGuard guard(lockName, {});
         if (guard.error() == 0) return QByteArray("held");
+        if (guard.mustWaitLonger()) return QByteArray("wait longer");
         return guard.waitedOut() ? QByteArray("waited out") : QByteArray::number(guard.error());
     });
 }
@@ -51,10 +52,10 @@ TEST(LockChangeGuard, ASideFileClosedToOthersIsNeverHeldSoTwoEditorsNeverBothPas
     const auto whileHeld = [&] {
         if (!colleague.isEmpty()) return;
         held = OfficeFolder::statOf(side);
-        colleague = guardTakenAs(kColleagues[0], lockName, std::chrono::milliseconds(100));
+        colleague = guardTakenAs(kColleagues[0], lockName);
     };
     {
-        const LockChangeGuard guard(lockName, {std::chrono::seconds(5), whileHeld, nullptr});
+        const LockChangeGuard guard(lockName, {false, nullptr, whileHeld});
         ASSERT_EQ(guard.error(), 0);
         EXPECT_EQ(colleague, "waited out");
         // The one held is open to all (the one left was removed: its number may well be the new one's).
@@ -65,7 +66,8 @@ TEST(LockChangeGuard, ASideFileClosedToOthersIsNeverHeldSoTwoEditorsNeverBothPas
 
 // A side file closed to others that changed only a moment ago may be one
 // an editor makes where the file system takes no links, which it opens to
-// all at once: it is waited for, not removed. Left longer, it is removed.
+// all at once: it is waited for, not removed (not on the window's thread,
+// which is told to wait longer elsewhere). Left longer, it is removed.
 TEST(LockChangeGuard, ASideFileClosedToOthersIsRemovedOnlyOnceItIsNoLongerBeingMade) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may run a process as another user";
     const struct {
@@ -74,7 +76,7 @@ TEST(LockChangeGuard, ASideFileClosedToOthersIsRemovedOnlyOnceItIsNoLongerBeingM
         const char* taken;
         bool stays;
     } cases[] = {
-        {"just made", 0, "waited out", true},
+        {"just made", 0, "wait longer", true},
         {"left a minute ago", 60, "held", false},
     };
     for (const auto& c : cases) {
@@ -84,8 +86,7 @@ TEST(LockChangeGuard, ASideFileClosedToOthersIsRemovedOnlyOnceItIsNoLongerBeingM
         const QString side = PlanLockChangePath(office.plan());
         OfficeFolder::age(side, c.secondsAgo);
         const ino_t left = OfficeFolder::statOf(side).st_ino;
-        EXPECT_EQ(guardTakenAs(kColleagues[0], QFile::encodeName(office.lock()), std::chrono::milliseconds(100)),
-                  c.taken);
+        EXPECT_EQ(guardTakenAs(kColleagues[0], QFile::encodeName(office.lock())), c.taken);
         EXPECT_EQ(QFile::exists(side) && OfficeFolder::statOf(side).st_ino == left, c.stays);
     }
 }
@@ -115,7 +116,7 @@ TEST(LockChangeGuard, TemporariesOfTheLockFilesThisUsersEndedEditorsLeftAreRemov
     OfficeFolder::age(office.folder() + "/.~vrd.lock.GGGGGGGGGG", 60);
     ASSERT_TRUE(QDir(office.folder()).mkdir(".~vrd.lock.HHHHHHHHHH"));
 
-    EXPECT_EQ(guardTakenAs(me, QFile::encodeName(office.lock()), std::chrono::seconds(5)), "held");
+    EXPECT_EQ(guardTakenAs(me, QFile::encodeName(office.lock())), "held");
     EXPECT_EQ(office.files(), QStringList({".~vrd.lock.CCCCCCCCCC", ".~vrd.lock.DDDDDDDDDD", ".~vrd.lock.FFFFFFFFF",
                                            ".~vrd.lock.GGGGGGGGGG", ".~vrdEEEEEEEEEE", "План 1.vrd"}));
     EXPECT_TRUE(QFileInfo(office.folder() + "/.~vrd.lock.HHHHHHHHHH").isDir());

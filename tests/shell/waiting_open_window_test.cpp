@@ -13,8 +13,13 @@
 #include <QProgressDialog>
 #include <QStatusBar>
 
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include "editor_fixture.h"
 #include "platform/settings_store.h"
+#include "shell/files/plan_lock.h"
 #include "support/scripted_prompts.h"
 #include "support/shown_progress_dialog.h"
 #include "support/temp_home.h"
@@ -91,6 +96,64 @@ TEST(WaitingOpenWindow, AnOpenWaitingForThePlansLockWaitsInItsProgressWindowAndC
         next.activate();
         EXPECT_EQ(qobject_cast<QLineEdit*>(next.control(QStringLiteral("ТЛНомер")))->text(), QStringLiteral("55"));
         EXPECT_EQ(saved.calls.waits.load(), 1);
+    }
+}
+
+// A colleague's side file of the folder's lock changes, closed to others
+// (0400) and made a moment ago, may be one another editor is making: the
+// open waits until it is old enough off the window's thread, in its progress
+// window, with Cancel. Cancel gives the open up with nothing changed; the
+// side file grown old meanwhile (its time set back as the window shows) is
+// removed, and the plan opens locked, nothing told.
+TEST(WaitingOpenWindow, AColleaguesHalfMadeSideFileIsWaitedForInTheOpensProgressWindow) {
+    const struct {
+        const char* what;
+        bool cancel;
+    } cases[] = {{"Отмена pressed", true}, {"the side file old enough meanwhile", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedPlan saved;
+        ASSERT_FALSE(saved.saved.isEmpty());
+        const QString side = PlanLockChangePath(saved.plan);
+        writeBytes(side, QByteArray());
+        ASSERT_TRUE(QFile::setPermissions(side, QFileDevice::ReadOwner));
+        const QByteArray sideName = QFile::encodeName(side);
+        struct stat left {};
+        ASSERT_EQ(::stat(sideName.constData(), &left), 0);
+        QString label;
+        ProgressDialogShows shows([&] {
+            QProgressDialog* dialog = shownProgressDialog();
+            if (!dialog || !label.isEmpty()) return;
+            label = dialog->labelText();
+            if (c.cancel) {
+                cancelWaitIn(dialog, false);
+                return;
+            }
+            const struct timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, sideName.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+        });
+
+        Editor editor(saved.context);
+        editor.activate();
+
+        EXPECT_GE(shows.count(), 1);
+        EXPECT_EQ(label, QStringLiteral("Ожидание: другое окно программы меняет блокировку плана..."));
+        EXPECT_TRUE(saved.prompts.messages().empty());
+        EXPECT_EQ(readBytes(saved.plan), saved.saved);
+        struct stat now {};
+        const bool sideStays = ::stat(sideName.constData(), &now) == 0 && now.st_ino == left.st_ino;
+        if (c.cancel) {
+            EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Файл не открыт."));
+            EXPECT_NE(editor.window->fileNameBox()->text(), QStringLiteral("План 1"));
+            EXPECT_FALSE(QFileInfo::exists(PlanLockPath(saved.plan)));
+            EXPECT_TRUE(sideStays);
+            continue;
+        }
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ТЛНомер")))->text(), QStringLiteral("55"));
+        const std::optional<PlanLockOwner> holder = ParsePlanLockText(readBytes(PlanLockPath(saved.plan)));
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder->pid, QCoreApplication::applicationPid());
+        EXPECT_FALSE(sideStays);
     }
 }
 

@@ -46,22 +46,22 @@
 //   its holder          | computer and process              | until the plan is closed or another opened
 //                       |                                   | (drop)
 // The edit lock's change guard: the flock of .~vrd.lock in the plan's folder:
-//   LOCK_EX; tried      | an editor changing any lock file  | the change only: the lock file read,
-//   once, never waited  | of the folder (LockChangeGuard)   | compared and written
-//   for: held, the open |                                   |
-//   is told it          |                                   |
+//   LOCK_EX; waited for | an editor changing any lock file  | the change only: the lock file read,
+//   300 ms: held longer,| of the folder (LockChangeGuard)   | compared and written
+//   a take is told it,  |                                   |
+//   a drop made later   |                                   |
 //
 // The system lets every flock go when its process ends, however it ends; an
 // edit lock left over is told by its process (PlanLockAlive).
 //
 // The open of a plan (DocumentCommands::openFile), step by step. No step
-// waits for a lock on the window's thread; Cancel, offered in the open's
-// progress window, ends a wait at its next poll, and the open is then given
-// up: the window keeps the plan it showed, and nothing is written.
+// waits on the window's thread but for the guard's moments; Cancel, offered
+// in the open's progress window, ends a wait at its next poll, and the open
+// is then given up: the window keeps the plan it showed, nothing written.
 //   Step                          | Locks held                        | Thread, and Cancel
 //   ------------------------------+-----------------------------------+-------------------------------
-//   1. the edit lock (PlanFile-   | the change guard, tried once;     | the window's; asks where
-//      Guard::beforeOpening)      | then the edit lock, kept          | another editor holds it
+//   1. the edit lock (PlanFile-   | the change guard, briefly; then   | the window's (a longer wait: a
+//      Guard::beforeOpening)      | the edit lock, kept               | long work); asks where it is held
 //   2. the look for saves cut     | the plan's flock, LOCK_SH; LOCK_EX| the open's long work; each
 //      short (FinishInterrupted-  | only for a record of the plan to  | wait shown ("Ожидание: ..."),
 //      Rewrite, from ReadWhole-   | act on; clearing the user's own   | Cancel ends it; all waits of

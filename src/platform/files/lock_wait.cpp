@@ -29,7 +29,7 @@ int WaitForLock(int descriptor, int operation, const LockWait& wait) {
         if (left <= 0) return EWOULDBLOCK;
         if (first && wait.began) wait.began();
         if (wait.stop && wait.stop()) return ECANCELED;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, kLockPollMilliseconds)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, wait.pollMilliseconds)));
     }
 }
 

@@ -13,6 +13,10 @@ class FileCalls;
 // another holds a lock in the way). Every flock of the program goes through it.
 int FlockOf(int descriptor, int operation);
 
+// How often a wait tries a lock another holds, unless it says otherwise:
+// also the longest a stop asked meanwhile goes unheard.
+inline constexpr qint64 kLockPollMilliseconds = 50;
+
 // What a wait for a file's lock may last, and what ends it sooner.
 struct LockWait {
     // The longest the wait lasts; 0 or less: the lock is only tried.
@@ -23,14 +27,11 @@ struct LockWait {
     std::function<bool()> stop;
     // Called once, before the first pause: where the wait is shown.
     std::function<void()> began;
+    qint64 pollMilliseconds = kLockPollMilliseconds;  // how often the lock is tried while another holds it
 };
 
-// How often a wait tries a lock another holds: also the longest a stop
-// asked meanwhile goes unheard.
-inline constexpr qint64 kLockPollMilliseconds = 50;
-
 // The one wait for a file's lock: tries the flock (LOCK_SH or LOCK_EX) at
-// once, and while another holds it, again every kLockPollMilliseconds until
+// once, and while another holds it, again every wait.pollMilliseconds until
 // it is taken (0), the bound is spent (EWOULDBLOCK), the stop is asked
 // (ECANCELED), or the try fails otherwise (that error: EOPNOTSUPP, ENOLCK
 // where the file's system keeps no such locks). wait.began is called once,

@@ -5,21 +5,197 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QRandomGenerator>
+
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_identity.h"
+#include "platform/files/folder_listing.h"
 #include "platform/files/lock_wait.h"
 #include "platform/files/temporary_names.h"
-#include "shell/files/lock_change_file.h"
-#include "shell/files/lock_temporaries.h"
 
 namespace veredan {
 
+namespace lock_temporaries {
+
 namespace {
 
+constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
+constexpr char kLockTemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kLockTemporaryRandomLetters = 10;
+// Taken names are tried again this often before the folder is given up.
+constexpr int kLockTemporaryAttempts = 100;
+
+QByteArray lockTemporaryNameIn(const QByteArray& folder) {
+    QByteArray name = folder;
+    if (!name.endsWith('/')) name += '/';
+    name += kLockTemporaryPrefix;
+    for (int i = 0; i < kLockTemporaryRandomLetters; ++i)
+        name += kLockTemporaryLetters[QRandomGenerator::global()->bounded(int(sizeof kLockTemporaryLetters) - 1)];
+    return name;
+}
+
+// Removes the name while it still leads to the file looked at: one put under it meanwhile stays.
+void removeIfStillThere(int folder, const char* name, const FileIdentity& seen) {
+    struct stat now {};
+    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && FileIdentity::of(now) == seen)
+        (void)::unlinkat(folder, name, 0);
+}
+
+// Whether the name (without a folder) is one such a temporary has.
+bool isLockTemporaryName(const QByteArray& name) {
+    const qsizetype prefix = qsizetype(std::strlen(kLockTemporaryPrefix));
+    if (name.size() != prefix + kLockTemporaryRandomLetters || !name.startsWith(kLockTemporaryPrefix)) return false;
+    for (qsizetype i = prefix; i < name.size(); ++i)
+        if (!std::strchr(kLockTemporaryLetters, name[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+int MakeIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kLockTemporaryAttempts && error == EEXIST; ++attempt) {
+        path = lockTemporaryNameIn(folder);
+        error = make(path);
+    }
+    if (error != 0) path.clear();
+    return error;
+}
+
+// Removes from the folder open as folder (a descriptor, O_PATH will do) the temporaries of this user that
+// have not changed for longer than a lock file takes to be written: each looked at through a descriptor of its
+// own, never through a link, and removed only as the regular file of this user that descriptor shows.
+void RemoveLeftIn(int folder) {
+    ForEachNameIn(folder, [&](const char* name) {
+        if (!isLockTemporaryName(QByteArray(name))) return;
+        const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        const bool looked = ::fstat(fd, &info) == 0;
+        ::close(fd);
+        if (!looked || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+            ChangedWithin(info, kLockBeingWrittenSeconds))
+            return;
+        removeIfStillThere(folder, name, FileIdentity::of(info));
+    });
+}
+
+}  // namespace lock_temporaries
+
+namespace {
+
+// The side file on disk, made and removed relative to the folder's
+// descriptor, so that a folder renamed or replaced meanwhile is never written
+// in its stead.
+namespace lock_change_files {
+
+constexpr char kName[] = ".~vrd.lock";  // see LockChangeGuardPath
+// Readable by everyone who may read the folder, whatever the umask (an flock needs no more); written by nobody.
+constexpr mode_t kMode = 0444;
+
+// Whether the mode keeps some user who may read the folder from opening it: it is no side file whole.
+bool closedToOthers(const struct stat& info) {
+    return (info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) != (S_IRUSR | S_IRGRP | S_IROTH);
+}
+
+// Temporary names are made relative to the folder's descriptor: "./" and the name.
+constexpr char kThisFolder[] = ".";
+constexpr int kSideFileCreateFlags = O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Holds the new file's flock, so that its maker is its first holder, and
+// gives it its mode whatever the umask left of it.
+void readyForAll(int fd) {
+    (void)FlockOf(fd, LOCK_EX | LOCK_NB);
+    (void)::fchmod(fd, kMode);
+}
+
+// The side file created under its name and given its mode after: for a file
+// system that takes no links.
+int makeInPlace(int folder, const std::function<void()>& made, int& fd) {
+    fd = ::openat(folder, kName, kSideFileCreateFlags, kMode);
+    if (fd < 0) return errno;
+    if (made) made();
+    readyForAll(fd);
+    return 0;
+}
+
+// Whether anything stands under the name in the folder.
+bool standsIn(int folder, const char* name) {
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Whether the file under the name is the one found closed to others: its
+// identity (which the system may give a removed file's successor at once),
+// and still a mode that keeps some user from opening it (which no whole side
+// file has).
+bool stillClosedOne(int folder, const char* name, const FileIdentity& found) {
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && FileIdentity::of(info) == found &&
+           closedToOthers(info);
+}
+
+// Makes the side file in the folder, held (flocked) by this editor from the first: whole with its mode under
+// a temporary name, then linked under its name, which never replaces a file standing there, so that however
+// the editor ends meanwhile no other editor meets it without its mode. Where the file system takes no links
+// it is created under its name and given its mode after. made (when given) is called once the file is
+// created, before it has its mode or its name. Answers 0 with fd its open descriptor, EEXIST where another
+// editor made one meanwhile, or the system's error number.
+int make(int folder, const std::function<void()>& made, int& fd) {
+    fd = -1;
+    QByteArray aside;
+    const int created = lock_temporaries::MakeIn(kThisFolder, aside, [&](const QByteArray& name) {
+        fd = ::openat(folder, name.constData(), kSideFileCreateFlags, kMode);
+        return fd < 0 ? errno : 0;
+    });
+    if (created != 0) return created;
+    if (made) made();
+    readyForAll(fd);
+    const int linked = ::linkat(folder, aside.constData(), folder, kName, 0) == 0 ? 0 : errno;
+    (void)::unlinkat(folder, aside.constData(), 0);
+    if (linked == 0) return 0;
+    ::close(fd);
+    fd = -1;
+    if (linked == EPERM || linked == EOPNOTSUPP) return makeInPlace(folder, made, fd);
+    return linked;
+}
+
+// Removes the side file closed to others standing under its name while it is still the one found: moved
+// aside under a temporary name first, and put back where it proves another, or one open to all by now. 0 once
+// it is removed or gone; EPERM or EACCES where the folder keeps it; else the system's error number.
+int removeIfStill(int folder, const FileIdentity& found) {
+    // Moved aside in one step: whatever stood under the name by then is what is looked at, and nobody meets
+    // it under the name meanwhile.
+    QByteArray aside;
+    const int moved = lock_temporaries::MakeIn(kThisFolder, aside, [&](const QByteArray& name) {
+        if (standsIn(folder, name.constData())) return EEXIST;
+        return ::renameat(folder, kName, folder, name.constData()) == 0 ? 0 : errno;
+    });
+    if (moved == ENOENT) return 0;  // removed meanwhile by another editor
+    if (moved != 0) return moved;
+    if (!stillClosedOne(folder, aside.constData(), found)) {
+        // Another editor's side file, made once the one found was gone: back under its name, unless a
+        // third one stands there by now.
+        (void)::linkat(folder, aside.constData(), folder, kName, 0);
+    }
+    (void)::unlinkat(folder, aside.constData(), 0);
+    return 0;
+}
+
+}  // namespace lock_change_files
+
+// How long another editor's change of a lock is waited for: it takes moments, tens of ms on a slow share.
+constexpr std::chrono::milliseconds kLockChangeWait(300);
 constexpr std::chrono::milliseconds kGuardPause(2);
+// How often the flock another editor holds is tried: its change takes moments.
+constexpr qint64 kGuardPollMilliseconds = 3;
+// How often a side file being made is looked at again, and how much longer than its age rule it is waited for.
+constexpr std::chrono::milliseconds kBeingMadePause(50);
+constexpr std::chrono::seconds kBeingMadeSlack(2);
 // How often a side file that changed under the guard is opened again, however short its wait.
 constexpr int kChangesTried = 8;
 constexpr int kGuardOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -36,19 +212,27 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
         m_error = errno;
         return;
     }
-    const Deadline deadline = std::chrono::steady_clock::now() + settings.wait;
+    using Clock = std::chrono::steady_clock;
+    const Deadline aged = Clock::now() + std::chrono::seconds(kLockBeingWrittenSeconds) + kBeingMadeSlack;
+    Deadline deadline = Clock::now() + kLockChangeWait;
     // A side file made, removed or replaced meanwhile (by this editor too) is no wait for another's change: it is
     // opened again a few times, whatever is left of the wait.
-    for (int changed = 0; changed <= kChangesTried || std::chrono::steady_clock::now() < deadline; ++changed) {
+    for (int changed = 0; changed <= kChangesTried || Clock::now() < deadline; ++changed) {
         const int fd = openOrCreate(settings.made);
+        if (fd == kBeingMade) {
+            m_mustWaitLonger = !settings.waitsForAge;
+            if (m_mustWaitLonger || Clock::now() >= aged || (settings.stop && settings.stop())) break;
+            std::this_thread::sleep_for(kBeingMadePause);
+            deadline = Clock::now() + kLockChangeWait;
+            continue;
+        }
         if (fd == kTryAgain) {
             std::this_thread::sleep_for(kGuardPause);
             continue;
         }
         if (fd < 0) return;
-        const auto left = deadline - std::chrono::steady_clock::now();
-        const qint64 milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-        const int locked = WaitForLock(fd, LOCK_EX, {milliseconds, nullptr, nullptr});
+        const qint64 left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const int locked = WaitForLock(fd, LOCK_EX, {left, settings.stop, settings.waits, kGuardPollMilliseconds});
         if (locked == 0) {
             if (settings.locked) settings.locked();
             if (stillNamed(fd)) {
@@ -60,14 +244,14 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
             }
         }
         ::close(fd);
-        if (locked == EWOULDBLOCK) break;
+        if (locked == EWOULDBLOCK || locked == ECANCELED) break;
         if (locked != 0) {
             m_error = locked;
             return;
         }
     }
     m_error = EWOULDBLOCK;
-    m_waitedOut = true;
+    m_waitedOut = !m_mustWaitLonger;
 }
 
 LockChangeGuard::~LockChangeGuard() {
@@ -129,7 +313,7 @@ int LockChangeGuard::removeClosed() {
     }
     // Changed this recently, it may be another editor's being made where the file system takes no links,
     // which it opens to all in a moment: waited for, not removed.
-    if (ChangedWithin(found, kLockBeingWrittenSeconds)) return kTryAgain;
+    if (ChangedWithin(found, kLockBeingWrittenSeconds)) return kBeingMade;
     const int removed = lock_change_files::removeIfStill(m_folder, FileIdentity::of(found));
     if (removed == 0) return kTryAgain;
     m_error = removed;

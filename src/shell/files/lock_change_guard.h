@@ -10,6 +10,23 @@
 
 namespace veredan {
 
+// The temporary files the editors make beside a folder's lock files (a lock's
+// text written aside before it is linked or renamed under the lock's name,
+// the side file made whole before it is named, a side file moved aside to be
+// removed): named ".~vrd.lock." and ten random letters, so that they are told
+// from every other file of the folder, the temporaries of a save among them.
+// An editor ended between making one and naming or removing it leaves it;
+// its user's next editor that changes a lock of that folder removes it.
+namespace lock_temporaries {
+
+// Makes a new file under such a name in the folder (a path, "." for the
+// folder a descriptor stands for): make(name) creates it and answers 0, or
+// EEXIST when the name is taken (another is then tried), or the error that
+// ends the tries, answered with path empty; else path holds the name made.
+int MakeIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make);
+
+}  // namespace lock_temporaries
+
 // The side file beside a folder's lock files whose flock() the editor
 // changing one of them holds: one short name for the whole folder, whatever
 // the plans are called. No plan's lock (".~lock.<name>#") nor temporary file
@@ -18,41 +35,48 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 
 // Lets the editors of this program change a folder's lock files one at a
 // time, each comparing the lock it read with the one it changes: held, it is
-// the flock() of the folder's side file (LockChangeGuardPath). Whoever holds
-// it removes the side file as it lets go, so that nothing is left beside the
-// plans (a folder with the sticky bit lets only the side file's owner remove
-// it: another user's stays, and serves the next editor alike); an editor that
-// got the flock of a side file no longer under that name tries the one there
-// now. The side file is readable by everyone, whatever the umask: an flock
-// needs no more, and any user who may read the folder can hold it. It is
-// made whole before it is named (see lock_change_files::make), so that an
-// editor ended at any moment leaves none that others may not open. One that
-// others may not open all the same (left by an older editor, or by one whose
-// file system takes no links) is never held, not even by those who may open
-// it, since another editor may be removing it: unchanged for longer than a
-// lock file takes to be written, it is removed where the folder lets this
-// user remove it, and made anew; changed more lately it is waited for (an
-// editor makes it where the file system takes no links). Where the folder
-// keeps it, the guard is not held, and says whose it is (keptBy) at once
-// rather than after the wait. A holder removes the side file as it lets go
-// only while it is still its own under the name. Once held, the guard removes
-// what editors of this user ended meanwhile left among the temporaries of the
-// folder's lock files (see lock_temporaries). The side file is opened
-// relative to its folder's descriptor, never through a link, and counts only
-// as the regular file its descriptor shows.
+// the flock() of the folder's side file (LockChangeGuardPath), waited for
+// 300 ms at most, tried every few milliseconds, by every caller
+// alike: an editor holds it for the moments a change takes (tens of
+// milliseconds on a slow share), so the window's thread waits that long
+// unfrozen; one held longer is told (waitedOut). Whoever holds it removes the
+// side file as it lets go, while it is still its own under the name, so that
+// nothing is left beside the plans (a folder with the sticky bit lets only
+// the side file's owner remove it: another user's stays, and serves the next
+// editor alike); an editor that got the flock of a side file no longer under
+// that name tries the one there now. The side file is readable by everyone,
+// whatever the umask: an flock needs no more. It is made whole before it is
+// named, so that an editor ended at any moment leaves none that others may
+// not open. One that others may not open all the same (left by an older
+// editor, or by one whose file system takes no links) is never held, not even
+// by those who may open it, since another editor may be removing it:
+// unchanged for longer than a lock file takes to be written, it is removed
+// where the folder lets this user remove it, and made anew; changed more
+// lately it may be another editor's being made, and is waited for until it is
+// that old, off the window's thread only (Settings::waitsForAge). Where the
+// folder keeps it, the guard is not held, and says whose it is (keptBy) at
+// once. Once held, the guard removes what editors of this user ended
+// meanwhile left among the temporaries of the folder's lock files (see
+// lock_temporaries). The side file is opened relative to its folder's
+// descriptor, never through a link, and counts only as the regular file its
+// descriptor shows.
 class LockChangeGuard {
 public:
     struct Settings {
-        // How long to wait for another editor to finish changing a lock (a
-        // change takes moments; one held longer is held by no editor): none,
-        // the guard only tried, unless a caller off the window's thread sets one.
-        std::chrono::milliseconds wait{0};
+        // Whether a side file another editor may be making is waited for until
+        // it is old enough (off the window's thread only); false: the guard
+        // is not held and says so at once (mustWaitLonger).
+        bool waitsForAge = false;
+        // Asked at each pause of the waits (a long work's Cancel): true ends them, the guard not held.
+        std::function<bool()> stop = nullptr;
         // Called between taking the flock and checking that its side file
         // still stands under its name (for tests to replace it there); none by default.
         std::function<void()> locked = nullptr;
         // Called once this editor has created a side file, before it has its
         // mode and its name (for tests to end the editor there); none by default.
         std::function<void()> made = nullptr;
+        // Called as a wait for another editor's flock begins (for tests to let it go there); none by default.
+        std::function<void()> waits = nullptr;
     };
 
     LockChangeGuard(const QByteArray& lockName, const Settings& settings);
@@ -64,6 +88,8 @@ public:
     int error() const { return m_error; }
     // Whether the wait ran out: another editor held the side file all that while.
     bool waitedOut() const { return m_waitedOut; }
+    // Whether a side file another editor may be making is to be waited for off the window's thread.
+    bool mustWaitLonger() const { return m_mustWaitLonger; }
     // The owner of a side file this user may not open and the folder keeps
     // from being removed (error() is then EACCES); none otherwise.
     std::optional<uid_t> keptBy() const { return m_keptBy; }
@@ -71,13 +97,15 @@ public:
 private:
     using Deadline = std::chrono::steady_clock::time_point;
     static constexpr int kTryAgain = -2;
+    static constexpr int kBeingMade = -3;
 
     // The side file opened, made where there is none; kTryAgain where another
     // editor made or removed it meanwhile, or this one removed one it may not
-    // open; -1 with m_error set where it cannot be.
+    // open; kBeingMade for one it may not open that changed too lately to be
+    // removed; -1 with m_error set where it cannot be.
     int openOrCreate(const std::function<void()>& made);
     // What becomes of a side file this user may not open: removed (kTryAgain),
-    // or -1 with m_error set (and m_keptBy where the folder keeps it).
+    // waited for (kBeingMade), or -1 with m_error set (and m_keptBy where the folder keeps it).
     int removeClosed();
     // Whether the open side file still stands under its name.
     bool stillNamed(int fd) const;
@@ -86,6 +114,7 @@ private:
     int m_fd = -1;
     int m_error = 0;
     bool m_waitedOut = false;
+    bool m_mustWaitLonger = false;
     std::optional<uid_t> m_keptBy;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/files/file_rights.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/unique_descriptor.h"
+#include "platform/long_work.h"
 #include "platform/prompts.h"
 #include "shell/files/plan_lock_messages.h"
 #include "shell/files/plan_path.h"
@@ -49,9 +50,25 @@ bool planReadOnlyOnDisk(const QString& path) {
 PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe)
     : m_lock(me, probe), m_opening(std::move(me), std::move(probe)) {}
 
-bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
+PlanLock::Taking PlanFileGuard::takenWithWait(PlanLock& lock, Take take, const QString& path,
+                                              LongWorkRunner* longWork) {
+    PlanLock::Taking taking = (lock.*take)(path, {});
+    if (taking.failure != PlanLock::Failure::WaitLonger) return taking;
+    GivenOrInlineRunner runner(longWork);
+    if (runner.run([&](WorkProgress& progress) {
+            progress.beginStage(QStringLiteral("Ожидание: другое окно программы меняет блокировку плана..."), 0);
+            taking = (lock.*take)(path, {true, [&progress] { return progress.cancelRequested(); }});
+        }))
+        return taking;
+    // Cancelled: a lock taken as Cancel was pressed is given back.
+    lock.drop();
+    return {false, std::nullopt, PlanLock::Failure::WaitLonger};
+}
+
+bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWorkRunner* longWork) {
     m_pendingMode = OpenMode::Edit;
     m_opening.drop();
+    m_lock.retryDrops();
     // A plan that cannot be saved where it lies opens read-only, taking no
     // lock: no other editor can change it through this one.
     if (planReadOnlyOnDisk(path)) {
@@ -59,7 +76,9 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
         return true;
     }
     if (m_lock.holds(path)) return true;
-    const PlanLock::Taking taking = m_opening.take(path);
+    const PlanLock::Taking taking = takenWithWait(m_opening, &PlanLock::take, path, longWork);
+    // The wait cancelled: the open is given up.
+    if (taking.failure == PlanLock::Failure::WaitLonger) return false;
     if (taking.taken) return true;
     // No lock can be made: the plan opens for editing all the same, the user
     // told. A plan that is not there is not read: its reader says so.
@@ -74,12 +93,15 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts) {
             .arg(QuotedPath(path), PlanLockOwnerText(*taking.holder), QuotedPath(PlanLockPath(path)));
     switch (prompts.message({question, MessageButtons::YesNoCancel, MessageIcon::Question, 1})) {
     case Answer::Yes: m_pendingMode = OpenMode::ReadOnly; return true;
-    case Answer::No:
+    case Answer::No: {
         // The lock names this editor from now on: the next one is told who edits the plan.
         m_pendingMode = OpenMode::Anyway;
-        if (const PlanLock::Taking takenOver = m_opening.takeOver(path); !takenOver.taken)
-            tellUnlocked(path, takenOver, prompts);
+        m_agreedHolder = {path, *taking.holder};
+        const PlanLock::Taking takenOver = takenWithWait(m_opening, &PlanLock::takeOver, path, longWork);
+        if (takenOver.failure == PlanLock::Failure::WaitLonger) return false;
+        if (!takenOver.taken) tellUnlocked(path, takenOver, prompts);
         return true;
+    }
     default: return false;
     }
 }
@@ -128,7 +150,10 @@ bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
         const QString question =
             QStringLiteral("План %1 открыт для правки: %2.\nФайл блокировки: %3\nЗаменить его всё равно?")
                 .arg(QuotedPath(path), PlanLockOwnerText(*owner), QuotedPath(PlanLockPath(path)));
-        return prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) == Answer::Yes;
+        if (prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) != Answer::Yes)
+            return false;
+        m_agreedHolder = {path, *owner};
+        return true;
     }
     if (m_readOnly) {
         prompts.message({QStringLiteral("План %1 открыт только для чтения. Сохраните его под другим именем "
@@ -179,19 +204,26 @@ bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompt
     return false;
 }
 
-void PlanFileGuard::saved(const QString& path, Prompts& prompts) {
+void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner* longWork) {
     // The plan's own file was written in the held folder, or where that was removed in the one made again there.
     if (path != m_path || m_folder.pathNow().isEmpty()) m_folder.hold(path);
     m_path = path;
     keepPlanFile(path);
     m_readOnly = false;
     // A file written over another editor's lock (the user chose to replace
-    // it) is this editor's from now on: the lock says so. The plan's own
-    // lock is made anew if it went with its folder.
-    const PlanLock::Taking taking = m_lock.take(path);
+    // it, or to edit the plan beside that editor) is this editor's from now
+    // on: the lock says so. Any other editor's lock stays its own. The plan's
+    // own lock is made anew if it went with its folder.
+    const PlanLock::Taking taking = takenWithWait(m_lock, &PlanLock::take, path, longWork);
     if (taking.taken) return;
-    if (!taking.holder) tellUnlocked(path, taking, prompts);
-    else if (const PlanLock::Taking takenOver = m_lock.takeOver(path); !takenOver.taken)
+    // This program's own lock (its folder moved, or another window's) counts as no other editor, as beforeSaving
+    // counts it.
+    const bool agreed = taking.holder && taking.holder->named() &&
+                        (taking.holder->sameProcess(m_lock.owner()) ||
+                         (m_agreedHolder && SamePlanFile(m_agreedHolder->first, path) &&
+                          m_agreedHolder->second.sameProcess(*taking.holder)));
+    if (!agreed) return tellUnlocked(path, taking, prompts);
+    if (const PlanLock::Taking takenOver = takenWithWait(m_lock, &PlanLock::takeOver, path, longWork); !takenOver.taken)
         tellUnlocked(path, takenOver, prompts);
 }
 
@@ -210,6 +242,7 @@ void PlanFileGuard::closed() {
     m_planRights.reset();
     m_replacingOther = false;
     m_agreed = {};
+    m_agreedHolder.reset();
     m_readOnly = false;
     m_pendingMode = OpenMode::Edit;
 }

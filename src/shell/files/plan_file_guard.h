@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 #include "platform/files/access_list_rights.h"
 
@@ -12,6 +13,7 @@
 
 namespace veredan {
 
+class LongWorkRunner;
 class Prompts;
 
 // Keeps one plan from being edited in two editors unawares. The plan's lock is
@@ -25,7 +27,11 @@ class Prompts;
 // only without a lock and without a word of one. Where no lock can be made the
 // user is told why in the lock's own words (see PlanLockFailureText), and the
 // plan opens for editing unlocked: a folder that takes no lock file does not
-// keep the plan from being worked on. A read that fails or is cancelled gives
+// keep the plan from being worked on. Where a rule of the folder's locks asks
+// for a longer wait than the window's thread makes, the lock is taken in a
+// long work, shown with Cancel. A save takes over another editor's lock only
+// where the user agreed to edit the plan beside that very editor (at the open,
+// or asked before the save). A read that fails or is cancelled gives
 // the lock back; the plan open before keeps its own. A plan is one plan
 // however its path is written. A save into the plan's file that finds the file
 // changed on disk since it was read or written (another editor or program
@@ -39,8 +45,9 @@ public:
 
     // Before the plan at path is read: takes its lock, asking when another
     // editor holds it, or, for a plan that cannot be saved where it lies,
-    // makes the open read-only. False when the user chose not to open it.
-    bool beforeOpening(const QString& path, Prompts& prompts);
+    // makes the open read-only. False when the user chose not to open it, or
+    // cancelled the lock's wait in longWork (none: the wait is made here).
+    bool beforeOpening(const QString& path, Prompts& prompts, LongWorkRunner* longWork = nullptr);
     // The plan beforeOpening allowed is to open read-only all the same (the
     // user may not finish its save that was cut short): its lock, if one was
     // taken for it, is given back.
@@ -70,8 +77,8 @@ public:
     bool replaceChangedFile(const QString& path, Prompts& prompts);
     // The plan has been written to path (a file resolved before the save,
     // see planFile): it is the plan's file from now on, locked (the user is
-    // told when it cannot be).
-    void saved(const QString& path, Prompts& prompts);
+    // told when it cannot be; a longer wait for it is made in longWork).
+    void saved(const QString& path, Prompts& prompts, LongWorkRunner* longWork = nullptr);
     // A new plan replaces the open one: its lock is dropped.
     void closed();
     // The editor lets the plan go (its window closes): the lock is given back.
@@ -92,6 +99,10 @@ private:
     // Whether the save may write in place of what stands under the plan's
     // name now (see DecideNameAtSave): asks or tells the user as it decides.
     bool agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait);
+    // What the lock's take or takeOver of path gives, tried here and, where a rule asks for a longer wait, made
+    // again in longWork: Failure::WaitLonger where that wait was cancelled (nothing then taken).
+    using Take = PlanLock::Taking (PlanLock::*)(const QString&, const PlanLockPatience&);
+    static PlanLock::Taking takenWithWait(PlanLock& lock, Take take, const QString& path, LongWorkRunner* longWork);
     // Tells the user that the plan stays unlocked, once for a plan.
     void tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts);
     // Keeps what stands under the plan's name at path as the plan's file, its rights with it.
@@ -108,6 +119,8 @@ private:
     PlanFileStamp m_agreed;  // the file the save under way may replace
     bool m_readOnly = false;
     QString m_toldUnlocked;  // the plan the user was told stays unlocked
+    // The plan and the editor holding its lock that the user agreed to edit it beside.
+    std::optional<std::pair<QString, PlanLockOwner>> m_agreedHolder;
 };
 
 }  // namespace veredan

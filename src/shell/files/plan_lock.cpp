@@ -1,5 +1,6 @@
 #include "shell/files/plan_lock.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,15 +14,242 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <tuple>
 #include <utility>
 
+#include "platform/files/file_age_rules.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/temporary_names.h"
 #include "platform/user_names.h"
 #include "shell/files/lock_change_guard.h"
-#include "shell/files/plan_lock_file.h"
 #include "shell/files/plan_path.h"
 
 namespace veredan {
+
+// The lock file of a plan on disk: read, made, and changed only while it is
+// still the very one read. The lock's own reasoning (who holds it) is
+// PlanLock's; these calls only read and write.
+namespace plan_lock_files {
+
+// A lock file is one short line; anything much longer is no lock of ours.
+constexpr qint64 kMaxLockFileBytes = 4096;
+
+// What stands under the lock's name.
+struct Found {
+    bool exists = false;
+    bool folder = false;      // a folder under the lock's name: nothing can be locked
+    bool writing = false;     // a regular file whose writer has not finished it yet
+    bool unreadable = false;  // a regular file this user may not read
+    uid_t fileOwner = 0;
+    FileIdentity identity;
+    std::optional<PlanLockOwner> owner;  // whom it names: none for nobody
+    QByteArray text;
+};
+
+// The rights of the lock files of a plan: readable by everyone who may open
+// the plan, whatever the umask, writable by whoever may write the plan (its
+// group and other write bits), in the plan's group where the user may give it.
+struct Rights {
+    mode_t mode = 0644;
+    std::optional<gid_t> group;
+
+    static Rights forPlan(const QByteArray& realPlanPath) {
+        Rights rights;
+        struct stat plan {};
+        if (::stat(realPlanPath.constData(), &plan) != 0) return rights;
+        rights.mode |= plan.st_mode & (S_IWGRP | S_IWOTH);
+        rights.group = plan.st_gid;
+        return rights;
+    }
+    // Gives the open file these rights (as far as the user may).
+    void applyTo(int fd) const {
+        // The group first: a change of group may clear mode bits. A user outside the plan's group keeps their own.
+        if (group) (void)::fchown(fd, uid_t(-1), *group);
+        (void)::fchmod(fd, mode);
+    }
+};
+
+using Writer = std::function<int(int fd, const QByteArray& bytes)>;
+using Hook = std::function<void()>;
+
+enum class Creation { Created, Exists, Failed };
+struct Created {
+    Creation result = Creation::Failed;
+    int error = 0;  // the system's error number of Failed
+};
+
+// The outcome of changing the lock file only while it is the one seen. Each
+// change calls beforeChange (when given) between reading the file again and
+// comparing it with the one seen: where another lock stands there by then,
+// it is left in place.
+struct Change {
+    enum Result { Done, NotTheOneSeen, Failed } result = Done;
+    int error = 0;  // the system's error number of Failed
+    bool refused() const { return result == Failed && (error == EPERM || error == EACCES); }
+};
+
+
+Found find(const QByteArray& name) {
+    Found found;
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0) return found;
+    found.exists = true;
+    found.folder = S_ISDIR(info.st_mode);
+    found.identity = FileIdentity::of(info);
+    found.fileOwner = info.st_uid;
+    if (!S_ISREG(info.st_mode)) return found;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        found.unreadable = errno == EACCES || errno == EPERM;
+        return found;
+    }
+    // What was opened may have replaced what was looked at: it counts only when it is that regular file.
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
+        QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
+        qsizetype length = 0;
+        while (length < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            length += got;
+        }
+        text.truncate(length);
+        // A lock file without its end of line changed this recently is being written by the editor that just
+        // created it (where the folder takes no links it is created empty and then written; a lock rewritten in
+        // place is empty for a moment). Older, it was left so by a crash.
+        const bool justChanged = std::llabs(SecondsSinceChange(opened)) <= kLockBeingWrittenSeconds;
+        found.writing = !text.endsWith('\n') && justChanged;
+        if (!found.writing) found.owner = ParsePlanLockText(text);
+        found.text = std::move(text);
+    }
+    ::close(fd);
+    return found;
+}
+
+namespace {
+
+constexpr int kLockWriteFlags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+
+// Whether the file under the lock's name is still the one seen: it has its
+// number and its text (the system may give a removed lock's number straight
+// to the next new file, but another editor's lock names another process or
+// another time).
+bool stillSeen(const QByteArray& name, const Found& seen, const Hook& beforeChange) {
+    if (beforeChange) beforeChange();
+    const Found now = find(name);
+    return now.exists && !now.unreadable && now.identity == seen.identity && now.text == seen.text;
+}
+
+// Writes the whole text over what the open file held.
+int writeOver(int fd, const QByteArray& text, const Writer& write) {
+    if (::ftruncate(fd, 0) != 0) return errno;
+    if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+    return write(fd, text);
+}
+
+}  // namespace
+
+// A new file beside the lock holding text, with the rights, under a
+// temporary name (see TemporaryNameIn) put into side; the system's error
+// number when none can be written (side is then empty).
+int writeSideFile(const QByteArray& lockName, const QByteArray& text, const Rights& rights, const Writer& write,
+                  QByteArray& side) {
+    return lock_temporaries::MakeIn(FolderOfPath(lockName), side, [&](const QByteArray& name) {
+        const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return errno;
+        rights.applyTo(fd);
+        int error = write(fd, text);
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) ::unlink(name.constData());
+        return error == EEXIST ? EIO : error;
+    });
+}
+
+// Creates the lock file holding text when no file is under its name. The
+// text is written aside and linked under the lock's name, so that no other
+// editor ever reads a half written lock; where the folder cannot hold links
+// the lock file is created exclusively and written in place.
+Created create(const QByteArray& name, const QByteArray& text, const Rights& rights, const Writer& write) {
+    QByteArray side;
+    if (writeSideFile(name, text, rights, write, side) == 0) {
+        const int linked = ::link(side.constData(), name.constData());
+        const int linkError = errno;
+        ::unlink(side.constData());
+        if (linked == 0) return {Creation::Created};
+        if (linkError == EEXIST) return {Creation::Exists};
+        if (linkError == ENAMETOOLONG) return {Creation::Failed, linkError};
+    }
+    const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return {errno == EEXIST ? Creation::Exists : Creation::Failed, errno};
+    rights.applyTo(fd);
+    int error = write(fd, text);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(name.constData());
+        return {Creation::Failed, error};
+    }
+    return {Creation::Created};
+}
+
+// Removes the file under the lock's name.
+Change removeIfStill(const QByteArray& name, const Found& seen, const Hook& beforeChange) {
+    if (!stillSeen(name, seen, beforeChange)) return {Change::NotTheOneSeen};
+    if (::unlink(name.constData()) == 0 || errno == ENOENT) return {Change::Done};
+    return {Change::Failed, errno};
+}
+
+// Puts text under the lock's name in one step (a rename of a side file).
+Change replaceIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
+                      const Writer& write, const Hook& beforeChange) {
+    QByteArray side;
+    if (const int error = writeSideFile(name, text, rights, write, side)) return {Change::Failed, error};
+    Change change{Change::NotTheOneSeen};
+    if (stillSeen(name, seen, beforeChange)) {
+        const bool renamed = ::rename(side.constData(), name.constData()) == 0;
+        change = renamed ? Change{Change::Done} : Change{Change::Failed, errno};
+    }
+    if (change.result != Change::Done) ::unlink(side.constData());
+    return change;
+}
+
+// Writes text over the lock file itself: for a lock the folder keeps from
+// being removed or replaced (a folder with the sticky bit keeps each user's
+// files from the others), which whoever may write it can still rewrite.
+// Where the text cannot be written whole, the text seen is written back.
+Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Writer& write,
+                      const Hook& beforeChange) {
+    if (!stillSeen(name, seen, beforeChange)) return {Change::NotTheOneSeen};
+    const int fd = ::open(name.constData(), kLockWriteFlags | O_NONBLOCK);
+    if (fd < 0) return {Change::Failed, errno};
+    // The file opened is the one compared only when it has its number still.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || FileIdentity::of(opened) != seen.identity) {
+        ::close(fd);
+        return {Change::NotTheOneSeen};
+    }
+    int error = writeOver(fd, text, write);
+    if (error != 0) (void)writeOver(fd, seen.text, write);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error == 0 ? Change{Change::Done} : Change{Change::Failed, error};
+}
+
+// The user that owns the folder of the lock; "" when it cannot be told.
+// Puts text under the lock's name while it is the one seen: replaced, or where the folder keeps it, rewritten in
+// place.
+Change putIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
+                  const Writer& write, const Hook& beforeChange) {
+    const Change replaced = replaceIfStill(name, seen, text, rights, write, beforeChange);
+    return replaced.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : replaced;
+}
+
+QString folderOwner(const QByteArray& lockName) {
+    struct stat folder {};
+    return ::stat(FolderOfPath(lockName).constData(), &folder) == 0 ? UserNameOf(folder.st_uid) : QString();
+}
+
+}  // namespace plan_lock_files
 
 namespace {
 
@@ -37,10 +265,12 @@ constexpr qint64 kMaxZoneOffsetSeconds = 14 * 3600;
 // or drops it meanwhile) before the plan is left unlocked.
 constexpr int kTakeAttempts = 8;
 // A lock file being written (see plan_lock_files::Found) is read again a few
-// times over a short while - the writer needs only moments - before it
-// counts as held by an editor not yet named.
+// times over a short while, off the window's thread - the writer needs only
+// moments - before it counts as held by an editor not yet named.
 constexpr int kWritingRereads = 10;
 constexpr int kWritingRereadPauseMs = 20;
+// Drops left for later are made again this many times as the PlanLock ends, the first with the longer wait.
+constexpr int kDropRoundsAtEnd = 5;
 const QLatin1String kStartTicksKey("start=");
 const QByteArray kPreviousKey("previous=");
 // The earlier holders kept in a lock stay few and short: those beyond are left out.
@@ -179,7 +409,10 @@ PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, FileWriter write)
         };
 }
 
-PlanLock::~PlanLock() { drop(); }
+PlanLock::~PlanLock() {
+    drop();
+    for (int round = 0; round < kDropRoundsAtEnd && dropsLeft(); ++round) retryDrops({round == 0});
+}
 
 std::optional<PlanLockOwner> PlanLock::liveOwner(const std::optional<PlanLockOwner>& named) const {
     if (!named || named->sameProcess(m_me)) return std::nullopt;
@@ -217,7 +450,12 @@ PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name,
     return taking;
 }
 
+LockChangeGuard::Settings guardSettings(const PlanLock::Hooks& hook, const PlanLockPatience& patience) {
+    return {patience.waitsLonger, patience.stop, hook.changeGuardLocked, hook.changeGuardMade, hook.changeGuardWaits};
+}
+
 PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name) {
+    if (guard.mustWaitLonger()) return {false, std::nullopt, PlanLock::Failure::WaitLonger};
     if (guard.waitedOut()) return {false, std::nullopt, PlanLock::Failure::Busy};
     if (const std::optional<uid_t> owner = guard.keptBy()) {
         PlanLock::Taking taking{false, std::nullopt, PlanLock::Failure::SideFileKept, guard.error()};
@@ -241,7 +479,8 @@ std::optional<PlanLockOwner> PlanLock::heldByOther(const QString& planPath) cons
     return liveOwner(found.owner);
 }
 
-PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lockPath, bool held) {
+PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lockPath, bool held,
+                                      const PlanLockPatience& patience) {
     PlanLockOwner me = m_me;
     me.since = QDateTime::currentDateTime();
     const QByteArray text = PlanLockText(me);
@@ -264,7 +503,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     int rereads = 0;
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
         {
-            const LockChangeGuard guard(name, guardSettings());
+            const LockChangeGuard guard(name, guardSettings(m_hooks, patience));
             if (guard.error()) {
                 // No lock can be made or changed here, but one there still names who holds the plan.
                 return heldBy(plan_lock_files::find(name)).value_or(guardFailure(guard, name));
@@ -293,27 +532,33 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
             }
         }
         // Being written by an editor that takes no guard: read again in a moment, the guard let go meanwhile.
-        if (++rereads > kWritingRereads) return {false, PlanLockOwner{}, Failure::Held};
+        if (!patience.waitsLonger) return {false, std::nullopt, Failure::WaitLonger};
+        if (++rereads > kWritingRereads || (patience.stop && patience.stop()))
+            return {false, PlanLockOwner{}, Failure::Held};
         QThread::msleep(kWritingRereadPauseMs);
         --attempt;
     }
     return {false, std::nullopt, Failure::CannotWrite};
 }
 
-LockChangeGuard::Settings PlanLock::guardSettings() const {
-    return {m_changeWait, m_hooks.changeGuardLocked, m_hooks.changeGuardMade};
-}
-
-PlanLock::Taking PlanLock::take(const QString& planPath) {
+PlanLock::Taking PlanLock::take(const QString& planPath, const PlanLockPatience& patience) {
+    retryDrops(patience);
+    // This editor's own lock of the plan, its drop left for later: held again.
+    for (qsizetype i = 0; i < m_leftDrops.size(); ++i) {
+        if (holds(planPath) || !SamePlanFile(m_leftDrops[i].first, planPath)) continue;
+        std::pair<QString, QString> again = m_leftDrops.takeAt(i);
+        drop();
+        std::tie(m_plan, m_lockPath) = std::move(again);
+    }
     if (holds(planPath)) {
         // The file may have gone with its folder: made anew where it is now.
         m_lockPath = PlanLockPath(m_plan);
-        createLock(m_plan, m_lockPath, true);
+        createLock(m_plan, m_lockPath, true, patience);
         return {true};
     }
     drop();
     const QString lockPath = PlanLockPath(planPath);
-    Taking taking = createLock(planPath, lockPath, false);
+    Taking taking = createLock(planPath, lockPath, false, patience);
     if (taking.taken) {
         m_plan = planPath;
         m_lockPath = lockPath;
@@ -321,12 +566,13 @@ PlanLock::Taking PlanLock::take(const QString& planPath) {
     return taking;
 }
 
-PlanLock::Taking PlanLock::takeOver(const QString& planPath) {
+PlanLock::Taking PlanLock::takeOver(const QString& planPath, const PlanLockPatience& patience) {
+    retryDrops(patience);
     if (!holds(planPath)) drop();
     const QString lockPath = PlanLockPath(planPath);
     const QByteArray name = QFile::encodeName(lockPath);
     const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
-    const LockChangeGuard guard(name, guardSettings());
+    const LockChangeGuard guard(name, guardSettings(m_hooks, patience));
     if (guard.error()) return guardFailure(guard, name);
     const plan_lock_files::Found found = plan_lock_files::find(name);
     if (found.folder) return {false, std::nullopt, Failure::NameInUse};
@@ -384,36 +630,43 @@ QByteArray PlanLock::withoutMe(const QByteArray& text) const {
     return holders.size() == before ? text : lockTextOf(holders);
 }
 
-PlanLock::Change PlanLock::replaceIfStill(const QByteArray& name, const plan_lock_files::Found& seen,
-                                          const QByteArray& text, const plan_lock_files::Rights& rights) const {
-    const Change replaced = plan_lock_files::replaceIfStill(name, seen, text, rights, m_write, m_hooks.beforeChange);
-    if (!replaced.refused()) return replaced;
-    return plan_lock_files::rewriteIfStill(name, seen, text, m_write, m_hooks.beforeChange);
+void PlanLock::drop() {
+    if (!m_plan.isEmpty()) m_leftDrops.append({std::exchange(m_plan, QString()), std::exchange(m_lockPath, QString())});
+    retryDrops();
 }
 
-void PlanLock::drop() {
-    if (m_plan.isEmpty()) return;
-    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(m_plan)));
-    const QByteArray name = QFile::encodeName(std::exchange(m_lockPath, QString()));
-    m_plan.clear();
-    // Without the guard the lock is left as it is: once this editor has ended, the next takes it over.
-    const LockChangeGuard guard(name, guardSettings());
-    if (guard.error()) return;
+void PlanLock::retryDrops(const PlanLockPatience& patience) {
+    const QList<std::pair<QString, QString>> left = std::exchange(m_leftDrops, {});
+    for (const auto& [plan, lockPath] : left)
+        if (!dropLock(plan, lockPath, patience)) m_leftDrops.append({plan, lockPath});
+}
+
+bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const PlanLockPatience& patience) {
+    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
+    const QByteArray name = QFile::encodeName(lockPath);
+    // Another editor changing a lock of the folder all the while: tried again later. Where no guard can be held
+    // at all the lock is left as it is: once this editor has ended, the next takes it over.
+    const LockChangeGuard guard(name, guardSettings(m_hooks, patience));
+    if (guard.error()) return !guard.waitedOut() && !guard.mustWaitLonger();
     const plan_lock_files::Found found = plan_lock_files::find(name);
-    if (!found.owner) return;
+    if (!found.owner) return true;
+    const auto put = [&](const QByteArray& text) {
+        return plan_lock_files::putIfStill(name, found, text, rights, m_write, m_hooks.beforeChange).result;
+    };
     if (!found.owner->sameProcess(m_me)) {
         // Another editor took the lock over meanwhile: it stays theirs, without us to give it back to - or,
         // where that cannot be written, exactly as it is.
         const QByteArray without = withoutMe(found.text);
-        if (without != found.text) replaceIfStill(name, found, without, rights);
-        return;
+        if (without != found.text) put(without);
+        return true;
     }
     // Ours: given back to the editor it was taken from, else (or where that cannot be written) removed - or,
     // where the folder keeps it, left naming nobody.
     const QByteArray handedBack = handedBackText(found.text);
-    if (!handedBack.isEmpty() && replaceIfStill(name, found, handedBack, rights).result != Change::Failed) return;
+    if (!handedBack.isEmpty() && put(handedBack) != Change::Failed) return true;
     if (plan_lock_files::removeIfStill(name, found, m_hooks.beforeChange).refused())
         plan_lock_files::rewriteIfStill(name, found, kFreeLockText, m_write, m_hooks.beforeChange);
+    return true;
 }
 
 PlanFileStamp PlanFileStamp::of(const QString& path) {

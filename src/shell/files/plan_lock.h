@@ -2,23 +2,16 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
 #include "platform/files/file_identity.h"
 #include "platform/process_info.h"
-#include "shell/files/lock_change_guard.h"
 
 namespace veredan {
-
-namespace plan_lock_files {
-struct Change;
-struct Found;
-struct Rights;
-}  // namespace plan_lock_files
 
 // Who holds a plan open for editing: written into the lock file beside the
 // plan, so that another editor can name them.
@@ -94,6 +87,14 @@ QByteArray PreviousPlanLockText(const QByteArray& text);
 // runs cannot be known: its lock holds.
 bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const ProcessInfo& process);
 
+// Whether a take waits where a rule asks for longer than the guard's brief
+// wait (a side file or a lock file another editor is making this moment),
+// stop asked at each pause: not on the window's thread (Failure::WaitLonger).
+struct PlanLockPatience {
+    bool waitsLonger = false;
+    std::function<bool()> stop = nullptr;
+};
+
 // The lock of one plan file, held by this editor while the plan is open.
 // Taking it creates the lock file naming us only when no lock file is there
 // (an exclusive create: of two editors taking one plan at once, one gets
@@ -118,12 +119,14 @@ bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const Pr
 // never removed nor replaced.
 //
 // Editors of this program change a lock file one at a time (see
-// LockChangeGuard), each comparing the file under the lock's
-// name with the one it read at the moment of the change: a lock is removed
-// or replaced only while it is the very one read, so that of any number of
-// editors taking a plan with a left-over lock exactly one holds it. Where the
-// folder takes none of that, or the new text cannot be written, another
-// editor's lock stays exactly as it is.
+// LockChangeGuard, waited for briefly by every caller), each comparing the
+// file under the lock's name with the one it read at the moment of the
+// change: a lock is removed or replaced only while it is the very one read,
+// so that of any number of editors taking a plan with a left-over lock
+// exactly one holds it. Where the folder takes none of that, or the new text
+// cannot be written, another editor's lock stays exactly as it is. A drop
+// that finds the guard held all the while is made again at the next take or
+// drop, and at the latest as the PlanLock ends: no lock of this editor stays.
 class PlanLock {
 public:
     using ProcessProbe = std::function<ProcessInfo(qint64 pid)>;
@@ -149,7 +152,8 @@ public:
         Unreadable,    // a lock this user may not read holds it (holder names the file's owner)
         LeftOverKept,  // left over (see namedByLock), and the folder keeps it from being removed or rewritten
         HolderKept,    // a take-over: the folder keeps the holder's lock from being replaced or rewritten
-        Busy,          // another editor was changing a lock of the folder (all the while this one waited, if it did)
+        Busy,          // another editor was changing a lock of the folder all the while this one waited
+        WaitLonger,    // a rule asks for a wait the window's thread does not make: take it again with PlanLockPatience
         NameInUse,     // a folder stands under the lock's name
         CannotWrite,   // the folder takes no new file (see error)
         NameTooLong,   // the lock's name is longer than the file system allows
@@ -180,23 +184,20 @@ public:
         std::function<void()> changeGuardLocked = nullptr;
         // Between creating the folder's side file and giving it its mode and its name.
         std::function<void()> changeGuardMade = nullptr;
+        // As a wait for another editor's flock of the folder's side file begins.
+        std::function<void()> changeGuardWaits = nullptr;
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
-    // How long to wait for another editor that changes a lock of the folder.
-    // None unless set: the window's thread waits for no lock, so the change
-    // is tried once and, where another editor makes one this moment, given
-    // up (Failure::Busy) and told. A program without a window may wait.
-    void setChangeWait(std::chrono::milliseconds wait) { m_changeWait = wait; }
     // Takes the lock of the plan, dropping the one held before. Taking the
     // plan held again keeps its lock, and makes its lock file anew when it
     // went (its folder was removed and made again); a lock another editor
     // took over meanwhile stays theirs.
-    Taking take(const QString& planPath);
+    Taking take(const QString& planPath, const PlanLockPatience& patience = {});
     // Takes the lock of the plan over from whoever holds it: the lock file
     // names us from now on, so the next editor is told of us. The editor it
     // is taken from gets it back when this one drops it, if it still holds
     // the plan then. A lock this user cannot read is never taken over.
-    Taking takeOver(const QString& planPath);
+    Taking takeOver(const QString& planPath, const PlanLockPatience& patience = {});
     // Holds the lock the other held, dropping its own: the other holds none.
     void takeFrom(PlanLock& other);
 
@@ -206,15 +207,22 @@ public:
     // removed; a lock another editor took over from us is left to it, with
     // us struck out of it.
     void drop();
+    // Whether drops wait to be made again (the guard was busy), and making them now.
+    bool dropsLeft() const { return !m_leftDrops.isEmpty(); }
+    void retryDrops(const PlanLockPatience& patience = {});
 
     // Whether the lock held is that plan's, however its path is written.
     bool holds(const QString& planPath) const;
     // The plan whose lock is held, as its path was given; "" for none.
     const QString& heldPlan() const { return m_plan; }
+    // The editor this lock names.
+    const PlanLockOwner& owner() const { return m_me; }
 
 private:
     // Makes the lock file naming us, unless another editor holds it.
-    Taking createLock(const QString& planPath, const QString& lockPath, bool held);
+    Taking createLock(const QString& planPath, const QString& lockPath, bool held, const PlanLockPatience& patience);
+    // Drops the lock of the plan at lockPath: false where the guard was busy all the while.
+    bool dropLock(const QString& planPath, const QString& lockPath, const PlanLockPatience& patience);
     // The owner the lock file names, when it names another that holds it.
     std::optional<PlanLockOwner> liveOwner(const std::optional<PlanLockOwner>& named) const;
     // The lock text that stands after us: the nearest editor we took the lock
@@ -222,20 +230,14 @@ private:
     QByteArray handedBackText(const QByteArray& text) const;
     // The lock text with us struck out of those it was taken over from.
     QByteArray withoutMe(const QByteArray& text) const;
-    LockChangeGuard::Settings guardSettings() const;
-    using Change = plan_lock_files::Change;
-    // Puts text under the lock's name while it is the one seen: replaced, or
-    // where the folder keeps it, rewritten in place.
-    Change replaceIfStill(const QByteArray& name, const plan_lock_files::Found& seen, const QByteArray& text,
-                          const plan_lock_files::Rights& rights) const;
 
     PlanLockOwner m_me;
     ProcessProbe m_probe;
     FileWriter m_write;
     Hooks m_hooks;
-    std::chrono::milliseconds m_changeWait{0};
     QString m_plan;
     QString m_lockPath;
+    QList<std::pair<QString, QString>> m_leftDrops;  // the plan and its lock path of each drop left for later
 };
 
 // What a plan file looked like on disk when it was read or written: a save

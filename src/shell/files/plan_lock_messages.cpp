@@ -49,6 +49,7 @@ QString PlanLockFailureText(const QString& path, const PlanLock::Taking& taking)
                               "для плана с таким именем блокировку создать нельзя. Чтобы план блокировался, "
                               "сохраните его под более коротким именем.");
     case PlanLock::Failure::Busy:
+    case PlanLock::Failure::WaitLonger:
         return QStringLiteral("другое окно программы как раз меняет блокировку планов этой папки (оно держит "
                               "служебный файл %1), поэтому файл блокировки %2 не создан. Откройте план еще раз "
                               "немного позже.")
@@ -72,6 +73,9 @@ QString PlanLockFailureText(const QString& path, const PlanLock::Taking& taking)
                               "заменить его нельзя.")
             .arg(lock, taking.holder ? taking.holder->user : QString());
     case PlanLock::Failure::Held:
+        if (taking.holder && taking.holder->named())
+            return QStringLiteral("его держит другое окно программы: %1. Файл блокировки %2 остается за ним.")
+                .arg(PlanLockOwnerText(*taking.holder), lock);
         return QStringLiteral("файл блокировки %1 в эту минуту меняет другое окно программы.").arg(lock);
     case PlanLock::Failure::CannotWrite:
     case PlanLock::Failure::None: break;

@@ -104,15 +104,15 @@ TEST(PlanLockChange, ALockSlippedInAfterTheReadStaysInPlace) {
 }
 
 // An editor that got the flock of a side file another put a new one in place
-// of does not count itself its holder: it waits for the one there now, and
-// leaves it to its holder.
+// of does not count itself its holder: it waits for the one there now (its
+// brief wait, at the window's setting: the other never lets go meanwhile, so
+// it is told busy), and leaves it to its holder.
 TEST(PlanLockChange, TheSideFileReplacedUnderItsNameIsWaitedFor) {
     Office office;
     PlanLock editor = office.editor("ivanov", 100);
     const QString side = PlanLockChangePath(office.plan);
     EXPECT_EQ(side, QDir(office.dir.path()).filePath(".~vrd.lock"));
     int replacement = -1;
-    editor.setChangeWait(std::chrono::milliseconds(100));
     editor.setHooks({nullptr, [&] {
                          if (replacement >= 0) return;
                          // Another editor's side file, held by it, under the name.

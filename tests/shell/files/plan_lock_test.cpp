@@ -337,9 +337,8 @@ TEST(PlanLockFile, AProcessOfThisMachineStartedAfterTheLockHoldsNothing) {
 }
 
 // Two editors taking one plan at the same moment: exactly one gets it, whatever
-// stood under the lock's name before. The other is told who; an editor that
-// waits for no change of a lock (the window's own) may instead be told that
-// another editor was changing it that moment.
+// stood under the lock's name before. The other is told who, at the window's
+// own setting: the guard, held for moments, is waited for that long.
 TEST(PlanLockFile, OfTwoEditorsTakingOnePlanAtOnceExactlyOneGetsIt) {
     QTemporaryDir dir;
     const QString plan = dir.filePath("План 1.vrd");
@@ -352,37 +351,30 @@ TEST(PlanLockFile, OfTwoEditorsTakingOnePlanAtOnceExactlyOneGetsIt) {
         {"a lock that names nobody", "garbage\n"},
     };
     for (const auto& c : cases) {
-        for (const bool waits : {true, false}) {
-            for (int round = 0; round < 40; ++round) {
-                TwoEditors editors;
-                const std::chrono::milliseconds changeWait = waits ? std::chrono::seconds(5) : std::chrono::milliseconds(0);
-                editors.first.setChangeWait(changeWait);
-                editors.second.setChangeWait(changeWait);
-                if (!c.lock.isNull()) writeBytes(PlanLockPath(plan), c.lock);
-                std::atomic<int> ready{0};
-                PlanLock::Taking results[2];
-                PlanLock* locks[2] = {&editors.first, &editors.second};
-                std::thread threads[2];
-                for (int i = 0; i < 2; ++i) {
-                    threads[i] = std::thread([&, i] {
-                        ++ready;
-                        while (ready.load() < 2) std::this_thread::yield();
-                        results[i] = locks[i]->take(plan);
-                    });
-                }
-                for (std::thread& thread : threads) thread.join();
-                ASSERT_NE(results[0].taken, results[1].taken) << c.before << ", round " << round;
-                const int winner = results[0].taken ? 0 : 1;
-                const PlanLock::Taking& loser = results[1 - winner];
-                if (waits || !(loser.failure == PlanLock::Failure::Busy)) {
-                    ASSERT_TRUE(loser.holder) << c.before << ", round " << round;
-                    EXPECT_EQ(loser.holder->pid, winner == 0 ? 100 : 200);
-                }
-                EXPECT_EQ(lockOwner(plan)->pid, winner == 0 ? 100 : 200);
-                editors.first.drop();
-                editors.second.drop();
-                ASSERT_FALSE(QFile::exists(PlanLockPath(plan))) << c.before;
+        for (int round = 0; round < 80; ++round) {
+            TwoEditors editors;
+            if (!c.lock.isNull()) writeBytes(PlanLockPath(plan), c.lock);
+            std::atomic<int> ready{0};
+            PlanLock::Taking results[2];
+            PlanLock* locks[2] = {&editors.first, &editors.second};
+            std::thread threads[2];
+            for (int i = 0; i < 2; ++i) {
+                threads[i] = std::thread([&, i] {
+                    ++ready;
+                    while (ready.load() < 2) std::this_thread::yield();
+                    results[i] = locks[i]->take(plan);
+                });
             }
+            for (std::thread& thread : threads) thread.join();
+            ASSERT_NE(results[0].taken, results[1].taken) << c.before << ", round " << round;
+            const int winner = results[0].taken ? 0 : 1;
+            const PlanLock::Taking& loser = results[1 - winner];
+            ASSERT_TRUE(loser.holder) << c.before << ", round " << round;
+            EXPECT_EQ(loser.holder->pid, winner == 0 ? 100 : 200);
+            EXPECT_EQ(lockOwner(plan)->pid, winner == 0 ? 100 : 200);
+            editors.first.drop();
+            editors.second.drop();
+            ASSERT_FALSE(QFile::exists(PlanLockPath(plan))) << c.before;
         }
     }
     // Nothing is left beside the plan.
@@ -662,8 +654,9 @@ TEST(PlanLockFile, ALockTakenOverIsGivenBackToTheEditorStillEditing) {
 }
 
 // A lock file still being written names nobody yet: only just changed, it
-// holds (read again for a moment, then named as an editor opening the plan);
-// left so long ago, its writer crashed and it is taken over.
+// holds (read again for a moment off the window's thread - on it the take
+// says it must wait longer - then named as an editor opening the plan); left
+// so long ago, its writer crashed and it is taken over.
 TEST(PlanLockFile, ALockFileBeingWrittenHoldsUntilItIsOld) {
     const struct {
         const char* what;
@@ -690,9 +683,13 @@ TEST(PlanLockFile, ALockFileBeingWrittenHoldsUntilItIsOld) {
         if (c.secondsAgo > 0) setModified(PlanLockPath(plan), QDateTime::currentDateTime().addSecs(-c.secondsAgo));
 
         const std::optional<PlanLockOwner> holder = second.heldByOther(plan);
-        const PlanLock::Taking taking = second.take(plan);
+        PlanLock::Taking taking = second.take(plan);
         EXPECT_EQ(taking.taken, !c.held) << c.what;
         if (c.held) {
+            EXPECT_EQ(taking.failure, PlanLock::Failure::WaitLonger) << c.what;
+            EXPECT_FALSE(taking.holder) << c.what;
+            taking = second.take(plan, {true});
+            EXPECT_FALSE(taking.taken) << c.what;
             ASSERT_TRUE(holder) << c.what;
             EXPECT_FALSE(holder->named()) << c.what;
             ASSERT_TRUE(taking.holder) << c.what;

@@ -4,7 +4,10 @@
 // the epoch: several takers given one moment take the plan together), says
 // "taken", "held" (another editor holds it, or a lock it may not read does)
 // or "failed <reason>" (see PlanLock::Failure), then drops the lock at the
-// next line and says "dropped". It ends when its input ends.
+// next line and says "dropped", or "drop left" where the drop waits to be
+// made again (the folder's guard was busy all the while). It takes and drops
+// as the window does: the guard waited for briefly, a longer wait asked for
+// made as the open's long work makes it. It ends when its input ends.
 //
 // Before anything else it takes on the user, group, supplementary groups and
 // umask given (only root may take on another user): the editor of another
@@ -90,6 +93,7 @@ const char* failureName(veredan::PlanLock::Failure failure) {
     case Failure::LeftOverKept: return "left-over-kept";
     case Failure::HolderKept: return "holder-kept";
     case Failure::Busy: return "busy";
+    case Failure::WaitLonger: return "wait-longer";
     case Failure::NameInUse: return "name-in-use";
     case Failure::CannotWrite: return "cannot-write";
     case Failure::NameTooLong: return "name-too-long";
@@ -109,8 +113,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString plan = QString::fromLocal8Bit(planArgument);
     veredan::PlanLock lock;
-    // No window here: the taker waits for another's change of the folder's locks as long as an editor may take.
-    lock.setChangeWait(std::chrono::seconds(5));
     std::string line;
     std::cout << "ready" << std::endl;
     while (std::getline(std::cin, line)) {
@@ -120,14 +122,15 @@ int main(int argc, char** argv) {
         if (asleep > 0) QThread::msleep(static_cast<unsigned long>(asleep));
         while (QDateTime::currentMSecsSinceEpoch() < moment) {
         }
-        const veredan::PlanLock::Taking taking = lock.take(plan);
+        veredan::PlanLock::Taking taking = lock.take(plan);
+        if (taking.failure == veredan::PlanLock::Failure::WaitLonger) taking = lock.take(plan, {true});
         if (taking.taken) std::cout << "taken" << std::endl;
         else if (taking.holder) std::cout << "held" << std::endl;
         else std::cout << "failed " << failureName(taking.failure) << std::endl;
         const bool more = bool(std::getline(std::cin, line));
         lock.drop();
         if (!more) break;
-        std::cout << "dropped" << std::endl;
+        std::cout << (lock.dropsLeft() ? "drop left" : "dropped") << std::endl;
     }
     return 0;
 }

@@ -1,0 +1,274 @@
+// The edit lock in a folder where other editors change lock files: the
+// folder's guard held by another editor at the open and at the drop, a side
+// file another editor is making, and a save after an open left unlocked.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+#include "shell/files/plan_file_guard.h"
+#include "shell/files/plan_lock.h"
+#include "fake_processes.h"
+#include "support/plan_lock_owner.h"
+#include "support/scripted_prompts.h"
+#include "support/scripted_work.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using testing::ScriptedPrompts;
+using testing::ScriptedWork;
+using testing::writeBytes;
+using testing::writtenLockOwner;
+
+// Another editor in the middle of a change of the folder's lock files: it
+// holds the flock of the folder's side file until it lets go.
+class ChangingEditor {
+public:
+    explicit ChangingEditor(const QString& plan) {
+        const QByteArray side = QFile::encodeName(PlanLockChangePath(plan));
+        m_fd = ::open(side.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::fchmod(m_fd, 0444), 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~ChangingEditor() { letGo(); }
+    ChangingEditor(const ChangingEditor&) = delete;
+    ChangingEditor& operator=(const ChangingEditor&) = delete;
+
+    // The change is over: the flock goes (the side file serves the next editor, which removes it).
+    void letGo() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// A folder of two plans and the editors of one machine.
+struct BusyFolder {
+    BusyFolder() {
+        for (const qint64 pid : {100, 200}) processes.start(pid);
+        writeBytes(plan, "plan");
+        writeBytes(other, "other");
+    }
+    PlanLockOwner editorOf(const QString& user, qint64 pid) const {
+        return {user, "plan-pc", pid, QDateTime::currentDateTime()};
+    }
+    QTemporaryDir dir;
+    QString plan = dir.filePath("План 1.vrd");
+    QString other = dir.filePath("План 2.vrd");
+    testing::FakeProcesses processes;
+};
+
+// The guard another editor holds as this one takes or drops a plan's lock:
+// let go while this one waits (the wait begins, the other's change ends),
+// the take holds the lock and the drop removes it, nothing told; held all
+// through the wait, the take is told the folder is busy and the drop is made
+// again later - at the next take, at the next drop, or as the editor ends - so
+// that no lock of this editor stays.
+TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrBehind) {
+    enum class Busy { AtTheTake, AtTheDrop };
+    enum class Then { Nothing, NextTake, NextDrop, EditorEnds };
+    const struct {
+        const char* what;
+        Busy busy;
+        bool letsGoWhileWaited;
+        Then then;
+    } cases[] = {
+        {"the take, let go while waited for", Busy::AtTheTake, true, Then::Nothing},
+        {"the drop, let go while waited for", Busy::AtTheDrop, true, Then::Nothing},
+        {"the take, held all through the wait", Busy::AtTheTake, false, Then::Nothing},
+        {"the drop, held all through the wait, then another plan taken", Busy::AtTheDrop, false, Then::NextTake},
+        {"the drop, held all through the wait, then another drop", Busy::AtTheDrop, false, Then::NextDrop},
+        {"the drop, held all through the wait, then the editor ends", Busy::AtTheDrop, false, Then::EditorEnds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyFolder folder;
+        auto editor = std::make_unique<PlanLock>(folder.editorOf("ivanov", 100), folder.processes.probe());
+        if (c.busy == Busy::AtTheDrop) {
+            ASSERT_TRUE(editor->take(folder.plan).taken);
+        }
+        auto changing = std::make_unique<ChangingEditor>(folder.plan);
+        int waits = 0;
+        editor->setHooks({nullptr, nullptr, nullptr, [&] {
+                              ++waits;
+                              if (c.letsGoWhileWaited) changing->letGo();
+                          }});
+        std::optional<PlanLock::Taking> taking;
+        if (c.busy == Busy::AtTheTake) taking = editor->take(folder.plan);
+        else editor->drop();
+        EXPECT_EQ(waits, 1);
+        editor->setHooks({});
+        if (c.letsGoWhileWaited) {
+            EXPECT_FALSE(editor->dropsLeft());
+            if (taking) {
+                EXPECT_TRUE(taking->taken);
+                ASSERT_TRUE(writtenLockOwner(folder.plan));
+                EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+            }
+            continue;
+        }
+        if (taking) {
+            EXPECT_FALSE(taking->taken);
+            EXPECT_FALSE(taking->holder);
+            EXPECT_EQ(taking->failure, PlanLock::Failure::Busy);
+            EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+            continue;
+        }
+        // Left for later: the lock still names this editor until the drop is made again.
+        EXPECT_TRUE(editor->dropsLeft());
+        ASSERT_TRUE(writtenLockOwner(folder.plan));
+        EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
+        changing.reset();
+        switch (c.then) {
+        case Then::NextTake:
+            EXPECT_TRUE(editor->take(folder.other).taken);
+            EXPECT_EQ(writtenLockOwner(folder.other)->pid, 100);
+            break;
+        case Then::NextDrop: editor->drop(); break;
+        case Then::EditorEnds: editor.reset(); break;
+        case Then::Nothing: break;
+        }
+        EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+        if (editor) {
+            EXPECT_FALSE(editor->dropsLeft());
+        }
+    }
+}
+
+// The open's long work, in which the seconds a side file takes to grow old
+// pass at once: its time of change is set back as the work begins.
+class AgingLongWork final : public LongWorkRunner {
+public:
+    AgingLongWork(QString side, bool ages, ScriptedWork& work) : m_side(std::move(side)), m_ages(ages), m_work(work) {}
+    bool run(const std::function<void(WorkProgress&)>& work) override {
+        if (m_ages) {
+            const struct timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(m_side).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+        return m_work.run(work);
+    }
+    bool runHere(const std::function<void(WorkProgress&)>& work) override { return run(work); }
+
+private:
+    QString m_side;
+    bool m_ages;
+    ScriptedWork& m_work;
+};
+
+// A colleague's side file closed to others (0400), changed a moment ago: it
+// may be one an editor is making, waited for until it is old enough - not on
+// the window's thread, where the take only says so, but in the open's long
+// work, shown with Cancel. Waited for, it is removed and the plan's lock
+// taken; Cancel gives the open up with nothing changed.
+TEST(PlanLockBusyFolder, AColleaguesHalfMadeSideFileIsWaitedForInTheOpensLongWork) {
+    const struct {
+        const char* what;
+        bool cancelled;
+    } cases[] = {
+        {"waited for until old enough", false},
+        {"the wait cancelled", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyFolder folder;
+        const QString side = PlanLockChangePath(folder.plan);
+        writeBytes(side, QByteArray());
+        ASSERT_TRUE(QFile::setPermissions(side, QFileDevice::ReadOwner));
+        struct stat left {};
+        ASSERT_EQ(::stat(QFile::encodeName(side).constData(), &left), 0);
+
+        // On the window's thread the take waits for nothing and says it must wait longer.
+        PlanLock window(folder.editorOf("ivanov", 100), folder.processes.probe());
+        EXPECT_EQ(window.take(folder.plan).failure, PlanLock::Failure::WaitLonger);
+
+        PlanFileGuard guard(folder.editorOf("ivanov", 100), folder.processes.probe());
+        ScriptedWork work = c.cancelled ? ScriptedWork(0, 0) : ScriptedWork();
+        AgingLongWork longWork(side, !c.cancelled, work);
+        ScriptedPrompts prompts;
+        EXPECT_EQ(guard.beforeOpening(folder.plan, prompts, &longWork), !c.cancelled);
+        EXPECT_TRUE(prompts.messages().empty());
+        EXPECT_EQ(work.runs, 1);
+        EXPECT_EQ(work.stages, QStringList{"Ожидание: другое окно программы меняет блокировку плана..."});
+        if (c.cancelled) {
+            EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+            struct stat now {};
+            ASSERT_EQ(::stat(QFile::encodeName(side).constData(), &now), 0);
+            EXPECT_EQ(now.st_ino, left.st_ino);
+            continue;
+        }
+        guard.opened(folder.plan);
+        ASSERT_TRUE(writtenLockOwner(folder.plan));
+        EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
+        EXPECT_FALSE(QFileInfo::exists(side));
+    }
+}
+
+// A save takes over a lock another editor holds only where the user agreed
+// to that very editor: a window that opened the plan unlocked (the folder
+// busy) and saves it after a colleague has opened it leaves the colleague's
+// lock as it is; a save over another plan whose editor the user was asked
+// about holds that plan's lock from then on.
+TEST(PlanLockBusyFolder, ASaveTakesOverALiveEditorsLockOnlyWhereTheUserAgreed) {
+    const struct {
+        const char* what;
+        bool agreed;
+    } cases[] = {
+        {"the plan opened unlocked, a colleague's lock since", false},
+        {"another plan saved over, its editor agreed to", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyFolder folder;
+        PlanFileGuard window(folder.editorOf("ivanov", 100), folder.processes.probe());
+        PlanFileGuard colleague(folder.editorOf("petrov", 200), folder.processes.probe());
+        ScriptedPrompts prompts;
+        ScriptedPrompts colleagues;
+        QString saved = folder.plan;
+        if (c.agreed) {
+            ASSERT_TRUE(window.beforeOpening(folder.other, prompts));
+            window.opened(folder.other);
+            ASSERT_TRUE(colleague.beforeOpening(folder.plan, colleagues));
+            colleague.opened(folder.plan);
+            prompts.then(Answer::Yes);  // replace it all the same
+            ASSERT_TRUE(window.beforeSaving(folder.plan, prompts));
+        } else {
+            {
+                const ChangingEditor changing(folder.plan);
+                prompts.then(Answer::Ok);  // told the plan stays unlocked
+                ASSERT_TRUE(window.beforeOpening(folder.plan, prompts));
+            }
+            window.opened(folder.plan);
+            ASSERT_EQ(prompts.messages().size(), 1u);
+            EXPECT_TRUE(prompts.messages()[0].text.contains("как раз меняет блокировку"))
+                << prompts.messages()[0].text.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+            ASSERT_TRUE(colleague.beforeOpening(folder.plan, colleagues));
+            colleague.opened(folder.plan);
+            ASSERT_TRUE(window.beforeSaving(folder.plan, prompts));
+        }
+        EXPECT_TRUE(colleagues.messages().empty());
+        window.saved(saved, prompts);
+        EXPECT_TRUE(prompts.allAnswered());
+        ASSERT_TRUE(writtenLockOwner(folder.plan));
+        EXPECT_EQ(writtenLockOwner(folder.plan)->pid, c.agreed ? 100 : 200);
+    }
+}
+
+}  // namespace
+}  // namespace veredan
