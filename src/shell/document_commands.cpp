@@ -11,7 +11,6 @@
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
-#include "platform/files/interrupted_rewrite.h"
 #include "platform/files/write_failure.h"
 #include "shell/document_operations.h"
 #include "shell/files/agreed_file_calls.h"
@@ -303,22 +302,6 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     const QString file = path == m_documentFile ? m_fileGuard.planFile() : RealPlanPath(path);
     // Nor is it written into another folder than the one it was opened from, whatever now stands at that path.
     if (tellPlanFolderMoved(file) || tellLinkUnderName(file)) return false;
-    // A save of the file that was cut short is finished first, and told before the questions about the write, where
-    // the file is free this moment; the write makes the same look under its lock in any case, so that a torn file
-    // never becomes the backup. A file torn beyond repair is kept as it is for its owner to see to; this plan can be
-    // saved under another name.
-    if (std::optional<LookedAtFile> looked = LookedAtFile::open(file, m_window.context().files())) {
-        const RewriteFileLock free = RewriteFileLock::forLooking(looked->descriptor.get());
-        const InterruptedRewrite found =
-            free.state() == RewriteFileLock::State::HeldExclusive
-                ? FinishInterruptedRewriteOf(*looked, free.state(), m_window.context().files())
-                : InterruptedRewrite();
-        showFileNotice(*m_window.context().prompts, InterruptedRewriteNotice(found, path));
-        if (found.keepsFileFromUse()) {
-            status.showStatus(kNotSaved);
-            return false;
-        }
-    }
     if ((askBeforeReplacing && !confirmTarget(path)) || !m_fileGuard.beforeSaving(file, *m_window.context().prompts)) {
         status.showStatus(kNotSaved);
         return false;
@@ -353,7 +336,7 @@ std::optional<DocumentWriteResult> DocumentCommands::writeAgreedFile(const QStri
                                                                      UnwritableCharacters unwritable) {
     for (;;) {
         const std::optional<FileIdentity> folder =
-            path == m_fileGuard.planFile() ? m_fileGuard.planFolder().identity() : std::nullopt;
+            path == m_fileGuard.planFile() ? m_fileGuard.planFolder().now().folder : std::nullopt;
         const AgreedFileCalls calls(m_window.context().files(), path, m_fileGuard.agreedStamp(), folder,
                                     path == m_fileGuard.planFile() ? m_fileGuard.rightsForReplacement() : std::nullopt);
         DocumentWriteResult written = m_document.writeDocumentFile(path, unwritable, calls);
@@ -366,9 +349,10 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
                                         const std::function<void()>& keepOldPlanFolder) {
     StatusSink& status = m_window.status();
     Prompts& prompts = *m_window.context().prompts;
+    // A save cut short that the write's look, under its lock, found and finished (or that keeps the file from use:
+    // kept as it is for its owner to see to, this plan to be saved under another name): told whatever the write did.
+    showFileNotice(prompts, written.notice);
     if (written.ok) {
-        // A save cut short that the look under the save's lock found (one since the look above): told here.
-        showFileNotice(prompts, written.notice);
         QtLongWorkRunner lockWait(&m_window, QStringLiteral("Сохранение файла"));
         m_fileGuard.saved(file, prompts, &lockWait);
         m_documentFile = path;
@@ -392,6 +376,10 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
     }
     // The folder swapped for another while the questions were answered or the save ran: told as before it.
     if (!written.ok && tellPlanFolderMoved(file)) return false;
+    if (!written.ok && written.notice.refused && !written.targetReadOnly) {
+        status.showStatus(kNotSaved);
+        return false;
+    }
     if (!written.ok) {
         QString text;
         // A link put under the name during the save is why, whatever the save answered: told with where it leads.
@@ -403,7 +391,8 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
         } else {
             text = QStringLiteral("Не удалось сохранить файл ") + quoted(path) + QLatin1Char('.');
             // The user (or whoever gave the file its rights) may have said the file is not to be changed.
-            const QString reason = written.targetReadOnly ? readOnlyFileReason() : written.error;
+            const QString reason = written.targetReadOnly ? readOnlyFileReason(UnderPlanName::at(file).owner)
+                                                          : written.error;
             if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
         }
         if (!written.oldContentKeptIn.isEmpty()) text += QLatin1Char(' ') + oldContentKeptIn(written.oldContentKeptIn);

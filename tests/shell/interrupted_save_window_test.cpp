@@ -106,9 +106,10 @@ TEST(InterruptedSaveWindow, TheNextOpenFinishesTheSaveOrShowsTheWholeContentRead
 }
 
 // A save of the plan open in the window finds the plan torn behind its back
-// by a save of another editor that was cut short: it finishes that save
-// first and tells the user, then asks before replacing a plan changed on
-// disk. The backup it makes is the finished plan, never the torn one.
+// by a save of another editor that was cut short: it asks before replacing a
+// plan changed on disk, then its write, under the plan's lock, finishes that
+// save first and the user is told. The backup it makes is the finished plan,
+// never the torn one.
 TEST(InterruptedSaveWindow, ASaveFinishesTheSaveCutShortBeforeItAndNeverBacksUpATornPlan) {
     PlanSavedTwice saved;
     ASSERT_FALSE(saved.newer.isEmpty());
@@ -120,18 +121,59 @@ TEST(InterruptedSaveWindow, ASaveFinishesTheSaveCutShortBeforeItAndNeverBacksUpA
     Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("13"));
     tearSave(plan, saved.older, saved.newer);
 
-    prompts.then(Answer::Ok).then(Answer::Yes);
+    prompts.then(Answer::Yes).then(Answer::Ok);
     editor.hotKey(Qt::Key_S);
 
     ASSERT_EQ(prompts.messages().size(), 2u);
-    EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("Запись завершена")))
-        << prompts.messages()[0].text.toStdString();
-    EXPECT_TRUE(prompts.messages()[1].text.contains(QStringLiteral("изменен на диске")))
+    EXPECT_TRUE(prompts.messages()[1].text.contains(QStringLiteral("Запись завершена")))
         << prompts.messages()[1].text.toStdString();
+    EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("изменен на диске")))
+        << prompts.messages()[0].text.toStdString();
     EXPECT_FALSE(editor.window->isModified());
     EXPECT_EQ(readBytes(saved.file(QStringLiteral("План 1_bak.vrd"))), saved.newer);
     EXPECT_TRUE(readBytes(plan).contains("13"));
     EXPECT_EQ(saved.hiddenFiles(), QStringList());
+}
+
+// A plan torn behind the window's back by a save whose contents were both
+// damaged since, so that nothing tells what the plan held: the save's write,
+// under the plan's lock, finds it and keeps it as it is for its owner to see
+// to. The user is told so in one box, and nothing is written: not the plan,
+// not its backup, nothing beside them; the window keeps its changes for a
+// save under another name.
+TEST(InterruptedSaveWindow, ASaveOfAPlanTornBeyondRepairWritesNothingAndSaysWhy) {
+    PlanSavedTwice saved;
+    ASSERT_FALSE(saved.newer.isEmpty());
+    const QString& plan = saved.plan;
+    ScriptedPrompts& prompts = saved.prompts;
+    Editor editor(saved.context);
+    editor.activate();
+    Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("13"));
+    tearSave(plan, saved.older, saved.newer);
+    for (const char* content : {".~vrdAbCdEfGh12.new", ".~vrdAbCdEfGh12.old"}) {
+        const QString file = saved.file(QString::fromLatin1(content));
+        writeBytes(file, QByteArray(readBytes(file).size(), 'x'));
+    }
+    const QByteArray torn = readBytes(plan);
+    const QByteArray backup = readBytes(saved.file(QStringLiteral("План 1_bak.vrd")));
+    const QStringList hidden = saved.hiddenFiles();
+
+    prompts.then(Answer::Yes).then(Answer::Ok);
+    editor.hotKey(Qt::Key_S);
+
+    ASSERT_EQ(prompts.messages().size(), 2u);
+    EXPECT_TRUE(prompts.messages()[0].text.contains(QStringLiteral("изменен на диске")))
+        << prompts.messages()[0].text.toStdString();
+    const MessageRequest& told = prompts.messages()[1];
+    EXPECT_TRUE(told.text.startsWith(QStringLiteral("Запись плана"))) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("оставлен как есть"))) << told.text.toStdString();
+    EXPECT_FALSE(told.text.contains(QStringLiteral("Не удалось сохранить"))) << told.text.toStdString();
+    EXPECT_EQ(told.icon, MessageIcon::Exclamation);
+    EXPECT_EQ(readBytes(plan), torn);
+    EXPECT_EQ(readBytes(saved.file(QStringLiteral("План 1_bak.vrd"))), backup);
+    EXPECT_EQ(saved.hiddenFiles(), hidden);
+    EXPECT_TRUE(editor.window->isModified());
+    editor.window->setModified(false);
 }
 
 }  // namespace

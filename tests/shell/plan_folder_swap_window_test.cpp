@@ -107,8 +107,8 @@ struct FolderSwap {
     bool duringTheSave;  // else between the open and Ctrl+S
 };
 
-// The swap made before Ctrl+S, or as the save has opened the folder (after
-// the check the window makes before any question): the user answering Yes
+// The swap made before Ctrl+S, or as the save's write has opened the folder
+// (after the check the window makes before any question): the user answering Yes
 // to whatever is asked, nothing is written where the path now leads, the
 // plan the window opened keeps its bytes, and the user is told where the
 // path leads and where that plan lies. "Сохранить как" then saves it there,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -234,7 +235,7 @@ TEST_F(SavingEndToEnd, AReadOnlyPlanIsLeftAsItWasAndTheUserIsToldToSaveItUnderAn
     const QString told = prompts.messages().front().text;
     EXPECT_TRUE(told.contains("\"" + file + "\"")) << told.toStdString();
     EXPECT_TRUE(told.contains("только для чтения")) << told.toStdString();
-    EXPECT_TRUE(told.endsWith(readOnlyFileReason())) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(readOnlyFileReason(::geteuid()))) << told.toStdString();
     EXPECT_TRUE(editor.window->isModified());
     EXPECT_TRUE(editor.title().startsWith(QStringLiteral("План 1*")));
     EXPECT_EQ(status(editor), QStringLiteral("Файл не сохранен."));

@@ -17,7 +17,6 @@
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/kept_versions.h"
 #include "platform/files/lock_wait.h"
-#include "platform/files/looked_at_file.h"
 #include "platform/files/name_standing.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/save_messages.h"
@@ -378,7 +377,7 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
     if (refused == EACCES || refused == EPERM) {
         result = failedReplacement(refused);
         result.targetReadOnly = true;
-        result.error = readOnlyFileReason();
+        result.error = readOnlyFileReason(file.info.st_uid);
         result.notice = notice;
         return result;
     }
@@ -459,7 +458,7 @@ std::optional<FileReplacement> replaceMissing(const QString& path, const QByteAr
         // A file the user may neither write nor read.
         FileReplacement result = failedReplacement(EACCES);
         result.targetReadOnly = true;
-        result.error = readOnlyFileReason();
+        result.error = readOnlyFileReason(there.st_uid);
         return result;
     }
     const FolderNames names = FolderNames::of(folder.get(), FolderOfPath(target));

@@ -20,9 +20,7 @@
 //   within the read's   | of the file to act on (ready, of  | lock until the look's end
 //   15 s                | a writer, its own lock free)      |
 //   LOCK_EX; never      | a read's look that clears the     | that look only
-//   waits               | user's own leftovers; the save    |
-//                       | command's look where the plan is  |
-//                       | free (RewriteFileLock::forLooking)|
+//   waits               | user's own leftovers              |
 //   LOCK_SH; waits: all | a read (WholeFileRead:            | from after its look until its bytes are
 //   waits of one read   | ReadWholeFile, the plan's open,   | read (the WholeFileRead ends)
 //   add up to 15 s      | text files)                       |

@@ -1,5 +1,6 @@
 #include "platform/files/found_records.h"
 
+#include <QFile>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/folder_listing.h"
-#include "platform/files/looked_at_file.h"
+#include "platform/files/temporary_names.h"
 #include "platform/process_info.h"
 
 namespace veredan {
@@ -31,13 +32,39 @@ bool IsOwnFile(const struct stat& info, uid_t owner) {
     return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == owner;
 }
 
+UniqueDescriptor OpenFolderOf(const QByteArray& path) {
+    const QByteArray folder = FolderOfPath(path);
+    UniqueDescriptor opened(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.valid() && errno == EACCES) opened.reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return opened;
+}
+
+std::optional<LookedAtFile> LookedAtFile::open(const QString& path, const FileCalls& calls) {
+    LookedAtFile file;
+    file.path = QFile::encodeName(calls.fileAtPath(path));
+    file.name = file.path.mid(file.path.lastIndexOf('/') + 1);
+    file.folder = OpenFolderOf(file.path);
+    if (!file.folder.valid() || calls.checkFolder(file.folder.get()) != 0) return std::nullopt;
+    file.descriptor = OpenRegularIn(file.folder.get(), file.name, calls, file.info);
+    if (!file.descriptor.valid()) return std::nullopt;
+    // A mode without any write bit says nobody is to change the file: root is refused as well.
+    file.writable = (::fcntl(file.descriptor.get(), F_GETFL) & O_ACCMODE) == O_RDWR && (file.info.st_mode & 0222) != 0;
+    return file;
+}
+
+bool LookedAtFile::isRecordedIn(const FoundRecord& found) const {
+    if (!found.record) return found.files.inode == info.st_ino;
+    return found.record->file.inode == info.st_ino || found.record->fileName == name;
+}
+
 namespace {
 
 // Calls visit with the files of every name in the file's folder that is a record's, in the folder's order, then
 // with those of the file's records reachable by name (by earlier versions' names too) that the listing did not
 // give: all of them where the folder cannot be listed. Whether a file stands under these names is for visit.
 void forEachRecordName(const LookedAtFile& file, const std::function<void(RewriteFiles)>& visit) {
-    std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(file.info.st_ino, file.name);
+    std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(file.info.st_ino);
+    std::ranges::move(RewriteFiles::reachableByNameOf(file.info.st_ino, file.name), std::back_inserter(reachable));
     std::ranges::move(RewriteFiles::formerlyReachableOf(FileIdentity::of(file.info)), std::back_inserter(reachable));
     ForEachNameIn(file.folder.get(), [&](const char* name) {
         std::optional<RewriteFiles> files = RewriteFiles::ofRecord(QByteArray(name));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -40,11 +41,39 @@ struct FoundRecord {
 // that owner with one name: a file others cannot have put there for it.
 bool IsOwnFile(const struct stat& info, uid_t owner);
 
-struct LookedAtFile;
+// Opens the folder of the file at path (the path's own folder, however it
+// leads there) for reading where the user may list it, else only to reach
+// the names in it (O_PATH): a folder of mode 0300, or 0730 for a member of
+// its group, is used as any other, save that nothing in it is found by a
+// listing. Invalid, errno telling why, where the folder cannot be reached.
+UniqueDescriptor OpenFolderOf(const QByteArray& path);
+
+// A file that the look for rewrites cut short is about, open once in its
+// folder (relative to the folder's descriptor, never through a link): every
+// check and every write goes through these descriptors.
+struct LookedAtFile {
+    QByteArray path;  // the file the calls work on for the path (FileCalls::fileAtPath)
+    QByteArray name;  // in its folder
+    UniqueDescriptor folder;  // as OpenFolderOf opens it
+    UniqueDescriptor descriptor;
+    struct stat info {};
+    bool writable = false;  // open for writing, and its mode lets somebody write it
+
+    // None where the path leads to no regular file, or into a folder the
+    // calls refuse (FileCalls::checkFolder).
+    static std::optional<LookedAtFile> open(const QString& path, const FileCalls& calls);
+
+    // Whether a found record is this file's: by the file's number its name and
+    // its head give (not the device: each computer numbers a share's its own
+    // way), or by the file's name in its head (a file copied aside and moved
+    // back has another number).
+    bool isRecordedIn(const FoundRecord& found) const;
+};
+
 // Every regular file in the file's folder under a record's name, read through
 // its descriptor (kMaxRewriteRecordBytes at most), in the folder's order, and
 // those under the names of the file's records reachable by name
-// (RewriteFiles::reachableOf, formerlyReachableOf). A folder the user may
+// (RewriteFiles::reachableOf, and the earlier versions' names). A folder the user may
 // not list gives these alone, and nothing tells of the listing not made.
 // Linear in the folder's names, whoever made them. Only the records keepOpen
 // chooses keep their descriptor open; the others' is closed once they are

@@ -151,7 +151,7 @@ bool everyWriterMayList(const LookedAtFile& file) {
 // the user: "name (owner)".
 QStringList takenReachableNames(const SavedFile& saved) {
     QStringList taken;
-    for (const RewriteFiles& files : RewriteFiles::reachableOf(saved.file.info.st_ino, saved.file.name)) {
+    for (const RewriteFiles& files : RewriteFiles::reachableOf(saved.file.info.st_ino)) {
         for (const QByteArray& name : {files.record, files.newContent, files.oldContent}) {
             struct stat info {};
             if (::fstatat(saved.file.folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
@@ -172,7 +172,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     RewriteFiles files;
     OpenRecord record;
     const bool listed = everyWriterMayList(file);
-    if (const int error = MakeRewriteRecordIn(saved.folder.through, file.info.st_ino, file.name, listed, files,
+    if (const int error = MakeRewriteRecordIn(saved.folder.through, file.info.st_ino, listed, files,
                                               [&](const RewriteFiles& made) {
                                                   return calls.createNew(made.record, 0600, record.descriptor);
                                               });
@@ -186,8 +186,8 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     const RightsGiven recordRights = keepPermissionsOf(saved.through, record.descriptor, calls.attributeCalls(), false);
     // Held shared for as long as the record exists: a look, which takes it exclusively to act on the record,
     // leaves it to this save; one that finds it shared only is told of a save under way, not of another look.
-    // The file's lock does so for a look of this file; this one does for a look that reaches the record by the
-    // file's name through another file put under that name meanwhile.
+    // The file's lock does so for a look of this file; this one does for a look of another file put under the
+    // file's name meanwhile, which takes the record for its file's by the name in its head.
     if (FlockOf(record.descriptor, LOCK_SH | LOCK_NB) == EWOULDBLOCK)
         return abandoned(EBUSY, files, record, calls);
     if (const int error = appendToRecord(record, RewriteRecordHead(recordOfThisProcess(file.name, file.info)), calls);

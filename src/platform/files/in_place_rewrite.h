@@ -6,7 +6,7 @@
 
 #include "platform/files/file_replacement.h"
 #include "platform/files/file_writing_steps.h"
-#include "platform/files/looked_at_file.h"
+#include "platform/files/found_records.h"
 
 namespace veredan {
 

@@ -14,7 +14,6 @@
 #include "platform/files/kept_versions.h"
 #include "platform/files/left_temporaries.h"
 #include "platform/files/lock_wait.h"
-#include "platform/files/looked_at_file.h"
 #include "platform/files/rewrite_leftovers.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/rewritten_file_state.h"

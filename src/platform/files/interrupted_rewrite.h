@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/file_notice.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/found_records.h"
 #include "platform/files/lock_wait.h"
-#include "platform/files/looked_at_file.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/unique_descriptor.h"
-#include "platform/files/whole_read_check.h"
 
 namespace veredan {
 
@@ -21,14 +21,23 @@ namespace veredan {
 // the files it is made of, in the order they are best read:
 //   rewrite_record.h        the record a rewrite leaves beside its file, the names of its files, the file's lock
 //   in_place_rewrite.h      the save that writes the record, then the file
-//   looked_at_file.h        the file looked at, open once in its folder
-//   found_records.h         the records beside it, and what the look is to do with each (FateOfRecord)
+//   found_records.h         the file looked at, open once in its folder, the records beside it, and what the look
+//                           is to do with each (FateOfRecord)
 //   rewritten_file_state.h  what the file holds, read against a record's two contents
 //   rewrite_leftovers.h     what the look changes of a record's files once it is done with them
 //   interrupted_rewrite.h   the look itself (this file), its answer and what the user is told of it
 //                           (interrupted_rewrite_message.cpp)
-//   whole_read_check.h      what a read checks once it is done, against the look's mark
-//   whole_file_read.h       the read of a file that uses the look
+//   whole_file_read.h       the read of a file that uses the look, and what it checks once it is done
+
+// What a read of a file is checked against once it is done, so that a read
+// beside another editor's rewrite in place of the file never passes for the
+// file's whole content: the file the look for rewrites cut short judged, and
+// the records of its rewrites it had judged.
+struct FileReadMark {
+    bool valid = false;
+    FileIdentity identity;
+    std::vector<QByteArray> recordsJudged;
+};
 
 // What the look found and did. Which fields each outcome fills (the others
 // keep their defaults):
@@ -184,10 +193,8 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& w
 
 // The same look for a file the caller has open (LookedAtFile::open), with
 // the state of the file's lock the caller took for it: a save holds it
-// exclusively from its look to the end of its write; the save command, to
-// tell what the look found before it asks about the write, only where the
-// lock is free this moment (RewriteFileLock::forLooking). With Busy or
-// Stopped nothing is acted on.
+// exclusively from its look to the end of its write. With Busy or Stopped
+// nothing is acted on.
 InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
                                               const FileCalls& calls = systemFileCalls());
 

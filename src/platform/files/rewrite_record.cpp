@@ -155,7 +155,11 @@ RewriteFiles RewriteFiles::of(const QByteArray& stem, ino_t inode) {
     return filesOf(stem, hexOf(inode), inode);
 }
 
-std::vector<RewriteFiles> RewriteFiles::reachableOf(ino_t inode, const QByteArray& name) {
+std::vector<RewriteFiles> RewriteFiles::reachableOf(ino_t inode) {
+    return reachableBy("rewrite " + hexOf(inode), hexOf(inode), inode);
+}
+
+std::vector<RewriteFiles> RewriteFiles::reachableByNameOf(ino_t inode, const QByteArray& name) {
     return reachableBy("rewrite " + hexOf(inode) + ' ' + name.toHex(), hexOf(inode), inode);
 }
 
@@ -164,9 +168,9 @@ std::vector<RewriteFiles> RewriteFiles::formerlyReachableOf(const FileIdentity& 
     return reachableBy("rewrite " + identity, identity, file.inode);
 }
 
-int MakeRewriteRecordIn(const QByteArray& folder, ino_t inode, const QByteArray& name, bool everyWriterMayList,
-                        RewriteFiles& files, const std::function<int(const RewriteFiles&)>& make) {
-    for (const RewriteFiles& reachable : RewriteFiles::reachableOf(inode, name)) {
+int MakeRewriteRecordIn(const QByteArray& folder, ino_t inode, bool everyWriterMayList, RewriteFiles& files,
+                        const std::function<int(const RewriteFiles&)>& make) {
+    for (const RewriteFiles& reachable : RewriteFiles::reachableOf(inode)) {
         files = reachable.in(folder);
         if (!nothingUnder(files.newContent) || !nothingUnder(files.oldContent)) continue;
         if (const int error = make(files); error != EEXIST) return error;

@@ -93,12 +93,16 @@ struct RewriteFiles {
     ino_t inode = 0;  // the rewritten file's number, as every computer that mounts its folder sees it
 
     static RewriteFiles of(const QByteArray& stem, ino_t inode);
-    // The files of a rewrite of the file under a stem its number and name
-    // alone give (TemporaryNameOf), a few, alike from every computer: a look
-    // reaches these by name where its user may not list the folder (mode
-    // 0300, or 0730 for a member of its group), as no random stem's there.
-    static std::vector<RewriteFiles> reachableOf(ino_t inode, const QByteArray& name);
-    // Those earlier versions gave the file on this computer, by its device too.
+    // The files of a rewrite of the file under a stem its number alone gives
+    // (TemporaryNameOf), a few, alike from every computer and whatever the
+    // file's name now (renamed, or reached by a second name): a look reaches
+    // these by name where its user may not list the folder (mode 0300, or
+    // 0730 for a member of its group), as no random stem's there.
+    static std::vector<RewriteFiles> reachableOf(ino_t inode);
+    // Those earlier versions gave the file: by its number and its name then
+    // (reached under the name it has now), and before that on this computer,
+    // by its device too.
+    static std::vector<RewriteFiles> reachableByNameOf(ino_t inode, const QByteArray& name);
     static std::vector<RewriteFiles> formerlyReachableOf(const FileIdentity& file);
     // The files of the record of that name; none when the name is no record's.
     static std::optional<RewriteFiles> ofRecord(const QByteArray& recordName);
@@ -115,7 +119,7 @@ struct RewriteFiles {
 // such a name would be found by no look of some writer, who would then read
 // a torn file as whole, so EEXIST is answered once the reachable names are
 // all taken. On success files holds the paths made; the last error otherwise.
-int MakeRewriteRecordIn(const QByteArray& folder, ino_t inode, const QByteArray& name, bool everyWriterMayList,
+int MakeRewriteRecordIn(const QByteArray& folder, ino_t inode, bool everyWriterMayList,
                         RewriteFiles& files, const std::function<int(const RewriteFiles&)>& make);
 
 class FileCalls;

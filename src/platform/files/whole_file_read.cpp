@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 
 #include "platform/files/file_writing_steps.h"
-#include "platform/files/interrupted_rewrite.h"
 #include "platform/files/temporary_names.h"
+#include "platform/files/write_permission.h"
 
 namespace veredan {
 
@@ -35,6 +35,21 @@ QString busyForReadingText(const QString& path) {
     return theFileWord(path) + QLatin1Char(' ') + quotedForReading(path) +
            QStringLiteral(" сейчас записывает другое окно программы или другая программа, и прочитать его нельзя. "
                           "Повторите, когда запись закончится.");
+}
+
+// Whether no record of a rewrite of the open file by a user who may write it
+// lies beside it that the look of the mark did not judge: a rewrite that
+// began since the look, under way or cut short, writes or wrote the file.
+// Only a user who may write the file may rewrite it: records of anybody else
+// are no rewrite.
+bool NoRewriteBeganSince(const LookedAtFile& file, const FileReadMark& mark, const FileCalls& calls) {
+    for (const FoundRecord& found : RecordsIn(file, calls, [](const FoundRecord&) { return false; })) {
+        if (file.isRecordedIn(found) && UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()) &&
+            std::find(mark.recordsJudged.begin(), mark.recordsJudged.end(), found.files.record) ==
+                mark.recordsJudged.end())
+            return false;
+    }
+    return true;
 }
 
 // A read whose wait for the file's lock was stopped (Cancel): its caller tells the user, or nobody.

@@ -8,10 +8,9 @@
 
 #include "platform/file_notice.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/interrupted_rewrite.h"
 #include "platform/files/lock_wait.h"
-#include "platform/files/looked_at_file.h"
 #include "platform/files/unique_descriptor.h"
-#include "platform/files/whole_read_check.h"
 
 namespace veredan {
 

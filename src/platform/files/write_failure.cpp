@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/user_names.h"
+
 namespace veredan {
 
 QString writeFailureReason(int errorNumber) {
@@ -54,9 +56,13 @@ QString writeFailureReason(int errorNumber) {
         .arg(errorNumber);
 }
 
-QString readOnlyFileReason() {
-    return QStringLiteral("Файл доступен только для чтения: изменять его вам не разрешено, он оставлен как был. "
-                          "Сохраните файл под другим именем или снимите с файла запрет на запись.");
+QString readOnlyFileReason(uid_t owner, uid_t user) {
+    const QString kept = QStringLiteral("Файл доступен только для чтения: изменять его вам не разрешено, он оставлен "
+                                        "как был. Сохраните файл под другим именем");
+    if (owner == user || user == 0) return kept + QStringLiteral(" или снимите с файла запрет на запись.");
+    return kept + QStringLiteral(". Это файл пользователя %1: чтобы записывать в него, попросите его владельца или "
+                                 "администратора разрешить вам запись.")
+                      .arg(UserNameOf(owner));
 }
 
 QString othersFileNotReplacedReason() {

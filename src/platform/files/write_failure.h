@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace veredan {
 
 // Why the system refused to write a file, for the user, from the error number
@@ -12,9 +15,11 @@ namespace veredan {
 // system's own description and the number.
 QString writeFailureReason(int errorNumber);
 
-// Why an existing file was not replaced though its folder allows writing:
-// the file itself may only be read by the user.
-QString readOnlyFileReason();
+// Why an existing file of that owner was not replaced though its folder
+// allows writing: the file itself may only be read by the user. The user's
+// own file may be made writable; another's is for its owner or an
+// administrator to open to the user.
+QString readOnlyFileReason(uid_t owner, uid_t user = ::geteuid());
 
 // Another user's file under the file's name, which the user agreed to
 // replace, could only be written over in place (its folder lets only its

@@ -52,12 +52,17 @@ int AgreedFileCalls::rename(const QByteArray& from, const QByteArray& to) const 
 
 QString AgreedFileCalls::fileAtPath(const QString& path) const { return path; }
 
-// ESTALE: the path's folder is no longer the one the plan was opened from.
+// ESTALE: the folder opened, or the one the path leads to once it is open, is no longer the plan's.
 int AgreedFileCalls::checkFolder(int folder) const {
     if (!m_folder) return ForwardingFileCalls::checkFolder(folder);
+    const int checked = ForwardingFileCalls::checkFolder(folder);
     struct stat opened {};
+    struct stat named {};
     if (::fstat(folder, &opened) != 0) return errno;
-    return FileIdentity::of(opened) == *m_folder ? ForwardingFileCalls::checkFolder(folder) : ESTALE;
+    const bool plans = FileIdentity::of(opened) == *m_folder &&
+                       ::stat(m_path.left(m_path.lastIndexOf('/') + 1).constData(), &named) == 0 &&
+                       FileIdentity::of(named) == *m_folder;
+    return plans ? checked : ESTALE;
 }
 
 std::optional<FileRights> AgreedFileCalls::rightsInPlaceOfFile() const {

@@ -30,8 +30,9 @@ namespace veredan {
 //
 // Given the folder the window holds for the plan (see HeldPlanFolder), the
 // save works only in that folder: where the path now leads to another one
-// (the folder renamed, moved or replaced by a link since it was checked),
-// it opens, writes and removes nothing there (see FileCalls::checkFolder).
+// (the folder renamed, moved or replaced by a link since it was checked, or
+// as the save opened it), it opens, writes and removes nothing there (see
+// FileCalls::checkFolder).
 //
 // Given the plan's rights (the user agreed to replace another's file under
 // the plan's name), the save's new file takes those rather than the replaced

@@ -21,65 +21,65 @@ void HeldPlanFolder::hold(const QString& file) {
 
 void HeldPlanFolder::drop() { m_folder.reset(); }
 
-std::optional<FileIdentity> HeldPlanFolder::identity() const {
-    if (!m_folder.valid()) return std::nullopt;
+HeldPlanFolder::Now HeldPlanFolder::now() const {
+    Now now;
+    if (!m_folder.valid()) return now;
     struct stat info {};
-    if (m_stat(m_folder.get(), &info) != 0) return FileIdentity{};
-    if (info.st_nlink > 0) return FileIdentity::of(m_held);
-    const bool madeAgain = ::lstat(QFile::encodeName(m_path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-                           info.st_uid == m_held.st_uid;
-    return madeAgain ? FileIdentity::of(info) : FileIdentity{};
-}
-
-bool HeldPlanFolder::removed() const {
-    struct stat info {};
-    return m_folder.valid() && m_stat(m_folder.get(), &info) == 0 && info.st_nlink == 0;
-}
-
-QString HeldPlanFolder::pathNow() const {
-    struct stat there {};
-    if (!m_folder.valid() || m_stat(m_folder.get(), &there) != 0) return {};
+    now.folder = FileIdentity{};
+    now.inReach = m_stat(m_folder.get(), &info) == 0;
+    if (!now.inReach) return now;
+    now.removed = info.st_nlink == 0;
     // The system's path for it: a removed one's leads nowhere, one in a file system detached since elsewhere.
     char target[4096];
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_folder.get());
     const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
     target[length > 0 ? length : 0] = '\0';
-    const bool leadsThere = target[0] == '/' && ::stat(target, &there) == 0 && S_ISDIR(there.st_mode) &&
-                            FileIdentity::of(there) == FileIdentity::of(m_held);
-    return leadsThere ? QFile::decodeName(target) : QString();
-}
-
-bool HeldPlanFolder::hasName(const QString& name) const {
-    struct stat info {};
-    return m_folder.valid() &&
-           ::fstatat(m_folder.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    struct stat there {};
+    if (target[0] == '/' && ::stat(target, &there) == 0 && S_ISDIR(there.st_mode) &&
+        FileIdentity::of(there) == FileIdentity::of(m_held))
+        now.path = QFile::decodeName(target);
+    if (!now.removed) {
+        now.folder = FileIdentity::of(m_held);
+    } else if (::lstat(QFile::encodeName(m_path).constData(), &there) == 0 && S_ISDIR(there.st_mode) &&
+               there.st_uid == m_held.st_uid) {
+        now.folder = FileIdentity::of(there);  // made again by its owner
+    }
+    return now;
 }
 
 std::optional<MovedPlanFolder> PlanFolderMoved(const QString& file, const HeldPlanFolder& held) {
-    const std::optional<FileIdentity> folder = held.identity();
-    if (!folder) return std::nullopt;
+    const HeldPlanFolder::Now now = held.now();
+    if (!now.folder) return std::nullopt;
     const QFileInfo plan(file);
     MovedPlanFolder moved;
     moved.folder = plan.absolutePath();
-    moved.heldNow = held.pathNow();
+    moved.heldNow = now.path;
     struct stat there {};
     if (::stat(QFile::encodeName(moved.folder).constData(), &there) == 0) {
-        if (S_ISDIR(there.st_mode) && FileIdentity::of(there) == *folder) return std::nullopt;
+        if (S_ISDIR(there.st_mode) && FileIdentity::of(there) == *now.folder) return std::nullopt;
         moved.pathLeadsTo = QFileInfo(moved.folder).canonicalFilePath();
         if (moved.pathLeadsTo.isEmpty()) moved.pathLeadsTo = moved.folder;
-    } else if (errno != ENOENT && errno != ENOTDIR && !moved.heldNow.isEmpty()) {
+    } else if (errno != ENOENT && errno != ENOTDIR && !now.path.isEmpty()) {
         return std::nullopt;
     }
-    // A removed folder with another, or a link, in its place is told as a renamed one.
-    moved.gone = moved.heldNow.isEmpty() && (moved.pathLeadsTo.isEmpty() || !held.removed());
-    if (!moved.heldNow.isEmpty() && held.hasName(plan.fileName()))
-        moved.planNow = QDir(moved.heldNow).filePath(plan.fileName());
+    // A removed folder with another, or a link, in its place is told as a renamed one; one there still that no path
+    // leads to, with another at its path, as detached.
+    const bool lost = now.path.isEmpty();
+    moved.gone = lost && (moved.pathLeadsTo.isEmpty() || !now.inReach);
+    moved.detached = lost && !moved.gone && !now.removed;
+    const QString planThere = QDir(now.path).filePath(plan.fileName());
+    if (!lost && ::lstat(QFile::encodeName(planThere).constData(), &there) == 0) moved.planNow = planThere;
     return moved;
 }
 
 QString MovedPlanFolderMessage(const MovedPlanFolder& moved) {
     const QString saveAs = QStringLiteral(" Ничего не записано. Сохраните план в нужную папку под нужным именем "
                                           "(\"Сохранить как\").");
+    if (moved.detached)
+        return QStringLiteral("План не сохранен: папка по пути ") + QuotedPath(moved.folder) +
+               QStringLiteral(" - уже не та, из которой он был открыт: диск, флешку или сетевую папку с ней, видимо, "
+                              "отключили и подключили снова, или подключили по этому пути другую.") +
+               saveAs;
     QString text = QStringLiteral("План не сохранен: папки, из которой он был открыт, ");
     if (moved.gone)
         return text + QuotedPath(moved.folder) + QStringLiteral(", больше нет или до нее не добраться (ее удалили, или "

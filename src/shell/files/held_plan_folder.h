@@ -27,17 +27,22 @@ public:
     void hold(const QString& file);
     void drop();
 
-    // The folder the plan's save may write in: none where none is held (as a
-    // new plan's, it goes where its path leads); the held folder while it has
-    // a name; where it was removed, a real folder (no link) of its owner made
-    // again under its path; else an identity no folder has (nothing written).
-    std::optional<FileIdentity> identity() const;
-    bool removed() const;  // none of the held folder's names left
-    // The held folder's path now, as the system names it, where that leads to
-    // it; "" where none is held, or it was removed or is out of reach.
-    QString pathNow() const;
-    // Whether something stands under the name in the held folder.
-    bool hasName(const QString& name) const;
+    // Where the held folder stands now: the one look every use of it takes.
+    struct Now {
+        // The folder the plan's save may write in: none where none is held
+        // (as a new plan's, it goes where its path leads); the held folder
+        // while it has a name; where it was removed, a real folder (no link)
+        // of its owner made again under its path; else an identity no folder
+        // has (nothing written).
+        std::optional<FileIdentity> folder;
+        bool inReach = false;  // it can be looked at (its file system is there, no I/O error)
+        bool removed = false;  // none of its names left
+        // Its path now, as the system names it, where that leads to it; ""
+        // where it was removed, or no path leads to it (its file system
+        // detached since, or out of reach).
+        QString path;
+    };
+    Now now() const;
 
 private:
     FolderStat m_stat;
@@ -53,11 +58,14 @@ struct MovedPlanFolder {
     QString pathLeadsTo;  // the folder that path leads to now; "" where it leads to none
     QString heldNow;      // where the folder the plan was opened from lies now; "" where that cannot be told
     QString planNow;      // the plan's file in it, where a file of its name stands there; else ""
-    bool gone = false;    // that folder is out of reach, or removed with nothing in its place
+    bool gone = false;    // that folder is out of reach, or lies nowhere known with nothing at its path
+    // That folder is there but no path leads to it (its disk, stick or share
+    // detached), and another folder stands at its path (plugged back there).
+    bool detached = false;
 };
 
 // Whether the folder of the plan's file (resolved at the open) leads to another
-// folder than the one its save may write in (HeldPlanFolder::identity): what
+// folder than the one its save may write in (HeldPlanFolder::Now::folder): what
 // it leads to, and where the held folder lies. None where it is that one, none
 // is held, or the held one is in reach and the path fails (the save tells why).
 std::optional<MovedPlanFolder> PlanFolderMoved(const QString& file, const HeldPlanFolder& held);

@@ -72,14 +72,14 @@ StandingCase ClassifyUnderPlanName(const UnderPlanName& now, const UnderPlanName
     if (now.kind != StandingKind::RegularFile)
         return now.kind == StandingKind::Nothing ? StandingCase::Nothing : StandingCase::NotAFile;
     if (opened.kind != StandingKind::RegularFile) return StandingCase::OtherFile;
-    // The file opened is its number born when it was (else of its owner, which chmod and chgrp keep): a number freed
-    // by a removed file is soon given to another.
+    // The file opened is its number born when it was: a number freed by a removed file is soon given to another.
+    // Where no birth is kept, its number with its content untouched since (chown, chgrp and chmod keep its size and
+    // time), or changed but still of its owner.
     const bool bothBorn = now.bornNanoseconds != 0 && opened.bornNanoseconds != 0;
+    const bool untouched = now.size == opened.size && now.modifiedNanoseconds == opened.modifiedNanoseconds;
     if (now.identity == opened.identity &&
-        (bothBorn ? now.bornNanoseconds == opened.bornNanoseconds : now.owner == opened.owner))
-        return now.size == opened.size && now.modifiedNanoseconds == opened.modifiedNanoseconds
-                   ? StandingCase::OpenedFile
-                   : StandingCase::OpenedFileChanged;
+        (bothBorn ? now.bornNanoseconds == opened.bornNanoseconds : untouched || now.owner == opened.owner))
+        return untouched ? StandingCase::OpenedFile : StandingCase::OpenedFileChanged;
     // A save by rename leaves the plan's owner, group and rights exactly; another file of others is not the plan's.
     const bool plansRights = now.owner == opened.owner && now.group == opened.group && now.rights == opened.rights;
     return plansRights ? StandingCase::SavedByAnotherWindow : StandingCase::OtherFile;

@@ -58,7 +58,9 @@ struct NameAtSaveDecision {
 //
 //   under the name                           save        the user
 //   nothing (the plan's file removed)        writes      -
-//   the file the window opened, unchanged    writes      - (rights changed since are the plan's: kept)
+//   the file the window opened, unchanged    writes      - (owner and rights changed since are the plan's:
+//     (its number and birth; without a                    kept)
+//     birth, its number and untouched content)
 //   that file, changed since (in place)      asks        «изменен на диске ... Заменить?»
 //   the plan saved by another window         asks        the same question (its owner, group and rights
 //     (another file, the plan's owner,                    are the plan's: a save by rename keeps them)

@@ -47,8 +47,8 @@ bool planReadOnlyOnDisk(const QString& path) {
 
 }  // namespace
 
-PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe)
-    : m_lock(me, probe), m_opening(std::move(me), std::move(probe)) {}
+PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe, LookUnderName lookUnderName)
+    : m_lookUnderName(lookUnderName), m_lock(me, probe), m_opening(std::move(me), std::move(probe)) {}
 
 PlanLock::Taking PlanFileGuard::takenWithWait(PlanLock& lock, Take take, const QString& path,
                                               LongWorkRunner* longWork) {
@@ -171,7 +171,7 @@ bool PlanFileGuard::replaceChangedFile(const QString& path, Prompts& prompts) {
 }
 
 void PlanFileGuard::keepPlanFile(const QString& path) {
-    m_opened = UnderPlanName::at(path);
+    m_opened = m_lookUnderName(path);
     m_planRights.reset();
     const UniqueDescriptor file(::open(QFile::encodeName(path).constData(),
                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -189,7 +189,7 @@ std::optional<FileRights> PlanFileGuard::rightsForReplacement() const {
 
 bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait) {
     const NameAtSaveDecision decision =
-        DecideNameAtSave(UnderPlanName::at(path), m_opened, path, BackupPathOfSave(path), afterWait);
+        DecideNameAtSave(m_lookUnderName(path), m_opened, path, BackupPathOfSave(path), afterWait);
     m_replacingOther = false;
     switch (decision.how) {
     case NameAtSave::Write: return true;
@@ -206,7 +206,7 @@ bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompt
 
 void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner* longWork) {
     // The plan's own file was written in the held folder, or where that was removed in the one made again there.
-    if (path != m_path || m_folder.pathNow().isEmpty()) m_folder.hold(path);
+    if (path != m_path || m_folder.now().path.isEmpty()) m_folder.hold(path);
     m_path = path;
     keepPlanFile(path);
     m_readOnly = false;

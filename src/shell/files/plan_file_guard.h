@@ -40,8 +40,11 @@ class Prompts;
 // what is no regular file there is never written over (see DecideNameAtSave).
 class PlanFileGuard {
 public:
+    // lookUnderName: how what stands under the plan's name is looked at (a test's drops what a file system keeps not).
+    using LookUnderName = UnderPlanName (*)(const QString& path);
     explicit PlanFileGuard(PlanLockOwner me = PlanLockOwner::thisProcess(),
-                           PlanLock::ProcessProbe probe = ProcessOfThisComputer);
+                           PlanLock::ProcessProbe probe = ProcessOfThisComputer,
+                           LookUnderName lookUnderName = UnderPlanName::at);
 
     // Before the plan at path is read: takes its lock, asking when another
     // editor holds it, or, for a plan that cannot be saved where it lies,
@@ -108,6 +111,7 @@ private:
     // Keeps what stands under the plan's name at path as the plan's file, its rights with it.
     void keepPlanFile(const QString& path);
 
+    LookUnderName m_lookUnderName;
     PlanLock m_lock;     // the open plan's
     PlanLock m_opening;  // the plan being read, until it is open
     OpenMode m_pendingMode = OpenMode::Edit;

@@ -426,7 +426,7 @@ TEST(FileReplacement, AFileTheUserMayOnlyReadIsNeverReplaced) {
     EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.targetReadOnly);
     EXPECT_EQ(refused.errorNumber, EACCES);
-    EXPECT_EQ(refused.error, readOnlyFileReason());
+    EXPECT_EQ(refused.error, readOnlyFileReason(::geteuid()));
     EXPECT_TRUE(disk.log.isEmpty()) << disk.log.join(", ").toStdString();
     EXPECT_EQ(readBytes(home.file("План.vrd")), QByteArray("old plan"));
     EXPECT_EQ(readBytes(home.file("План_bak.vrd")), QByteArray("earlier"));
@@ -523,7 +523,13 @@ TEST(FileReplacement, TheUsersRightsToTheFileDecideNotTheFolders) {
         } else {
             EXPECT_TRUE(run.result.targetReadOnly);
             EXPECT_EQ(run.result.errorNumber, EACCES);
-            EXPECT_EQ(run.result.error, readOnlyFileReason());
+            EXPECT_EQ(run.result.error, readOnlyFileReason(c.owner, kNobody));
+            // The user's own file may be made writable by the user; another's only by its owner or an admin.
+            const bool own = c.owner == kNobody;
+            EXPECT_EQ(run.result.error.contains("снимите с файла запрет на запись"), own) << run.result.error.toStdString();
+            EXPECT_EQ(run.result.error.contains("файл пользователя " + UserNameOf(c.owner)), !own)
+                << run.result.error.toStdString();
+            EXPECT_EQ(run.result.error.contains("владельца или администратора"), !own) << run.result.error.toStdString();
             EXPECT_EQ(readBytes(plan), QByteArray("old plan"));
             EXPECT_EQ(inodeOf(plan), oldInode);
             EXPECT_EQ(readBytes(backup), QByteArray("earlier"));

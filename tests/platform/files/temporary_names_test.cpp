@@ -49,11 +49,27 @@ std::vector<QByteArray> recordNames(const std::vector<RewriteFiles>& reachable) 
 
 // The names a look reaches a file's records by without a listing, and the
 // record's own name, come from what every computer that mounts the folder
-// sees alike: the file's number and its name there. Two computers that give
-// the share different device numbers reach the same names, whichever build
-// runs on them: the names are pinned. Those earlier versions made (by the
-// device's number too) are the ones those versions made.
-TEST(TemporaryNames, ARecordIsReachedByTheFilesNumberAndNameAloneAsFromEveryComputer) {
+// sees alike, whatever the file's name now: the file's number alone. Two
+// computers that give the share different device numbers, and the file
+// renamed or reached by a second name, reach the same names, whichever build
+// runs on them: the names are pinned.
+TEST(TemporaryNames, ARecordIsReachedByTheFilesNumberAloneWhateverItsNameAndComputer) {
+    const std::vector<QByteArray> ofInode1e240 = {
+        ".~vrdp8yfTW4jcc.1e240.rewrite", ".~vrdkjAT8GyjSl.1e240.rewrite", ".~vrdVtdOjgMyg6.1e240.rewrite",
+        ".~vrdApagPaS85J.1e240.rewrite"};
+    EXPECT_EQ(recordNames(RewriteFiles::reachableOf(0x1e240)), ofInode1e240);
+    EXPECT_EQ(recordNames(RewriteFiles::reachableOf(0x1e241)).front(), ".~vrdF2bYnPYH5U.1e241.rewrite");
+    for (const RewriteFiles& files : RewriteFiles::reachableOf(0x1e240)) {
+        EXPECT_EQ(files.inode, ino_t(0x1e240));
+        EXPECT_EQ(files.newContent, files.record.left(15) + ".new");
+        EXPECT_EQ(files.oldContent, files.record.left(15) + ".old");
+    }
+}
+
+// The names earlier versions reached a record by are the ones those
+// versions made: by the file's number and its name there, and before that
+// by the device's number too.
+TEST(TemporaryNames, ARecordIsReachedByTheNamesEarlierVersionsGave) {
     const std::vector<QByteArray> planOfInode1e240 = {
         ".~vrdfhzAj8OP6g.1e240.rewrite", ".~vrd5UKLbQVKbn.1e240.rewrite", ".~vrdlUxDC1l5Zx.1e240.rewrite",
         ".~vrdpDcJeHD8Ei.1e240.rewrite"};
@@ -71,7 +87,7 @@ TEST(TemporaryNames, ARecordIsReachedByTheFilesNumberAndNameAloneAsFromEveryComp
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<QByteArray> records = recordNames(RewriteFiles::reachableOf(c.file.inode, c.name));
+        std::vector<QByteArray> records = recordNames(RewriteFiles::reachableByNameOf(c.file.inode, c.name));
         if (c.records.size() == 1) records.resize(1);
         EXPECT_EQ(records, c.records);
     }

@@ -127,6 +127,39 @@ TEST(UnlistedFolder, ASaveTornThereIsFinishedByALookThatMayNotListIt) {
     EXPECT_EQ(filesIn(office.folder).join(", ").toStdString(), "План.vrd, План_bak.vrd");
 }
 
+// A member's save torn in a group's folder its members may not list (2730),
+// then the plan renamed by its owner, or reached by a second name: another
+// member who opens it under that name reaches the save's record by the
+// plan's number alone, finishes the plan and is told.
+TEST(UnlistedFolder, ASaveTornThereIsFinishedUnderThePlansNewName) {
+    const QByteArray oldPlan = planText('o', 3 * 4096);
+    const QByteArray newPlan = planText('n', 2 * 4096);
+    for (const bool renamed : {true, false}) {
+        SCOPED_TRACE(renamed ? "renamed by its owner" : "reached by a second name");
+        OfficeFolder office(oldPlan);
+        setOwner(office.folder, 0, kOffice, 02730);
+        const QByteArray killed = saveTornByNobody(office, newPlan, 4096);
+        if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
+        ASSERT_TRUE(killed.isEmpty()) << killed.constData();
+        const QByteArray torn = readBytes(office.plan);
+        ASSERT_EQ(torn, newPlan.left(4096) + oldPlan.mid(4096)) << "the tear this test is about";
+        const QString named = office.folder + "/Участок 5.vrd";
+        const QByteArray from = QFile::encodeName(office.plan);
+        const QByteArray to = QFile::encodeName(named);
+        ASSERT_EQ(renamed ? ::rename(from.constData(), to.constData()) : ::link(from.constData(), to.constData()), 0);
+
+        const QByteArray members = RunAsUser({4244, kOffice, {kOffice}}, [&] {
+            return readWhole(named, {{newPlan, "new"}, {oldPlan, "old"}, {torn, "torn"}});
+        });
+        EXPECT_TRUE(members.startsWith("new|")) << members.constData();
+        EXPECT_TRUE(members.contains(QString("(" + UserNameOf(kNobody) + " на компьютере").toUtf8()))
+            << members.constData();
+        EXPECT_TRUE(members.contains("Запись завершена")) << members.constData();
+        EXPECT_TRUE(members.endsWith("|")) << "no error: " << members.constData();
+        EXPECT_TRUE(readBytes(named) == newPlan) << "the plan finished";
+    }
+}
+
 // A save of the group's plan cut short on another computer, which numbers
 // the share's device its own way and wrote that number in its record, or by
 // an earlier version of this program, which named the record's files by the
@@ -145,7 +178,7 @@ TEST(UnlistedFolder, ASaveTornOnAnotherComputerOrByAnEarlierVersionIsFinishedHer
         QByteArray recordedName;
         std::function<RewriteFiles(const struct stat& plan)> files;
     };
-    const auto reachable = [](const struct stat& plan) { return RewriteFiles::reachableOf(plan.st_ino, "План.vrd")[1]; };
+    const auto reachable = [](const struct stat& plan) { return RewriteFiles::reachableOf(plan.st_ino)[1]; };
     const Case cases[] = {
         {"another computer's save, the folder not listed", 03730, true, "План.vrd", reachable},
         {"another computer's save, the folder listed", 03770, true, "План.vrd", reachable},
@@ -153,6 +186,8 @@ TEST(UnlistedFolder, ASaveTornOnAnotherComputerOrByAnEarlierVersionIsFinishedHer
          [](const struct stat& plan) { return RewriteFiles::of(".~vrdRenamed001", plan.st_ino); }},
         {"an earlier version's save here, the folder not listed", 03730, false, "План.vrd",
          [](const struct stat& plan) { return RewriteFiles::formerlyReachableOf(FileIdentity::of(plan))[2]; }},
+        {"an earlier version's save named by the plan's name too, the folder not listed", 03730, false, "План.vrd",
+         [](const struct stat& plan) { return RewriteFiles::reachableByNameOf(plan.st_ino, "План.vrd")[1]; }},
         {"an earlier version's save on another computer, found by a listing", 03770, true, "План.vrd",
          [](const struct stat& plan) { return RewriteFiles::formerlyReachableOf({plan.st_dev + 1, plan.st_ino})[0]; }},
     };
@@ -199,7 +234,7 @@ TEST(UnlistedFolder, FilesUnderTheReachableNamesArePassedOver) {
     OfficeFolder office("old plan");
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
-    const std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(info.st_ino, "План.vrd");
+    const std::vector<RewriteFiles> reachable = RewriteFiles::reachableOf(info.st_ino);
     const QStringList taken = {QFile::decodeName(reachable[0].record), QFile::decodeName(reachable[1].newContent),
                                QFile::decodeName(reachable[2].oldContent)};
     for (const QString& name : taken) {
@@ -239,7 +274,7 @@ TEST(UnlistedFolder, ASaveWhoseReachableNamesAreAllTakenIsMadeOnlyWhereEveryWrit
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &info), 0);
         QStringList taken;
-        for (const RewriteFiles& files : RewriteFiles::reachableOf(info.st_ino, "План.vrd")) {
+        for (const RewriteFiles& files : RewriteFiles::reachableOf(info.st_ino)) {
             const QByteArray& name = taken.size() % 2 == 0 ? files.newContent : files.oldContent;
             taken << QFile::decodeName(name);
             testing::writeBytes(office.folder + '/' + taken.last(), {});

@@ -16,7 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/extended_attributes.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/file_rights.h"
 #include "shell/files/agreed_file_calls.h"
 #include "shell/files/plan_file_guard.h"
 #include "shell/office_folder.h"
@@ -37,7 +39,7 @@ QByteArray saveAsColleague(PlanFileGuard& guard, const QString& plan) {
         for (int i = 0; i < 3; ++i) prompts.then(Answer::Yes);
         QByteArray written = "-";
         if (guard.beforeSaving(plan, prompts)) {
-            const AgreedFileCalls calls(systemFileCalls(), plan, guard.agreedStamp(), guard.planFolder().identity(),
+            const AgreedFileCalls calls(systemFileCalls(), plan, guard.agreedStamp(), guard.planFolder().now().folder,
                                         guard.rightsForReplacement());
             const FileReplacement result = replaceFile(plan, {QByteArray("saved plan")}, BackupOldFile::Yes, calls);
             written = result.ok() ? QByteArray("written") : result.error.toUtf8();
@@ -139,6 +141,46 @@ TEST(ColleaguePlanSave, TheQuestionNamesTheBackupTheSaveKeeps) {
     EXPECT_EQ(readBytes(ownBackup), QByteArray("another file"));
     EXPECT_TRUE(seen.contains(QDir::toNativeSeparators(ownBackup).toUtf8())) << seen.constData();
     EXPECT_FALSE(seen.contains(QDir::toNativeSeparators(sharedBackup).toUtf8() + '"')) << seen.constData();
+}
+
+// An admin gives the colleague's open plan to another user (chown): it is
+// the plan still, whether the file system keeps birth times or not (FUSE,
+// sshfs, ramfs, older NFS keep none): saved without a word, in place, its
+// owner the one the admin gave it, no user named in an access list for it.
+TEST(ColleaguePlanSave, ThePlanGivenToAnotherUserIsThePlanWithOrWithoutBirthTimes) {
+    const PlanFileGuard::LookUnderName withoutBirths = [](const QString& path) {
+        UnderPlanName there = UnderPlanName::at(path);
+        there.bornNanoseconds = 0;
+        return there;
+    };
+    for (const mode_t folderMode : {mode_t(02770), mode_t(03770)}) {
+        for (const bool births : {true, false}) {
+            SCOPED_TRACE((folderMode == 02770 ? "2770, " : "3770, ") +
+                         std::string(births ? "births kept" : "no births kept"));
+            const OfficeFolder office(folderMode, kFourthUser);
+            PlanFileGuard guard(PlanLockOwner::thisProcess(), ProcessOfThisComputer,
+                                births ? UnderPlanName::at : withoutBirths);
+            guard.opened(office.plan());
+            OfficeFolder::setOwnerAndMode(office.plan(), kColleagues[2], kOfficeGroup, 0660);
+
+            const QByteArray seen = saveAsColleague(guard, office.plan());
+            if (seen.startsWith("skip")) GTEST_SKIP() << seen.constData();
+
+            EXPECT_EQ(seen, "|written");
+            EXPECT_EQ(readBytes(office.plan()), QByteArray("saved plan"));
+            const struct stat there = OfficeFolder::statOf(office.plan());
+            EXPECT_EQ(there.st_uid, kColleagues[2]);
+            EXPECT_EQ(there.st_gid, kOfficeGroup);
+            EXPECT_EQ(there.st_mode & 07777, 0660u);
+            const int plan = ::open(QFile::encodeName(office.plan()).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(plan, 0);
+            const std::optional<FileRights> rights = RightsOfFile(plan, systemAttributeCalls());
+            ::close(plan);
+            ASSERT_TRUE(rights.has_value());
+            for (const AccessListEntry& entry : rights->list.value_or(AccessList()))
+                EXPECT_NE(entry.tag, AccessListEntry::User) << "a user named: " << entry.id;
+        }
+    }
 }
 
 }  // namespace

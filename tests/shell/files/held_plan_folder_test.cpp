@@ -53,6 +53,9 @@ struct WhatBecameOfIt {
     std::function<bool(const Share&, bool& fileSystemGone)> make;
     // In the box; none: the save writes under the plan's path, into the folder given.
     std::function<QStringList(const Share&)> told;
+    // From the open on, the held folder is one that no path leads to (its file system detached since, as a stick
+    // pulled): its device is another than the one the plan's path reaches.
+    bool detached = false;
 };
 
 TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMadeAgain) {
@@ -96,15 +99,35 @@ TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMa
          [](const Share&) { return QStringList{"теперь стоит другая папка"}; }},
         {"its file system gone (the held folder cannot be looked at)",
          [](const Share&, bool& fileSystemGone) { return fileSystemGone = true; }, gone},
+        // The system names a removed folder's path "<path> (deleted)": a folder of that name is not the held one.
+        {"removed, a folder named as the system names a removed one made beside it",
+         [](const Share& share, bool&) {
+             share.removeFolder();
+             const QString named = share.folder + QStringLiteral(" (deleted)");
+             if (!QDir().mkdir(named)) return false;
+             writeBytes(named + QStringLiteral("/План.vrd"), "not the plan");
+             return true;
+         },
+         gone},
+        {"its disk detached, another plugged in at its path", [](const Share&, bool&) { return true; },
+         [&](const Share& share) {
+             return QStringList{"папка по пути " + shown(share.folder) + " - уже не та, из которой он был открыт",
+                                "Сохранить как"};
+         },
+         true},
     };
     for (const WhatBecameOfIt& c : cases) {
         SCOPED_TRACE(c.what);
         Share share;
         bool fileSystemGone = false;
         HeldPlanFolder held([&](int folder, struct stat* info) {
-            if (!fileSystemGone) return ::fstat(folder, info);
-            errno = ENOTCONN;
-            return -1;
+            if (fileSystemGone) {
+                errno = ENOTCONN;
+                return -1;
+            }
+            const int answer = ::fstat(folder, info);
+            if (c.detached) info->st_dev += 1;
+            return answer;
         });
         held.hold(share.plan);
         if (!c.make(share, fileSystemGone)) {
@@ -116,7 +139,7 @@ TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMa
 
         // As the save command does: the folder checked, then the plan written by the calls that keep to it.
         const std::optional<MovedPlanFolder> moved = PlanFolderMoved(share.plan, held);
-        const AgreedFileCalls calls(systemFileCalls(), share.plan, PlanFileStamp::of(share.plan), held.identity());
+        const AgreedFileCalls calls(systemFileCalls(), share.plan, PlanFileStamp::of(share.plan), held.now().folder);
         const FileReplacement written = replaceFile(share.plan, {QByteArray("saved")}, BackupOldFile::No, calls);
 
         EXPECT_EQ(moved.has_value(), !told.isEmpty());
@@ -129,13 +152,16 @@ TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMa
         const QString box = moved ? MovedPlanFolderMessage(*moved) : QString();
         EXPECT_TRUE(box.startsWith(QStringLiteral("План не сохранен"))) << box.toStdString();
         for (const QString& part : told) EXPECT_TRUE(box.contains(part)) << box.toStdString();
+        EXPECT_EQ(box.contains(QStringLiteral("больше нет или до нее не добраться")), told == gone(share))
+            << box.toStdString();
         EXPECT_NE(readBytes(share.plan), QByteArray("saved"));
         if (QFileInfo::exists(share.aside)) {
             EXPECT_EQ(entriesOf(share.aside), QStringList{QStringLiteral("План.vrd")});
         }
         // Nothing where the path leads now: an empty folder put there, or the plan's as it was opened.
         if (QFileInfo(share.folder).isDir()) {
-            EXPECT_EQ(entriesOf(share.folder), fileSystemGone ? QStringList{QStringLiteral("План.vrd")} : QStringList());
+            EXPECT_EQ(entriesOf(share.folder),
+                      fileSystemGone || c.detached ? QStringList{QStringLiteral("План.vrd")} : QStringList());
         }
     }
 }

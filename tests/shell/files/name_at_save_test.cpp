@@ -127,10 +127,11 @@ TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTabl
 }
 
 // The file the window opened is known by its device and number together
-// with its birth (where the file system keeps one) or else its owner: its
-// rights changed since (chmod, chgrp by its owner or an admin) leave it the
-// plan, saved without a word; a file born later under the freed number is
-// another file.
+// with its birth, or where the file system keeps none (FUSE, sshfs, ramfs,
+// older NFS) with its content untouched since: its owner, group and rights
+// changed since (chown, chgrp, chmod by its owner or an admin) leave it the
+// plan, saved without a word; a file born later under the freed number, or
+// one of another owner and another content there, is another file.
 TEST(NameAtSave, TheOpenedFileIsKnownByItsNumberAndBirthWhateverItsRightsBecame) {
     const auto born = [](qint64 at) {
         UnderPlanName plan = openedPlan();
@@ -167,7 +168,35 @@ TEST(NameAtSave, TheOpenedFileIsKnownByItsNumberAndBirthWhateverItsRightsBecame)
         {"another file of other rights, born later under its number", born(5), changed(born(9), newRights),
          StandingCase::OtherFile},
         {"another owner's file under its number, no births kept", openedPlan(),
-         changed(openedPlan(), [](UnderPlanName& there) { there.owner = 61004; }), StandingCase::OtherFile},
+         changed(openedPlan(),
+                 [](UnderPlanName& there) {
+                     there.owner = 61004;
+                     there.size = 20;
+                 }),
+         StandingCase::OtherFile},
+        {"its owner changed by an admin, no births kept", openedPlan(),
+         changed(openedPlan(), [](UnderPlanName& there) { there.owner = 61004; }), StandingCase::OpenedFile},
+        {"its owner, group and rights changed, no births kept", openedPlan(),
+         changed(openedPlan(),
+                 [&](UnderPlanName& there) {
+                     newRights(there);
+                     there.owner = 61004;
+                 }),
+         StandingCase::OpenedFile},
+        {"its birth kept at the open only, its owner changed", born(5),
+         changed(openedPlan(), [](UnderPlanName& there) { there.owner = 61004; }), StandingCase::OpenedFile},
+        {"its content rewritten in place, no births kept", openedPlan(),
+         changed(openedPlan(), [](UnderPlanName& there) { there.modifiedNanoseconds += 1; }),
+         StandingCase::OpenedFileChanged},
+        {"another owner's file of the same size under its number later, no births kept", openedPlan(),
+         changed(openedPlan(),
+                 [](UnderPlanName& there) {
+                     there.owner = 61004;
+                     there.modifiedNanoseconds += 60'000'000'000;
+                 }),
+         StandingCase::OtherFile},
+        {"another owner's file of the same size and time, born later", born(5),
+         changed(born(9), [](UnderPlanName& there) { there.owner = 61004; }), StandingCase::OtherFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
