@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "common/cell_escaping.h"
@@ -27,6 +28,7 @@
 #include "shell/open_document.h"
 #include "platform/grid_model.h"
 #include "platform/memory_release.h"
+#include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
 
 namespace veredan {
@@ -220,12 +222,18 @@ void BM_RawReadAndSplit(benchmark::State& state) {
 // The main window with its open document, shown as a user has it, and a
 // generated plan in its program folder.
 struct ShownWindow {
-    explicit ShownWindow(int rows)
-        : path(writePlan(folder, rows)), window(AppContext{folder.path(), &settings, &prompts}) {
+    // watcher: told of the open's progress, as AppContext::openProgressWatcher.
+    explicit ShownWindow(int rows, std::function<void(const QString&, qint64)> watcher = {})
+        : path(writePlan(folder, rows)), window(withWatcher(AppContext{folder.path(), &settings, &prompts}, watcher)) {
         document = attachOpenDocument(window);
         window.load();
         window.resize(1100, 800);
         window.show();
+    }
+
+    static AppContext withWatcher(AppContext context, std::function<void(const QString&, qint64)> watcher) {
+        context.openProgressWatcher = std::move(watcher);
+        return context;
     }
 
     QTemporaryDir folder;
@@ -289,6 +297,45 @@ void BM_NewPlanAfterLargePlan(benchmark::State& state) {
     state.counters["kept_after_new_MiB"] = keptKb / 1024;
 }
 
+// What the window keeps once the road is over and a new plan begun («Создать»), in kept_after_new_MiB as in
+// BM_NewPlanAfterLargePlan: the road run on the window's threads as the user runs it (the file read and written
+// on a thread of its own).
+void measureKeptAfterNewPlan(benchmark::State& state, ShownWindow& shown, const std::function<bool()>& road) {
+    MemoryWatch memory(shown.path);
+    double keptKb = 0;
+    for (auto _ : state) {
+        shown.document->resetToNewDocument();
+        ReleaseFreedMemory();
+        const double beforeKb = memoryKb("VmRSS:");
+        memory.start();
+        if (!road()) state.SkipWithError("the road did not go as the user takes it");
+        shown.document->resetToNewDocument();
+        keptKb = memoryKb("VmRSS:") - beforeKb;
+        memory.stop();
+    }
+    memory.report(state);
+    state.counters["kept_after_new_MiB"] = keptKb / 1024;
+}
+
+// The open of a large plan cancelled as its lines are read (its bytes read whole), then «Создать».
+void BM_NewPlanAfterCancelledOpen(benchmark::State& state) {
+    ShownWindow shown(int(state.range(0)), [](const QString& stage, qint64) {
+        if (stage == QStringLiteral("Чтение файла...")) cancelLongWork();
+    });
+    measureKeptAfterNewPlan(state, shown,
+                            [&] { return shown.document->readDocumentFile(shown.path) == DocumentRead::Untouched; });
+}
+
+// A large plan opened and saved, then «Создать».
+void BM_NewPlanAfterSave(benchmark::State& state) {
+    ShownWindow shown(int(state.range(0)));
+    const QString saved = shown.folder.filePath("Сохранённый.vrd");
+    measureKeptAfterNewPlan(state, shown, [&] {
+        return shown.document->readDocumentFile(shown.path) == DocumentRead::Replaced &&
+               shown.document->writeDocumentFile(saved, UnwritableCharacters::Refuse, systemFileCalls()).ok;
+    });
+}
+
 // Each run takes seconds at these sizes: one iteration each.
 BENCHMARK(BM_RawReadAndSplit)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenDocument)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -296,6 +343,9 @@ BENCHMARK(BM_SaveDocument)->Arg(100000)->Arg(500000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_OpenDocumentInWindow)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveDocumentFromWindow)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NewPlanAfterLargePlan)->Arg(140000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// About 125 MB and 61 MB plans.
+BENCHMARK(BM_NewPlanAfterCancelledOpen)->Arg(331000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NewPlanAfterSave)->Arg(161500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace veredan

@@ -6,6 +6,7 @@
 
 #include "document/document_definition.h"
 #include "platform/text_file.h"
+#include "platform/text_file_lines.h"
 #include "shell/files/other_plan_rasters.h"
 
 namespace veredan {
@@ -38,8 +39,9 @@ void BM_ReadOtherPlanRasters(benchmark::State& state) {
     PlanFile plan(int(state.range(0)));
     const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
     for (auto _ : state) {
-        const TextFileRead read = readTextFile(plan.path);
-        const OtherPlanRasters rasters = readOtherPlanRasters(read.lines, definition, plan.dir.path());
+        TextFileLines file(plan.path, qint64{1} << 30);
+        const OtherPlanRasters rasters =
+            readOtherPlanRasters([&file](QString& line) { return file.next(line); }, definition, plan.dir.path());
         benchmark::DoNotOptimize(rasters.tables->raster(2, 1)->registered);
     }
 }

@@ -26,6 +26,11 @@ constexpr int kMappedBlockBytes = 32 << 20;
 constexpr int kMappedBlocks = 0;
 // Free memory at the top of the heap is handed back once it exceeds this.
 constexpr int kKeptFreeBytes = 256 << 20;
+// Every thread allocates from the one heap. Files are read and written on threads of their own (long work), and
+// a heap of such a thread would keep its free top resident for good: ReleaseFreedMemory trims the free top of the
+// first heap only, and another heap trims itself only past kKeptFreeBytes, more than one (64 MB at most) ever
+// holds. A large plan's read cancelled, or its save, left tens of megabytes resident that way.
+constexpr int kHeaps = 1;
 
 }  // namespace
 
@@ -55,6 +60,7 @@ void KeepFreedMemoryForReuse() {
     (void)mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
     (void)mallopt(M_MMAP_MAX, kMappedBlocks);
     (void)mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+    (void)mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
 

@@ -20,7 +20,8 @@ void AdviseLargePages(const void* data, std::size_t bytes);
 // it exceeds the allocator's usual limits. Blocks of any size come from the
 // heap, so a large block freed is reused by the next one rather than handed
 // back at once; what the heap keeps is handed back by ReleaseFreedMemory
-// (platform/memory_release.h) once a command is over. Called once at
+// (platform/memory_release.h) once a command is over; every thread allocates
+// from that one heap, so that it is all handed back. Called once at
 // start-up, before any other thread; only tunes the allocator (the
 // sanitizers' own allocator ignores it), nothing else changes.
 void KeepFreedMemoryForReuse();

@@ -9,6 +9,7 @@
 
 #include "common/program_names.h"
 #include "platform/files/file_replacement.h"
+#include "platform/memory_release.h"
 
 namespace veredan {
 
@@ -42,7 +43,12 @@ struct AppContext {
     // given moment of the open through it.
     std::function<void(const QString& stage, qint64 done)> openProgressWatcher = {};
 
+    // Hands the memory the program freed back to the system (ReleaseFreedMemory) where the window lets a plan go;
+    // empty: ReleaseFreedMemory itself. Tests see when it is done.
+    std::function<void()> releaseFreedMemory = {};
+
     const FileCalls& files() const { return fileCalls ? *fileCalls : systemFileCalls(); }
+    void releaseMemory() const { releaseFreedMemory ? releaseFreedMemory() : ReleaseFreedMemory(); }
 
     QString folder(const QString& name) const { return programFolder + QLatin1Char('/') + name; }
 };

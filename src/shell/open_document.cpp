@@ -30,7 +30,6 @@
 #include "platform/grid_model.h"
 #include "platform/grid_operations.h"
 #include "platform/grid_view.h"
-#include "platform/memory_release.h"
 #include "platform/prompts.h"
 #include "platform/qt_long_work.h"
 #include "platform/settings_store.h"
@@ -313,7 +312,7 @@ void OpenDocument::resetToNewDocument() {
     loadRememberedSectionValues();
     showPageBuildNotices();
     // The pages of the plan left are gone: the memory they took goes back to the system, not kept for later.
-    ReleaseFreedMemory();
+    m_window.context().releaseMemory();
 }
 
 QList<SectionTab> OpenDocument::sectionTabs() const { return sectionTabsOf(*m_pages); }

@@ -13,7 +13,10 @@
 #include "platform/prompts.h"
 #include "platform/remembered_folders.h"
 #include "platform/status_sink.h"
-#include "platform/text_file.h"
+#include "platform/files/save_messages.h"
+#include "platform/long_work.h"
+#include "platform/memory_release.h"
+#include "platform/text_file_lines.h"
 #include "shell/files/other_plan_rasters.h"
 
 namespace veredan {
@@ -24,6 +27,8 @@ const QString kChooseSection = QStringLiteral("Выберите раздел, и
 const QString kDone = QStringLiteral("Готово.");
 // A plan file larger than this is refused before it is read.
 constexpr qint64 kMaxPlanBytes = 256LL * 1024 * 1024;
+// Lines read between two reports of progress.
+constexpr qsizetype kPlanLinesPerReport = 4096;
 
 bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
@@ -85,18 +90,40 @@ void CopyRasterFromDocumentFile(const RasterCopyContext& c) {
         c.prompts.warn(QStringLiteral("Файл не найден."));
         return;
     }
-    // Only a regular file is read (a pipe would wait for ever), and a bounded one.
-    const TextFileRead read = readTextFile(path, kMaxPlanBytes);
-    if (!read.ok) {
-        c.prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + read.error +
-                       QStringLiteral(" Файл не был открыт."));
+    // Only a regular file is read (a pipe would wait for ever), and a bounded one, off the window's thread: the
+    // look's finishing of a save of the plan cut short and a wait for a save under way are shown, with Cancel.
+    GivenOrInlineRunner runner(c.longWork);
+    QString error;
+    FileNotice notice;
+    std::optional<OtherPlanRasters> read;
+    const bool finished = runner.run([&](WorkProgress& progress) {
+        TextFileLines file(
+            path, kMaxPlanBytes, systemFileCalls(), [&] { return progress.cancelRequested(); },
+            [&](bool byReaders) { progress.beginStage(waitingForFileStage(byReaders), 0); });
+        notice = file.notice();
+        if (!file.ok()) {
+            error = file.error();
+            return;
+        }
+        progress.beginStage(QStringLiteral("Чтение файла..."), file.size());
+        qsizetype lines = 0;
+        const auto next = [&](QString& line) {
+            if (++lines % kPlanLinesPerReport == 0) progress.advance(file.position());
+            return !progress.cancelRequested() && file.next(line);
+        };
+        read = readOtherPlanRasters(next, c.pages.definition(), c.programFolder);
+        if (!progress.cancelRequested()) progress.advance(file.size());
+    });
+    ReleaseFreedMemory();
+    showFileNotice(c.prompts, notice);
+    if (!finished || !read) {
+        if (finished && !notice.refused)
+            c.prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + error +
+                           QStringLiteral(" Файл не был открыт."));
         c.status.showStatus(QStringLiteral("Файл не открыт."));
         return;
     }
-    showFileNotice(c.prompts, read.notice);
-    const OtherPlanRasters other =
-        readOtherPlanRasters(read.lines, c.pages.definition(), c.programFolder,
-                             [&c](const QString& text) { c.status.showStatus(text); });
+    const OtherPlanRasters& other = *read;
     // Lines after an empty line are not read, as when a plan is opened: the user is told.
     const QString unread = other.linesNotRead > 0
                                ? QStringLiteral(" Файл прочитан не полностью: не прочитано строк: %1.")

@@ -11,6 +11,7 @@ namespace veredan {
 
 class DocumentPages;
 class DocumentState;
+class LongWorkRunner;
 class Prompts;
 class StatusSink;
 struct DrawingLists;
@@ -33,6 +34,8 @@ struct RasterCopyContext {
     QString programFolder;
     RasterSourceChooser& chooser;
     std::function<void()> markModified;  // the modified mark and the window title
+    // Where the other plan is read, with its progress and Cancel; none: on the calling thread, unwatched.
+    LongWorkRunner* longWork = nullptr;
 };
 
 // "VstPic": copies the registered raster (picture path, registration and
@@ -41,7 +44,8 @@ void CopyRasterFromSection(const RasterCopyContext& context);
 
 // "VstMP": reads the section and raster lines of another plan file and
 // copies one of its registered rasters into the selected copy. The open plan
-// is untouched when the file cannot be read or nothing is chosen.
+// is untouched when the file cannot be read, its read is cancelled or
+// nothing is chosen.
 void CopyRasterFromDocumentFile(const RasterCopyContext& context);
 
 }  // namespace veredan

@@ -3,6 +3,7 @@
 #include "drawing/drawing_view_window_launcher.h"
 #include "drawing/raster_chooser_dialog.h"
 #include "drawing/raster_insertion.h"
+#include "platform/qt_long_work.h"
 #include "shell/files/document_file_format.h"
 #include "shell/main_window.h"
 #include "shell/open_document.h"
@@ -37,9 +38,16 @@ void copyRaster(MainWindow& window, OpenDocument& document, void (*command)(cons
     const DrawingViewServices services = document.drawingViewServices();
     WindowRasterChooser chooser(window, document);
     RepaintingStatus status(window.status());
-    const RasterCopyContext context{document.pages(), document.drawingLists(),   *services.prompts,
-                                    status,           window.rememberedFolders(), window.context().programFolder,
-                                    chooser,          services.markModified};
+    QtLongWorkRunner longWork(&window, QStringLiteral("Открытие файла"));
+    const RasterCopyContext context{document.pages(),
+                                    document.drawingLists(),
+                                    *services.prompts,
+                                    status,
+                                    window.rememberedFolders(),
+                                    window.context().programFolder,
+                                    chooser,
+                                    services.markModified,
+                                    &longWork};
     command(context);
 }
 

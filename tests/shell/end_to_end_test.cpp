@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,8 +20,11 @@
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
 #include "editor_fixture.h"
+#include "common/cell_escaping.h"
+#include "platform/text_file.h"
 #include "document/element_numbers.h"
 #include "platform/grid_model.h"
 #include "platform/settings_store.h"
@@ -167,6 +171,33 @@ TEST_F(EndToEnd, CtrlNNamesTheNewPlanWithTheFirstFreeNumber) {
     QFile::remove(planFile(QStringLiteral("План 1")));
     editor.hotKey(Qt::Key_N);
     EXPECT_EQ(editor.planName(), QStringLiteral("План 1"));
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// «Создать» after a plan of many rows hands the memory back to the system once the pages of the plan left are
+// gone, not before (it would then hand back nothing of them): the grid holds the new plan's rows by then.
+TEST_F(EndToEnd, CtrlNHandsTheMemoryOfThePlanLeftBackOnceItsPagesAreGone) {
+    QStringList lines{R"("Раздел","Чертеж","1","1")"};
+    for (int row = 1; row <= 300; ++row)
+        lines << JoinQuotedFields({"Чертеж", "1", "ЧТочки", QString::number(row), "ППX", QString::number(row)});
+    QDir().mkpath(home.file(QStringLiteral("Планы ВРД")));
+    ASSERT_TRUE(writeTextFile(planFile(QStringLiteral("План 1")), lines).ok);
+    AppContext counted = context();
+    std::vector<int> rowsAtRelease;
+    Editor* running = nullptr;
+    counted.releaseFreedMemory = [&] {
+        if (running) rowsAtRelease.push_back(running->grid(QStringLiteral("ЧТочки"))->rows());
+    };
+    Editor editor(counted);
+    editor.activate();
+    ASSERT_EQ(editor.grid(QStringLiteral("ЧТочки"))->rows(), 301);
+    running = &editor;
+
+    editor.hotKey(Qt::Key_N);
+
+    const int newRows = editor.grid(QStringLiteral("ЧТочки"))->rows();
+    EXPECT_LT(newRows, 301);
+    EXPECT_EQ(rowsAtRelease, std::vector<int>{newRows});
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 

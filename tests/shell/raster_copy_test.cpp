@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include "shell/files/other_plan_rasters.h"
 #include "shell/raster_copy.h"
 #include "support/builtin_numbers.h"
+#include "support/scripted_work.h"
 
 namespace veredan::testing {
 namespace {
@@ -193,7 +195,10 @@ TEST(OtherPlanRasters, ReadsSectionAndRasterLinesOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const OtherPlanRasters read = readOtherPlanRasters(c.lines, definition, program.path());
+        qsizetype next = 0;
+        const OtherPlanRasters read = readOtherPlanRasters(
+            [&](QString& line) { return next < c.lines.size() && (line = c.lines[next++], true); }, definition,
+            program.path());
         EXPECT_EQ(read.linesNotRead, c.notRead);
         const DocumentState& tables = *read.tables;
         for (int copy = 1; copy <= 2; ++copy) {
@@ -220,15 +225,44 @@ TEST(OtherPlanRasters, ABareNameGoesToTheRastersFolderWhenThereIsOne) {
     EXPECT_EQ(otherPlanRasterPath("D:\\plan.png", program.path()), "D:\\plan.png");
 }
 
-TEST(OtherPlanRasters, ProgressAdvancesEveryStepOfLines) {
-    QStringList lines(10, QStringLiteral("Элемент,x"));
-    QStringList shown;
-    readOtherPlanRasters(lines, DocumentDefinition::buildBuiltin(), "/tmp",
-                         [&shown](const QString& text) { shown << text; });
-    // Fewer than 100 lines: a step after every two lines; the bar never reaches 100 %.
-    ASSERT_EQ(shown.size(), 5);
-    EXPECT_TRUE(shown[0].startsWith("Открытие файла: 2% :.")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[4].startsWith("Открытие файла: 10% :::::.")) << shown[4].toStdString();
+// The other plan is read as long work, its bytes read shown, with Cancel: a Cancel pressed however far the reading
+// has come leaves the open plan alone, asks nothing more and offers no raster; read to its end, the lines
+// after an empty line are counted as an open counts them.
+TEST(CopyRasterFromDocumentFile, TheOtherPlanIsReadAsLongWorkThatCancelStops) {
+    QStringList lines{"Вередан:RovivadizidivezezIzor", R"("Раздел","Чертеж","1","1")"};
+    for (int row = 1; row <= 20000; ++row) lines << QStringLiteral(R"("Ячейка","1","ЧТочки","%1","1","н%1")").arg(row);
+    lines << rasterLine("Чертеж", "1", "plan.png") << "" << "Элемент,x";
+    struct Case {
+        const char* what;
+        qint64 cancelAt;  // bytes read, -1: never
+    };
+    for (const Case& c : {Case{"cancelled before the first line", 0}, Case{"cancelled half read", 200000},
+                          Case{"read to its end", -1}}) {
+        SCOPED_TRACE(c.what);
+        CopyRun run;
+        ASSERT_TRUE(run.f.selectSection(QStringLiteral("Чертеж")));
+        const QString plan = run.write("other.vrd", lines);
+        ScriptedWork work(c.cancelAt < 0 ? -1 : 0, c.cancelAt);
+        run.chooser.answer = ChosenRaster{"2", 1};
+        run.f.prompts.thenFiles({plan});
+        if (c.cancelAt < 0) run.f.prompts.then(Answer::Ok);
+        RasterCopyContext context = run.context();
+        context.longWork = &work;
+        CopyRasterFromDocumentFile(context);
+        EXPECT_TRUE(run.f.prompts.allAnswered());
+        EXPECT_EQ(work.stages, QStringList{"Чтение файла..."});
+        EXPECT_EQ(work.totals.at(0), QFileInfo(plan).size());
+        EXPECT_EQ(work.cancelOffered, std::vector<bool>{true});
+        EXPECT_EQ(run.chooser.shown, c.cancelAt < 0 ? 1 : 0);
+        EXPECT_EQ(run.target().registered, c.cancelAt < 0);
+        if (c.cancelAt >= 0) {
+            EXPECT_EQ(run.f.status.last(), "Файл не открыт.");
+            EXPECT_LT(work.done.at(0), work.totals.at(0));
+            continue;
+        }
+        EXPECT_EQ(work.done.at(0), work.totals.at(0));
+        EXPECT_EQ(run.f.status.last(), "Растр зарегистрирован. Файл прочитан не полностью: не прочитано строк: 1.");
+    }
 }
 
 TEST(CopyRasterFromDocumentFile, RefusedFilesLeaveThePlanAlone) {

@@ -1,7 +1,7 @@
 // In the window: an open that must wait for the plan's lock (another window
 // saves it, another program holds it) waits off the window's thread, in the
 // open's progress window, which says what it waits for and offers Cancel.
-// Cancel or Escape ends the wait: the plan is not opened, the window keeps
+// Cancel or Escape ends the wait at once: the plan is not opened, the window keeps
 // what it showed, and nothing is written.
 
 #include <gtest/gtest.h>
@@ -17,12 +17,15 @@
 
 #include <ctime>
 
+#include "common/cyrillic_codepages.h"
 #include "editor_fixture.h"
 #include "platform/settings_store.h"
 #include "shell/files/plan_lock.h"
 #include "support/scripted_prompts.h"
+#include "support/program_file_bytes.h"
 #include "support/shown_progress_dialog.h"
 #include "support/temp_home.h"
+#include "support/torn_rewrite.h"
 #include "support/window_lock_wait.h"
 
 namespace veredan::testing {
@@ -48,27 +51,46 @@ struct SavedPlan {
     }
 };
 
-// The editor started with a plan that another program holds: the progress
-// window comes while the window's thread runs its events (it is what shows
-// it), says that the open waits, and Cancel or Escape ends the wait. The
-// window then holds a new plan, the plan on disk is as it was, and the next
-// open, once the plan is free, reads it.
+// The editor started with a plan that another program holds, or whose
+// colleague's save cut short waits to be finished until another window's
+// read of it ends: the progress window comes while the window's thread runs
+// its events (it is what shows it), says what the open waits for in the
+// words of that wait, and Cancel or Escape ends the wait at its next poll
+// (the wait's stop heard, not its bound spent). The window then holds a new
+// plan, the plan on disk is as it was, and the next open, once the plan is
+// free, reads it (and tells the save cut short it finished).
 TEST(WaitingOpenWindow, AnOpenWaitingForThePlansLockWaitsInItsProgressWindowAndCancelEndsIt) {
+    const QString bySaver = QStringLiteral("Ожидание: файл сохраняет другое окно программы или держит другая программа");
+    const QString byReaders = QStringLiteral("Ожидание: файл читает другое окно программы");
     const struct {
         const char* what;
         bool escape;
-    } cases[] = {{"Отмена pressed", false}, {"Escape pressed", true}};
+        bool torn;  // a save cut short, the plan read by another: a shared hold
+        QString label;
+    } cases[] = {
+        {"Отмена pressed", false, false, bySaver},
+        {"Escape pressed", true, false, bySaver},
+        {"Escape pressed while a read holds up a save cut short", true, true, byReaders},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SavedPlan saved;
         ASSERT_FALSE(saved.saved.isEmpty());
-        OthersExclusiveHold other(saved.plan);
+        // The number changed and the plan made twice as long: the half a save cut short leaves holds the change.
+        QByteArray finished = saved.saved;
+        finished.replace(encodeWindows1251(R"("ТЛНомер","55")").bytes, encodeWindows1251(R"("ТЛНомер","77")").bytes);
+        finished += windows1251Lines(QStringList(saved.saved.size() / 16 + 1, R"("Титульный","1","ТЛНомер","77")"));
+        if (c.torn) tearRewrite(saved.plan, saved.saved, finished);
+        const QByteArray onDisk = readBytes(saved.plan);
+        OthersExclusiveHold other(saved.plan, c.torn ? LOCK_SH : LOCK_EX);
         QString label;
         bool cancelShown = false;
+        int pollsAtCancel = -1;
         ProgressDialogShows shows([&] {
             QProgressDialog* dialog = shownProgressDialog();
             if (!dialog) return;
             label = dialog->labelText();
+            pollsAtCancel = saved.calls.polls.load();
             cancelShown = cancelWaitIn(dialog, c.escape);
         });
         const QStringList filesBefore = filesIn(QFileInfo(saved.plan).path());
@@ -77,25 +99,33 @@ TEST(WaitingOpenWindow, AnOpenWaitingForThePlansLockWaitsInItsProgressWindowAndC
         editor.activate();
 
         EXPECT_EQ(shows.count(), 1);
-        EXPECT_TRUE(label.startsWith(
-            QStringLiteral("Ожидание: файл сохраняет другое окно программы или держит другая программа")))
-            << label.toStdString();
+        EXPECT_TRUE(label.startsWith(c.label)) << label.toStdString();
         EXPECT_TRUE(cancelShown);
         EXPECT_EQ(saved.calls.waits.load(), 1);
+        // The press reaches the wait at its next poll: one more ask of its stop, two where a poll was under way.
+        EXPECT_EQ(saved.calls.stoppedWaits.load(), 1) << "the wait ran out instead of hearing Cancel";
+        EXPECT_GE(pollsAtCancel, 0);
+        EXPECT_LE(saved.calls.polls.load() - pollsAtCancel, 2) << "the wait polled on after Cancel";
         EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Файл не открыт."));
         EXPECT_TRUE(saved.prompts.messages().empty());
         EXPECT_NE(editor.window->fileNameBox()->text(), QStringLiteral("План 1"));
         EXPECT_NE(qobject_cast<QLineEdit*>(editor.control(QStringLiteral("ТЛНомер")))->text(), QStringLiteral("55"));
         EXPECT_FALSE(editor.window->isModified());
-        EXPECT_EQ(readBytes(saved.plan), saved.saved);
+        EXPECT_EQ(readBytes(saved.plan), onDisk);
         EXPECT_EQ(filesIn(QFileInfo(saved.plan).path()), filesBefore);
         EXPECT_EQ(shownProgressDialog(), nullptr);
 
         other.release();
+        if (c.torn) answerOk(saved.prompts);
         Editor next(saved.context);
         next.activate();
-        EXPECT_EQ(qobject_cast<QLineEdit*>(next.control(QStringLiteral("ТЛНомер")))->text(), QStringLiteral("55"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(next.control(QStringLiteral("ТЛНомер")))->text(),
+                  c.torn ? QStringLiteral("77") : QStringLiteral("55"));
+        EXPECT_EQ(saved.prompts.messages().size(), c.torn ? 1u : 0u);
         EXPECT_EQ(saved.calls.waits.load(), 1);
+        if (c.torn) {
+            EXPECT_EQ(readBytes(saved.plan), finished);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,34 @@ namespace veredan::testing {
 // on any machine: only the Cancel pressed there ends it early. A Cancel not
 // heard ends it busy after a few seconds, which fails the test instead of
 // hanging the suite.
+// It also counts the polls of the waits (each asks the wait's stop) and the
+// waits their stop ended, so that a test sees that the Cancel pressed ended
+// the wait at its next poll, not the bound.
 class WaitCountingCalls : public FileCalls {
 public:
     mutable std::atomic<int> waits{0};
+    mutable std::atomic<int> polls{0};
+    mutable std::atomic<int> stoppedWaits{0};
     void waitingForLock(int, int) const override { ++waits; }
     qint64 lockWaitMilliseconds() const override { return 10000; }
+    int lockFile(int descriptor, int operation, const LockWait& wait) const override {
+        LockWait counted = wait;
+        if (wait.stop) counted.stop = [this, &wait] {
+            ++polls;
+            return wait.stop();
+        };
+        const int error = FileCalls::lockFile(descriptor, operation, counted);
+        if (error == ECANCELED) ++stoppedWaits;
+        return error;
+    }
 };
 
-// Another window's or program's hold of a file: the exclusive lock of a descriptor of its own.
+// Another window's or program's hold of a file: the lock of a descriptor of
+// its own, exclusive (a save) or shared (a read).
 struct OthersExclusiveHold {
-    explicit OthersExclusiveHold(const QString& path)
+    explicit OthersExclusiveHold(const QString& path, int operation = LOCK_EX)
         : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
-        EXPECT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(::flock(fd.get(), operation | LOCK_NB), 0);
     }
     void release() { (void)::flock(fd.get(), LOCK_UN); }
     UniqueDescriptor fd;

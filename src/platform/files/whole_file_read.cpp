@@ -110,11 +110,12 @@ WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockB
     for (int tries = 1;; ++tries) {
         const bool lastTry = tries == kWholeFileReadTries;
         const WholeFileRead file(path, maxBytes, wait);
+        // What the look did is told also where the wait after it is stopped; a refusal only where the read ends on it.
+        if (result.notice.isEmpty() && !(wait.stopped() && file.notice().refused)) result.notice = file.notice();
         if (wait.stopped()) {
             result.error = kReadStoppedText;
             return result;
         }
-        if (result.notice.isEmpty()) result.notice = file.notice();
         if (!file.ok() && (!file.again() || lastTry)) {
             result.error = file.error();
             result.missing = file.missing();

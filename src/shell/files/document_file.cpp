@@ -229,25 +229,17 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     });
     cancelled = cancelled || !finished;
     ReleaseFreedMemory();
-    if (cancelled) {
-        status.showStatus(kNotOpened);
-        return result;
-    }
-    // A plan the look keeps from use (torn beyond repair, a save of it under way all the wait) is told as the look
-    // tells it.
-    if (readNotice.refused) {
-        status.showStatus(kNotOpened);
-        showFileNotice(prompts, readNotice);
-        return result;
-    }
+    if (cancelled || readNotice.refused || !readError.isEmpty()) status.showStatus(kNotOpened);
+    // What the look found and did (a save of the plan cut short, finished) is told whatever comes of the open:
+    // cancelled, failed or refused, the plan stays as the look left it. A plan the look keeps from use (torn beyond
+    // repair, a save of it under way all the wait) is told as the look tells it.
+    showFileNotice(prompts, readNotice);
+    if (cancelled || readNotice.refused) return result;
     if (!readError.isEmpty()) {
-        status.showStatus(kNotOpened);
         prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + readError +
                      QStringLiteral(" Файл не был открыт."));
         return result;
     }
-    // What the look found and did: a save of the plan cut short, finished.
-    showFileNotice(prompts, readNotice);
     // A file with not one line of the document format (random bytes, a renamed picture) is no plan: opening it
     // would replace the open document by an empty one under a wrong name.
     QString problem;

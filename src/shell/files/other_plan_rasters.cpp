@@ -7,7 +7,6 @@
 
 #include "common/program_names.h"
 #include "shell/files/document_file_format.h"
-#include "shell/files/open_progress.h"
 #include "shell/raster_mapping.h"
 
 namespace veredan {
@@ -35,22 +34,16 @@ QString otherPlanRasterPath(const QString& storedPath, const QString& programFol
     return QFileInfo(rasters).isDir() ? QDir(rasters).filePath(storedPath) : program.filePath(storedPath);
 }
 
-OtherPlanRasters readOtherPlanRasters(const QStringList& lines, const DocumentDefinition& definition,
-                                      const QString& programFolder,
-                                      const std::function<void(const QString&)>& showProgress) {
+OtherPlanRasters readOtherPlanRasters(const std::function<bool(QString& line)>& nextLine,
+                                      const DocumentDefinition& definition, const QString& programFolder) {
     OtherPlanRasters result;
     DocumentState& tables = *result.tables;
-    const qsizetype firstEmpty = lines.indexOf(QString());
-    const qsizetype readCount = firstEmpty < 0 ? lines.size() : firstEmpty;
-    for (qsizetype i = readCount + 1; i < lines.size(); ++i) {
-        if (!lines[i].isEmpty()) ++result.linesNotRead;
-    }
-
-    OpenProgress progress(lines.size());
     QStringList wanted;
-    for (qsizetype i = 0; i < readCount; ++i) {
-        if (const std::optional<QString> text = progress.beforeLine(); text && showProgress) showProgress(*text);
-        if (mayBeSectionOrRasterLine(lines[i])) wanted.append(lines[i]);
+    bool ended = false;
+    for (QString line; nextLine(line);) {
+        if (ended) result.linesNotRead += line.isEmpty() ? 0 : 1;
+        else if (line.isEmpty()) ended = true;
+        else if (mayBeSectionOrRasterLine(line)) wanted.append(line);
     }
     const DocumentFileContent content = parseDocumentLines(wanted, definition);
     for (const DocumentLineRecord& line : content.records) {

@@ -26,11 +26,10 @@ struct OtherPlanRasters {
 // path with a folder part (also a Windows one) is kept as it stands.
 QString otherPlanRasterPath(const QString& storedPath, const QString& programFolder);
 
-// Takes the section and raster lines of another plan's lines (every other
-// line is passed over; a line the plan reader refuses is skipped). Each
-// step of the open progress bar goes to showProgress when it is given.
-OtherPlanRasters readOtherPlanRasters(const QStringList& lines, const DocumentDefinition& definition,
-                                      const QString& programFolder,
-                                      const std::function<void(const QString&)>& showProgress = {});
+// Takes the section and raster lines of another plan, a line at a time from
+// nextLine (false: no line is left; every other line is passed over, a line
+// the plan reader refuses is skipped, an empty line ends the reading).
+OtherPlanRasters readOtherPlanRasters(const std::function<bool(QString& line)>& nextLine,
+                                      const DocumentDefinition& definition, const QString& programFolder);
 
 }  // namespace veredan

@@ -16,6 +16,8 @@
 #include "support/scripted_work.h"
 #include "support/temp_home.h"
 #include "support/builtin_numbers.h"
+#include "support/program_file_bytes.h"
+#include "support/torn_rewrite.h"
 
 namespace veredan {
 namespace {
@@ -439,6 +441,75 @@ TEST_F(DocumentFileTest, CancelPressedAsTheReadingEndsLeavesTheOpenPlan) {
         EXPECT_EQ(document.state, before);
         EXPECT_TRUE(opened.messages.isEmpty());
         EXPECT_EQ(opened.statuses.last(), "Файл не открыт.");
+    }
+}
+
+// The plan refuses its own opening for reading once the look is done with it: the open's read fails.
+class PlanUnreadableAfterTheLook final : public FileCalls {
+public:
+    explicit PlanUnreadableAfterTheLook(const QString& path) : m_name(QFileInfo(path).fileName().toUtf8()) {}
+    int openIn(int folder, const QByteArray& name, int flags, int& descriptor) const override {
+        if (name == m_name && flags == (O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY)) return EIO;
+        return FileCalls::openIn(folder, name, flags, descriptor);
+    }
+
+private:
+    QByteArray m_name;
+};
+
+// A colleague's save of the plan cut short, finished by the open's look (the plan rewritten, the record done) is
+// told however the open then ends: cancelled while the file is read, its read failed, or no plan line in the file.
+// No later open finds anything to tell.
+TEST_F(DocumentFileTest, ASaveCutShortThatTheLookFinishedIsToldHoweverTheOpenEnds) {
+    QStringList planLines{sectionLine("Чертеж", 1, 1)};
+    for (int row = 1; row <= 5000; ++row) planLines += cellLinesAtRow(1, row);
+    const QByteArray before = testing::windows1251Lines({sectionLine("Чертеж", 1, 1)});
+    const QString path = home.file("Планы ВРД/План 1.vrd");
+    QDir().mkpath(home.file("Планы ВРД"));
+    const QString failed = QStringLiteral("Возникла ошибка при открытии файла: ");
+    struct Case {
+        const char* what;
+        QByteArray after;
+        bool readFails;
+        bool cancelled;
+        QString error;  // the start of the message after the notice, "" for none
+    };
+    const Case cases[] = {
+        {"cancelled while the file is read", testing::windows1251Lines(planLines), false, true, ""},
+        {"its read failed", testing::windows1251Lines(planLines), true, false, failed},
+        {"no plan line in the file", "Это просто текст,\r\nа не план, и он длиннее прежнего.\r\n", false, false,
+         failed + "В файле нет ни одной строки градостроительного плана"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::tearRewrite(path, before, c.after);
+        RecordingStatusSink status;
+        ScriptedPrompts prompts;
+        testing::answerOk(prompts);
+        testing::answerOk(prompts);
+        testing::ScriptedWork work(c.cancelled ? 0 : -1, 1);
+        const PlanUnreadableAfterTheLook unreadable(path);
+        const DocumentOpenResult result =
+            openDocumentFile(path, definition, DocumentOpenSettings{home.path()}, document, status, prompts, &work,
+                             c.readFails ? static_cast<const FileCalls&>(unreadable) : systemFileCalls());
+        EXPECT_FALSE(result.opened);
+        EXPECT_TRUE(document.events.isEmpty());
+        EXPECT_EQ(status.texts().last(), "Файл не открыт.");
+        const QStringList told = prompts.asked();
+        ASSERT_EQ(told.size(), c.error.isEmpty() ? 1 : 2) << told.join('\n').toStdString();
+        EXPECT_TRUE(told[0].contains("была прервана") && told[0].contains("Запись завершена")) << told[0].toStdString();
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(told[1].startsWith(c.error)) << told[1].toStdString();
+        }
+        if (c.cancelled) {
+            EXPECT_GT(work.done[0], 0) << "cancelled as the lines were read, not before";
+        }
+        EXPECT_EQ(testing::readBytes(path), c.after);
+        ScriptedPrompts later;
+        testing::answerOk(later);
+        FakeDocument other{definition};
+        openDocumentFile(path, definition, DocumentOpenSettings{home.path()}, other, status, later, nullptr);
+        EXPECT_FALSE(later.asked().join(' ').contains("прерван"));
     }
 }
 
