@@ -70,49 +70,51 @@ int FileCalls::truncate(int descriptor, qint64 size) const {
     }
 }
 
-int FileCalls::writeAll(int descriptor, const char* data, qint64 size) const {
+namespace {
+
+// Reads once at the offset, or where it is negative at the descriptor's position, through interruptions.
+int readRetried(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) {
+    for (;;) {
+        const ssize_t count = offset < 0 ? ::read(descriptor, data, static_cast<size_t>(size))
+                                         : ::pread(descriptor, data, static_cast<size_t>(size), off_t(offset));
+        if (count < 0 && errno == EINTR) continue;
+        got = count < 0 ? 0 : count;
+        return count < 0 ? errno : 0;
+    }
+}
+
+// Writes all of data at the offset, or where it is negative at the descriptor's position, through interruptions.
+int writeRetried(int descriptor, const char* data, qint64 size, qint64 offset) {
     while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, static_cast<size_t>(size));
+        const ssize_t written = offset < 0 ? ::write(descriptor, data, static_cast<size_t>(size))
+                                           : ::pwrite(descriptor, data, static_cast<size_t>(size), off_t(offset));
         if (written < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
         data += written;
         size -= written;
+        if (offset >= 0) offset += written;
     }
     return 0;
+}
+
+}  // namespace
+
+int FileCalls::writeAll(int descriptor, const char* data, qint64 size) const {
+    return writeRetried(descriptor, data, size, -1);
 }
 
 int FileCalls::read(int descriptor, char* data, qint64 size, qint64& got) const {
-    for (;;) {
-        const ssize_t count = ::read(descriptor, data, static_cast<size_t>(size));
-        if (count < 0 && errno == EINTR) continue;
-        got = count < 0 ? 0 : count;
-        return count < 0 ? errno : 0;
-    }
+    return readRetried(descriptor, data, size, -1, got);
 }
 
 int FileCalls::readAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) const {
-    for (;;) {
-        const ssize_t count = ::pread(descriptor, data, static_cast<size_t>(size), static_cast<off_t>(offset));
-        if (count < 0 && errno == EINTR) continue;
-        got = count < 0 ? 0 : count;
-        return count < 0 ? errno : 0;
-    }
+    return readRetried(descriptor, data, size, offset, got);
 }
 
 int FileCalls::writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const {
-    while (size > 0) {
-        const ssize_t written = ::pwrite(descriptor, data, static_cast<size_t>(size), static_cast<off_t>(offset));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += written;
-        size -= written;
-        offset += written;
-    }
-    return 0;
+    return writeRetried(descriptor, data, size, offset);
 }
 
 int FileCalls::sync(int descriptor) const { return ::fsync(descriptor) < 0 ? errno : 0; }
