@@ -107,8 +107,6 @@ private:
     // What becomes of a side file this user may not open: removed (kTryAgain),
     // waited for (kBeingMade), or -1 with m_error set (and m_keptBy where the folder keeps it).
     int removeClosed();
-    // Whether the open side file still stands under its name.
-    bool stillNamed(int fd) const;
 
     int m_folder = -1;
     int m_fd = -1;

@@ -89,7 +89,6 @@ struct Change {
     bool refused() const { return result == Failed && (error == EPERM || error == EACCES); }
 };
 
-
 Found find(const QByteArray& name) {
     Found found;
     struct stat info {};
@@ -149,6 +148,18 @@ int writeOver(int fd, const QByteArray& text, const Writer& write) {
     return write(fd, text);
 }
 
+// Creates the file under the name, where none stands there, holding text with the rights: 0, EEXIST where a
+// file stands there, or the system's error number (a file not written whole is removed).
+int writeNew(const QByteArray& name, const QByteArray& text, const Rights& rights, const Writer& write) {
+    const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return errno;
+    rights.applyTo(fd);
+    int error = write(fd, text);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) ::unlink(name.constData());
+    return error == EEXIST ? EIO : error;
+}
+
 }  // namespace
 
 // A new file beside the lock holding text, with the rights, under a
@@ -156,15 +167,8 @@ int writeOver(int fd, const QByteArray& text, const Writer& write) {
 // number when none can be written (side is then empty).
 int writeSideFile(const QByteArray& lockName, const QByteArray& text, const Rights& rights, const Writer& write,
                   QByteArray& side) {
-    return lock_temporaries::MakeIn(FolderOfPath(lockName), side, [&](const QByteArray& name) {
-        const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) return errno;
-        rights.applyTo(fd);
-        int error = write(fd, text);
-        if (::close(fd) != 0 && error == 0) error = errno;
-        if (error != 0) ::unlink(name.constData());
-        return error == EEXIST ? EIO : error;
-    });
+    return lock_temporaries::MakeIn(FolderOfPath(lockName), side,
+                                    [&](const QByteArray& name) { return writeNew(name, text, rights, write); });
 }
 
 // Creates the lock file holding text when no file is under its name. The
@@ -181,16 +185,9 @@ Created create(const QByteArray& name, const QByteArray& text, const Rights& rig
         if (linkError == EEXIST) return {Creation::Exists};
         if (linkError == ENAMETOOLONG) return {Creation::Failed, linkError};
     }
-    const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return {errno == EEXIST ? Creation::Exists : Creation::Failed, errno};
-    rights.applyTo(fd);
-    int error = write(fd, text);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        ::unlink(name.constData());
-        return {Creation::Failed, error};
-    }
-    return {Creation::Created};
+    const int error = writeNew(name, text, rights, write);
+    if (error == 0) return {Creation::Created};
+    return {error == EEXIST ? Creation::Exists : Creation::Failed, error};
 }
 
 // Removes the file under the lock's name.
@@ -235,7 +232,6 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
     return error == 0 ? Change{Change::Done} : Change{Change::Failed, error};
 }
 
-// The user that owns the folder of the lock; "" when it cannot be told.
 // Puts text under the lock's name while it is the one seen: replaced, or where the folder keeps it, rewritten in
 // place.
 Change putIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
@@ -244,6 +240,7 @@ Change putIfStill(const QByteArray& name, const Found& seen, const QByteArray& t
     return replaced.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : replaced;
 }
 
+// The user that owns the folder of the lock; "" when it cannot be told.
 QString folderOwner(const QByteArray& lockName) {
     struct stat folder {};
     return ::stat(FolderOfPath(lockName).constData(), &folder) == 0 ? UserNameOf(folder.st_uid) : QString();
@@ -286,7 +283,6 @@ QString withoutSeparators(QString text) {
         .replace(QLatin1Char('\n'), QLatin1Char(' '))
         .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
-
 
 PlanLock::Taking notTaken(int error) {
     return {false, std::nullopt,
