@@ -5,10 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QRandomGenerator>
-
 #include <cerrno>
-#include <cstring>
 #include <thread>
 
 #include "platform/files/file_age_rules.h"
@@ -24,21 +21,6 @@ namespace lock_temporaries {
 
 namespace {
 
-constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
-constexpr char kLockTemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr int kLockTemporaryRandomLetters = 10;
-// Taken names are tried again this often before the folder is given up.
-constexpr int kLockTemporaryAttempts = 100;
-
-QByteArray lockTemporaryNameIn(const QByteArray& folder) {
-    QByteArray name = folder;
-    if (!name.endsWith('/')) name += '/';
-    name += kLockTemporaryPrefix;
-    for (int i = 0; i < kLockTemporaryRandomLetters; ++i)
-        name += kLockTemporaryLetters[QRandomGenerator::global()->bounded(int(sizeof kLockTemporaryLetters) - 1)];
-    return name;
-}
-
 // Removes the name while it still leads to the file looked at: one put under it meanwhile stays.
 void removeIfStillThere(int folder, const char* name, const FileIdentity& seen) {
     struct stat now {};
@@ -46,33 +28,14 @@ void removeIfStillThere(int folder, const char* name, const FileIdentity& seen) 
         (void)::unlinkat(folder, name, 0);
 }
 
-// Whether the name (without a folder) is one such a temporary has.
-bool isLockTemporaryName(const QByteArray& name) {
-    const qsizetype prefix = qsizetype(std::strlen(kLockTemporaryPrefix));
-    if (name.size() != prefix + kLockTemporaryRandomLetters || !name.startsWith(kLockTemporaryPrefix)) return false;
-    for (qsizetype i = prefix; i < name.size(); ++i)
-        if (!std::strchr(kLockTemporaryLetters, name[i])) return false;
-    return true;
-}
-
 }  // namespace
-
-int MakeIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make) {
-    int error = EEXIST;
-    for (int attempt = 0; attempt < kLockTemporaryAttempts && error == EEXIST; ++attempt) {
-        path = lockTemporaryNameIn(folder);
-        error = make(path);
-    }
-    if (error != 0) path.clear();
-    return error;
-}
 
 // Removes from the folder open as folder (a descriptor, O_PATH will do) the temporaries of this user that
 // have not changed for longer than a lock file takes to be written: each looked at through a descriptor of its
 // own, never through a link, and removed only as the regular file of this user that descriptor shows.
 void RemoveLeftIn(int folder) {
     ForEachNameIn(folder, [&](const char* name) {
-        if (!isLockTemporaryName(QByteArray(name))) return;
+        if (!IsTemporaryName(QByteArray(name), kLockTemporaryPrefix)) return;
         const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return;
         struct stat info {};
