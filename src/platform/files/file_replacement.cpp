@@ -371,9 +371,8 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
         result.notice = notice;
         return result;
     }
-    const QByteArray through = PathThrough(file.descriptor.get());
     const SavedFile saved{file, FolderNames::of(file.folder.get(), FolderOfPath(file.path)),
-                          through.isEmpty() ? file.path : through, path};
+                          PathThrough(file.descriptor.get(), file.path), path};
     // Asked by the file's path, as the caller named it; a mode that lets nobody write the locked file refuses too.
     const int refused = (file.info.st_mode & 0222) == 0 ? EACCES : calls.checkWritable(file.path);
     if (refused == EACCES || refused == EPERM) {
@@ -546,9 +545,8 @@ FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const
                 result.error = result.notice.text;
                 return result;
             }
-            const QByteArray through = PathThrough(file.descriptor.get());
             int descriptor = -1;
-            if (const int error = calls.openForAppending(through.isEmpty() ? file.path : through, descriptor);
+            if (const int error = calls.openForAppending(PathThrough(file.descriptor.get(), file.path), descriptor);
                 error != 0) {
                 FileReplacement failed = failedReplacement(error);
                 failed.notice = result.notice;

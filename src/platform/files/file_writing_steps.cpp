@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/files/content_hash.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/file_rights.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
@@ -19,18 +20,15 @@
 
 namespace veredan {
 
-QByteArray PathThrough(int descriptor) {
+QByteArray PathThrough(int descriptor, const QByteArray& otherwise) {
     const QByteArray path = "/proc/self/fd/" + QByteArray::number(descriptor);
     struct stat through {};
     struct stat held {};
-    if (::stat(path.constData(), &through) != 0 || ::fstat(descriptor, &held) != 0) return {};
-    return through.st_dev == held.st_dev && through.st_ino == held.st_ino ? path : QByteArray();
+    if (::stat(path.constData(), &through) != 0 || ::fstat(descriptor, &held) != 0) return otherwise;
+    return FileIdentity::of(through) == FileIdentity::of(held) ? path : otherwise;
 }
 
-FolderNames FolderNames::of(int descriptor, const QByteArray& shown) {
-    const QByteArray through = PathThrough(descriptor);
-    return {shown, through.isEmpty() ? shown : through};
-}
+FolderNames FolderNames::of(int descriptor, const QByteArray& shown) { return {shown, PathThrough(descriptor, shown)}; }
 
 QByteArray FolderNames::at(const QByteArray& name) const {
     return through.endsWith('/') ? through + name : through + '/' + name;
@@ -52,7 +50,7 @@ bool NameLeadsTo(int folder, const QByteArray& name, int descriptor) {
     struct stat named {};
     struct stat held {};
     return ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(descriptor, &held) == 0 &&
-           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+           FileIdentity::of(named) == FileIdentity::of(held);
 }
 
 int closeAfter(int error, int descriptor, const FileCalls& calls) {

@@ -23,14 +23,14 @@ QString writtenFile(const QString& path);
 // The path that reaches what the descriptor holds open ("/proc/self/fd/<n>",
 // or below it, a name in an open folder): whatever is put under the file's
 // or the folder's own name meanwhile, the path leads to the open file or
-// into the open folder. Where the system shows no such paths, none ("").
-QByteArray PathThrough(int descriptor);
+// into the open folder. Where the system shows no such paths, otherwise.
+QByteArray PathThrough(int descriptor, const QByteArray& otherwise = {});
 
 // A folder open as a descriptor, and its names reached through it, so that
 // every step of a save names the files of the folder it opened at its start.
 struct FolderNames {
     QByteArray shown;    // the folder's own path, for the user
-    QByteArray through;  // PathThrough(the folder's descriptor), or the folder's path where there is none
+    QByteArray through;  // PathThrough(the folder's descriptor, the folder's path)
 
     static FolderNames of(int descriptor, const QByteArray& shown);
     // A name in the folder, reached through its descriptor.
