@@ -437,11 +437,11 @@ PlanLock::Taking heldByUnreadable(const plan_lock_files::Found& found) {
     return {false, unreadableLockOwner(found), PlanLock::Failure::Unreadable};
 }
 
-// A lock the folder keeps as it is: who it names, and who alone may remove it.
-PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name, const plan_lock_files::Found& found,
-                              int error) {
-    PlanLock::Taking taking{false, std::nullopt, failure, error, found.owner};
-    taking.fileOwner = UserNameOf(found.fileOwner);
+// A lock (or the guard's side file) the folder keeps as it is: who alone may remove it, and whom a lock names.
+PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name, uid_t fileOwner, int error,
+                              std::optional<PlanLockOwner> named = std::nullopt) {
+    PlanLock::Taking taking{false, std::nullopt, failure, error, std::move(named)};
+    taking.fileOwner = UserNameOf(fileOwner);
     taking.folderOwner = plan_lock_files::folderOwner(name);
     return taking;
 }
@@ -453,12 +453,8 @@ LockChangeGuard::Settings guardSettings(const PlanLock::Hooks& hook, const PlanL
 PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name) {
     if (guard.mustWaitLonger()) return {false, std::nullopt, PlanLock::Failure::WaitLonger};
     if (guard.waitedOut()) return {false, std::nullopt, PlanLock::Failure::Busy};
-    if (const std::optional<uid_t> owner = guard.keptBy()) {
-        PlanLock::Taking taking{false, std::nullopt, PlanLock::Failure::SideFileKept, guard.error()};
-        taking.fileOwner = UserNameOf(*owner);
-        taking.folderOwner = plan_lock_files::folderOwner(name);
-        return taking;
-    }
+    if (const std::optional<uid_t> owner = guard.keptBy())
+        return keptByFolder(PlanLock::Failure::SideFileKept, name, *owner, guard.error());
     return notTaken(guard.error());
 }
 
@@ -522,7 +518,8 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
                 const Change rewritten =
                     plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
                 if (rewritten.result == Change::Done) return {true};
-                if (rewritten.refused()) return keptByFolder(Failure::LeftOverKept, name, found, rewritten.error);
+                if (rewritten.refused())
+                    return keptByFolder(Failure::LeftOverKept, name, found.fileOwner, rewritten.error, found.owner);
                 if (rewritten.result == Change::Failed) return notTaken(rewritten.error);
                 continue;
             }
@@ -589,7 +586,7 @@ PlanLock::Taking PlanLock::takeOver(const QString& planPath, const PlanLockPatie
         // Changed meanwhile by an editor that takes no guard: held by whoever it names now.
         if (change.result == Change::NotTheOneSeen)
             return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
-        if (change.refused()) return keptByFolder(Failure::HolderKept, name, found, change.error);
+        if (change.refused()) return keptByFolder(Failure::HolderKept, name, found.fileOwner, change.error, found.owner);
         if (change.result == Change::Failed) return notTaken(change.error);
     }
     m_plan = planPath;
