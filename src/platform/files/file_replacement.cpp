@@ -265,12 +265,7 @@ QByteArray keepOldContent(const SavedFile& saved, const FileCalls& calls, int& e
     }
     const auto copy = [&](const QByteArray& name) {
         return writeNewFile(
-            name, saved.through,
-            [&](int target) {
-                qint64 size = 0;
-                return copyFromStart(locked, target, calls, size);
-            },
-            calls);
+            name, saved.through, [&](int target) { return copyFromStart(locked, target, calls); }, calls);
     };
     error = MakeTemporaryIn(saved.folder.through, kept, copy);
     return error == 0 ? kept : QByteArray();
@@ -395,9 +390,8 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
     // is touched (a rewrite cut short leaves the file as it was); the save then keeps no other.
     if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
         const BackupUnderName under = BackupUnderNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
-        qint64 size = 0;
         if (under.way == BackupUnderName::Way::InPlace && calls.truncate(under.file.get(), 0) == 0 &&
-            copyFromStart(file.descriptor.get(), under.file.get(), calls, size) == 0 && calls.sync(under.file.get()) == 0)
+            copyFromStart(file.descriptor.get(), under.file.get(), calls) == 0 && calls.sync(under.file.get()) == 0)
             backupName.clear();
     }
     if (rights) {

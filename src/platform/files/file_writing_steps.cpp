@@ -82,10 +82,10 @@ int CopyRange(int source, qint64 size, int target, const FileCalls& calls) {
     return 0;
 }
 
-int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash) {
+int copyFromStart(int source, int target, const FileCalls& calls, qint64* copied, ContentHash* hash) {
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
-    size = 0;
-    for (;;) {
+    for (qint64 size = 0;;) {
+        if (copied) *copied = size;
         qint64 got = 0;
         if (const int error = calls.readAt(source, buffer.data(), buffer.size(), size, got); error != 0) return error;
         if (got == 0) return 0;

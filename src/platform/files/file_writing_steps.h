@@ -53,9 +53,10 @@ int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& c
                 ContentHash* hash = nullptr);
 
 // Copies the source's content from its start to its end (read at offsets,
-// its descriptor's own offset untouched) to the target; size is the bytes
-// copied. With a hash, the bytes copied are added to it.
-int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash = nullptr);
+// its descriptor's own offset untouched) to the target; with copied, the bytes
+// copied are counted there. With a hash, the bytes copied are added to it.
+int copyFromStart(int source, int target, const FileCalls& calls, qint64* copied = nullptr,
+                  ContentHash* hash = nullptr);
 
 // Copies the source's first size bytes to the target at the same offsets,
 // both descriptors' own offsets untouched; EIO where the source ends first.
