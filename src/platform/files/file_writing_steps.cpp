@@ -82,6 +82,18 @@ int CopyRange(int source, qint64 size, int target, const FileCalls& calls) {
     return 0;
 }
 
+int ReadPieceAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got, const FileCalls& calls) {
+    got = 0;
+    while (got < size) {
+        qint64 part = 0;
+        if (const int error = calls.readAt(descriptor, data + got, size - got, offset + got, part); error != 0)
+            return error;
+        if (part == 0) break;
+        got += part;
+    }
+    return 0;
+}
+
 int copyFromStart(int source, int target, const FileCalls& calls, qint64* copied, ContentHash* hash) {
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
     for (qint64 size = 0;;) {

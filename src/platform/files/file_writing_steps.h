@@ -52,6 +52,10 @@ int closeAfter(int error, int descriptor, const FileCalls& calls);
 int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls, qint64& size,
                 ContentHash* hash = nullptr);
 
+// Reads size bytes at the offset; got is less only where the file ends first, or where a read fails (its error
+// answered) after got bytes.
+int ReadPieceAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got, const FileCalls& calls);
+
 // Copies the source's content from its start to its end (read at offsets,
 // its descriptor's own offset untouched) to the target; with copied, the bytes
 // copied are counted there. With a hash, the bytes copied are added to it.

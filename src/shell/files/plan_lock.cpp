@@ -20,6 +20,7 @@
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/file_writing_steps.h"
 #include "platform/files/temporary_names.h"
 #include "platform/user_names.h"
 #include "shell/files/lock_change_guard.h"
@@ -107,13 +108,8 @@ Found find(const QByteArray& name) {
     struct stat opened {};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
         QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
-        qsizetype length = 0;
-        while (length < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            length += got;
-        }
+        qint64 length = 0;
+        ReadPieceAt(fd, text.data(), text.size(), 0, length, systemFileCalls());
         text.truncate(length);
         // A lock file without its end of line changed this recently is being written by the editor that just
         // created it (where the folder takes no links it is created empty and then written; a lock rewritten in
