@@ -70,49 +70,51 @@ int FileCalls::truncate(int descriptor, qint64 size) const {
     }
 }
 
-int FileCalls::writeAll(int descriptor, const char* data, qint64 size) const {
+namespace {
+
+// Reads once at the offset, or where it is negative at the descriptor's position, through interruptions.
+int readRetried(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) {
+    for (;;) {
+        const ssize_t count = offset < 0 ? ::read(descriptor, data, static_cast<size_t>(size))
+                                         : ::pread(descriptor, data, static_cast<size_t>(size), off_t(offset));
+        if (count < 0 && errno == EINTR) continue;
+        got = count < 0 ? 0 : count;
+        return count < 0 ? errno : 0;
+    }
+}
+
+// Writes all of data at the offset, or where it is negative at the descriptor's position, through interruptions.
+int writeRetried(int descriptor, const char* data, qint64 size, qint64 offset) {
     while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, static_cast<size_t>(size));
+        const ssize_t written = offset < 0 ? ::write(descriptor, data, static_cast<size_t>(size))
+                                           : ::pwrite(descriptor, data, static_cast<size_t>(size), off_t(offset));
         if (written < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
         data += written;
         size -= written;
+        if (offset >= 0) offset += written;
     }
     return 0;
+}
+
+}  // namespace
+
+int FileCalls::writeAll(int descriptor, const char* data, qint64 size) const {
+    return writeRetried(descriptor, data, size, -1);
 }
 
 int FileCalls::read(int descriptor, char* data, qint64 size, qint64& got) const {
-    for (;;) {
-        const ssize_t count = ::read(descriptor, data, static_cast<size_t>(size));
-        if (count < 0 && errno == EINTR) continue;
-        got = count < 0 ? 0 : count;
-        return count < 0 ? errno : 0;
-    }
+    return readRetried(descriptor, data, size, -1, got);
 }
 
 int FileCalls::readAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) const {
-    for (;;) {
-        const ssize_t count = ::pread(descriptor, data, static_cast<size_t>(size), static_cast<off_t>(offset));
-        if (count < 0 && errno == EINTR) continue;
-        got = count < 0 ? 0 : count;
-        return count < 0 ? errno : 0;
-    }
+    return readRetried(descriptor, data, size, offset, got);
 }
 
 int FileCalls::writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const {
-    while (size > 0) {
-        const ssize_t written = ::pwrite(descriptor, data, static_cast<size_t>(size), static_cast<off_t>(offset));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += written;
-        size -= written;
-        offset += written;
-    }
-    return 0;
+    return writeRetried(descriptor, data, size, offset);
 }
 
 int FileCalls::sync(int descriptor) const { return ::fsync(descriptor) < 0 ? errno : 0; }
@@ -263,12 +265,7 @@ QByteArray keepOldContent(const SavedFile& saved, const FileCalls& calls, int& e
     }
     const auto copy = [&](const QByteArray& name) {
         return writeNewFile(
-            name, saved.through,
-            [&](int target) {
-                qint64 size = 0;
-                return copyFromStart(locked, target, calls, size);
-            },
-            calls);
+            name, saved.through, [&](int target) { return copyFromStart(locked, target, calls); }, calls);
     };
     error = MakeTemporaryIn(saved.folder.through, kept, copy);
     return error == 0 ? kept : QByteArray();
@@ -369,9 +366,8 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
         result.notice = notice;
         return result;
     }
-    const QByteArray through = PathThrough(file.descriptor.get());
     const SavedFile saved{file, FolderNames::of(file.folder.get(), FolderOfPath(file.path)),
-                          through.isEmpty() ? file.path : through, path};
+                          PathThrough(file.descriptor.get(), file.path), path};
     // Asked by the file's path, as the caller named it; a mode that lets nobody write the locked file refuses too.
     const int refused = (file.info.st_mode & 0222) == 0 ? EACCES : calls.checkWritable(file.path);
     if (refused == EACCES || refused == EPERM) {
@@ -394,9 +390,8 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
     // is touched (a rewrite cut short leaves the file as it was); the save then keeps no other.
     if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
         const BackupUnderName under = BackupUnderNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
-        qint64 size = 0;
         if (under.way == BackupUnderName::Way::InPlace && calls.truncate(under.file.get(), 0) == 0 &&
-            copyFromStart(file.descriptor.get(), under.file.get(), calls, size) == 0 && calls.sync(under.file.get()) == 0)
+            copyFromStart(file.descriptor.get(), under.file.get(), calls) == 0 && calls.sync(under.file.get()) == 0)
             backupName.clear();
     }
     if (rights) {
@@ -544,9 +539,8 @@ FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const
                 result.error = result.notice.text;
                 return result;
             }
-            const QByteArray through = PathThrough(file.descriptor.get());
             int descriptor = -1;
-            if (const int error = calls.openForAppending(through.isEmpty() ? file.path : through, descriptor);
+            if (const int error = calls.openForAppending(PathThrough(file.descriptor.get(), file.path), descriptor);
                 error != 0) {
                 FileReplacement failed = failedReplacement(error);
                 failed.notice = result.notice;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/files/content_hash.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/file_rights.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
@@ -19,18 +20,15 @@
 
 namespace veredan {
 
-QByteArray PathThrough(int descriptor) {
+QByteArray PathThrough(int descriptor, const QByteArray& otherwise) {
     const QByteArray path = "/proc/self/fd/" + QByteArray::number(descriptor);
     struct stat through {};
     struct stat held {};
-    if (::stat(path.constData(), &through) != 0 || ::fstat(descriptor, &held) != 0) return {};
-    return through.st_dev == held.st_dev && through.st_ino == held.st_ino ? path : QByteArray();
+    if (::stat(path.constData(), &through) != 0 || ::fstat(descriptor, &held) != 0) return otherwise;
+    return FileIdentity::of(through) == FileIdentity::of(held) ? path : otherwise;
 }
 
-FolderNames FolderNames::of(int descriptor, const QByteArray& shown) {
-    const QByteArray through = PathThrough(descriptor);
-    return {shown, through.isEmpty() ? shown : through};
-}
+FolderNames FolderNames::of(int descriptor, const QByteArray& shown) { return {shown, PathThrough(descriptor, shown)}; }
 
 QByteArray FolderNames::at(const QByteArray& name) const {
     return through.endsWith('/') ? through + name : through + '/' + name;
@@ -52,7 +50,7 @@ bool NameLeadsTo(int folder, const QByteArray& name, int descriptor) {
     struct stat named {};
     struct stat held {};
     return ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(descriptor, &held) == 0 &&
-           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+           FileIdentity::of(named) == FileIdentity::of(held);
 }
 
 int closeAfter(int error, int descriptor, const FileCalls& calls) {
@@ -84,10 +82,22 @@ int CopyRange(int source, qint64 size, int target, const FileCalls& calls) {
     return 0;
 }
 
-int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash) {
+int ReadPieceAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got, const FileCalls& calls) {
+    got = 0;
+    while (got < size) {
+        qint64 part = 0;
+        if (const int error = calls.readAt(descriptor, data + got, size - got, offset + got, part); error != 0)
+            return error;
+        if (part == 0) break;
+        got += part;
+    }
+    return 0;
+}
+
+int copyFromStart(int source, int target, const FileCalls& calls, qint64* copied, ContentHash* hash) {
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
-    size = 0;
-    for (;;) {
+    for (qint64 size = 0;;) {
+        if (copied) *copied = size;
         qint64 got = 0;
         if (const int error = calls.readAt(source, buffer.data(), buffer.size(), size, got); error != 0) return error;
         if (got == 0) return 0;

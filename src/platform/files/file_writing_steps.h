@@ -23,14 +23,14 @@ QString writtenFile(const QString& path);
 // The path that reaches what the descriptor holds open ("/proc/self/fd/<n>",
 // or below it, a name in an open folder): whatever is put under the file's
 // or the folder's own name meanwhile, the path leads to the open file or
-// into the open folder. Where the system shows no such paths, none ("").
-QByteArray PathThrough(int descriptor);
+// into the open folder. Where the system shows no such paths, otherwise.
+QByteArray PathThrough(int descriptor, const QByteArray& otherwise = {});
 
 // A folder open as a descriptor, and its names reached through it, so that
 // every step of a save names the files of the folder it opened at its start.
 struct FolderNames {
     QByteArray shown;    // the folder's own path, for the user
-    QByteArray through;  // PathThrough(the folder's descriptor), or the folder's path where there is none
+    QByteArray through;  // PathThrough(the folder's descriptor, the folder's path)
 
     static FolderNames of(int descriptor, const QByteArray& shown);
     // A name in the folder, reached through its descriptor.
@@ -52,10 +52,15 @@ int closeAfter(int error, int descriptor, const FileCalls& calls);
 int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls, qint64& size,
                 ContentHash* hash = nullptr);
 
+// Reads size bytes at the offset; got is less only where the file ends first, or where a read fails (its error
+// answered) after got bytes.
+int ReadPieceAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got, const FileCalls& calls);
+
 // Copies the source's content from its start to its end (read at offsets,
-// its descriptor's own offset untouched) to the target; size is the bytes
-// copied. With a hash, the bytes copied are added to it.
-int copyFromStart(int source, int target, const FileCalls& calls, qint64& size, ContentHash* hash = nullptr);
+// its descriptor's own offset untouched) to the target; with copied, the bytes
+// copied are counted there. With a hash, the bytes copied are added to it.
+int copyFromStart(int source, int target, const FileCalls& calls, qint64* copied = nullptr,
+                  ContentHash* hash = nullptr);
 
 // Copies the source's first size bytes to the target at the same offsets,
 // both descriptors' own offsets untouched; EIO where the source ends first.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/files/file_age_rules.h"
+#include "platform/files/file_writing_steps.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/temporary_names.h"
 #include "platform/process_info.h"
@@ -88,11 +89,7 @@ std::vector<FoundRecord> RecordsIn(const LookedAtFile& file, const FileCalls& ca
         if (found.info.st_size <= kMaxRewriteRecordBytes) {
             QByteArray text(qsizetype(found.info.st_size), Qt::Uninitialized);
             qint64 length = 0;
-            for (qint64 got = 1; length < text.size() && got > 0;) {
-                if (calls.readAt(found.descriptor.get(), text.data() + length, text.size() - length, length, got) != 0)
-                    break;
-                length += got;
-            }
+            ReadPieceAt(found.descriptor.get(), text.data(), text.size(), 0, length, calls);
             text.truncate(length);
             found.record = ParseRewriteRecord(text);
         }

@@ -93,7 +93,7 @@ int undoFromCopy(const SavedFile& saved, const QByteArray& copy, const FileIdent
     struct stat info {};
     if (::fstat(opened.get(), &info) != 0 || !(FileIdentity::of(info) == copyIdentity)) return EBUSY;
     return rewriteLockedFile(
-        saved, [&](int target, qint64& size) { return copyFromStart(opened.get(), target, calls, size); }, calls);
+        saved, [&](int target, qint64& size) { return copyFromStart(opened.get(), target, calls, &size); }, calls);
 }
 
 // The file the save wrote, no longer under its name, under a name the user
@@ -109,11 +109,7 @@ QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
         kept = MakeKeptVersion(saved.file.name, label, [&](const QByteArray& name) {
             return writeNewFile(
                 saved.folder.at(name), saved.through,
-                [&](int target) {
-                    qint64 size = 0;
-                    return copyFromStart(saved.file.descriptor.get(), target, calls, size);
-                },
-                calls);
+                [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls);
         });
     return kept.isEmpty() ? QString() : saved.folder.shownAt(kept);
 }
@@ -214,7 +210,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
                 struct stat made {};
                 if (::fstat(descriptor, &made) != 0) return errno;
                 oldCopy = FileIdentity::of(made);
-                return copyFromStart(locked, descriptor, calls, oldContent.size, &oldHash);
+                return copyFromStart(locked, descriptor, calls, &oldContent.size, &oldHash);
             },
             calls, false, &oldRights);
     oldContent.sha256 = oldHash.hex();

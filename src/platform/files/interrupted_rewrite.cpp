@@ -88,21 +88,15 @@ Judged judgeRecord(const LookedAtFile& file, FoundRecord& found, const FileCalls
         judged.state.oldWhole = judged.oldFile.valid();
         return judged;
     }
-    judged.state =
-        StateOfRewrittenFile(file.descriptor.get(), size, judged.newContent(), judged.oldContent(),
+    judged.state = StateOfRewrittenFile(file.descriptor.get(), size, judged.newContent(), judged.oldContent(),
                                         record.undoBegun, calls);
     return judged;
 }
 
-// Copies the content's bytes, read through its descriptor up to its stated
-// size, to the target at the same offsets.
-int copyContent(const RewriteContentFile& content, int target, const FileCalls& calls) {
-    return CopyRange(content.descriptor, content.stated.size, target, calls);
-}
-
 // Writes the file over with the content's bytes, through the file's own descriptor.
 int rewriteFrom(const LookedAtFile& file, const RewriteContentFile& content, const FileCalls& calls) {
-    if (const int error = copyContent(content, file.descriptor.get(), calls); error != 0) return error;
+    if (const int error = CopyRange(content.descriptor, content.stated.size, file.descriptor.get(), calls); error != 0)
+        return error;
     if (const int error = calls.truncate(file.descriptor.get(), content.stated.size); error != 0) return error;
     return calls.sync(file.descriptor.get());
 }
@@ -114,8 +108,8 @@ QString keepOldAsBackup(const LookedAtFile& file, const RewriteContentFile& old,
     if (!nameFits(backup)) return {};
     QByteArray made;
     const int error = writeTemporary(
-        FolderOfPath(file.path), file.path, [&](int target) { return copyContent(old, target, calls); }, calls,
-        made);
+        FolderOfPath(file.path), file.path,
+        [&](int target) { return CopyRange(old.descriptor, old.stated.size, target, calls); }, calls, made);
     if (error != 0) return {};
     const BackupPlacement placed = replaceBackup(made, backup, calls);
     if (!placed.kept) return {};

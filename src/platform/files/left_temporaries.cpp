@@ -1,6 +1,7 @@
 #include "platform/files/left_temporaries.h"
 
 #include "platform/files/folder_listing.h"
+#include "platform/files/temporary_names.h"
 
 #include <QByteArray>
 
@@ -14,20 +15,6 @@ namespace veredan {
 
 namespace {
 
-constexpr char kTemporaryPrefix[] = ".~vrd";
-constexpr qsizetype kTemporaryLetters = 10;
-
-bool isBareTemporaryName(const char* name) {
-    const QByteArray text(name);
-    if (text.size() != qsizetype(sizeof kTemporaryPrefix) - 1 + kTemporaryLetters || !text.startsWith(kTemporaryPrefix))
-        return false;
-    for (qsizetype i = qsizetype(sizeof kTemporaryPrefix) - 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
-}
-
 // Neither its content nor its names changed lately: a second name made for it changes its status time.
 bool unchangedFor(const struct stat& info, qint64 seconds) {
     const qint64 latest = std::max(qint64(info.st_mtime), qint64(info.st_ctime));
@@ -39,7 +26,7 @@ bool unchangedFor(const struct stat& info, qint64 seconds) {
 void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds) {
     const uid_t user = ::geteuid();
     ForEachNameIn(folder, [&](const char* name) {
-        if (!isBareTemporaryName(name)) return;
+        if (!IsTemporaryName(QByteArray(name))) return;
         struct stat info {};
         if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
         if (!S_ISREG(info.st_mode) || info.st_uid != user || !unchangedFor(info, olderThanSeconds)) return;

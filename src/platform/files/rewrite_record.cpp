@@ -210,24 +210,19 @@ RewriteFileLock::State RewriteFileLock::stateAfter(int error, int operation) {
 
 RewriteFileLock RewriteFileLock::forSaving(int descriptor, const FileCalls& calls, std::function<bool()> stop,
                                            std::function<void()> began) {
-    return RewriteFileLock(descriptor, [&](int held) {
-        return calls.lockFile(held, LOCK_EX, {calls.lockWaitMilliseconds(), std::move(stop), std::move(began)});
-    });
-}
-
-RewriteFileLock RewriteFileLock::forLooking(int descriptor) {
-    return RewriteFileLock(descriptor, [](int held) { return FlockOf(held, LOCK_EX | LOCK_NB); });
+    RewriteFileLock lock;
+    lock.m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (lock.m_descriptor < 0) return lock;
+    const int error =
+        calls.lockFile(lock.m_descriptor, LOCK_EX, {calls.lockWaitMilliseconds(), std::move(stop), std::move(began)});
+    lock.m_state = stateAfter(error, LOCK_EX);
+    return lock;
 }
 
 RewriteFileLock RewriteFileLock::stopped() {
     RewriteFileLock none;
     none.m_state = State::Stopped;
     return none;
-}
-
-RewriteFileLock::RewriteFileLock(int descriptor, const std::function<int(int)>& take) {
-    m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (m_descriptor >= 0) m_state = stateAfter(take(m_descriptor), LOCK_EX);
 }
 
 RewriteFileLock::RewriteFileLock(RewriteFileLock&& other) noexcept

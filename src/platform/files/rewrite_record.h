@@ -150,8 +150,6 @@ public:
     // Stopped); began is called as the wait begins (see LockWait).
     static RewriteFileLock forSaving(int descriptor, const FileCalls& calls, std::function<bool()> stop = nullptr,
                                      std::function<void()> began = nullptr);
-    // Exclusive, not waiting.
-    static RewriteFileLock forLooking(int descriptor);
     // None held: a save whose Cancel came as its wait ended.
     static RewriteFileLock stopped();
     RewriteFileLock(RewriteFileLock&& other) noexcept;
@@ -162,8 +160,6 @@ public:
 
 private:
     RewriteFileLock() = default;
-    // take locks the duplicate descriptor exclusively: 0 or the error.
-    RewriteFileLock(int descriptor, const std::function<int(int)>& take);
     int m_descriptor = -1;  // a duplicate of the one given, which the lock's open file description outlives
     State m_state = State::Unavailable;
 };

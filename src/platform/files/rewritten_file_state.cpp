@@ -7,25 +7,13 @@
 #include <cstring>
 
 #include "platform/files/content_hash.h"
+#include "platform/files/file_writing_steps.h"
 
 namespace veredan {
 
 namespace {
 
 constexpr qint64 kStatePiece = 1024 * 1024;
-
-// Reads exactly size bytes at the offset; got is less only where the file ends first.
-int readPieceAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got, const FileCalls& calls) {
-    got = 0;
-    while (got < size) {
-        qint64 part = 0;
-        if (const int error = calls.readAt(descriptor, data + got, size - got, offset + got, part); error != 0)
-            return error;
-        if (part == 0) break;
-        got += part;
-    }
-    return 0;
-}
 
 // How many leading bytes of the two are the same.
 qint64 sameLeadingBytes(const char* a, const char* b, qint64 length) {
@@ -51,7 +39,7 @@ public:
         if (m_missing || end <= m_read) return 0;
         if (m_buffer.isEmpty()) m_buffer.resize(std::min(kStatePiece, m_content.stated.size));
         const qint64 want = end - m_read;
-        if (const int error = readPieceAt(m_content.descriptor, m_buffer.data(), want, m_read, m_pieceSize, m_calls);
+        if (const int error = ReadPieceAt(m_content.descriptor, m_buffer.data(), want, m_read, m_pieceSize, m_calls);
             error != 0)
             return error;
         m_hash.add(m_buffer.constData(), m_pieceSize);
@@ -191,7 +179,7 @@ RewrittenFileState StateOfRewrittenFile(int file, qint64 size, const RewriteCont
     for (; offset < size && (mayBeOld || mayBeNew || comparing()); offset += kStatePiece) {
         const qint64 count = std::min(kStatePiece, size - offset);
         qint64 got = 0;
-        if (const int error = readPieceAt(file, fileBuffer.data(), count, offset, got, calls); error != 0)
+        if (const int error = ReadPieceAt(file, fileBuffer.data(), count, offset, got, calls); error != 0)
             return failed(error);
         // Cut while it was read: what it holds is not to be told now.
         if (got < count) return failed(EIO);

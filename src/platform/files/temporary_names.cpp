@@ -4,12 +4,12 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 
 namespace veredan {
 
 namespace {
 
-constexpr char kPrefix[] = ".~vrd";
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int kRandomLetters = 10;
 constexpr int kLetterCount = int(sizeof kLetters) - 1;
@@ -26,25 +26,34 @@ QByteArray FolderOfPath(const QByteArray& path) {
     return path.left(slash);
 }
 
-QByteArray TemporaryNameIn(const QByteArray& folder) {
+QByteArray TemporaryNameIn(const QByteArray& folder, const char* prefix) {
     QByteArray name = folder;
     if (!name.endsWith('/')) name += '/';
-    name += kPrefix;
+    name += prefix;
     for (int i = 0; i < kRandomLetters; ++i) name += kLetters[QRandomGenerator::global()->bounded(kLetterCount)];
     return name;
 }
 
+bool IsTemporaryName(const QByteArray& name, const char* prefix) {
+    const qsizetype letters = qsizetype(std::strlen(prefix));
+    if (name.size() != letters + kRandomLetters || !name.startsWith(prefix)) return false;
+    for (qsizetype i = letters; i < name.size(); ++i)
+        if (!std::memchr(kLetters, name[i], kLetterCount)) return false;
+    return true;
+}
+
 QByteArray TemporaryNameOf(const QByteArray& seed) {
     const QByteArray digest = QCryptographicHash::hash(seed, QCryptographicHash::Sha256);
-    QByteArray name = kPrefix;
+    QByteArray name = kTemporaryPrefix;
     for (int i = 0; i < kRandomLetters; ++i) name += kLetters[uchar(digest[i]) % kLetterCount];
     return name;
 }
 
-int MakeTemporaryIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make) {
+int MakeTemporaryIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make,
+                    const char* prefix) {
     int error = EEXIST;
     for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
-        path = TemporaryNameIn(folder);
+        path = TemporaryNameIn(folder, prefix);
         error = make(path);
     }
     if (error != 0) path.clear();

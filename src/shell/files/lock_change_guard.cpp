@@ -5,14 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QRandomGenerator>
-
 #include <cerrno>
-#include <cstring>
 #include <thread>
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_identity.h"
+#include "platform/files/file_writing_steps.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/lock_wait.h"
 #include "platform/files/temporary_names.h"
@@ -23,21 +21,6 @@ namespace lock_temporaries {
 
 namespace {
 
-constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
-constexpr char kLockTemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr int kLockTemporaryRandomLetters = 10;
-// Taken names are tried again this often before the folder is given up.
-constexpr int kLockTemporaryAttempts = 100;
-
-QByteArray lockTemporaryNameIn(const QByteArray& folder) {
-    QByteArray name = folder;
-    if (!name.endsWith('/')) name += '/';
-    name += kLockTemporaryPrefix;
-    for (int i = 0; i < kLockTemporaryRandomLetters; ++i)
-        name += kLockTemporaryLetters[QRandomGenerator::global()->bounded(int(sizeof kLockTemporaryLetters) - 1)];
-    return name;
-}
-
 // Removes the name while it still leads to the file looked at: one put under it meanwhile stays.
 void removeIfStillThere(int folder, const char* name, const FileIdentity& seen) {
     struct stat now {};
@@ -45,33 +28,14 @@ void removeIfStillThere(int folder, const char* name, const FileIdentity& seen) 
         (void)::unlinkat(folder, name, 0);
 }
 
-// Whether the name (without a folder) is one such a temporary has.
-bool isLockTemporaryName(const QByteArray& name) {
-    const qsizetype prefix = qsizetype(std::strlen(kLockTemporaryPrefix));
-    if (name.size() != prefix + kLockTemporaryRandomLetters || !name.startsWith(kLockTemporaryPrefix)) return false;
-    for (qsizetype i = prefix; i < name.size(); ++i)
-        if (!std::strchr(kLockTemporaryLetters, name[i])) return false;
-    return true;
-}
-
 }  // namespace
-
-int MakeIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make) {
-    int error = EEXIST;
-    for (int attempt = 0; attempt < kLockTemporaryAttempts && error == EEXIST; ++attempt) {
-        path = lockTemporaryNameIn(folder);
-        error = make(path);
-    }
-    if (error != 0) path.clear();
-    return error;
-}
 
 // Removes from the folder open as folder (a descriptor, O_PATH will do) the temporaries of this user that
 // have not changed for longer than a lock file takes to be written: each looked at through a descriptor of its
 // own, never through a link, and removed only as the regular file of this user that descriptor shows.
 void RemoveLeftIn(int folder) {
     ForEachNameIn(folder, [&](const char* name) {
-        if (!isLockTemporaryName(QByteArray(name))) return;
+        if (!IsTemporaryName(QByteArray(name), kLockTemporaryPrefix)) return;
         const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return;
         struct stat info {};
@@ -106,9 +70,10 @@ bool closedToOthers(const struct stat& info) {
 constexpr char kThisFolder[] = ".";
 constexpr int kSideFileCreateFlags = O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
-// Holds the new file's flock, so that its maker is its first holder, and
-// gives it its mode whatever the umask left of it.
-void readyForAll(int fd) {
+// Calls made (when given), then holds the new file's flock, so that its maker is its first holder, and gives it
+// its mode whatever the umask left of it.
+void readyForAll(int fd, const std::function<void()>& made) {
+    if (made) made();
     (void)FlockOf(fd, LOCK_EX | LOCK_NB);
     (void)::fchmod(fd, kMode);
 }
@@ -118,8 +83,7 @@ void readyForAll(int fd) {
 int makeInPlace(int folder, const std::function<void()>& made, int& fd) {
     fd = ::openat(folder, kName, kSideFileCreateFlags, kMode);
     if (fd < 0) return errno;
-    if (made) made();
-    readyForAll(fd);
+    readyForAll(fd, made);
     return 0;
 }
 
@@ -153,8 +117,7 @@ int make(int folder, const std::function<void()>& made, int& fd) {
         return fd < 0 ? errno : 0;
     });
     if (created != 0) return created;
-    if (made) made();
-    readyForAll(fd);
+    readyForAll(fd, made);
     const int linked = ::linkat(folder, aside.constData(), folder, kName, 0) == 0 ? 0 : errno;
     (void)::unlinkat(folder, aside.constData(), 0);
     if (linked == 0) return 0;
@@ -235,7 +198,7 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
         const int locked = WaitForLock(fd, LOCK_EX, {left, settings.stop, settings.waits, kGuardPollMilliseconds});
         if (locked == 0) {
             if (settings.locked) settings.locked();
-            if (stillNamed(fd)) {
+            if (NameLeadsTo(m_folder, lock_change_files::kName, fd)) {
                 m_fd = fd;
                 // Held, this editor alone changes the folder's lock files: what an ended one of this user
                 // left half made among them goes.
@@ -257,7 +220,7 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
 LockChangeGuard::~LockChangeGuard() {
     if (m_fd >= 0) {
         // Only its own: a side file another editor put under the name is that editor's to remove.
-        if (stillNamed(m_fd)) ::unlinkat(m_folder, lock_change_files::kName, 0);
+        if (NameLeadsTo(m_folder, lock_change_files::kName, m_fd)) ::unlinkat(m_folder, lock_change_files::kName, 0);
         ::close(m_fd);
     }
     if (m_folder >= 0) ::close(m_folder);
@@ -322,14 +285,6 @@ int LockChangeGuard::removeClosed() {
         m_keptBy = found.st_uid;
     }
     return -1;
-}
-
-bool LockChangeGuard::stillNamed(int fd) const {
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 &&
-           ::fstatat(m_folder, lock_change_files::kName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           FileIdentity::of(named) == FileIdentity::of(opened);
 }
 
 }  // namespace veredan

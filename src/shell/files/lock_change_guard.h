@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/files/temporary_names.h"
+
 namespace veredan {
 
 // The temporary files the editors make beside a folder's lock files (a lock's
@@ -19,11 +21,13 @@ namespace veredan {
 // its user's next editor that changes a lock of that folder removes it.
 namespace lock_temporaries {
 
-// Makes a new file under such a name in the folder (a path, "." for the
-// folder a descriptor stands for): make(name) creates it and answers 0, or
-// EEXIST when the name is taken (another is then tried), or the error that
-// ends the tries, answered with path empty; else path holds the name made.
-int MakeIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make);
+inline constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
+
+// Makes a new file under such a name in the folder (a path, "." for the folder a descriptor stands for), as
+// MakeTemporaryIn does.
+inline int MakeIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make) {
+    return MakeTemporaryIn(folder, path, make, kLockTemporaryPrefix);
+}
 
 }  // namespace lock_temporaries
 
@@ -107,8 +111,6 @@ private:
     // What becomes of a side file this user may not open: removed (kTryAgain),
     // waited for (kBeingMade), or -1 with m_error set (and m_keptBy where the folder keeps it).
     int removeClosed();
-    // Whether the open side file still stands under its name.
-    bool stillNamed(int fd) const;
 
     int m_folder = -1;
     int m_fd = -1;

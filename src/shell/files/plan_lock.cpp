@@ -20,6 +20,7 @@
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/file_writing_steps.h"
 #include "platform/files/temporary_names.h"
 #include "platform/user_names.h"
 #include "shell/files/lock_change_guard.h"
@@ -89,7 +90,6 @@ struct Change {
     bool refused() const { return result == Failed && (error == EPERM || error == EACCES); }
 };
 
-
 Found find(const QByteArray& name) {
     Found found;
     struct stat info {};
@@ -108,13 +108,8 @@ Found find(const QByteArray& name) {
     struct stat opened {};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
         QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
-        qsizetype length = 0;
-        while (length < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + length, std::size_t(text.size() - length));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            length += got;
-        }
+        qint64 length = 0;
+        ReadPieceAt(fd, text.data(), text.size(), 0, length, systemFileCalls());
         text.truncate(length);
         // A lock file without its end of line changed this recently is being written by the editor that just
         // created it (where the folder takes no links it is created empty and then written; a lock rewritten in
@@ -149,6 +144,18 @@ int writeOver(int fd, const QByteArray& text, const Writer& write) {
     return write(fd, text);
 }
 
+// Creates the file under the name, where none stands there, holding text with the rights: 0, EEXIST where a
+// file stands there, or the system's error number (a file not written whole is removed).
+int writeNew(const QByteArray& name, const QByteArray& text, const Rights& rights, const Writer& write) {
+    const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return errno;
+    rights.applyTo(fd);
+    int error = write(fd, text);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) ::unlink(name.constData());
+    return error == EEXIST ? EIO : error;
+}
+
 }  // namespace
 
 // A new file beside the lock holding text, with the rights, under a
@@ -156,15 +163,8 @@ int writeOver(int fd, const QByteArray& text, const Writer& write) {
 // number when none can be written (side is then empty).
 int writeSideFile(const QByteArray& lockName, const QByteArray& text, const Rights& rights, const Writer& write,
                   QByteArray& side) {
-    return lock_temporaries::MakeIn(FolderOfPath(lockName), side, [&](const QByteArray& name) {
-        const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) return errno;
-        rights.applyTo(fd);
-        int error = write(fd, text);
-        if (::close(fd) != 0 && error == 0) error = errno;
-        if (error != 0) ::unlink(name.constData());
-        return error == EEXIST ? EIO : error;
-    });
+    return lock_temporaries::MakeIn(FolderOfPath(lockName), side,
+                                    [&](const QByteArray& name) { return writeNew(name, text, rights, write); });
 }
 
 // Creates the lock file holding text when no file is under its name. The
@@ -181,16 +181,9 @@ Created create(const QByteArray& name, const QByteArray& text, const Rights& rig
         if (linkError == EEXIST) return {Creation::Exists};
         if (linkError == ENAMETOOLONG) return {Creation::Failed, linkError};
     }
-    const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return {errno == EEXIST ? Creation::Exists : Creation::Failed, errno};
-    rights.applyTo(fd);
-    int error = write(fd, text);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        ::unlink(name.constData());
-        return {Creation::Failed, error};
-    }
-    return {Creation::Created};
+    const int error = writeNew(name, text, rights, write);
+    if (error == 0) return {Creation::Created};
+    return {error == EEXIST ? Creation::Exists : Creation::Failed, error};
 }
 
 // Removes the file under the lock's name.
@@ -235,7 +228,6 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
     return error == 0 ? Change{Change::Done} : Change{Change::Failed, error};
 }
 
-// The user that owns the folder of the lock; "" when it cannot be told.
 // Puts text under the lock's name while it is the one seen: replaced, or where the folder keeps it, rewritten in
 // place.
 Change putIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
@@ -244,6 +236,7 @@ Change putIfStill(const QByteArray& name, const Found& seen, const QByteArray& t
     return replaced.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : replaced;
 }
 
+// The user that owns the folder of the lock; "" when it cannot be told.
 QString folderOwner(const QByteArray& lockName) {
     struct stat folder {};
     return ::stat(FolderOfPath(lockName).constData(), &folder) == 0 ? UserNameOf(folder.st_uid) : QString();
@@ -286,7 +279,6 @@ QString withoutSeparators(QString text) {
         .replace(QLatin1Char('\n'), QLatin1Char(' '))
         .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
-
 
 PlanLock::Taking notTaken(int error) {
     return {false, std::nullopt,
@@ -441,11 +433,11 @@ PlanLock::Taking heldByUnreadable(const plan_lock_files::Found& found) {
     return {false, unreadableLockOwner(found), PlanLock::Failure::Unreadable};
 }
 
-// A lock the folder keeps as it is: who it names, and who alone may remove it.
-PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name, const plan_lock_files::Found& found,
-                              int error) {
-    PlanLock::Taking taking{false, std::nullopt, failure, error, found.owner};
-    taking.fileOwner = UserNameOf(found.fileOwner);
+// A lock (or the guard's side file) the folder keeps as it is: who alone may remove it, and whom a lock names.
+PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name, uid_t fileOwner, int error,
+                              std::optional<PlanLockOwner> named = std::nullopt) {
+    PlanLock::Taking taking{false, std::nullopt, failure, error, std::move(named)};
+    taking.fileOwner = UserNameOf(fileOwner);
     taking.folderOwner = plan_lock_files::folderOwner(name);
     return taking;
 }
@@ -457,12 +449,8 @@ LockChangeGuard::Settings guardSettings(const PlanLock::Hooks& hook, const PlanL
 PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name) {
     if (guard.mustWaitLonger()) return {false, std::nullopt, PlanLock::Failure::WaitLonger};
     if (guard.waitedOut()) return {false, std::nullopt, PlanLock::Failure::Busy};
-    if (const std::optional<uid_t> owner = guard.keptBy()) {
-        PlanLock::Taking taking{false, std::nullopt, PlanLock::Failure::SideFileKept, guard.error()};
-        taking.fileOwner = UserNameOf(*owner);
-        taking.folderOwner = plan_lock_files::folderOwner(name);
-        return taking;
-    }
+    if (const std::optional<uid_t> owner = guard.keptBy())
+        return keptByFolder(PlanLock::Failure::SideFileKept, name, *owner, guard.error());
     return notTaken(guard.error());
 }
 
@@ -526,7 +514,8 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
                 const Change rewritten =
                     plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
                 if (rewritten.result == Change::Done) return {true};
-                if (rewritten.refused()) return keptByFolder(Failure::LeftOverKept, name, found, rewritten.error);
+                if (rewritten.refused())
+                    return keptByFolder(Failure::LeftOverKept, name, found.fileOwner, rewritten.error, found.owner);
                 if (rewritten.result == Change::Failed) return notTaken(rewritten.error);
                 continue;
             }
@@ -593,7 +582,7 @@ PlanLock::Taking PlanLock::takeOver(const QString& planPath, const PlanLockPatie
         // Changed meanwhile by an editor that takes no guard: held by whoever it names now.
         if (change.result == Change::NotTheOneSeen)
             return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
-        if (change.refused()) return keptByFolder(Failure::HolderKept, name, found, change.error);
+        if (change.refused()) return keptByFolder(Failure::HolderKept, name, found.fileOwner, change.error, found.owner);
         if (change.result == Change::Failed) return notTaken(change.error);
     }
     m_plan = planPath;

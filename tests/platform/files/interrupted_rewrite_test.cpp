@@ -425,7 +425,7 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
         if (c.holder == Holder::ARewrite) holding.emplace(RewriteFileLock::forSaving(plan.get(), systemFileCalls()));
         // Another look holds the plan's lock, and the record's while it finishes it.
         const UniqueDescriptor record(::open(made.files.record.constData(), O_RDONLY | O_CLOEXEC));
-        if (c.holder == Holder::AnotherLook) holding.emplace(RewriteFileLock::forLooking(plan.get()));
+        if (c.holder == Holder::AnotherLook) holding.emplace(RewriteFileLock::forSaving(plan.get(), systemFileCalls()));
         if (c.holder == Holder::AnotherLook || c.holder == Holder::AnotherLookByTheRecordAlone) {
             ASSERT_EQ(::flock(record.get(), LOCK_EX), 0);
         }
