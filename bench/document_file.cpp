@@ -273,32 +273,8 @@ void BM_SaveDocumentFromWindow(benchmark::State& state) {
     memory.report(state);
 }
 
-// A new plan («Создать») after a large plan was open: what the window keeps
-// of the plan it left. kept_after_new_MiB is the resident memory after the
-// new plan less the resident memory before the large plan was read, nothing
-// handed back by the benchmark itself (an editor's resident memory as the
-// system shows it).
-void BM_NewPlanAfterLargePlan(benchmark::State& state) {
-    ShownWindow shown(int(state.range(0)));
-    MemoryWatch memory(shown.path);
-    double keptKb = 0;
-    for (auto _ : state) {
-        shown.document->resetToNewDocument();
-        ReleaseFreedMemory();
-        const double beforeKb = memoryKb("VmRSS:");
-        memory.start();
-        if (shown.document->readDocumentFile(shown.path) != DocumentRead::Replaced)
-            state.SkipWithError("the plan was not read");
-        shown.document->resetToNewDocument();
-        keptKb = memoryKb("VmRSS:") - beforeKb;
-        memory.stop();
-    }
-    memory.report(state);
-    state.counters["kept_after_new_MiB"] = keptKb / 1024;
-}
-
-// What the window keeps once the road is over and a new plan begun («Создать»), in kept_after_new_MiB as in
-// BM_NewPlanAfterLargePlan: the road run on the window's threads as the user runs it (the file read and written
+// What the window keeps once the road is over and a new plan begun («Создать»), in kept_after_new_MiB (see
+// BM_NewPlanAfterLargePlan): the road run on the window's threads as the user runs it (the file read and written
 // on a thread of its own).
 void measureKeptAfterNewPlan(benchmark::State& state, ShownWindow& shown, const std::function<bool()>& road) {
     MemoryWatch memory(shown.path);
@@ -315,6 +291,17 @@ void measureKeptAfterNewPlan(benchmark::State& state, ShownWindow& shown, const 
     }
     memory.report(state);
     state.counters["kept_after_new_MiB"] = keptKb / 1024;
+}
+
+// A new plan («Создать») after a large plan was open: what the window keeps
+// of the plan it left. kept_after_new_MiB is the resident memory after the
+// new plan less the resident memory before the large plan was read, nothing
+// handed back by the benchmark itself (an editor's resident memory as the
+// system shows it).
+void BM_NewPlanAfterLargePlan(benchmark::State& state) {
+    ShownWindow shown(int(state.range(0)));
+    measureKeptAfterNewPlan(state, shown,
+                            [&] { return shown.document->readDocumentFile(shown.path) == DocumentRead::Replaced; });
 }
 
 // The open of a large plan cancelled as its lines are read (its bytes read whole), then «Создать».
