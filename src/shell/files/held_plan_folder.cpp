@@ -26,6 +26,7 @@ HeldPlanFolder::Now HeldPlanFolder::now() const {
     if (!m_folder.valid()) return now;
     struct stat info {};
     now.folder = FileIdentity{};
+    now.held = FileIdentity::of(m_held);
     now.inReach = m_stat(m_folder.get(), &info) == 0;
     if (!now.inReach) return now;
     now.removed = info.st_nlink == 0;
@@ -55,18 +56,21 @@ std::optional<MovedPlanFolder> PlanFolderMoved(const QString& file, const HeldPl
     moved.folder = plan.absolutePath();
     moved.heldNow = now.path;
     struct stat there {};
+    bool otherFolder = false;  // a folder that is not the held one can be reached at its path
     if (::stat(QFile::encodeName(moved.folder).constData(), &there) == 0) {
         if (S_ISDIR(there.st_mode) && FileIdentity::of(there) == *now.folder) return std::nullopt;
+        otherFolder = S_ISDIR(there.st_mode) && FileIdentity::of(there) != now.held;
         moved.pathLeadsTo = QFileInfo(moved.folder).canonicalFilePath();
         if (moved.pathLeadsTo.isEmpty()) moved.pathLeadsTo = moved.folder;
     } else if (errno != ENOENT && errno != ENOTDIR && !now.path.isEmpty()) {
         return std::nullopt;
     }
-    // A removed folder with another, or a link, in its place is told as a renamed one; one there still that no path
-    // leads to, with another at its path, as detached.
+    // What the path leads to now tells it: a removed folder with another, or a link to one, in its place is told as
+    // a renamed one; one that no path leads to (there still, or out of reach: a file system whose server went with
+    // it answers no more), with another at its path, as detached; with none there, as gone.
     const bool lost = now.path.isEmpty();
-    moved.gone = lost && (moved.pathLeadsTo.isEmpty() || !now.inReach);
-    moved.detached = lost && !moved.gone && !now.removed;
+    moved.gone = lost && !otherFolder;
+    moved.detached = lost && otherFolder && !now.removed;
     const QString planThere = QDir(now.path).filePath(plan.fileName());
     if (!lost && ::lstat(QFile::encodeName(planThere).constData(), &there) == 0) moved.planNow = planThere;
     return moved;

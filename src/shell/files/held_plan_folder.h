@@ -41,6 +41,9 @@ public:
         // where it was removed, or no path leads to it (its file system
         // detached since, or out of reach).
         QString path;
+        // Which folder it is, as it was held: known even where it is out of
+        // reach now (nothing the path leads to then is taken for it).
+        FileIdentity held;
     };
     Now now() const;
 
@@ -58,9 +61,14 @@ struct MovedPlanFolder {
     QString pathLeadsTo;  // the folder that path leads to now; "" where it leads to none
     QString heldNow;      // where the folder the plan was opened from lies now; "" where that cannot be told
     QString planNow;      // the plan's file in it, where a file of its name stands there; else ""
-    bool gone = false;    // that folder is out of reach, or lies nowhere known with nothing at its path
-    // That folder is there but no path leads to it (its disk, stick or share
-    // detached), and another folder stands at its path (plugged back there).
+    // That folder lies nowhere known (removed, or out of reach), and its path
+    // leads to no other folder: to nothing, to no folder, or to none that can
+    // be reached.
+    bool gone = false;
+    // That folder is there or out of reach, no path leading to it (its disk,
+    // stick or share detached, or its file system's server gone with it),
+    // and another folder stands at its path (plugged back there, whatever its
+    // number on its disk).
     bool detached = false;
 };
 

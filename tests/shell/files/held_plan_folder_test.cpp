@@ -99,6 +99,19 @@ TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMa
          [](const Share&) { return QStringList{"теперь стоит другая папка"}; }},
         {"its file system gone (the held folder cannot be looked at)",
          [](const Share&, bool& fileSystemGone) { return fileSystemGone = true; }, gone},
+        {"its file system gone, nothing at its path",
+         [](const Share& share, bool& fileSystemGone) {
+             share.removeFolder();
+             return fileSystemGone = true;
+         },
+         gone},
+        {"its file system gone, a file at its path",
+         [](const Share& share, bool& fileSystemGone) {
+             share.removeFolder();
+             writeBytes(share.folder, "a file");
+             return fileSystemGone = true;
+         },
+         gone},
         // The system names a removed folder's path "<path> (deleted)": a folder of that name is not the held one.
         {"removed, a folder named as the system names a removed one made beside it",
          [](const Share& share, bool&) {
@@ -110,6 +123,15 @@ TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMa
          },
          gone},
         {"its disk detached, another plugged in at its path", [](const Share&, bool&) { return true; },
+         [&](const Share& share) {
+             return QStringList{"папка по пути " + shown(share.folder) + " - уже не та, из которой он был открыт",
+                                "Сохранить как"};
+         },
+         true},
+        // A stick whose file system's server went with it (as FUSE's does): the held folder answers no more, and the
+        // folder at its path, the same number on another device, is not the one held.
+        {"its stick pulled and plugged back at its path, the held folder out of reach",
+         [](const Share&, bool& fileSystemGone) { return fileSystemGone = true; },
          [&](const Share& share) {
              return QStringList{"папка по пути " + shown(share.folder) + " - уже не та, из которой он был открыт",
                                 "Сохранить как"};
