@@ -213,7 +213,7 @@ bool DocumentCommands::saveCommand() {
         m_window.status().showStatus(kNotSaved);
         return false;
     }
-    return savePlanFile(planFileToSave(name), true);
+    return savePlanFile(planFileToSave(name), true, SavePath::PlanName);
 }
 
 QString DocumentCommands::planFileToSave(const QString& name) const {
@@ -261,7 +261,7 @@ bool DocumentCommands::saveAsCommand() {
     // the extension added names another file, which is confirmed here.
     const bool extensionAdded = !chosenPath.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
     const QString path = extensionAdded ? chosenPath + QStringLiteral(".vrd") : chosenPath;
-    if (!savePlanFile(path, extensionAdded)) return false;
+    if (!savePlanFile(path, extensionAdded, SavePath::Chosen)) return false;
     m_window.fileNameBox()->setText(planNameOfFile(path, plansFolder(), m_document.allFilesInOneFolder()));
     refreshTitle();
     return true;
@@ -294,14 +294,16 @@ bool DocumentCommands::tellPlanFolderMoved(const QString& file) {
     return true;
 }
 
-bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing) {
+bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing, SavePath from) {
     StatusSink& status = m_window.status();
     // The plan's own file is written where it lay when the plan was opened or last saved (a link the user opened it
     // through was followed then, once); another file is resolved now. A link under that name is never written
     // through, whatever the questions below are answered: the save's calls refuse one put there meanwhile too.
     const QString file = path == m_documentFile ? m_fileGuard.planFile() : RealPlanPath(path);
-    // Nor is it written into another folder than the one it was opened from, whatever now stands at that path.
-    if (tellPlanFolderMoved(file) || tellLinkUnderName(file)) return false;
+    // Nor does Ctrl+S write it into another folder than the one it was opened from, whatever now stands at that
+    // path; "Сохранить как" writes it where the path the user chose leads now.
+    const bool intoHeldFolder = from == SavePath::PlanName && file == m_fileGuard.planFile();
+    if ((intoHeldFolder && tellPlanFolderMoved(file)) || tellLinkUnderName(file)) return false;
     if ((askBeforeReplacing && !confirmTarget(path)) || !m_fileGuard.beforeSaving(file, *m_window.context().prompts)) {
         status.showStatus(kNotSaved);
         return false;
@@ -317,26 +319,27 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     };
 
     // Characters the file cannot hold are never lost unasked.
-    std::optional<DocumentWriteResult> written = writeAgreedFile(file, UnwritableCharacters::Refuse);
+    std::optional<DocumentWriteResult> written = writeAgreedFile(file, intoHeldFolder, UnwritableCharacters::Refuse);
     if (written && !written->unwritable.isEmpty()) {
         const Answer answer = m_window.context().prompts->message(
             {unwritableTextsQuestion(written->unwritable), MessageButtons::YesNo, MessageIcon::Question, 2});
-        written = answer == Answer::Yes ? writeAgreedFile(file, UnwritableCharacters::WriteAsQuestionMarks)
-                                        : std::nullopt;
+        written = answer == Answer::Yes
+                      ? writeAgreedFile(file, intoHeldFolder, UnwritableCharacters::WriteAsQuestionMarks)
+                      : std::nullopt;
     }
     if (!written) {
         keepOldPlanFolder();
         status.showStatus(kNotSaved);
         return false;
     }
-    return afterPlanWritten(path, file, *written, keepOldPlanFolder);
+    return afterPlanWritten(path, file, intoHeldFolder, *written, keepOldPlanFolder);
 }
 
-std::optional<DocumentWriteResult> DocumentCommands::writeAgreedFile(const QString& path,
+std::optional<DocumentWriteResult> DocumentCommands::writeAgreedFile(const QString& path, bool intoHeldFolder,
                                                                      UnwritableCharacters unwritable) {
     for (;;) {
         const std::optional<FileIdentity> folder =
-            path == m_fileGuard.planFile() ? m_fileGuard.planFolder().now().folder : std::nullopt;
+            intoHeldFolder ? m_fileGuard.planFolder().now().folder : std::nullopt;
         const AgreedFileCalls calls(m_window.context().files(), path, m_fileGuard.agreedStamp(), folder,
                                     path == m_fileGuard.planFile() ? m_fileGuard.rightsForReplacement() : std::nullopt);
         DocumentWriteResult written = m_document.writeDocumentFile(path, unwritable, calls);
@@ -345,7 +348,8 @@ std::optional<DocumentWriteResult> DocumentCommands::writeAgreedFile(const QStri
     }
 }
 
-bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file, const DocumentWriteResult& written,
+bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file, bool intoHeldFolder,
+                                        const DocumentWriteResult& written,
                                         const std::function<void()>& keepOldPlanFolder) {
     StatusSink& status = m_window.status();
     Prompts& prompts = *m_window.context().prompts;
@@ -354,7 +358,7 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
     showFileNotice(prompts, written.notice);
     if (written.ok) {
         QtLongWorkRunner lockWait(&m_window, QStringLiteral("Сохранение файла"));
-        m_fileGuard.saved(file, prompts, &lockWait);
+        m_fileGuard.saved(file, prompts, &lockWait, intoHeldFolder);
         m_documentFile = path;
         m_window.setModified(false);
         refreshTitle();
@@ -375,7 +379,7 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
         return false;
     }
     // The folder swapped for another while the questions were answered or the save ran: told as before it.
-    if (!written.ok && tellPlanFolderMoved(file)) return false;
+    if (!written.ok && intoHeldFolder && tellPlanFolderMoved(file)) return false;
     if (!written.ok && written.notice.refused && !written.targetReadOnly) {
         status.showStatus(kNotSaved);
         return false;

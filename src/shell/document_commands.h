@@ -59,14 +59,20 @@ private:
     // Puts a new plan with the first free name in place of the open one,
     // asking nothing.
     void startNewPlan();
-    bool savePlanFile(const QString& path, bool askBeforeReplacing);
+    // Where a save's path comes from: the plan's name (Ctrl+S), whose own file is written only into the folder
+    // held for it; or the user's choice in "Сохранить как", written into the folder that path leads to now.
+    enum class SavePath { PlanName, Chosen };
+    bool savePlanFile(const QString& path, bool askBeforeReplacing, SavePath from);
     // Writes the plan into path only while the file is the one the user agreed to replace: where another
     // save lands while this one waits for its turn, the user is asked again. None when the user keeps it.
-    std::optional<DocumentWriteResult> writeAgreedFile(const QString& path, UnwritableCharacters unwritable);
+    // intoHeldFolder: path is the plan's own file, written only into the folder held for it.
+    std::optional<DocumentWriteResult> writeAgreedFile(const QString& path, bool intoHeldFolder,
+                                                       UnwritableCharacters unwritable);
     // Tells what became of the plan written to path (or not), and writes the lists beside it; file is path as
-    // the save resolved it, the plan's file from now on once written.
-    bool afterPlanWritten(const QString& path, const QString& file, const DocumentWriteResult& written,
-                          const std::function<void()>& keepOldPlanFolder);
+    // the save resolved it, the plan's file from now on once written (its folder held from now on, unless
+    // intoHeldFolder: written into the folder held already).
+    bool afterPlanWritten(const QString& path, const QString& file, bool intoHeldFolder,
+                          const DocumentWriteResult& written, const std::function<void()>& keepOldPlanFolder);
     // Where a link stands under the name of the file to be written, tells the user where it leads and that
     // the plan is not saved: true then (before the save, so that nothing is asked nor written).
     bool tellLinkUnderName(const QString& file);

@@ -178,5 +178,104 @@ TEST(PlanFolderSwapWindow, NothingIsWrittenWhereThePlansFolderPathNowLeadsAndThe
     }
 }
 
+struct WhatStandsAtThePath {
+    const char* what;
+    // Done by the user after the folder was renamed aside: what the plan's path leads to now.
+    std::function<void(const ShareWithUserFolder&)> make;
+    QString ctrlSTold;  // in the box Ctrl+S shows
+    QString saveAsAsks;  // in the one question "Сохранить как" asks; "" for none
+    QString saveAsTold;  // in the box of a "Сохранить как" that writes nothing; "" where it writes the plan there
+};
+
+// The plan's folder renamed aside and another put at its path (a stick plugged
+// back is such another folder): Ctrl+S writes nothing and says so, while
+// "Сохранить как" to the plan's own path is the user's choice of where it
+// leads now. After its usual question it writes the plan there (what cannot be
+// written, a link under the name or no folder at all, is told, and nothing is
+// written), and Ctrl+S then writes into that folder's file without a word.
+TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNow) {
+    const WhatStandsAtThePath cases[] = {
+        {"another folder, empty", [](const ShareWithUserFolder& share) { ASSERT_TRUE(QDir().mkdir(share.folder)); },
+         QStringLiteral("теперь стоит другая папка"), QString(), QString()},
+        {"another folder with a file of the plan's name",
+         [](const ShareWithUserFolder& share) {
+             ASSERT_TRUE(QDir().mkdir(share.folder));
+             writeBytes(share.plan, "a file of the plan's name");
+         },
+         QStringLiteral("теперь стоит другая папка"), QStringLiteral("изменен на диске"), QString()},
+        {"another folder, a link under the plan's name",
+         [](const ShareWithUserFolder& share) {
+             ASSERT_TRUE(QDir().mkdir(share.folder));
+             writeBytes(share.others, "the user's own file");
+             ASSERT_TRUE(QFile::link(share.others, share.plan));
+         },
+         QStringLiteral("теперь стоит другая папка"), QString(), QStringLiteral("ссылка на \"")},
+        {"nothing", [](const ShareWithUserFolder&) {}, QStringLiteral("не ведет ни в какую папку"), QString(),
+         QStringLiteral("Папка для файла не найдена")},
+    };
+    for (const WhatStandsAtThePath& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShareWithUserFolder share;
+        ASSERT_FALSE(share.saved.isEmpty());
+        Editor editor(share.context);
+        editor.activate();
+        ASSERT_TRUE(editor.window->documentCommands()->openFile(share.plan, false));
+        Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("77"));
+        ASSERT_TRUE(QDir().rename(share.folder, share.aside));
+        c.make(share);
+        const QByteArray standing = QFileInfo(share.plan).isFile() ? readBytes(share.plan) : QByteArray();
+        const QString movedPlan = share.aside + QStringLiteral("/План.vrd");
+        const QStringList asideBefore = entriesOf(share.aside);
+        const QStringList atPathBefore = entriesOf(share.folder);
+
+        share.prompts.then(Answer::Ok);
+        editor.hotKey(Qt::Key_S);
+        ASSERT_EQ(share.prompts.messages().size(), 1u);
+        EXPECT_TRUE(share.prompts.messages().front().text.contains(c.ctrlSTold))
+            << share.prompts.messages().front().text.toStdString();
+        EXPECT_TRUE(editor.window->isModified());
+
+        share.prompts = ScriptedPrompts();
+        share.prompts.thenFiles({share.plan});
+        if (!c.saveAsAsks.isEmpty()) share.prompts.then(Answer::Yes);
+        if (!c.saveAsTold.isEmpty()) share.prompts.then(Answer::Ok);
+        const bool savedAs = editor.window->documentCommands()->saveAsCommand();
+        EXPECT_TRUE(share.prompts.allAnswered());
+        const std::vector<MessageRequest>& asked = share.prompts.messages();
+        ASSERT_EQ(asked.size(), std::size_t(!c.saveAsAsks.isEmpty()) + std::size_t(!c.saveAsTold.isEmpty()));
+        if (!c.saveAsAsks.isEmpty()) {
+            EXPECT_TRUE(asked.front().text.contains(c.saveAsAsks)) << asked.front().text.toStdString();
+            EXPECT_TRUE(asked.front().text.contains(quotedPath(share.plan))) << asked.front().text.toStdString();
+        }
+        EXPECT_EQ(readBytes(movedPlan), share.saved);
+        if (!c.saveAsTold.isEmpty()) {
+            EXPECT_FALSE(savedAs);
+            EXPECT_TRUE(asked.back().text.contains(c.saveAsTold)) << asked.back().text.toStdString();
+            EXPECT_TRUE(editor.window->isModified());
+            EXPECT_EQ(QFileInfo(share.plan).isFile() ? readBytes(share.plan) : QByteArray(), standing);
+            if (QFileInfo::exists(share.others)) {
+                EXPECT_EQ(readBytes(share.others), "the user's own file");
+            }
+            EXPECT_EQ(entriesOf(share.aside), asideBefore);
+            EXPECT_EQ(entriesOf(share.folder), atPathBefore);
+            editor.window->setModified(false);
+            continue;
+        }
+        ASSERT_TRUE(savedAs) << editor.window->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(readBytes(share.plan).contains("77"));
+        EXPECT_FALSE(editor.window->isModified());
+
+        // From now on the plan is that folder's file: Ctrl+S writes it there, asking nothing.
+        share.prompts = ScriptedPrompts();
+        const QByteArray savedAsBytes = readBytes(share.plan);
+        Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("5"));
+        editor.hotKey(Qt::Key_S);
+        EXPECT_FALSE(editor.window->isModified()) << editor.window->statusBar()->currentMessage().toStdString();
+        EXPECT_TRUE(share.prompts.messages().empty());
+        EXPECT_NE(readBytes(share.plan), savedAsBytes);
+        EXPECT_EQ(readBytes(movedPlan), share.saved);
+    }
+}
+
 }  // namespace
 }  // namespace veredan::testing

@@ -204,9 +204,10 @@ bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompt
     return false;
 }
 
-void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner* longWork) {
-    // The plan's own file was written in the held folder, or where that was removed in the one made again there.
-    if (path != m_path || m_folder.now().path.isEmpty()) m_folder.hold(path);
+void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner* longWork, bool intoHeldFolder) {
+    // The plan's own file was written in the held folder, or where that was removed in the one made again there;
+    // any other save, where its path led.
+    if (!intoHeldFolder || path != m_path || m_folder.now().path.isEmpty()) m_folder.hold(path);
     m_path = path;
     keepPlanFile(path);
     m_readOnly = false;

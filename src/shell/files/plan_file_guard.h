@@ -81,7 +81,10 @@ public:
     // The plan has been written to path (a file resolved before the save,
     // see planFile): it is the plan's file from now on, locked (the user is
     // told when it cannot be; a longer wait for it is made in longWork).
-    void saved(const QString& path, Prompts& prompts, LongWorkRunner* longWork = nullptr);
+    // intoHeldFolder: the plan's own file was written into planFolder(),
+    // which stays held while it has a name; else the folder path leads to
+    // now is the plan's from now on.
+    void saved(const QString& path, Prompts& prompts, LongWorkRunner* longWork = nullptr, bool intoHeldFolder = true);
     // A new plan replaces the open one: its lock is dropped.
     void closed();
     // The editor lets the plan go (its window closes): the lock is given back.
