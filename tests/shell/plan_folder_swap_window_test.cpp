@@ -180,8 +180,9 @@ TEST(PlanFolderSwapWindow, NothingIsWrittenWhereThePlansFolderPathNowLeadsAndThe
 
 struct WhatStandsAtThePath {
     const char* what;
-    // Done by the user after the folder was renamed aside: what the plan's path leads to now.
-    std::function<void(const ShareWithUserFolder&)> make;
+    // Done by the user after the folder was renamed aside: what the plan's path leads to now. False where the row
+    // cannot be made here (only root gives a file to another user).
+    std::function<bool(const ShareWithUserFolder&)> make;
     QString ctrlSTold;  // in the box Ctrl+S shows
     QString saveAsAsks;  // in the one question "Сохранить как" asks; "" for none
     QString saveAsTold;  // in the box of a "Сохранить как" that writes nothing; "" where it writes the plan there
@@ -190,28 +191,43 @@ struct WhatStandsAtThePath {
 // The plan's folder renamed aside and another put at its path (a stick plugged
 // back is such another folder): Ctrl+S writes nothing and says so, while
 // "Сохранить как" to the plan's own path is the user's choice of where it
-// leads now. After its usual question it writes the plan there (what cannot be
-// written, a link under the name or no folder at all, is told, and nothing is
-// written), and Ctrl+S then writes into that folder's file without a word.
+// leads now. After its usual question (a file of another stands there, or
+// one changed) it writes the plan there, and Ctrl+S then writes into that
+// folder's file without a word. What it may not write through or into (a
+// link or a named pipe under the name, no folder at all) is told, and
+// nothing is written.
 TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNow) {
+    const QString otherFolder = QStringLiteral("теперь стоит другая папка");
     const WhatStandsAtThePath cases[] = {
-        {"another folder, empty", [](const ShareWithUserFolder& share) { ASSERT_TRUE(QDir().mkdir(share.folder)); },
-         QStringLiteral("теперь стоит другая папка"), QString(), QString()},
+        {"another folder, empty", [](const ShareWithUserFolder& share) { return QDir().mkdir(share.folder); },
+         otherFolder, QString(), QString()},
         {"another folder with a file of the plan's name",
          [](const ShareWithUserFolder& share) {
-             ASSERT_TRUE(QDir().mkdir(share.folder));
+             if (!QDir().mkdir(share.folder)) return false;
              writeBytes(share.plan, "a file of the plan's name");
+             return true;
          },
-         QStringLiteral("теперь стоит другая папка"), QStringLiteral("изменен на диске"), QString()},
+         otherFolder, QStringLiteral("изменен на диске"), QString()},
+        {"another folder with another user's file of the plan's name",
+         [](const ShareWithUserFolder& share) {
+             if (!QDir().mkdir(share.folder)) return false;
+             writeBytes(share.plan, "another user's file");
+             return ::chown(QFile::encodeName(share.plan).constData(), kFolderMover, kFolderMover) == 0;
+         },
+         otherFolder, QStringLiteral("теперь стоит другой файл"), QString()},
         {"another folder, a link under the plan's name",
          [](const ShareWithUserFolder& share) {
-             ASSERT_TRUE(QDir().mkdir(share.folder));
              writeBytes(share.others, "the user's own file");
-             ASSERT_TRUE(QFile::link(share.others, share.plan));
+             return QDir().mkdir(share.folder) && QFile::link(share.others, share.plan);
          },
-         QStringLiteral("теперь стоит другая папка"), QString(), QStringLiteral("ссылка на \"")},
-        {"nothing", [](const ShareWithUserFolder&) {}, QStringLiteral("не ведет ни в какую папку"), QString(),
-         QStringLiteral("Папка для файла не найдена")},
+         otherFolder, QString(), QStringLiteral("ссылка на \"")},
+        {"another folder, a named pipe under the plan's name",
+         [](const ShareWithUserFolder& share) {
+             return QDir().mkdir(share.folder) && ::mkfifo(QFile::encodeName(share.plan).constData(), 0600) == 0;
+         },
+         otherFolder, QString(), QStringLiteral("именованный канал")},
+        {"nothing", [](const ShareWithUserFolder&) { return true; }, QStringLiteral("не ведет ни в какую папку"),
+         QString(), QStringLiteral("Папка для файла не найдена")},
     };
     for (const WhatStandsAtThePath& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,7 +238,11 @@ TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNo
         ASSERT_TRUE(editor.window->documentCommands()->openFile(share.plan, false));
         Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("77"));
         ASSERT_TRUE(QDir().rename(share.folder, share.aside));
-        c.make(share);
+        if (!c.make(share)) {
+            EXPECT_NE(::geteuid(), 0u) << "only a row that needs root may be left out";
+            editor.window->setModified(false);
+            continue;
+        }
         const QByteArray standing = QFileInfo(share.plan).isFile() ? readBytes(share.plan) : QByteArray();
         const QString movedPlan = share.aside + QStringLiteral("/План.vrd");
         const QStringList asideBefore = entriesOf(share.aside);
