@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/backup_hand_over.h"
 #include "platform/files/extended_attributes.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
@@ -351,6 +352,43 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     return {refused ? Renaming::Refused : Renaming::Failed, failedReplacement(renamed)};
 }
 
+// The old content, copied whole under the hand-over copy's name (made under a temporary name, then renamed) before
+// the file is written, and open for reading in copy (see backup_hand_over.h).
+int makeHandOverCopy(const SavedFile& saved, const QByteArray& name, const FileCalls& calls, UniqueDescriptor& copy) {
+    QByteArray made;
+    int error = writeTemporary(
+        saved.folder.through, saved.through,
+        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, made);
+    if (error == 0 && (error = calls.rename(made, saved.folder.at(name))) != 0) calls.remove(made);
+    int descriptor = -1;
+    if (error == 0 && (error = calls.openIn(saved.file.folder.get(), name, O_RDONLY | O_NOFOLLOW, descriptor)) != 0)
+        calls.removeIn(saved.file.folder.get(), name);
+    copy.reset(descriptor);
+    return error;
+}
+
+// Once the file is written (or torn, or no longer under its name), another's backup takes the old content in place
+// from the hand-over copy, which then goes; where it cannot, the copy stays and the answer names it. A save that
+// left the file as it was removes its copy: the backup was never touched.
+void handOverBackup(FileReplacement& result, const SavedFile& saved, const QByteArray& name, int backup, int copy,
+                    int notMade, const FileCalls& calls) {
+    const int folder = saved.file.folder.get();
+    if (notMade != 0) {
+        result.backup.notKept = result.ok();
+        result.backup.notMadeError = notMade;
+        return;
+    }
+    const bool untouched = !result.ok() && result.oldContentKeptIn.isEmpty() &&
+                           NameLeadsTo(folder, saved.file.name, saved.file.descriptor.get());
+    const int error = untouched ? 0 : RewriteBackupFrom(copy, backup, calls);
+    if (error == 0) {
+        RemoveIfNames(folder, name, copy, calls);
+        return;
+    }
+    result.backup.keptIn = saved.folder.shownAt(name);
+    result.backup.notRewrittenError = error;
+}
+
 // Saves the existing file, open and locked: the look for a rewrite of it cut
 // short first, then the rename or the rewrite in place.
 FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, const QString& path,
@@ -386,39 +424,46 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
         if (!noBackupForLongName) backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
     }
     const std::optional<FileRights> rights = calls.rightsInPlaceOfFile();
-    // Another user's backup the sticky folder keeps takes the old content in place where it may, before the file
-    // is touched (a rewrite cut short leaves the file as it was); the save then keeps no other.
-    if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
-        const BackupUnderName under = BackupUnderNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
-        if (under.way == BackupUnderName::Way::InPlace && calls.truncate(under.file.get(), 0) == 0 &&
-            copyFromStart(file.descriptor.get(), under.file.get(), calls) == 0 && calls.sync(under.file.get()) == 0)
-            backupName.clear();
+    // Another user's backup the sticky folder keeps takes the old content in place once the file is written, from a
+    // whole copy of the user's own made before the file is touched (see backup_hand_over.h); the save keeps no other.
+    BackupUnderName under;
+    UniqueDescriptor handOver;
+    int handOverNotMade = 0;
+    if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file)))
+        under = BackupUnderNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
+    if (under.way == BackupUnderName::Way::InPlace) {
+        handOverNotMade = makeHandOverCopy(saved, HandOverName(backupName), calls, handOver);
     }
+    const QByteArray keptBackup = under.way == BackupUnderName::Way::InPlace ? QByteArray() : backupName;
     if (rights) {
         // Another's file: only a new file of the rights given takes its place. Written over in place it would stay
         // its owner's, with its rights, so where the folder refuses the rename nothing is written.
         RenameAnswer renamed = nameReplacementRefused(file) ? RenameAnswer{Renaming::Refused, {}}
-                                                            : replaceByRename(saved, blocks, backupName, calls, &*rights);
+                                                            : replaceByRename(saved, blocks, keptBackup, calls, &*rights);
         result = std::move(renamed.result);
         if (renamed.how == Renaming::Refused) {
             result = failedReplacement(EPERM);
             result.error = othersFileNotReplacedReason();
         }
     } else if (nameReplacementRefused(file) || !mayGiveOwnerAndGroupOf(file.info)) {
-        result = RewriteInPlace(saved, blocks, backupName, calls);
+        result = RewriteInPlace(saved, blocks, keptBackup, calls);
     } else {
-        RenameAnswer renamed = replaceByRename(saved, blocks, backupName, calls);
+        RenameAnswer renamed = replaceByRename(saved, blocks, keptBackup, calls);
         // A refusal nothing told beforehand: the file is rewritten in place all the same.
-        result = renamed.how == Renaming::Refused ? RewriteInPlace(saved, blocks, backupName, calls)
+        result = renamed.how == Renaming::Refused ? RewriteInPlace(saved, blocks, keptBackup, calls)
                                                   : std::move(renamed.result);
     }
+    if (under.way == BackupUnderName::Way::InPlace)
+        handOverBackup(result, saved, HandOverName(backupName), under.file.get(), handOver.get(), handOverNotMade, calls);
     result.notice = notice;
     result.backup.noneForLongName = result.ok() && noBackupForLongName;
     if (result.ok() && (result.backup.notKept || !result.backup.keptIn.isEmpty())) {
         const QString backupShown = saved.folder.shownAt(backupName);
-        const QString told = result.backup.notMadeError != 0
-                                 ? backupNotMadeWarning(backupShown, result.backup.notMadeError)
-                                 : backupNotAtItsNameWarning(backupShown, result.backup.keptIn);
+        const FileReplacement::BackupOutcome& kept = result.backup;
+        const QString told = kept.notMadeError != 0 ? backupNotMadeWarning(backupShown, kept.notMadeError)
+                             : kept.notRewrittenError != 0
+                                 ? backupNotRewrittenWarning(backupShown, kept.keptIn, kept.notRewrittenError)
+                                 : backupNotAtItsNameWarning(backupShown, kept.keptIn);
         result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
     }
     return result;

@@ -224,6 +224,9 @@ struct FileReplacement {
         // Why the copy of the old content could not be made (notKept; 0
         // where it was made but no name would take it).
         int notMadeError = 0;
+        // Another user's backup could not take the old content in place (the
+        // error): keptIn holds it, and the next look puts it there.
+        int notRewrittenError = 0;
         // The file was written but no backup was made: the backup's name
         // (backupPathFor) is longer than the file system allows.
         bool noneForLongName = false;
