@@ -15,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -373,6 +375,85 @@ TEST(StickyFolderBackup, AnothersBackupStaysWholeWhereTheSaveFailsOrIsCutShort) 
             EXPECT_FALSE(QFile::exists(copy));
             EXPECT_EQ(readBytes(backup), backupAfterLook);
         }
+    }
+}
+
+// Another save holds the backup's flock (here the test, for the whole of the save and the look): the save keeps the
+// version before it in the saver's own backup and leaves the other's as it is; a look leaves a hand-over copy beside
+// it to that save.
+TEST(StickyFolderBackup, ABackupAnotherSaveHoldsIsLeftToIt) {
+    OfficeFolder office("version 0");
+    const QString backup = office.folder + "/План_bak.vrd";
+    const QString copy = office.folder + "/.~План_bak.vrd";
+    writeBytes(backup, "earlier");
+    setOwner(backup, kNobody, kOffice, 0660);
+    const int held = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const StickyBackupSave saved = saveOfficePlanAs(kColleague, office.plan, "version 1");
+    if (!saved.skipped.isEmpty()) GTEST_SKIP() << saved.skipped.toStdString();
+    ASSERT_TRUE(saved.ok) << saved.told.toStdString();
+    EXPECT_EQ(readBytes(backup), "earlier");
+    ASSERT_EQ(ownBackupsIn(office.folder).size(), 1);
+    EXPECT_EQ(readBytes(saved.keptIn), "version 0");
+
+    writeBytes(copy, "version 0");
+    setOwner(copy, kColleague, kOffice, 0660);
+    EXPECT_EQ(lookAs(kNobody, office.plan), QByteArray());
+    EXPECT_EQ(readBytes(backup), "earlier");
+    EXPECT_TRUE(QFile::exists(copy));
+    ::close(held);
+}
+
+// What stands under the hand-over copy's name that the look may not trust: the backup (nobody's, "earlier") is left
+// as it is, and so is that, and nothing is told.
+TEST(StickyFolderBackup, AHandOverCopyTheLookMayNotTrustIsLeftAlone) {
+    struct Row {
+        const char* what;
+        std::function<void(const QString& copy, const QString& folder)> put;
+        uid_t owner = kColleague;  // whose name it is
+    };
+    const auto ofUser = [](uid_t user) {
+        return [=](const QString& copy, const QString&) {
+            writeBytes(copy, "planted");
+            setOwner(copy, user, kOffice, 0644);
+        };
+    };
+    const Row rows[] = {
+        {"a link to a file of the plan's owner",
+         [](const QString& copy, const QString& folder) {
+             writeBytes(folder + "/Цель.vrd", "planted");
+             setOwner(folder + "/Цель.vrd", kColleague, kOffice, 0660);
+             ASSERT_EQ(::symlink("Цель.vrd", QFile::encodeName(copy).constData()), 0);
+             ASSERT_EQ(::lchown(QFile::encodeName(copy).constData(), kColleague, kOffice), 0);
+         }},
+        {"a second name of the plan owner's file",
+         [](const QString& copy, const QString& folder) {
+             writeBytes(copy, "planted");
+             setOwner(copy, kColleague, kOffice, 0660);
+             ASSERT_EQ(::link(QFile::encodeName(copy).constData(), QFile::encodeName(folder + "/Копия.vrd").constData()), 0);
+         }},
+        {"a file of a user who may not write the plan", ofUser(4244), 4244},
+        {"a FIFO of the plan's owner",
+         [](const QString& copy, const QString&) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(copy).constData(), 0660), 0);
+             setOwner(copy, kColleague, kOffice, 0660);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OfficeFolder office("version 0");
+        const QString backup = office.folder + "/План_bak.vrd";
+        const QString copy = office.folder + "/.~План_bak.vrd";
+        writeBytes(backup, "earlier");
+        setOwner(backup, kNobody, kOffice, 0660);
+        row.put(copy, office.folder);
+        const QByteArray told = lookAs(kNobody, office.plan);
+        if (told.startsWith("skip")) GTEST_SKIP() << told.constData();
+        EXPECT_EQ(told, QByteArray());
+        EXPECT_EQ(readBytes(backup), "earlier");
+        EXPECT_EQ(lstatOf(copy).owner, row.owner);
     }
 }
 
