@@ -37,10 +37,10 @@ QString keptSavesText(const std::vector<InterruptedRewrite::KeptSave>& kept) {
 QString handOverText(const std::optional<BackupHandOverFound>& found) {
     if (!found) return {};
     if (found->error == 0)
-        return QStringLiteral("Резервная копия %1 была записана не до конца: сохранение плана прервалось. Она "
+        return QStringLiteral("Резервная копия %1 осталась записанной не до конца при сохранении плана. Она "
                               "восстановлена из файла %2.")
             .arg(quotedPath(found->backup), quotedPath(found->copy));
-    return QStringLiteral("Резервная копия %1 могла остаться записанной не до конца: сохранение плана прервалось, а "
+    return QStringLiteral("Резервная копия %1 могла остаться записанной не до конца при сохранении плана, а "
                           "восстановить ее не удалось. %2 Прежний вариант плана лежит в файле %3.")
         .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->copy));
 }
