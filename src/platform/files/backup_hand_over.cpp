@@ -59,6 +59,7 @@ UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int sav
 
 int RewriteBackupFrom(int copy, int backup, const FileCalls& calls) {
     int error = calls.truncate(backup, 0);
+    if (error == 0 && ::lseek(backup, 0, SEEK_SET) != 0) error = errno;
     if (error == 0) error = copyFromStart(copy, backup, calls);
     return error != 0 ? error : calls.sync(backup);
 }

@@ -407,7 +407,7 @@ TEST(StickyFolderBackup, ABackupAnotherSaveHoldsIsLeftToIt) {
 }
 
 // What stands under the hand-over copy's name that the look may not trust: the backup (nobody's, "earlier") is left
-// as it is, and so is that, and nothing is told.
+// as it is, and so is that, and nothing is told; a save meanwhile keeps the version before it in its own backup.
 TEST(StickyFolderBackup, AHandOverCopyTheLookMayNotTrustIsLeftAlone) {
     struct Row {
         const char* what;
@@ -454,6 +454,11 @@ TEST(StickyFolderBackup, AHandOverCopyTheLookMayNotTrustIsLeftAlone) {
         EXPECT_EQ(told, QByteArray());
         EXPECT_EQ(readBytes(backup), "earlier");
         EXPECT_EQ(lstatOf(copy).owner, row.owner);
+
+        const StickyBackupSave saved = saveOfficePlanAs(kColleague, office.plan, "version 1");
+        ASSERT_TRUE(saved.ok) << saved.told.toStdString();
+        EXPECT_EQ(readBytes(backup), "earlier");
+        EXPECT_EQ(readBytes(saved.keptIn), "version 0");
     }
 }
 
