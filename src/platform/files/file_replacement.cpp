@@ -389,21 +389,10 @@ void handOverBackup(FileReplacement& result, const SavedFile& saved, const QByte
     result.backup.notRewrittenError = error;
 }
 
-// Saves the existing file, open and locked: the look for a rewrite of it cut
-// short first, then the rename or the rewrite in place.
-FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, const QString& path,
-                              const QByteArrayList& blocks, BackupOldFile backup, const FileCalls& calls) {
+// Saves the existing file, open, locked and looked at: the rename or the rewrite in place.
+FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QByteArrayList& blocks,
+                              BackupOldFile backup, const FileCalls& calls) {
     FileReplacement result;
-    // A torn file is finished first, so that it never becomes the backup.
-    const InterruptedRewrite found = FinishInterruptedRewriteOf(file, lock, calls);
-    const bool lookRefuses = found.keepsFileFromUse() || found.readOnlyFromCopy();
-    const FileNotice notice{InterruptedRewriteMessage(found, path), lookRefuses};
-    if (lookRefuses) {
-        result.error = notice.text;
-        result.targetReadOnly = found.readOnlyFromCopy();
-        result.notice = notice;
-        return result;
-    }
     const SavedFile saved{file, FolderNames::of(file.folder.get(), FolderOfPath(file.path)),
                           PathThrough(file.descriptor.get(), file.path), path};
     // Asked by the file's path, as the caller named it; a mode that lets nobody write the locked file refuses too.
@@ -412,7 +401,6 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
         result = failedReplacement(refused);
         result.targetReadOnly = true;
         result.error = readOnlyFileReason(file.info.st_uid);
-        result.notice = notice;
         return result;
     }
     // The backup lies beside the file written, not beside a link to it.
@@ -455,7 +443,6 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
     }
     if (under.way == BackupUnderName::Way::InPlace)
         handOverBackup(result, saved, HandOverName(backupName), under.file.get(), handOver.get(), handOverNotMade, calls);
-    result.notice = notice;
     result.backup.noneForLongName = result.ok() && noBackupForLongName;
     if (result.ok() && (result.backup.notKept || !result.backup.keptIn.isEmpty())) {
         const QString backupShown = saved.folder.shownAt(backupName);
@@ -525,12 +512,15 @@ std::optional<FileReplacement> replaceMissing(const QString& path, const QByteAr
     return writtenIn(names.through, FileReplacement::Outcome::Renamed, calls);
 }
 
-// Runs work on the file under the path, open and locked for a save; a file
-// replaced under its name while the lock was waited for is opened anew.
-// Where no file could be opened, missing answers (none: begin again).
+// Runs work on the file under the path, open and locked for a save, once the
+// look for a rewrite of it cut short has finished it (so that a torn file
+// never becomes the backup, nor is added to), or refused it; the look's
+// notice goes with the answer. A file replaced under its name while the lock
+// was waited for is opened anew. Where no file could be opened, missing
+// answers (none: begin again).
 FileReplacement withLockedFile(const QString& path, const FileCalls& calls, WorkProgress* progress,
                                const std::function<std::optional<FileReplacement>(bool lastAttempt)>& missing,
-                               const std::function<FileReplacement(LookedAtFile&, RewriteFileLock::State)>& work) {
+                               const std::function<FileReplacement(LookedAtFile&)>& work) {
     for (int attempt = 1;; ++attempt) {
         const bool lastAttempt = attempt == kSaveAttempts;
         std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
@@ -556,7 +546,18 @@ FileReplacement withLockedFile(const QString& path, const FileCalls& calls, Work
         }
         // As it is now the lock is held: another's save may have changed it meanwhile.
         if (::fstat(file->descriptor.get(), &file->info) != 0) return failedReplacement(errno);
-        return work(*file, lock.state());
+        const InterruptedRewrite found = FinishInterruptedRewriteOf(*file, lock.state(), calls);
+        const bool refused = found.keepsFileFromUse() || found.readOnlyFromCopy();
+        const FileNotice notice{InterruptedRewriteMessage(found, path), refused};
+        FileReplacement result;
+        if (notice.refused) {
+            result.error = notice.text;
+            result.targetReadOnly = found.readOnlyFromCopy();
+        } else {
+            result = work(*file);
+        }
+        result.notice = notice;
+        return result;
     }
 }
 
@@ -567,40 +568,24 @@ FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, B
     return withLockedFile(
         path, calls, progress,
         [&](bool lastAttempt) { return replaceMissing(path, blocks, lastAttempt, calls); },
-        [&](LookedAtFile& file, RewriteFileLock::State lock) {
-            return replaceLocked(file, lock, path, blocks, backup, calls);
-        });
+        [&](LookedAtFile& file) { return replaceLocked(file, path, blocks, backup, calls); });
 }
 
 FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls) {
     return withLockedFile(
         path, calls, nullptr, [](bool) { return std::optional<FileReplacement>(failedReplacement(ENOENT)); },
-        [&](LookedAtFile& file, RewriteFileLock::State lock) {
-            FileReplacement result;
-            const InterruptedRewrite found = FinishInterruptedRewriteOf(file, lock, calls);
-            const bool lookRefuses = found.keepsFileFromUse() || found.readOnlyFromCopy();
-            result.notice = {InterruptedRewriteMessage(found, path), lookRefuses};
-            if (lookRefuses) {
-                result.error = result.notice.text;
-                return result;
-            }
+        [&](LookedAtFile& file) {
             int descriptor = -1;
             if (const int error = calls.openForAppending(PathThrough(file.descriptor.get(), file.path), descriptor);
-                error != 0) {
-                FileReplacement failed = failedReplacement(error);
-                failed.notice = result.notice;
-                return failed;
-            }
+                error != 0)
+                return failedReplacement(error);
             struct stat opened {};
             int error = ::fstat(descriptor, &opened) != 0 ? errno : 0;
             if (error == 0 && !(FileIdentity::of(opened) == FileIdentity::of(file.info))) error = EBUSY;
             if (error == 0) error = calls.writeAll(descriptor, bytes.constData(), bytes.size());
             error = closeAfter(error, descriptor, calls);
-            if (error != 0) {
-                FileReplacement failed = failedReplacement(error);
-                failed.notice = result.notice;
-                return failed;
-            }
+            if (error != 0) return failedReplacement(error);
+            FileReplacement result;
             result.outcome = FileReplacement::Outcome::RewrittenInPlace;
             return result;
         });

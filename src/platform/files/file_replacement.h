@@ -92,7 +92,8 @@
 //   1. the plan opened in its | the plan's flock,   | nothing                | busy, or cancelled: nothing
 //      folder, and locked     | LOCK_EX (15 s wait) |                        | written
 //   2. the look for saves cut | the same            | what the look finishes | the look's notice; where it
-//      short                  |                     | (the plan, backups)    | refuses, the error
+//      short; the plan's right|                     | (the plan, backups)    | refuses, the error; a plan the
+//      to write it            |                     |                        | user may not write: refused
 //   3. the old content kept   | the same; another's | .~vrd<10> (a link of   | backup not made (a warning):
 //                             | backup's LOCK_EX    | the plan, or a copy);  | the save goes on without it
 //                             | where it takes it   | for another's backup a |
@@ -312,35 +313,18 @@ struct FileReplacement {
 // by the file's group and mode bits where no list can be given (see
 // keepPermissionsOf).
 //
-// The steps, each through the descriptors of the file and its folder opened
-// at the start, never through their names:
-//  1. A rewrite of the file cut short is finished, so that a torn file never
-//     becomes the backup (what the look found and did is the notice; where
-//     it keeps the file from being written, the error).
-//  2. An existing file the user may not write is never replaced, though the
-//     folder would allow it: the write is refused (targetReadOnly) and
-//     nothing on the disk changes.
-//  3. With BackupOldFile::Yes, the old content is kept under a temporary
-//     name: a second name of the locked file (a hard link, which costs no
-//     room), or a synced copy of it where the file system refuses links;
-//     for another's backup that takes it in place, a synced copy under the
-//     hand-over copy's name (see backup_hand_over.h).
-//  4. The new bytes are written to a new file beside it (created 0600, then
-//     given the old file's rights), synced, and renamed over the old one, so
-//     the old file stays under its name until then and a failure leaves no
-//     part of the new one behind. Once the rename is done the file is
-//     written. A file is saved by rename only where the user can give the
-//     new file its owner, group, mode and access list exactly (its owner, or
-//     root, in its group) and the folder lets the user replace its name;
-//     else it is rewritten in place (see RewriteInPlace), keeping them, being
-//     the same file, with its old content's copy as the temporary of step 3.
-//  5. The old content's temporary replaces the earlier backup
-//     (backupPathFor(path)), or another's backup is rewritten from the
-//     hand-over copy, which then goes: a save that fails for whatever reason
-//     leaves the earlier backup as it was, byte for byte, and the backup
-//     holds the version the file held just before this save.
-//  6. The folder is synced, so the rename survives a power loss; a folder
-//     that cannot be synced is only a warning.
+// The steps are those of the save's table above. The look (2) finishes a
+// rewrite cut short first, so that a torn file never becomes the backup. An
+// existing file the user may not write is never replaced, though the folder
+// would allow it (targetReadOnly). The new content (4) is renamed over the
+// file only where the user can give the new file the file's owner, group,
+// mode and access list exactly (its owner, or root, in its group) and the
+// folder lets the user replace its name; else the file is rewritten in place
+// (see RewriteInPlace), keeping them, being the same file, with its old
+// content's copy as the temporary of step 3. Only step 5 touches the earlier
+// backup (backupPathFor(path)): a save that fails for whatever reason leaves
+// it as it was, byte for byte, and the backup holds the version the file
+// held just before this save.
 //
 // The backup is never written through a link: where another user's earlier
 // backup in a sticky folder holds its name, it takes the old content in
