@@ -415,19 +415,18 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
     // Another user's backup the sticky folder keeps takes the old content in place once the file is written, from a
     // whole copy of the user's own made before the file is touched (see backup_hand_over.h); the save keeps no other.
     BackupUnderName under;
-    UniqueDescriptor handOver;
-    int handOverNotMade = 0;
     if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file)))
         under = BackupUnderNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
-    if (under.way == BackupUnderName::Way::InPlace) {
-        handOverNotMade = makeHandOverCopy(saved, HandOverName(backupName), calls, handOver);
-    }
-    const QByteArray keptBackup = under.way == BackupUnderName::Way::InPlace ? QByteArray() : backupName;
+    const bool handingOver = under.way == BackupUnderName::Way::InPlace;
+    UniqueDescriptor handOver;
+    const int handOverNotMade = handingOver ? makeHandOverCopy(saved, HandOverName(backupName), calls, handOver) : 0;
+    const QByteArray keptBackup = handingOver ? QByteArray() : backupName;
     if (rights) {
         // Another's file: only a new file of the rights given takes its place. Written over in place it would stay
         // its owner's, with its rights, so where the folder refuses the rename nothing is written.
-        RenameAnswer renamed = nameReplacementRefused(file) ? RenameAnswer{Renaming::Refused, {}}
-                                                            : replaceByRename(saved, blocks, keptBackup, calls, &*rights);
+        RenameAnswer renamed = nameReplacementRefused(file)
+                                   ? RenameAnswer{Renaming::Refused, {}}
+                                   : replaceByRename(saved, blocks, keptBackup, calls, &*rights);
         result = std::move(renamed.result);
         if (renamed.how == Renaming::Refused) {
             result = failedReplacement(EPERM);
@@ -441,8 +440,9 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
         result = renamed.how == Renaming::Refused ? RewriteInPlace(saved, blocks, keptBackup, calls)
                                                   : std::move(renamed.result);
     }
-    if (under.way == BackupUnderName::Way::InPlace)
-        handOverBackup(result, saved, HandOverName(backupName), under.file.get(), handOver.get(), handOverNotMade, calls);
+    if (handingOver)
+        handOverBackup(result, saved, HandOverName(backupName), under.file.get(), handOver.get(), handOverNotMade,
+                       calls);
     result.backup.noneForLongName = result.ok() && noBackupForLongName;
     if (result.ok() && (result.backup.notKept || !result.backup.keptIn.isEmpty())) {
         const QString backupShown = saved.folder.shownAt(backupName);

@@ -295,15 +295,11 @@ struct FileReplacement {
 // a time.
 //
 // The lock: the existing file is opened once in its folder (never through a
-// link put there, never waiting on what is no regular file) and its lock
-// taken exclusively (RewriteFileLock::forSaving) before step 1 and held
-// until step 6 is done; the new file renamed into place is locked too, from
-// before its rename to the end, so no other save or look of the file runs
-// between any two steps. A save of the file under way in another window or
-// program is waited for, at most calls.lockWaitMilliseconds(), the wait
-// shown as a stage of progress with Cancel; then this save goes on over that
-// one's whole result, or, where the wait ran out, writes nothing (busy), or
-// where Cancel was pressed, ends within a poll and writes nothing (cancelled).
+// link, never waiting on what is no regular file) and locked as the tables
+// above say, so no other save or look of the file runs between two steps. A
+// save under way elsewhere is waited for, at most calls.lockWaitMilliseconds(),
+// shown with Cancel: this save then goes on over its whole result, or writes
+// nothing (busy; cancelled, within a poll).
 //
 // The rights: a file saved by rename keeps its owner, group, mode and access
 // list (a file without one gets none, whatever default list its folder
