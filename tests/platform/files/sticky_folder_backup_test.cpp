@@ -462,5 +462,26 @@ TEST(StickyFolderBackup, AHandOverCopyTheLookMayNotTrustIsLeftAlone) {
     }
 }
 
+// In a folder without the sticky bit, whose users may remove each other's files, the look of another user who may
+// write the plan still makes the backup whole from the colleague's hand-over copy, and leaves that copy to its owner.
+TEST(StickyFolderBackup, AnothersHandOverCopyIsLeftToItsOwnerWhereTheFolderWouldLetItGo) {
+    OfficeFolder office("version 1");
+    setOwner(office.folder, 0, kOffice, 02770);
+    const QString backup = office.folder + "/План_bak.vrd";
+    const QString copy = office.folder + "/.~План_bak.vrd";
+    writeBytes(backup, "vers");
+    setOwner(backup, kNobody, kOffice, 0660);
+    writeBytes(copy, "version 0");
+    setOwner(copy, kColleague, kOffice, 0660);
+
+    const QByteArray told = lookAs(kNobody, office.plan);
+    if (told.startsWith("skip")) GTEST_SKIP() << told.constData();
+    InterruptedRewrite madeWhole;
+    madeWhole.backupHandOver = BackupHandOverFound{backup, copy, 0};
+    EXPECT_EQ(told, InterruptedRewriteMessage(madeWhole, office.plan).toUtf8());
+    EXPECT_EQ(readBytes(backup), "version 0");
+    EXPECT_EQ(readBytes(copy), "version 0");
+}
+
 }  // namespace
 }  // namespace veredan
