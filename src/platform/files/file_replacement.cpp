@@ -252,6 +252,13 @@ bool nameReplacementRefused(const LookedAtFile& file) {
     return ::fstat(file.folder.get(), &folder) == 0 && StickyFolderKeeps(folder, file.info.st_uid);
 }
 
+// A synced copy of the old content, read through the locked file's descriptor, under a temporary name (made).
+int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& made) {
+    return writeTemporary(
+        saved.folder.through, saved.through,
+        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, made);
+}
+
 // The old content under a temporary name: a second name of the locked file
 // (a hard link, made through its descriptor) when the file system gives
 // one, else a synced copy read through that descriptor; none where neither
@@ -264,11 +271,7 @@ QByteArray keepOldContent(const SavedFile& saved, const FileCalls& calls, int& e
         if (NameLeadsTo(saved.file.folder.get(), kept.mid(kept.lastIndexOf('/') + 1), locked)) return kept;
         calls.remove(kept);
     }
-    const auto copy = [&](const QByteArray& name) {
-        return writeNewFile(
-            name, saved.through, [&](int target) { return copyFromStart(locked, target, calls); }, calls);
-    };
-    error = MakeTemporaryIn(saved.folder.through, kept, copy);
+    error = copyOldContent(saved, calls, kept);
     return error == 0 ? kept : QByteArray();
 }
 
@@ -356,9 +359,7 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
 // the file is written, and open for reading in copy (see backup_hand_over.h).
 int makeHandOverCopy(const SavedFile& saved, const QByteArray& name, const FileCalls& calls, UniqueDescriptor& copy) {
     QByteArray made;
-    int error = writeTemporary(
-        saved.folder.through, saved.through,
-        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, made);
+    int error = copyOldContent(saved, calls, made);
     if (error == 0 && (error = calls.rename(made, saved.folder.at(name))) != 0) calls.remove(made);
     int descriptor = -1;
     if (error == 0 && (error = calls.openIn(saved.file.folder.get(), name, O_RDONLY | O_NOFOLLOW, descriptor)) != 0)
