@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/backup_hand_over.h"
 #include "platform/files/extended_attributes.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
@@ -251,6 +252,13 @@ bool nameReplacementRefused(const LookedAtFile& file) {
     return ::fstat(file.folder.get(), &folder) == 0 && StickyFolderKeeps(folder, file.info.st_uid);
 }
 
+// A synced copy of the old content, read through the locked file's descriptor, under a temporary name (made).
+int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& made) {
+    return writeTemporary(
+        saved.folder.through, saved.through,
+        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, made);
+}
+
 // The old content under a temporary name: a second name of the locked file
 // (a hard link, made through its descriptor) when the file system gives
 // one, else a synced copy read through that descriptor; none where neither
@@ -263,11 +271,7 @@ QByteArray keepOldContent(const SavedFile& saved, const FileCalls& calls, int& e
         if (NameLeadsTo(saved.file.folder.get(), kept.mid(kept.lastIndexOf('/') + 1), locked)) return kept;
         calls.remove(kept);
     }
-    const auto copy = [&](const QByteArray& name) {
-        return writeNewFile(
-            name, saved.through, [&](int target) { return copyFromStart(locked, target, calls); }, calls);
-    };
-    error = MakeTemporaryIn(saved.folder.through, kept, copy);
+    error = copyOldContent(saved, calls, kept);
     return error == 0 ? kept : QByteArray();
 }
 
@@ -351,21 +355,45 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     return {refused ? Renaming::Refused : Renaming::Failed, failedReplacement(renamed)};
 }
 
-// Saves the existing file, open and locked: the look for a rewrite of it cut
-// short first, then the rename or the rewrite in place.
-FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, const QString& path,
-                              const QByteArrayList& blocks, BackupOldFile backup, const FileCalls& calls) {
-    FileReplacement result;
-    // A torn file is finished first, so that it never becomes the backup.
-    const InterruptedRewrite found = FinishInterruptedRewriteOf(file, lock, calls);
-    const bool lookRefuses = found.keepsFileFromUse() || found.readOnlyFromCopy();
-    const FileNotice notice{InterruptedRewriteMessage(found, path), lookRefuses};
-    if (lookRefuses) {
-        result.error = notice.text;
-        result.targetReadOnly = found.readOnlyFromCopy();
-        result.notice = notice;
-        return result;
+// The old content, copied whole under the hand-over copy's name (made under a temporary name, then renamed) before
+// the file is written, and open for reading in copy (see backup_hand_over.h).
+int makeHandOverCopy(const SavedFile& saved, const QByteArray& name, const FileCalls& calls, UniqueDescriptor& copy) {
+    QByteArray made;
+    int error = copyOldContent(saved, calls, made);
+    if (error == 0 && (error = calls.rename(made, saved.folder.at(name))) != 0) calls.remove(made);
+    int descriptor = -1;
+    if (error == 0 && (error = calls.openIn(saved.file.folder.get(), name, O_RDONLY | O_NOFOLLOW, descriptor)) != 0)
+        calls.removeIn(saved.file.folder.get(), name);
+    copy.reset(descriptor);
+    return error;
+}
+
+// Once the file is written (or torn, or no longer under its name), another's backup takes the old content in place
+// from the hand-over copy, which then goes; where it cannot, the copy stays and the answer names it. A save that
+// left the file as it was removes its copy: the backup was never touched.
+void handOverBackup(FileReplacement& result, const SavedFile& saved, const QByteArray& name, int backup, int copy,
+                    int notMade, const FileCalls& calls) {
+    const int folder = saved.file.folder.get();
+    if (notMade != 0) {
+        result.backup.notKept = result.ok();
+        result.backup.notMadeError = notMade;
+        return;
     }
+    const bool untouched = !result.ok() && result.oldContentKeptIn.isEmpty() &&
+                           NameLeadsTo(folder, saved.file.name, saved.file.descriptor.get());
+    const int error = untouched ? 0 : RewriteBackupFrom(copy, backup, calls);
+    if (error == 0) {
+        RemoveIfNames(folder, name, copy, calls);
+        return;
+    }
+    result.backup.keptIn = saved.folder.shownAt(name);
+    result.backup.notRewrittenError = error;
+}
+
+// Saves the existing file, open, locked and looked at: the rename or the rewrite in place.
+FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QByteArrayList& blocks,
+                              BackupOldFile backup, const FileCalls& calls) {
+    FileReplacement result;
     const SavedFile saved{file, FolderNames::of(file.folder.get(), FolderOfPath(file.path)),
                           PathThrough(file.descriptor.get(), file.path), path};
     // Asked by the file's path, as the caller named it; a mode that lets nobody write the locked file refuses too.
@@ -374,7 +402,6 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
         result = failedReplacement(refused);
         result.targetReadOnly = true;
         result.error = readOnlyFileReason(file.info.st_uid);
-        result.notice = notice;
         return result;
     }
     // The backup lies beside the file written, not beside a link to it.
@@ -386,39 +413,45 @@ FileReplacement replaceLocked(LookedAtFile& file, RewriteFileLock::State lock, c
         if (!noBackupForLongName) backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
     }
     const std::optional<FileRights> rights = calls.rightsInPlaceOfFile();
-    // Another user's backup the sticky folder keeps takes the old content in place where it may, before the file
-    // is touched (a rewrite cut short leaves the file as it was); the save then keeps no other.
-    if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
-        const BackupUnderName under = BackupUnderNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
-        if (under.way == BackupUnderName::Way::InPlace && calls.truncate(under.file.get(), 0) == 0 &&
-            copyFromStart(file.descriptor.get(), under.file.get(), calls) == 0 && calls.sync(under.file.get()) == 0)
-            backupName.clear();
-    }
+    // Another user's backup the sticky folder keeps takes the old content in place once the file is written, from a
+    // whole copy of the user's own made before the file is touched (see backup_hand_over.h); the save keeps no other.
+    BackupUnderName under;
+    if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file)))
+        under = BackupUnderNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
+    const bool handingOver = under.way == BackupUnderName::Way::InPlace;
+    UniqueDescriptor handOver;
+    const int handOverNotMade = handingOver ? makeHandOverCopy(saved, HandOverName(backupName), calls, handOver) : 0;
+    const QByteArray keptBackup = handingOver ? QByteArray() : backupName;
     if (rights) {
         // Another's file: only a new file of the rights given takes its place. Written over in place it would stay
         // its owner's, with its rights, so where the folder refuses the rename nothing is written.
-        RenameAnswer renamed = nameReplacementRefused(file) ? RenameAnswer{Renaming::Refused, {}}
-                                                            : replaceByRename(saved, blocks, backupName, calls, &*rights);
+        RenameAnswer renamed = nameReplacementRefused(file)
+                                   ? RenameAnswer{Renaming::Refused, {}}
+                                   : replaceByRename(saved, blocks, keptBackup, calls, &*rights);
         result = std::move(renamed.result);
         if (renamed.how == Renaming::Refused) {
             result = failedReplacement(EPERM);
             result.error = othersFileNotReplacedReason();
         }
     } else if (nameReplacementRefused(file) || !mayGiveOwnerAndGroupOf(file.info)) {
-        result = RewriteInPlace(saved, blocks, backupName, calls);
+        result = RewriteInPlace(saved, blocks, keptBackup, calls);
     } else {
-        RenameAnswer renamed = replaceByRename(saved, blocks, backupName, calls);
+        RenameAnswer renamed = replaceByRename(saved, blocks, keptBackup, calls);
         // A refusal nothing told beforehand: the file is rewritten in place all the same.
-        result = renamed.how == Renaming::Refused ? RewriteInPlace(saved, blocks, backupName, calls)
+        result = renamed.how == Renaming::Refused ? RewriteInPlace(saved, blocks, keptBackup, calls)
                                                   : std::move(renamed.result);
     }
-    result.notice = notice;
+    if (handingOver)
+        handOverBackup(result, saved, HandOverName(backupName), under.file.get(), handOver.get(), handOverNotMade,
+                       calls);
     result.backup.noneForLongName = result.ok() && noBackupForLongName;
     if (result.ok() && (result.backup.notKept || !result.backup.keptIn.isEmpty())) {
         const QString backupShown = saved.folder.shownAt(backupName);
-        const QString told = result.backup.notMadeError != 0
-                                 ? backupNotMadeWarning(backupShown, result.backup.notMadeError)
-                                 : backupNotAtItsNameWarning(backupShown, result.backup.keptIn);
+        const FileReplacement::BackupOutcome& kept = result.backup;
+        const QString told = kept.notMadeError != 0 ? backupNotMadeWarning(backupShown, kept.notMadeError)
+                             : kept.notRewrittenError != 0
+                                 ? backupNotRewrittenWarning(backupShown, kept.keptIn, kept.notRewrittenError)
+                                 : backupNotAtItsNameWarning(backupShown, kept.keptIn);
         result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
     }
     return result;
@@ -480,12 +513,15 @@ std::optional<FileReplacement> replaceMissing(const QString& path, const QByteAr
     return writtenIn(names.through, FileReplacement::Outcome::Renamed, calls);
 }
 
-// Runs work on the file under the path, open and locked for a save; a file
-// replaced under its name while the lock was waited for is opened anew.
-// Where no file could be opened, missing answers (none: begin again).
+// Runs work on the file under the path, open and locked for a save, once the
+// look for a rewrite of it cut short has finished it (so that a torn file
+// never becomes the backup, nor is added to), or refused it; the look's
+// notice goes with the answer. A file replaced under its name while the lock
+// was waited for is opened anew. Where no file could be opened, missing
+// answers (none: begin again).
 FileReplacement withLockedFile(const QString& path, const FileCalls& calls, WorkProgress* progress,
                                const std::function<std::optional<FileReplacement>(bool lastAttempt)>& missing,
-                               const std::function<FileReplacement(LookedAtFile&, RewriteFileLock::State)>& work) {
+                               const std::function<FileReplacement(LookedAtFile&)>& work) {
     for (int attempt = 1;; ++attempt) {
         const bool lastAttempt = attempt == kSaveAttempts;
         std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
@@ -511,7 +547,18 @@ FileReplacement withLockedFile(const QString& path, const FileCalls& calls, Work
         }
         // As it is now the lock is held: another's save may have changed it meanwhile.
         if (::fstat(file->descriptor.get(), &file->info) != 0) return failedReplacement(errno);
-        return work(*file, lock.state());
+        const InterruptedRewrite found = FinishInterruptedRewriteOf(*file, lock.state(), calls);
+        const bool refused = found.keepsFileFromUse() || found.readOnlyFromCopy();
+        const FileNotice notice{InterruptedRewriteMessage(found, path), refused};
+        FileReplacement result;
+        if (notice.refused) {
+            result.error = notice.text;
+            result.targetReadOnly = found.readOnlyFromCopy();
+        } else {
+            result = work(*file);
+        }
+        result.notice = notice;
+        return result;
     }
 }
 
@@ -522,40 +569,24 @@ FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, B
     return withLockedFile(
         path, calls, progress,
         [&](bool lastAttempt) { return replaceMissing(path, blocks, lastAttempt, calls); },
-        [&](LookedAtFile& file, RewriteFileLock::State lock) {
-            return replaceLocked(file, lock, path, blocks, backup, calls);
-        });
+        [&](LookedAtFile& file) { return replaceLocked(file, path, blocks, backup, calls); });
 }
 
 FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls) {
     return withLockedFile(
         path, calls, nullptr, [](bool) { return std::optional<FileReplacement>(failedReplacement(ENOENT)); },
-        [&](LookedAtFile& file, RewriteFileLock::State lock) {
-            FileReplacement result;
-            const InterruptedRewrite found = FinishInterruptedRewriteOf(file, lock, calls);
-            const bool lookRefuses = found.keepsFileFromUse() || found.readOnlyFromCopy();
-            result.notice = {InterruptedRewriteMessage(found, path), lookRefuses};
-            if (lookRefuses) {
-                result.error = result.notice.text;
-                return result;
-            }
+        [&](LookedAtFile& file) {
             int descriptor = -1;
             if (const int error = calls.openForAppending(PathThrough(file.descriptor.get(), file.path), descriptor);
-                error != 0) {
-                FileReplacement failed = failedReplacement(error);
-                failed.notice = result.notice;
-                return failed;
-            }
+                error != 0)
+                return failedReplacement(error);
             struct stat opened {};
             int error = ::fstat(descriptor, &opened) != 0 ? errno : 0;
             if (error == 0 && !(FileIdentity::of(opened) == FileIdentity::of(file.info))) error = EBUSY;
             if (error == 0) error = calls.writeAll(descriptor, bytes.constData(), bytes.size());
             error = closeAfter(error, descriptor, calls);
-            if (error != 0) {
-                FileReplacement failed = failedReplacement(error);
-                failed.notice = result.notice;
-                return failed;
-            }
+            if (error != 0) return failedReplacement(error);
+            FileReplacement result;
             result.outcome = FileReplacement::Outcome::RewrittenInPlace;
             return result;
         });

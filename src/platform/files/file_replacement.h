@@ -32,12 +32,18 @@
 //   another locked it)  | (lockNewFile)                     | synced: a save or a look that opens the
 //                       |                                   | renamed file waits for it
 // A record's flock: <stem>.<inode>.rewrite beside the plan:
-//   LOCK_SH; never      | the rewrite in place that made it | from its head written until the record is
-//   waits               | (RewriteInPlace)                  | removed (its descriptor closed)
+//   LOCK_SH; never      | the rewrite in place that made it | from the record's creation, before its head
+//   waits (held by      | (RewriteInPlace)                  | is written, until the record is removed (its
+//   another: EBUSY)     |                                   | descriptor closed)
 //   LOCK_EX; never      | a look acting on the record       | until the look closes the record's
 //   waits               | (lockRecord); held by another,    | descriptor
 //                       | that look finishes it             |
 //                       | (FinishingElsewhere)              |
+// Another's backup's flock: <name>_bak.vrd of another user, kept by the folder's sticky bit:
+//   LOCK_EX; never      | a save that hands the old content | from before its hand-over copy is made
+//   waits (held by      | over to it (BackupUnderNameOf)    | until the save ends
+//   another: the own    | the look (FinishBackupHandOver);  | while it compares and rewrites the backup
+//   backup is used)     | held by another, it does nothing  |
 // The edit lock: the file .~lock.<name># beside the plan (plan_lock.h):
 //   no flock: a file    | the window that has the plan open | from the open (PlanLock::take; takeOver of
 //   made O_EXCL, naming | (PlanFileGuard): its user,        | one left over, or of a holder when asked)
@@ -77,6 +83,33 @@
 //      opened)                    | saves write only there            |
 // A plan the user may not finish a save cut short of is read from that
 // save's whole content (step 2) and opens read-only.
+//
+// The save of a plan (replaceFile), step by step, on the save's long work
+// (progress, with Cancel only while a lock is waited for); every file is
+// reached through the descriptors of the plan and its folder opened at 1.
+//   Step                      | Locks held          | Written where          | Told at a failure
+//   --------------------------+---------------------+------------------------+-------------------------------
+//   1. the plan opened in its | the plan's flock,   | nothing                | busy, or cancelled: nothing
+//      folder, and locked     | LOCK_EX (15 s wait) |                        | written
+//   2. the look for saves cut | the same            | what the look finishes | the look's notice; where it
+//      short; the plan's right|                     | (the plan, backups)    | refuses, the error; a plan the
+//      to write it            |                     |                        | user may not write: refused
+//   3. the old content kept   | the same; another's | .~vrd<10> (a link of   | backup not made (a warning):
+//                             | backup's LOCK_EX    | the plan, or a copy);  | the save goes on without it
+//                             | where it takes it   | for another's backup a |
+//                             |                     | copy, .~<name>_bak.vrd |
+//   4. the new content: by    | the same; the new   | .~vrd<10> renamed over | the error; the plan and every
+//      rename (the plan's     | file's LOCK_EX from | the plan; in place:    | backup as they were (the copy
+//      owner), else rewritten | its write           | the record, its new    | of 3 removed); a torn plan:
+//      in place               |                     | and old content, plan  | where its old content lies
+//   5. the backup placed      | the same            | .~vrd<10> renamed to   | the own backup used (told);
+//                             |                     | <name>_bak.vrd (or the | another's not rewritten (told):
+//                             |                     | own backup); another's | the copy of 3 stays, and the
+//                             |                     | rewritten from the copy| next look puts it there
+//                             |                     | of 3, then that removed|
+//   6. the folder synced      | the same; all let go| the folder's names     | a warning: the plan is saved
+// Cut short at any step, a save leaves every backup whole, or (another's,
+// between 4 and 5) beside the hand-over copy that the next look puts into it.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -224,6 +257,9 @@ struct FileReplacement {
         // Why the copy of the old content could not be made (notKept; 0
         // where it was made but no name would take it).
         int notMadeError = 0;
+        // Another user's backup could not take the old content in place (the
+        // error): keptIn holds it, and the next look puts it there.
+        int notRewrittenError = 0;
         // The file was written but no backup was made: the backup's name
         // (backupPathFor) is longer than the file system allows.
         bool noneForLongName = false;
@@ -259,15 +295,11 @@ struct FileReplacement {
 // a time.
 //
 // The lock: the existing file is opened once in its folder (never through a
-// link put there, never waiting on what is no regular file) and its lock
-// taken exclusively (RewriteFileLock::forSaving) before step 1 and held
-// until step 6 is done; the new file renamed into place is locked too, from
-// before its rename to the end, so no other save or look of the file runs
-// between any two steps. A save of the file under way in another window or
-// program is waited for, at most calls.lockWaitMilliseconds(), the wait
-// shown as a stage of progress with Cancel; then this save goes on over that
-// one's whole result, or, where the wait ran out, writes nothing (busy), or
-// where Cancel was pressed, ends within a poll and writes nothing (cancelled).
+// link, never waiting on what is no regular file) and locked as the tables
+// above say, so no other save or look of the file runs between two steps. A
+// save under way elsewhere is waited for, at most calls.lockWaitMilliseconds(),
+// shown with Cancel: this save then goes on over its whole result, or writes
+// nothing (busy; cancelled, within a poll).
 //
 // The rights: a file saved by rename keeps its owner, group, mode and access
 // list (a file without one gets none, whatever default list its folder
@@ -277,40 +309,29 @@ struct FileReplacement {
 // by the file's group and mode bits where no list can be given (see
 // keepPermissionsOf).
 //
-// The steps, each through the descriptors of the file and its folder opened
-// at the start, never through their names:
-//  1. A rewrite of the file cut short is finished, so that a torn file never
-//     becomes the backup (what the look found and did is the notice; where
-//     it keeps the file from being written, the error).
-//  2. An existing file the user may not write is never replaced, though the
-//     folder would allow it: the write is refused (targetReadOnly) and
-//     nothing on the disk changes.
-//  3. With BackupOldFile::Yes, the old content is kept under a temporary
-//     name: a second name of the locked file (a hard link, which costs no
-//     room), or a synced copy of it where the file system refuses links.
-//  4. The new bytes are written to a new file beside it (created 0600, then
-//     given the old file's rights), synced, and renamed over the old one, so
-//     the old file stays under its name until then and a failure leaves no
-//     part of the new one behind. Once the rename is done the file is
-//     written. A file is saved by rename only where the user can give the
-//     new file its owner, group, mode and access list exactly (its owner, or
-//     root, in its group) and the folder lets the user replace its name;
-//     else it is rewritten in place (see RewriteInPlace), keeping them, being
-//     the same file, with its old content's copy as the temporary of step 3.
-//  5. The old content's temporary replaces the earlier backup
-//     (backupPathFor(path)), so a save that fails for whatever reason leaves
-//     the earlier backup as it was, and the backup holds the version the file
-//     held just before this save.
-//  6. The folder is synced, so the rename survives a power loss; a folder
-//     that cannot be synced is only a warning.
+// The steps are those of the save's table above. The look (2) finishes a
+// rewrite cut short first, so that a torn file never becomes the backup. An
+// existing file the user may not write is never replaced, though the folder
+// would allow it (targetReadOnly). The new content (4) is renamed over the
+// file only where the user can give the new file the file's owner, group,
+// mode and access list exactly (its owner, or root, in its group) and the
+// folder lets the user replace its name; else the file is rewritten in place
+// (see RewriteInPlace), keeping them, being the same file, with its old
+// content's copy as the temporary of step 3. Only step 5 touches the earlier
+// backup (backupPathFor(path)): a save that fails for whatever reason leaves
+// it as it was, byte for byte, and the backup holds the version the file
+// held just before this save.
 //
 // The backup is never written through a link: where another user's earlier
 // backup in a sticky folder holds its name, it takes the old content in
-// place before step 4 where it may (see BackupUnderNameOf: the user may write
-// it, and it gives nobody more than the file does), so that it holds the
-// version before the last save whoever saved; where it may not, or a folder
-// holds the name, that stays, and the old content is kept under the user's
-// own name beside it, or nowhere (see FileReplacement::BackupOutcome). A failed backup does not stop the write;
+// place at step 5 where it may (see BackupUnderNameOf: the user may write
+// it, it gives nobody more than the file does, no other save holds it), so
+// that it holds the version before the last save whoever saved; where that
+// rewrite fails or is cut short, the hand-over copy beside it holds that
+// version, and the next look makes the backup whole from it and says so.
+// Where it may not, or a folder holds the name, that stays, and the old
+// content is kept under the user's own name beside it, or nowhere (see
+// FileReplacement::BackupOutcome). A failed backup does not stop the write;
 // it is told. A symbolic link is written through where the calls follow it
 // (FileCalls::fileAtPath), and the backup lies beside the file it names. A
 // new file (none under the name) takes the name only where none was taken

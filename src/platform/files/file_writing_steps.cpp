@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/backup_hand_over.h"
 #include "platform/files/content_hash.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_rights.h"
@@ -152,21 +154,15 @@ BackupUnderName BackupUnderNameOf(int folder, const QByteArray& name, int saved,
     if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder, &in) != 0 ||
         (!S_ISDIR(there.st_mode) && !StickyFolderKeeps(in, there.st_uid)))
         return under;
-    under.way = S_ISREG(there.st_mode) ? BackupUnderName::Way::InPlace : BackupUnderName::Way::Kept;
-    int descriptor = -1;
-    if (under.way == BackupUnderName::Way::InPlace)
-        calls.openIn(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, descriptor);
-    under.file.reset(descriptor);
-    // Judged on what was opened: a regular file of one link whose rights give no one more than the saved file's.
-    struct stat opened {};
-    const std::optional<FileRights> backupRights =
-        under.file.valid() ? RightsOfFile(under.file.get(), calls.attributeCalls()) : std::nullopt;
-    const std::optional<FileRights> savedRights = RightsOfFile(saved, calls.attributeCalls());
-    if (!backupRights || !savedRights || ::fstat(under.file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        opened.st_nlink != 1 || !GivesNoMoreThan(*backupRights, *savedRights)) {
-        under.way = BackupUnderName::Way::Kept;
-        under.file.reset();
-    }
+    under.way = BackupUnderName::Way::OwnBackup;
+    // Not while a hand-over copy stands beside it (it may be torn), nor while another save holds its flock.
+    const QByteArray handOver = HandOverName(name);
+    if (!S_ISREG(there.st_mode) || ::fstatat(folder, handOver.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return under;
+    under.file = OpenBackupToRewrite(folder, name, saved, calls);
+    if (under.file.valid() && calls.lockFile(under.file.get(), LOCK_EX | LOCK_NB, {}) != EWOULDBLOCK)
+        under.way = BackupUnderName::Way::InPlace;
+    else under.file.reset();
     return under;
 }
 
@@ -174,9 +170,9 @@ QString BackupPathOfSave(const QString& path) {
     const QByteArray backup = QFile::encodeName(backupPathFor(path));
     const UniqueDescriptor folder(::open(FolderOfPath(backup).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     const UniqueDescriptor saved(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    const bool kept = BackupUnderNameOf(folder.get(), backup.mid(backup.lastIndexOf('/') + 1), saved.get(),
-                                        systemFileCalls()).way == BackupUnderName::Way::Kept;
-    return QFile::decodeName(kept ? OwnBackupPathFor(backup) : backup);
+    const bool own = BackupUnderNameOf(folder.get(), backup.mid(backup.lastIndexOf('/') + 1), saved.get(),
+                                       systemFileCalls()).way == BackupUnderName::Way::OwnBackup;
+    return QFile::decodeName(own ? OwnBackupPathFor(backup) : backup);
 }
 
 BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls) {

@@ -111,13 +111,12 @@ FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, cons
 QByteArray OwnBackupPathFor(const QByteArray& backupPath);
 
 // What stands under the backup's name (in the folder open as folder) for a save of the file open as saved:
-// nothing, or what a rename replaces (Free); another user's file the folder's sticky bit keeps, opened once
-// for writing (relative to the folder, never through a link) where it may take the old content in place: a
-// regular file of one link that the user may write, whose rights give no one more than the saved file's
-// (InPlace); else (a folder, a link, more links, wider rights, not writable) Kept: the old content goes to the
-// user's own name beside it.
+// nothing, or what a rename replaces (Free); another user's file the folder's sticky bit keeps that may take
+// the old content in place (see OpenBackupToRewrite), open and its flock held, no hand-over copy beside it
+// (InPlace); else (a folder, a link, more links, wider rights, not writable, its flock or a hand-over copy
+// another's) OwnBackup: the old content goes to the user's own name beside it.
 struct BackupUnderName {
-    enum class Way { Free, InPlace, Kept } way = Way::Free;
+    enum class Way { Free, InPlace, OwnBackup } way = Way::Free;
     UniqueDescriptor file;  // with InPlace
 };
 BackupUnderName BackupUnderNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls);

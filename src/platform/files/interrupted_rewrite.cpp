@@ -514,6 +514,7 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
             told.push_back(std::move(left));
     }
     InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));
+    result.backupHandOver = FinishBackupHandOver(file, calls);
     markForReading(file, records, result.readMark);
     return result;
 }

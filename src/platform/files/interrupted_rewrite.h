@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_notice.h"
+#include "platform/files/backup_hand_over.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/found_records.h"
@@ -57,7 +58,7 @@ struct FileReadMark {
 //   Unreadable          yes  -    -   recordIn
 //
 // Every outcome may carry earlier (the answers of records acted on before,
-// of any outcome but None and Locked), keptSaves and readMark.
+// of any outcome but None and Locked), keptSaves, backupHandOver and readMark.
 struct InterruptedRewrite {
     enum class Outcome {
         None,               // no rewrite of the file was cut short, or nothing of it is to be told
@@ -133,6 +134,8 @@ struct InterruptedRewrite {
         bool cutShort = false;
     };
     std::vector<KeptSave> keptSaves;
+    // A rewrite of another's backup from a hand-over copy, cut short, that this look finished or could not.
+    std::optional<BackupHandOverFound> backupHandOver;
     // The file as the look left it, for the check that a read of it after the look was whole.
     FileReadMark readMark;
 

@@ -73,26 +73,21 @@ QByteArray RenameToKeptVersion(int folder, const QByteArray& name, const QByteAr
 
 int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, const QByteArray& fileName,
                       const QString& label, const FileCalls& calls, QByteArray& kept) {
-    for (int number = 1; number <= kKeptNameAttempts; ++number) {
-        kept = KeptVersionName(fileName, label, number);
-        const UniqueDescriptor target(
-            ::openat(folder, kept.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!target.valid() && errno == EEXIST) continue;
-        if (!target.valid()) {
-            kept.clear();
-            return errno;
-        }
-        // Whom the file lets read it reads the copy, nobody else: its access list with its mode.
-        keepPermissionsOf(source, target.get(), calls.attributeCalls(), false);
-        if (const int error = copyThrough(source, sourceInfo.st_size, target.get(), calls); error != 0) {
-            ::unlinkat(folder, kept.constData(), 0);
-            kept.clear();
-            return error;
-        }
-        return 0;
-    }
-    kept.clear();
-    return EEXIST;
+    int error = 0;
+    kept = MakeKeptVersion(
+        fileName, label,
+        [&](const QByteArray& name) {
+            const UniqueDescriptor target(
+                ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (!target.valid()) return errno;
+            // Whom the file lets read it reads the copy, nobody else: its access list with its mode.
+            keepPermissionsOf(source, target.get(), calls.attributeCalls(), false);
+            const int copied = copyThrough(source, sourceInfo.st_size, target.get(), calls);
+            if (copied != 0) ::unlinkat(folder, name.constData(), 0);
+            return copied;
+        },
+        &error);
+    return error;
 }
 
 }  // namespace veredan

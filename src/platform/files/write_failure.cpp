@@ -106,6 +106,12 @@ QString backupNotMadeWarning(const QString& backupPath, int errorNumber) {
         .arg(writeFailureReason(errorNumber), QDir::toNativeSeparators(backupPath));
 }
 
+QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber) {
+    return QStringLiteral("Резервную копию \"%1\" не удалось переписать: %2 Прежний вариант сохранен в файле \"%3\"; "
+                          "в резервную копию он будет перенесен при следующем открытии или сохранении плана.")
+        .arg(QDir::toNativeSeparators(backupPath), writeFailureReason(errorNumber), QDir::toNativeSeparators(keptIn));
+}
+
 QString saveFilesOnlyYoursWarning(bool backupToo) {
     const QString whose = backupToo ? QStringLiteral("резервная копия и файлы записи плана доступны только вам")
                                     : QStringLiteral("файлы записи плана доступны только вам");

@@ -47,6 +47,9 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
 // the backup could not be made: the system's reason; the backup, if any,
 // still holds an earlier version.
 QString backupNotMadeWarning(const QString& backupPath, int errorNumber);
+// Another user's backup could not take the version before the save in place (the error): the hand-over copy
+// keptIn holds it until the next open or save of the plan puts it there.
+QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber);
 
 // A rewrite in place whose files could not be given the file's rights (its
 // file system keeps no access lists, or none can say them, and the file's

@@ -602,8 +602,8 @@ TEST(FileReplacement, AColleaguesPlanInAStickyGroupFolderIsRewrittenInPlace) {
         EXPECT_EQ(after.st_gid, kOffice);
         EXPECT_EQ(after.st_mode & 07777, 0660u);
         // The colleague's earlier backup the user may write, of the plan's rights, takes the old content in place
-        // before the plan is touched (so also where the plan's rewrite fails): it stays the colleague's file. One the
-        // user may only read is left as it is, and the user's own copy under the user's name holds it.
+        // once the plan is written (where the plan's rewrite fails, it stays as it was): it stays the colleague's
+        // file. One the user may only read is left as it is, and the user's own copy under the user's name holds it.
         const QString ownBackup = "План_bak_" + UserNameOf(kNobody) + ".vrd";
         const bool rewrittenInPlace = c.earlierBackup == 0660;
         const bool ownMade = c.saved && earlierBackupOfColleague && !rewrittenInPlace;
@@ -614,7 +614,7 @@ TEST(FileReplacement, AColleaguesPlanInAStickyGroupFolderIsRewrittenInPlace) {
         EXPECT_EQ(filesIn(folder), expected);
         if (earlierBackupOfColleague) {
             EXPECT_EQ(readBytes(folder + "/План_bak.vrd"),
-                      rewrittenInPlace ? QByteArray("old plan, longer than the new") : QByteArray("earlier"));
+                      rewrittenInPlace && c.saved ? QByteArray("old plan, longer than the new") : QByteArray("earlier"));
             EXPECT_EQ(::stat(QFile::encodeName(folder + "/План_bak.vrd").constData(), &after), 0);
             EXPECT_EQ(after.st_uid, kColleague);
             EXPECT_EQ(after.st_mode & 07777, c.earlierBackup);

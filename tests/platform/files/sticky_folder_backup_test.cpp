@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -21,7 +24,10 @@
 #include "office_folder_fixture.h"
 #include "platform/files/access_list_rights.h"
 #include "platform/files/file_replacement.h"
+#include "platform/files/interrupted_rewrite.h"
+#include "platform/files/write_failure.h"
 #include "support/as_nobody.h"
+#include "support/read_look.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -44,9 +50,10 @@ struct StickyBackupSave {
     QString told;  // the warning, or the error of a failed save
 };
 
-StickyBackupSave saveOfficePlanAs(uid_t user, const QString& plan, const QByteArray& content) {
+StickyBackupSave saveOfficePlanAs(uid_t user, const QString& plan, const QByteArray& content,
+                                  const FileCalls& calls = systemFileCalls()) {
     const QByteArray answer = testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] {
-        const FileReplacement r = replaceFile(plan, {content}, BackupOldFile::Yes);
+        const FileReplacement r = replaceFile(plan, {content}, BackupOldFile::Yes, calls);
         return QByteArray(r.ok() ? "ok" : "failed") + '\n' + r.backup.keptIn.toUtf8() + '\n' +
                QByteArray::number(r.backup.keptInMadeNow) + '\n' + (r.ok() ? r.warning : r.error).toUtf8();
     });
@@ -225,6 +232,255 @@ TEST(StickyFolderBackup, ThePlainBackupHoldsTheVersionBeforeTheLastSaveWhoeverSa
         EXPECT_TRUE(byOwner.told.isEmpty()) << byOwner.told.toStdString();
         before = saving;
     }
+}
+
+// Where a save of the plan meets a full disk, or ends there as a crash ends it (the process gone at once).
+enum class Meets {
+    NoRoomForCopy,        // the first write of the old content: the own hand-over copy
+    NoRoomForPlan,        // a write of the new content
+    NoRoomForBackup,      // the copy into another's backup, half of it written
+    StopBeforePlan,       // the hand-over copy renamed into place, the plan not yet written
+    StopAfterTruncate,    // another's backup cut to nothing, nothing copied into it yet
+    StopOncePlanWritten,  // the plan renamed into place, or rewritten with its record not yet removed
+};
+
+// The system's calls of a save as a member of the office, but one step meets what the row says.
+class BackupStepCalls final : public FileCalls {
+public:
+    BackupStepCalls(Meets meets, const QString& backup, const QByteArray& newContent)
+        : m_meets(meets), m_backup(inodeOf(backup)), m_new(newContent) {}
+    int writeAll(int descriptor, const char* data, qint64 size) const override {
+        const bool toBackup = isBackup(descriptor);
+        if (m_meets == Meets::NoRoomForBackup && toBackup) {
+            FileCalls::writeAll(descriptor, data, size / 2);
+            return ENOSPC;
+        }
+        if (m_meets == Meets::NoRoomForPlan && QByteArray(data, int(size)) == m_new) return ENOSPC;
+        if (m_meets == Meets::NoRoomForCopy && !toBackup && QByteArray(data, int(size)) != m_new && !m_copyMet) {
+            m_copyMet = true;
+            return ENOSPC;
+        }
+        return FileCalls::writeAll(descriptor, data, size);
+    }
+    int truncate(int descriptor, qint64 size) const override {
+        const int error = FileCalls::truncate(descriptor, size);
+        if (m_meets == Meets::StopAfterTruncate && isBackup(descriptor)) ::_exit(0);
+        return error;
+    }
+    int rename(const QByteArray& from, const QByteArray& to) const override {
+        const int error = FileCalls::rename(from, to);
+        if ((m_meets == Meets::StopBeforePlan && to.endsWith("/.~План_bak.vrd")) ||
+            (m_meets == Meets::StopOncePlanWritten && to.endsWith("/План.vrd")))
+            ::_exit(0);
+        return error;
+    }
+    int remove(const QByteArray& path) const override {
+        if (m_meets == Meets::StopOncePlanWritten && path.endsWith(".rewrite")) ::_exit(0);
+        return FileCalls::remove(path);
+    }
+
+private:
+    static ino_t inodeOf(const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    }
+    bool isBackup(int descriptor) const {
+        struct stat info {};
+        return ::fstat(descriptor, &info) == 0 && info.st_ino == m_backup;
+    }
+    Meets m_meets;
+    ino_t m_backup;
+    QByteArray m_new;
+    mutable bool m_copyMet = false;
+};
+
+// What the look of that user (an open's) tells of the plan.
+QByteArray lookAs(uid_t user, const QString& plan) {
+    return testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] {
+        return InterruptedRewriteMessage(testing::LookAsARead(plan), plan).toUtf8();
+    });
+}
+
+struct HandOverRow {
+    const char* what;
+    Meets meets;
+    bool saved;                  // the save answers success
+    QByteArray backupAfterSave;  // what another's backup holds once the save ended
+    bool copyLeft;               // the hand-over copy (the version before the save) stands after it
+    std::function<QString(const QString& backup, const QString& copy)> told;  // the save's warning (or error)
+    QByteArray planAfter;
+    bool lookTellsItMadeWhole;  // the next look puts the copy into the backup, and says so
+};
+
+// Another user's backup in the sticky folder (nobody's, "earlier" in it) takes the version before the save in place
+// only once the plan is written, from the saver's own whole copy: a save that fails leaves it as it was, byte for
+// byte; one cut short, or that could not write it, leaves the copy beside it, and the next look of a user who may
+// write the plan makes it whole from that copy and says so. The saver (the colleague) saves by a rename where the
+// plan is its own, else it rewrites the plan in place; the look is made by the other user where that user may trust
+// the saver's copy (the saver may write the plan as its owner), else by the saver; the saver's own look ends with
+// its copy gone.
+TEST(StickyFolderBackup, AnothersBackupStaysWholeWhereTheSaveFailsOrIsCutShort) {
+    const auto nothing = [](const QString&, const QString&) { return QString(); };
+    const HandOverRow rows[] = {
+        {"no room for the own copy", Meets::NoRoomForCopy, true, "earlier", false,
+         [](const QString& backup, const QString&) { return backupNotMadeWarning(backup, ENOSPC); }, "version 1",
+         false},
+        {"no room for the plan", Meets::NoRoomForPlan, false, "earlier", false,
+         [](const QString&, const QString&) { return writeFailureReason(ENOSPC); }, "version 0", false},
+        {"no room in the backup", Meets::NoRoomForBackup, true, "vers", true,
+         [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
+         "version 1", true},
+        {"a stop before the plan is written", Meets::StopBeforePlan, false, "earlier", true, nothing, "version 0",
+         false},
+        {"a stop between the backup's truncate and its copy", Meets::StopAfterTruncate, false, "", true, nothing,
+         "version 1", true},
+        {"a stop once the plan is written", Meets::StopOncePlanWritten, false, "earlier", true, nothing, "version 1",
+         true},
+    };
+    for (const bool saverOwnsPlan : {true, false}) {
+        for (const HandOverRow& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (saverOwnsPlan ? ", a rename" : ", a rewrite in place"));
+            OfficeFolder office("version 0");
+            setOwner(office.plan, saverOwnsPlan ? kColleague : kNobody, kOffice, 0660);
+            const QString backup = office.folder + "/План_bak.vrd";
+            const QString copy = office.folder + "/.~План_bak.vrd";
+            writeBytes(backup, "earlier");
+            setOwner(backup, kNobody, kOffice, 0660);
+
+            const StickyBackupSave saved =
+                saveOfficePlanAs(kColleague, office.plan, "version 1", BackupStepCalls(row.meets, backup, "version 1"));
+            if (!saved.skipped.isEmpty()) GTEST_SKIP() << saved.skipped.toStdString();
+            EXPECT_EQ(saved.ok, row.saved) << saved.told.toStdString();
+            const bool stopped = row.told(backup, copy).isEmpty();
+            EXPECT_EQ(saved.told, stopped ? QString("the child gave no answer") : row.told(backup, copy));
+            EXPECT_EQ(readBytes(office.plan), row.planAfter);
+            EXPECT_EQ(readBytes(backup), row.backupAfterSave);
+            EXPECT_EQ(QFile::exists(copy), row.copyLeft);
+            if (row.copyLeft) {
+                EXPECT_EQ(readBytes(copy), "version 0");
+            }
+            EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
+
+            const uid_t looker = saverOwnsPlan ? kNobody : kColleague;
+            InterruptedRewrite madeWhole;
+            madeWhole.backupHandOver = BackupHandOverFound{backup, copy, 0};
+            const QByteArray told = lookAs(looker, office.plan);
+            EXPECT_EQ(told, row.lookTellsItMadeWhole ? InterruptedRewriteMessage(madeWhole, office.plan).toUtf8()
+                                                     : QByteArray());
+            const QByteArray backupAfterLook = row.lookTellsItMadeWhole ? "version 0" : "earlier";
+            EXPECT_EQ(readBytes(backup), backupAfterLook);
+            // Another's copy stays for its owner's look, which removes it and tells nothing more.
+            EXPECT_EQ(QFile::exists(copy), row.copyLeft && looker != kColleague);
+            EXPECT_EQ(QString::fromUtf8(lookAs(kColleague, office.plan)).toStdString(), "");
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_EQ(readBytes(backup), backupAfterLook);
+        }
+    }
+}
+
+// Another save holds the backup's flock (here the test, for the whole of the save and the look): the save keeps the
+// version before it in the saver's own backup and leaves the other's as it is; a look leaves a hand-over copy beside
+// it to that save.
+TEST(StickyFolderBackup, ABackupAnotherSaveHoldsIsLeftToIt) {
+    OfficeFolder office("version 0");
+    const QString backup = office.folder + "/План_bak.vrd";
+    const QString copy = office.folder + "/.~План_bak.vrd";
+    writeBytes(backup, "earlier");
+    setOwner(backup, kNobody, kOffice, 0660);
+    const int held = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const StickyBackupSave saved = saveOfficePlanAs(kColleague, office.plan, "version 1");
+    if (!saved.skipped.isEmpty()) GTEST_SKIP() << saved.skipped.toStdString();
+    ASSERT_TRUE(saved.ok) << saved.told.toStdString();
+    EXPECT_EQ(readBytes(backup), "earlier");
+    ASSERT_EQ(ownBackupsIn(office.folder).size(), 1);
+    EXPECT_EQ(readBytes(saved.keptIn), "version 0");
+
+    writeBytes(copy, "version 0");
+    setOwner(copy, kColleague, kOffice, 0660);
+    EXPECT_EQ(lookAs(kNobody, office.plan), QByteArray());
+    EXPECT_EQ(readBytes(backup), "earlier");
+    EXPECT_TRUE(QFile::exists(copy));
+    ::close(held);
+}
+
+// What stands under the hand-over copy's name that the look may not trust: the backup (nobody's, "earlier") is left
+// as it is, and so is that, and nothing is told; a save meanwhile keeps the version before it in its own backup.
+TEST(StickyFolderBackup, AHandOverCopyTheLookMayNotTrustIsLeftAlone) {
+    struct Row {
+        const char* what;
+        std::function<void(const QString& copy, const QString& folder)> put;
+        uid_t owner = kColleague;  // whose name it is
+    };
+    const auto ofUser = [](uid_t user) {
+        return [=](const QString& copy, const QString&) {
+            writeBytes(copy, "planted");
+            setOwner(copy, user, kOffice, 0644);
+        };
+    };
+    const Row rows[] = {
+        {"a link to a file of the plan's owner",
+         [](const QString& copy, const QString& folder) {
+             writeBytes(folder + "/Цель.vrd", "planted");
+             setOwner(folder + "/Цель.vrd", kColleague, kOffice, 0660);
+             ASSERT_EQ(::symlink("Цель.vrd", QFile::encodeName(copy).constData()), 0);
+             ASSERT_EQ(::lchown(QFile::encodeName(copy).constData(), kColleague, kOffice), 0);
+         }},
+        {"a second name of the plan owner's file",
+         [](const QString& copy, const QString& folder) {
+             writeBytes(copy, "planted");
+             setOwner(copy, kColleague, kOffice, 0660);
+             ASSERT_EQ(::link(QFile::encodeName(copy).constData(), QFile::encodeName(folder + "/Копия.vrd").constData()), 0);
+         }},
+        {"a file of a user who may not write the plan", ofUser(4244), 4244},
+        {"a FIFO of the plan's owner",
+         [](const QString& copy, const QString&) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(copy).constData(), 0660), 0);
+             setOwner(copy, kColleague, kOffice, 0660);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OfficeFolder office("version 0");
+        const QString backup = office.folder + "/План_bak.vrd";
+        const QString copy = office.folder + "/.~План_bak.vrd";
+        writeBytes(backup, "earlier");
+        setOwner(backup, kNobody, kOffice, 0660);
+        row.put(copy, office.folder);
+        const QByteArray told = lookAs(kNobody, office.plan);
+        if (told.startsWith("skip")) GTEST_SKIP() << told.constData();
+        EXPECT_EQ(told, QByteArray());
+        EXPECT_EQ(readBytes(backup), "earlier");
+        EXPECT_EQ(lstatOf(copy).owner, row.owner);
+
+        const StickyBackupSave saved = saveOfficePlanAs(kColleague, office.plan, "version 1");
+        ASSERT_TRUE(saved.ok) << saved.told.toStdString();
+        EXPECT_EQ(readBytes(backup), "earlier");
+        EXPECT_EQ(readBytes(saved.keptIn), "version 0");
+    }
+}
+
+// In a folder without the sticky bit, whose users may remove each other's files, the look of another user who may
+// write the plan still makes the backup whole from the colleague's hand-over copy, and leaves that copy to its owner.
+TEST(StickyFolderBackup, AnothersHandOverCopyIsLeftToItsOwnerWhereTheFolderWouldLetItGo) {
+    OfficeFolder office("version 1");
+    setOwner(office.folder, 0, kOffice, 02770);
+    const QString backup = office.folder + "/План_bak.vrd";
+    const QString copy = office.folder + "/.~План_bak.vrd";
+    writeBytes(backup, "vers");
+    setOwner(backup, kNobody, kOffice, 0660);
+    writeBytes(copy, "version 0");
+    setOwner(copy, kColleague, kOffice, 0660);
+
+    const QByteArray told = lookAs(kNobody, office.plan);
+    if (told.startsWith("skip")) GTEST_SKIP() << told.constData();
+    InterruptedRewrite madeWhole;
+    madeWhole.backupHandOver = BackupHandOverFound{backup, copy, 0};
+    EXPECT_EQ(told, InterruptedRewriteMessage(madeWhole, office.plan).toUtf8());
+    EXPECT_EQ(readBytes(backup), "version 0");
+    EXPECT_EQ(readBytes(copy), "version 0");
 }
 
 }  // namespace
