@@ -45,8 +45,9 @@ bool runEventsUntil(const std::function<bool()>& done) {
     return done();
 }
 
-// A plan whose point table has `rows` rows: large enough that its reading
-// lasts across many looks of the event loop.
+// A plan whose point table has `rows` rows, four lines each: the filling of
+// its pages reports its progress every 1024 lines, so a few hundred rows give
+// a report past the first line.
 void writeLargePlan(const QString& path, int rows) {
     QStringList lines = {R"("Раздел","Титульный","1","1","1")", R"("Раздел","Чертеж","1","1","1")"};
     for (int row = 1; row <= rows; ++row) {
@@ -236,7 +237,9 @@ TEST_F(SessionEnd, TheEndOfTheSessionDuringAPrintCancelsItOpensNothingAndCloses)
 // window.
 TEST_F(SessionEnd, TheEndOfTheSessionDuringAnOpenStopsItAndCloses) {
     const QString large = home.file(QStringLiteral("Большой.vrd"));
-    writeLargePlan(large, 50000);
+    // The session ends at a stage's report (the watcher below), not after a
+    // while: a plan just long enough to report the filling under way does.
+    writeLargePlan(large, 2000);
     const QByteArray onDisk = readBytes(large);
     const QString reading = QStringLiteral("Чтение файла...");
     const QString filling = QStringLiteral("Заполнение страниц...");

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <optional>
 
 #include "common/cyrillic_codepages.h"
 #include "editor_fixture.h"
@@ -86,7 +87,10 @@ TEST(WaitingOpenWindow, AnOpenWaitingForThePlansLockWaitsInItsProgressWindowAndC
         QString label;
         bool cancelShown = false;
         int pollsAtCancel = -1;
-        ProgressDialogShows shows([&] {
+        // Cancels the first open's wait only: the next open, slow on a loaded
+        // machine, may show its own progress window, which must not be cancelled.
+        std::optional<ProgressDialogShows> shows;
+        shows.emplace([&] {
             QProgressDialog* dialog = shownProgressDialog();
             if (!dialog) return;
             label = dialog->labelText();
@@ -98,7 +102,8 @@ TEST(WaitingOpenWindow, AnOpenWaitingForThePlansLockWaitsInItsProgressWindowAndC
         Editor editor(saved.context);
         editor.activate();
 
-        EXPECT_EQ(shows.count(), 1);
+        EXPECT_EQ(shows->count(), 1);
+        shows.reset();
         EXPECT_TRUE(label.startsWith(c.label)) << label.toStdString();
         EXPECT_TRUE(cancelShown);
         EXPECT_EQ(saved.calls.waits.load(), 1);

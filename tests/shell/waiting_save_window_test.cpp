@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <utility>
 
 #include "editor_fixture.h"
@@ -82,7 +83,10 @@ TEST(WaitingSaveWindow, CancelOrEscapeWhileTheSaveWaitsItsTurnWritesNothing) {
         ASSERT_FALSE(changed.saved.isEmpty());
         OthersExclusiveHold other(changed.plan);
         bool cancelShown = false;
-        ProgressDialogShows shows([&] {
+        // Cancels the first save's wait only: the next save, slow on a loaded
+        // machine, may show its own progress window, which must not be cancelled.
+        std::optional<ProgressDialogShows> shows;
+        shows.emplace([&] {
             QProgressDialog* dialog = shownProgressDialog();
             if (!dialog) return;
             cancelShown = cancelWaitIn(dialog, c.escape);
@@ -94,7 +98,8 @@ TEST(WaitingSaveWindow, CancelOrEscapeWhileTheSaveWaitsItsTurnWritesNothing) {
         // The wait, given ten seconds, ended at Cancel: nothing written, no backup nor temporary left.
         EXPECT_EQ(changed.calls.waits.load(), 1);
         EXPECT_EQ(filesIn(folder), filesBefore);
-        EXPECT_EQ(shows.count(), 1);
+        EXPECT_EQ(shows->count(), 1);
+        shows.reset();
         EXPECT_TRUE(cancelShown);
         EXPECT_EQ(readBytes(changed.plan), changed.saved);
         EXPECT_TRUE(changed.editor->window->isModified());
