@@ -1,5 +1,6 @@
 #include "platform/files/left_temporaries.h"
 
+#include "platform/files/file_identity.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/temporary_names.h"
 
@@ -21,16 +22,32 @@ bool unchangedFor(const struct stat& info, qint64 seconds) {
     return qint64(std::time(nullptr)) - latest >= seconds;
 }
 
+// Whether the regular file under that name is a temporary left over by the rules of its kind.
+bool leftOver(const QByteArray& name, const struct stat& info, qint64 olderThanSeconds) {
+    // A lock's temporary is written in moments.
+    if (IsTemporaryName(name, kLockTemporaryPrefix))
+        return !ChangedWithin(info, std::min(olderThanSeconds, kLockBeingWrittenSeconds));
+    return IsTemporaryName(name) && unchangedFor(info, olderThanSeconds);
+}
+
 }  // namespace
 
 void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds) {
-    const uid_t user = ::geteuid();
     ForEachNameIn(folder, [&](const char* name) {
-        if (!IsTemporaryName(QByteArray(name))) return;
+        const QByteArray bare(name);
+        if (!bare.startsWith(kTemporaryPrefix)) return;
+        // Looked at through a descriptor of its own, never through a link.
+        const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
         struct stat info {};
-        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
-        if (!S_ISREG(info.st_mode) || info.st_uid != user || !unchangedFor(info, olderThanSeconds)) return;
-        ::unlinkat(folder, name, 0);
+        const bool looked = ::fstat(fd, &info) == 0;
+        ::close(fd);
+        if (!looked || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !leftOver(bare, info, olderThanSeconds))
+            return;
+        // Only while the name still leads to the file looked at: one put under it meanwhile stays.
+        struct stat now {};
+        if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && FileIdentity::of(now) == FileIdentity::of(info))
+            (void)::unlinkat(folder, name, 0);
     });
 }
 

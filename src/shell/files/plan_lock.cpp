@@ -21,6 +21,7 @@
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/file_writing_steps.h"
+#include "platform/files/left_temporaries.h"
 #include "platform/files/temporary_names.h"
 #include "platform/user_names.h"
 #include "shell/files/lock_change_guard.h"
@@ -415,7 +416,36 @@ std::optional<PlanLockOwner> PlanLock::liveOwner(const std::optional<PlanLockOwn
     return named;
 }
 
-bool PlanLock::holds(const QString& planPath) const { return !m_plan.isEmpty() && SamePlanFile(m_plan, planPath); }
+bool PlanLock::holds(const QString& planPath) const {
+    return std::any_of(m_held.cbegin(), m_held.cend(),
+                       [&](const LockFile& held) { return SamePlanFile(held.plan, planPath); });
+}
+
+PlanLock::LockFile* PlanLock::heldOrTakenBack(const QString& planPath) {
+    const auto same = [&](const LockFile& lock) { return SamePlanFile(lock.plan, planPath); };
+    auto held = std::find_if(m_held.begin(), m_held.end(), same);
+    if (held != m_held.end()) return &*held;
+    // Its drop kept: the lock file, still naming us, is ours again as it stands.
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), same);
+    if (kept == m_kept.end()) return nullptr;
+    m_held.append(*kept);
+    m_kept.erase(kept);
+    return &m_held.last();
+}
+
+LockChangeGuard::Settings PlanLock::guardFor(const QByteArray& name, const PlanLockPatience& patience) {
+    const QByteArray folder = FolderOfPath(name);
+    if (!m_looked.contains(folder)) {
+        m_looked.append(folder);
+        const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            RemoveLeftTemporaries(fd);
+            ::close(fd);
+        }
+    }
+    return {patience.waitsLonger, patience.stop,        m_hooks.changeGuardLocked, m_hooks.changeGuardMade,
+            m_hooks.changeGuardWaits, patience.onlyTries, m_now};
+}
 
 namespace {
 
@@ -440,10 +470,6 @@ PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name,
     taking.fileOwner = UserNameOf(fileOwner);
     taking.folderOwner = plan_lock_files::folderOwner(name);
     return taking;
-}
-
-LockChangeGuard::Settings guardSettings(const PlanLock::Hooks& hook, const PlanLockPatience& patience) {
-    return {patience.waitsLonger, patience.stop, hook.changeGuardLocked, hook.changeGuardMade, hook.changeGuardWaits};
 }
 
 PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name) {
@@ -491,7 +517,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     int rereads = 0;
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
         {
-            const LockChangeGuard guard(name, guardSettings(m_hooks, patience));
+            const LockChangeGuard guard(name, guardFor(name, patience));
             if (guard.error()) {
                 // No lock can be made or changed here, but one there still names who holds the plan.
                 return heldBy(plan_lock_files::find(name)).value_or(guardFailure(guard, name));
@@ -532,36 +558,26 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
 
 PlanLock::Taking PlanLock::take(const QString& planPath, const PlanLockPatience& patience) {
     retryDrops(patience);
-    // This editor's own lock of the plan, its drop left for later: held again.
-    for (qsizetype i = 0; i < m_leftDrops.size(); ++i) {
-        if (holds(planPath) || !SamePlanFile(m_leftDrops[i].first, planPath)) continue;
-        std::pair<QString, QString> again = m_leftDrops.takeAt(i);
-        drop();
-        std::tie(m_plan, m_lockPath) = std::move(again);
-    }
-    if (holds(planPath)) {
+    if (LockFile* const held = heldOrTakenBack(planPath)) {
         // The file may have gone with its folder: made anew where it is now.
-        m_lockPath = PlanLockPath(m_plan);
-        createLock(m_plan, m_lockPath, true, patience);
+        held->path = PlanLockPath(held->plan);
+        createLock(held->plan, held->path, true, patience);
         return {true};
     }
-    drop();
     const QString lockPath = PlanLockPath(planPath);
     Taking taking = createLock(planPath, lockPath, false, patience);
-    if (taking.taken) {
-        m_plan = planPath;
-        m_lockPath = lockPath;
-    }
+    if (taking.taken) m_held.append({planPath, lockPath});
     return taking;
 }
 
 PlanLock::Taking PlanLock::takeOver(const QString& planPath, const PlanLockPatience& patience) {
     retryDrops(patience);
-    if (!holds(planPath)) drop();
+    // A kept drop of the plan is taken back, so that no retry removes the lock made now.
+    LockFile* const held = heldOrTakenBack(planPath);
     const QString lockPath = PlanLockPath(planPath);
     const QByteArray name = QFile::encodeName(lockPath);
     const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
-    const LockChangeGuard guard(name, guardSettings(m_hooks, patience));
+    const LockChangeGuard guard(name, guardFor(name, patience));
     if (guard.error()) return guardFailure(guard, name);
     const plan_lock_files::Found found = plan_lock_files::find(name);
     if (found.folder) return {false, std::nullopt, Failure::NameInUse};
@@ -585,16 +601,9 @@ PlanLock::Taking PlanLock::takeOver(const QString& planPath, const PlanLockPatie
         if (change.refused()) return keptByFolder(Failure::HolderKept, name, found.fileOwner, change.error, found.owner);
         if (change.result == Change::Failed) return notTaken(change.error);
     }
-    m_plan = planPath;
-    m_lockPath = lockPath;
+    if (held) held->path = lockPath;
+    else m_held.append({planPath, lockPath});
     return {true};
-}
-
-void PlanLock::takeFrom(PlanLock& other) {
-    if (&other == this) return;
-    drop();
-    m_plan = std::exchange(other.m_plan, QString());
-    m_lockPath = std::exchange(other.m_lockPath, QString());
 }
 
 QByteArray PlanLock::handedBackText(const QByteArray& text) const {
@@ -619,15 +628,24 @@ QByteArray PlanLock::withoutMe(const QByteArray& text) const {
     return holders.size() == before ? text : lockTextOf(holders);
 }
 
-void PlanLock::drop() {
-    if (!m_plan.isEmpty()) m_leftDrops.append({std::exchange(m_plan, QString()), std::exchange(m_lockPath, QString())});
+void PlanLock::dropWhere(const std::function<bool(const LockFile&)>& picked) {
+    for (qsizetype i = m_held.size() - 1; i >= 0; --i)
+        if (picked(m_held[i])) m_kept.append(m_held.takeAt(i));
     retryDrops();
 }
 
+void PlanLock::drop(const QString& planPath) {
+    dropWhere([&](const LockFile& held) { return SamePlanFile(held.plan, planPath); });
+}
+
+void PlanLock::keepOnly(const QString& planPath) {
+    dropWhere([&](const LockFile& held) { return !SamePlanFile(held.plan, planPath); });
+}
+
 void PlanLock::retryDrops(const PlanLockPatience& patience) {
-    const QList<std::pair<QString, QString>> left = std::exchange(m_leftDrops, {});
-    for (const auto& [plan, lockPath] : left)
-        if (!dropLock(plan, lockPath, patience)) m_leftDrops.append({plan, lockPath});
+    const QList<LockFile> kept = std::exchange(m_kept, {});
+    for (const LockFile& lock : kept)
+        if (!dropLock(lock.plan, lock.path, patience)) m_kept.append(lock);
 }
 
 bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const PlanLockPatience& patience) {
@@ -635,7 +653,7 @@ bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const 
     const QByteArray name = QFile::encodeName(lockPath);
     // Another editor changing a lock of the folder all the while: tried again later. Where no guard can be held
     // at all the lock is left as it is: once this editor has ended, the next takes it over.
-    const LockChangeGuard guard(name, guardSettings(m_hooks, patience));
+    const LockChangeGuard guard(name, guardFor(name, patience));
     if (guard.error()) return !guard.waitedOut() && !guard.mustWaitLonger();
     const plan_lock_files::Found found = plan_lock_files::find(name);
     if (!found.owner) return true;
