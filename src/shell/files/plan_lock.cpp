@@ -75,17 +75,12 @@ struct Rights {
 using Writer = std::function<int(int fd, const QByteArray& bytes)>;
 using Hook = std::function<void()>;
 
-enum class Creation { Created, Exists, Failed };
-struct Created {
-    Creation result = Creation::Failed;
-    int error = 0;  // the system's error number of Failed
-};
-
 // The outcome of changing the lock file only while it is the one seen. Each
 // change calls beforeChange (when given) between reading the file again and
 // comparing it with the one seen: where another lock stands there by then,
 // it is left in place.
 struct Change {
+    // NotTheOneSeen: another file stands under the name (any file, where none was seen).
     enum Result { Done, NotTheOneSeen, Failed } result = Done;
     int error = 0;  // the system's error number of Failed
     bool refused() const { return result == Failed && (error == EPERM || error == EACCES); }
@@ -145,68 +140,7 @@ int writeOver(int fd, const QByteArray& text, const Writer& write) {
     return write(fd, text);
 }
 
-// Creates the file under the name, where none stands there, holding text with the rights: 0, EEXIST where a
-// file stands there, or the system's error number (a file not written whole is removed).
-int writeNew(const QByteArray& name, const QByteArray& text, const Rights& rights, const Writer& write) {
-    const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return errno;
-    rights.applyTo(fd);
-    int error = write(fd, text);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) ::unlink(name.constData());
-    return error == EEXIST ? EIO : error;
-}
-
 }  // namespace
-
-// A new file beside the lock holding text, with the rights, under a
-// temporary name (see TemporaryNameIn) put into side; the system's error
-// number when none can be written (side is then empty).
-int writeSideFile(const QByteArray& lockName, const QByteArray& text, const Rights& rights, const Writer& write,
-                  QByteArray& side) {
-    return lock_temporaries::MakeIn(FolderOfPath(lockName), side,
-                                    [&](const QByteArray& name) { return writeNew(name, text, rights, write); });
-}
-
-// Creates the lock file holding text when no file is under its name. The
-// text is written aside and linked under the lock's name, so that no other
-// editor ever reads a half written lock; where the folder cannot hold links
-// the lock file is created exclusively and written in place.
-Created create(const QByteArray& name, const QByteArray& text, const Rights& rights, const Writer& write) {
-    QByteArray side;
-    if (writeSideFile(name, text, rights, write, side) == 0) {
-        const int linked = ::link(side.constData(), name.constData());
-        const int linkError = errno;
-        ::unlink(side.constData());
-        if (linked == 0) return {Creation::Created};
-        if (linkError == EEXIST) return {Creation::Exists};
-        if (linkError == ENAMETOOLONG) return {Creation::Failed, linkError};
-    }
-    const int error = writeNew(name, text, rights, write);
-    if (error == 0) return {Creation::Created};
-    return {error == EEXIST ? Creation::Exists : Creation::Failed, error};
-}
-
-// Removes the file under the lock's name.
-Change removeIfStill(const QByteArray& name, const Found& seen, const Hook& beforeChange) {
-    if (!stillSeen(name, seen, beforeChange)) return {Change::NotTheOneSeen};
-    if (::unlink(name.constData()) == 0 || errno == ENOENT) return {Change::Done};
-    return {Change::Failed, errno};
-}
-
-// Puts text under the lock's name in one step (a rename of a side file).
-Change replaceIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
-                      const Writer& write, const Hook& beforeChange) {
-    QByteArray side;
-    if (const int error = writeSideFile(name, text, rights, write, side)) return {Change::Failed, error};
-    Change change{Change::NotTheOneSeen};
-    if (stillSeen(name, seen, beforeChange)) {
-        const bool renamed = ::rename(side.constData(), name.constData()) == 0;
-        change = renamed ? Change{Change::Done} : Change{Change::Failed, errno};
-    }
-    if (change.result != Change::Done) ::unlink(side.constData());
-    return change;
-}
 
 // Writes text over the lock file itself: for a lock the folder keeps from
 // being removed or replaced (a folder with the sticky bit keeps each user's
@@ -229,12 +163,56 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
     return error == 0 ? Change{Change::Done} : Change{Change::Failed, error};
 }
 
-// Puts text under the lock's name while it is the one seen: replaced, or where the folder keeps it, rewritten in
-// place.
-Change putIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
-                  const Writer& write, const Hook& beforeChange) {
-    const Change replaced = replaceIfStill(name, seen, text, rights, write, beforeChange);
-    return replaced.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : replaced;
+// Puts a new file holding text, with the rights, under the lock's name in one
+// step, written whole aside first under a temporary name (see
+// lock_temporaries), so that no other editor ever reads it half written:
+// where no file was seen there it is linked, never replacing one made
+// meanwhile; else it replaces the one seen (a rename) while that is still it,
+// and where the folder keeps that from being replaced it is rewritten in
+// place instead. Where the folder takes no links, a lock none stands for is
+// created exclusively and written in place.
+Change put(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
+           const Writer& write, const Hook& beforeChange) {
+    // Creates the file under the path, where none stands: 0, or the system's error number (a file not written
+    // whole is removed).
+    const auto writeNew = [&](const QByteArray& path) {
+        const int fd = ::open(path.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return errno;
+        rights.applyTo(fd);
+        int error = write(fd, text);
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) ::unlink(path.constData());
+        return error == EEXIST ? EIO : error;
+    };
+    QByteArray side;
+    const int aside = lock_temporaries::MakeIn(FolderOfPath(name), side, writeNew);
+    if (!seen.exists) {
+        if (aside == 0) {
+            const int linked = ::link(side.constData(), name.constData()) == 0 ? 0 : errno;
+            ::unlink(side.constData());
+            if (linked == 0) return {Change::Done};
+            if (linked == EEXIST) return {Change::NotTheOneSeen};
+            if (linked == ENAMETOOLONG) return {Change::Failed, linked};
+        }
+        const int error = writeNew(name);
+        if (error == 0) return {Change::Done};
+        return error == EEXIST ? Change{Change::NotTheOneSeen} : Change{Change::Failed, error};
+    }
+    if (aside != 0) return {Change::Failed, aside};
+    Change change{Change::NotTheOneSeen};
+    if (stillSeen(name, seen, beforeChange)) {
+        const bool renamed = ::rename(side.constData(), name.constData()) == 0;
+        change = renamed ? Change{Change::Done} : Change{Change::Failed, errno};
+    }
+    if (change.result != Change::Done) ::unlink(side.constData());
+    return change.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : change;
+}
+
+// Removes the file under the lock's name.
+Change removeIfStill(const QByteArray& name, const Found& seen, const Hook& beforeChange) {
+    if (!stillSeen(name, seen, beforeChange)) return {Change::NotTheOneSeen};
+    if (::unlink(name.constData()) == 0 || errno == ENOENT) return {Change::Done};
+    return {Change::Failed, errno};
 }
 
 // The user that owns the folder of the lock; "" when it cannot be told.
@@ -522,9 +500,9 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
                 // No lock can be made or changed here, but one there still names who holds the plan.
                 return heldBy(plan_lock_files::find(name)).value_or(guardFailure(guard, name));
             }
-            const plan_lock_files::Created created = plan_lock_files::create(name, text, rights, m_write);
-            if (created.result == plan_lock_files::Creation::Created) return {true};
-            if (created.result == plan_lock_files::Creation::Failed) return notTaken(created.error);
+            const Change created = plan_lock_files::put(name, {}, text, rights, m_write, nullptr);
+            if (created.result == Change::Done) return {true};
+            if (created.result == Change::Failed) return notTaken(created.error);
             const plan_lock_files::Found found = plan_lock_files::find(name);
             if (!found.exists) continue;  // dropped meanwhile by an editor that takes no guard
             if (found.folder) return {false, std::nullopt, Failure::NameInUse};
@@ -586,21 +564,13 @@ PlanLock::Taking PlanLock::takeOver(const QString& planPath, const PlanLockPatie
     PlanLockOwner me = m_me;
     me.since = QDateTime::currentDateTime();
     const QByteArray text = PlanLockText(me, liveOwner(found.owner) ? found.text : QByteArray());
-    QByteArray side;
-    if (const int error = plan_lock_files::writeSideFile(name, text, rights, m_write, side)) return notTaken(error);
-    // The rename replaces whatever regular file or link stands there, in one step.
-    if (::rename(side.constData(), name.constData()) != 0) {
-        const int error = errno;
-        ::unlink(side.constData());
-        if (error != EPERM && error != EACCES) return notTaken(error);
-        // The folder keeps the holder's file: rewritten in place, where this user may write it.
-        const Change change = plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
-        // Changed meanwhile by an editor that takes no guard: held by whoever it names now.
-        if (change.result == Change::NotTheOneSeen)
-            return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
-        if (change.refused()) return keptByFolder(Failure::HolderKept, name, found.fileOwner, change.error, found.owner);
-        if (change.result == Change::Failed) return notTaken(change.error);
-    }
+    // Put under the name in one step; where the folder keeps the holder's file, rewritten in place.
+    const Change change = plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange);
+    // Changed meanwhile by an editor that takes no guard: held by whoever it names now.
+    if (change.result == Change::NotTheOneSeen)
+        return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
+    if (change.refused()) return keptByFolder(Failure::HolderKept, name, found.fileOwner, change.error, found.owner);
+    if (change.result == Change::Failed) return notTaken(change.error);
     if (held) held->path = lockPath;
     else m_held.append({planPath, lockPath});
     return {true};
@@ -658,7 +628,7 @@ bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const 
     const plan_lock_files::Found found = plan_lock_files::find(name);
     if (!found.owner) return true;
     const auto put = [&](const QByteArray& text) {
-        return plan_lock_files::putIfStill(name, found, text, rights, m_write, m_hooks.beforeChange).result;
+        return plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange).result;
     };
     if (!found.owner->sameProcess(m_me)) {
         // Another editor took the lock over meanwhile: it stays theirs, without us to give it back to - or,
