@@ -198,13 +198,15 @@ Change put(const QByteArray& name, const Found& seen, const QByteArray& text, co
         if (error == 0) return {Change::Done};
         return error == EEXIST ? Change{Change::NotTheOneSeen} : Change{Change::Failed, error};
     }
-    if (aside != 0) return {Change::Failed, aside};
-    Change change{Change::NotTheOneSeen};
-    if (stillSeen(name, seen, beforeChange)) {
-        const bool renamed = ::rename(side.constData(), name.constData()) == 0;
-        change = renamed ? Change{Change::Done} : Change{Change::Failed, errno};
+    Change change{Change::Failed, aside};
+    if (aside == 0) {
+        change = {Change::NotTheOneSeen};
+        if (stillSeen(name, seen, beforeChange)) {
+            const bool renamed = ::rename(side.constData(), name.constData()) == 0;
+            change = renamed ? Change{Change::Done} : Change{Change::Failed, errno};
+        }
+        if (change.result != Change::Done) ::unlink(side.constData());
     }
-    if (change.result != Change::Done) ::unlink(side.constData());
     return change.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : change;
 }
 
@@ -508,19 +510,13 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
             if (found.folder) return {false, std::nullopt, Failure::NameInUse};
             if (!found.writing) {
                 if (std::optional<Taking> taking = heldBy(found)) return *taking;
-                // Left over, or naming nobody: taken over - removed, and made anew when read again.
-                const Change removed = plan_lock_files::removeIfStill(name, found, m_hooks.beforeChange);
-                if (!removed.refused()) {
-                    if (removed.result == Change::Failed) return notTaken(removed.error);
-                    continue;
-                }
-                // The folder keeps it: rewritten in place naming us, where this user may write it.
-                const Change rewritten =
-                    plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
-                if (rewritten.result == Change::Done) return {true};
-                if (rewritten.refused())
-                    return keptByFolder(Failure::LeftOverKept, name, found.fileOwner, rewritten.error, found.owner);
-                if (rewritten.result == Change::Failed) return notTaken(rewritten.error);
+                // Left over, or naming nobody: taken over - replaced by ours while it is the one read, or where the
+                // folder keeps it, rewritten in place naming us, where this user may write it.
+                const Change put = plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange);
+                if (put.result == Change::Done) return {true};
+                if (put.refused())
+                    return keptByFolder(Failure::LeftOverKept, name, found.fileOwner, put.error, found.owner);
+                if (put.result == Change::Failed) return notTaken(put.error);
                 continue;
             }
         }
