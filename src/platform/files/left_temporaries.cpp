@@ -16,18 +16,14 @@ namespace veredan {
 
 namespace {
 
-// Neither its content nor its names changed lately: a second name made for it changes its status time.
-bool unchangedFor(const struct stat& info, qint64 seconds) {
-    const qint64 latest = std::max(qint64(info.st_mtime), qint64(info.st_ctime));
-    return qint64(std::time(nullptr)) - latest >= seconds;
-}
-
-// Whether the regular file under that name is a temporary left over by the rules of its kind.
+// Whether the regular file under that name is a temporary left over: a lock's (written in moments) whose
+// content did not change for that long, or a save's whose content and names (a second name made for it changes
+// its status time) did not change for olderThanSeconds.
 bool leftOver(const QByteArray& name, const struct stat& info, qint64 olderThanSeconds) {
-    // A lock's temporary is written in moments.
     if (IsTemporaryName(name, kLockTemporaryPrefix))
         return !ChangedWithin(info, std::min(olderThanSeconds, kLockBeingWrittenSeconds));
-    return IsTemporaryName(name) && unchangedFor(info, olderThanSeconds);
+    const qint64 latest = std::max(qint64(info.st_mtime), qint64(info.st_ctime));
+    return IsTemporaryName(name) && qint64(std::time(nullptr)) - latest >= olderThanSeconds;
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 namespace veredan {
 
-// The prefix of the temporaries the editors make beside a folder's plan
-// locks (see lock_temporaries): ".~vrd.lock." and ten random letters.
+// The prefix of the temporary files the editors make beside a folder's plan
+// locks (a lock's text written aside before it is put under the lock's name,
+// the guard's side file made whole before it is named, or moved aside to be
+// removed), told by it from every other file of the folder, a save's
+// temporaries among them: ".~vrd.lock." and ten random letters.
 inline constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
 
 // Removes, in one listing of the folder (open as folder), the user's own

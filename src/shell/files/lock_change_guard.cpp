@@ -12,6 +12,7 @@
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_writing_steps.h"
+#include "platform/files/left_temporaries.h"
 #include "platform/files/lock_wait.h"
 #include "platform/files/temporary_names.h"
 
@@ -79,10 +80,11 @@ bool stillClosedOne(int folder, const char* name, const FileIdentity& found) {
 int make(int folder, const std::function<void()>& made, int& fd) {
     fd = -1;
     QByteArray aside;
-    const int created = lock_temporaries::MakeIn(kThisFolder, aside, [&](const QByteArray& name) {
+    const auto create = [&](const QByteArray& name) {
         fd = ::openat(folder, name.constData(), kSideFileCreateFlags, kMode);
         return fd < 0 ? errno : 0;
-    });
+    };
+    const int created = MakeTemporaryIn(kThisFolder, aside, create, kLockTemporaryPrefix);
     if (created != 0) return created;
     readyForAll(fd, made);
     const int linked = ::linkat(folder, aside.constData(), folder, kName, 0) == 0 ? 0 : errno;
@@ -101,10 +103,11 @@ int removeIfStill(int folder, const FileIdentity& found) {
     // Moved aside in one step: whatever stood under the name by then is what is looked at, and nobody meets
     // it under the name meanwhile.
     QByteArray aside;
-    const int moved = lock_temporaries::MakeIn(kThisFolder, aside, [&](const QByteArray& name) {
+    const auto moveAside = [&](const QByteArray& name) {
         if (standsIn(folder, name.constData())) return EEXIST;
         return ::renameat(folder, kName, folder, name.constData()) == 0 ? 0 : errno;
-    });
+    };
+    const int moved = MakeTemporaryIn(kThisFolder, aside, moveAside, kLockTemporaryPrefix);
     if (moved == ENOENT) return 0;  // removed meanwhile by another editor
     if (moved != 0) return moved;
     if (!stillClosedOne(folder, aside.constData(), found)) {

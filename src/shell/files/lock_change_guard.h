@@ -8,28 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/files/left_temporaries.h"
-#include "platform/files/temporary_names.h"
 
 namespace veredan {
-
-// The temporary files the editors make beside a folder's lock files (a lock's
-// text written aside before it is linked or renamed under the lock's name,
-// the side file made whole before it is named, a side file moved aside to be
-// removed): named ".~vrd.lock." and ten random letters, so that they are told
-// from every other file of the folder, the temporaries of a save among them.
-// An editor ended between making one and naming or removing it leaves it;
-// its user's next editor that changes a lock of that folder removes it (see
-// RemoveLeftTemporaries).
-namespace lock_temporaries {
-
-// Makes a new file under such a name in the folder (a path, "." for the folder a descriptor stands for), as
-// MakeTemporaryIn does.
-inline int MakeIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make) {
-    return MakeTemporaryIn(folder, path, make, kLockTemporaryPrefix);
-}
-
-}  // namespace lock_temporaries
 
 // The side file beside a folder's lock files whose flock() the editor
 // changing one of them holds: one short name for the whole folder, whatever

@@ -57,28 +57,32 @@ PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe, Loo
 }
 
 PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, LongWorkRunner* longWork) {
-    PlanLock::Taking taking = (m_lock.*take)(path, {});
-    if (taking.failure != PlanLock::Failure::WaitLonger) {
-        watchKeptDrops();
-        return taking;
-    }
     const bool heldBefore = m_lock.holds(path);
-    GivenOrInlineRunner runner(longWork);
-    m_taking = true;
-    const bool done = runner.run([&](WorkProgress& progress) {
-        progress.beginStage(QStringLiteral("Ожидание: другое окно программы меняет блокировку плана..."), 0);
-        taking = (m_lock.*take)(path, {true, [&progress] { return progress.cancelRequested(); }});
-    });
-    m_taking = false;
-    // Cancelled: a lock taken as Cancel was pressed is given back.
-    if (!done && !heldBefore) m_lock.drop(path);
+    PlanLock::Taking taking = (m_lock.*take)(path, {});
+    if (taking.failure == PlanLock::Failure::WaitLonger) {
+        GivenOrInlineRunner runner(longWork);
+        m_taking = true;
+        const bool done = runner.run([&](WorkProgress& progress) {
+            progress.beginStage(QStringLiteral("Ожидание: другое окно программы меняет блокировку плана..."), 0);
+            taking = (m_lock.*take)(path, {true, [&progress] { return progress.cancelRequested(); }});
+        });
+        m_taking = false;
+        // Cancelled: a lock taken as Cancel was pressed is given back.
+        if (!done && !heldBefore) m_lock.drop(path);
+        if (!done) taking = {false, std::nullopt, PlanLock::Failure::WaitLonger};
+    }
     watchKeptDrops();
-    return done ? taking : PlanLock::Taking{false, std::nullopt, PlanLock::Failure::WaitLonger};
+    return taking;
 }
 
 void PlanFileGuard::watchKeptDrops() {
     if (!m_lock.dropsLeft()) m_keptDropsRetry.stop();
     else if (!m_keptDropsRetry.isActive()) m_keptDropsRetry.start();
+}
+
+void PlanFileGuard::keepLockOf(const QString& path) {
+    m_lock.keepOnly(path);
+    watchKeptDrops();
 }
 
 void PlanFileGuard::retryKeptDrops() {
@@ -89,9 +93,7 @@ void PlanFileGuard::retryKeptDrops() {
 
 bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWorkRunner* longWork) {
     m_pendingMode = OpenMode::Edit;
-    dropOpening();
-    m_lock.retryDrops();
-    watchKeptDrops();
+    keepLockOf(m_path);
     // A plan that cannot be saved where it lies opens read-only, taking no
     // lock: no other editor can change it through this one.
     if (planReadOnlyOnDisk(path)) {
@@ -99,7 +101,6 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
         return true;
     }
     if (m_lock.holds(path)) return true;
-    m_opening = path;
     const PlanLock::Taking taking = takenWithWait(&PlanLock::take, path, longWork);
     // The wait cancelled: the open is given up.
     if (taking.failure == PlanLock::Failure::WaitLonger) return false;
@@ -140,18 +141,13 @@ void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& ta
                      MessageButtons::Ok, MessageIcon::Exclamation, 1});
 }
 
-void PlanFileGuard::dropOpening() {
-    if (!m_opening.isEmpty()) m_lock.drop(std::exchange(m_opening, QString()));
-    watchKeptDrops();
-}
-
 void PlanFileGuard::openReadOnly() {
-    dropOpening();
+    keepLockOf(m_path);
     m_pendingMode = OpenMode::ReadOnly;
 }
 
 void PlanFileGuard::openingFailed() {
-    dropOpening();
+    keepLockOf(m_path);
     if (!SamePlanFile(m_toldUnlocked, m_path)) m_toldUnlocked.clear();
     m_pendingMode = OpenMode::Edit;
 }
@@ -162,10 +158,7 @@ void PlanFileGuard::opened(const QString& path) {
     keepPlanFile(m_path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
     // The plan's lock is the one lock held from now on (none when read-only): the plan open before gives its back.
-    m_opening.clear();
-    if (m_readOnly) m_lock.drop();
-    else m_lock.keepOnly(path);
-    watchKeptDrops();
+    keepLockOf(m_readOnly ? QString() : path);
     if (!SamePlanFile(path, m_toldUnlocked)) m_toldUnlocked.clear();
     m_pendingMode = OpenMode::Edit;
 }
@@ -258,11 +251,7 @@ void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner*
         tellUnlocked(path, takenOver, prompts);
 }
 
-void PlanFileGuard::releaseLock() {
-    m_opening.clear();
-    m_lock.drop();
-    watchKeptDrops();
-}
+void PlanFileGuard::releaseLock() { keepLockOf(QString()); }
 
 void PlanFileGuard::closed() {
     releaseLock();

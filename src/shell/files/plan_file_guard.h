@@ -87,11 +87,10 @@ public:
     void closed();
     // The editor lets the plan go (its window closes): the lock is given back.
     void releaseLock();
-    // Drops of the lock the busy guard kept are tried again every few
-    // seconds while the window is idle (a single try of the guard, no wait),
-    // so that no colleague is shown a plan this window let go as open for
-    // editing: retryKeptDrops is what the timer calls, retriesKeptDrops
-    // whether it runs (only while a drop is kept).
+    // Drops the busy guard kept are tried again every few seconds while the
+    // window is idle (one try of the guard, no wait), so that no colleague is
+    // shown a plan let go as open: retryKeptDrops is what the timer calls,
+    // retriesKeptDrops whether it runs (only while a drop is kept).
     void retryKeptDrops();
     bool retriesKeptDrops() const { return m_keptDropsRetry.isActive(); }
     // The clock the age rules of the plan's folder are judged by (see PlanLock::setClock).
@@ -118,16 +117,15 @@ private:
     PlanLock::Taking takenWithWait(Take take, const QString& path, LongWorkRunner* longWork);
     // Runs the timer that retries kept drops while any is kept, and stops it once none is.
     void watchKeptDrops();
-    // Drops the lock of the plan being read (the read is not going on).
-    void dropOpening();
+    // Drops every lock held but the plan's at path (all for ""), the retries watched.
+    void keepLockOf(const QString& path);
     // Tells the user that the plan stays unlocked, once for a plan.
     void tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts);
     // Keeps what stands under the plan's name at path as the plan's file, its rights with it.
     void keepPlanFile(const QString& path);
 
     LookUnderName m_lookUnderName;
-    PlanLock m_lock;      // the open plan's, the one being read beside it, and the drops kept of them
-    QString m_opening;    // the plan being read whose lock was taken beside the open plan's; "" for none
+    PlanLock m_lock;  // the open plan's, the one being read beside it, and the drops kept of them
     QTimer m_keptDropsRetry;
     bool m_taking = false;  // a take runs in a long work: the window's thread leaves the lock alone meanwhile
     OpenMode m_pendingMode = OpenMode::Edit;

@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <tuple>
 #include <utility>
 
 #include "platform/files/file_age_rules.h"
@@ -23,6 +22,7 @@
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/left_temporaries.h"
 #include "platform/files/temporary_names.h"
+#include "platform/files/unique_descriptor.h"
 #include "platform/user_names.h"
 #include "shell/files/lock_change_guard.h"
 #include "shell/files/plan_path.h"
@@ -185,7 +185,7 @@ Change put(const QByteArray& name, const Found& seen, const QByteArray& text, co
         return error == EEXIST ? EIO : error;
     };
     QByteArray side;
-    const int aside = lock_temporaries::MakeIn(FolderOfPath(name), side, writeNew);
+    const int aside = MakeTemporaryIn(FolderOfPath(name), side, writeNew, kLockTemporaryPrefix);
     if (!seen.exists) {
         if (aside == 0) {
             const int linked = ::link(side.constData(), name.constData()) == 0 ? 0 : errno;
@@ -417,11 +417,8 @@ LockChangeGuard::Settings PlanLock::guardFor(const QByteArray& name, const PlanL
     const QByteArray folder = FolderOfPath(name);
     if (!m_looked.contains(folder)) {
         m_looked.append(folder);
-        const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            RemoveLeftTemporaries(fd);
-            ::close(fd);
-        }
+        const UniqueDescriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (fd.valid()) RemoveLeftTemporaries(fd.get());
     }
     return {patience.waitsLonger, patience.stop,        m_hooks.changeGuardLocked, m_hooks.changeGuardMade,
             m_hooks.changeGuardWaits, patience.onlyTries, m_now};
@@ -498,26 +495,20 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
         {
             const LockChangeGuard guard(name, guardFor(name, patience));
-            if (guard.error()) {
-                // No lock can be made or changed here, but one there still names who holds the plan.
-                return heldBy(plan_lock_files::find(name)).value_or(guardFailure(guard, name));
-            }
-            const Change created = plan_lock_files::put(name, {}, text, rights, m_write, nullptr);
-            if (created.result == Change::Done) return {true};
-            if (created.result == Change::Failed) return notTaken(created.error);
             const plan_lock_files::Found found = plan_lock_files::find(name);
-            if (!found.exists) continue;  // dropped meanwhile by an editor that takes no guard
+            // No lock can be made or changed here, but one there still names who holds the plan.
+            if (guard.error()) return heldBy(found).value_or(guardFailure(guard, name));
             if (found.folder) return {false, std::nullopt, Failure::NameInUse};
             if (!found.writing) {
                 if (std::optional<Taking> taking = heldBy(found)) return *taking;
-                // Left over, or naming nobody: taken over - replaced by ours while it is the one read, or where the
-                // folder keeps it, rewritten in place naming us, where this user may write it.
+                // None there: made. Left over, or naming nobody: taken over - replaced by ours while it is the one
+                // read, or where the folder keeps it, rewritten in place naming us, where this user may write it.
                 const Change put = plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange);
                 if (put.result == Change::Done) return {true};
-                if (put.refused())
+                if (put.refused() && found.exists)
                     return keptByFolder(Failure::LeftOverKept, name, found.fileOwner, put.error, found.owner);
                 if (put.result == Change::Failed) return notTaken(put.error);
-                continue;
+                continue;  // changed meanwhile by an editor that takes no guard: read again
             }
         }
         // Being written by an editor that takes no guard: read again in a moment, the guard let go meanwhile.

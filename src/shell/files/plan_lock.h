@@ -88,11 +88,10 @@ QByteArray PreviousPlanLockText(const QByteArray& text);
 // runs cannot be known: its lock holds.
 bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const ProcessInfo& process);
 
-// How a take or a drop waits for the folder's guard. waitsLonger: where a
-// rule asks for longer than the guard's brief wait (a side file or a lock file
-// another editor is making this moment), stop asked at each pause: not on the
-// window's thread (Failure::WaitLonger). onlyTries: the guard only tried,
-// never waited for (drops retried while the window is idle).
+// How a take or a drop waits for the folder's guard: waitsLonger where a rule
+// asks for longer than its brief wait (a side file or a lock file another
+// editor is making this moment), stop asked at each pause: not on the window's
+// thread (Failure::WaitLonger); onlyTries: tried, never waited for.
 struct PlanLockPatience {
     bool waitsLonger = false;
     std::function<bool()> stop = nullptr;
@@ -131,14 +130,13 @@ struct PlanLockPatience {
 // so that of any number of editors taking a plan with a left-over lock
 // exactly one holds it. Where the folder takes none of that, or the new text
 // cannot be written, another editor's lock stays exactly as it is. A drop
-// that finds the guard held all the while is kept: made again at the next
-// take, drop or retryDrops (the window retries while idle), and a few times
-// more as the PlanLock ends; taking the plan again takes the kept lock back
-// as it stands. A lock of this editor stays only where the guard was held
-// through all those tries, or where the program was killed: the next editor
-// then finds it left over. The first guard of each folder is preceded by a
-// look that removes the temporaries this user's ended editors left there
-// (RemoveLeftTemporaries), once for the PlanLock's life.
+// the guard kept from being made (held all the while) is made again at the
+// next take, drop or retryDrops (the window's idle retry), and a few times
+// more as the PlanLock ends; the plan taken again takes its kept lock back as
+// it stands. A lock of this editor stays only where the guard was held through
+// all of these, or the program was killed: the next editor finds it left
+// over. Each folder's first change removes the temporaries this user's ended
+// editors left there (RemoveLeftTemporaries).
 class PlanLock {
 public:
     using ProcessProbe = std::function<ProcessInfo(qint64 pid)>;
