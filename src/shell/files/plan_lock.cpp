@@ -470,16 +470,16 @@ std::optional<PlanLockOwner> PlanLock::heldByOther(const QString& planPath) cons
     return liveOwner(found.owner);
 }
 
-PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lockPath, bool held,
+PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lockPath, bool held, bool over,
                                       const PlanLockPatience& patience) {
     PlanLockOwner me = m_me;
     me.since = QDateTime::currentDateTime();
-    const QByteArray text = PlanLockText(me);
     const QByteArray name = QFile::encodeName(lockPath);
     const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
-    // The taking when the lock found holds the plan: none when it is left over or names nobody.
+    // The taking when the lock found holds the plan: none when it is left over, names nobody or is taken over.
     const auto heldBy = [&](const plan_lock_files::Found& found) -> std::optional<Taking> {
         if (found.unreadable) return heldByUnreadable(found);
+        if (over) return std::nullopt;
         if (found.writing) return Taking{false, PlanLockOwner{}, Failure::Held};
         // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
         if (found.owner && found.owner->sameProcess(m_me)) {
@@ -499,16 +499,22 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
             // No lock can be made or changed here, but one there still names who holds the plan.
             if (guard.error()) return heldBy(found).value_or(guardFailure(guard, name));
             if (found.folder) return {false, std::nullopt, Failure::NameInUse};
-            if (!found.writing) {
+            if (!found.writing || over) {
                 if (std::optional<Taking> taking = heldBy(found)) return *taking;
-                // None there: made. Left over, or naming nobody: taken over - replaced by ours while it is the one
-                // read, or where the folder keeps it, rewritten in place naming us, where this user may write it.
+                // None there: made. Left over, naming nobody, or taken over from its holder (who gets it back when
+                // this editor lets the plan go): replaced by ours while it is the one read, or where the folder
+                // keeps it, rewritten in place naming us, where this user may write it.
+                const QByteArray text = PlanLockText(me, over && liveOwner(found.owner) ? found.text : QByteArray());
                 const Change put = plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange);
                 if (put.result == Change::Done) return {true};
                 if (put.refused() && found.exists)
-                    return keptByFolder(Failure::LeftOverKept, name, found.fileOwner, put.error, found.owner);
+                    return keptByFolder(over ? Failure::HolderKept : Failure::LeftOverKept, name, found.fileOwner,
+                                        put.error, found.owner);
                 if (put.result == Change::Failed) return notTaken(put.error);
-                continue;  // changed meanwhile by an editor that takes no guard: read again
+                // Changed meanwhile by an editor that takes no guard: read again; taken over, held by whoever the
+                // lock names now.
+                if (over) return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
+                continue;
             }
         }
         // Being written by an editor that takes no guard: read again in a moment, the guard let go meanwhile.
@@ -521,46 +527,19 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     return {false, std::nullopt, Failure::CannotWrite};
 }
 
-PlanLock::Taking PlanLock::take(const QString& planPath, const PlanLockPatience& patience) {
+PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const PlanLockPatience& patience) {
     retryDrops(patience);
-    if (LockFile* const held = heldOrTakenBack(planPath)) {
-        // The file may have gone with its folder: made anew where it is now.
-        held->path = PlanLockPath(held->plan);
-        createLock(held->plan, held->path, true, patience);
-        return {true};
+    // Held, or its drop kept (taken back as it stands, so that no retry removes it): its lock file is made anew
+    // where it went with its folder.
+    LockFile* const held = heldOrTakenBack(planPath);
+    const QString lockPath = PlanLockPath(held ? held->plan : planPath);
+    const Taking taking = createLock(held ? held->plan : planPath, lockPath, held, over, patience);
+    if (held) {
+        held->path = lockPath;
+        return over ? taking : Taking{true};
     }
-    const QString lockPath = PlanLockPath(planPath);
-    Taking taking = createLock(planPath, lockPath, false, patience);
     if (taking.taken) m_held.append({planPath, lockPath});
     return taking;
-}
-
-PlanLock::Taking PlanLock::takeOver(const QString& planPath, const PlanLockPatience& patience) {
-    retryDrops(patience);
-    // A kept drop of the plan is taken back, so that no retry removes the lock made now.
-    LockFile* const held = heldOrTakenBack(planPath);
-    const QString lockPath = PlanLockPath(planPath);
-    const QByteArray name = QFile::encodeName(lockPath);
-    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
-    const LockChangeGuard guard(name, guardFor(name, patience));
-    if (guard.error()) return guardFailure(guard, name);
-    const plan_lock_files::Found found = plan_lock_files::find(name);
-    if (found.folder) return {false, std::nullopt, Failure::NameInUse};
-    if (found.unreadable) return heldByUnreadable(found);
-    // The editor it is taken from gets it back when this one lets the plan go.
-    PlanLockOwner me = m_me;
-    me.since = QDateTime::currentDateTime();
-    const QByteArray text = PlanLockText(me, liveOwner(found.owner) ? found.text : QByteArray());
-    // Put under the name in one step; where the folder keeps the holder's file, rewritten in place.
-    const Change change = plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange);
-    // Changed meanwhile by an editor that takes no guard: held by whoever it names now.
-    if (change.result == Change::NotTheOneSeen)
-        return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
-    if (change.refused()) return keptByFolder(Failure::HolderKept, name, found.fileOwner, change.error, found.owner);
-    if (change.result == Change::Failed) return notTaken(change.error);
-    if (held) held->path = lockPath;
-    else m_held.append({planPath, lockPath});
-    return {true};
 }
 
 QByteArray PlanLock::handedBackText(const QByteArray& text) const {

@@ -205,13 +205,17 @@ public:
     // one whose drop was kept, again keeps its lock as it stands, and makes
     // its lock file anew when it went (its folder was removed and made
     // again); a lock another editor took over meanwhile stays theirs.
-    Taking take(const QString& planPath, const PlanLockPatience& patience = {});
+    Taking take(const QString& planPath, const PlanLockPatience& patience = {}) {
+        return takeLock(planPath, false, patience);
+    }
     // Takes the lock of the plan over from whoever holds it, beside those
     // held: the lock file names us from now on, so the next editor is told of
     // us. The editor it is taken from gets it back when this one drops it, if
     // it still holds the plan then. A lock this user cannot read is never
     // taken over.
-    Taking takeOver(const QString& planPath, const PlanLockPatience& patience = {});
+    Taking takeOver(const QString& planPath, const PlanLockPatience& patience = {}) {
+        return takeLock(planPath, true, patience);
+    }
 
     // Drops the lock of the plan, of every plan but one, or of all. While a
     // lock names us it is given back to the editor it was taken over from,
@@ -235,8 +239,11 @@ private:
         QString plan;  // as its path was given
         QString path;  // its lock file's
     };
-    // Makes the lock file naming us, unless another editor holds it.
-    Taking createLock(const QString& planPath, const QString& lockPath, bool held, const PlanLockPatience& patience);
+    // Takes the plan's lock, or takes it over.
+    Taking takeLock(const QString& planPath, bool over, const PlanLockPatience& patience);
+    // Makes the lock file naming us, unless another editor holds it (where not taken over).
+    Taking createLock(const QString& planPath, const QString& lockPath, bool held, bool over,
+                      const PlanLockPatience& patience);
     // Drops the lock of the plan at lockPath: false where the guard was busy all the while.
     bool dropLock(const QString& planPath, const QString& lockPath, const PlanLockPatience& patience);
     // Drops the locks held that the predicate picks.
