@@ -43,6 +43,12 @@ struct AppContext {
     // given moment of the open through it.
     std::function<void(const QString& stage, qint64 done)> openProgressWatcher = {};
 
+    // The wall clock, in seconds since the epoch, by which the ages of the files
+    // beside the plans' locks are judged (another window's half-made side file
+    // is waited for until it is old enough); empty: the system's. Tests set
+    // the moment a file grows old.
+    std::function<qint64()> lockClock = {};
+
     // Hands the memory the program freed back to the system (ReleaseFreedMemory) where the window lets a plan go;
     // empty: ReleaseFreedMemory itself. Tests see when it is done.
     std::function<void()> releaseFreedMemory = {};

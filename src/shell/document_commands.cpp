@@ -65,7 +65,9 @@ QString backupNotKeptMessage(const QString& path, int notMadeError) {
 }  // namespace
 
 DocumentCommands::DocumentCommands(MainWindow& window, DocumentOperations& document)
-    : m_window(window), m_document(document) {}
+    : m_window(window), m_document(document) {
+    m_fileGuard.setClock(window.context().lockClock);
+}
 
 QString DocumentCommands::plansFolder() const { return m_window.context().folder(kPlansFolder); }
 

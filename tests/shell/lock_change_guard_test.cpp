@@ -92,9 +92,10 @@ TEST(LockChangeGuard, ASideFileClosedToOthersIsRemovedOnlyOnceItIsNoLongerBeingM
 }
 
 // The temporaries of a folder's lock files that an editor of this user left
-// when it ended go at the next guard held in that folder: only those, only
-// this user's regular files, only once nobody can be writing them. A save's
-// temporary, another user's, a link, a folder and one made a moment ago stay.
+// when it ended go as this user's next editor first changes a lock in that
+// folder: only those, only this user's regular files, only once nobody can be
+// writing them. A save's temporary not yet that old, another user's, a link,
+// a folder and one made a moment ago stay.
 TEST(LockChangeGuard, TemporariesOfTheLockFilesThisUsersEndedEditorsLeftAreRemoved) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may run a process as another user";
     OfficeFolder office(02770, 0);
@@ -116,7 +117,11 @@ TEST(LockChangeGuard, TemporariesOfTheLockFilesThisUsersEndedEditorsLeftAreRemov
     OfficeFolder::age(office.folder() + "/.~vrd.lock.GGGGGGGGGG", 60);
     ASSERT_TRUE(QDir(office.folder()).mkdir(".~vrd.lock.HHHHHHHHHH"));
 
-    EXPECT_EQ(guardTakenAs(me, QFile::encodeName(office.lock())), "held");
+    EXPECT_EQ(RunAsUser(Colleague(me), [&] {
+                  PlanLock lock;
+                  return lock.take(office.plan()).taken ? QByteArray("taken") : QByteArray("not taken");
+              }),
+              "taken");
     EXPECT_EQ(office.files(), QStringList({".~vrd.lock.CCCCCCCCCC", ".~vrd.lock.DDDDDDDDDD", ".~vrd.lock.FFFFFFFFF",
                                            ".~vrd.lock.GGGGGGGGGG", ".~vrdEEEEEEEEEE", "План 1.vrd"}));
     EXPECT_TRUE(QFileInfo(office.folder() + "/.~vrd.lock.HHHHHHHHHH").isDir());

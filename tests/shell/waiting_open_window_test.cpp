@@ -15,7 +15,7 @@
 
 #include <sys/stat.h>
 
-#include <ctime>
+#include <atomic>
 #include <optional>
 
 #include "common/cyrillic_codepages.h"
@@ -137,8 +137,9 @@ TEST(WaitingOpenWindow, AnOpenWaitingForThePlansLockWaitsInItsProgressWindowAndC
 // A colleague's side file of the folder's lock changes, closed to others
 // (0400) and made a moment ago, may be one another editor is making: the
 // open waits until it is old enough off the window's thread, in its progress
-// window, with Cancel. Cancel gives the open up with nothing changed; the
-// side file grown old meanwhile (its time set back as the window shows) is
+// window, with Cancel. The clock its age is judged by stands still until the
+// window shows: Cancel gives the open up with nothing changed; the clock
+// moved a minute on as the window shows, the side file is old enough and
 // removed, and the plan opens locked, nothing told.
 TEST(WaitingOpenWindow, AColleaguesHalfMadeSideFileIsWaitedForInTheOpensProgressWindow) {
     const struct {
@@ -155,6 +156,9 @@ TEST(WaitingOpenWindow, AColleaguesHalfMadeSideFileIsWaitedForInTheOpensProgress
         const QByteArray sideName = QFile::encodeName(side);
         struct stat left {};
         ASSERT_EQ(::stat(sideName.constData(), &left), 0);
+        // Read by the open's work off the window's thread, moved on the window's.
+        std::atomic<qint64> clock{left.st_mtime};
+        saved.context.lockClock = [&clock] { return clock.load(); };
         QString label;
         ProgressDialogShows shows([&] {
             QProgressDialog* dialog = shownProgressDialog();
@@ -164,8 +168,7 @@ TEST(WaitingOpenWindow, AColleaguesHalfMadeSideFileIsWaitedForInTheOpensProgress
                 cancelWaitIn(dialog, false);
                 return;
             }
-            const struct timespec times[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
-            EXPECT_EQ(::utimensat(AT_FDCWD, sideName.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+            clock += 60;
         });
 
         Editor editor(saved.context);

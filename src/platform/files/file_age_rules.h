@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
+
 namespace veredan {
 
 // The rules that judge another program's work by how lately it changed a
@@ -23,7 +25,8 @@ inline constexpr qint64 kLockBeingWrittenSeconds = 5;
 // Seconds from the file's last change until now; negative for a time ahead of the clock.
 qint64 SecondsSinceChange(const struct stat& info);
 
-// Whether the file changed within the last seconds (a time ahead of the clock counts as now).
-bool ChangedWithin(const struct stat& info, qint64 seconds);
+// Whether the file changed within the last seconds before now, the clock's seconds since the epoch (a time
+// ahead of the clock counts as now).
+bool ChangedWithin(const struct stat& info, qint64 seconds, qint64 now = qint64(std::time(nullptr)));
 
 }  // namespace veredan

@@ -53,7 +53,7 @@
 //   LOCK_EX; waited for | an editor changing any lock file  | the change only: the lock file read,
 //   300 ms: held longer,| of the folder (LockChangeGuard)   | compared and written
 //   a take is told it,  |                                   |
-//   a drop made later   |                                   |
+//   a drop kept, retried|                                   |
 //
 // The system lets every flock go when its process ends, however it ends; an
 // edit lock left over is told by its process (PlanLockAlive).

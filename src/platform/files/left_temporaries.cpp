@@ -1,5 +1,6 @@
 #include "platform/files/left_temporaries.h"
 
+#include "platform/files/file_identity.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/temporary_names.h"
 
@@ -15,22 +16,34 @@ namespace veredan {
 
 namespace {
 
-// Neither its content nor its names changed lately: a second name made for it changes its status time.
-bool unchangedFor(const struct stat& info, qint64 seconds) {
+// Whether the regular file under that name is a temporary left over: a lock's (written in moments) whose
+// content did not change for that long, or a save's whose content and names (a second name made for it changes
+// its status time) did not change for olderThanSeconds.
+bool leftOver(const QByteArray& name, const struct stat& info, qint64 olderThanSeconds) {
+    if (IsTemporaryName(name, kLockTemporaryPrefix))
+        return !ChangedWithin(info, std::min(olderThanSeconds, kLockBeingWrittenSeconds));
     const qint64 latest = std::max(qint64(info.st_mtime), qint64(info.st_ctime));
-    return qint64(std::time(nullptr)) - latest >= seconds;
+    return IsTemporaryName(name) && qint64(std::time(nullptr)) - latest >= olderThanSeconds;
 }
 
 }  // namespace
 
 void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds) {
-    const uid_t user = ::geteuid();
     ForEachNameIn(folder, [&](const char* name) {
-        if (!IsTemporaryName(QByteArray(name))) return;
+        const QByteArray bare(name);
+        if (!bare.startsWith(kTemporaryPrefix)) return;
+        // Looked at through a descriptor of its own, never through a link.
+        const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return;
         struct stat info {};
-        if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
-        if (!S_ISREG(info.st_mode) || info.st_uid != user || !unchangedFor(info, olderThanSeconds)) return;
-        ::unlinkat(folder, name, 0);
+        const bool looked = ::fstat(fd, &info) == 0;
+        ::close(fd);
+        if (!looked || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !leftOver(bare, info, olderThanSeconds))
+            return;
+        // Only while the name still leads to the file looked at: one put under it meanwhile stays.
+        struct stat now {};
+        if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && FileIdentity::of(now) == FileIdentity::of(info))
+            (void)::unlinkat(folder, name, 0);
     });
 }
 

@@ -6,14 +6,22 @@
 
 namespace veredan {
 
-// Removes the user's own temporary files that a killed save left in the
-// folder (open as folder): regular files under a bare temporary name
-// (".~vrd" and ten letters or digits, see TemporaryNameIn), such as a new
-// content not yet renamed or the backup's second name, that changed neither
-// their content nor their names for olderThanSeconds. They name no process,
-// so only their age tells that no save uses them any more. Another user's
-// are left to that user's look; links, folders and the rewrite records'
-// files (which carry an ending) are never touched.
+// The prefix of the temporaries the editors make beside a folder's plan locks
+// (a lock's text written aside, the guard's side file made whole before it is
+// named or moved aside to be removed): ".~vrd.lock." and ten random letters.
+inline constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
+
+// Removes, in one listing of the folder (open as folder), the user's own
+// temporaries that a killed save or lock change left there: regular files
+// under a bare temporary name (".~vrd" and ten letters or digits, see
+// TemporaryNameIn), such as a save's new content or the backup's second name,
+// whose content and names did not change for olderThanSeconds, and under a
+// lock's temporary name, whose content did not change for longer than a lock
+// file takes to be written (or olderThanSeconds where shorter). They name no
+// process: only their age tells that nobody uses them. Each is looked at
+// through a descriptor of its own and removed while its name still leads to
+// it; another user's, links, folders and the rewrite records' files (which
+// carry an ending) are never touched.
 void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds = kOtherComputerRewriteSeconds);
 
 }  // namespace veredan

@@ -6,49 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <thread>
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_writing_steps.h"
-#include "platform/files/folder_listing.h"
+#include "platform/files/left_temporaries.h"
 #include "platform/files/lock_wait.h"
 #include "platform/files/temporary_names.h"
 
 namespace veredan {
-
-namespace lock_temporaries {
-
-namespace {
-
-// Removes the name while it still leads to the file looked at: one put under it meanwhile stays.
-void removeIfStillThere(int folder, const char* name, const FileIdentity& seen) {
-    struct stat now {};
-    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && FileIdentity::of(now) == seen)
-        (void)::unlinkat(folder, name, 0);
-}
-
-}  // namespace
-
-// Removes from the folder open as folder (a descriptor, O_PATH will do) the temporaries of this user that
-// have not changed for longer than a lock file takes to be written: each looked at through a descriptor of its
-// own, never through a link, and removed only as the regular file of this user that descriptor shows.
-void RemoveLeftIn(int folder) {
-    ForEachNameIn(folder, [&](const char* name) {
-        if (!IsTemporaryName(QByteArray(name), kLockTemporaryPrefix)) return;
-        const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat info {};
-        const bool looked = ::fstat(fd, &info) == 0;
-        ::close(fd);
-        if (!looked || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-            ChangedWithin(info, kLockBeingWrittenSeconds))
-            return;
-        removeIfStillThere(folder, name, FileIdentity::of(info));
-    });
-}
-
-}  // namespace lock_temporaries
 
 namespace {
 
@@ -112,10 +80,11 @@ bool stillClosedOne(int folder, const char* name, const FileIdentity& found) {
 int make(int folder, const std::function<void()>& made, int& fd) {
     fd = -1;
     QByteArray aside;
-    const int created = lock_temporaries::MakeIn(kThisFolder, aside, [&](const QByteArray& name) {
+    const auto create = [&](const QByteArray& name) {
         fd = ::openat(folder, name.constData(), kSideFileCreateFlags, kMode);
         return fd < 0 ? errno : 0;
-    });
+    };
+    const int created = MakeTemporaryIn(kThisFolder, aside, create, kLockTemporaryPrefix);
     if (created != 0) return created;
     readyForAll(fd, made);
     const int linked = ::linkat(folder, aside.constData(), folder, kName, 0) == 0 ? 0 : errno;
@@ -134,10 +103,11 @@ int removeIfStill(int folder, const FileIdentity& found) {
     // Moved aside in one step: whatever stood under the name by then is what is looked at, and nobody meets
     // it under the name meanwhile.
     QByteArray aside;
-    const int moved = lock_temporaries::MakeIn(kThisFolder, aside, [&](const QByteArray& name) {
+    const auto moveAside = [&](const QByteArray& name) {
         if (standsIn(folder, name.constData())) return EEXIST;
         return ::renameat(folder, kName, folder, name.constData()) == 0 ? 0 : errno;
-    });
+    };
+    const int moved = MakeTemporaryIn(kThisFolder, aside, moveAside, kLockTemporaryPrefix);
     if (moved == ENOENT) return 0;  // removed meanwhile by another editor
     if (moved != 0) return moved;
     if (!stillClosedOne(folder, aside.constData(), found)) {
@@ -158,7 +128,7 @@ constexpr std::chrono::milliseconds kGuardPause(2);
 constexpr qint64 kGuardPollMilliseconds = 3;
 // How often a side file being made is looked at again, and how much longer than its age rule it is waited for.
 constexpr std::chrono::milliseconds kBeingMadePause(50);
-constexpr std::chrono::seconds kBeingMadeSlack(2);
+constexpr qint64 kBeingMadeSlackSeconds = 2;
 // How often a side file that changed under the guard is opened again, however short its wait.
 constexpr int kChangesTried = 8;
 constexpr int kGuardOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -176,17 +146,19 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
         return;
     }
     using Clock = std::chrono::steady_clock;
-    const Deadline aged = Clock::now() + std::chrono::seconds(kLockBeingWrittenSeconds) + kBeingMadeSlack;
-    Deadline deadline = Clock::now() + kLockChangeWait;
+    const auto now = [&settings] { return settings.now ? settings.now() : qint64(std::time(nullptr)); };
+    const qint64 aged = now() + kLockBeingWrittenSeconds + kBeingMadeSlackSeconds;
+    const auto wait = settings.onlyTries ? std::chrono::milliseconds(0) : kLockChangeWait;
+    Deadline deadline = Clock::now() + wait;
     // A side file made, removed or replaced meanwhile (by this editor too) is no wait for another's change: it is
     // opened again a few times, whatever is left of the wait.
     for (int changed = 0; changed <= kChangesTried || Clock::now() < deadline; ++changed) {
-        const int fd = openOrCreate(settings.made);
+        const int fd = openOrCreate(settings.made, now());
         if (fd == kBeingMade) {
             m_mustWaitLonger = !settings.waitsForAge;
-            if (m_mustWaitLonger || Clock::now() >= aged || (settings.stop && settings.stop())) break;
+            if (m_mustWaitLonger || now() >= aged || (settings.stop && settings.stop())) break;
             std::this_thread::sleep_for(kBeingMadePause);
-            deadline = Clock::now() + kLockChangeWait;
+            deadline = Clock::now() + wait;
             continue;
         }
         if (fd == kTryAgain) {
@@ -200,9 +172,6 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
             if (settings.locked) settings.locked();
             if (NameLeadsTo(m_folder, lock_change_files::kName, fd)) {
                 m_fd = fd;
-                // Held, this editor alone changes the folder's lock files: what an ended one of this user
-                // left half made among them goes.
-                lock_temporaries::RemoveLeftIn(m_folder);
                 return;
             }
         }
@@ -226,7 +195,7 @@ LockChangeGuard::~LockChangeGuard() {
     if (m_folder >= 0) ::close(m_folder);
 }
 
-int LockChangeGuard::openOrCreate(const std::function<void()>& made) {
+int LockChangeGuard::openOrCreate(const std::function<void()>& made, qint64 now) {
     int fd = ::openat(m_folder, lock_change_files::kName, kGuardOpenFlags);
     if (fd < 0) {
         const int error = errno;
@@ -240,7 +209,7 @@ int LockChangeGuard::openOrCreate(const std::function<void()>& made) {
             return fd;
         }
         if (error == EINTR) return kTryAgain;
-        if (error == EACCES) return removeClosed();
+        if (error == EACCES) return removeClosed(now);
         m_error = error;
         return -1;
     }
@@ -254,12 +223,12 @@ int LockChangeGuard::openOrCreate(const std::function<void()>& made) {
     // closed and be about to remove it, and its holder would then not be alone.
     if (lock_change_files::closedToOthers(opened)) {
         ::close(fd);
-        return removeClosed();
+        return removeClosed(now);
     }
     return fd;
 }
 
-int LockChangeGuard::removeClosed() {
+int LockChangeGuard::removeClosed(qint64 now) {
     // Looked at through a descriptor of its own, which asks for no right to read it.
     const int path = ::openat(m_folder, lock_change_files::kName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (path < 0) {
@@ -276,7 +245,7 @@ int LockChangeGuard::removeClosed() {
     }
     // Changed this recently, it may be another editor's being made where the file system takes no links,
     // which it opens to all in a moment: waited for, not removed.
-    if (ChangedWithin(found, kLockBeingWrittenSeconds)) return kBeingMade;
+    if (ChangedWithin(found, kLockBeingWrittenSeconds, now)) return kBeingMade;
     const int removed = lock_change_files::removeIfStill(m_folder, FileIdentity::of(found));
     if (removed == 0) return kTryAgain;
     m_error = removed;

@@ -8,28 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/files/temporary_names.h"
 
 namespace veredan {
-
-// The temporary files the editors make beside a folder's lock files (a lock's
-// text written aside before it is linked or renamed under the lock's name,
-// the side file made whole before it is named, a side file moved aside to be
-// removed): named ".~vrd.lock." and ten random letters, so that they are told
-// from every other file of the folder, the temporaries of a save among them.
-// An editor ended between making one and naming or removing it leaves it;
-// its user's next editor that changes a lock of that folder removes it.
-namespace lock_temporaries {
-
-inline constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
-
-// Makes a new file under such a name in the folder (a path, "." for the folder a descriptor stands for), as
-// MakeTemporaryIn does.
-inline int MakeIn(const QByteArray& folder, QByteArray& path, const std::function<int(const QByteArray&)>& make) {
-    return MakeTemporaryIn(folder, path, make, kLockTemporaryPrefix);
-}
-
-}  // namespace lock_temporaries
 
 // The side file beside a folder's lock files whose flock() the editor
 // changing one of them holds: one short name for the whole folder, whatever
@@ -42,9 +22,11 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 // the flock() of the folder's side file (LockChangeGuardPath), waited for
 // 300 ms at most, tried every few milliseconds, by every caller
 // alike: an editor holds it for the moments a change takes (tens of
-// milliseconds on a slow share), so the window's thread waits that long
-// unfrozen; one held longer is told (waitedOut). Whoever holds it removes the
-// side file as it lets go, while it is still its own under the name, so that
+// milliseconds on a slow share). The wait blocks the calling thread, the
+// window's too: its events wait until the guard is held or the 300 ms are
+// spent, which the window bears as a short pause; one held longer is told
+// (waitedOut). Settings::onlyTries takes it only where it is free. Whoever
+// holds it removes the side file as it lets go, while it is still its own under the name, so that
 // nothing is left beside the plans (a folder with the sticky bit lets only
 // the side file's owner remove it: another user's stays, and serves the next
 // editor alike); an editor that got the flock of a side file no longer under
@@ -59,9 +41,7 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 // lately it may be another editor's being made, and is waited for until it is
 // that old, off the window's thread only (Settings::waitsForAge). Where the
 // folder keeps it, the guard is not held, and says whose it is (keptBy) at
-// once. Once held, the guard removes what editors of this user ended
-// meanwhile left among the temporaries of the folder's lock files (see
-// lock_temporaries). The side file is opened relative to its folder's
+// once. The side file is opened relative to its folder's
 // descriptor, never through a link, and counts only as the regular file its
 // descriptor shows.
 class LockChangeGuard {
@@ -81,6 +61,10 @@ public:
         std::function<void()> made = nullptr;
         // Called as a wait for another editor's flock begins (for tests to let it go there); none by default.
         std::function<void()> waits = nullptr;
+        // The flock only tried, never waited for: held by another, the guard is waited out at once.
+        bool onlyTries = false;
+        // The wall clock the side file's age is judged by, in seconds since the epoch; none: the system's.
+        std::function<qint64()> now = nullptr;
     };
 
     LockChangeGuard(const QByteArray& lockName, const Settings& settings);
@@ -107,10 +91,10 @@ private:
     // editor made or removed it meanwhile, or this one removed one it may not
     // open; kBeingMade for one it may not open that changed too lately to be
     // removed; -1 with m_error set where it cannot be.
-    int openOrCreate(const std::function<void()>& made);
+    int openOrCreate(const std::function<void()>& made, qint64 now);
     // What becomes of a side file this user may not open: removed (kTryAgain),
     // waited for (kBeingMade), or -1 with m_error set (and m_keptBy where the folder keeps it).
-    int removeClosed();
+    int removeClosed(qint64 now);  // now: the clock's seconds, which the side file's age is judged by
 
     int m_folder = -1;
     int m_fd = -1;

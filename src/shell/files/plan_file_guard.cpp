@@ -47,28 +47,53 @@ bool planReadOnlyOnDisk(const QString& path) {
 
 }  // namespace
 
-PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe, LookUnderName lookUnderName)
-    : m_lookUnderName(lookUnderName), m_lock(me, probe), m_opening(std::move(me), std::move(probe)) {}
+// How often kept drops are tried again while the window is idle.
+constexpr int kKeptDropsRetryMs = 3000;
 
-PlanLock::Taking PlanFileGuard::takenWithWait(PlanLock& lock, Take take, const QString& path,
-                                              LongWorkRunner* longWork) {
-    PlanLock::Taking taking = (lock.*take)(path, {});
-    if (taking.failure != PlanLock::Failure::WaitLonger) return taking;
-    GivenOrInlineRunner runner(longWork);
-    if (runner.run([&](WorkProgress& progress) {
+PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe, LookUnderName lookUnderName)
+    : m_lookUnderName(lookUnderName), m_lock(std::move(me), std::move(probe)) {
+    m_keptDropsRetry.setInterval(kKeptDropsRetryMs);
+    QObject::connect(&m_keptDropsRetry, &QTimer::timeout, [this] { retryKeptDrops(); });
+}
+
+PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, LongWorkRunner* longWork) {
+    const bool heldBefore = m_lock.holds(path);
+    PlanLock::Taking taking = (m_lock.*take)(path, {});
+    if (taking.failure == PlanLock::Failure::WaitLonger) {
+        GivenOrInlineRunner runner(longWork);
+        m_taking = true;
+        const bool done = runner.run([&](WorkProgress& progress) {
             progress.beginStage(QStringLiteral("Ожидание: другое окно программы меняет блокировку плана..."), 0);
-            taking = (lock.*take)(path, {true, [&progress] { return progress.cancelRequested(); }});
-        }))
-        return taking;
-    // Cancelled: a lock taken as Cancel was pressed is given back.
-    lock.drop();
-    return {false, std::nullopt, PlanLock::Failure::WaitLonger};
+            taking = (m_lock.*take)(path, {true, [&progress] { return progress.cancelRequested(); }});
+        });
+        m_taking = false;
+        // Cancelled: a lock taken as Cancel was pressed is given back.
+        if (!done && !heldBefore) m_lock.drop(path);
+        if (!done) taking = {false, std::nullopt, PlanLock::Failure::WaitLonger};
+    }
+    watchKeptDrops();
+    return taking;
+}
+
+void PlanFileGuard::watchKeptDrops() {
+    if (!m_lock.dropsLeft()) m_keptDropsRetry.stop();
+    else if (!m_keptDropsRetry.isActive()) m_keptDropsRetry.start();
+}
+
+void PlanFileGuard::keepLockOf(const QString& path) {
+    m_lock.keepOnly(path);
+    watchKeptDrops();
+}
+
+void PlanFileGuard::retryKeptDrops() {
+    if (m_taking) return;
+    m_lock.retryDrops({false, nullptr, true});
+    watchKeptDrops();
 }
 
 bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWorkRunner* longWork) {
     m_pendingMode = OpenMode::Edit;
-    m_opening.drop();
-    m_lock.retryDrops();
+    keepLockOf(m_path);
     // A plan that cannot be saved where it lies opens read-only, taking no
     // lock: no other editor can change it through this one.
     if (planReadOnlyOnDisk(path)) {
@@ -76,7 +101,7 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
         return true;
     }
     if (m_lock.holds(path)) return true;
-    const PlanLock::Taking taking = takenWithWait(m_opening, &PlanLock::take, path, longWork);
+    const PlanLock::Taking taking = takenWithWait(&PlanLock::take, path, longWork);
     // The wait cancelled: the open is given up.
     if (taking.failure == PlanLock::Failure::WaitLonger) return false;
     if (taking.taken) return true;
@@ -97,7 +122,7 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
         // The lock names this editor from now on: the next one is told who edits the plan.
         m_pendingMode = OpenMode::Anyway;
         m_agreedHolder = {path, *taking.holder};
-        const PlanLock::Taking takenOver = takenWithWait(m_opening, &PlanLock::takeOver, path, longWork);
+        const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork);
         if (takenOver.failure == PlanLock::Failure::WaitLonger) return false;
         if (!takenOver.taken) tellUnlocked(path, takenOver, prompts);
         return true;
@@ -117,12 +142,12 @@ void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& ta
 }
 
 void PlanFileGuard::openReadOnly() {
-    m_opening.drop();
+    keepLockOf(m_path);
     m_pendingMode = OpenMode::ReadOnly;
 }
 
 void PlanFileGuard::openingFailed() {
-    m_opening.drop();
+    keepLockOf(m_path);
     if (!SamePlanFile(m_toldUnlocked, m_path)) m_toldUnlocked.clear();
     m_pendingMode = OpenMode::Edit;
 }
@@ -132,11 +157,9 @@ void PlanFileGuard::opened(const QString& path) {
     m_folder.hold(m_path);
     keepPlanFile(m_path);
     m_readOnly = m_pendingMode == OpenMode::ReadOnly;
-    // Reopening the plan for editing keeps its lock; another plan's, or the
-    // plan opened read-only, replaces it (none when read-only).
-    if (m_readOnly || !m_lock.holds(path)) m_lock.takeFrom(m_opening);
+    // The plan's lock is the one lock held from now on (none when read-only): the plan open before gives its back.
+    keepLockOf(m_readOnly ? QString() : path);
     if (!SamePlanFile(path, m_toldUnlocked)) m_toldUnlocked.clear();
-    m_opening.drop();
     m_pendingMode = OpenMode::Edit;
 }
 
@@ -215,7 +238,8 @@ void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner*
     // it, or to edit the plan beside that editor) is this editor's from now
     // on: the lock says so. Any other editor's lock stays its own. The plan's
     // own lock is made anew if it went with its folder.
-    const PlanLock::Taking taking = takenWithWait(m_lock, &PlanLock::take, path, longWork);
+    m_lock.keepOnly(path);
+    const PlanLock::Taking taking = takenWithWait(&PlanLock::take, path, longWork);
     if (taking.taken) return;
     // This program's own lock (its folder moved, or another window's) counts as no other editor, as beforeSaving
     // counts it.
@@ -224,18 +248,14 @@ void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner*
                          (m_agreedHolder && SamePlanFile(m_agreedHolder->first, path) &&
                           m_agreedHolder->second.sameProcess(*taking.holder)));
     if (!agreed) return tellUnlocked(path, taking, prompts);
-    if (const PlanLock::Taking takenOver = takenWithWait(m_lock, &PlanLock::takeOver, path, longWork); !takenOver.taken)
+    if (const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork); !takenOver.taken)
         tellUnlocked(path, takenOver, prompts);
 }
 
-void PlanFileGuard::releaseLock() {
-    m_opening.drop();
-    m_lock.drop();
-}
+void PlanFileGuard::releaseLock() { keepLockOf(QString()); }
 
 void PlanFileGuard::closed() {
-    m_opening.drop();
-    m_lock.drop();
+    releaseLock();
     m_path.clear();
     m_folder.drop();
     m_toldUnlocked.clear();

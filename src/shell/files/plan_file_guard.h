@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 #include <utility>
@@ -89,6 +90,14 @@ public:
     void closed();
     // The editor lets the plan go (its window closes): the lock is given back.
     void releaseLock();
+    // Drops the busy guard kept are tried again every few seconds while the
+    // window is idle (one try of the guard, no wait), so that no colleague is
+    // shown a plan let go as open: retryKeptDrops is what the timer calls,
+    // retriesKeptDrops whether it runs (only while a drop is kept).
+    void retryKeptDrops();
+    bool retriesKeptDrops() const { return m_keptDropsRetry.isActive(); }
+    // The clock the age rules of the plan's folder are judged by (see PlanLock::setClock).
+    void setClock(PlanLock::Clock now) { m_lock.setClock(std::move(now)); }
 
     bool readOnly() const { return m_readOnly; }
     // The plan's file as it was resolved when the plan was opened or last
@@ -108,15 +117,20 @@ private:
     // What the lock's take or takeOver of path gives, tried here and, where a rule asks for a longer wait, made
     // again in longWork: Failure::WaitLonger where that wait was cancelled (nothing then taken).
     using Take = PlanLock::Taking (PlanLock::*)(const QString&, const PlanLockPatience&);
-    static PlanLock::Taking takenWithWait(PlanLock& lock, Take take, const QString& path, LongWorkRunner* longWork);
+    PlanLock::Taking takenWithWait(Take take, const QString& path, LongWorkRunner* longWork);
+    // Runs the timer that retries kept drops while any is kept, and stops it once none is.
+    void watchKeptDrops();
+    // Drops every lock held but the plan's at path (all for ""), the retries watched.
+    void keepLockOf(const QString& path);
     // Tells the user that the plan stays unlocked, once for a plan.
     void tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts);
     // Keeps what stands under the plan's name at path as the plan's file, its rights with it.
     void keepPlanFile(const QString& path);
 
     LookUnderName m_lookUnderName;
-    PlanLock m_lock;     // the open plan's
-    PlanLock m_opening;  // the plan being read, until it is open
+    PlanLock m_lock;  // the open plan's, the one being read beside it, and the drops kept of them
+    QTimer m_keptDropsRetry;
+    bool m_taking = false;  // a take runs in a long work: the window's thread leaves the lock alone meanwhile
     OpenMode m_pendingMode = OpenMode::Edit;
     QString m_path;  // the file the plan was read from or written to, resolved then
     HeldPlanFolder m_folder;  // m_path's

@@ -15,13 +15,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <tuple>
 #include <utility>
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/file_writing_steps.h"
+#include "platform/files/left_temporaries.h"
 #include "platform/files/temporary_names.h"
+#include "platform/files/unique_descriptor.h"
 #include "platform/user_names.h"
 #include "shell/files/lock_change_guard.h"
 #include "shell/files/plan_path.h"
@@ -74,17 +75,12 @@ struct Rights {
 using Writer = std::function<int(int fd, const QByteArray& bytes)>;
 using Hook = std::function<void()>;
 
-enum class Creation { Created, Exists, Failed };
-struct Created {
-    Creation result = Creation::Failed;
-    int error = 0;  // the system's error number of Failed
-};
-
 // The outcome of changing the lock file only while it is the one seen. Each
 // change calls beforeChange (when given) between reading the file again and
 // comparing it with the one seen: where another lock stands there by then,
 // it is left in place.
 struct Change {
+    // NotTheOneSeen: another file stands under the name (any file, where none was seen).
     enum Result { Done, NotTheOneSeen, Failed } result = Done;
     int error = 0;  // the system's error number of Failed
     bool refused() const { return result == Failed && (error == EPERM || error == EACCES); }
@@ -144,68 +140,7 @@ int writeOver(int fd, const QByteArray& text, const Writer& write) {
     return write(fd, text);
 }
 
-// Creates the file under the name, where none stands there, holding text with the rights: 0, EEXIST where a
-// file stands there, or the system's error number (a file not written whole is removed).
-int writeNew(const QByteArray& name, const QByteArray& text, const Rights& rights, const Writer& write) {
-    const int fd = ::open(name.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return errno;
-    rights.applyTo(fd);
-    int error = write(fd, text);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) ::unlink(name.constData());
-    return error == EEXIST ? EIO : error;
-}
-
 }  // namespace
-
-// A new file beside the lock holding text, with the rights, under a
-// temporary name (see TemporaryNameIn) put into side; the system's error
-// number when none can be written (side is then empty).
-int writeSideFile(const QByteArray& lockName, const QByteArray& text, const Rights& rights, const Writer& write,
-                  QByteArray& side) {
-    return lock_temporaries::MakeIn(FolderOfPath(lockName), side,
-                                    [&](const QByteArray& name) { return writeNew(name, text, rights, write); });
-}
-
-// Creates the lock file holding text when no file is under its name. The
-// text is written aside and linked under the lock's name, so that no other
-// editor ever reads a half written lock; where the folder cannot hold links
-// the lock file is created exclusively and written in place.
-Created create(const QByteArray& name, const QByteArray& text, const Rights& rights, const Writer& write) {
-    QByteArray side;
-    if (writeSideFile(name, text, rights, write, side) == 0) {
-        const int linked = ::link(side.constData(), name.constData());
-        const int linkError = errno;
-        ::unlink(side.constData());
-        if (linked == 0) return {Creation::Created};
-        if (linkError == EEXIST) return {Creation::Exists};
-        if (linkError == ENAMETOOLONG) return {Creation::Failed, linkError};
-    }
-    const int error = writeNew(name, text, rights, write);
-    if (error == 0) return {Creation::Created};
-    return {error == EEXIST ? Creation::Exists : Creation::Failed, error};
-}
-
-// Removes the file under the lock's name.
-Change removeIfStill(const QByteArray& name, const Found& seen, const Hook& beforeChange) {
-    if (!stillSeen(name, seen, beforeChange)) return {Change::NotTheOneSeen};
-    if (::unlink(name.constData()) == 0 || errno == ENOENT) return {Change::Done};
-    return {Change::Failed, errno};
-}
-
-// Puts text under the lock's name in one step (a rename of a side file).
-Change replaceIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
-                      const Writer& write, const Hook& beforeChange) {
-    QByteArray side;
-    if (const int error = writeSideFile(name, text, rights, write, side)) return {Change::Failed, error};
-    Change change{Change::NotTheOneSeen};
-    if (stillSeen(name, seen, beforeChange)) {
-        const bool renamed = ::rename(side.constData(), name.constData()) == 0;
-        change = renamed ? Change{Change::Done} : Change{Change::Failed, errno};
-    }
-    if (change.result != Change::Done) ::unlink(side.constData());
-    return change;
-}
 
 // Writes text over the lock file itself: for a lock the folder keeps from
 // being removed or replaced (a folder with the sticky bit keeps each user's
@@ -228,12 +163,58 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
     return error == 0 ? Change{Change::Done} : Change{Change::Failed, error};
 }
 
-// Puts text under the lock's name while it is the one seen: replaced, or where the folder keeps it, rewritten in
-// place.
-Change putIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
-                  const Writer& write, const Hook& beforeChange) {
-    const Change replaced = replaceIfStill(name, seen, text, rights, write, beforeChange);
-    return replaced.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : replaced;
+// Puts a new file holding text, with the rights, under the lock's name in one
+// step, written whole aside first under a temporary name (see
+// lock_temporaries), so that no other editor ever reads it half written:
+// where no file was seen there it is linked, never replacing one made
+// meanwhile; else it replaces the one seen (a rename) while that is still it,
+// and where the folder keeps that from being replaced it is rewritten in
+// place instead. Where the folder takes no links, a lock none stands for is
+// created exclusively and written in place.
+Change put(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
+           const Writer& write, const Hook& beforeChange) {
+    // Creates the file under the path, where none stands: 0, or the system's error number (a file not written
+    // whole is removed).
+    const auto writeNew = [&](const QByteArray& path) {
+        const int fd = ::open(path.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return errno;
+        rights.applyTo(fd);
+        int error = write(fd, text);
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) ::unlink(path.constData());
+        return error == EEXIST ? EIO : error;
+    };
+    QByteArray side;
+    const int aside = MakeTemporaryIn(FolderOfPath(name), side, writeNew, kLockTemporaryPrefix);
+    if (!seen.exists) {
+        if (aside == 0) {
+            const int linked = ::link(side.constData(), name.constData()) == 0 ? 0 : errno;
+            ::unlink(side.constData());
+            if (linked == 0) return {Change::Done};
+            if (linked == EEXIST) return {Change::NotTheOneSeen};
+            if (linked == ENAMETOOLONG) return {Change::Failed, linked};
+        }
+        const int error = writeNew(name);
+        if (error == 0) return {Change::Done};
+        return error == EEXIST ? Change{Change::NotTheOneSeen} : Change{Change::Failed, error};
+    }
+    Change change{Change::Failed, aside};
+    if (aside == 0) {
+        change = {Change::NotTheOneSeen};
+        if (stillSeen(name, seen, beforeChange)) {
+            const bool renamed = ::rename(side.constData(), name.constData()) == 0;
+            change = renamed ? Change{Change::Done} : Change{Change::Failed, errno};
+        }
+        if (change.result != Change::Done) ::unlink(side.constData());
+    }
+    return change.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : change;
+}
+
+// Removes the file under the lock's name.
+Change removeIfStill(const QByteArray& name, const Found& seen, const Hook& beforeChange) {
+    if (!stillSeen(name, seen, beforeChange)) return {Change::NotTheOneSeen};
+    if (::unlink(name.constData()) == 0 || errno == ENOENT) return {Change::Done};
+    return {Change::Failed, errno};
 }
 
 // The user that owns the folder of the lock; "" when it cannot be told.
@@ -415,7 +396,33 @@ std::optional<PlanLockOwner> PlanLock::liveOwner(const std::optional<PlanLockOwn
     return named;
 }
 
-bool PlanLock::holds(const QString& planPath) const { return !m_plan.isEmpty() && SamePlanFile(m_plan, planPath); }
+bool PlanLock::holds(const QString& planPath) const {
+    return std::any_of(m_held.cbegin(), m_held.cend(),
+                       [&](const LockFile& held) { return SamePlanFile(held.plan, planPath); });
+}
+
+PlanLock::LockFile* PlanLock::heldOrTakenBack(const QString& planPath) {
+    const auto same = [&](const LockFile& lock) { return SamePlanFile(lock.plan, planPath); };
+    auto held = std::find_if(m_held.begin(), m_held.end(), same);
+    if (held != m_held.end()) return &*held;
+    // Its drop kept: the lock file, still naming us, is ours again as it stands.
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), same);
+    if (kept == m_kept.end()) return nullptr;
+    m_held.append(*kept);
+    m_kept.erase(kept);
+    return &m_held.last();
+}
+
+LockChangeGuard::Settings PlanLock::guardFor(const QByteArray& name, const PlanLockPatience& patience) {
+    const QByteArray folder = FolderOfPath(name);
+    if (!m_looked.contains(folder)) {
+        m_looked.append(folder);
+        const UniqueDescriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (fd.valid()) RemoveLeftTemporaries(fd.get());
+    }
+    return {patience.waitsLonger, patience.stop,        m_hooks.changeGuardLocked, m_hooks.changeGuardMade,
+            m_hooks.changeGuardWaits, patience.onlyTries, m_now};
+}
 
 namespace {
 
@@ -442,10 +449,6 @@ PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name,
     return taking;
 }
 
-LockChangeGuard::Settings guardSettings(const PlanLock::Hooks& hook, const PlanLockPatience& patience) {
-    return {patience.waitsLonger, patience.stop, hook.changeGuardLocked, hook.changeGuardMade, hook.changeGuardWaits};
-}
-
 PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name) {
     if (guard.mustWaitLonger()) return {false, std::nullopt, PlanLock::Failure::WaitLonger};
     if (guard.waitedOut()) return {false, std::nullopt, PlanLock::Failure::Busy};
@@ -467,16 +470,16 @@ std::optional<PlanLockOwner> PlanLock::heldByOther(const QString& planPath) cons
     return liveOwner(found.owner);
 }
 
-PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lockPath, bool held,
+PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lockPath, bool held, bool over,
                                       const PlanLockPatience& patience) {
     PlanLockOwner me = m_me;
     me.since = QDateTime::currentDateTime();
-    const QByteArray text = PlanLockText(me);
     const QByteArray name = QFile::encodeName(lockPath);
     const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
-    // The taking when the lock found holds the plan: none when it is left over or names nobody.
+    // The taking when the lock found holds the plan: none when it is left over, names nobody or is taken over.
     const auto heldBy = [&](const plan_lock_files::Found& found) -> std::optional<Taking> {
         if (found.unreadable) return heldByUnreadable(found);
+        if (over) return std::nullopt;
         if (found.writing) return Taking{false, PlanLockOwner{}, Failure::Held};
         // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
         if (found.owner && found.owner->sameProcess(m_me)) {
@@ -491,32 +494,26 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     int rereads = 0;
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
         {
-            const LockChangeGuard guard(name, guardSettings(m_hooks, patience));
-            if (guard.error()) {
-                // No lock can be made or changed here, but one there still names who holds the plan.
-                return heldBy(plan_lock_files::find(name)).value_or(guardFailure(guard, name));
-            }
-            const plan_lock_files::Created created = plan_lock_files::create(name, text, rights, m_write);
-            if (created.result == plan_lock_files::Creation::Created) return {true};
-            if (created.result == plan_lock_files::Creation::Failed) return notTaken(created.error);
+            const LockChangeGuard guard(name, guardFor(name, patience));
             const plan_lock_files::Found found = plan_lock_files::find(name);
-            if (!found.exists) continue;  // dropped meanwhile by an editor that takes no guard
+            // No lock can be made or changed here, but one there still names who holds the plan.
+            if (guard.error()) return heldBy(found).value_or(guardFailure(guard, name));
             if (found.folder) return {false, std::nullopt, Failure::NameInUse};
-            if (!found.writing) {
+            if (!found.writing || over) {
                 if (std::optional<Taking> taking = heldBy(found)) return *taking;
-                // Left over, or naming nobody: taken over - removed, and made anew when read again.
-                const Change removed = plan_lock_files::removeIfStill(name, found, m_hooks.beforeChange);
-                if (!removed.refused()) {
-                    if (removed.result == Change::Failed) return notTaken(removed.error);
-                    continue;
-                }
-                // The folder keeps it: rewritten in place naming us, where this user may write it.
-                const Change rewritten =
-                    plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
-                if (rewritten.result == Change::Done) return {true};
-                if (rewritten.refused())
-                    return keptByFolder(Failure::LeftOverKept, name, found.fileOwner, rewritten.error, found.owner);
-                if (rewritten.result == Change::Failed) return notTaken(rewritten.error);
+                // None there: made. Left over, naming nobody, or taken over from its holder (who gets it back when
+                // this editor lets the plan go): replaced by ours while it is the one read, or where the folder
+                // keeps it, rewritten in place naming us, where this user may write it.
+                const QByteArray text = PlanLockText(me, over && liveOwner(found.owner) ? found.text : QByteArray());
+                const Change put = plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange);
+                if (put.result == Change::Done) return {true};
+                if (put.refused() && found.exists)
+                    return keptByFolder(over ? Failure::HolderKept : Failure::LeftOverKept, name, found.fileOwner,
+                                        put.error, found.owner);
+                if (put.result == Change::Failed) return notTaken(put.error);
+                // Changed meanwhile by an editor that takes no guard: read again; taken over, held by whoever the
+                // lock names now.
+                if (over) return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
                 continue;
             }
         }
@@ -530,71 +527,19 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     return {false, std::nullopt, Failure::CannotWrite};
 }
 
-PlanLock::Taking PlanLock::take(const QString& planPath, const PlanLockPatience& patience) {
+PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const PlanLockPatience& patience) {
     retryDrops(patience);
-    // This editor's own lock of the plan, its drop left for later: held again.
-    for (qsizetype i = 0; i < m_leftDrops.size(); ++i) {
-        if (holds(planPath) || !SamePlanFile(m_leftDrops[i].first, planPath)) continue;
-        std::pair<QString, QString> again = m_leftDrops.takeAt(i);
-        drop();
-        std::tie(m_plan, m_lockPath) = std::move(again);
+    // Held, or its drop kept (taken back as it stands, so that no retry removes it): its lock file is made anew
+    // where it went with its folder.
+    LockFile* const held = heldOrTakenBack(planPath);
+    const QString lockPath = PlanLockPath(held ? held->plan : planPath);
+    const Taking taking = createLock(held ? held->plan : planPath, lockPath, held, over, patience);
+    if (held) {
+        held->path = lockPath;
+        return over ? taking : Taking{true};
     }
-    if (holds(planPath)) {
-        // The file may have gone with its folder: made anew where it is now.
-        m_lockPath = PlanLockPath(m_plan);
-        createLock(m_plan, m_lockPath, true, patience);
-        return {true};
-    }
-    drop();
-    const QString lockPath = PlanLockPath(planPath);
-    Taking taking = createLock(planPath, lockPath, false, patience);
-    if (taking.taken) {
-        m_plan = planPath;
-        m_lockPath = lockPath;
-    }
+    if (taking.taken) m_held.append({planPath, lockPath});
     return taking;
-}
-
-PlanLock::Taking PlanLock::takeOver(const QString& planPath, const PlanLockPatience& patience) {
-    retryDrops(patience);
-    if (!holds(planPath)) drop();
-    const QString lockPath = PlanLockPath(planPath);
-    const QByteArray name = QFile::encodeName(lockPath);
-    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
-    const LockChangeGuard guard(name, guardSettings(m_hooks, patience));
-    if (guard.error()) return guardFailure(guard, name);
-    const plan_lock_files::Found found = plan_lock_files::find(name);
-    if (found.folder) return {false, std::nullopt, Failure::NameInUse};
-    if (found.unreadable) return heldByUnreadable(found);
-    // The editor it is taken from gets it back when this one lets the plan go.
-    PlanLockOwner me = m_me;
-    me.since = QDateTime::currentDateTime();
-    const QByteArray text = PlanLockText(me, liveOwner(found.owner) ? found.text : QByteArray());
-    QByteArray side;
-    if (const int error = plan_lock_files::writeSideFile(name, text, rights, m_write, side)) return notTaken(error);
-    // The rename replaces whatever regular file or link stands there, in one step.
-    if (::rename(side.constData(), name.constData()) != 0) {
-        const int error = errno;
-        ::unlink(side.constData());
-        if (error != EPERM && error != EACCES) return notTaken(error);
-        // The folder keeps the holder's file: rewritten in place, where this user may write it.
-        const Change change = plan_lock_files::rewriteIfStill(name, found, text, m_write, m_hooks.beforeChange);
-        // Changed meanwhile by an editor that takes no guard: held by whoever it names now.
-        if (change.result == Change::NotTheOneSeen)
-            return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
-        if (change.refused()) return keptByFolder(Failure::HolderKept, name, found.fileOwner, change.error, found.owner);
-        if (change.result == Change::Failed) return notTaken(change.error);
-    }
-    m_plan = planPath;
-    m_lockPath = lockPath;
-    return {true};
-}
-
-void PlanLock::takeFrom(PlanLock& other) {
-    if (&other == this) return;
-    drop();
-    m_plan = std::exchange(other.m_plan, QString());
-    m_lockPath = std::exchange(other.m_lockPath, QString());
 }
 
 QByteArray PlanLock::handedBackText(const QByteArray& text) const {
@@ -619,15 +564,24 @@ QByteArray PlanLock::withoutMe(const QByteArray& text) const {
     return holders.size() == before ? text : lockTextOf(holders);
 }
 
-void PlanLock::drop() {
-    if (!m_plan.isEmpty()) m_leftDrops.append({std::exchange(m_plan, QString()), std::exchange(m_lockPath, QString())});
+void PlanLock::dropWhere(const std::function<bool(const LockFile&)>& picked) {
+    for (qsizetype i = m_held.size() - 1; i >= 0; --i)
+        if (picked(m_held[i])) m_kept.append(m_held.takeAt(i));
     retryDrops();
 }
 
+void PlanLock::drop(const QString& planPath) {
+    dropWhere([&](const LockFile& held) { return SamePlanFile(held.plan, planPath); });
+}
+
+void PlanLock::keepOnly(const QString& planPath) {
+    dropWhere([&](const LockFile& held) { return !SamePlanFile(held.plan, planPath); });
+}
+
 void PlanLock::retryDrops(const PlanLockPatience& patience) {
-    const QList<std::pair<QString, QString>> left = std::exchange(m_leftDrops, {});
-    for (const auto& [plan, lockPath] : left)
-        if (!dropLock(plan, lockPath, patience)) m_leftDrops.append({plan, lockPath});
+    const QList<LockFile> kept = std::exchange(m_kept, {});
+    for (const LockFile& lock : kept)
+        if (!dropLock(lock.plan, lock.path, patience)) m_kept.append(lock);
 }
 
 bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const PlanLockPatience& patience) {
@@ -635,12 +589,12 @@ bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const 
     const QByteArray name = QFile::encodeName(lockPath);
     // Another editor changing a lock of the folder all the while: tried again later. Where no guard can be held
     // at all the lock is left as it is: once this editor has ended, the next takes it over.
-    const LockChangeGuard guard(name, guardSettings(m_hooks, patience));
+    const LockChangeGuard guard(name, guardFor(name, patience));
     if (guard.error()) return !guard.waitedOut() && !guard.mustWaitLonger();
     const plan_lock_files::Found found = plan_lock_files::find(name);
     if (!found.owner) return true;
     const auto put = [&](const QByteArray& text) {
-        return plan_lock_files::putIfStill(name, found, text, rights, m_write, m_hooks.beforeChange).result;
+        return plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange).result;
     };
     if (!found.owner->sameProcess(m_me)) {
         // Another editor took the lock over meanwhile: it stays theirs, without us to give it back to - or,

@@ -10,6 +10,7 @@
 
 #include "platform/files/file_identity.h"
 #include "platform/process_info.h"
+#include "shell/files/lock_change_guard.h"
 
 namespace veredan {
 
@@ -87,27 +88,31 @@ QByteArray PreviousPlanLockText(const QByteArray& text);
 // runs cannot be known: its lock holds.
 bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const ProcessInfo& process);
 
-// Whether a take waits where a rule asks for longer than the guard's brief
-// wait (a side file or a lock file another editor is making this moment),
-// stop asked at each pause: not on the window's thread (Failure::WaitLonger).
+// How a take or a drop waits for the folder's guard: waitsLonger where a rule
+// asks for longer than its brief wait (a side file or a lock file another
+// editor is making this moment), stop asked at each pause: not on the window's
+// thread (Failure::WaitLonger); onlyTries: tried, never waited for.
 struct PlanLockPatience {
     bool waitsLonger = false;
     std::function<bool()> stop = nullptr;
+    bool onlyTries = false;
 };
 
-// The lock of one plan file, held by this editor while the plan is open.
-// Taking it creates the lock file naming us only when no lock file is there
-// (an exclusive create: of two editors taking one plan at once, one gets
-// it); a lock left over (see PlanLockAlive), or a lock file that names
+// The locks of the plans one window holds (the open plan's, and the one of a
+// plan being opened beside it), and every drop of them the busy guard kept.
+// Taking a plan's lock creates the lock file naming us only when no lock file
+// is there (an exclusive create: of two editors taking one plan at once, one
+// gets it); a lock left over (see PlanLockAlive), or a lock file that names
 // nobody, is taken over. A lock file still being written (empty or without
 // its end of line, and only just changed) is another editor's that takes it
-// this moment: it holds. A lock naming this very process is never left over.
-// Only a regular file is read as a lock: a link is not followed, and
-// anything else under the lock's name names nobody. A plan is one plan
-// however its path is written (see SamePlanFile). Dropping the lock removes
-// the file while it still names us; a lock taken over from an editor that
-// still runs is given back to it instead. Where the lock file cannot be made
-// the plan stays unlocked and the taking says why.
+// this moment: it holds. A lock naming this very process is never left over:
+// held or kept by this object it is ours, else another window's. Only a
+// regular file is read as a lock: a link is not followed, and anything else
+// under the lock's name names nobody. A plan is one plan however its path is
+// written (see SamePlanFile). Dropping the lock removes the file while it
+// still names us; a lock taken over from an editor that still runs is given
+// back to it instead. Where the lock file cannot be made the plan stays
+// unlocked and the taking says why.
 //
 // The lock file is readable by every user and writable by those who may
 // write the plan (the plan's group and other write bits), whatever the umask.
@@ -125,13 +130,20 @@ struct PlanLockPatience {
 // so that of any number of editors taking a plan with a left-over lock
 // exactly one holds it. Where the folder takes none of that, or the new text
 // cannot be written, another editor's lock stays exactly as it is. A drop
-// that finds the guard held all the while is made again at the next take or
-// drop, and at the latest as the PlanLock ends: no lock of this editor stays.
+// the guard kept from being made (held all the while) is made again at the
+// next take, drop or retryDrops (the window's idle retry), and a few times
+// more as the PlanLock ends; the plan taken again takes its kept lock back as
+// it stands. A lock of this editor stays only where the guard was held through
+// all of these, or the program was killed: the next editor finds it left
+// over. Each folder's first change removes the temporaries this user's ended
+// editors left there (RemoveLeftTemporaries).
 class PlanLock {
 public:
     using ProcessProbe = std::function<ProcessInfo(qint64 pid)>;
     // Writes all the bytes to the open file: 0, or the system's error number.
     using FileWriter = std::function<int(int fd, const QByteArray& bytes)>;
+    // The wall clock the age rules of the folder's files read, in seconds since the epoch; none: the system's.
+    using Clock = std::function<qint64()>;
 
     // write is how the lock's files are written; none: straight to the disk.
     explicit PlanLock(PlanLockOwner me = PlanLockOwner::thisProcess(), ProcessProbe probe = ProcessOfThisComputer,
@@ -188,41 +200,59 @@ public:
         std::function<void()> changeGuardWaits = nullptr;
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
-    // Takes the lock of the plan, dropping the one held before. Taking the
-    // plan held again keeps its lock, and makes its lock file anew when it
-    // went (its folder was removed and made again); a lock another editor
-    // took over meanwhile stays theirs.
-    Taking take(const QString& planPath, const PlanLockPatience& patience = {});
-    // Takes the lock of the plan over from whoever holds it: the lock file
-    // names us from now on, so the next editor is told of us. The editor it
-    // is taken from gets it back when this one drops it, if it still holds
-    // the plan then. A lock this user cannot read is never taken over.
-    Taking takeOver(const QString& planPath, const PlanLockPatience& patience = {});
-    // Holds the lock the other held, dropping its own: the other holds none.
-    void takeFrom(PlanLock& other);
+    void setClock(Clock now) { m_now = std::move(now); }
+    // Takes the lock of the plan beside those held. Taking a plan held, or
+    // one whose drop was kept, again keeps its lock as it stands, and makes
+    // its lock file anew when it went (its folder was removed and made
+    // again); a lock another editor took over meanwhile stays theirs.
+    Taking take(const QString& planPath, const PlanLockPatience& patience = {}) {
+        return takeLock(planPath, false, patience);
+    }
+    // Takes the lock of the plan over from whoever holds it, beside those
+    // held: the lock file names us from now on, so the next editor is told of
+    // us. The editor it is taken from gets it back when this one drops it, if
+    // it still holds the plan then. A lock this user cannot read is never
+    // taken over.
+    Taking takeOver(const QString& planPath, const PlanLockPatience& patience = {}) {
+        return takeLock(planPath, true, patience);
+    }
 
-    // Drops the lock held, if any. While the lock names us it is given back
-    // to the editor it was taken over from, when that still holds the plan
-    // (the nearest such, when the lock passed through several), else
-    // removed; a lock another editor took over from us is left to it, with
-    // us struck out of it.
-    void drop();
-    // Whether drops wait to be made again (the guard was busy), and making them now.
-    bool dropsLeft() const { return !m_leftDrops.isEmpty(); }
+    // Drops the lock of the plan, of every plan but one, or of all. While a
+    // lock names us it is given back to the editor it was taken over from,
+    // when that still holds the plan (the nearest such, when the lock passed
+    // through several), else removed; a lock another editor took over from
+    // us is left to it, with us struck out of it.
+    void drop(const QString& planPath);
+    void keepOnly(const QString& planPath);
+    void drop() { keepOnly(QString()); }
+    // Whether drops were kept (the guard was busy), and making them now.
+    bool dropsLeft() const { return !m_kept.isEmpty(); }
     void retryDrops(const PlanLockPatience& patience = {});
 
     // Whether the lock held is that plan's, however its path is written.
     bool holds(const QString& planPath) const;
-    // The plan whose lock is held, as its path was given; "" for none.
-    const QString& heldPlan() const { return m_plan; }
     // The editor this lock names.
     const PlanLockOwner& owner() const { return m_me; }
 
 private:
-    // Makes the lock file naming us, unless another editor holds it.
-    Taking createLock(const QString& planPath, const QString& lockPath, bool held, const PlanLockPatience& patience);
+    struct LockFile {
+        QString plan;  // as its path was given
+        QString path;  // its lock file's
+    };
+    // Takes the plan's lock, or takes it over.
+    Taking takeLock(const QString& planPath, bool over, const PlanLockPatience& patience);
+    // Makes the lock file naming us, unless another editor holds it (where not taken over).
+    Taking createLock(const QString& planPath, const QString& lockPath, bool held, bool over,
+                      const PlanLockPatience& patience);
     // Drops the lock of the plan at lockPath: false where the guard was busy all the while.
     bool dropLock(const QString& planPath, const QString& lockPath, const PlanLockPatience& patience);
+    // Drops the locks held that the predicate picks.
+    void dropWhere(const std::function<bool(const LockFile&)>& picked);
+    // The lock of the plan held, a kept drop of it taken back first; none where this lock has none of it.
+    LockFile* heldOrTakenBack(const QString& planPath);
+    // The guard's settings for a change of the lock file of that name, its folder looked at first for this
+    // user's left temporaries where this lock has not looked at it yet.
+    LockChangeGuard::Settings guardFor(const QByteArray& name, const PlanLockPatience& patience);
     // The owner the lock file names, when it names another that holds it.
     std::optional<PlanLockOwner> liveOwner(const std::optional<PlanLockOwner>& named) const;
     // The lock text that stands after us: the nearest editor we took the lock
@@ -235,9 +265,10 @@ private:
     ProcessProbe m_probe;
     FileWriter m_write;
     Hooks m_hooks;
-    QString m_plan;
-    QString m_lockPath;
-    QList<std::pair<QString, QString>> m_leftDrops;  // the plan and its lock path of each drop left for later
+    Clock m_now;
+    QList<LockFile> m_held;
+    QList<LockFile> m_kept;      // drops the busy guard kept, made again later
+    QList<QByteArray> m_looked;  // the folders looked at for left temporaries
 };
 
 // What a plan file looked like on disk when it was read or written: a save

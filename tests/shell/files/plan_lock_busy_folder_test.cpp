@@ -151,6 +151,170 @@ TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrB
     }
 }
 
+// Another editor whose change of the folder's locks lasts a while: it lets
+// go only once this one has polled its flock many times (each poll some
+// milliseconds apart), well within the guard's wait. The take, the take-over
+// and the retry of a kept drop all wait for it and then do their work.
+TEST(PlanLockBusyFolder, AChangeOfSomeTensOfMillisecondsIsWaitedFor) {
+    enum class Act { Take, TakeOver, RetryKeptDrop };
+    const struct {
+        const char* what;
+        Act act;
+    } cases[] = {
+        {"a take", Act::Take},
+        {"a take-over", Act::TakeOver},
+        {"a kept drop made again", Act::RetryKeptDrop},
+    };
+    // Polls some milliseconds apart: more than a guard waiting only a few tens of milliseconds makes.
+    constexpr int kPollsHeld = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyFolder folder;
+        PlanLock editor(folder.editorOf("ivanov", 100), folder.processes.probe());
+        if (c.act == Act::RetryKeptDrop) {
+            ASSERT_TRUE(editor.take(folder.plan).taken);
+            const ChangingEditor changing(folder.plan);
+            editor.drop();
+            ASSERT_TRUE(editor.dropsLeft());
+        }
+        ChangingEditor changing(folder.plan);
+        int polls = 0;
+        const PlanLockPatience patience{false, [&] {
+                                            if (++polls == kPollsHeld) changing.letGo();
+                                            return false;
+                                        }};
+        switch (c.act) {
+        case Act::Take: EXPECT_TRUE(editor.take(folder.plan, patience).taken); break;
+        case Act::TakeOver: EXPECT_TRUE(editor.takeOver(folder.plan, patience).taken); break;
+        case Act::RetryKeptDrop: editor.retryDrops(patience); break;
+        }
+        EXPECT_GE(polls, kPollsHeld);
+        if (c.act == Act::RetryKeptDrop) {
+            EXPECT_FALSE(editor.dropsLeft());
+            EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+        } else {
+            ASSERT_TRUE(writtenLockOwner(folder.plan));
+            EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
+        }
+    }
+}
+
+// A drop the busy guard kept, at the editor's end: the guard still held as
+// it drops what it holds, let go at its next try, is made then - the lock
+// file goes with the editor.
+TEST(PlanLockBusyFolder, AKeptDropIsMadeAgainAsTheEditorEnds) {
+    BusyFolder folder;
+    auto editor = std::make_unique<PlanLock>(folder.editorOf("ivanov", 100), folder.processes.probe());
+    ASSERT_TRUE(editor->take(folder.plan).taken);
+    ChangingEditor changing(folder.plan);
+    editor->drop();
+    ASSERT_TRUE(editor->dropsLeft());
+    int waits = 0;
+    // The end's own drop finds the guard held all through; the end tries again, and the guard is let go then.
+    editor->setHooks({nullptr, nullptr, nullptr, [&] {
+                          if (++waits == 2) changing.letGo();
+                      }});
+    editor.reset();
+    EXPECT_EQ(waits, 2);
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+}
+
+// A plan whose drop the busy guard kept (Ctrl+N, or another plan opened),
+// taken again while the guard is busy for a moment (all through the window's
+// open): its lock is taken back as it stands - the very file, still naming this editor, is neither removed
+// nor made anew - and no later retry removes it. The window asks nothing,
+// and the plan opens for editing locked.
+TEST(PlanLockBusyFolder, APlansKeptDropIsTakenBackWhenThePlanIsTakenAgain) {
+    enum class Again { Take, TakeOver, Window };
+    const struct {
+        const char* what;
+        Again again;
+    } cases[] = {
+        {"taken again", Again::Take},
+        {"taken over", Again::TakeOver},
+        {"opened again in the window", Again::Window},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyFolder folder;
+        PlanLock lock(folder.editorOf("ivanov", 100), folder.processes.probe());
+        PlanFileGuard window(folder.editorOf("ivanov", 100), folder.processes.probe());
+        ScriptedPrompts prompts;
+        auto changing = std::make_unique<ChangingEditor>(folder.plan);
+        changing->letGo();
+        const auto busyNow = [&] { changing = std::make_unique<ChangingEditor>(folder.plan); };
+        if (c.again == Again::Window) {
+            ASSERT_TRUE(window.beforeOpening(folder.plan, prompts));
+            window.opened(folder.plan);
+            busyNow();
+            window.closed();
+            EXPECT_TRUE(window.retriesKeptDrops());
+        } else {
+            ASSERT_TRUE(lock.take(folder.plan).taken);
+            busyNow();
+            lock.drop();
+            ASSERT_TRUE(lock.dropsLeft());
+        }
+        struct stat kept {};
+        ASSERT_EQ(::stat(QFile::encodeName(PlanLockPath(folder.plan)).constData(), &kept), 0);
+        // Busy for a moment: the take's retry of the kept drop waits it out, the take itself gets the guard.
+        int polls = 0;
+        const PlanLockPatience patience{false, [&] {
+                                            if (++polls == 1) changing->letGo();
+                                            return false;
+                                        }};
+        switch (c.again) {
+        case Again::Take: EXPECT_TRUE(lock.take(folder.plan, patience).taken); break;
+        case Again::TakeOver: EXPECT_TRUE(lock.takeOver(folder.plan, patience).taken); break;
+        case Again::Window:
+            // Busy all through: the open's retry of the kept drop gives up, the plan's own lock holds.
+            ASSERT_TRUE(window.beforeOpening(folder.plan, prompts));
+            window.opened(folder.plan);
+            changing->letGo();
+            EXPECT_TRUE(prompts.messages().empty());
+            EXPECT_FALSE(window.readOnly());
+            EXPECT_FALSE(window.retriesKeptDrops());
+            break;
+        }
+        lock.retryDrops();
+        EXPECT_FALSE(lock.dropsLeft());
+        struct stat now {};
+        ASSERT_EQ(::stat(QFile::encodeName(PlanLockPath(folder.plan)).constData(), &now), 0);
+        if (c.again != Again::TakeOver) {
+            EXPECT_EQ(now.st_ino, kept.st_ino);
+        }
+        ASSERT_TRUE(writtenLockOwner(folder.plan));
+        EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
+        lock.drop();
+        window.closed();
+        EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+    }
+}
+
+// The window left idle after its plan was let go with the guard busy all
+// through: the kept drop is tried again while idle (the timer's call), in
+// vain while the guard is still held, and made once it is free; the retries
+// then stop.
+TEST(PlanLockBusyFolder, AKeptDropIsGivenBackWhileTheWindowIsIdle) {
+    BusyFolder folder;
+    PlanFileGuard window(folder.editorOf("ivanov", 100), folder.processes.probe());
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(window.beforeOpening(folder.plan, prompts));
+    window.opened(folder.plan);
+    EXPECT_FALSE(window.retriesKeptDrops());
+    ChangingEditor changing(folder.plan);
+    window.closed();
+    EXPECT_TRUE(window.retriesKeptDrops());
+    window.retryKeptDrops();
+    EXPECT_TRUE(window.retriesKeptDrops());
+    EXPECT_TRUE(QFileInfo::exists(PlanLockPath(folder.plan)));
+    changing.letGo();
+    window.retryKeptDrops();
+    EXPECT_FALSE(window.retriesKeptDrops());
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
 // The open's long work, in which the seconds a side file takes to grow old
 // pass at once: its time of change is set back as the work begins.
 class AgingLongWork final : public LongWorkRunner {

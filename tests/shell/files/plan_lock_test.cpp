@@ -252,7 +252,7 @@ TEST(PlanLockFile, OneEditorHoldsAPlanUntilItDropsIt) {
 
     EXPECT_FALSE(editors.first.heldByOther(plan));
     ASSERT_TRUE(editors.first.take(plan).taken);
-    EXPECT_EQ(editors.first.heldPlan(), plan);
+    EXPECT_TRUE(editors.first.holds(plan));
     EXPECT_FALSE(editors.first.heldByOther(plan));  // its own lock
     const std::optional<PlanLockOwner> holder = editors.second.heldByOther(plan);
     ASSERT_TRUE(holder);
@@ -305,7 +305,7 @@ TEST(PlanLockFile, ALeftOverLockIsTakenOverAnotherMachinesOnlyWhenAskedTo) {
     ASSERT_TRUE(refused.holder);
     EXPECT_EQ(refused.holder->host, "other-pc");
     ASSERT_TRUE(editors.second.takeOver(plan).taken);
-    EXPECT_EQ(editors.second.heldPlan(), plan);
+    EXPECT_TRUE(editors.second.holds(plan));
     EXPECT_EQ(lockOwner(plan)->user, "petrov");
     // The next editor is told of the one that took it over.
     const std::optional<PlanLockOwner> told = editors.first.heldByOther(plan);
@@ -460,24 +460,28 @@ TEST(PlanLockFile, DroppingLeavesALockThatAnotherEditorTookOver) {
     EXPECT_EQ(lockOwner(plan)->user, "petrov");
 }
 
-// A lock handed from one holder to another stays on disk and is dropped once.
-TEST(PlanLockFile, AHandedOverLockIsHeldByTheNewHolderAlone) {
+// A window holds the open plan's lock and the one of a plan it opens beside
+// it: kept as the only one once that plan is open, the open plan's goes; each
+// is dropped once.
+TEST(PlanLockFile, ThePlanOpenedBesideTheOpenOneKeepsItsLockAlone) {
     QTemporaryDir dir;
     const QString plan = dir.filePath("План 1.vrd");
     const QString other = dir.filePath("План 2.vrd");
     Processes processes;
     processes.start(100);
-    PlanLock open(owner("ivanov", "plan-pc", 100), processes.probe());
-    PlanLock opening(owner("ivanov", "plan-pc", 100), processes.probe());
-    ASSERT_TRUE(open.take(plan).taken);
-    ASSERT_TRUE(opening.take(other).taken);
-    open.takeFrom(opening);
-    EXPECT_EQ(open.heldPlan(), other);
-    EXPECT_EQ(opening.heldPlan(), QString());
+    PlanLock window(owner("ivanov", "plan-pc", 100), processes.probe());
+    ASSERT_TRUE(window.take(plan).taken);
+    ASSERT_TRUE(window.take(other).taken);
+    EXPECT_TRUE(window.holds(plan));
+    EXPECT_TRUE(QFile::exists(PlanLockPath(plan)));
+    window.keepOnly(other);
+    EXPECT_FALSE(window.holds(plan));
+    EXPECT_TRUE(window.holds(other));
     EXPECT_FALSE(QFile::exists(PlanLockPath(plan)));
-    opening.drop();
     EXPECT_TRUE(QFile::exists(PlanLockPath(other)));
-    open.drop();
+    window.drop(plan);
+    EXPECT_TRUE(QFile::exists(PlanLockPath(other)));
+    window.drop();
     EXPECT_FALSE(QFile::exists(PlanLockPath(other)));
 }
 
@@ -489,7 +493,7 @@ TEST(PlanLockFile, AFolderThatCannotHoldTheLockLeavesThePlanUnlocked) {
     EXPECT_EQ(taking.failure, PlanLock::Failure::CannotWrite);
     EXPECT_EQ(taking.error, ENOENT);
     EXPECT_FALSE(editors.first.takeOver("/nonexistent-folder/План 1.vrd").taken);
-    EXPECT_EQ(editors.first.heldPlan(), QString());
+    EXPECT_FALSE(editors.first.holds("/nonexistent-folder/План 1.vrd"));
 }
 
 // One plan however its path is written: its lock lies beside its real file,
