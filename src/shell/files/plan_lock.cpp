@@ -528,10 +528,10 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
 }
 
 PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const PlanLockPatience& patience) {
-    retryDrops(patience);
-    // Held, or its drop kept (taken back as it stands, so that no retry removes it): its lock file is made anew
-    // where it went with its folder.
+    // Held, or its drop kept (taken back as it stands, before the other kept drops are retried, so that no retry
+    // removes it): its lock file is made anew where it went with its folder.
     LockFile* const held = heldOrTakenBack(planPath);
+    retryDrops(patience);
     const QString lockPath = PlanLockPath(held ? held->plan : planPath);
     const Taking taking = createLock(held ? held->plan : planPath, lockPath, held, over, patience);
     if (held) {

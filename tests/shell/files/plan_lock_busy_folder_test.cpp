@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/files/unique_descriptor.h"
 #include "shell/files/plan_file_guard.h"
 #include "shell/files/plan_lock.h"
 #include "fake_processes.h"
@@ -255,8 +256,13 @@ TEST(PlanLockBusyFolder, APlansKeptDropIsTakenBackWhenThePlanIsTakenAgain) {
             lock.drop();
             ASSERT_TRUE(lock.dropsLeft());
         }
+        // Held open, the kept lock file's number is taken by no file made meanwhile: a lock removed and made again
+        // shows as another number, and as the kept one gone.
+        const UniqueDescriptor keptLock(::open(QFile::encodeName(PlanLockPath(folder.plan)).constData(),
+                                               O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(keptLock.valid());
         struct stat kept {};
-        ASSERT_EQ(::stat(QFile::encodeName(PlanLockPath(folder.plan)).constData(), &kept), 0);
+        ASSERT_EQ(::fstat(keptLock.get(), &kept), 0);
         // Busy for a moment: the take's retry of the kept drop waits it out, the take itself gets the guard.
         int polls = 0;
         const PlanLockPatience patience{false, [&] {
@@ -282,6 +288,8 @@ TEST(PlanLockBusyFolder, APlansKeptDropIsTakenBackWhenThePlanIsTakenAgain) {
         ASSERT_EQ(::stat(QFile::encodeName(PlanLockPath(folder.plan)).constData(), &now), 0);
         if (c.again != Again::TakeOver) {
             EXPECT_EQ(now.st_ino, kept.st_ino);
+            ASSERT_EQ(::fstat(keptLock.get(), &kept), 0);
+            EXPECT_EQ(kept.st_nlink, 1u);
         }
         ASSERT_TRUE(writtenLockOwner(folder.plan));
         EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
