@@ -12,4 +12,10 @@ inline InterruptedRewrite LookAsARead(const QString& path, const FileCalls& call
     return FinishInterruptedRewrite(path, wait);
 }
 
+// The path the look's answer reads the file's whole content from; "" where the file itself is read.
+inline QString CopyReadFrom(const InterruptedRewrite& found) {
+    const InterruptedRewrite::FromCopy* copy = found.readOnlyFromCopy();
+    return copy ? copy->readFrom : QString();
+}
+
 }  // namespace veredan::testing

@@ -553,7 +553,7 @@ FileReplacement withLockedFile(const QString& path, const FileCalls& calls, Work
         FileReplacement result;
         if (notice.refused) {
             result.error = notice.text;
-            result.targetReadOnly = found.readOnlyFromCopy();
+            result.targetReadOnly = found.readOnlyFromCopy() != nullptr;
         } else {
             result = work(*file);
         }

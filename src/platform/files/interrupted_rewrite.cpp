@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "platform/files/file_writing_steps.h"
@@ -25,7 +26,7 @@ namespace veredan {
 
 namespace {
 
-using LookOutcome = InterruptedRewrite::Outcome;
+using Told = InterruptedRewrite;
 using Holds = RewrittenFileState::Holds;
 
 // Takes the record's own lock, held while this look acts on it (until the
@@ -117,43 +118,38 @@ QString keepOldAsBackup(const LookedAtFile& file, const RewriteContentFile& old,
 }
 
 // A path that reads the open new content, for as long as the answer keeps it open.
-void readFromCopy(InterruptedRewrite& result, UniqueDescriptor content) {
-    result.readFrom = QStringLiteral("/proc/self/fd/%1").arg(content.get());
-    result.readFromDescriptor = std::make_shared<const UniqueDescriptor>(std::move(content));
+Told::FromCopy fromCopy(const RewriteSaver& saver, UniqueDescriptor content) {
+    return {saver, QStringLiteral("/proc/self/fd/%1").arg(content.get()),
+            std::make_shared<const UniqueDescriptor>(std::move(content))};
 }
 
-InterruptedRewrite answerAbout(const FoundRecord& found, LookOutcome outcome = LookOutcome::None) {
-    InterruptedRewrite result;
-    result.outcome = outcome;
-    result.user = UserNameOf(found.info.st_uid);
-    if (found.record) {
-        result.host = found.record->host;
-        result.at = found.record->at;
-    }
-    return result;
+RewriteSaver saverOf(const FoundRecord& found) {
+    if (!found.record) return {UserNameOf(found.info.st_uid), {}, {}};
+    return {UserNameOf(found.info.st_uid), found.record->host, found.record->at};
 }
+
+// The answer that tells the outcome, with nothing found beside it.
+InterruptedRewrite answered(decltype(InterruptedRewrite::told) told) { return {std::move(told), {}, {}, {}, {}}; }
 
 // A rewrite under way, or finished this moment by another look that holds the record's own lock.
 InterruptedRewrite busyWith(const FoundRecord& found) {
-    const bool actedOnElsewhere = HeldExclusivelyByAnother(found.descriptor.get());
-    return answerAbout(found, actedOnElsewhere ? LookOutcome::FinishingElsewhere : LookOutcome::UnderWay);
+    if (HeldExclusivelyByAnother(found.descriptor.get())) return answered(Told::FinishingElsewhere{saverOf(found)});
+    return answered(Told::UnderWay{saverOf(found)});
 }
 
 // The rewrite's files are of no more use. Those of another user that this
 // user may not remove stay: the record is marked done first, so that nobody
 // acts on it again, then the contents are emptied. Answers the other user
-// whose files are left ("" for none).
-QString clearAway(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls, bool& emptied) {
-    emptied = false;
+// whose files are left ("" for none), and whether they were emptied.
+std::pair<QString, bool> clearAway(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
     const int folder = file.folder.get();
     if (RemoveRewriteFiles(folder, found, calls)) return {};
     if (found.info.st_uid == ::geteuid()) return {};
-    if (!AppendRecordLine(found, kRewriteRecordDoneLine, calls)) return UserNameOf(found.info.st_uid);
+    if (!AppendRecordLine(found, kRewriteRecordDoneLine, calls)) return {UserNameOf(found.info.st_uid), false};
     const RewriteRecord& record = *found.record;
     EmptyContent(folder, found.files.newContent, found.info.st_uid, record.newContent->size, calls);
     EmptyContent(folder, found.files.oldContent, found.info.st_uid, record.oldContent->size, calls);
-    emptied = true;
-    return UserNameOf(found.info.st_uid);
+    return {UserNameOf(found.info.st_uid), true};
 }
 
 // Whether the record's new content is whole: as its judgement found it, or,
@@ -165,22 +161,24 @@ bool newContentWhole(const Judged& judged, const FileCalls& calls) {
 // A record never to be applied to the file: the user's own save's new
 // content, where whole, is kept under a name the user sees, the rest goes;
 // another user's record is marked set aside, its new content left for its
-// saver's next look to keep so. Answers where the new content is.
-void setAside(const LookedAtFile& file, const Judged& judged, InterruptedRewrite& told, const FileCalls& calls) {
+// saver's next look to keep so. Answers it as changed since: where the new content is.
+Told::ChangedSince setAside(const LookedAtFile& file, const Judged& judged, const FileCalls& calls) {
     const FoundRecord& found = *judged.found;
+    Told::ChangedSince told{saverOf(found), {}, false};
     const bool newWhole = newContentWhole(judged, calls);
     if (found.info.st_uid == ::geteuid()) {
         if (newWhole) {
             told.newContentIn = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
             told.newContentKept = !told.newContentIn.isEmpty();
-            if (told.newContentKept) return;
+            if (told.newContentKept) return told;
         } else {
             RemoveRewriteFiles(file.folder.get(), found, calls);
-            return;
+            return told;
         }
     }
     AppendRecordLine(found, kRewriteRecordAsideLine, calls);
     if (newWhole) told.newContentIn = hiddenPath(file, found.files.newContent);
+    return told;
 }
 
 // A ready record whose rewrite never touched the file: cut short (a kill, a
@@ -193,8 +191,7 @@ void keepUnapplied(const LookedAtFile& file, const Judged& judged, InterruptedRe
     const FoundRecord& found = *judged.found;
     // A save of the very content the file holds lost nothing.
     if (*found.record->newContent == *found.record->oldContent || !newContentWhole(judged, calls)) {
-        bool emptied = false;
-        clearAway(file, found, calls, emptied);
+        clearAway(file, found, calls);
         return;
     }
     if (found.info.st_uid != ::geteuid()) {
@@ -229,15 +226,13 @@ QString keepOldVersion(const LookedAtFile& file, const Judged& judged, QByteArra
 
 // Finishes the file from the record's new content: the one record the file fits as a tear.
 InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCalls& calls) {
-    InterruptedRewrite result = answerAbout(*judged.found);
+    const RewriteSaver saver = saverOf(*judged.found);
     // Not written: the whole new content is read from its copy.
-    const auto unwritten = [&](LookOutcome outcome, int error) {
-        result.outcome = outcome;
-        result.error = error;
-        readFromCopy(result, std::move(judged.newFile));
-        return result;
+    if (!file.writable) return answered(Told::NotWritable{fromCopy(saver, std::move(judged.newFile))});
+    QString keptAsFoundIn;
+    const auto failed = [&](int error) {
+        return answered(Told::WriteFailed{fromCopy(saver, std::move(judged.newFile)), error, keptAsFoundIn});
     };
-    if (!file.writable) return unwritten(LookOutcome::NotWritable, 0);
     // A mix no rewrite from the start leaves may still be what a power loss left, or a version made on purpose:
     // kept as it stands before it is written.
     if (judged.state.holds == Holds::MaybeTorn) {
@@ -247,28 +242,25 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
         if (const int error =
                 CopyToKeptVersion(file.folder.get(), file.descriptor.get(), file.info, file.name, label, calls, kept);
             error != 0)
-            return unwritten(LookOutcome::WriteFailed, error);
-        result.keptAsFoundIn = QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
+            return failed(error);
+        keptAsFoundIn = QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
     }
-    if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0)
-        return unwritten(LookOutcome::WriteFailed, error);
+    if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0) return failed(error);
     ::fstat(file.descriptor.get(), &file.info);
-    result.outcome = LookOutcome::FinishedNew;
-    if (judged.state.oldWhole) result.oldContentIn = keepOldAsBackup(file, judged.oldContent(), calls);
-    result.filesLeftTo = clearAway(file, *judged.found, calls, result.leftFilesEmptied);
-    return result;
+    Told::FinishedNew finished{saver, {}, keptAsFoundIn, {}, false};
+    if (judged.state.oldWhole) finished.oldContentIn = keepOldAsBackup(file, judged.oldContent(), calls);
+    std::tie(finished.filesLeftTo, finished.leftFilesEmptied) = clearAway(file, *judged.found, calls);
+    return answered(std::move(finished));
 }
 
 // Neither content of the record can be told whole enough to tell whether the file is torn: nothing is changed.
 InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
-    InterruptedRewrite result = answerAbout(*judged.found, LookOutcome::Damaged);
     const QString backup = backupPathFor(QFile::decodeName(file.path));
-    if (QFile::exists(backup)) result.backup = backup;
-    result.recordIn = hiddenPath(file, judged.found->files.record);
-    result.linkedContentsIn = judged.linked;
-    if (judged.state.newWhole) result.newContentIn = hiddenPath(file, judged.found->files.newContent);
-    result.oldWhole = judged.state.oldWhole;
-    return result;
+    const FoundRecord& found = *judged.found;
+    return answered(Told::Damaged{saverOf(found), QFile::exists(backup) ? backup : QString(),
+                                  hiddenPath(file, found.files.record),
+                                  judged.state.newWhole ? hiddenPath(file, found.files.newContent) : QString(),
+                                  judged.state.oldWhole, judged.linked});
 }
 
 // The user's own files of a rewrite that will never be acted on: those of a
@@ -311,15 +303,14 @@ InterruptedRewrite asOne(std::vector<InterruptedRewrite> told) {
 // Where another holds the file's lock: no record is acted on; the look says
 // whose save is under way, or waits to be finished, where a record of the file tells of one.
 InterruptedRewrite whileLocked(std::vector<FoundRecord>& records, const LookedAtFile& file) {
-    InterruptedRewrite locked;
-    locked.outcome = LookOutcome::Locked;
+    Told::Locked locked{};
     for (FoundRecord& found : records) {
         if (!file.isRecordedIn(found) || !found.record || !found.record->ready()) continue;
         const RecordFate fate = FateOfRecord(found, true, RewriteFileLock::State::Busy);
         if (fate == RecordFate::UnderWay) return busyWith(found);
-        if (fate == RecordFate::ToActOn && locked.user.isEmpty()) locked = answerAbout(found, LookOutcome::Locked);
+        if (fate == RecordFate::ToActOn && locked.user.isEmpty()) locked = Told::Locked{saverOf(found), 0, false};
     }
-    return locked;
+    return answered(locked);
 }
 
 // The file as the look leaves it, and the records of it judged, still under the look's lock.
@@ -338,9 +329,8 @@ InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<F
     for (FoundRecord* found : untrusted) {
         const Judged judged = judgeRecord(file, *found, calls);
         if (judged.state.holds != Holds::Torn && judged.state.holds != Holds::MaybeTorn) continue;
-        InterruptedRewrite told = answerAbout(*found, LookOutcome::LeftTorn);
-        if (judged.state.newWhole) told.newContentIn = hiddenPath(file, found->files.newContent);
-        return told;
+        const QString newContentIn = judged.state.newWhole ? hiddenPath(file, found->files.newContent) : QString();
+        return answered(Told::LeftTorn{saverOf(*found), newContentIn});
     }
     return {};
 }
@@ -349,14 +339,9 @@ InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<F
 // open: its save was cut short, or (of another computer) may be under way,
 // and whether it tore the file only its saver can tell.
 InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
-    for (FoundRecord& found : ClosedRecordsIn(file)) {
-        if (!UserMayWrite(found.info.st_uid, file.info, file.descriptor.get())) continue;
-        InterruptedRewrite told;
-        told.outcome = LookOutcome::Unreadable;
-        told.user = UserNameOf(found.info.st_uid);
-        told.recordIn = hiddenPath(file, found.files.record);
-        return told;
-    }
+    for (FoundRecord& found : ClosedRecordsIn(file))
+        if (UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()))
+            return answered(Told::Unreadable{UserNameOf(found.info.st_uid), hiddenPath(file, found.files.record)});
     return {};
 }
 
@@ -450,7 +435,7 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
     std::stable_sort(toActOn.begin(), toActOn.end(), beganEarlier);
     std::vector<Judged> judged;
     for (FoundRecord* found : toActOn) {
-        if (!lockRecord(*found)) return withKeptSaves(answerAbout(*found, LookOutcome::FinishingElsewhere));
+        if (!lockRecord(*found)) return withKeptSaves(answered(Told::FinishingElsewhere{saverOf(*found)}));
         judged.push_back(judgeRecord(file, *found, calls));
     }
     // The file is written only where it fits exactly one record as a tear, and no record's contents are unknown.
@@ -460,10 +445,9 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
     const auto tearsFitted = holds(Holds::Torn) + holds(Holds::MaybeTorn);
     const bool anyUnknown = holds(Holds::Unknown) > 0;
     std::vector<InterruptedRewrite> told;
-    InterruptedRewrite conflicting;
+    Told::Conflicting conflicting{};
     QByteArrayList oldVersionsKept;
     for (Judged& j : judged) {
-        InterruptedRewrite answer = answerAbout(*j.found);
         switch (j.state.holds) {
         case Holds::Old:
             // The rewrite never touched the file: its saver is told where its work is kept.
@@ -472,45 +456,41 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
         case Holds::New:
             // Whole: only the rewrite's files were left to clear away.
             if (file.writable && j.state.oldWhole) keepOldAsBackup(file, j.oldContent(), calls);
-            clearAway(file, *j.found, calls, answer.leftFilesEmptied);
+            clearAway(file, *j.found, calls);
             break;
         case Holds::Other:
             // Another version: kept as it is, the record never to be applied to any file.
-            answer.outcome = LookOutcome::ChangedSince;
-            setAside(file, j, answer, calls);
+            told.push_back(answered(setAside(file, j, calls)));
             break;
-        case Holds::Unknown: answer = damaged(file, j); break;
+        case Holds::Unknown: told.push_back(damaged(file, j)); break;
         case Holds::Torn:
-        case Holds::MaybeTorn:
+        case Holds::MaybeTorn: {
             if (anyUnknown) break;
             if (tearsFitted == 1) {
-                answer = finishTorn(file, j, calls);
+                told.push_back(finishTorn(file, j, calls));
                 break;
             }
             // More than one save fits the file: none is applied, and each one's old and new content is kept.
             if (const QString old = keepOldVersion(file, j, oldVersionsKept, calls); !old.isEmpty())
                 conflicting.oldVersionsIn.push_back(old);
-            conflicting.user += (conflicting.user.isEmpty() ? QString() : QStringLiteral(", ")) + answer.user;
-            conflicting.host = answer.host;
-            conflicting.at = answer.at;
-            setAside(file, j, answer, calls);
-            if (!answer.newContentIn.isEmpty()) conflicting.versionsIn.push_back(answer.newContentIn);
-            answer.outcome = LookOutcome::None;
+            const RewriteSaver saver = saverOf(*j.found);
+            conflicting.user += (conflicting.user.isEmpty() ? QString() : QStringLiteral(", ")) + saver.user;
+            conflicting.host = saver.host;
+            conflicting.at = saver.at;
+            if (const QString kept = setAside(file, j, calls).newContentIn; !kept.isEmpty())
+                conflicting.versionsIn.push_back(kept);
             break;
         }
-        if (answer.outcome != LookOutcome::None) told.push_back(std::move(answer));
+        }
     }
-    if (tearsFitted > 1 && !anyUnknown) {
-        conflicting.outcome = LookOutcome::Conflicting;
-        told.push_back(std::move(conflicting));
-    }
+    if (tearsFitted > 1 && !anyUnknown) told.push_back(answered(std::move(conflicting)));
     if (told.empty() && RewriteFileLock::held(lock)) {
-        if (InterruptedRewrite closed = closedToThisUser(file); closed.outcome != LookOutcome::None)
+        if (InterruptedRewrite closed = closedToThisUser(file); closed.outcome() != Told::Outcome::None)
             told.push_back(std::move(closed));
     }
     if (told.empty() && !untrusted.empty()) {
         std::stable_sort(untrusted.begin(), untrusted.end(), beganEarlier);
-        if (InterruptedRewrite left = tornByUntrusted(file, untrusted, calls); left.outcome != LookOutcome::None)
+        if (InterruptedRewrite left = tornByUntrusted(file, untrusted, calls); left.outcome() != Told::Outcome::None)
             told.push_back(std::move(left));
     }
     InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));
@@ -553,10 +533,10 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& w
     const RewriteFileLock::State lock = RewriteFileLock::stateAfter(locked, operation);
     InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
     if (locked == 0) FlockOf(descriptor, LOCK_UN);
-    if (result.outcome == LookOutcome::Locked) {
-        result.waitedMilliseconds = calls.lockWaitMilliseconds();
+    if (auto* locked = std::get_if<Told::Locked>(&result.told)) {
+        locked->waitedMilliseconds = calls.lockWaitMilliseconds();
         // A wait for the shared lock is held up only by an exclusive one.
-        result.heldByReaders = operation == LOCK_EX && !HeldExclusivelyByAnother(descriptor);
+        locked->heldByReaders = operation == LOCK_EX && !HeldExclusivelyByAnother(descriptor);
     }
     return result;
 }

@@ -5,6 +5,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "platform/file_notice.h"
@@ -40,87 +43,87 @@ struct FileReadMark {
     std::vector<QByteArray> recordsJudged;
 };
 
-// What the look found and did. Which fields each outcome fills (the others
-// keep their defaults):
-//
-//   outcome             user host at  further fields
-//   None                -    -    -   (keptSaves, readMark only)
-//   UnderWay            yes  yes  yes
-//   FinishingElsewhere  yes  yes  yes
-//   Locked              opt  opt  opt waitedMilliseconds, heldByReaders (who: a record of the file to finish)
-//   FinishedNew         yes  yes  yes oldContentIn, keptAsFoundIn, filesLeftTo, leftFilesEmptied
-//   ChangedSince        yes  yes  yes newContentIn, newContentKept
-//   Conflicting         all  last last versionsIn, oldVersionsIn
-//   LeftTorn            yes  yes  yes newContentIn
-//   NotWritable         yes  yes  yes readFrom, readFromDescriptor
-//   WriteFailed         yes  yes  yes readFrom, readFromDescriptor, error, keptAsFoundIn
-//   Damaged             yes  yes  yes backup, recordIn, newContentIn, oldWhole, linkedContentsIn
-//   Unreadable          yes  -    -   recordIn
-//
-// Every outcome may carry earlier (the answers of records acted on before,
-// of any outcome but None and Locked), keptSaves, backupHandOver and readMark.
-struct InterruptedRewrite {
-    enum class Outcome {
-        None,               // no rewrite of the file was cut short, or nothing of it is to be told
-        UnderWay,           // an editor that still runs rewrites the file this moment
-        FinishingElsewhere, // another window finishes that rewrite this moment
-        Locked,             // another window or program held the file's lock for longer than the wait allows
-        FinishedNew,        // the file holds the new content the rewrite was writing
-        ChangedSince,       // the file holds neither: it changed since and was left as it is
-        Conflicting,        // the file fits more than one rewrite: none was applied, the file left as it is
-        LeftTorn,           // torn by the rewrite of a user who may not write the file (now): left as it is
-        NotWritable,        // torn, and the user may not write it: readFrom holds its whole new content
-        WriteFailed,        // torn, and writing it failed (error): readFrom holds its whole new content
-        Damaged,            // the file may be torn and no content to finish it from is whole: it must not be read
-        Unreadable,         // a record of the file by a user who may write it, closed to this user: whether the
-                            // file is torn cannot be told, so it is neither read nor written
-    };
-    Outcome outcome = Outcome::None;
-    // Whose rewrite it was: the user owning its files (not whom the record
-    // names; for Conflicting, each of them), the computer, when it began.
+// Whose rewrite it was: the user owning its files (not whom the record names), the computer, when it began.
+struct RewriteSaver {
     QString user;
     QString host;
     QDateTime at;
-    // A path that reads the file's whole new content (kept open for as long
-    // as this answer or a copy of it lives).
-    QString readFrom;
-    std::shared_ptr<const UniqueDescriptor> readFromDescriptor;
-    // The system's error number.
-    int error = 0;
-    // The backup that now holds the old content ("" for none).
-    QString oldContentIn;
-    // Where the file as it stood before it was finished is kept ("" where it
-    // was a state the rewrite itself leaves, so not kept).
-    QString keptAsFoundIn;
-    // Where that rewrite's new content lies whole ("" for nowhere);
-    // newContentKept: under a name the user sees, for good, else among the
-    // rewrite's hidden files until its saver's next look.
-    QString newContentIn;
-    bool newContentKept = false;
-    // Where the new contents of the rewrites lie, and where their old
-    // contents (the file's last whole versions) are kept.
-    QStringList versionsIn;
-    QStringList oldVersionsIn;
-    // The file's backup, where one exists ("" for none); the record of the
-    // rewrite, by which its files are known; whether the old content is
-    // whole (newContentIn says whether the new one is).
-    QString backup;
-    QString recordIn;
-    bool oldWhole = false;
-    // The rewrite's contents of the size stated that were not read because
-    // they have a second name (a hard link) elsewhere, through which they may
-    // have been changed.
-    QStringList linkedContentsIn;
-    // How long the look waited for the file's lock; whether only reads of the
-    // file (shared locks) held it when the wait ran out, which the look waited
-    // out to act on a save cut short (else a save, a look acting on the
-    // file, or another program held it exclusively).
-    qint64 waitedMilliseconds = 0;
-    bool heldByReaders = false;
-    // The user whose files of the rewrite are left, as this user may not
-    // remove them; emptied, they take no room ("" when none are left).
-    QString filesLeftTo;
-    bool leftFilesEmptied = false;
+};
+
+// What the look found and did: one outcome, with what it has to tell, and what any look may carry beside it.
+struct InterruptedRewrite {
+    // No rewrite of the file was cut short, or nothing of it is to be told.
+    struct None {};
+    // An editor that still runs rewrites the file this moment.
+    struct UnderWay : RewriteSaver {};
+    // Another window finishes that rewrite this moment.
+    struct FinishingElsewhere : RewriteSaver {};
+    // Another window or program held the file's lock for longer than the wait allows (whose rewrite, where a record
+    // of the file to finish tells); held by reads alone (shared locks), waited out to act on a save cut short, or
+    // else exclusively (a save, a look acting on the file, another program).
+    struct Locked : RewriteSaver {
+        qint64 waitedMilliseconds = 0;
+        bool heldByReaders = false;
+    };
+    // The file holds the new content the rewrite was writing: the backup that now holds the old content; where the
+    // file as it stood, torn as no rewrite leaves it, was kept first; the user whose files of the rewrite are left,
+    // as this user may not remove them, and whether they were emptied to take no room. Each "" for none.
+    struct FinishedNew : RewriteSaver {
+        QString oldContentIn;
+        QString keptAsFoundIn;
+        QString filesLeftTo;
+        bool leftFilesEmptied = false;
+    };
+    // The file holds neither content: it changed since and was left as it is. Where that rewrite's new content
+    // lies whole ("" for nowhere); kept: under a name the user sees, for good, else among the rewrite's hidden
+    // files until its saver's next look.
+    struct ChangedSince : RewriteSaver {
+        QString newContentIn;
+        bool newContentKept = false;
+    };
+    // The file fits more than one rewrite (user names each saver, host and at are the last's): none was applied,
+    // the file left as it is. Where their new contents lie, and their old ones (the file's last whole versions).
+    struct Conflicting : RewriteSaver {
+        QStringList versionsIn;
+        QStringList oldVersionsIn;
+    };
+    // Torn by the rewrite of a user who may not write the file (now): left as it is; where the new content lies
+    // whole ("" for nowhere).
+    struct LeftTorn : RewriteSaver {
+        QString newContentIn;
+    };
+    // Torn and not written: readFrom reads the file's whole new content (open while this answer or a copy lives).
+    struct FromCopy : RewriteSaver {
+        QString readFrom;
+        std::shared_ptr<const UniqueDescriptor> readFromDescriptor;
+    };
+    struct NotWritable : FromCopy {};  // the user may not write the file
+    // Writing it failed (the system's error number); where the file as it stood was kept before ("" for not).
+    struct WriteFailed : FromCopy {
+        int error = 0;
+        QString keptAsFoundIn;
+    };
+    // The file may be torn and no content to finish it from is whole: it must not be read. Its backup ("" for none),
+    // the record, where the new content lies whole ("" for nowhere), whether the old one is; the contents not read
+    // for a second name (a hard link) they have elsewhere, through which they may have been changed.
+    struct Damaged : RewriteSaver {
+        QString backup;
+        QString recordIn;
+        QString newContentIn;
+        bool oldWhole = false;
+        QStringList linkedContentsIn;
+    };
+    // A record of the file by a user who may write it, closed to this user: whether the file is torn cannot be
+    // told, so it is neither read nor written.
+    struct Unreadable {
+        QString user;
+        QString recordIn;
+    };
+    // The outcomes, in the order of the alternatives of told.
+    enum class Outcome { None, UnderWay, FinishingElsewhere, Locked, FinishedNew, ChangedSince, Conflicting, LeftTorn,
+                         NotWritable, WriteFailed, Damaged, Unreadable };
+    std::variant<None, UnderWay, FinishingElsewhere, Locked, FinishedNew, ChangedSince, Conflicting, LeftTorn,
+                 NotWritable, WriteFailed, Damaged, Unreadable> told;
     // Earlier rewrites of the file that were finished first, in the order they began.
     std::vector<InterruptedRewrite> earlier;
     // The user's own saves of files of the folder that were never applied,
@@ -139,14 +142,28 @@ struct InterruptedRewrite {
     // The file as the look left it, for the check that a read of it after the look was whole.
     FileReadMark readMark;
 
+    Outcome outcome() const { return Outcome(told.index()); }
+    // Whose rewrite it was; nullptr for None and Unreadable.
+    const RewriteSaver* saver() const {
+        return std::visit([](const auto& kind) -> const RewriteSaver* {
+            if constexpr (std::is_base_of_v<RewriteSaver, std::decay_t<decltype(kind)>>) return &kind;
+            return nullptr;
+        }, told);
+    }
     // The file must not be read or written now.
     bool keepsFileFromUse() const {
-        return outcome == Outcome::UnderWay || outcome == Outcome::FinishingElsewhere || outcome == Outcome::Locked ||
-               outcome == Outcome::Damaged || outcome == Outcome::Unreadable;
+        const Outcome kind = outcome();
+        return kind == Outcome::UnderWay || kind == Outcome::FinishingElsewhere || kind == Outcome::Locked ||
+               kind == Outcome::Damaged || kind == Outcome::Unreadable;
     }
-    // The file's whole content is to be read from readFrom, the file itself left as it is.
-    bool readOnlyFromCopy() const { return outcome == Outcome::NotWritable || outcome == Outcome::WriteFailed; }
+    // The copy the file's whole content is read from, the file left as it is; nullptr where the file is read.
+    const FromCopy* readOnlyFromCopy() const {
+        if (const FromCopy* notWritable = std::get_if<NotWritable>(&told)) return notWritable;
+        return std::get_if<WriteFailed>(&told);
+    }
 };
+static_assert(std::variant_size_v<decltype(InterruptedRewrite::told)> ==
+              std::size_t(InterruptedRewrite::Outcome::Unreadable) + 1);
 
 // Looks beside the file for the records of rewrites in place that were cut
 // short (in a folder the user may not list, those it reaches by name: see

@@ -7,7 +7,7 @@ namespace veredan {
 
 namespace {
 
-using ToldOutcome = InterruptedRewrite::Outcome;
+using Told = InterruptedRewrite;
 
 QString quotedPath(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
 
@@ -52,7 +52,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     const QString keptSaves = keptSavesText(found.keptSaves);
     const QString kept = handOver.isEmpty() || keptSaves.isEmpty() ? handOver + keptSaves
                                                                    : handOver + QLatin1Char(' ') + keptSaves;
-    if (found.outcome == ToldOutcome::None) return kept;
+    if (found.outcome() == Told::Outcome::None) return kept;
     QString text;
     for (const InterruptedRewrite& earlier : found.earlier)
         text += InterruptedRewriteMessage(earlier, path) + QLatin1Char(' ');
@@ -61,106 +61,118 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     const QString ofFile = (plan ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quoted;
     const QString theFile = plan ? QStringLiteral("план") : QStringLiteral("файл");
     const QString capitalFile = plan ? QStringLiteral("План") : QStringLiteral("Файл");  // at a sentence's start
-    QString who = found.user.isEmpty() ? QStringLiteral("другой пользователь") : found.user;
-    if (!found.host.isEmpty()) who += QStringLiteral(" на компьютере ") + found.host;
-    if (found.at.isValid()) who += QStringLiteral(", ") + whenText(found.at);
+    const RewriteSaver saver = found.saver() ? *found.saver() : RewriteSaver{};
+    QString who = saver.user.isEmpty() ? QStringLiteral("другой пользователь") : saver.user;
+    if (!saver.host.isEmpty()) who += QStringLiteral(" на компьютере ") + saver.host;
+    if (saver.at.isValid()) who += QStringLiteral(", ") + whenText(saver.at);
     // A copy of a file whose save is not finished may hold parts of both versions.
     const QString noCopyUntilFinished =
         QStringLiteral("Пока запись не завершена, не копируйте %1: копия может содержать части обоих вариантов.")
             .arg(plan ? QStringLiteral("файл плана") : QStringLiteral("этот файл"));
     const auto withKept = [&](const QString& told) { return kept.isEmpty() ? told : told + QLatin1Char(' ') + kept; };
-    if (found.outcome == ToldOutcome::UnderWay)
+    if (found.outcome() == Told::Outcome::UnderWay)
         return withKept(text + QStringLiteral("Запись %1 еще идет (%2). Откройте его, когда запись закончится.")
                                    .arg(ofFile, who));
-    if (found.outcome == ToldOutcome::FinishingElsewhere)
+    if (found.outcome() == Told::Outcome::FinishingElsewhere)
         return withKept(text + QStringLiteral("Прерванную запись %1 (%2) сейчас завершает другое окно программы. "
                                               "Откройте его, когда оно закончит.")
                                    .arg(ofFile, who));
-    if (found.outcome == ToldOutcome::Locked) {
+    if (const auto* locked = std::get_if<Told::Locked>(&found.told)) {
         // The save cut short that a record of the file names, or that reads were waited out for, held the look up.
-        if (!found.user.isEmpty() || found.heldByReaders)
+        if (!locked->user.isEmpty() || locked->heldByReaders)
             text += QStringLiteral("Прерванную запись %1%2 нужно завершить, прежде чем его открыть, а %3 ")
-                        .arg(ofFile, found.user.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who), theFile);
+                        .arg(ofFile, locked->user.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who), theFile);
         else
             text += capitalFile + QLatin1Char(' ') + quoted + QLatin1Char(' ');
-        text += (found.heldByReaders ? QStringLiteral("сейчас читает другое окно программы или другая программа: за %1 с "
-                                                      "чтение не закончилось.")
-                                     : QStringLiteral("сохраняет другое окно программы или держит занятым другая "
-                                                      "программа: за %1 с он не освободился."))
-                    .arg((found.waitedMilliseconds + 999) / 1000);
+        text += (locked->heldByReaders ? QStringLiteral("сейчас читает другое окно программы или другая программа: за %1 с "
+                                                        "чтение не закончилось.")
+                                       : QStringLiteral("сохраняет другое окно программы или держит занятым другая "
+                                                        "программа: за %1 с он не освободился."))
+                    .arg((locked->waitedMilliseconds + 999) / 1000);
         return withKept(text + QStringLiteral(" Попробуйте еще раз немного позже."));
     }
-    if (found.outcome == ToldOutcome::Unreadable)
+    if (const auto* unreadable = std::get_if<Told::Unreadable>(&found.told))
         return withKept(text + QStringLiteral("Запись %1 пользователем %2 была прервана, а ее файлы (%3 и файлы с тем "
                                               "же началом имени) закрыты для вас: проверить, цел ли %4, и завершить "
                                               "запись может только %2 (это сделает его программа, когда он откроет "
                                               "этот файл) или администратор. %5 не открыт и не изменен. %6")
-                                   .arg(ofFile, found.user, quotedPath(found.recordIn), theFile, capitalFile,
+                                   .arg(ofFile, unreadable->user, quotedPath(unreadable->recordIn), theFile, capitalFile,
                                         noCopyUntilFinished));
     const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
-    if (found.outcome == ToldOutcome::LeftTorn) {
+    if (const auto* torn = std::get_if<Told::LeftTorn>(&found.told)) {
         text += QStringLiteral("%1 %2, похоже, остался недописанным после прерванной записи (%3), но у этого "
                                "пользователя теперь нет прав на запись %4, поэтому он оставлен как есть и может "
                                "содержать части двух вариантов.")
                     .arg(capitalFile, quoted, who, plan ? QStringLiteral("плана") : QStringLiteral("файла"));
-        if (!found.newContentIn.isEmpty())
-            text += QStringLiteral(" Целиком %1 лежит в файле %2.").arg(savedVersion, quotedPath(found.newContentIn));
+        if (!torn->newContentIn.isEmpty())
+            text += QStringLiteral(" Целиком %1 лежит в файле %2.").arg(savedVersion, quotedPath(torn->newContentIn));
         return withKept(text);
     }
     text += QStringLiteral("Запись %1 была прервана (%2).").arg(ofFile, who);
-    switch (found.outcome) {
-    case ToldOutcome::FinishedNew:
+    // Kept before the file was written, whether the write then succeeded or failed.
+    const auto keptAsFound = [&](const QString& keptIn) {
+        return keptIn.isEmpty() ? QString()
+                                : QStringLiteral(" %1 перед этим содержал части обоих вариантов, каких запись не "
+                                                 "оставляет; он сохранен как был в файле %2.")
+                                      .arg(capitalFile, quotedPath(keptIn));
+    };
+    if (const auto* finished = std::get_if<Told::FinishedNew>(&found.told)) {
         text += QStringLiteral(" Запись завершена: %1 содержит %2.").arg(theFile, savedVersion);
-        if (!found.oldContentIn.isEmpty())
-            text += QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(found.oldContentIn));
-        break;
-    case ToldOutcome::ChangedSince:
+        if (!finished->oldContentIn.isEmpty())
+            text += QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(finished->oldContentIn));
+        text += keptAsFound(finished->keptAsFoundIn);
+        if (!finished->filesLeftTo.isEmpty()) {
+            text += QStringLiteral(" Временные файлы той записи принадлежат пользователю %1: удалить их может только "
+                                   "он (это сделает его программа, когда он в следующий раз откроет файл из этой "
+                                   "папки) или владелец папки.")
+                        .arg(finished->filesLeftTo);
+            if (finished->leftFilesEmptied) text += QStringLiteral(" Они очищены и места на диске не занимают.");
+        }
+    } else if (const auto* changed = std::get_if<Told::ChangedSince>(&found.told)) {
         text += QStringLiteral(" С тех пор %1 изменен и оставлен как есть; та запись к нему больше не применяется.")
                     .arg(theFile);
-        if (found.newContentKept)
+        if (changed->newContentKept)
             text += QStringLiteral(" Вариант, который тогда сохранялся, сохранен в файле %1.")
-                        .arg(quotedPath(found.newContentIn));
-        else if (!found.newContentIn.isEmpty())
+                        .arg(quotedPath(changed->newContentIn));
+        else if (!changed->newContentIn.isEmpty())
             text += QStringLiteral(" Вариант, который тогда сохранялся, пока лежит в скрытом файле %1; программа "
                                    "пользователя %2 сохранит его под видимым именем, когда он в следующий раз откроет "
                                    "файл из этой папки.")
-                        .arg(quotedPath(found.newContentIn), found.user);
-        break;
-    case ToldOutcome::Conflicting:
+                        .arg(quotedPath(changed->newContentIn), changed->user);
+    } else if (const auto* conflicting = std::get_if<Told::Conflicting>(&found.told)) {
         text += QStringLiteral(" %1 подходит сразу к нескольким прерванным записям, и какую из них завершать, сказать "
                                "нельзя: %2 оставлен как есть и может содержать части разных вариантов.")
                     .arg(capitalFile, theFile);
-        if (!found.versionsIn.isEmpty())
-            text += QStringLiteral(" Сохранявшиеся тогда варианты лежат в файлах: %1.").arg(quotedPaths(found.versionsIn));
-        if (!found.oldVersionsIn.isEmpty())
+        if (!conflicting->versionsIn.isEmpty())
+            text += QStringLiteral(" Сохранявшиеся тогда варианты лежат в файлах: %1.")
+                        .arg(quotedPaths(conflicting->versionsIn));
+        if (!conflicting->oldVersionsIn.isEmpty())
             text += QStringLiteral(" Варианты, какими %1 был до тех записей, сохранены в файлах: %2.")
-                        .arg(theFile, quotedPaths(found.oldVersionsIn));
-        break;
-    case ToldOutcome::NotWritable:
-    case ToldOutcome::WriteFailed:
+                        .arg(theFile, quotedPaths(conflicting->oldVersionsIn));
+    } else if (found.readOnlyFromCopy()) {
+        const auto* failed = std::get_if<Told::WriteFailed>(&found.told);
         text += QLatin1Char(' ') +
-                (found.outcome == ToldOutcome::WriteFailed
-                     ? QStringLiteral("Завершить запись не удалось. ") + writeFailureReason(found.error)
-                     : QStringLiteral("Завершить запись нельзя: у вас нет прав на запись этого файла.")) +
+                (failed ? QStringLiteral("Завершить запись не удалось. ") + writeFailureReason(failed->error)
+                        : QStringLiteral("Завершить запись нельзя: у вас нет прав на запись этого файла.")) +
                 QStringLiteral(" Открыт только для чтения ") + savedVersion +
                 QStringLiteral(". Запись завершится, когда файл откроет пользователь, которому разрешено его изменять. ") +
                 noCopyUntilFinished;
-        break;
-    case ToldOutcome::Damaged: {
-        const bool newWhole = !found.newContentIn.isEmpty();
-        const bool linked = !found.linkedContentsIn.isEmpty();
+        if (failed) text += keptAsFound(failed->keptAsFoundIn);
+    } else if (const auto* damaged = std::get_if<Told::Damaged>(&found.told)) {
+        const bool newWhole = !damaged->newContentIn.isEmpty();
+        const bool linked = !damaged->linkedContentsIn.isEmpty();
         if (linked) {
-            const bool one = found.linkedContentsIn.size() == 1;
+            const bool one = damaged->linkedContentsIn.size() == 1;
             text += (one ? QStringLiteral(" У файла %1 той записи есть второе имя (жесткая ссылка) в другом месте: "
                                           "через него файл могли изменить, поэтому программа ему не доверяет,")
                          : QStringLiteral(" У файлов %1 той записи есть вторые имена (жесткие ссылки) в другом "
                                           "месте: через них файлы могли изменить, поэтому программа им не доверяет,"))
-                        .arg(quotedPaths(found.linkedContentsIn));
+                        .arg(quotedPaths(damaged->linkedContentsIn));
         } else if (newWhole)
             text += QStringLiteral(" Сохранявшийся тогда вариант цел и лежит в файле %1, но копия прежнего варианта "
                                    "повреждена,")
-                        .arg(quotedPath(found.newContentIn));
-        else if (found.oldWhole)
+                        .arg(quotedPath(damaged->newContentIn));
+        else if (damaged->oldWhole)
             text += QStringLiteral(" Сохранявшийся тогда вариант не сохранился целиком,");
         else
             text += QStringLiteral(" Ни сохранявшийся тогда вариант, ни копия прежнего не сохранились целиком,");
@@ -170,36 +182,21 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                                    "%1.")
                         .arg(plan ? QStringLiteral("плана") : QStringLiteral("файла"));
         if (plan)
-            text += found.backup.isEmpty()
+            text += damaged->backup.isEmpty()
                         ? QStringLiteral(" Сохраните открытый план под другим именем или восстановите файл из своей "
                                          "копии.")
                         : QStringLiteral(" Откройте его резервную копию %1 или сохраните открытый план под другим "
                                          "именем.")
-                              .arg(quotedPath(found.backup));
+                              .arg(quotedPath(damaged->backup));
         else
-            text += found.backup.isEmpty()
+            text += damaged->backup.isEmpty()
                         ? QStringLiteral(" Восстановите файл из своей копии.")
-                        : QStringLiteral(" Восстановите его из резервной копии %1.").arg(quotedPath(found.backup));
-        if (!found.recordIn.isEmpty())
+                        : QStringLiteral(" Восстановите его из резервной копии %1.").arg(quotedPath(damaged->backup));
+        if (!damaged->recordIn.isEmpty())
             text += QStringLiteral(" Та запись описана в скрытом файле %1 пользователя %2: когда файл будет "
                                    "восстановлен, программа сама уберет ее, а удалить ее раньше может этот "
                                    "пользователь или владелец папки.")
-                        .arg(quotedPath(found.recordIn), found.user);
-        break;
-    }
-    default: break;
-    }
-    // Kept before the file was written, whether the write then succeeded or failed.
-    if (!found.keptAsFoundIn.isEmpty())
-        text += QStringLiteral(" %1 перед этим содержал части обоих вариантов, каких запись не оставляет; "
-                               "он сохранен как был в файле %2.")
-                    .arg(capitalFile, quotedPath(found.keptAsFoundIn));
-    if (!found.filesLeftTo.isEmpty()) {
-        text += QStringLiteral(" Временные файлы той записи принадлежат пользователю %1: удалить их может только он "
-                               "(это сделает его программа, когда он в следующий раз откроет файл из этой папки) или "
-                               "владелец папки.")
-                    .arg(found.filesLeftTo);
-        if (found.leftFilesEmptied) text += QStringLiteral(" Они очищены и места на диске не занимают.");
+                        .arg(quotedPath(damaged->recordIn), damaged->user);
     }
     return withKept(text);
 }

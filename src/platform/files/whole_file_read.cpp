@@ -160,8 +160,8 @@ WholeFileRead::WholeFileRead(const QString& path, qint64 maxBytes, ReadLockWait&
 void WholeFileRead::readFromLook(const QString& path, ReadLockWait& wait) {
     const InterruptedRewrite found = FinishInterruptedRewrite(path, wait);
     m_notice = InterruptedRewriteNotice(found, path);
-    if (found.outcome == InterruptedRewrite::Outcome::UnderWay ||
-        found.outcome == InterruptedRewrite::Outcome::FinishingElsewhere) {
+    if (found.outcome() == InterruptedRewrite::Outcome::UnderWay ||
+        found.outcome() == InterruptedRewrite::Outcome::FinishingElsewhere) {
         m_error = m_notice.text;
         m_again = waitedForRewrite(path, wait);
         // Told only where no try is left: the next look tells what is left of it.
@@ -172,8 +172,8 @@ void WholeFileRead::readFromLook(const QString& path, ReadLockWait& wait) {
         m_error = m_notice.text;
         return;
     }
-    if (found.readOnlyFromCopy()) {
-        takeCopy(found.readFromDescriptor);
+    if (const InterruptedRewrite::FromCopy* copy = found.readOnlyFromCopy()) {
+        takeCopy(copy->readFromDescriptor);
         m_fromLookCopy = ok();
         return;
     }

@@ -705,7 +705,7 @@ TEST(FileReplacement, ARefusedRenameRewritesTheFileInPlaceAndUndoesAFailedRewrit
         ASSERT_TRUE(written.oldContentKeptIn.endsWith(".old")) << written.oldContentKeptIn.toStdString();
         EXPECT_EQ(readBytes(written.oldContentKeptIn), oldPlan);
         const InterruptedRewrite finished = testing::LookAsARead(plan);
-        EXPECT_EQ(finished.outcome, InterruptedRewrite::Outcome::None);
+        EXPECT_EQ(finished.outcome(), InterruptedRewrite::Outcome::None);
         EXPECT_EQ(readBytes(plan), oldPlan);
         EXPECT_EQ(inodeOf(plan), inode);
         EXPECT_EQ(readBytes(home.file("План_bak.vrd")), QByteArray("earlier"));

@@ -66,7 +66,7 @@ struct TornOffice {
 QByteArray lookAsColleague(const QString& plan, const FileCalls& calls = systemFileCalls()) {
     return RunAsUser({kColleague, kOffice, {kOffice}}, [&] {
         const InterruptedRewrite found = testing::LookAsARead(plan, calls);
-        return QByteArray::number(int(found.outcome)) + '\n' + InterruptedRewriteMessage(found, plan).toUtf8();
+        return QByteArray::number(int(found.outcome())) + '\n' + InterruptedRewriteMessage(found, plan).toUtf8();
     });
 }
 
@@ -158,7 +158,7 @@ TEST(HostileRewriteRecords, NamesSwappedAtTheCallWhereTheyWouldWinReachNoFileOut
         const PrivateFile secret(torn.office);
         const SwapAt swapping(c.ending, c.atRead, [&] { c.swap(torn, secret.path); });
         const InterruptedRewrite found = testing::LookAsARead(torn.office.plan, swapping);
-        EXPECT_EQ(found.outcome, c.outcome) << InterruptedRewriteMessage(found, torn.office.plan).toStdString();
+        EXPECT_EQ(found.outcome(), c.outcome) << InterruptedRewriteMessage(found, torn.office.plan).toStdString();
         EXPECT_EQ(readBytes(secret.path), "private bytes");
         if (!c.planAfter.isEmpty()) {
             EXPECT_EQ(readBytes(torn.office.plan), c.planAfter);
@@ -350,7 +350,7 @@ TEST(HostileRewriteRecords, ThousandsOfNamesBesideARealRecordDoNotHideIt) {
     const QByteArray answer = RunAsUser({kColleague, kOffice, {kOffice}}, [&] {
         const struct rlimit fewDescriptors {256, 256};
         if (::setrlimit(RLIMIT_NOFILE, &fewDescriptors) != 0) return QByteArray("no limit");
-        return QByteArray::number(int(testing::LookAsARead(torn.office.plan).outcome)) + '\n';
+        return QByteArray::number(int(testing::LookAsARead(torn.office.plan).outcome())) + '\n';
     });
     EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::FinishedNew) << answer.constData();
     EXPECT_EQ(readBytes(torn.office.plan), kNew);

@@ -128,7 +128,7 @@ public:
 QByteArray finishedAs(uid_t user, gid_t group, const QString& plan) {
     return RunAsUser({user, group, {kOffice}}, [&] {
         const InterruptedRewrite found = testing::LookAsARead(plan);
-        return QByteArray::number(int(found.outcome)) + ' ' + QFile::encodeName(found.readFrom) + '\n' +
+        return QByteArray::number(int(found.outcome())) + ' ' + QFile::encodeName(testing::CopyReadFrom(found)) + '\n' +
                InterruptedRewriteMessage(found, plan).toUtf8();
     });
 }
@@ -319,7 +319,7 @@ TEST(InterruptedRewrite, AUserWhoMayNotWriteThePlanIsGivenItsWholeContentToRead)
     letUserOnlyRead(office.plan, 4244);
     const QByteArray answer = RunAsUser({4244, 4244, {kOffice}}, [&] {
         const InterruptedRewrite found = testing::LookAsARead(office.plan);
-        return QByteArray::number(int(found.outcome)) + ' ' + readBytes(found.readFrom);
+        return QByteArray::number(int(found.outcome())) + ' ' + readBytes(testing::CopyReadFrom(found));
     });
     EXPECT_EQ(outcomeOf(answer), InterruptedRewrite::Outcome::NotWritable);
     EXPECT_EQ(answer.mid(answer.indexOf(' ') + 1), newPlan);
@@ -435,9 +435,10 @@ TEST(InterruptedRewrite, ARecordIsFinishedOnlyWhenNoRewriteHoldsThePlanAndFromWh
 
         const InterruptedRewrite found = testing::LookAsARead(made.plan, ShortLockWait());
 
-        EXPECT_EQ(found.outcome, c.outcome);
+        EXPECT_EQ(found.outcome(), c.outcome);
         EXPECT_EQ(readBytes(made.plan), c.planAfter);
-        EXPECT_EQ(found.user, UserNameOf(::geteuid())) << "the files' owner, not whom the record names";
+        ASSERT_NE(found.saver(), nullptr);
+        EXPECT_EQ(found.saver()->user, UserNameOf(::geteuid())) << "the files' owner, not whom the record names";
         EXPECT_FALSE(InterruptedRewriteMessage(found, made.plan).isEmpty());
         const bool finished = c.outcome == InterruptedRewrite::Outcome::FinishedNew;
         EXPECT_EQ(QFileInfo::exists(QFile::decodeName(made.files.record)), !finished);
@@ -474,8 +475,8 @@ TEST(InterruptedRewrite, AnotherComputersRecentSaveIsNeverActedOnThoughTheLookHo
                 EXPECT_EQ(readBytes(made.plan), c.actedOn ? saved : kTornPlan);
             } else {
                 const InterruptedRewrite found = testing::LookAsARead(made.plan);
-                EXPECT_EQ(found.outcome, c.actedOn ? InterruptedRewrite::Outcome::FinishedNew
-                                                   : InterruptedRewrite::Outcome::UnderWay);
+                EXPECT_EQ(found.outcome(), c.actedOn ? InterruptedRewrite::Outcome::FinishedNew
+                                                     : InterruptedRewrite::Outcome::UnderWay);
                 EXPECT_EQ(readBytes(made.plan), c.actedOn ? kNewPlan : kTornPlan);
             }
             EXPECT_EQ(QFileInfo::exists(QFile::decodeName(made.files.record)), !c.actedOn);
@@ -502,9 +503,9 @@ TEST(InterruptedRewrite, TwoRecordsOfOnePlanAreActedOnInTheOrderTheyBeganAndEach
 
     const InterruptedRewrite found = testing::LookAsARead(made.plan);
 
-    EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::ChangedSince);
+    EXPECT_EQ(found.outcome(), InterruptedRewrite::Outcome::ChangedSince);
     ASSERT_EQ(found.earlier.size(), 1u);
-    EXPECT_EQ(found.earlier[0].outcome, InterruptedRewrite::Outcome::FinishedNew);
+    EXPECT_EQ(found.earlier[0].outcome(), InterruptedRewrite::Outcome::FinishedNew);
     EXPECT_EQ(readBytes(made.plan), kNewPlan);
     const QString told = InterruptedRewriteMessage(found, made.plan);
     EXPECT_TRUE(told.contains("Запись завершена") && told.contains("изменен и оставлен как есть")) << told.toStdString();
@@ -547,7 +548,7 @@ TEST(InterruptedRewrite, TheUsersOwnRecordsOfOtherPlansAreClearedAwayOnceTheirEd
                                             {std::time(nullptr) - c.changedSecondsAgo, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, made.files.record.constData(), changed, 0), 0);
 
-        EXPECT_EQ(testing::LookAsARead(otherPlan).outcome, InterruptedRewrite::Outcome::None);
+        EXPECT_EQ(testing::LookAsARead(otherPlan).outcome(), InterruptedRewrite::Outcome::None);
 
         EXPECT_EQ(filesIn(made.home.path()).size(), c.cleared ? 2 : 5) << filesIn(made.home.path()).join(", ").toStdString();
         EXPECT_EQ(readBytes(made.plan), kTornPlan);
@@ -645,7 +646,7 @@ TEST(InterruptedRewrite, StrangeRecordsLeaveThePlanAsItIs) {
         c.make(made);
         const QStringList before = filesIn(made.home.path());
         const InterruptedRewrite found = testing::LookAsARead(made.plan);
-        EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::None);
+        EXPECT_EQ(found.outcome(), InterruptedRewrite::Outcome::None);
         EXPECT_EQ(readBytes(made.plan), kTornPlan);
         EXPECT_EQ(filesIn(made.home.path()) == before, c.recordLeft) << filesIn(made.home.path()).join(", ").toStdString();
     }

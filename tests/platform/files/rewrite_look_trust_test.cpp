@@ -86,7 +86,7 @@ RewriteFiles writeSave(const QString& plan, const QByteArray& stem, const Rewrit
 QByteArray lookAs(uid_t user, const QString& plan) {
     return RunAsUser({user, user == kColleague ? kOffice : user, {kOffice}}, [&] {
         const InterruptedRewrite found = testing::LookAsARead(plan);
-        return QByteArray::number(int(found.outcome)) + '\n' + InterruptedRewriteMessage(found, plan).toUtf8();
+        return QByteArray::number(int(found.outcome())) + '\n' + InterruptedRewriteMessage(found, plan).toUtf8();
     });
 }
 
@@ -236,7 +236,7 @@ TEST(LookTrust, TwoSavesThatBothFitThePlanAsATearAreNeitherApplied) {
 
     const InterruptedRewrite found = testing::LookAsARead(own.plan);
 
-    EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::Conflicting);
+    EXPECT_EQ(found.outcome(), InterruptedRewrite::Outcome::Conflicting);
     EXPECT_EQ(readBytes(own.plan), kShortTorn);
     QStringList kept = filesIn(own.home.path());
     kept.removeAll("План.vrd");
@@ -252,7 +252,7 @@ TEST(LookTrust, TwoSavesThatBothFitThePlanAsATearAreNeitherApplied) {
     std::sort(oldContents.begin(), oldContents.end());
     EXPECT_EQ(newContents, QByteArrayList({secondNew, kShortNew}));
     EXPECT_EQ(oldContents, QByteArrayList({kShortOld, secondOld}));
-    EXPECT_EQ(found.oldVersionsIn.size(), 2);
+    EXPECT_EQ(std::get<InterruptedRewrite::Conflicting>(found.told).oldVersionsIn.size(), 2);
     const QString told = InterruptedRewriteMessage(found, own.plan);
     for (const QString& name : kept) EXPECT_TRUE(told.contains(name)) << told.toStdString();
 }
@@ -282,14 +282,15 @@ TEST(LookTrust, AReadersLockMakesTheLookWaitItsLimitAndBlamesNoEndedSave) {
         ASSERT_EQ(::flock(reader.get(), lock), 0);
         const CountedLockWait calls;
         const InterruptedRewrite found = testing::LookAsARead(own.plan, calls);
-        EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::Locked);
+        EXPECT_EQ(found.outcome(), InterruptedRewrite::Outcome::Locked);
         EXPECT_TRUE(found.keepsFileFromUse());
         EXPECT_EQ(calls.waits, 1) << "the wait is shown";
-        EXPECT_EQ(found.heldByReaders, lock == LOCK_SH);
-        EXPECT_EQ(found.user, UserNameOf(::geteuid()));
-        EXPECT_EQ(found.host, QSysInfo::machineHostName());
+        const auto& locked = std::get<InterruptedRewrite::Locked>(found.told);
+        EXPECT_EQ(locked.heldByReaders, lock == LOCK_SH);
+        EXPECT_EQ(locked.user, UserNameOf(::geteuid()));
+        EXPECT_EQ(locked.host, QSysInfo::machineHostName());
         const QString told = InterruptedRewriteMessage(found, own.plan);
-        EXPECT_TRUE(told.startsWith("Прерванную запись плана") && told.contains(found.user)) << told.toStdString();
+        EXPECT_TRUE(told.startsWith("Прерванную запись плана") && told.contains(locked.user)) << told.toStdString();
         if (lock == LOCK_SH) {
             EXPECT_TRUE(told.contains("читает другое окно программы или другая программа")) << told.toStdString();
             EXPECT_FALSE(told.contains("сохраняет")) << told.toStdString();
@@ -301,7 +302,7 @@ TEST(LookTrust, AReadersLockMakesTheLookWaitItsLimitAndBlamesNoEndedSave) {
         EXPECT_FALSE(told.contains("еще идет")) << told.toStdString();
         EXPECT_EQ(readBytes(own.plan), kShortTorn);
     }
-    EXPECT_EQ(testing::LookAsARead(own.plan).outcome, InterruptedRewrite::Outcome::FinishedNew);
+    EXPECT_EQ(testing::LookAsARead(own.plan).outcome(), InterruptedRewrite::Outcome::FinishedNew);
     EXPECT_EQ(readBytes(own.plan), kShortNew);
 }
 
@@ -335,15 +336,16 @@ TEST(InterruptedRewriteMessage, ALookThatWaitedInVainNamesTheSaveItWaitedToFinis
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InterruptedRewrite found;
-        found.outcome = InterruptedRewrite::Outcome::Locked;
-        found.waitedMilliseconds = 15000;
-        found.heldByReaders = c.heldByReaders;
+        InterruptedRewrite::Locked locked{};
+        locked.waitedMilliseconds = 15000;
+        locked.heldByReaders = c.heldByReaders;
         if (c.recordFound) {
-            found.user = QStringLiteral("ivanov");
-            found.host = QStringLiteral("plan-pc");
-            found.at = QDateTime(QDate(2026, 12, 15), QTime(10, 20));
+            locked.user = QStringLiteral("ivanov");
+            locked.host = QStringLiteral("plan-pc");
+            locked.at = QDateTime(QDate(2026, 12, 15), QTime(10, 20));
         }
+        InterruptedRewrite found;
+        found.told = locked;
         EXPECT_EQ(InterruptedRewriteMessage(found, plan).toStdString(), c.told);
         EXPECT_TRUE(InterruptedRewriteNotice(found, plan).refused);
     }
@@ -379,7 +381,7 @@ TEST(LookTrust, DamagedContentsAreToldInWordsThatFitTheFile) {
             ASSERT_EQ(::link(files.newContent.constData(), QFile::encodeName(home.file("копия.new")).constData()), 0);
         }
         const InterruptedRewrite found = testing::LookAsARead(path);
-        ASSERT_EQ(found.outcome, InterruptedRewrite::Outcome::Damaged);
+        ASSERT_EQ(found.outcome(), InterruptedRewrite::Outcome::Damaged);
         EXPECT_TRUE(found.keepsFileFromUse());
         const QString told = InterruptedRewriteMessage(found, path);
         const bool plan = QString::fromUtf8(c.file).endsWith(".vrd");
@@ -419,7 +421,7 @@ TEST(LookTrust, ContentsNotTheSaversOwnOrNotOfTheStatedSizeAreNotTrusted) {
         const RewriteFiles files = writeSave(own.plan, ".~vrdContent001", endedSaveOf(own.plan, 0), c.newBytes,
                                              kShortOld, statedFor(kShortNew), statedFor(kShortOld));
         ASSERT_EQ(::chown(files.newContent.constData(), c.newOwner, c.newOwner), 0);
-        EXPECT_EQ(testing::LookAsARead(own.plan).outcome, InterruptedRewrite::Outcome::Damaged);
+        EXPECT_EQ(testing::LookAsARead(own.plan).outcome(), InterruptedRewrite::Outcome::Damaged);
         EXPECT_EQ(readBytes(own.plan), kShortTorn);
     }
 }
@@ -447,12 +449,13 @@ TEST(LookTrust, AMixNoRewriteLeavesIsKeptAsItStoodBeforeItIsFinished) {
 
     const InterruptedRewrite found = testing::LookAsARead(own.plan);
 
-    EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::FinishedNew);
+    EXPECT_EQ(found.outcome(), InterruptedRewrite::Outcome::FinishedNew);
     EXPECT_EQ(readBytes(own.plan), longNew);
-    ASSERT_FALSE(found.keptAsFoundIn.isEmpty());
-    EXPECT_TRUE(QFileInfo(found.keptAsFoundIn).fileName().startsWith("План (")) << found.keptAsFoundIn.toStdString();
-    EXPECT_EQ(readBytes(found.keptAsFoundIn), mixed);
-    EXPECT_TRUE(InterruptedRewriteMessage(found, own.plan).contains(QFileInfo(found.keptAsFoundIn).fileName()));
+    const QString keptAsFoundIn = std::get<InterruptedRewrite::FinishedNew>(found.told).keptAsFoundIn;
+    ASSERT_FALSE(keptAsFoundIn.isEmpty());
+    EXPECT_TRUE(QFileInfo(keptAsFoundIn).fileName().startsWith("План (")) << keptAsFoundIn.toStdString();
+    EXPECT_EQ(readBytes(keptAsFoundIn), mixed);
+    EXPECT_TRUE(InterruptedRewriteMessage(found, own.plan).contains(QFileInfo(keptAsFoundIn).fileName()));
 }
 
 // A killed save's temporaries carry no process: only their age tells that

@@ -294,7 +294,7 @@ void tearTheWritersSave(const SharedFolder& office, const QByteArray& accessList
 QByteArray lookAs(const TestUser& user, const QString& plan, const FileCalls& calls = systemFileCalls()) {
     return RunAsUser(user, [&] {
         const InterruptedRewrite found = testing::LookAsARead(plan, calls);
-        return QByteArray::number(int(found.outcome)) + ' ' + InterruptedRewriteMessage(found, plan).toUtf8();
+        return QByteArray::number(int(found.outcome())) + ' ' + InterruptedRewriteMessage(found, plan).toUtf8();
     });
 }
 

@@ -264,7 +264,7 @@ TEST(StoppableLockWait, AStoppedReadOrLookWaitsNoMore) {
             const InterruptedRewrite found =
                 withinBound([&] { return FinishInterruptedRewrite(plan, wait); }, [&] { other.release(); });
             EXPECT_TRUE(wait.stopped());
-            EXPECT_EQ(found.outcome, InterruptedRewrite::Outcome::Locked);
+            EXPECT_EQ(found.outcome(), InterruptedRewrite::Outcome::Locked);
             const UniqueDescriptor again = descriptorOn(plan);
             EXPECT_EQ(wait.lock(again.get(), LOCK_SH), ECANCELED);
         }
