@@ -29,21 +29,13 @@ int readWhole(const std::function<ssize_t(char*, size_t)>& get, QByteArray& valu
 
 }  // namespace
 
-int ReadExtendedAttribute(int descriptor, const char* name, QByteArray& value) {
+int ExtendedAttributeCalls::read(int descriptor, const char* name, QByteArray& value) const {
     return readWhole([&](char* buffer, size_t size) { return ::fgetxattr(descriptor, name, buffer, size); }, value);
 }
 
-int ReadExtendedAttribute(const QByteArray& path, const char* name, QByteArray& value) {
+int ExtendedAttributeCalls::read(const QByteArray& path, const char* name, QByteArray& value) const {
     return readWhole([&](char* buffer, size_t size) { return ::getxattr(path.constData(), name, buffer, size); },
                      value);
-}
-
-int ExtendedAttributeCalls::read(int descriptor, const char* name, QByteArray& value) const {
-    return ReadExtendedAttribute(descriptor, name, value);
-}
-
-int ExtendedAttributeCalls::read(const QByteArray& path, const char* name, QByteArray& value) const {
-    return ReadExtendedAttribute(path, name, value);
 }
 
 int ExtendedAttributeCalls::list(int descriptor, QByteArray& names) const {

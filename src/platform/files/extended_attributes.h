@@ -4,14 +4,6 @@
 
 namespace veredan {
 
-// Reads an extended attribute of a file whole, whatever its size: its size
-// is asked first, and the read is made again, a few times, where the value
-// grew in between. 0, or the error number: ENODATA where the file has no
-// such attribute, ENOTSUP where its file system keeps none.
-int ReadExtendedAttribute(int descriptor, const char* name, QByteArray& value);
-// The same for the file the path reaches.
-int ReadExtendedAttribute(const QByteArray& path, const char* name, QByteArray& value);
-
 // The extended-attribute calls by which a new file takes an old file's
 // rights (its access list among them), one method each, answering 0 or the
 // error number the call left. The program uses systemAttributeCalls(); a
@@ -20,7 +12,11 @@ int ReadExtendedAttribute(const QByteArray& path, const char* name, QByteArray& 
 class ExtendedAttributeCalls {
 public:
     virtual ~ExtendedAttributeCalls() = default;
-    // ReadExtendedAttribute, of a file open as descriptor or reached by the path.
+    // Reads an extended attribute of a file open as descriptor or reached by
+    // the path whole, whatever its size: its size is asked first, and the read
+    // is made again, a few times, where the value grew in between. ENODATA
+    // where the file has no such attribute, ENOTSUP where its file system
+    // keeps none.
     virtual int read(int descriptor, const char* name, QByteArray& value) const;
     virtual int read(const QByteArray& path, const char* name, QByteArray& value) const;
     // The names of the file's attributes, each ended by a zero byte.

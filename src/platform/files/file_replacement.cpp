@@ -153,18 +153,13 @@ int FileCalls::checkWritable(const QByteArray& path) const {
 int FileCalls::checkFolder(int) const { return 0; }
 
 int FileCalls::syncFolder(const QByteArray& folder) const {
-    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0 && errno == EACCES) {
-        // A folder the user may write but not list is synced with its file system, through a file made there
-        // without a name, which goes with its descriptor; a file system that makes none leaves the refusal.
-        const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (unnamed < 0) return EACCES;
-        const int error = ::syncfs(unnamed) < 0 ? errno : 0;
-        ::close(unnamed);
-        return error;
-    }
-    if (descriptor < 0) return errno;
-    const int error = ::fsync(descriptor) < 0 ? errno : 0;
+    const int listed = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder the user may write but not list is synced with its file system, through a file made there
+    // without a name, which goes with its descriptor; a file system that makes none leaves the refusal.
+    const bool unlisted = listed < 0 && errno == EACCES;
+    const int descriptor = unlisted ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : listed;
+    if (descriptor < 0) return unlisted ? EACCES : errno;
+    const int error = (unlisted ? ::syncfs(descriptor) : ::fsync(descriptor)) < 0 ? errno : 0;
     ::close(descriptor);
     return error;
 }

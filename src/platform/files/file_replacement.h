@@ -297,9 +297,8 @@ struct FileReplacement {
 // The lock: the existing file is opened once in its folder (never through a
 // link, never waiting on what is no regular file) and locked as the tables
 // above say, so no other save or look of the file runs between two steps. A
-// save under way elsewhere is waited for, at most calls.lockWaitMilliseconds(),
-// shown with Cancel: this save then goes on over its whole result, or writes
-// nothing (busy; cancelled, within a poll).
+// save under way elsewhere is waited for (calls.lockWaitMilliseconds(), shown
+// with progress): this save then goes on over its whole result.
 //
 // The rights: a file saved by rename keeps its owner, group, mode and access
 // list (a file without one gets none, whatever default list its folder
@@ -337,10 +336,9 @@ struct FileReplacement {
 // new file (none under the name) takes the name only where none was taken
 // meanwhile, so two saves of it leave one of them whole; a FIFO, a socket, a
 // device, a link or a folder found under the name is never replaced: nothing
-// is written, and error says what stands there. Another file, a link or a folder put under the name during the save
-// is left as it is; the save's content is then kept under a name the user
-// sees (newContentKeptIn). With progress, the wait for another's save is
-// shown.
+// is written, and error says what stands there. Another file, a link or a
+// folder put under the name during the save is left as it is; the save's
+// content is then kept under a name the user sees (newContentKeptIn).
 FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, BackupOldFile backup,
                             const FileCalls& calls = systemFileCalls(), WorkProgress* progress = nullptr);
 

@@ -202,13 +202,9 @@ static_assert(std::variant_size_v<decltype(InterruptedRewrite::told)> ==
 // Where the user may not write the file, nothing is changed and the answer
 // reads its whole content from the copy.
 //
-// This look is a read's (the open's step 2 in file_replacement.h): it
-// judges the records under the file's shared lock, which no save holds then,
-// and waits for the lock exclusively (so for the file's readers) only to
-// finish a ready save of this very file cut short, by one of its writers,
-// whose own lock nobody holds; the user's own leftovers in the folder are
-// cleared only where the lock is free this moment. Its waits are the read's
-// one ReadLockWait: where that runs out or is stopped, nothing is acted on.
+// This look is a read's: the open's step 2 in file_replacement.h, whose
+// table of locks says which it takes when. Its waits are the read's one
+// ReadLockWait: where that runs out or is stopped, nothing is acted on.
 InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
 
 // The same look for a file the caller has open (LookedAtFile::open), with

@@ -125,11 +125,8 @@ int MakeRewriteRecordIn(const QByteArray& folder, ino_t inode, bool everyWriterM
 class FileCalls;
 
 // The flock() of the file being rewritten, as a save holds it (see the
-// table of locks in file_replacement.h): exclusively from before its look
-// for rewrites cut short until its write is done (for a rewrite in place,
-// until its record is gone), so that no second save of the file looks,
-// copies or writes meanwhile. The system gives it up when the process ends,
-// however it ends.
+// table of locks in file_replacement.h), so that no second save of the file
+// looks, copies or writes meanwhile.
 class RewriteFileLock {
 public:
     // Which lock of the file a look or a save holds, or why it holds none.

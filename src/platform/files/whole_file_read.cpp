@@ -22,17 +22,15 @@ namespace {
 // under that file's name now.
 const QString kOwnDescriptorsFolder = QStringLiteral("/proc/self/fd/");
 
-QString quotedForReading(const QString& path) {
-    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
-}
-
-QString theFileWord(const QString& path) {
-    return path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive) ? QStringLiteral("План")
-                                                                       : QStringLiteral("Файл");
+// The read's subject in its messages: "План" or "Файл", then the quoted path.
+QString theFileNamed(const QString& path) {
+    const bool plan = path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
+    return (plan ? QStringLiteral("План \"") : QStringLiteral("Файл \"")) + QDir::toNativeSeparators(path) +
+           QLatin1Char('"');
 }
 
 QString busyForReadingText(const QString& path) {
-    return theFileWord(path) + QLatin1Char(' ') + quotedForReading(path) +
+    return theFileNamed(path) +
            QStringLiteral(" сейчас записывает другое окно программы или другая программа, и прочитать его нельзя. "
                           "Повторите, когда запись закончится.");
 }
@@ -43,13 +41,11 @@ QString busyForReadingText(const QString& path) {
 // Only a user who may write the file may rewrite it: records of anybody else
 // are no rewrite.
 bool NoRewriteBeganSince(const LookedAtFile& file, const FileReadMark& mark, const FileCalls& calls) {
-    for (const FoundRecord& found : RecordsIn(file, calls, [](const FoundRecord&) { return false; })) {
-        if (file.isRecordedIn(found) && UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()) &&
-            std::find(mark.recordsJudged.begin(), mark.recordsJudged.end(), found.files.record) ==
-                mark.recordsJudged.end())
-            return false;
-    }
-    return true;
+    const std::vector<FoundRecord> records = RecordsIn(file, calls, [](const FoundRecord&) { return false; });
+    return std::ranges::none_of(records, [&](const FoundRecord& found) {
+        return file.isRecordedIn(found) && UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()) &&
+               std::ranges::find(mark.recordsJudged, found.files.record) == mark.recordsJudged.end();
+    });
 }
 
 // A read whose wait for the file's lock was stopped (Cancel): its caller tells the user, or nobody.
@@ -95,13 +91,14 @@ int readBlocksOf(const WholeFileRead& file, qint64 blockBytes, QByteArrayList& b
     return 0;
 }
 
-}  // namespace
-
+// The message of a read that got no whole version of the file: another editor kept writing it.
 QString FileChangedWhileReadText(const QString& path) {
-    return theFileWord(path) + QLatin1Char(' ') + quotedForReading(path) +
+    return theFileNamed(path) +
            QStringLiteral(" менялся, пока его читали: его записывало другое окно программы или другая программа. "
                           "Повторите, когда запись закончится.");
 }
+
+}  // namespace
 
 WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockBytes, const FileCalls& calls,
                              std::function<bool()> stop, ReadLockWait::Waiting waiting) {

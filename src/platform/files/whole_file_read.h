@@ -110,8 +110,4 @@ private:
     bool m_fromLookCopy = false;
 };
 
-// The message of a read that got no whole version of the file: another
-// editor kept writing it.
-QString FileChangedWhileReadText(const QString& path);
-
 }  // namespace veredan
