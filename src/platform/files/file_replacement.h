@@ -191,13 +191,10 @@ public:
     // folder the user may write but not list (mode 0300) cannot be opened to
     // sync it: its whole file system is synced instead.
     virtual int syncFolder(const QByteArray& folder) const;
-    // Takes the flock() of the open file (LOCK_SH or LOCK_EX) as WaitForLock
-    // does: waiting while another holds it, at most wait.milliseconds, and
-    // no longer once wait.stop is asked; waitingForLock, then wait.began, is
-    // called once, before the wait begins. With LOCK_NB in operation the lock is only
-    // tried, nothing waited for. 0; EWOULDBLOCK when the wait ran out;
-    // ECANCELED when it was stopped; or the error (EOPNOTSUPP, ENOLCK where
-    // the file's system keeps no such locks).
+    // Takes the flock() of the open file (LOCK_SH or LOCK_EX), waiting and
+    // answering as WaitForLock does; waitingForLock, then wait.began, is
+    // called once, before the wait begins. With LOCK_NB in operation the lock
+    // is only tried, nothing waited for.
     virtual int lockFile(int descriptor, int operation, const LockWait& wait) const;
     // How long a save or a read waits for another's lock of its file: anyone
     // who may read a file may lock it, so no wait is endless.
@@ -224,7 +221,6 @@ public:
     virtual std::optional<FileRights> rightsInPlaceOfFile() const;
 };
 
-// How long a save or a read waits for another's lock of the file.
 inline constexpr qint64 kFileLockWaitMilliseconds = 15000;
 
 const FileCalls& systemFileCalls();
@@ -304,9 +300,7 @@ struct FileReplacement {
 // list (a file without one gets none, whatever default list its folder
 // holds). Every other file a save makes (the backup, the files of a rewrite
 // in place, a content kept under another name) gives each user the file's
-// rights, by an access list where it cannot have the file's owner or group,
-// by the file's group and mode bits where no list can be given (see
-// keepPermissionsOf).
+// rights as keepPermissionsOf can (see RightsGiven).
 //
 // The steps are those of the save's table above. The look (2) finishes a
 // rewrite cut short first, so that a torn file never becomes the backup. An

@@ -33,14 +33,11 @@ enum class RightsGiven {
 };
 
 // The new file (created 0600 and open as descriptor) takes the rights of
-// the old file the path reaches: its group, its access list (or none, where
-// it has none: a list the new file inherited from its folder's default list
-// goes) and its mode, and with withOwner its owner too. Where the user
-// cannot give it the old file's owner or group (the user is not that owner,
-// or not in that group), an access list gives the same users the same
-// rights: a named entry for the old file's owner and one for its group.
-// Where no list holds, the old file's group and mode bits, where they give
-// nobody more; else no rights but its owner's.
+// the old file the path reaches, the first way of RightsGiven that holds:
+// its group, its access list (or none, where it has none: a list the new
+// file inherited from its folder's default list goes) and its mode, and with
+// withOwner its owner too; where the user is not that owner, or not in that
+// group, an access list with a named entry for each; then the group's bits.
 // Each is given only where it holds exactly, as read back from the new
 // file, and in an order in which the file is never open to more users, even
 // for a moment. The user's own extended attributes go with it where the

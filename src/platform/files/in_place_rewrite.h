@@ -31,12 +31,10 @@ struct SavedFile {
 // nothing of the rewrite is left but the backup. A rewrite cut short
 // meanwhile is finished at the file's next open or save
 // (FinishInterruptedRewrite). The record and both contents stay the user's
-// own and give every other user the file's rights (see keepPermissionsOf:
-// by an access list where the user cannot give them the file's owner or
-// group, by the file's group and mode bits where no list can be given), so
-// that whoever may write the file may read them and finish the rewrite; only
-// where even the group's bits would give someone more do they keep no rights
-// but their owner's, and the answer's warning tells the user so.
+// own and give every other user the file's rights (see keepPermissionsOf),
+// so that whoever may write the file may read them and finish the rewrite;
+// where they keep no rights but their owner's (RightsGiven::OwnersOnly), the
+// answer's warning tells the user so.
 //
 // With a backup name the old content's copy becomes the backup (see
 // replaceBackup), else it is removed. Where the rewrite fails, the record

@@ -180,11 +180,9 @@ static_assert(std::variant_size_v<decltype(InterruptedRewrite::told)> ==
 // for good. Where the file fits more than one record's rewrite, none is
 // applied.
 //
-// A record is trusted only through files that are its writer's alone: the
-// record and both contents regular files with one name of a user who may
-// write the file, the user the record names (see FoundRecord::ownedAlone,
-// OpenContent). One whose rewrite may be under way (FateOfRecord) is
-// left to it. A file that looks torn by a record that is not trusted is left
+// A record is trusted only through files that are its writer's alone (see
+// FoundRecord::ownedAlone, byAWriter, OpenContent). One whose rewrite may be
+// under way (FateOfRecord) is left to it. A file that looks torn by a record that is not trusted is left
 // as it is and told (LeftTorn).
 //
 // A ready record whose rewrite never touched the file (cut short before it

@@ -62,9 +62,7 @@ public:
         : m_calls(calls), m_stop(std::move(stop)), m_waiting(std::move(waiting)) {}
 
     const FileCalls& calls() const { return m_calls; }
-    // Takes the open file's flock (LOCK_SH or LOCK_EX): 0; EWOULDBLOCK where
-    // the wait ran out; ECANCELED where it was stopped; or the error of a
-    // file system that keeps no such locks.
+    // Takes the open file's flock (LOCK_SH or LOCK_EX), answering as WaitForLock does.
     int lock(int descriptor, int operation);
     // A wait was stopped: the read is to end, unread.
     bool stopped() const { return m_stopped; }

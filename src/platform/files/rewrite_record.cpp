@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,9 +34,8 @@ bool nothingUnder(const QByteArray& path) {
 
 // A number written by us: digits only, no sign, no blanks.
 std::optional<qint64> numberOf(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > 20) return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
+    if (text.isEmpty() || text.size() > 20 || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
