@@ -276,9 +276,8 @@ struct RenameAnswer {
     FileReplacement result;
 };
 
-// Takes the exclusive lock of the new file through a second descriptor of
-// it, held open in held: once the file stands under the name, a save or a
-// look that opens it there waits until held closes. The file is new and
+// Takes the new file's flock (see the table of locks in file_replacement.h)
+// through a second descriptor of it, held open in held. The file is new and
 // under a temporary name: a lock another took on it meanwhile refuses the
 // save (EBUSY). A file system that keeps no such locks leaves it unlocked, as
 // it leaves the old file.

@@ -178,7 +178,8 @@ static_assert(std::variant_size_v<decltype(InterruptedRewrite::told)> ==
 // first kept as it stands under a name the user sees. Anything else is
 // another version of the file: left exactly as it is, the record set aside
 // for good. Where the file fits more than one record's rewrite, none is
-// applied.
+// applied, and their old contents are kept beside their new ones under
+// names the user sees.
 //
 // A record is trusted only through files that are its writer's alone (see
 // FoundRecord::ownedAlone, byAWriter, OpenContent). One whose rewrite may be
@@ -187,8 +188,7 @@ static_assert(std::variant_size_v<decltype(InterruptedRewrite::told)> ==
 //
 // A ready record whose rewrite never touched the file (cut short before it
 // wrote it) is set aside: its new content is its saver's work, kept for the
-// saver as a set-aside save's is. Where several records fit a torn file, the
-// old contents are kept beside their new ones under names the user sees.
+// saver as a set-aside save's is.
 //
 // The finished record's old content becomes the file's backup, and the
 // record and its files are removed; those of another user that this user may

@@ -225,12 +225,8 @@ bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark, Read
         return false;
     }
     file.descriptor.reset(descriptor);
-    if (::fstat(descriptor, &file.info) != 0) {
-        m_error = qt_error_string(errno);
-        return false;
-    }
-    if (!S_ISREG(file.info.st_mode)) {
-        m_error = QStringLiteral("Это не файл: %1").arg(path);
+    if (const bool statted = ::fstat(descriptor, &file.info) == 0; !statted || !S_ISREG(file.info.st_mode)) {
+        m_error = statted ? QStringLiteral("Это не файл: %1").arg(path) : qt_error_string(errno);
         return false;
     }
     if (!mark.valid || !(FileIdentity::of(file.info) == mark.identity)) return false;
