@@ -317,11 +317,9 @@ struct FileReplacement {
 //
 // The backup is never written through a link: where another user's earlier
 // backup in a sticky folder holds its name, it takes the old content in
-// place at step 5 where it may (see BackupUnderNameOf: the user may write
-// it, it gives nobody more than the file does, no other save holds it), so
-// that it holds the version before the last save whoever saved; where that
-// rewrite fails or is cut short, the hand-over copy beside it holds that
-// version, and the next look makes the backup whole from it and says so.
+// place at step 5 where BackupUnderNameOf allows, so that it holds the
+// version before the last save whoever saved (where that rewrite fails or is
+// cut short, from the hand-over copy, as the save's table says).
 // Where it may not, or a folder holds the name, that stays, and the old
 // content is kept under the user's own name beside it, or nowhere (see
 // FileReplacement::BackupOutcome). A failed backup does not stop the write;

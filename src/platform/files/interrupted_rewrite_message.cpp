@@ -21,16 +21,15 @@ QString whenText(const QDateTime& at) { return at.toLocalTime().toString(QString
 
 // The user's own saves never applied, whose new content was kept where the user sees it.
 QString keptSavesText(const std::vector<InterruptedRewrite::KeptSave>& kept) {
-    QString text;
+    QStringList texts;
     for (const InterruptedRewrite::KeptSave& save : kept) {
-        if (!text.isEmpty()) text += QLatin1Char(' ');
         const QString why = save.cutShort ? QStringLiteral("оно было прервано, прежде чем изменило файл")
                                           : QStringLiteral("оно было прервано или файл к тому времени изменили");
-        text += QStringLiteral("Ваше сохранение файла %1 (%2) не было записано в него: %3. Сохранявшийся тогда "
-                               "вариант лежит в файле %4; удалите его, когда он станет не нужен.")
-                    .arg(quotedPath(save.fileName), whenText(save.at), why, quotedPath(save.keptIn));
+        texts << QStringLiteral("Ваше сохранение файла %1 (%2) не было записано в него: %3. Сохранявшийся тогда "
+                                "вариант лежит в файле %4; удалите его, когда он станет не нужен.")
+                     .arg(quotedPath(save.fileName), whenText(save.at), why, quotedPath(save.keptIn));
     }
-    return text;
+    return texts.join(QLatin1Char(' '));
 }
 
 // Another's backup whose rewrite from a hand-over copy was cut short.
