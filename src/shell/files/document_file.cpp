@@ -122,17 +122,9 @@ QString quotedCharacters(const QString& characters) {
     return quoted.join(QStringLiteral(", "));
 }
 
-}  // namespace
-
-QString planNameForFile(const QString& path, const DocumentOpenSettings& settings) {
-    const QString folder = folderOf(path);
-    const QString name = nameWithoutExtension(path);
-    const QString plans = QDir(settings.programFolder).filePath(settings.plansFolder);
-    if (!folder.isEmpty() && QDir::cleanPath(folder).toUpper() == QDir::cleanPath(plans).toUpper())
-        return name;
-    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
-}
-
+// The message for a file name that cannot be a document file, or "" when the
+// name passes: the file exists (as a regular file), the name is longer than
+// four characters and ends in "." and the extension in any letter case.
 QString documentFileNameProblem(const QString& path, const DocumentOpenSettings& settings) {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("Файл не существует. ") + path;
@@ -144,14 +136,20 @@ QString documentFileNameProblem(const QString& path, const DocumentOpenSettings&
     return {};
 }
 
+// The status text at the end of a read.
 QString openOutcomeText(int linesNotRead) {
     if (linesNotRead <= 0)
         return QStringLiteral("Файл успешно открыт.");
     return QStringLiteral("Файл открыт не полностью: не прочитано строк: %1.").arg(linesNotRead);
 }
 
+// Applies parsed records to the sink (the steps after the reset), letting
+// each go once applied; the number of lines the sink refused is added to the
+// answer of skipped lines. The lines applied are reported in the stage the
+// caller began, and a stop it is asked for leaves the sink half filled,
+// without the closing steps: nothing is answered then.
 std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
-                                        qsizetype lineBreaks, WorkProgress* work) {
+                                        qsizetype lineBreaks, WorkProgress& work) {
     OpenProgress progress(lineBreaks);
     bool pagesBuilt = false;
     int refused = 0;
@@ -160,21 +158,32 @@ std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSi
     for (int line = 0; line < content.linesRead; ++line) {
         if (const std::optional<QString> text = progress.beforeLine())
             status.showStatus(*text);
-        if (work && line % 1024 == 0) {
-            work->advance(line);
-            if (work->cancelRequested()) return std::nullopt;
+        if (line % 1024 == 0) {
+            work.advance(line);
+            if (work.cancelRequested()) return std::nullopt;
         }
         // Each record is let go once applied: the records and the filled
         // pages are not held whole at once.
         for (; !content.records.empty() && content.records.front().line == line; content.records.pop_front())
             std::visit(visitor, content.records.front().record);
     }
-    if (work) work->advance(content.linesRead);
+    work.advance(content.linesRead);
     sink.layoutAllPages();
     if (!pagesBuilt)
         sink.buildSectionPages();
     sink.finishOpening();
     return refused;
+}
+
+}  // namespace
+
+QString planNameForFile(const QString& path, const DocumentOpenSettings& settings) {
+    const QString folder = folderOf(path);
+    const QString name = nameWithoutExtension(path);
+    const QString plans = QDir(settings.programFolder).filePath(settings.plansFolder);
+    if (!folder.isEmpty() && QDir::cleanPath(folder).toUpper() == QDir::cleanPath(plans).toUpper())
+        return name;
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
 }
 
 DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
@@ -271,7 +280,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         progress.allowStopToClose(true);
         sink.setPlanName(result.planName);
         sink.resetDocument();
-        refused = applyDocumentContent(content, sink, status, lineBreaks, &progress);
+        refused = applyDocumentContent(content, sink, status, lineBreaks, progress);
         filled = refused.has_value();
         abandoned = !filled;
     });
