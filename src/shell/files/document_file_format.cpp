@@ -130,29 +130,20 @@ int elementOfLine(const QString& copyText, int fieldIndex) {
 }
 
 std::optional<FieldValue> readFieldValue(ValueKind kind, const QStringList& fields) {
-    const bool hasValue = fields.size() > 3;
     FieldValue value;
     value.kind = kind;
+    // Only a text may be left out: it is then empty.
+    if (fields.size() <= 3)
+        return kind == ValueKind::Text ? std::optional(value) : std::nullopt;
     switch (kind) {
     case ValueKind::Text:
-        if (hasValue)
-            value.text = UnescapeCellText(fields[3]);
-        return value;
     case ValueKind::Combo:
-        if (!hasValue)
-            return std::nullopt;
         value.text = UnescapeCellText(fields[3]);
         return value;
     case ValueKind::Date:
-        if (!hasValue)
-            return std::nullopt;
         value.date = ReadDate(fields[3]);
-        if (!value.date.isValid())
-            return std::nullopt;
-        return value;
+        return value.date.isValid() ? std::optional(value) : std::nullopt;
     case ValueKind::CheckBox:
-        if (!hasValue)
-            return std::nullopt;
         value.checked = fields[3].toUpper() == QStringLiteral("ДА");
         return value;
     case ValueKind::Table:
@@ -218,18 +209,20 @@ std::optional<TableCellRecord> readCellLine(const QStringList& fields, int eleme
     return record;
 }
 
+// The record of a line that was read, as any record.
+template <typename Record>
+std::optional<DocumentRecord> asRecord(std::optional<Record> record) {
+    if (!record)
+        return std::nullopt;
+    return DocumentRecord(std::move(*record));
+}
+
 std::optional<DocumentRecord> readLine(const QStringList& fields, const DocumentDefinition& definition,
                                        LineLookups& lookups) {
-    if (fields[0] == kSectionWord) {
-        if (auto record = readSectionLine(fields, definition))
-            return DocumentRecord(*record);
-        return std::nullopt;
-    }
-    if (fields[0] == kRasterWord) {
-        if (auto record = readRasterLine(fields, definition))
-            return DocumentRecord(*record);
-        return std::nullopt;
-    }
+    if (fields[0] == kSectionWord)
+        return asRecord(readSectionLine(fields, definition));
+    if (fields[0] == kRasterWord)
+        return asRecord(readRasterLine(fields, definition));
     if (fields.size() < 3)
         return std::nullopt;
     // Runs of lines name the same field: the last key's answer is kept (the
@@ -246,11 +239,8 @@ std::optional<DocumentRecord> readLine(const QStringList& fields, const Document
     if (element == kNoElement)
         return std::nullopt;
     const ValueKind kind = lookups.fieldKind;
-    if (kind == ValueKind::Table) {
-        if (auto record = readCellLine(fields, element, definition, lookups))
-            return DocumentRecord(*record);
-        return std::nullopt;
-    }
+    if (kind == ValueKind::Table)
+        return asRecord(readCellLine(fields, element, definition, lookups));
     if (auto value = readFieldValue(kind, fields))
         return DocumentRecord(FieldValueRecord{element, *value});
     return std::nullopt;
