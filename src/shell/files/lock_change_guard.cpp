@@ -202,22 +202,16 @@ int LockChangeGuard::openOrCreate(const std::function<void()>& made, qint64 now)
         if (error == ENOENT) {
             const int madeNow = lock_change_files::make(m_folder, made, fd);
             if (madeNow == EEXIST) return kTryAgain;  // made by another editor meanwhile
-            if (madeNow != 0) {
-                m_error = madeNow;
-                return -1;
-            }
-            return fd;
+            return madeNow == 0 ? fd : failed(madeNow);
         }
         if (error == EINTR) return kTryAgain;
         if (error == EACCES) return removeClosed(now);
-        m_error = error;
-        return -1;
+        return failed(error);
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        m_error = S_ISDIR(opened.st_mode) ? EISDIR : EEXIST;
         ::close(fd);
-        return -1;
+        return failed(S_ISDIR(opened.st_mode) ? EISDIR : EEXIST);
     }
     // One that others may not open is never held, even by those who may: another editor may have found it
     // closed and be about to remove it, and its holder would then not be alone.
@@ -233,26 +227,24 @@ int LockChangeGuard::removeClosed(qint64 now) {
     const int path = ::openat(m_folder, lock_change_files::kName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (path < 0) {
         if (errno == ENOENT) return kTryAgain;  // removed meanwhile
-        m_error = errno;  // the folder itself may not be searched
-        return -1;
+        return failed(errno);                   // the folder itself may not be searched
     }
     struct stat found {};
     const bool looked = ::fstat(path, &found) == 0;
     ::close(path);
-    if (!looked || !S_ISREG(found.st_mode)) {
-        m_error = looked && S_ISDIR(found.st_mode) ? EISDIR : EEXIST;
-        return -1;
-    }
+    if (!looked || !S_ISREG(found.st_mode)) return failed(looked && S_ISDIR(found.st_mode) ? EISDIR : EEXIST);
     // Changed this recently, it may be another editor's being made where the file system takes no links,
     // which it opens to all in a moment: waited for, not removed.
     if (ChangedWithin(found, kLockBeingWrittenSeconds, now)) return kBeingMade;
     const int removed = lock_change_files::removeIfStill(m_folder, FileIdentity::of(found));
     if (removed == 0) return kTryAgain;
-    m_error = removed;
-    if (removed == EPERM || removed == EACCES) {
-        m_error = EACCES;
-        m_keptBy = found.st_uid;
-    }
+    if (removed != EPERM && removed != EACCES) return failed(removed);
+    m_keptBy = found.st_uid;
+    return failed(EACCES);
+}
+
+int LockChangeGuard::failed(int error) {
+    m_error = error;
     return -1;
 }
 
