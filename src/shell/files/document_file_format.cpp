@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 #include "common/cell_escaping.h"
 #include "common/dates.h"
@@ -38,18 +40,11 @@ std::optional<int> wholeNumberWithin(double value, int low, int high) {
 std::optional<int> integerField(const QString& text, int low, int high) {
     // Plain digits, as every written file holds them, are read directly; the
     // pattern below is for the other spellings.
-    if (!text.isEmpty() && text.size() <= 9) {
-        int value = 0;
-        bool digits = true;
-        for (const QChar c : text) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-                digits = false;
-                break;
-            }
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (digits)
-            return value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const auto addDigit = [](int value, QChar c) { return value * 10 + (c.unicode() - u'0'); };
+    if (!text.isEmpty() && text.size() <= 9 && std::all_of(text.cbegin(), text.cend(), isDigit)) {
+        const int value = std::accumulate(text.cbegin(), text.cend(), 0, addDigit);
+        return value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
     }
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+([.,]\\d*)?\\s*$"));
     if (!number.match(text).hasMatch())
