@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <thread>
 
@@ -46,15 +47,6 @@ void readyForAll(int fd, const std::function<void()>& made) {
     (void)::fchmod(fd, kMode);
 }
 
-// The side file created under its name and given its mode after: for a file
-// system that takes no links.
-int makeInPlace(int folder, const std::function<void()>& made, int& fd) {
-    fd = ::openat(folder, kName, kSideFileCreateFlags, kMode);
-    if (fd < 0) return errno;
-    readyForAll(fd, made);
-    return 0;
-}
-
 // Whether anything stands under the name in the folder.
 bool standsIn(int folder, const char* name) {
     struct stat info {};
@@ -92,8 +84,10 @@ int make(int folder, const std::function<void()>& made, int& fd) {
     if (linked == 0) return 0;
     ::close(fd);
     fd = -1;
-    if (linked == EPERM || linked == EOPNOTSUPP) return makeInPlace(folder, made, fd);
-    return linked;
+    if (linked != EPERM && linked != EOPNOTSUPP) return linked;
+    const int inPlace = create(kName);
+    if (inPlace == 0) readyForAll(fd, made);
+    return inPlace;
 }
 
 // Removes the side file closed to others standing under its name while it is still the one found: moved
@@ -149,7 +143,7 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
     const auto now = [&settings] { return settings.now ? settings.now() : qint64(std::time(nullptr)); };
     const qint64 aged = now() + kLockBeingWrittenSeconds + kBeingMadeSlackSeconds;
     const auto wait = settings.onlyTries ? std::chrono::milliseconds(0) : kLockChangeWait;
-    Deadline deadline = Clock::now() + wait;
+    auto deadline = Clock::now() + wait;
     // A side file made, removed or replaced meanwhile (by this editor too) is no wait for another's change: it is
     // opened again a few times, whatever is left of the wait.
     for (int changed = 0; changed <= kChangesTried || Clock::now() < deadline; ++changed) {

@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -78,7 +77,6 @@ public:
     std::optional<uid_t> keptBy() const { return m_keptBy; }
 
 private:
-    using Deadline = std::chrono::steady_clock::time_point;
     static constexpr int kTryAgain = -2;
     static constexpr int kBeingMade = -3;
 
