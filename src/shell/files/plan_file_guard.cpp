@@ -1,6 +1,5 @@
 #include "shell/files/plan_file_guard.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,7 +10,6 @@
 #include <utility>
 
 #include "platform/files/extended_attributes.h"
-#include "platform/files/file_replacement.h"
 #include "platform/files/file_rights.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/unique_descriptor.h"

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -24,7 +23,6 @@
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/user_names.h"
-#include "shell/files/lock_change_guard.h"
 #include "shell/files/plan_path.h"
 
 namespace veredan {
@@ -49,9 +47,8 @@ struct Found {
     QByteArray text;
 };
 
-// The rights of the lock files of a plan: readable by everyone who may open
-// the plan, whatever the umask, writable by whoever may write the plan (its
-// group and other write bits), in the plan's group where the user may give it.
+// The rights of the lock files of a plan (see PlanLock), in the plan's group
+// where the user may give it.
 struct Rights {
     mode_t mode = 0644;
     std::optional<gid_t> group;
@@ -142,10 +139,9 @@ int writeOver(int fd, const QByteArray& text, const Writer& write) {
 
 }  // namespace
 
-// Writes text over the lock file itself: for a lock the folder keeps from
-// being removed or replaced (a folder with the sticky bit keeps each user's
-// files from the others), which whoever may write it can still rewrite.
-// Where the text cannot be written whole, the text seen is written back.
+// Writes text over the lock file itself, as a lock the folder keeps from being
+// removed or replaced (see PlanLock) can still be changed by whoever may write
+// it. Where the text cannot be written whole, the text seen is written back.
 Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Writer& write,
                       const Hook& beforeChange) {
     if (!stillSeen(name, seen, beforeChange)) return {Change::NotTheOneSeen};
@@ -250,9 +246,8 @@ const QByteArray kPreviousKey("previous=");
 // The earlier holders kept in a lock stay few and short: those beyond are left out.
 constexpr qsizetype kMaxPreviousBytes = 2048;
 constexpr int kMaxHolders = 16;
-// What a lock the folder keeps from being removed holds once its holder let
-// it go: a whole line naming nobody, which every editor takes over (an empty
-// lock just changed would read as one being written).
+// What a lock the folder keeps holds once its holder let it go (see PlanLock):
+// not empty, as a lock just emptied would read as one being written.
 const QByteArray kFreeLockText("free\n");
 
 QString withoutSeparators(QString text) {
@@ -436,10 +431,6 @@ PlanLockOwner unreadableLockOwner(const plan_lock_files::Found& found) {
     return owner;
 }
 
-PlanLock::Taking heldByUnreadable(const plan_lock_files::Found& found) {
-    return {false, unreadableLockOwner(found), PlanLock::Failure::Unreadable};
-}
-
 // A lock (or the guard's side file) the folder keeps as it is: who alone may remove it, and whom a lock names.
 PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name, uid_t fileOwner, int error,
                               std::optional<PlanLockOwner> named = std::nullopt) {
@@ -478,7 +469,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
     // The taking when the lock found holds the plan: none when it is left over, names nobody or is taken over.
     const auto heldBy = [&](const plan_lock_files::Found& found) -> std::optional<Taking> {
-        if (found.unreadable) return heldByUnreadable(found);
+        if (found.unreadable) return Taking{false, unreadableLockOwner(found), Failure::Unreadable};
         if (over) return std::nullopt;
         if (found.writing) return Taking{false, PlanLockOwner{}, Failure::Held};
         // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
