@@ -90,10 +90,8 @@ std::optional<SectionRecord> readSectionLine(const QStringList& fields, const Do
     const int n = record.count;
     for (int c = 1; c <= n && c + 2 < fields.size(); ++c)
         record.present.append(fields[c + 2] == kFlagSet);
-    if (fields.size() > n + 3) {
-        for (int c = 1; c <= n && n + c + 2 < fields.size(); ++c)
-            record.printed.append(fields[n + c + 2] == kFlagSet);
-    }
+    for (int c = 1; c <= n && n + c + 2 < fields.size(); ++c)
+        record.printed.append(fields[n + c + 2] == kFlagSet);
     return record;
 }
 
