@@ -72,10 +72,7 @@ struct Rights {
 using Writer = std::function<int(int fd, const QByteArray& bytes)>;
 using Hook = std::function<void()>;
 
-// The outcome of changing the lock file only while it is the one seen. Each
-// change calls beforeChange (when given) between reading the file again and
-// comparing it with the one seen: where another lock stands there by then,
-// it is left in place.
+// The outcome of changing the lock file only while it is the one seen (see stillSeen).
 struct Change {
     // NotTheOneSeen: another file stands under the name (any file, where none was seen).
     enum Result { Done, NotTheOneSeen, Failed } result = Done;
@@ -120,10 +117,10 @@ namespace {
 
 constexpr int kLockWriteFlags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
 
-// Whether the file under the lock's name is still the one seen: it has its
-// number and its text (the system may give a removed lock's number straight
-// to the next new file, but another editor's lock names another process or
-// another time).
+// Whether the file under the lock's name is still the one seen, beforeChange
+// (when given) called first: it has its number and its text (the system may
+// give a removed lock's number straight to the next new file, but another
+// editor's lock names another process or another time).
 bool stillSeen(const QByteArray& name, const Found& seen, const Hook& beforeChange) {
     if (beforeChange) beforeChange();
     const Found now = find(name);
@@ -160,8 +157,8 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
 }
 
 // Puts a new file holding text, with the rights, under the lock's name in one
-// step, written whole aside first under a temporary name (see
-// lock_temporaries), so that no other editor ever reads it half written:
+// step, written whole aside first under a temporary name, so that no other
+// editor ever reads it half written:
 // where no file was seen there it is linked, never replacing one made
 // meanwhile; else it replaces the one seen (a rename) while that is still it,
 // and where the folder keeps that from being replaced it is rewritten in
@@ -266,12 +263,10 @@ QString isoTimeWithOffset(const QDateTime& time) {
     return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate) : QString();
 }
 
-// The owner lines a lock text names, each without its end of line: its
-// owner's first, then those of the earlier holders it was taken over from,
-// nearest first. Each earlier holder is a line "previous=" and its owner
-// line with tabs for commas; the editors before kept the earlier holder's
-// whole lock text in base64 instead, itself naming those before it, and such
-// locks are read too.
+// The owner lines a lock text names (see PlanLockText), each without its end
+// of line, its owner's first; the editors before kept the earlier holder's
+// whole lock text in base64, itself naming those before it, and such locks
+// are read too.
 QList<QByteArray> holderLines(const QByteArray& text) {
     const QList<QByteArray> lines = text.left(plan_lock_files::kMaxLockFileBytes).split('\n');
     QList<QByteArray> holders{lines.constFirst()};
@@ -520,8 +515,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
 
 PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const PlanLockPatience& patience) {
     retryDrops(patience);
-    // Held, or its drop kept (taken back as it stands, so that no retry removes it): its lock file is made anew
-    // where it went with its folder.
+    // Held, or its drop kept (taken back so that no retry removes it): its lock file is made anew where it went.
     LockFile* const held = heldOrTakenBack(planPath);
     const QString lockPath = PlanLockPath(held ? held->plan : planPath);
     const Taking taking = createLock(held ? held->plan : planPath, lockPath, held, over, patience);
@@ -588,14 +582,12 @@ bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const 
         return plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange).result;
     };
     if (!found.owner->sameProcess(m_me)) {
-        // Another editor took the lock over meanwhile: it stays theirs, without us to give it back to - or,
-        // where that cannot be written, exactly as it is.
+        // Taken over meanwhile: where it cannot be written without us, it stays exactly as it is.
         const QByteArray without = withoutMe(found.text);
         if (without != found.text) put(without);
         return true;
     }
-    // Ours: given back to the editor it was taken from, else (or where that cannot be written) removed - or,
-    // where the folder keeps it, left naming nobody.
+    // Given back (see drop), else removed, also where that cannot be written; a lock the folder keeps is freed.
     const QByteArray handedBack = handedBackText(found.text);
     if (!handedBack.isEmpty() && put(handedBack) != Change::Failed) return true;
     if (plan_lock_files::removeIfStill(name, found, m_hooks.beforeChange).refused())
