@@ -316,9 +316,7 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
                                    const DocumentSource& source, BackupOldFile backup, UnwritableCharacters unwritable,
                                    LongWorkRunner* longWork, const FileCalls& calls) {
     GivenOrInlineRunner runner(longWork);
-    // The values are taken where the window's controls live (the texts shared,
-    // not copied); the text is built and written off that thread. A save is
-    // not cancelled, but while it waits for another's save of the file.
+    // The texts are shared with the window's controls, not copied.
     std::optional<DocumentSnapshot> snapshot;
     runner.runHere([&](WorkProgress& progress) {
         progress.offerCancel(false);

@@ -156,9 +156,8 @@ CellColumn findCellColumn(const QString& tableKey, const QString& columnKey, con
     const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey);
     const int columnRow = first ? *first + found.column - 1 : -1;
     if (columnRow >= 0 && columnRow < definition.sColumnKinds.size()) {
-        const std::optional<int> kind =
-            wholeNumberWithin(ReadLeadingNumber(QLatin1Char('0') + definition.sColumnKinds[columnRow]), -1000, 1000);
-        found.kind = kind ? *kind : -1;
+        const double kind = ReadLeadingNumber(QLatin1Char('0') + definition.sColumnKinds[columnRow]);
+        found.kind = wholeNumberWithin(kind, -1000, 1000).value_or(-1);
     }
     return found;
 }

@@ -47,12 +47,6 @@ void readyForAll(int fd, const std::function<void()>& made) {
     (void)::fchmod(fd, kMode);
 }
 
-// Whether anything stands under the name in the folder.
-bool standsIn(int folder, const char* name) {
-    struct stat info {};
-    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 // Whether the file under the name is the one found closed to others: its
 // identity (which the system may give a removed file's successor at once),
 // and still a mode that keeps some user from opening it (which no whole side
@@ -98,7 +92,8 @@ int removeIfStill(int folder, const FileIdentity& found) {
     // it under the name meanwhile.
     QByteArray aside;
     const auto moveAside = [&](const QByteArray& name) {
-        if (standsIn(folder, name.constData())) return EEXIST;
+        struct stat there {};
+        if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
         return ::renameat(folder, kName, folder, name.constData()) == 0 ? 0 : errno;
     };
     const int moved = MakeTemporaryIn(kThisFolder, aside, moveAside, kLockTemporaryPrefix);

@@ -224,9 +224,7 @@ namespace {
 // to about a second: a process counts as started after the lock only when it
 // started this much later.
 constexpr qint64 kStartSlackSeconds = 2;
-// A lock time written without its offset from UTC (older editors wrote the
-// local time) is read as this computer's local time, which is off the moment
-// meant by as much as a zone's offset from UTC.
+// The most a lock time without its offset is off the moment meant (see ParsePlanLockText).
 constexpr qint64 kMaxZoneOffsetSeconds = 14 * 3600;
 // Tries of taking a lock whose file changes under us (another editor takes
 // or drops it meanwhile) before the plan is left unlocked.

@@ -202,8 +202,7 @@ public:
     // Takes the lock of the plan over from whoever holds it, beside those
     // held: the lock file names us from now on, so the next editor is told of
     // us. The editor it is taken from gets it back when this one drops it, if
-    // it still holds the plan then. A lock this user cannot read is never
-    // taken over.
+    // it still holds the plan then.
     Taking takeOver(const QString& planPath, const PlanLockPatience& patience = {}) {
         return takeLock(planPath, true, patience);
     }
