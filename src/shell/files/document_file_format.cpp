@@ -349,15 +349,12 @@ void DocumentLineParser::addLine(const QString& line) {
     if (fields[0] == kFileHeaderWord)
         return;
     std::optional<DocumentRecord> record = readLine(fields, m_definition, m_lookups);
-    if (record) {
-        if (const auto* section = std::get_if<SectionRecord>(&*record); section && section->kind < m_tabsOfKind.size()) {
-            const int present = int(section->present.count(true));
-            int total = 0;
-            for (int k = 0; k < m_tabsOfKind.size(); ++k)
-                total += k == section->kind ? std::max(present, 1) : m_tabsOfKind[k];
-            if (total > kMaxDocumentTabs) record.reset();
-            else m_tabsOfKind[section->kind] = std::max(present, 1);
-        }
+    const auto* section = record ? std::get_if<SectionRecord>(&*record) : nullptr;
+    if (section && section->kind < m_tabsOfKind.size()) {
+        const int tabs = std::max(int(section->present.count(true)), 1);
+        const int others = std::accumulate(m_tabsOfKind.cbegin(), m_tabsOfKind.cend(), 0) - m_tabsOfKind[section->kind];
+        if (others + tabs > kMaxDocumentTabs) record.reset();
+        else m_tabsOfKind[section->kind] = tabs;
     }
     if (!record) {
         ++m_content.linesSkipped;

@@ -110,10 +110,9 @@ int removeIfStill(int folder, const FileIdentity& found) {
 
 }  // namespace lock_change_files
 
-// How long another editor's change of a lock is waited for: it takes moments, tens of ms on a slow share.
+// How long another editor's change of a lock is waited for, and how often its flock is tried (see LockChangeGuard).
 constexpr std::chrono::milliseconds kLockChangeWait(300);
 constexpr std::chrono::milliseconds kGuardPause(2);
-// How often the flock another editor holds is tried: its change takes moments.
 constexpr qint64 kGuardPollMilliseconds = 3;
 // How often a side file being made is looked at again, and how much longer than its age rule it is waited for.
 constexpr std::chrono::milliseconds kBeingMadePause(50);
