@@ -19,11 +19,6 @@ namespace veredan {
 namespace {
 
 const QString kNotOpened = QStringLiteral("Файл не открыт.");
-const QString kFillingText = QStringLiteral("Заполнение страниц...");
-
-QString noDocumentLinesText(const QString& path) {
-    return QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
-}
 
 // A document file far larger than any plan is refused before it is read.
 constexpr qint64 kMaxDocumentBytes = 256LL * 1024 * 1024;
@@ -253,7 +248,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     // would replace the open document by an empty one under a wrong name.
     QString problem;
     if (content.linesRead - content.linesSkipped <= 0)
-        problem = noDocumentLinesText(path);
+        problem = QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
     else if (const QString tooLarge = documentContentProblem(content); !tooLarge.isEmpty())
         problem = path + QStringLiteral(": ") + tooLarge;
     if (!problem.isEmpty()) {
@@ -271,7 +266,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     runner.runHere([&](WorkProgress& progress) {
         // A Cancel pressed as the reading ended is heard as the filling
         // begins: nothing has changed yet, so the open plan stays.
-        progress.beginStage(kFillingText, content.linesRead);
+        progress.beginStage(QStringLiteral("Заполнение страниц..."), content.linesRead);
         if (progress.cancelRequested())
             return;
         // From the reset on the old plan is gone: the filling goes to its end,

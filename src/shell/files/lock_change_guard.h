@@ -47,13 +47,11 @@ public:
         bool waitsForAge = false;
         // Asked at each pause of the waits (a long work's Cancel): true ends them, the guard not held.
         std::function<bool()> stop = nullptr;
-        // Called between taking the flock and checking that its side file
-        // still stands under its name (for tests to replace it there); none by default.
+        // Calls for tests, none by default: locked between taking the flock and checking that its side file still
+        // stands under its name (to replace it there); made once this editor has created a side file, before it
+        // has its mode and its name (to end the editor there); waits as a wait for another editor's flock begins.
         std::function<void()> locked = nullptr;
-        // Called once this editor has created a side file, before it has its
-        // mode and its name (for tests to end the editor there); none by default.
         std::function<void()> made = nullptr;
-        // Called as a wait for another editor's flock begins (for tests to let it go there); none by default.
         std::function<void()> waits = nullptr;
         // The flock only tried, never waited for: held by another, the guard is waited out at once.
         bool onlyTries = false;

@@ -69,7 +69,7 @@ struct Rights {
     }
 };
 
-using Writer = std::function<int(int fd, const QByteArray& bytes)>;
+using Writer = PlanLock::FileWriter;
 using Hook = std::function<void()>;
 
 // The outcome of changing the lock file only while it is the one seen (see stillSeen).
