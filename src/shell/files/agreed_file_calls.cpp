@@ -54,8 +54,8 @@ QString AgreedFileCalls::fileAtPath(const QString& path) const { return path; }
 
 // ESTALE: the folder opened, or the one the path leads to once it is open, is no longer the plan's.
 int AgreedFileCalls::checkFolder(int folder) const {
-    if (!m_folder) return ForwardingFileCalls::checkFolder(folder);
     const int checked = ForwardingFileCalls::checkFolder(folder);
+    if (!m_folder) return checked;
     struct stat opened {};
     struct stat named {};
     if (::fstat(folder, &opened) != 0) return errno;

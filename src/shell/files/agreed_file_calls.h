@@ -44,9 +44,7 @@ public:
                     std::optional<FileIdentity> folder = std::nullopt,
                     std::optional<FileRights> planRights = std::nullopt);
 
-    // A lock of the file found it other than agreed: the save wrote nothing.
     bool changedWhileWaiting() const { return m_changed.load(); }
-    // The save found a link under the plan's name and left it as it is.
     bool linkUnderName() const { return m_linkUnderName.load(); }
 
     int lockFile(int descriptor, int operation, const LockWait& wait) const override;

@@ -19,11 +19,6 @@ namespace veredan {
 namespace {
 
 const QString kNotOpened = QStringLiteral("Файл не открыт.");
-const QString kFillingText = QStringLiteral("Заполнение страниц...");
-
-QString noDocumentLinesText(const QString& path) {
-    return QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
-}
 
 // A document file far larger than any plan is refused before it is read.
 constexpr qint64 kMaxDocumentBytes = 256LL * 1024 * 1024;
@@ -122,17 +117,9 @@ QString quotedCharacters(const QString& characters) {
     return quoted.join(QStringLiteral(", "));
 }
 
-}  // namespace
-
-QString planNameForFile(const QString& path, const DocumentOpenSettings& settings) {
-    const QString folder = folderOf(path);
-    const QString name = nameWithoutExtension(path);
-    const QString plans = QDir(settings.programFolder).filePath(settings.plansFolder);
-    if (!folder.isEmpty() && QDir::cleanPath(folder).toUpper() == QDir::cleanPath(plans).toUpper())
-        return name;
-    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
-}
-
+// The message for a file name that cannot be a document file, or "" when the
+// name passes: the file exists (as a regular file), the name is longer than
+// four characters and ends in "." and the extension in any letter case.
 QString documentFileNameProblem(const QString& path, const DocumentOpenSettings& settings) {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("Файл не существует. ") + path;
@@ -144,14 +131,20 @@ QString documentFileNameProblem(const QString& path, const DocumentOpenSettings&
     return {};
 }
 
+// The status text at the end of a read.
 QString openOutcomeText(int linesNotRead) {
     if (linesNotRead <= 0)
         return QStringLiteral("Файл успешно открыт.");
     return QStringLiteral("Файл открыт не полностью: не прочитано строк: %1.").arg(linesNotRead);
 }
 
+// Applies parsed records to the sink (the steps after the reset), letting
+// each go once applied; the number of lines the sink refused is added to the
+// answer of skipped lines. The lines applied are reported in the stage the
+// caller began, and a stop it is asked for leaves the sink half filled,
+// without the closing steps: nothing is answered then.
 std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
-                                        qsizetype lineBreaks, WorkProgress* work) {
+                                        qsizetype lineBreaks, WorkProgress& work) {
     OpenProgress progress(lineBreaks);
     bool pagesBuilt = false;
     int refused = 0;
@@ -160,21 +153,32 @@ std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSi
     for (int line = 0; line < content.linesRead; ++line) {
         if (const std::optional<QString> text = progress.beforeLine())
             status.showStatus(*text);
-        if (work && line % 1024 == 0) {
-            work->advance(line);
-            if (work->cancelRequested()) return std::nullopt;
+        if (line % 1024 == 0) {
+            work.advance(line);
+            if (work.cancelRequested()) return std::nullopt;
         }
         // Each record is let go once applied: the records and the filled
         // pages are not held whole at once.
         for (; !content.records.empty() && content.records.front().line == line; content.records.pop_front())
             std::visit(visitor, content.records.front().record);
     }
-    if (work) work->advance(content.linesRead);
+    work.advance(content.linesRead);
     sink.layoutAllPages();
     if (!pagesBuilt)
         sink.buildSectionPages();
     sink.finishOpening();
     return refused;
+}
+
+}  // namespace
+
+QString planNameForFile(const QString& path, const DocumentOpenSettings& settings) {
+    const QString folder = folderOf(path);
+    const QString name = nameWithoutExtension(path);
+    const QString plans = QDir(settings.programFolder).filePath(settings.plansFolder);
+    if (!folder.isEmpty() && QDir::cleanPath(folder).toUpper() == QDir::cleanPath(plans).toUpper())
+        return name;
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
 }
 
 DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinition& definition,
@@ -244,7 +248,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     // would replace the open document by an empty one under a wrong name.
     QString problem;
     if (content.linesRead - content.linesSkipped <= 0)
-        problem = noDocumentLinesText(path);
+        problem = QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
     else if (const QString tooLarge = documentContentProblem(content); !tooLarge.isEmpty())
         problem = path + QStringLiteral(": ") + tooLarge;
     if (!problem.isEmpty()) {
@@ -262,7 +266,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     runner.runHere([&](WorkProgress& progress) {
         // A Cancel pressed as the reading ended is heard as the filling
         // begins: nothing has changed yet, so the open plan stays.
-        progress.beginStage(kFillingText, content.linesRead);
+        progress.beginStage(QStringLiteral("Заполнение страниц..."), content.linesRead);
         if (progress.cancelRequested())
             return;
         // From the reset on the old plan is gone: the filling goes to its end,
@@ -271,7 +275,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         progress.allowStopToClose(true);
         sink.setPlanName(result.planName);
         sink.resetDocument();
-        refused = applyDocumentContent(content, sink, status, lineBreaks, &progress);
+        refused = applyDocumentContent(content, sink, status, lineBreaks, progress);
         filled = refused.has_value();
         abandoned = !filled;
     });
@@ -307,9 +311,7 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
                                    const DocumentSource& source, BackupOldFile backup, UnwritableCharacters unwritable,
                                    LongWorkRunner* longWork, const FileCalls& calls) {
     GivenOrInlineRunner runner(longWork);
-    // The values are taken where the window's controls live (the texts shared,
-    // not copied); the text is built and written off that thread. A save is
-    // not cancelled, but while it waits for another's save of the file.
+    // The texts are shared with the window's controls, not copied.
     std::optional<DocumentSnapshot> snapshot;
     runner.runHere([&](WorkProgress& progress) {
         progress.offerCancel(false);

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 #include "platform/text_file.h"
 #include "shell/files/document_file_format.h"
@@ -13,7 +12,6 @@ class DocumentDefinition;
 class LongWorkRunner;
 class Prompts;
 class StatusSink;
-class WorkProgress;
 
 struct DocumentOpenSettings {
     QString programFolder;
@@ -40,14 +38,6 @@ struct DocumentOpenResult {
 // otherwise its folder, "/" and the name without extension.
 QString planNameForFile(const QString& path, const DocumentOpenSettings& settings);
 
-// The message for a file name that cannot be a document file, or "" when the
-// name passes: the file exists (as a regular file), the name is longer than
-// four characters and ends in "." and the extension in any letter case.
-QString documentFileNameProblem(const QString& path, const DocumentOpenSettings& settings);
-
-// The status text at the end of a read.
-QString openOutcomeText(int linesNotRead);
-
 // Reads the document file into the sink (the open's steps 2-6 in
 // file_replacement.h): read, waits included, and parsed off the caller's
 // thread when a runner is given ("Чтение файла..."); where that fails or
@@ -60,14 +50,6 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
                                     Prompts& prompts, LongWorkRunner* longWork = nullptr,
                                     const FileCalls& calls = systemFileCalls());
 
-// Applies parsed records to the sink (the steps after the reset), letting
-// each go once applied; the number of lines the sink refused is added to the
-// answer of skipped lines. With progress, the lines applied are reported in
-// the stage the caller began, and a stop it is asked for leaves the sink half
-// filled, without the closing steps: nothing is answered then.
-std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
-                         qsizetype lineBreaks, WorkProgress* progress = nullptr);
-
 // A value of the document that holds characters Windows-1251 cannot hold:
 // where it stands, for the user, and those characters.
 struct UnwritableText {
@@ -75,7 +57,6 @@ struct UnwritableText {
     QString characters;  // each once
     bool operator==(const UnwritableText&) const = default;
 };
-
 
 // The one question asked before such a document is saved: Yes writes each of
 // those characters as "?", No keeps the file as it is.

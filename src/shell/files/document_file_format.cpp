@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 #include "common/cell_escaping.h"
 #include "common/dates.h"
@@ -38,18 +40,11 @@ std::optional<int> wholeNumberWithin(double value, int low, int high) {
 std::optional<int> integerField(const QString& text, int low, int high) {
     // Plain digits, as every written file holds them, are read directly; the
     // pattern below is for the other spellings.
-    if (!text.isEmpty() && text.size() <= 9) {
-        int value = 0;
-        bool digits = true;
-        for (const QChar c : text) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-                digits = false;
-                break;
-            }
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        if (digits)
-            return value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const auto addDigit = [](int value, QChar c) { return value * 10 + (c.unicode() - u'0'); };
+    if (!text.isEmpty() && text.size() <= 9 && std::all_of(text.cbegin(), text.cend(), isDigit)) {
+        const int value = std::accumulate(text.cbegin(), text.cend(), 0, addDigit);
+        return value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
     }
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+([.,]\\d*)?\\s*$"));
     if (!number.match(text).hasMatch())
@@ -95,10 +90,8 @@ std::optional<SectionRecord> readSectionLine(const QStringList& fields, const Do
     const int n = record.count;
     for (int c = 1; c <= n && c + 2 < fields.size(); ++c)
         record.present.append(fields[c + 2] == kFlagSet);
-    if (fields.size() > n + 3) {
-        for (int c = 1; c <= n && n + c + 2 < fields.size(); ++c)
-            record.printed.append(fields[n + c + 2] == kFlagSet);
-    }
+    for (int c = 1; c <= n && n + c + 2 < fields.size(); ++c)
+        record.printed.append(fields[n + c + 2] == kFlagSet);
     return record;
 }
 
@@ -130,29 +123,20 @@ int elementOfLine(const QString& copyText, int fieldIndex) {
 }
 
 std::optional<FieldValue> readFieldValue(ValueKind kind, const QStringList& fields) {
-    const bool hasValue = fields.size() > 3;
     FieldValue value;
     value.kind = kind;
+    // Only a text may be left out: it is then empty.
+    if (fields.size() <= 3)
+        return kind == ValueKind::Text ? std::optional(value) : std::nullopt;
     switch (kind) {
     case ValueKind::Text:
-        if (hasValue)
-            value.text = UnescapeCellText(fields[3]);
-        return value;
     case ValueKind::Combo:
-        if (!hasValue)
-            return std::nullopt;
         value.text = UnescapeCellText(fields[3]);
         return value;
     case ValueKind::Date:
-        if (!hasValue)
-            return std::nullopt;
         value.date = ReadDate(fields[3]);
-        if (!value.date.isValid())
-            return std::nullopt;
-        return value;
+        return value.date.isValid() ? std::optional(value) : std::nullopt;
     case ValueKind::CheckBox:
-        if (!hasValue)
-            return std::nullopt;
         value.checked = fields[3].toUpper() == QStringLiteral("ДА");
         return value;
     case ValueKind::Table:
@@ -172,9 +156,8 @@ CellColumn findCellColumn(const QString& tableKey, const QString& columnKey, con
     const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey);
     const int columnRow = first ? *first + found.column - 1 : -1;
     if (columnRow >= 0 && columnRow < definition.sColumnKinds.size()) {
-        const std::optional<int> kind =
-            wholeNumberWithin(ReadLeadingNumber(QLatin1Char('0') + definition.sColumnKinds[columnRow]), -1000, 1000);
-        found.kind = kind ? *kind : -1;
+        const double kind = ReadLeadingNumber(QLatin1Char('0') + definition.sColumnKinds[columnRow]);
+        found.kind = wholeNumberWithin(kind, -1000, 1000).value_or(-1);
     }
     return found;
 }
@@ -218,18 +201,20 @@ std::optional<TableCellRecord> readCellLine(const QStringList& fields, int eleme
     return record;
 }
 
+// The record of a line that was read, as any record.
+template <typename Record>
+std::optional<DocumentRecord> asRecord(std::optional<Record> record) {
+    if (!record)
+        return std::nullopt;
+    return DocumentRecord(std::move(*record));
+}
+
 std::optional<DocumentRecord> readLine(const QStringList& fields, const DocumentDefinition& definition,
                                        LineLookups& lookups) {
-    if (fields[0] == kSectionWord) {
-        if (auto record = readSectionLine(fields, definition))
-            return DocumentRecord(*record);
-        return std::nullopt;
-    }
-    if (fields[0] == kRasterWord) {
-        if (auto record = readRasterLine(fields, definition))
-            return DocumentRecord(*record);
-        return std::nullopt;
-    }
+    if (fields[0] == kSectionWord)
+        return asRecord(readSectionLine(fields, definition));
+    if (fields[0] == kRasterWord)
+        return asRecord(readRasterLine(fields, definition));
     if (fields.size() < 3)
         return std::nullopt;
     // Runs of lines name the same field: the last key's answer is kept (the
@@ -246,11 +231,8 @@ std::optional<DocumentRecord> readLine(const QStringList& fields, const Document
     if (element == kNoElement)
         return std::nullopt;
     const ValueKind kind = lookups.fieldKind;
-    if (kind == ValueKind::Table) {
-        if (auto record = readCellLine(fields, element, definition, lookups))
-            return DocumentRecord(*record);
-        return std::nullopt;
-    }
+    if (kind == ValueKind::Table)
+        return asRecord(readCellLine(fields, element, definition, lookups));
     if (auto value = readFieldValue(kind, fields))
         return DocumentRecord(FieldValueRecord{element, *value});
     return std::nullopt;
@@ -367,15 +349,12 @@ void DocumentLineParser::addLine(const QString& line) {
     if (fields[0] == kFileHeaderWord)
         return;
     std::optional<DocumentRecord> record = readLine(fields, m_definition, m_lookups);
-    if (record) {
-        if (const auto* section = std::get_if<SectionRecord>(&*record); section && section->kind < m_tabsOfKind.size()) {
-            const int present = int(section->present.count(true));
-            int total = 0;
-            for (int k = 0; k < m_tabsOfKind.size(); ++k)
-                total += k == section->kind ? std::max(present, 1) : m_tabsOfKind[k];
-            if (total > kMaxDocumentTabs) record.reset();
-            else m_tabsOfKind[section->kind] = std::max(present, 1);
-        }
+    const auto* section = record ? std::get_if<SectionRecord>(&*record) : nullptr;
+    if (section && section->kind < m_tabsOfKind.size()) {
+        const int tabs = std::max(int(section->present.count(true)), 1);
+        const int others = std::accumulate(m_tabsOfKind.cbegin(), m_tabsOfKind.cend(), 0) - m_tabsOfKind[section->kind];
+        if (others + tabs > kMaxDocumentTabs) record.reset();
+        else m_tabsOfKind[section->kind] = tabs;
     }
     if (!record) {
         ++m_content.linesSkipped;

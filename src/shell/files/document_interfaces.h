@@ -76,10 +76,7 @@ public:
     // step before its cells are set; the closing steps number them. Called
     // once per table right after the pages are built. A sink whose grids grow
     // per cell may leave it empty.
-    virtual void setTableRowCount(int element, int rows) {
-        (void)element;
-        (void)rows;
-    }
+    virtual void setTableRowCount([[maybe_unused]] int element, [[maybe_unused]] int rows) {}
     // Sets cell (row, column) of the element's grid to the text, growing the
     // grid to row + 1 rows (renumbering column 0) when it has fewer; then
     // shows the point symbol, line style or colour of columns of kind 1, 2

@@ -27,8 +27,7 @@ HeldPlanFolder::Now HeldPlanFolder::now() const {
     struct stat info {};
     now.folder = FileIdentity{};
     now.held = FileIdentity::of(m_held);
-    now.inReach = m_stat(m_folder.get(), &info) == 0;
-    if (!now.inReach) return now;
+    if (m_stat(m_folder.get(), &info) != 0) return now;
     now.removed = info.st_nlink == 0;
     // The system's path for it: a removed one's leads nowhere, one in a file system detached since elsewhere.
     char target[4096];

@@ -35,7 +35,6 @@ public:
         // of its owner made again under its path; else an identity no folder
         // has (nothing written).
         std::optional<FileIdentity> folder;
-        bool inReach = false;  // it can be looked at (its file system is there, no I/O error)
         bool removed = false;  // none of its names left
         // Its path now, as the system names it, where that leads to it; ""
         // where it was removed, or no path leads to it (its file system

@@ -13,7 +13,6 @@ public:
     explicit OpenProgress(qsizetype lineBreaks);
     // Called before each line is read; the new status text when a step is taken.
     std::optional<QString> beforeLine();
-    int steps() const { return m_steps; }
 
 private:
     qsizetype m_step;

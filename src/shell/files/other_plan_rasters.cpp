@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <variant>
 
 #include "common/program_names.h"
@@ -19,10 +20,7 @@ namespace {
 bool mayBeSectionOrRasterLine(const QString& line) {
     static const QStringList starts{QStringLiteral("Раздел,"), QStringLiteral("Растр,"),
                                     QStringLiteral("\"Раздел\","), QStringLiteral("\"Растр\",")};
-    for (const QString& start : starts) {
-        if (line.startsWith(start)) return true;
-    }
-    return false;
+    return std::any_of(starts.cbegin(), starts.cend(), [&](const QString& start) { return line.startsWith(start); });
 }
 
 }  // namespace

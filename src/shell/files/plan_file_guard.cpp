@@ -1,6 +1,5 @@
 #include "shell/files/plan_file_guard.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,7 +10,6 @@
 #include <utility>
 
 #include "platform/files/extended_attributes.h"
-#include "platform/files/file_replacement.h"
 #include "platform/files/file_rights.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/unique_descriptor.h"
@@ -94,8 +92,7 @@ void PlanFileGuard::retryKeptDrops() {
 bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWorkRunner* longWork) {
     m_pendingMode = OpenMode::Edit;
     keepLockOf(m_path);
-    // A plan that cannot be saved where it lies opens read-only, taking no
-    // lock: no other editor can change it through this one.
+    // No other editor can change a plan through this one where it cannot be saved.
     if (planReadOnlyOnDisk(path)) {
         m_pendingMode = OpenMode::ReadOnly;
         return true;
@@ -105,8 +102,7 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
     // The wait cancelled: the open is given up.
     if (taking.failure == PlanLock::Failure::WaitLonger) return false;
     if (taking.taken) return true;
-    // No lock can be made: the plan opens for editing all the same, the user
-    // told. A plan that is not there is not read: its reader says so.
+    // No lock can be made. A plan that is not there is not read: its reader says so.
     if (!taking.holder) {
         if (QFileInfo(path).isFile()) tellUnlocked(path, taking, prompts);
         return true;

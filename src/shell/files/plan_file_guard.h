@@ -28,17 +28,12 @@ class Prompts;
 // only without a lock and without a word of one. Where no lock can be made the
 // user is told why in the lock's own words (see PlanLockFailureText), and the
 // plan opens for editing unlocked: a folder that takes no lock file does not
-// keep the plan from being worked on. Where a rule of the folder's locks asks
-// for a longer wait than the window's thread makes, the lock is taken in a
-// long work, shown with Cancel. A save takes over another editor's lock only
-// where the user agreed to edit the plan beside that very editor (at the open,
-// or asked before the save). A read that fails or is cancelled gives
-// the lock back; the plan open before keeps its own. A plan is one plan
-// however its path is written. A save into the plan's file that finds the file
-// changed on disk since it was read or written (another editor or program
-// saved it, or another file stands under its name) asks before overwriting it,
-// and asks again where another save lands while this one waits for its turn;
-// what is no regular file there is never written over (see DecideNameAtSave).
+// keep the plan from being worked on. A save takes over another editor's lock
+// only where the user agreed to edit the plan beside that very editor (at the
+// open, or asked before the save). A save into the plan's file asks before it
+// overwrites a file changed on disk since it was read or written (another
+// editor or program saved it, or another file stands under its name); what is
+// no regular file there is never written over (see DecideNameAtSave).
 class PlanFileGuard {
 public:
     // lookUnderName: how what stands under the plan's name is looked at (a test's drops what a file system keeps not).
@@ -49,15 +44,16 @@ public:
 
     // Before the plan at path is read: takes its lock, asking when another
     // editor holds it, or, for a plan that cannot be saved where it lies,
-    // makes the open read-only. False when the user chose not to open it, or
-    // cancelled the lock's wait in longWork (none: the wait is made here).
+    // makes the open read-only. A longer wait a rule of the folder's locks asks
+    // for is made in longWork, shown with Cancel (none: the wait is made here).
+    // False when the user chose not to open it, or cancelled that wait.
     bool beforeOpening(const QString& path, Prompts& prompts, LongWorkRunner* longWork = nullptr);
     // The plan beforeOpening allowed is to open read-only all the same (the
     // user may not finish its save that was cut short): its lock, if one was
     // taken for it, is given back.
     void openReadOnly();
     // The read that beforeOpening allowed failed or was cancelled: the lock
-    // taken for it is given back.
+    // taken for it is given back; the plan open before keeps its own.
     void openingFailed();
     // The plan at path has been read: the lock taken for it becomes the
     // plan's (none when opened read-only), the lock of the plan open before

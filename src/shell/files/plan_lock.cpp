@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -24,7 +23,6 @@
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/user_names.h"
-#include "shell/files/lock_change_guard.h"
 #include "shell/files/plan_path.h"
 
 namespace veredan {
@@ -49,9 +47,8 @@ struct Found {
     QByteArray text;
 };
 
-// The rights of the lock files of a plan: readable by everyone who may open
-// the plan, whatever the umask, writable by whoever may write the plan (its
-// group and other write bits), in the plan's group where the user may give it.
+// The rights of the lock files of a plan (see PlanLock), in the plan's group
+// where the user may give it.
 struct Rights {
     mode_t mode = 0644;
     std::optional<gid_t> group;
@@ -72,13 +69,10 @@ struct Rights {
     }
 };
 
-using Writer = std::function<int(int fd, const QByteArray& bytes)>;
+using Writer = PlanLock::FileWriter;
 using Hook = std::function<void()>;
 
-// The outcome of changing the lock file only while it is the one seen. Each
-// change calls beforeChange (when given) between reading the file again and
-// comparing it with the one seen: where another lock stands there by then,
-// it is left in place.
+// The outcome of changing the lock file only while it is the one seen (see stillSeen).
 struct Change {
     // NotTheOneSeen: another file stands under the name (any file, where none was seen).
     enum Result { Done, NotTheOneSeen, Failed } result = Done;
@@ -123,10 +117,10 @@ namespace {
 
 constexpr int kLockWriteFlags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
 
-// Whether the file under the lock's name is still the one seen: it has its
-// number and its text (the system may give a removed lock's number straight
-// to the next new file, but another editor's lock names another process or
-// another time).
+// Whether the file under the lock's name is still the one seen, beforeChange
+// (when given) called first: it has its number and its text (the system may
+// give a removed lock's number straight to the next new file, but another
+// editor's lock names another process or another time).
 bool stillSeen(const QByteArray& name, const Found& seen, const Hook& beforeChange) {
     if (beforeChange) beforeChange();
     const Found now = find(name);
@@ -142,10 +136,9 @@ int writeOver(int fd, const QByteArray& text, const Writer& write) {
 
 }  // namespace
 
-// Writes text over the lock file itself: for a lock the folder keeps from
-// being removed or replaced (a folder with the sticky bit keeps each user's
-// files from the others), which whoever may write it can still rewrite.
-// Where the text cannot be written whole, the text seen is written back.
+// Writes text over the lock file itself, as a lock the folder keeps from being
+// removed or replaced (see PlanLock) can still be changed by whoever may write
+// it. Where the text cannot be written whole, the text seen is written back.
 Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Writer& write,
                       const Hook& beforeChange) {
     if (!stillSeen(name, seen, beforeChange)) return {Change::NotTheOneSeen};
@@ -164,8 +157,8 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
 }
 
 // Puts a new file holding text, with the rights, under the lock's name in one
-// step, written whole aside first under a temporary name (see
-// lock_temporaries), so that no other editor ever reads it half written:
+// step, written whole aside first under a temporary name, so that no other
+// editor ever reads it half written:
 // where no file was seen there it is linked, never replacing one made
 // meanwhile; else it replaces the one seen (a rename) while that is still it,
 // and where the folder keeps that from being replaced it is rewritten in
@@ -231,9 +224,7 @@ namespace {
 // to about a second: a process counts as started after the lock only when it
 // started this much later.
 constexpr qint64 kStartSlackSeconds = 2;
-// A lock time written without its offset from UTC (older editors wrote the
-// local time) is read as this computer's local time, which is off the moment
-// meant by as much as a zone's offset from UTC.
+// The most a lock time without its offset is off the moment meant (see ParsePlanLockText).
 constexpr qint64 kMaxZoneOffsetSeconds = 14 * 3600;
 // Tries of taking a lock whose file changes under us (another editor takes
 // or drops it meanwhile) before the plan is left unlocked.
@@ -250,9 +241,8 @@ const QByteArray kPreviousKey("previous=");
 // The earlier holders kept in a lock stay few and short: those beyond are left out.
 constexpr qsizetype kMaxPreviousBytes = 2048;
 constexpr int kMaxHolders = 16;
-// What a lock the folder keeps from being removed holds once its holder let
-// it go: a whole line naming nobody, which every editor takes over (an empty
-// lock just changed would read as one being written).
+// What a lock the folder keeps holds once its holder let it go (see PlanLock):
+// not empty, as a lock just emptied would read as one being written.
 const QByteArray kFreeLockText("free\n");
 
 QString withoutSeparators(QString text) {
@@ -271,12 +261,10 @@ QString isoTimeWithOffset(const QDateTime& time) {
     return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate) : QString();
 }
 
-// The owner lines a lock text names, each without its end of line: its
-// owner's first, then those of the earlier holders it was taken over from,
-// nearest first. Each earlier holder is a line "previous=" and its owner
-// line with tabs for commas; the editors before kept the earlier holder's
-// whole lock text in base64 instead, itself naming those before it, and such
-// locks are read too.
+// The owner lines a lock text names (see PlanLockText), each without its end
+// of line, its owner's first; the editors before kept the earlier holder's
+// whole lock text in base64, itself naming those before it, and such locks
+// are read too.
 QList<QByteArray> holderLines(const QByteArray& text) {
     const QList<QByteArray> lines = text.left(plan_lock_files::kMaxLockFileBytes).split('\n');
     QList<QByteArray> holders{lines.constFirst()};
@@ -436,10 +424,6 @@ PlanLockOwner unreadableLockOwner(const plan_lock_files::Found& found) {
     return owner;
 }
 
-PlanLock::Taking heldByUnreadable(const plan_lock_files::Found& found) {
-    return {false, unreadableLockOwner(found), PlanLock::Failure::Unreadable};
-}
-
 // A lock (or the guard's side file) the folder keeps as it is: who alone may remove it, and whom a lock names.
 PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name, uid_t fileOwner, int error,
                               std::optional<PlanLockOwner> named = std::nullopt) {
@@ -478,7 +462,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
     const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
     // The taking when the lock found holds the plan: none when it is left over, names nobody or is taken over.
     const auto heldBy = [&](const plan_lock_files::Found& found) -> std::optional<Taking> {
-        if (found.unreadable) return heldByUnreadable(found);
+        if (found.unreadable) return Taking{false, unreadableLockOwner(found), Failure::Unreadable};
         if (over) return std::nullopt;
         if (found.writing) return Taking{false, PlanLockOwner{}, Failure::Held};
         // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
@@ -528,8 +512,8 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
 }
 
 PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const PlanLockPatience& patience) {
-    // Held, or its drop kept (taken back as it stands, before the other kept drops are retried, so that no retry
-    // removes it): its lock file is made anew where it went with its folder.
+    // Held, or its drop kept (taken back before the other kept drops are retried, so that no retry removes it):
+    // its lock file is made anew where it went.
     LockFile* const held = heldOrTakenBack(planPath);
     retryDrops(patience);
     const QString lockPath = PlanLockPath(held ? held->plan : planPath);
@@ -597,14 +581,12 @@ bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const 
         return plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange).result;
     };
     if (!found.owner->sameProcess(m_me)) {
-        // Another editor took the lock over meanwhile: it stays theirs, without us to give it back to - or,
-        // where that cannot be written, exactly as it is.
+        // Taken over meanwhile: where it cannot be written without us, it stays exactly as it is.
         const QByteArray without = withoutMe(found.text);
         if (without != found.text) put(without);
         return true;
     }
-    // Ours: given back to the editor it was taken from, else (or where that cannot be written) removed - or,
-    // where the folder keeps it, left naming nobody.
+    // Given back (see drop), else removed, also where that cannot be written; a lock the folder keeps is freed.
     const QByteArray handedBack = handedBackText(found.text);
     if (!handedBack.isEmpty() && put(handedBack) != Change::Failed) return true;
     if (plan_lock_files::removeIfStill(name, found, m_hooks.beforeChange).refused())

@@ -109,10 +109,7 @@ struct PlanLockPatience {
 // held or kept by this object it is ours, else another window's. Only a
 // regular file is read as a lock: a link is not followed, and anything else
 // under the lock's name names nobody. A plan is one plan however its path is
-// written (see SamePlanFile). Dropping the lock removes the file while it
-// still names us; a lock taken over from an editor that still runs is given
-// back to it instead. Where the lock file cannot be made the plan stays
-// unlocked and the taking says why.
+// written (see SamePlanFile).
 //
 // The lock file is readable by every user and writable by those who may
 // write the plan (the plan's group and other write bits), whatever the umask.
@@ -124,19 +121,16 @@ struct PlanLockPatience {
 // never removed nor replaced.
 //
 // Editors of this program change a lock file one at a time (see
-// LockChangeGuard, waited for briefly by every caller), each comparing the
-// file under the lock's name with the one it read at the moment of the
-// change: a lock is removed or replaced only while it is the very one read,
-// so that of any number of editors taking a plan with a left-over lock
-// exactly one holds it. Where the folder takes none of that, or the new text
-// cannot be written, another editor's lock stays exactly as it is. A drop
-// the guard kept from being made (held all the while) is made again at the
-// next take, drop or retryDrops (the window's idle retry), and a few times
-// more as the PlanLock ends; the plan taken again takes its kept lock back as
-// it stands. A lock of this editor stays only where the guard was held through
-// all of these, or the program was killed: the next editor finds it left
-// over. Each folder's first change removes the temporaries this user's ended
-// editors left there (RemoveLeftTemporaries).
+// LockChangeGuard), each comparing the file under the lock's name with the
+// one it read at the moment of the change: a lock is removed or replaced only
+// while it is the very one read, so that of any number of editors taking a
+// plan with a left-over lock exactly one holds it. Where the folder takes none
+// of that, or the new text cannot be written, another editor's lock stays
+// exactly as it is. A lock of this editor whose drop the guard kept stays only
+// where the guard was held through every retry (see dropsLeft), or the
+// program was killed: the next editor finds it left over. Each folder's first
+// change removes the temporaries this user's ended editors left there
+// (RemoveLeftTemporaries).
 class PlanLock {
 public:
     using ProcessProbe = std::function<ProcessInfo(qint64 pid)>;
@@ -191,12 +185,9 @@ public:
         // Between reading the lock file again and comparing it with the one
         // read before changing it (removal, replacement, rewrite in place).
         std::function<void()> beforeChange = nullptr;
-        // Between taking the flock of the folder's side file and checking it
-        // still stands under its name.
+        // The guard's locked, made and waits (see LockChangeGuard::Settings).
         std::function<void()> changeGuardLocked = nullptr;
-        // Between creating the folder's side file and giving it its mode and its name.
         std::function<void()> changeGuardMade = nullptr;
-        // As a wait for another editor's flock of the folder's side file begins.
         std::function<void()> changeGuardWaits = nullptr;
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
@@ -211,8 +202,7 @@ public:
     // Takes the lock of the plan over from whoever holds it, beside those
     // held: the lock file names us from now on, so the next editor is told of
     // us. The editor it is taken from gets it back when this one drops it, if
-    // it still holds the plan then. A lock this user cannot read is never
-    // taken over.
+    // it still holds the plan then.
     Taking takeOver(const QString& planPath, const PlanLockPatience& patience = {}) {
         return takeLock(planPath, true, patience);
     }
@@ -225,11 +215,13 @@ public:
     void drop(const QString& planPath);
     void keepOnly(const QString& planPath);
     void drop() { keepOnly(QString()); }
-    // Whether drops were kept (the guard was busy), and making them now.
+    // Whether drops were kept (the guard was busy all the while), and making
+    // them now. A kept drop is made again at the next take, drop or
+    // retryDrops, and a few times more as the PlanLock ends.
     bool dropsLeft() const { return !m_kept.isEmpty(); }
     void retryDrops(const PlanLockPatience& patience = {});
 
-    // Whether the lock held is that plan's, however its path is written.
+    // Whether the lock held is that plan's.
     bool holds(const QString& planPath) const;
     // The editor this lock names.
     const PlanLockOwner& owner() const { return m_me; }

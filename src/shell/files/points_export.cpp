@@ -1,5 +1,7 @@
 #include "shell/files/points_export.h"
 
+#include <algorithm>
+
 #include "common/number_cell.h"
 #include "common/numbers.h"
 
@@ -23,10 +25,8 @@ QStringList pointExportLines(const QList<ExportedPoint>& points) {
     lines.reserve(points.size());
     for (const ExportedPoint& point : points) {
         QString designation = point.designation;
-        for (QChar& c : designation) {
-            if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-                c = QLatin1Char(' ');
-        }
+        const auto breaksLine = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
+        std::replace_if(designation.begin(), designation.end(), breaksLine, QLatin1Char(' '));
         lines.append(designation + QLatin1Char('\t') + NumberToText(point.x) + QLatin1Char('\t') +
                      NumberToText(point.y));
     }
