@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <thread>
 
@@ -46,21 +47,6 @@ void readyForAll(int fd, const std::function<void()>& made) {
     (void)::fchmod(fd, kMode);
 }
 
-// The side file created under its name and given its mode after: for a file
-// system that takes no links.
-int makeInPlace(int folder, const std::function<void()>& made, int& fd) {
-    fd = ::openat(folder, kName, kSideFileCreateFlags, kMode);
-    if (fd < 0) return errno;
-    readyForAll(fd, made);
-    return 0;
-}
-
-// Whether anything stands under the name in the folder.
-bool standsIn(int folder, const char* name) {
-    struct stat info {};
-    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 // Whether the file under the name is the one found closed to others: its
 // identity (which the system may give a removed file's successor at once),
 // and still a mode that keeps some user from opening it (which no whole side
@@ -92,8 +78,10 @@ int make(int folder, const std::function<void()>& made, int& fd) {
     if (linked == 0) return 0;
     ::close(fd);
     fd = -1;
-    if (linked == EPERM || linked == EOPNOTSUPP) return makeInPlace(folder, made, fd);
-    return linked;
+    if (linked != EPERM && linked != EOPNOTSUPP) return linked;
+    const int inPlace = create(kName);
+    if (inPlace == 0) readyForAll(fd, made);
+    return inPlace;
 }
 
 // Removes the side file closed to others standing under its name while it is still the one found: moved
@@ -104,7 +92,8 @@ int removeIfStill(int folder, const FileIdentity& found) {
     // it under the name meanwhile.
     QByteArray aside;
     const auto moveAside = [&](const QByteArray& name) {
-        if (standsIn(folder, name.constData())) return EEXIST;
+        struct stat there {};
+        if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
         return ::renameat(folder, kName, folder, name.constData()) == 0 ? 0 : errno;
     };
     const int moved = MakeTemporaryIn(kThisFolder, aside, moveAside, kLockTemporaryPrefix);
@@ -121,10 +110,9 @@ int removeIfStill(int folder, const FileIdentity& found) {
 
 }  // namespace lock_change_files
 
-// How long another editor's change of a lock is waited for: it takes moments, tens of ms on a slow share.
+// How long another editor's change of a lock is waited for, and how often its flock is tried (see LockChangeGuard).
 constexpr std::chrono::milliseconds kLockChangeWait(300);
 constexpr std::chrono::milliseconds kGuardPause(2);
-// How often the flock another editor holds is tried: its change takes moments.
 constexpr qint64 kGuardPollMilliseconds = 3;
 // How often a side file being made is looked at again, and how much longer than its age rule it is waited for.
 constexpr std::chrono::milliseconds kBeingMadePause(50);
@@ -149,7 +137,7 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
     const auto now = [&settings] { return settings.now ? settings.now() : qint64(std::time(nullptr)); };
     const qint64 aged = now() + kLockBeingWrittenSeconds + kBeingMadeSlackSeconds;
     const auto wait = settings.onlyTries ? std::chrono::milliseconds(0) : kLockChangeWait;
-    Deadline deadline = Clock::now() + wait;
+    auto deadline = Clock::now() + wait;
     // A side file made, removed or replaced meanwhile (by this editor too) is no wait for another's change: it is
     // opened again a few times, whatever is left of the wait.
     for (int changed = 0; changed <= kChangesTried || Clock::now() < deadline; ++changed) {
@@ -202,22 +190,16 @@ int LockChangeGuard::openOrCreate(const std::function<void()>& made, qint64 now)
         if (error == ENOENT) {
             const int madeNow = lock_change_files::make(m_folder, made, fd);
             if (madeNow == EEXIST) return kTryAgain;  // made by another editor meanwhile
-            if (madeNow != 0) {
-                m_error = madeNow;
-                return -1;
-            }
-            return fd;
+            return madeNow == 0 ? fd : failed(madeNow);
         }
         if (error == EINTR) return kTryAgain;
         if (error == EACCES) return removeClosed(now);
-        m_error = error;
-        return -1;
+        return failed(error);
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        m_error = S_ISDIR(opened.st_mode) ? EISDIR : EEXIST;
         ::close(fd);
-        return -1;
+        return failed(S_ISDIR(opened.st_mode) ? EISDIR : EEXIST);
     }
     // One that others may not open is never held, even by those who may: another editor may have found it
     // closed and be about to remove it, and its holder would then not be alone.
@@ -233,26 +215,24 @@ int LockChangeGuard::removeClosed(qint64 now) {
     const int path = ::openat(m_folder, lock_change_files::kName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (path < 0) {
         if (errno == ENOENT) return kTryAgain;  // removed meanwhile
-        m_error = errno;  // the folder itself may not be searched
-        return -1;
+        return failed(errno);                   // the folder itself may not be searched
     }
     struct stat found {};
     const bool looked = ::fstat(path, &found) == 0;
     ::close(path);
-    if (!looked || !S_ISREG(found.st_mode)) {
-        m_error = looked && S_ISDIR(found.st_mode) ? EISDIR : EEXIST;
-        return -1;
-    }
+    if (!looked || !S_ISREG(found.st_mode)) return failed(looked && S_ISDIR(found.st_mode) ? EISDIR : EEXIST);
     // Changed this recently, it may be another editor's being made where the file system takes no links,
     // which it opens to all in a moment: waited for, not removed.
     if (ChangedWithin(found, kLockBeingWrittenSeconds, now)) return kBeingMade;
     const int removed = lock_change_files::removeIfStill(m_folder, FileIdentity::of(found));
     if (removed == 0) return kTryAgain;
-    m_error = removed;
-    if (removed == EPERM || removed == EACCES) {
-        m_error = EACCES;
-        m_keptBy = found.st_uid;
-    }
+    if (removed != EPERM && removed != EACCES) return failed(removed);
+    m_keptBy = found.st_uid;
+    return failed(EACCES);
+}
+
+int LockChangeGuard::failed(int error) {
+    m_error = error;
     return -1;
 }
 

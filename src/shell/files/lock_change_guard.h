@@ -4,10 +4,8 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <functional>
 #include <optional>
-
 
 namespace veredan {
 
@@ -19,31 +17,27 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 
 // Lets the editors of this program change a folder's lock files one at a
 // time, each comparing the lock it read with the one it changes: held, it is
-// the flock() of the folder's side file (LockChangeGuardPath), waited for
-// 300 ms at most, tried every few milliseconds, by every caller
-// alike: an editor holds it for the moments a change takes (tens of
-// milliseconds on a slow share). The wait blocks the calling thread, the
-// window's too: its events wait until the guard is held or the 300 ms are
-// spent, which the window bears as a short pause; one held longer is told
-// (waitedOut). Settings::onlyTries takes it only where it is free. Whoever
-// holds it removes the side file as it lets go, while it is still its own under the name, so that
-// nothing is left beside the plans (a folder with the sticky bit lets only
-// the side file's owner remove it: another user's stays, and serves the next
-// editor alike); an editor that got the flock of a side file no longer under
-// that name tries the one there now. The side file is readable by everyone,
-// whatever the umask: an flock needs no more. It is made whole before it is
-// named, so that an editor ended at any moment leaves none that others may
-// not open. One that others may not open all the same (left by an older
-// editor, or by one whose file system takes no links) is never held, not even
-// by those who may open it, since another editor may be removing it:
-// unchanged for longer than a lock file takes to be written, it is removed
-// where the folder lets this user remove it, and made anew; changed more
-// lately it may be another editor's being made, and is waited for until it is
-// that old, off the window's thread only (Settings::waitsForAge). Where the
-// folder keeps it, the guard is not held, and says whose it is (keptBy) at
-// once. The side file is opened relative to its folder's
-// descriptor, never through a link, and counts only as the regular file its
-// descriptor shows.
+// the flock() of the folder's side file (LockChangeGuardPath), tried every few
+// milliseconds for 300 ms at most by every caller alike, the window's thread
+// too (its events wait, a short pause): an editor holds it for the moments a
+// change takes (tens of milliseconds on a slow share). Whoever holds it
+// removes the side file as it lets go, while it is still its own under the
+// name, so that nothing is left beside the plans (a folder with the sticky bit
+// lets only the side file's owner remove it: another user's stays, and serves
+// the next editor alike); an editor that got the flock of a side file no
+// longer under that name tries the one there now. The side file is readable
+// by everyone, whatever the umask (an flock needs no more), and is made whole
+// before it is named, so that an editor ended at any moment leaves none that
+// others may not open. One that others may not open all the same (left by an
+// older editor, or by one whose file system takes no links) is never held,
+// not even by those who may open it, since another editor may be removing
+// it: unchanged for longer than a lock file takes to be written, it is
+// removed where the folder lets this user remove it, and made anew; changed
+// more lately it may be another editor's being made (see waitsForAge). Where
+// the folder keeps it, the guard is not held, and says at once whose it is
+// (keptBy). The
+// side file is opened relative to its folder's descriptor, never through a
+// link, and counts only as the regular file its descriptor shows.
 class LockChangeGuard {
 public:
     struct Settings {
@@ -53,13 +47,11 @@ public:
         bool waitsForAge = false;
         // Asked at each pause of the waits (a long work's Cancel): true ends them, the guard not held.
         std::function<bool()> stop = nullptr;
-        // Called between taking the flock and checking that its side file
-        // still stands under its name (for tests to replace it there); none by default.
+        // Calls for tests, none by default: locked between taking the flock and checking that its side file still
+        // stands under its name (to replace it there); made once this editor has created a side file, before it
+        // has its mode and its name (to end the editor there); waits as a wait for another editor's flock begins.
         std::function<void()> locked = nullptr;
-        // Called once this editor has created a side file, before it has its
-        // mode and its name (for tests to end the editor there); none by default.
         std::function<void()> made = nullptr;
-        // Called as a wait for another editor's flock begins (for tests to let it go there); none by default.
         std::function<void()> waits = nullptr;
         // The flock only tried, never waited for: held by another, the guard is waited out at once.
         bool onlyTries = false;
@@ -83,7 +75,6 @@ public:
     std::optional<uid_t> keptBy() const { return m_keptBy; }
 
 private:
-    using Deadline = std::chrono::steady_clock::time_point;
     static constexpr int kTryAgain = -2;
     static constexpr int kBeingMade = -3;
 
@@ -95,6 +86,8 @@ private:
     // What becomes of a side file this user may not open: removed (kTryAgain),
     // waited for (kBeingMade), or -1 with m_error set (and m_keptBy where the folder keeps it).
     int removeClosed(qint64 now);  // now: the clock's seconds, which the side file's age is judged by
+    // -1, the guard not held for the system's error number.
+    int failed(int error);
 
     int m_folder = -1;
     int m_fd = -1;
