@@ -100,6 +100,14 @@ struct ShareWithUserFolder {
 QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 QString quotedPath(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
 
+// The plan opened in the editor's window and a field of it changed, for a save to write it.
+bool openedAndChanged(Editor& editor, const QString& plan) {
+    editor.activate();
+    if (!editor.window->documentCommands()->openFile(plan, false)) return false;
+    Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("77"));
+    return true;
+}
+
 struct FolderSwap {
     const char* what;
     bool withLink;
@@ -125,9 +133,7 @@ TEST(PlanFolderSwapWindow, NothingIsWrittenWhereThePlansFolderPathNowLeadsAndThe
         ShareWithUserFolder share;
         ASSERT_FALSE(share.saved.isEmpty());
         Editor editor(share.context);
-        editor.activate();
-        ASSERT_TRUE(editor.window->documentCommands()->openFile(share.plan, false));
-        Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("77"));
+        ASSERT_TRUE(openedAndChanged(editor, share.plan));
         QByteArray moved = "ok";
         if (swap.duringTheSave) share.calls.onFolder = [&] { moved = share.moveAside(swap.withLink, swap.withFolder); };
         else moved = share.moveAside(swap.withLink, swap.withFolder);
@@ -234,9 +240,7 @@ TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNo
         ShareWithUserFolder share;
         ASSERT_FALSE(share.saved.isEmpty());
         Editor editor(share.context);
-        editor.activate();
-        ASSERT_TRUE(editor.window->documentCommands()->openFile(share.plan, false));
-        Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("77"));
+        ASSERT_TRUE(openedAndChanged(editor, share.plan));
         ASSERT_TRUE(QDir().rename(share.folder, share.aside));
         if (!c.make(share)) {
             EXPECT_NE(::geteuid(), 0u) << "only a row that needs root may be left out";
