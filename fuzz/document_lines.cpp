@@ -5,6 +5,7 @@
 
 #include "document/document_definition.h"
 #include "fuzz_input.h"
+#include "platform/long_work.h"
 #include "platform/status_sink.h"
 #include "shell/files/document_file.h"
 #include "shell/files/document_file_format.h"
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     fuzz::CheckingSink sink;
     RecordingStatusSink status;
-    applyDocumentContent(content, sink, status, lines.size());
+    SilentProgress progress;
+    applyDocumentContent(content, sink, status, lines.size(), progress);
     return 0;
 }
