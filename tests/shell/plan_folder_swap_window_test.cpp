@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -298,6 +301,68 @@ TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNo
         EXPECT_TRUE(share.prompts.messages().empty());
         EXPECT_NE(readBytes(share.plan), savedAsBytes);
         EXPECT_EQ(readBytes(movedPlan), share.saved);
+    }
+}
+
+// A stick mounted at a folder (a small file system in memory): pulled as
+// `umount -l` pulls one, its open files and folders still answering, no path
+// leading to them.
+class Stick {
+public:
+    // "" once mounted at the folder, else why not (only an administrator mounts).
+    QByteArray plugIn(const QString& at) {
+        m_at = QFile::encodeName(at);
+        if (::mount("stick", m_at.constData(), "tmpfs", 0, "size=8m,mode=0755") == 0) return {};
+        m_at.clear();
+        return QByteArray("no file system may be mounted here: ") + std::strerror(errno);
+    }
+    void pull() {
+        if (!m_at.isEmpty()) ::umount2(m_at.constData(), MNT_DETACH);
+        m_at.clear();
+    }
+    ~Stick() { pull(); }
+
+private:
+    QByteArray m_at;
+};
+
+// The plan opened from a stick; the stick pulled, with nothing or another
+// stick put at its folder's path: Ctrl+S writes nothing, and says that the
+// folder the plan was opened from cannot be reached at that path, never that
+// the stick was plugged back (the bare folder it was plugged in at tells
+// nothing of that).
+TEST(PlanFolderSwapWindow, AStickPulledWhileItsPlanIsOpenIsToldOutOfReachAtItsPath) {
+    for (const bool anotherPluggedIn : {false, true}) {
+        SCOPED_TRACE(anotherPluggedIn ? "another stick plugged in at its path" : "nothing plugged back");
+        ShareWithUserFolder share;
+        ASSERT_FALSE(share.saved.isEmpty());
+        Stick stick;
+        Stick another;
+        if (const QByteArray refused = stick.plugIn(share.folder); !refused.isEmpty())
+            GTEST_SKIP() << refused.constData();
+        writeBytes(share.plan, share.saved);
+        Editor editor(share.context);
+        ASSERT_TRUE(openedAndChanged(editor, share.plan));
+        stick.pull();
+        if (anotherPluggedIn) {
+            ASSERT_EQ(another.plugIn(share.folder), QByteArray());
+        }
+        const QStringList atPathBefore = entriesOf(share.folder);
+
+        share.prompts.then(Answer::Ok);
+        editor.hotKey(Qt::Key_S);
+
+        ASSERT_EQ(share.prompts.messages().size(), 1u);
+        EXPECT_EQ(share.prompts.messages().front().text.toStdString(),
+                  (QStringLiteral("План не сохранен: до папки, из которой он был открыт, по пути ") +
+                   quotedPath(share.folder) +
+                   QStringLiteral(" не добраться: диск, флешку или сетевую папку с ней, видимо, отключили, или по "
+                                  "этому пути теперь стоит другая папка. Ничего не записано. Сохраните план в "
+                                  "нужную папку под нужным именем (\"Сохранить как\")."))
+                      .toStdString());
+        EXPECT_TRUE(editor.window->isModified());
+        EXPECT_EQ(entriesOf(share.folder), atPathBefore);
+        editor.window->setModified(false);
     }
 }
 

@@ -1,7 +1,11 @@
 #include "shell/files/document_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "common/cyrillic_codepages.h"
 #include "document/document_definition.h"
@@ -14,6 +18,7 @@
 #include "platform/text_file_lines.h"
 #include "shell/files/document_snapshot.h"
 #include "shell/files/open_progress.h"
+#include "shell/files/plan_lock_messages.h"
 
 namespace veredan {
 namespace {
@@ -117,10 +122,31 @@ QString quotedCharacters(const QString& characters) {
     return quoted.join(QStringLiteral(", "));
 }
 
+// Where a folder on the way to the path is one the user may not enter (the
+// path answers EACCES, that folder can be looked at): why the path cannot be
+// reached, ending in what the user may do ("" where no folder keeps it out).
+QString folderNotEnteredReason(const QString& path, const QString& whatToDo) {
+    const auto statError = [](const QString& name) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(name).constData(), &info) == 0 ? 0 : errno;
+    };
+    if (statError(path) != EACCES) return {};
+    QString folder = QFileInfo(path).absolutePath();
+    for (int error = statError(folder); error != 0; error = statError(folder)) {
+        if (error != EACCES || QFileInfo(folder).isRoot()) return {};
+        folder = QFileInfo(folder).absolutePath();
+    }
+    return QStringLiteral("Нет доступа к папке ") + QuotedPath(folder) + QStringLiteral(": ее нельзя открыть. ") +
+           whatToDo + QStringLiteral("попросите владельца папки или администратора открыть вам доступ к ней.");
+}
+
 // The message for a file name that cannot be a document file, or "" when the
-// name passes: the file exists (as a regular file), the name is longer than
-// four characters and ends in "." and the extension in any letter case.
+// name passes: the file exists (as a regular file, in folders the user may
+// enter), the name is longer than four characters and ends in "." and the
+// extension in any letter case.
 QString documentFileNameProblem(const QString& path, const DocumentOpenSettings& settings) {
+    if (const QString closed = folderNotEnteredReason(path, QStringLiteral("Чтобы открыть план, ")); !closed.isEmpty())
+        return closed;
     if (!QFileInfo(path).isFile())
         return QStringLiteral("Файл не существует. ") + path;
     if (path.size() <= 4)
@@ -353,6 +379,10 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
     });
     if (!result.unwritable.isEmpty())
         result.error = QStringLiteral("Некоторые символы нельзя записать в кодировке Windows-1251.");
+    else if (const QString closed =
+                 result.ok ? QString() : folderNotEnteredReason(path, QStringLiteral("Сохраните план в другую папку или "));
+             !closed.isEmpty())
+        result.error = closed;
     snapshot.reset();
     ReleaseFreedMemory();
     return result;

@@ -79,9 +79,9 @@ QString MovedPlanFolderMessage(const MovedPlanFolder& moved) {
     const QString saveAs = QStringLiteral(" Ничего не записано. Сохраните план в нужную папку под нужным именем "
                                           "(\"Сохранить как\").");
     if (moved.detached)
-        return QStringLiteral("План не сохранен: папка по пути ") + QuotedPath(moved.folder) +
-               QStringLiteral(" - уже не та, из которой он был открыт: диск, флешку или сетевую папку с ней, видимо, "
-                              "отключили и подключили снова, или подключили по этому пути другую.") +
+        return QStringLiteral("План не сохранен: до папки, из которой он был открыт, по пути ") + QuotedPath(moved.folder) +
+               QStringLiteral(" не добраться: диск, флешку или сетевую папку с ней, видимо, отключили, или по этому "
+                              "пути теперь стоит другая папка.") +
                saveAs;
     QString text = QStringLiteral("План не сохранен: папки, из которой он был открыт, ");
     if (moved.gone)

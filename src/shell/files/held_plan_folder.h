@@ -66,8 +66,10 @@ struct MovedPlanFolder {
     bool gone = false;
     // That folder is there or out of reach, no path leading to it (its disk,
     // stick or share detached, or its file system's server gone with it),
-    // and another folder stands at its path (plugged back there, whatever its
-    // number on its disk).
+    // and another folder stands at its path: another disk plugged in there,
+    // the same one plugged back (whatever its number on its disk), or the
+    // empty folder it was plugged in at, left bare. Which of them cannot be
+    // told, so none is named.
     bool detached = false;
 };
 

@@ -64,6 +64,13 @@ TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMa
     const auto gone = [&](const Share& share) {
         return QStringList{"папки, из которой он был открыт, " + shown(share.folder) + ", больше нет", "Сохранить как"};
     };
+    // Out of reach at its path, another folder there: pulled or another put there, never said to be plugged back.
+    const auto outOfReachAtPath = [&](const Share& share) {
+        return QStringList{"до папки, из которой он был открыт, по пути " + shown(share.folder) +
+                               " не добраться: диск, флешку или сетевую папку с ней, видимо, отключили, или по этому "
+                               "пути теперь стоит другая папка.",
+                           "Сохранить как"};
+    };
     const WhatBecameOfIt cases[] = {
         {"left as it was", [](const Share&, bool&) { return true; }, nothing},
         {"renamed", [](const Share& share, bool&) { return QDir().rename(share.folder, share.aside); },
@@ -123,20 +130,18 @@ TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMa
          },
          gone},
         {"its disk detached, another plugged in at its path", [](const Share&, bool&) { return true; },
-         [&](const Share& share) {
-             return QStringList{"папка по пути " + shown(share.folder) + " - уже не та, из которой он был открыт",
-                                "Сохранить как"};
-         },
-         true},
+         outOfReachAtPath, true},
         // A stick whose file system's server went with it (as FUSE's does): the held folder answers no more, and the
         // folder at its path, the same number on another device, is not the one held.
         {"its stick pulled and plugged back at its path, the held folder out of reach",
-         [](const Share&, bool& fileSystemGone) { return fileSystemGone = true; },
-         [&](const Share& share) {
-             return QStringList{"папка по пути " + shown(share.folder) + " - уже не та, из которой он был открыт",
-                                "Сохранить как"};
+         [](const Share&, bool& fileSystemGone) { return fileSystemGone = true; }, outOfReachAtPath, true},
+        // Nothing plugged back: the empty folder it was mounted at stands at its path, as another stick would.
+        {"its stick pulled, the bare folder it was plugged in at left at its path, the held folder out of reach",
+         [](const Share& share, bool& fileSystemGone) {
+             share.removeFolder();
+             return QDir().mkdir(share.folder) && (fileSystemGone = true);
          },
-         true},
+         outOfReachAtPath},
     };
     for (const WhatBecameOfIt& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,6 +163,7 @@ TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMa
         }
         const QStringList told = c.told(share);
         const QStringList othersBefore = entriesOf(share.others);
+        const QStringList atPathBefore = entriesOf(share.folder);
 
         // As the save command does: the folder checked, then the plan written by the calls that keep to it.
         const std::optional<MovedPlanFolder> moved = PlanFolderMoved(share.plan, held);
@@ -180,11 +186,8 @@ TEST(HeldPlanFolder, TheSaveWritesOnlyIntoTheOpenedFolderOrItsOwnersRealFolderMa
         if (QFileInfo::exists(share.aside)) {
             EXPECT_EQ(entriesOf(share.aside), QStringList{QStringLiteral("План.vrd")});
         }
-        // Nothing where the path leads now: an empty folder put there, or the plan's as it was opened.
-        if (QFileInfo(share.folder).isDir()) {
-            EXPECT_EQ(entriesOf(share.folder),
-                      fileSystemGone || c.detached ? QStringList{QStringLiteral("План.vrd")} : QStringList());
-        }
+        EXPECT_EQ(entriesOf(share.folder), atPathBefore) << "nothing written where the path leads now";
+        EXPECT_FALSE(box.contains(QStringLiteral("подключили"))) << box.toStdString();
     }
 }
 
