@@ -1,0 +1,138 @@
+// The version before a save by rename that a crash cut short between its two
+// renames (the new file over the plan, the old content to "<name>_bak.vrd"):
+// it waits under a name the next look derives from the plan's number, and
+// that look puts it in place as the backup and says so. A save cut short
+// before the plan's rename leaves the backup as it was and nothing to tell.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "office_folder_fixture.h"
+#include "platform/files/file_replacement.h"
+#include "platform/files/interrupted_rewrite.h"
+#include "platform/files/save_steps.h"
+#include "platform/files/waiting_backup.h"
+#include "support/as_nobody.h"
+#include "support/read_look.h"
+#include "support/temp_home.h"
+
+namespace veredan {
+namespace {
+
+using office_folder::kColleague;
+using office_folder::kOffice;
+using office_folder::OfficeFolder;
+using office_folder::setOwner;
+using testing::filesIn;
+using testing::kNobody;
+using testing::readBytes;
+using testing::SaveReachingStep;
+using testing::Step;
+using testing::stepName;
+using testing::writeBytes;
+
+// Saves the content over the plan as the program does, ended at once (as a crash ends it) where it reaches the
+// step; with none it runs to its end. With linksRefused the old content is a copy, as where the file system keeps
+// no hard links.
+void saveCutShort(const QString& plan, const QByteArray& content, std::optional<Step> step, bool linksRefused) {
+    SaveReachingStep calls(step.value_or(Step::Locked), false, plan, [cut = step.has_value()] {
+        if (cut) ::_exit(0);
+    });
+    if (linksRefused) calls.refuseLinks();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        replaceFile(plan, {content}, BackupOldFile::Yes, calls);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The hidden files in the folder a save by rename leaves waiting for a backup.
+QStringList waitingIn(const QString& folder) {
+    return filesIn(folder).filter(QRegularExpression(QStringLiteral("^\\.~vrd.*\\.bak$")));
+}
+
+// What a look tells where it put the version before a save in place as the backup.
+QString placedTold(const QString& plan, const QString& backup) {
+    InterruptedRewrite placed;
+    placed.waitingBackup = WaitingBackupFound{backup, QString(), true, 0};
+    return InterruptedRewriteMessage(placed, plan);
+}
+
+struct CutRow {
+    std::optional<Step> step;  // none: the save ran to its end
+    bool planRenamed;          // the plan holds the save's content
+    bool versionWaits;         // the version before the save waits for the next look
+};
+
+// The plan ("version 0", its backup "earlier") is saved by rename in the user's own folder and cut short at each
+// step; then it is opened, or saved again. After that look the backup holds the version before the save that
+// renamed the plan where it renamed it, and is untouched where it did not, and only a look that put a version in
+// place tells it. The old content a second name of the plan, or a copy of it; the save's content changed, or the
+// same as the plan's (a save like any other: the version before it is the backup).
+TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForTheNextLook) {
+    const CutRow rows[] = {
+        {Step::Locked, false, false},     {Step::NewWritten, false, false}, {Step::OldWaiting, false, false},
+        {Step::Renamed, true, true},      {std::nullopt, true, false},
+    };
+    for (const bool linksRefused : {false, true}) {
+        for (const QByteArray& saved : {QByteArray("version 1"), QByteArray("version 0")}) {
+            for (const CutRow& row : rows) {
+                for (const bool thenSaved : {false, true}) {
+                    SCOPED_TRACE(std::string(row.step ? stepName(*row.step) : "not cut short") +
+                                 (linksRefused ? ", a copy" : ", a second name") + ", saving " + saved.toStdString() +
+                                 (thenSaved ? ", then a save" : ", then an open"));
+                    QTemporaryDir folder;
+                    const QString plan = folder.filePath("plan.vrd");
+                    const QString backup = folder.filePath("plan_bak.vrd");
+                    writeBytes(plan, "version 0");
+                    writeBytes(backup, "earlier");
+
+                    saveCutShort(plan, saved, row.step, linksRefused);
+                    const QByteArray planAfterCut = row.planRenamed ? saved : QByteArray("version 0");
+                    ASSERT_EQ(readBytes(plan), planAfterCut);
+                    EXPECT_EQ(readBytes(backup), row.planRenamed && !row.versionWaits ? "version 0" : "earlier");
+                    EXPECT_EQ(QFile::exists(folder.filePath(WaitingBackupNameOf(inodeOf(plan)))), row.versionWaits);
+
+                    QString told;
+                    if (thenSaved) {
+                        const FileReplacement again = replaceFile(plan, {"version 2"}, BackupOldFile::Yes);
+                        ASSERT_TRUE(again.ok()) << again.error.toStdString();
+                        EXPECT_TRUE(again.warning.isEmpty()) << again.warning.toStdString();
+                        told = again.notice.text;
+                    } else {
+                        told = InterruptedRewriteMessage(testing::LookAsARead(plan), plan);
+                    }
+                    EXPECT_EQ(told.toStdString(), row.versionWaits ? placedTold(plan, backup).toStdString() : "");
+                    EXPECT_EQ(readBytes(plan), thenSaved ? QByteArray("version 2") : planAfterCut);
+                    const QByteArray opened = row.planRenamed ? "version 0" : "earlier";
+                    EXPECT_EQ(readBytes(backup), thenSaved ? planAfterCut : opened);
+                    // A second name of the plan left by a save that never renamed goes at the plan's next look; a
+                    // copy, with the save's new file, once that is left over.
+                    const bool copyStays = linksRefused && row.step == Step::OldWaiting;
+                    EXPECT_EQ(waitingIn(folder.path()).size(), copyStays ? 1 : 0) << waitingIn(folder.path()).join(' ').toStdString();
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veredan
