@@ -5,7 +5,9 @@
 // before the plan's rename leaves the backup as it was and nothing to tell.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -131,6 +133,101 @@ TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForThe
                 }
             }
         }
+    }
+}
+
+// A colleague's save of the office's plan (its own) cut short once the plan is renamed: another member's open
+// puts the version before it in place where the folder lets that member rename the colleague's file (2770); where
+// the sticky bit keeps it (3770) it tells where the version lies, and the colleague's own next look puts it there.
+TEST(WaitingBackup, AnotherMembersLookPutsItInPlaceWhereTheFolderLetsThem) {
+    for (const mode_t folderMode : {mode_t(02770), mode_t(03770)}) {
+        SCOPED_TRACE(folderMode == 02770 ? "a group folder" : "a sticky group folder");
+        OfficeFolder office("version 0");
+        ASSERT_EQ(::chmod(QFile::encodeName(office.folder).constData(), folderMode), 0);
+        const QString backup = office.folder + "/План_bak.vrd";
+        writeBytes(backup, "earlier");
+        setOwner(backup, kColleague, kOffice, 0660);
+        const auto as = [](uid_t user, const std::function<QByteArray()>& work) {
+            return testing::RunAsUser({user, kOffice, {kOffice}, 077}, work);
+        };
+        const QByteArray cut = as(kColleague, [&] {
+            replaceFile(office.plan, {"version 1"}, BackupOldFile::Yes,
+                        SaveReachingStep(Step::Renamed, false, office.plan, [] { ::_exit(0); }));
+            return QByteArray("lived");
+        });
+        if (cut.startsWith("skip")) GTEST_SKIP() << cut.constData();
+        ASSERT_EQ(readBytes(office.plan), "version 1");
+        const QString waiting = office.folder + '/' + QFile::decodeName(WaitingBackupNameOf(inodeOf(office.plan)));
+        const auto lookAs = [&](uid_t user) {
+            return as(user, [&] { return InterruptedRewriteMessage(testing::LookAsARead(office.plan), office.plan).toUtf8(); });
+        };
+        const QByteArray placed = placedTold(office.plan, backup).toUtf8();
+        if (folderMode == 02770) {
+            EXPECT_EQ(lookAs(kNobody), placed);
+        } else {
+            InterruptedRewrite left;
+            left.waitingBackup = WaitingBackupFound{backup, waiting, false, EPERM};
+            EXPECT_EQ(lookAs(kNobody), InterruptedRewriteMessage(left, office.plan).toUtf8());
+            EXPECT_EQ(readBytes(backup), "earlier");
+            EXPECT_EQ(lookAs(kColleague), placed);
+        }
+        EXPECT_EQ(readBytes(backup), "version 0");
+        EXPECT_FALSE(QFile::exists(waiting));
+        EXPECT_EQ(lookAs(kNobody), QByteArray());
+        EXPECT_EQ(readBytes(backup), "version 0");
+    }
+}
+
+// What stands under the plan's waiting name (the plan root's, its group's members may read it) that the look may not
+// trust is left as it is, and so is the backup ("earlier"), and nothing is told; the user's own file, as a save
+// leaves it, is put in place.
+TEST(WaitingBackup, WhatTheLookMayNotTrustUnderTheWaitingNameIsLeftAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    struct Row {
+        const char* what;
+        std::function<void(const QString& waiting, const QString& folder)> put;
+        bool trusted = false;
+    };
+    const auto file = [](uid_t owner, mode_t mode) {
+        return [=](const QString& waiting, const QString&) {
+            writeBytes(waiting, "planted");
+            setOwner(waiting, owner, kOffice, mode);
+        };
+    };
+    const Row rows[] = {
+        {"the user's own, as narrow as the plan", file(0, 0600), true},
+        {"of a user who may only read the plan", file(kNobody, 0400)},
+        {"wider than the plan", file(0, 0644)},
+        {"a second name besides",
+         [](const QString& waiting, const QString& folder) {
+             writeBytes(waiting, "planted");
+             setOwner(waiting, 0, kOffice, 0600);
+             ASSERT_EQ(::link(QFile::encodeName(waiting).constData(), QFile::encodeName(folder + "/other").constData()), 0);
+         }},
+        {"a link to the user's own file",
+         [](const QString& waiting, const QString& folder) {
+             writeBytes(folder + "/target", "planted");
+             setOwner(folder + "/target", 0, kOffice, 0600);
+             ASSERT_EQ(::symlink("target", QFile::encodeName(waiting).constData()), 0);
+         }},
+        {"a folder", [](const QString& waiting, const QString&) { ASSERT_TRUE(QDir().mkdir(waiting)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir folder;
+        const QString plan = folder.filePath("plan.vrd");
+        const QString backup = folder.filePath("plan_bak.vrd");
+        writeBytes(plan, "version 1");
+        setOwner(plan, 0, kOffice, 0640);
+        writeBytes(backup, "earlier");
+        const QString waiting = folder.filePath(QFile::decodeName(WaitingBackupNameOf(inodeOf(plan))));
+        row.put(waiting, folder.path());
+
+        const QString told = InterruptedRewriteMessage(testing::LookAsARead(plan), plan);
+        EXPECT_EQ(told.toStdString(), row.trusted ? placedTold(plan, backup).toStdString() : "");
+        EXPECT_EQ(readBytes(backup), row.trusted ? "planted" : "earlier");
+        EXPECT_EQ(QFileInfo::exists(waiting) || QFileInfo(waiting).isSymLink(), !row.trusted);
+        EXPECT_EQ(readBytes(plan), "version 1");
     }
 }
 
