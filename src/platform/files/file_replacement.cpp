@@ -289,8 +289,10 @@ int lockNewFile(int descriptor, UniqueDescriptor& held) {
 }
 
 // Writes the new content under a temporary name beside the file and renames
-// it over the file; the old file's second name or copy, made before, becomes
-// the backup once that is done, and the folder is synced. The new file is
+// it over the file; the old file's second name or copy, made before, waits
+// for that under the name a look finds it by should the save be cut short
+// (see waiting_backup.h), becomes the backup once it is done, and the folder
+// is synced. The new file is
 // locked before its rename and stays locked until this returns, so no other
 // save of the file runs between the rename and the backup: the backup holds
 // the version the file held just before this save. Refused where the folder
