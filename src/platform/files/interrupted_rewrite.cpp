@@ -397,7 +397,8 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
     const bool mayAct = lock != RewriteFileLock::State::HeldShared;
     if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped)
         return whileLocked(records, file);
-    RemoveLeftTemporaries(file.folder.get(), kOtherComputerRewriteSeconds, RewriteFileLock::held(lock) ? &file.info : nullptr);
+    RemoveLeftTemporaries(file.folder.get(), kOtherComputerRewriteSeconds,
+                          RewriteFileLock::held(lock) ? &file.info : nullptr);
 
     // Each record judged once.
     InterruptedRewrite ended;

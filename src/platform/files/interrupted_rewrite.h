@@ -126,7 +126,8 @@ struct InterruptedRewrite {
     std::variant<None, UnderWay, FinishingElsewhere, Locked, FinishedNew, ChangedSince, Conflicting, LeftTorn,
                  NotWritable, WriteFailed, Damaged, Unreadable> told;
     template <Outcome kOutcome, class Kind>
-    static constexpr bool kNames = std::is_same_v<std::variant_alternative_t<std::size_t(kOutcome), decltype(told)>, Kind>;
+    static constexpr bool kNames =
+        std::is_same_v<std::variant_alternative_t<std::size_t(kOutcome), decltype(told)>, Kind>;
     static_assert(kNames<Outcome::None, None> && kNames<Outcome::UnderWay, UnderWay> &&
                   kNames<Outcome::FinishingElsewhere, FinishingElsewhere> && kNames<Outcome::Locked, Locked> &&
                   kNames<Outcome::FinishedNew, FinishedNew> && kNames<Outcome::ChangedSince, ChangedSince> &&

@@ -61,6 +61,9 @@ void saveCutShort(const QString& plan, const QByteArray& content, std::optional<
     ASSERT_EQ(::waitpid(child, &status, 0), child);
 }
 
+// The file's bytes, shown as text where a check fails.
+std::string bytesOf(const QString& path) { return readBytes(path).toStdString(); }
+
 ino_t inodeOf(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
@@ -109,8 +112,8 @@ TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForThe
 
                     saveCutShort(plan, saved, row.step, linksRefused);
                     const QByteArray planAfterCut = row.planRenamed ? saved : QByteArray("version 0");
-                    ASSERT_EQ(readBytes(plan), planAfterCut);
-                    EXPECT_EQ(readBytes(backup), row.planRenamed && !row.versionWaits ? "version 0" : "earlier");
+                    ASSERT_EQ(bytesOf(plan), planAfterCut.toStdString());
+                    EXPECT_EQ(bytesOf(backup), row.planRenamed && !row.versionWaits ? "version 0" : "earlier");
                     EXPECT_EQ(QFile::exists(folder.filePath(WaitingBackupNameOf(inodeOf(plan)))), row.versionWaits);
 
                     QString told;
@@ -123,13 +126,14 @@ TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForThe
                         told = InterruptedRewriteMessage(testing::LookAsARead(plan), plan);
                     }
                     EXPECT_EQ(told.toStdString(), row.versionWaits ? placedTold(plan, backup).toStdString() : "");
-                    EXPECT_EQ(readBytes(plan), thenSaved ? QByteArray("version 2") : planAfterCut);
+                    EXPECT_EQ(bytesOf(plan), (thenSaved ? QByteArray("version 2") : planAfterCut).toStdString());
                     const QByteArray opened = row.planRenamed ? "version 0" : "earlier";
-                    EXPECT_EQ(readBytes(backup), thenSaved ? planAfterCut : opened);
+                    EXPECT_EQ(bytesOf(backup), (thenSaved ? planAfterCut : opened).toStdString());
                     // A second name of the plan left by a save that never renamed goes at the plan's next look; a
                     // copy, with the save's new file, once that is left over.
                     const bool copyStays = linksRefused && row.step == Step::OldWaiting;
-                    EXPECT_EQ(waitingIn(folder.path()).size(), copyStays ? 1 : 0) << waitingIn(folder.path()).join(' ').toStdString();
+                    EXPECT_EQ(waitingIn(folder.path()).size(), copyStays ? 1 : 0)
+                        << waitingIn(folder.path()).join(' ').toStdString();
                 }
             }
         }
@@ -156,10 +160,12 @@ TEST(WaitingBackup, AnotherMembersLookPutsItInPlaceWhereTheFolderLetsThem) {
             return QByteArray("lived");
         });
         if (cut.startsWith("skip")) GTEST_SKIP() << cut.constData();
-        ASSERT_EQ(readBytes(office.plan), "version 1");
+        ASSERT_EQ(bytesOf(office.plan), "version 1");
         const QString waiting = office.folder + '/' + QFile::decodeName(WaitingBackupNameOf(inodeOf(office.plan)));
         const auto lookAs = [&](uid_t user) {
-            return as(user, [&] { return InterruptedRewriteMessage(testing::LookAsARead(office.plan), office.plan).toUtf8(); });
+            return as(user, [&] {
+                return InterruptedRewriteMessage(testing::LookAsARead(office.plan), office.plan).toUtf8();
+            });
         };
         const QByteArray placed = placedTold(office.plan, backup).toUtf8();
         if (folderMode == 02770) {
@@ -168,13 +174,13 @@ TEST(WaitingBackup, AnotherMembersLookPutsItInPlaceWhereTheFolderLetsThem) {
             InterruptedRewrite left;
             left.waitingBackup = WaitingBackupFound{backup, waiting, false, EPERM};
             EXPECT_EQ(lookAs(kNobody), InterruptedRewriteMessage(left, office.plan).toUtf8());
-            EXPECT_EQ(readBytes(backup), "earlier");
+            EXPECT_EQ(bytesOf(backup), "earlier");
             EXPECT_EQ(lookAs(kColleague), placed);
         }
-        EXPECT_EQ(readBytes(backup), "version 0");
+        EXPECT_EQ(bytesOf(backup), "version 0");
         EXPECT_FALSE(QFile::exists(waiting));
         EXPECT_EQ(lookAs(kNobody), QByteArray());
-        EXPECT_EQ(readBytes(backup), "version 0");
+        EXPECT_EQ(bytesOf(backup), "version 0");
     }
 }
 
@@ -202,7 +208,8 @@ TEST(WaitingBackup, WhatTheLookMayNotTrustUnderTheWaitingNameIsLeftAlone) {
          [](const QString& waiting, const QString& folder) {
              writeBytes(waiting, "planted");
              setOwner(waiting, 0, kOffice, 0600);
-             ASSERT_EQ(::link(QFile::encodeName(waiting).constData(), QFile::encodeName(folder + "/other").constData()), 0);
+             const QByteArray other = QFile::encodeName(folder + "/other");
+             ASSERT_EQ(::link(QFile::encodeName(waiting).constData(), other.constData()), 0);
          }},
         {"a link to the user's own file",
          [](const QString& waiting, const QString& folder) {
@@ -225,9 +232,9 @@ TEST(WaitingBackup, WhatTheLookMayNotTrustUnderTheWaitingNameIsLeftAlone) {
 
         const QString told = InterruptedRewriteMessage(testing::LookAsARead(plan), plan);
         EXPECT_EQ(told.toStdString(), row.trusted ? placedTold(plan, backup).toStdString() : "");
-        EXPECT_EQ(readBytes(backup), row.trusted ? "planted" : "earlier");
+        EXPECT_EQ(bytesOf(backup), row.trusted ? "planted" : "earlier");
         EXPECT_EQ(QFileInfo::exists(waiting) || QFileInfo(waiting).isSymLink(), !row.trusted);
-        EXPECT_EQ(readBytes(plan), "version 1");
+        EXPECT_EQ(bytesOf(plan), "version 1");
     }
 }
 
