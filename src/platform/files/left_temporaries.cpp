@@ -27,13 +27,13 @@ bool leftOver(const QByteArray& name, const struct stat& info, qint64 olderThanS
     return IsTemporaryName(name) && qint64(std::time(nullptr)) - latest >= olderThanSeconds;
 }
 
-// Looks at the name through a descriptor of its own, never through a link: a regular file of the user's own.
-bool ownFileUnder(int folder, const char* name, struct stat& info) {
+// Looks at the name through a descriptor of its own, never through a link: a regular file.
+bool fileUnder(int folder, const char* name, struct stat& info) {
     const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     const bool looked = ::fstat(fd, &info) == 0;
     ::close(fd);
-    return looked && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+    return looked && S_ISREG(info.st_mode);
 }
 
 // Removes the name only while it still leads to the file looked at: one put under it meanwhile stays.
@@ -50,15 +50,15 @@ void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds, const struct sta
         const QByteArray bare(name);
         if (!bare.startsWith(kTemporaryPrefix)) return;
         struct stat info {};
-        if (!ownFileUnder(folder, name, info)) return;
-        const bool left = leftOver(bare, info, olderThanSeconds);
-        if (IsTemporaryName(bare)) {
-            const QByteArray waiting = WaitingBackupNameOf(info.st_ino);
-            struct stat old {};
-            if (ownFileUnder(folder, waiting.constData(), old) &&
-                (left || (lockedFile && FileIdentity::of(old) == FileIdentity::of(*lockedFile))))
-                removeLookedAt(folder, waiting.constData(), old);
-        }
+        if (!fileUnder(folder, name, info)) return;
+        const bool left = info.st_uid == ::geteuid() && leftOver(bare, info, olderThanSeconds);
+        const QByteArray waiting = WaitingBackupNameOf(info.st_ino);
+        struct stat old {};
+        // Another's too where it is the locked file: a second name of it, which the folder may let this user remove.
+        if (IsTemporaryName(bare) && fileUnder(folder, waiting.constData(), old) &&
+            ((left && old.st_uid == ::geteuid()) ||
+             (lockedFile && FileIdentity::of(old) == FileIdentity::of(*lockedFile))))
+            removeLookedAt(folder, waiting.constData(), old);
         if (left) removeLookedAt(folder, name, info);
     });
 }

@@ -26,10 +26,11 @@ inline constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
 // carry an ending) are never touched.
 //
 // A save's new file still under its temporary name never took the file's
-// name, so the old content waiting beside it for the backup (the user's own,
-// see WaitingBackupNameOf) is of no more use: it goes with the temporary, or
-// at once where it is the file the caller holds the lock of (lockedFile, its
-// fstat): a save of it under way would hold that lock.
+// name, so the old content waiting beside it for the backup (see
+// WaitingBackupNameOf) is of no more use: the user's own goes with the
+// temporary, and anyone's at once where it is the file the caller holds the
+// lock of (lockedFile, its fstat), a second name of it: a save of it under way
+// would hold that lock.
 void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds = kOtherComputerRewriteSeconds,
                            const struct stat* lockedFile = nullptr);
 

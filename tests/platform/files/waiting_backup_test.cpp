@@ -140,47 +140,56 @@ TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForThe
     }
 }
 
-// A colleague's save of the office's plan (its own) cut short once the plan is renamed: another member's open
-// puts the version before it in place where the folder lets that member rename the colleague's file (2770); where
-// the sticky bit keeps it (3770) it tells where the version lies, and the colleague's own next look puts it there.
+// A colleague's save of the office's plan (its own) cut short between its renames: another member's open puts the
+// version before it in place where the folder lets that member rename the colleague's file (2770); where the sticky
+// bit keeps it (3770) it tells where the version lies, and the colleague's own next look puts it there. Cut short
+// before the plan's rename, the old content waiting (a second name of the plan) goes at the first look that may
+// remove it, and nothing is told.
 TEST(WaitingBackup, AnotherMembersLookPutsItInPlaceWhereTheFolderLetsThem) {
     for (const mode_t folderMode : {mode_t(02770), mode_t(03770)}) {
-        SCOPED_TRACE(folderMode == 02770 ? "a group folder" : "a sticky group folder");
-        OfficeFolder office("version 0");
-        ASSERT_EQ(::chmod(QFile::encodeName(office.folder).constData(), folderMode), 0);
-        const QString backup = office.folder + "/План_bak.vrd";
-        writeBytes(backup, "earlier");
-        setOwner(backup, kColleague, kOffice, 0660);
-        const auto as = [](uid_t user, const std::function<QByteArray()>& work) {
-            return testing::RunAsUser({user, kOffice, {kOffice}, 077}, work);
-        };
-        const QByteArray cut = as(kColleague, [&] {
-            replaceFile(office.plan, {"version 1"}, BackupOldFile::Yes,
-                        SaveReachingStep(Step::Renamed, false, office.plan, [] { ::_exit(0); }));
-            return QByteArray("lived");
-        });
-        if (cut.startsWith("skip")) GTEST_SKIP() << cut.constData();
-        ASSERT_EQ(bytesOf(office.plan), "version 1");
-        const QString waiting = office.folder + '/' + QFile::decodeName(WaitingBackupNameOf(inodeOf(office.plan)));
-        const auto lookAs = [&](uid_t user) {
-            return as(user, [&] {
-                return InterruptedRewriteMessage(testing::LookAsARead(office.plan), office.plan).toUtf8();
+        for (const Step step : {Step::OldWaiting, Step::Renamed}) {
+            const bool sticky = folderMode == 03770;
+            SCOPED_TRACE(std::string(sticky ? "a sticky group folder, " : "a group folder, ") + stepName(step));
+            OfficeFolder office("version 0");
+            ASSERT_EQ(::chmod(QFile::encodeName(office.folder).constData(), folderMode), 0);
+            const QString backup = office.folder + "/План_bak.vrd";
+            writeBytes(backup, "earlier");
+            setOwner(backup, kColleague, kOffice, 0660);
+            const auto as = [](uid_t user, const std::function<QByteArray()>& work) {
+                return testing::RunAsUser({user, kOffice, {kOffice}, 077}, work);
+            };
+            const QByteArray cut = as(kColleague, [&] {
+                replaceFile(office.plan, {"version 1"}, BackupOldFile::Yes,
+                            SaveReachingStep(step, false, office.plan, [] { ::_exit(0); }));
+                return QByteArray("lived");
             });
-        };
-        const QByteArray placed = placedTold(office.plan, backup).toUtf8();
-        if (folderMode == 02770) {
-            EXPECT_EQ(lookAs(kNobody), placed);
-        } else {
-            InterruptedRewrite left;
-            left.waitingBackup = WaitingBackupFound{backup, waiting, false, EPERM};
-            EXPECT_EQ(lookAs(kNobody), InterruptedRewriteMessage(left, office.plan).toUtf8());
-            EXPECT_EQ(bytesOf(backup), "earlier");
-            EXPECT_EQ(lookAs(kColleague), placed);
+            if (cut.startsWith("skip")) GTEST_SKIP() << cut.constData();
+            const bool renamed = step == Step::Renamed;
+            ASSERT_EQ(bytesOf(office.plan), renamed ? "version 1" : "version 0");
+            ASSERT_EQ(waitingIn(office.folder).size(), 1);
+            const QString waiting = office.folder + '/' + waitingIn(office.folder).constFirst();
+            const auto lookAs = [&](uid_t user) {
+                return as(user, [&] {
+                    return InterruptedRewriteMessage(testing::LookAsARead(office.plan), office.plan).toUtf8();
+                });
+            };
+            const QByteArray placed = renamed ? placedTold(office.plan, backup).toUtf8() : QByteArray();
+            if (sticky) {
+                InterruptedRewrite left;
+                left.waitingBackup = WaitingBackupFound{backup, waiting, false, EPERM};
+                EXPECT_EQ(lookAs(kNobody), renamed ? InterruptedRewriteMessage(left, office.plan).toUtf8() : "");
+                EXPECT_EQ(bytesOf(backup), "earlier");
+                EXPECT_TRUE(QFile::exists(waiting));
+                EXPECT_EQ(lookAs(kColleague), placed);
+            } else {
+                EXPECT_EQ(lookAs(kNobody), placed);
+            }
+            const char* before = renamed ? "version 0" : "earlier";
+            EXPECT_EQ(bytesOf(backup), before);
+            EXPECT_FALSE(QFile::exists(waiting));
+            EXPECT_EQ(lookAs(kNobody), QByteArray());
+            EXPECT_EQ(bytesOf(backup), before);
         }
-        EXPECT_EQ(bytesOf(backup), "version 0");
-        EXPECT_FALSE(QFile::exists(waiting));
-        EXPECT_EQ(lookAs(kNobody), QByteArray());
-        EXPECT_EQ(bytesOf(backup), "version 0");
     }
 }
 
