@@ -208,6 +208,8 @@ struct InterruptedRewrite {
 // others finished or that were never made ready, keeps the new content of
 // the user's own saves that were set aside (by this look or another's)
 // under a name the user sees (and says so), and removes the user's own temporary files a killed save left.
+// Any look that holds the file's lock also puts in place the version before a save by rename of it cut short
+// between its two renames (PlaceWaitingBackup), and says so.
 // Where the user may not write the file, nothing is changed and the answer
 // reads its whole content from the copy.
 //

@@ -52,6 +52,11 @@ QString waitingBackupText(const std::optional<WaitingBackupFound>& found, const 
                                  .arg(ofFile);
     if (found->placed)
         return cutShort + QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(found->backup));
+    if (!found->leftTo.isEmpty())
+        return cutShort + QStringLiteral(" Прежний вариант лежит в скрытом файле %1 пользователя %2: перенести его в "
+                                         "резервную копию %3 может только он (это сделает его программа, когда он "
+                                         "откроет этот файл) или владелец папки.")
+                              .arg(quotedPath(found->waitingIn), found->leftTo, quotedPath(found->backup));
     return cutShort + QStringLiteral(" Перенести его в резервную копию %1 не удалось. %2 Прежний вариант лежит в "
                                      "скрытом файле %3.")
                           .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->waitingIn));

@@ -11,6 +11,7 @@
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/write_permission.h"
+#include "platform/user_names.h"
 
 namespace veredan {
 
@@ -34,10 +35,13 @@ std::optional<WaitingBackupFound> PlaceWaitingBackup(const LookedAtFile& file, c
         return std::nullopt;
     const FolderNames names = FolderNames::of(folder, FolderOfPath(file.path));
     const QByteArray backup = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
-    WaitingBackupFound found{QFile::decodeName(backup), names.shownAt(name), false, ENAMETOOLONG};
+    WaitingBackupFound found{QFile::decodeName(backup), names.shownAt(name), false, ENAMETOOLONG, {}};
     if (!nameFits(backup)) return found;
     const BackupPlacement placed =
         replaceBackup(names.at(name), names.at(backup.mid(backup.lastIndexOf('/') + 1)), calls, &found.error);
+    struct stat folderInfo {};
+    if (!placed.kept && ::fstat(folder, &folderInfo) == 0 && StickyFolderKeeps(folderInfo, info.st_uid))
+        found.leftTo = UserNameOf(info.st_uid);
     if (!placed.kept) return found;
     found.placed = true;
     if (!placed.keptIn.isEmpty()) found.backup = names.shownAt(placed.keptIn);

@@ -21,12 +21,14 @@ QByteArray WaitingBackupNameOf(ino_t newFile);
 
 // The old content waiting for the file's backup, found by the look: the
 // backup's path it was put under, or (placed false) the hidden file it still
-// lies in and why it could not be moved.
+// lies in and why it could not be moved: the error, or the other user whose
+// file the folder's sticky bit keeps this user from moving ("" for none).
 struct WaitingBackupFound {
     QString backup;
     QString waitingIn;
     bool placed = false;
     int error = 0;
+    QString leftTo;
 };
 
 // The look at what waits under the file's waiting name (WaitingBackupNameOf

@@ -24,6 +24,7 @@
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/save_steps.h"
 #include "platform/files/waiting_backup.h"
+#include "platform/user_names.h"
 #include "support/as_nobody.h"
 #include "support/read_look.h"
 #include "support/temp_home.h"
@@ -77,7 +78,7 @@ QStringList waitingIn(const QString& folder) {
 // What a look tells where it put the version before a save in place as the backup.
 QString placedTold(const QString& plan, const QString& backup) {
     InterruptedRewrite placed;
-    placed.waitingBackup = WaitingBackupFound{backup, QString(), true, 0};
+    placed.waitingBackup = WaitingBackupFound{backup, QString(), true, 0, {}};
     return InterruptedRewriteMessage(placed, plan);
 }
 
@@ -176,7 +177,7 @@ TEST(WaitingBackup, AnotherMembersLookPutsItInPlaceWhereTheFolderLetsThem) {
             const QByteArray placed = renamed ? placedTold(office.plan, backup).toUtf8() : QByteArray();
             if (sticky) {
                 InterruptedRewrite left;
-                left.waitingBackup = WaitingBackupFound{backup, waiting, false, EPERM};
+                left.waitingBackup = WaitingBackupFound{backup, waiting, false, EPERM, UserNameOf(kColleague)};
                 EXPECT_EQ(lookAs(kNobody), renamed ? InterruptedRewriteMessage(left, office.plan).toUtf8() : "");
                 EXPECT_EQ(bytesOf(backup), "earlier");
                 EXPECT_TRUE(QFile::exists(waiting));
