@@ -43,7 +43,8 @@ inline const std::vector<Step> kStepsOfARewrite = {Step::Locked, Step::NewWritte
                                          Step::BeforeRecordRemoved};
 // Up to the rename: what meets the save there may still stop it.
 inline const std::vector<Step> kStepsOfARename = {Step::Locked, Step::NewWritten};
-inline const std::vector<Step> kStepsOfARenameToItsEnd = {Step::Locked, Step::NewWritten, Step::Renamed};
+inline const std::vector<Step> kStepsOfARenameToItsEnd = {Step::Locked, Step::NewWritten, Step::OldWaiting,
+                                                          Step::Renamed};
 
 // The system's calls of a save that runs `at` once, as it reaches the step.
 // With inPlace a rename over the file is refused, as a folder with the
