@@ -31,7 +31,8 @@ std::optional<WaitingBackupFound> PlaceWaitingBackup(const LookedAtFile& file, c
     const std::optional<FileRights> fileRights = RightsOfFile(file.descriptor.get(), calls.attributeCalls());
     if (::fstat(waiting.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || !rights ||
         !fileRights || !GivesNoMoreThan(*rights, *fileRights) ||
-        !(info.st_uid == ::geteuid() || UserMayWrite(info.st_uid, file.info, file.descriptor.get())))
+        !(info.st_uid == ::geteuid() || UserMayWrite(info.st_uid, file.info, file.descriptor.get())) ||
+        !NameLeadsTo(folder, name, waiting.get()))
         return std::nullopt;
     const FolderNames names = FolderNames::of(folder, FolderOfPath(file.path));
     const QByteArray backup = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
