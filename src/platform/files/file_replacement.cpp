@@ -23,6 +23,7 @@
 #include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
+#include "platform/files/waiting_backup.h"
 #include "platform/files/write_failure.h"
 #include "platform/files/write_permission.h"
 #include "platform/long_work.h"
@@ -288,8 +289,10 @@ int lockNewFile(int descriptor, UniqueDescriptor& held) {
 }
 
 // Writes the new content under a temporary name beside the file and renames
-// it over the file; the old file's second name or copy, made before, becomes
-// the backup once that is done, and the folder is synced. The new file is
+// it over the file; the old file's second name or copy, made before, waits
+// for that under the name a look finds it by should the save be cut short
+// (see waiting_backup.h), becomes the backup once it is done, and the folder
+// is synced. The new file is
 // locked before its rename and stays locked until this returns, so no other
 // save of the file runs between the rename and the backup: the backup holds
 // the version the file held just before this save. Refused where the folder
@@ -302,7 +305,7 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     const LookedAtFile& file = saved.file;
     const bool backupWanted = !backupName.isEmpty();
     int notMade = 0;
-    const QByteArray oldContent = backupWanted ? keepOldContent(saved, calls, notMade) : QByteArray();
+    QByteArray oldContent = backupWanted ? keepOldContent(saved, calls, notMade) : QByteArray();
     QByteArray temporary;
     // The new file stands under the name only where it is the old one's in owner, group and rights; rights given
     // instead are taken as nearly as they can be (none ever gives a user more than they give).
@@ -322,6 +325,13 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     });
     // Another file, a link or a folder put under the name meanwhile is never replaced.
     const bool stillNamed = error != 0 || NameLeadsTo(file.folder.get(), file.name, file.descriptor.get());
+    // From here until the backup takes it, the old content waits under the name the look finds it by once the new
+    // file is the file (see waiting_backup.h); where that name is refused, under its temporary one.
+    struct stat newFile {};
+    if (error == 0 && stillNamed && !oldContent.isEmpty() && ::fstat(newFileLock.get(), &newFile) == 0) {
+        const QByteArray waiting = saved.folder.at(WaitingBackupNameOf(newFile.st_ino));
+        if (calls.rename(oldContent, waiting) == 0) oldContent = waiting;
+    }
     const int renamed = error != 0 ? error : !stillNamed ? EBUSY : calls.rename(temporary, saved.folder.at(file.name));
     if (renamed == 0 || !stillNamed) {
         // Only now does the old content replace the earlier backup. Where the name was taken by something else,

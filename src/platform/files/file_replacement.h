@@ -30,7 +30,8 @@
 //   LOCK_EX; never      | a save by rename, through a       | from before its content is written until
 //   waits (EBUSY:       | second descriptor of its new file | the backup is placed and the folder
 //   another locked it)  | (lockNewFile)                     | synced: a save or a look that opens the
-//                       |                                   | renamed file waits for it
+//                       |                                   | renamed file waits for it, so no look
+//                       |                                   | meets its old content still waiting
 // A record's flock: <stem>.<inode>.rewrite beside the plan:
 //   LOCK_SH; never      | the rewrite in place that made it | from the record's creation, before its head
 //   waits (held by      | (RewriteInPlace)                  | is written, until the record is removed (its
@@ -98,18 +99,26 @@
 //                             | backup's LOCK_EX    | the plan, or a copy);  | the save goes on without it
 //                             | where it takes it   | for another's backup a |
 //                             |                     | copy, .~<name>_bak.vrd |
-//   4. the new content: by    | the same; the new   | .~vrd<10> renamed over | the error; the plan and every
-//      rename (the plan's     | file's LOCK_EX from | the plan; in place:    | backup as they were (the copy
-//      owner), else rewritten | its write           | the record, its new    | of 3 removed); a torn plan:
-//      in place               |                     | and old content, plan  | where its old content lies
-//   5. the backup placed      | the same            | .~vrd<10> renamed to   | the own backup used (told);
-//                             |                     | <name>_bak.vrd (or the | another's not rewritten (told):
-//                             |                     | own backup); another's | the copy of 3 stays, and the
-//                             |                     | rewritten from the copy| next look puts it there
-//                             |                     | of 3, then that removed|
+//   4. the new content: by    | the same; the new   | a new .~vrd<10>; the   | the error; the plan and every
+//      rename (the plan's     | file's LOCK_EX from | copy of 3 renamed to   | backup as they were (the copy
+//      owner), else rewritten | its write           | its waiting name, then | of 3 removed); a torn plan:
+//      in place               |                     | the new file over the  | where its old content lies
+//                             |                     | plan; in place: the    |
+//                             |                     | record, its new and old|
+//                             |                     | content, the plan      |
+//   5. the backup placed      | the same            | the waiting old content| the own backup used (told);
+//                             |                     | renamed to <name>_bak. | another's not rewritten (told):
+//                             |                     | vrd (or the own backup)| the copy of 3 stays, and the
+//                             |                     | another's rewritten    | next look puts it there
+//                             |                     | from the copy of 3,    |
+//                             |                     | then that removed      |
 //   6. the folder synced      | the same; all let go| the folder's names     | a warning: the plan is saved
 // Cut short at any step, a save leaves every backup whole, or (another's,
-// between 4 and 5) beside the hand-over copy that the next look puts into it.
+// between 4 and 5) beside the hand-over copy that the next look puts into it;
+// cut short between its two renames, a save by rename leaves the old content
+// under its waiting name (WaitingBackupNameOf the new file's number), which
+// the next look of a user who may write the plan puts in place and tells
+// (PlaceWaitingBackup); before them, nothing the look acts on.
 
 #include <QByteArray>
 #include <QByteArrayList>

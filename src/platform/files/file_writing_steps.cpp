@@ -175,9 +175,11 @@ QString BackupPathOfSave(const QString& path) {
     return QFile::decodeName(own ? OwnBackupPathFor(backup) : backup);
 }
 
-BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls) {
+BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls,
+                              int* notPlaced) {
     BackupPlacement placed;
-    if (calls.rename(made, backupPath) == 0) {
+    const int renamed = calls.rename(made, backupPath);
+    if (renamed == 0) {
         placed.kept = true;
         return placed;
     }
@@ -189,7 +191,8 @@ BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPa
         placed = {true, own, ownMadeNow};
         return placed;
     }
-    calls.remove(made);
+    if (notPlaced) *notPlaced = renamed;
+    else calls.remove(made);
     return placed;
 }
 

@@ -99,8 +99,10 @@ struct BackupPlacement {
 // backup in a folder with the sticky bit, a folder, whatever the folder's
 // mode), the old content is kept under the user's own name beside it
 // (backupPathFor with "_<user>" after "_bak"); where that is refused too,
-// it is removed: the save stands without it.
-BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls);
+// it is removed: the save stands without it; with notPlaced it is left as
+// it is instead, and why the backup's name refused it is answered there.
+BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls,
+                              int* notPlaced = nullptr);
 
 // The backup's part of a save's answer, for a backup that was asked for:
 // where the old content went (placed, in the folder), or that no backup was

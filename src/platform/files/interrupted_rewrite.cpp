@@ -129,7 +129,7 @@ RewriteSaver saverOf(const FoundRecord& found) {
 }
 
 // The answer that tells the outcome, with nothing found beside it.
-InterruptedRewrite answered(decltype(InterruptedRewrite::told) told) { return {std::move(told), {}, {}, {}, {}}; }
+InterruptedRewrite answered(decltype(InterruptedRewrite::told) told) { return {std::move(told), {}, {}, {}, {}, {}}; }
 
 // A rewrite under way, or finished this moment by another look that holds the record's own lock.
 InterruptedRewrite busyWith(const FoundRecord& found) {
@@ -397,7 +397,8 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
     const bool mayAct = lock != RewriteFileLock::State::HeldShared;
     if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped)
         return whileLocked(records, file);
-    RemoveLeftTemporaries(file.folder.get());
+    RemoveLeftTemporaries(file.folder.get(), kOtherComputerRewriteSeconds,
+                          RewriteFileLock::held(lock) ? &file.info : nullptr);
 
     // Each record judged once.
     InterruptedRewrite ended;
@@ -495,6 +496,7 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
     }
     InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));
     result.backupHandOver = FinishBackupHandOver(file, calls);
+    result.waitingBackup = PlaceWaitingBackup(file, calls);
     markForReading(file, records, result.readMark);
     return result;
 }

@@ -18,6 +18,7 @@
 #include "platform/files/lock_wait.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/unique_descriptor.h"
+#include "platform/files/waiting_backup.h"
 
 namespace veredan {
 
@@ -119,11 +120,21 @@ struct InterruptedRewrite {
         QString user;
         QString recordIn;
     };
-    // The outcomes, in the order of the alternatives of told.
+    // The outcomes, each at its alternative's place in told (checked below).
     enum class Outcome { None, UnderWay, FinishingElsewhere, Locked, FinishedNew, ChangedSince, Conflicting, LeftTorn,
                          NotWritable, WriteFailed, Damaged, Unreadable };
     std::variant<None, UnderWay, FinishingElsewhere, Locked, FinishedNew, ChangedSince, Conflicting, LeftTorn,
                  NotWritable, WriteFailed, Damaged, Unreadable> told;
+    template <Outcome kOutcome, class Kind>
+    static constexpr bool kNames =
+        std::is_same_v<std::variant_alternative_t<std::size_t(kOutcome), decltype(told)>, Kind>;
+    static_assert(kNames<Outcome::None, None> && kNames<Outcome::UnderWay, UnderWay> &&
+                  kNames<Outcome::FinishingElsewhere, FinishingElsewhere> && kNames<Outcome::Locked, Locked> &&
+                  kNames<Outcome::FinishedNew, FinishedNew> && kNames<Outcome::ChangedSince, ChangedSince> &&
+                  kNames<Outcome::Conflicting, Conflicting> && kNames<Outcome::LeftTorn, LeftTorn> &&
+                  kNames<Outcome::NotWritable, NotWritable> && kNames<Outcome::WriteFailed, WriteFailed> &&
+                  kNames<Outcome::Damaged, Damaged> && kNames<Outcome::Unreadable, Unreadable> &&
+                  std::variant_size_v<decltype(told)> == std::size_t(Outcome::Unreadable) + 1);
     // Earlier rewrites of the file that were finished first, in the order they began.
     std::vector<InterruptedRewrite> earlier;
     // The user's own saves of files of the folder that were never applied,
@@ -139,6 +150,8 @@ struct InterruptedRewrite {
     std::vector<KeptSave> keptSaves;
     // A rewrite of another's backup from a hand-over copy, cut short, that this look finished or could not.
     std::optional<BackupHandOverFound> backupHandOver;
+    // The version before a save by rename that was cut short between its two renames, that this look put in place.
+    std::optional<WaitingBackupFound> waitingBackup;
     // The file as the look left it, for the check that a read of it after the look was whole.
     FileReadMark readMark;
 
@@ -162,8 +175,6 @@ struct InterruptedRewrite {
         return std::get_if<WriteFailed>(&told);
     }
 };
-static_assert(std::variant_size_v<decltype(InterruptedRewrite::told)> ==
-              std::size_t(InterruptedRewrite::Outcome::Unreadable) + 1);
 
 // Looks beside the file for the records of rewrites in place that were cut
 // short (in a folder the user may not list, those it reaches by name: see
@@ -197,6 +208,8 @@ static_assert(std::variant_size_v<decltype(InterruptedRewrite::told)> ==
 // others finished or that were never made ready, keeps the new content of
 // the user's own saves that were set aside (by this look or another's)
 // under a name the user sees (and says so), and removes the user's own temporary files a killed save left.
+// Any look that holds the file's lock also puts in place the version before a save by rename of it cut short
+// between its two renames (PlaceWaitingBackup), and says so.
 // Where the user may not write the file, nothing is changed and the answer
 // reads its whole content from the copy.
 //

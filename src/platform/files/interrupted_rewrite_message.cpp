@@ -44,20 +44,38 @@ QString handOverText(const std::optional<BackupHandOverFound>& found) {
         .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->copy));
 }
 
+// The old content of a save by rename cut short between its two renames, put in place as the backup or not.
+QString waitingBackupText(const std::optional<WaitingBackupFound>& found, const QString& ofFile) {
+    if (!found) return {};
+    const QString cutShort = QStringLiteral("Сохранение %1 было прервано после того, как новый вариант был записан, "
+                                            "но прежде чем прежний стал резервной копией.")
+                                 .arg(ofFile);
+    if (found->placed)
+        return cutShort + QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(found->backup));
+    if (!found->leftTo.isEmpty())
+        return cutShort + QStringLiteral(" Прежний вариант лежит в скрытом файле %1 пользователя %2: перенести его в "
+                                         "резервную копию %3 может только он (это сделает его программа, когда он "
+                                         "откроет этот файл) или владелец папки.")
+                              .arg(quotedPath(found->waitingIn), found->leftTo, quotedPath(found->backup));
+    return cutShort + QStringLiteral(" Перенести его в резервную копию %1 не удалось. %2 Прежний вариант лежит в "
+                                     "скрытом файле %3.")
+                          .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->waitingIn));
+}
+
 }  // namespace
 
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path) {
-    const QString handOver = handOverText(found.backupHandOver);
-    const QString keptSaves = keptSavesText(found.keptSaves);
-    const QString kept = handOver.isEmpty() || keptSaves.isEmpty() ? handOver + keptSaves
-                                                                   : handOver + QLatin1Char(' ') + keptSaves;
+    const bool plan = path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
+    const QString quoted = quotedPath(path);
+    const QString ofFile = (plan ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quoted;
+    QStringList besides{handOverText(found.backupHandOver), waitingBackupText(found.waitingBackup, ofFile),
+                        keptSavesText(found.keptSaves)};
+    besides.removeAll(QString());
+    const QString kept = besides.join(QLatin1Char(' '));
     if (found.outcome() == Told::Outcome::None) return kept;
     QString text;
     for (const InterruptedRewrite& earlier : found.earlier)
         text += InterruptedRewriteMessage(earlier, path) + QLatin1Char(' ');
-    const bool plan = path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
-    const QString quoted = quotedPath(path);
-    const QString ofFile = (plan ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quoted;
     const QString theFile = plan ? QStringLiteral("план") : QStringLiteral("файл");
     const QString capitalFile = plan ? QStringLiteral("План") : QStringLiteral("Файл");  // at a sentence's start
     const RewriteSaver saver = found.saver() ? *found.saver() : RewriteSaver{};

@@ -3,6 +3,7 @@
 #include "platform/files/file_identity.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/temporary_names.h"
+#include "platform/files/waiting_backup.h"
 
 #include <QByteArray>
 
@@ -26,24 +27,39 @@ bool leftOver(const QByteArray& name, const struct stat& info, qint64 olderThanS
     return IsTemporaryName(name) && qint64(std::time(nullptr)) - latest >= olderThanSeconds;
 }
 
+// Looks at the name through a descriptor of its own, never through a link: a regular file.
+bool fileUnder(int folder, const char* name, struct stat& info) {
+    const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool looked = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    return looked && S_ISREG(info.st_mode);
+}
+
+// Removes the name only while it still leads to the file looked at: one put under it meanwhile stays.
+void removeLookedAt(int folder, const char* name, const struct stat& info) {
+    struct stat now {};
+    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && FileIdentity::of(now) == FileIdentity::of(info))
+        (void)::unlinkat(folder, name, 0);
+}
+
 }  // namespace
 
-void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds) {
+void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds, const struct stat* lockedFile) {
     ForEachNameIn(folder, [&](const char* name) {
         const QByteArray bare(name);
         if (!bare.startsWith(kTemporaryPrefix)) return;
-        // Looked at through a descriptor of its own, never through a link.
-        const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return;
         struct stat info {};
-        const bool looked = ::fstat(fd, &info) == 0;
-        ::close(fd);
-        if (!looked || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !leftOver(bare, info, olderThanSeconds))
-            return;
-        // Only while the name still leads to the file looked at: one put under it meanwhile stays.
-        struct stat now {};
-        if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && FileIdentity::of(now) == FileIdentity::of(info))
-            (void)::unlinkat(folder, name, 0);
+        if (!fileUnder(folder, name, info)) return;
+        const bool left = info.st_uid == ::geteuid() && leftOver(bare, info, olderThanSeconds);
+        const QByteArray waiting = WaitingBackupNameOf(info.st_ino);
+        struct stat old {};
+        // Another's too where it is the locked file: a second name of it, which the folder may let this user remove.
+        if (IsTemporaryName(bare) && fileUnder(folder, waiting.constData(), old) &&
+            ((left && old.st_uid == ::geteuid()) ||
+             (lockedFile && FileIdentity::of(old) == FileIdentity::of(*lockedFile))))
+            removeLookedAt(folder, waiting.constData(), old);
+        if (left) removeLookedAt(folder, name, info);
     });
 }
 

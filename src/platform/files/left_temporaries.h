@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <sys/stat.h>
+
 #include "platform/files/file_age_rules.h"
 
 namespace veredan {
@@ -22,6 +24,14 @@ inline constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
 // through a descriptor of its own and removed while its name still leads to
 // it; another user's, links, folders and the rewrite records' files (which
 // carry an ending) are never touched.
-void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds = kOtherComputerRewriteSeconds);
+//
+// A save's new file still under its temporary name never took the file's
+// name, so the old content waiting beside it for the backup (see
+// WaitingBackupNameOf) is of no more use: the user's own goes with the
+// temporary, and anyone's at once where it is the file the caller holds the
+// lock of (lockedFile, its fstat), a second name of it: a save of it under way
+// would hold that lock.
+void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds = kOtherComputerRewriteSeconds,
+                           const struct stat* lockedFile = nullptr);
 
 }  // namespace veredan

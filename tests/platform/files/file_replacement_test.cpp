@@ -170,10 +170,11 @@ private:
     // the file's own.
     static QString name(const QByteArray& path) {
         static const QRegularExpression temporary(QStringLiteral("^\\.~vrd[A-Za-z0-9]{10}$"));
+        static const QRegularExpression waiting(QStringLiteral("^\\.~vrd[A-Za-z0-9]{10}\\.bak$"));
         static const QRegularExpression openFile(QStringLiteral("^/proc/self/fd/[0-9]+$"));
         QString file = QFile::decodeName(path);
         if (openFile.match(file).hasMatch()) file = QFileInfo(file).symLinkTarget();
-        return QFileInfo(file).fileName().replace(temporary, QStringLiteral("tmp"));
+        return QFileInfo(file).fileName().replace(temporary, QStringLiteral("tmp")).replace(waiting, QStringLiteral("waiting"));
     }
     mutable std::vector<int> failingDescriptors;
     mutable std::vector<ino_t> writtenInodes;
@@ -283,8 +284,10 @@ TEST(FileReplacement, FailingCallIsToldByItsReasonAndLeavesTheDiskAsItWas) {
 
 // The earlier backup is replaced only once the new file stands under the
 // file's name, a backup copy and the new file are synced before they take a
-// name, and the folder is synced after both renames, so neither a failure nor
-// a power loss meets a backup of a file not replaced, or an empty one.
+// name, the old content takes the name a look finds it by before the new file
+// takes the file's, and the folder is synced after both renames, so neither a
+// failure nor a power loss meets a backup of a file not replaced, or an empty
+// one, nor loses the version before the save.
 TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSyncedFirst) {
     struct Case {
         const char* name;
@@ -303,8 +306,9 @@ TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSync
         SmallDisk disk;
         disk.linksRefused = c.linksRefused;
         ASSERT_TRUE(replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes, disk).ok());
-        EXPECT_EQ(disk.log, c.backupMade + QStringList({"create tmp", "sync", "rename tmp inivrd.txt",
-                                                        "rename tmp inivrd_bak.txt", "sync folder"}));
+        EXPECT_EQ(disk.log, c.backupMade + QStringList({"create tmp", "sync", "rename tmp waiting",
+                                                        "rename tmp inivrd.txt", "rename waiting inivrd_bak.txt",
+                                                        "sync folder"}));
         EXPECT_EQ(readBytes(home.file("inivrd_bak.txt")), QByteArray("old"));
     }
 

@@ -22,6 +22,7 @@ enum class Step {
     OldCopied,            // the copy of the old content synced beside it (a rewrite in place)
     MidRewrite,           // half of the new content written over the file (a rewrite in place)
     BeforeRecordRemoved,  // the rewrite done, its record not yet removed
+    OldWaiting,           // the old content under its waiting name, the new file not yet renamed (a save by rename)
     Renamed,              // the new file renamed over the file, its backup not yet placed (a save by rename)
 };
 
@@ -32,6 +33,7 @@ inline const char* stepName(Step step) {
     case Step::OldCopied: return "old content copied";
     case Step::MidRewrite: return "mid-rewrite";
     case Step::BeforeRecordRemoved: return "before the record's removal";
+    case Step::OldWaiting: return "old content waiting";
     case Step::Renamed: return "renamed";
     }
     return "";
@@ -41,7 +43,8 @@ inline const std::vector<Step> kStepsOfARewrite = {Step::Locked, Step::NewWritte
                                          Step::BeforeRecordRemoved};
 // Up to the rename: what meets the save there may still stop it.
 inline const std::vector<Step> kStepsOfARename = {Step::Locked, Step::NewWritten};
-inline const std::vector<Step> kStepsOfARenameToItsEnd = {Step::Locked, Step::NewWritten, Step::Renamed};
+inline const std::vector<Step> kStepsOfARenameToItsEnd = {Step::Locked, Step::NewWritten, Step::OldWaiting,
+                                                          Step::Renamed};
 
 // The system's calls of a save that runs `at` once, as it reaches the step.
 // With inPlace a rename over the file is refused, as a folder with the
@@ -83,9 +86,17 @@ public:
         const bool overTheFile = QFileInfo(QFile::decodeName(to)).fileName() == m_file;
         if (m_inPlace && overTheFile) return EPERM;
         const int error = FileCalls::rename(from, to);
+        const QString named = QFileInfo(QFile::decodeName(to)).fileName();
+        if (error == 0 && named.startsWith(QLatin1String(".~vrd")) && named.endsWith(QLatin1String(".bak")))
+            reach(Step::OldWaiting);
         if (error == 0 && overTheFile) reach(Step::Renamed);
         return error;
     }
+    // As a file system without hard links answers: the old content is copied.
+    int link(const QByteArray& existing, const QByteArray& newName) const override {
+        return m_linksRefused ? EPERM : FileCalls::link(existing, newName);
+    }
+    void refuseLinks() { m_linksRefused = true; }
     bool reached() const { return m_reached; }
     // The save's extended-attribute calls are these (a file system without access lists, say), not the system's.
     void useAttributeCalls(const ExtendedAttributeCalls& calls) { m_attributes = &calls; }
@@ -106,6 +117,7 @@ private:
     mutable int m_syncs = 0;
     mutable int m_rewriting = -1;
     mutable bool m_reached = false;
+    bool m_linksRefused = false;
     const ExtendedAttributeCalls* m_attributes = nullptr;
 };
 

@@ -10,6 +10,11 @@
 // file, so that the file is rewritten in place. Exit 0 when it saved, else
 // 1 with the reason on the error output, where also goes what the look for
 // saves cut short, made before the save, found and did.
+//
+//   saving_editor <file> look
+//
+// Only makes the look an open of the file makes before it reads, at once,
+// and prints what it tells on the error output.
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +25,8 @@
 #include <unistd.h>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/interrupted_rewrite.h"
+#include "platform/files/lock_wait.h"
 
 namespace {
 
@@ -38,6 +45,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && QByteArray(argv[2]) == "look") {
+        const QString path = QString::fromLocal8Bit(argv[1]);
+        veredan::ReadLockWait wait(veredan::systemFileCalls());
+        const QString told = veredan::InterruptedRewriteMessage(veredan::FinishInterruptedRewrite(path, wait), path);
+        if (!told.isEmpty()) std::fprintf(stderr, "%s\n", told.toLocal8Bit().constData());
+        return 0;
+    }
     if (argc != 5 || argv[2][0] == '\0') {
         std::fprintf(stderr, "usage: %s <file> <letter> <bytes> <in place: 0 or 1>\n", argv[0]);
         return 2;
