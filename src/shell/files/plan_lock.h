@@ -171,7 +171,8 @@ public:
         LeftOverKept,  // left over (see namedByLock), and the folder keeps it from being removed or rewritten
         HolderKept,    // a take-over: the folder keeps the holder's lock from being replaced or rewritten
         Busy,          // another editor was changing a lock of the folder all the while this one waited
-        WaitLonger,    // a rule asks for a wait the window's thread does not make: take it again with PlanLockPatience
+        WaitLonger,    // a wait the window's thread does not make (a file being made, the guard held past its brief
+                       // wait): take it again off that thread (PlanLockPatience::waitsLonger)
         NameInUse,     // a folder stands under the lock's name
         CannotWrite,   // the folder takes no new file (see error)
         NameTooLong,   // the lock's name is longer than the file system allows
@@ -231,7 +232,8 @@ public:
     void drop() { keepOnly(QString()); }
     // Whether drops were kept (the guard was busy all the while), and making
     // them now. A kept drop is made again at the next take, drop or
-    // retryDrops, and a few times more as the PlanLock ends.
+    // retryDrops, and as the PlanLock ends. A drop made again changes a lock
+    // naming this editor unless it is the file of a lock held now.
     bool dropsLeft() const { return !m_kept.empty(); }
     void retryDrops(const PlanLockPatience& patience = {});
 

@@ -36,6 +36,36 @@ using testing::writtenLockOwner;
 
 constexpr char kGuardWaitStage[] = "Ожидание: другое окно программы меняет блокировку плана...";
 
+// The open's long work as ScriptedWork runs it, each of its polls for Cancel
+// counted: the guard's wait asks at each of its pauses, some milliseconds
+// apart, and the holder may let go at a given poll.
+class PolledWork final : public LongWorkRunner, public WorkProgress {
+public:
+    PolledWork(ScriptedWork& work, int letGoAt, std::function<void()> letGo)
+        : m_work(work), m_letGoAt(letGoAt), m_letGo(std::move(letGo)) {}
+    bool run(const std::function<void(WorkProgress&)>& work) override {
+        return m_work.run([&](WorkProgress& progress) {
+            m_progress = &progress;
+            work(*this);
+        });
+    }
+    bool runHere(const std::function<void(WorkProgress&)>& work) override { return run(work); }
+    void beginStage(const QString& text, qint64 total) override { m_progress->beginStage(text, total); }
+    void advance(qint64 done) override { m_progress->advance(done); }
+    bool cancelRequested() const override {
+        if (++polls == m_letGoAt) m_letGo();
+        return m_progress->cancelRequested();
+    }
+
+    mutable int polls = 0;
+
+private:
+    ScriptedWork& m_work;
+    int m_letGoAt;
+    std::function<void()> m_letGo;
+    WorkProgress* m_progress = nullptr;
+};
+
 ino_t inodeOf(const QString& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
@@ -44,9 +74,10 @@ ino_t inodeOf(const QString& path) {
 
 // A colleague's share holds the folder's guard past the window's brief wait:
 // the open waits for it in its long work, shown with Cancel. Let go while
-// waited for, the plan opens locked with nothing told; Cancel gives the open
-// up with nothing made; held all through the open's bound, the plan opens
-// unlocked and the user is told the folder was busy.
+// waited for - only after many polls, well past the window's 300 ms - the
+// plan opens locked with nothing told; Cancel gives the open up at once with
+// nothing made; held all through the open's bound, the plan opens unlocked
+// and the user is told the folder was busy.
 TEST(PlanLockStalledShare, AnOpenWaitsForTheGuardInItsLongWork) {
     enum class Holder { LetsGoWhileWaited, Cancelled, NeverLetsGo };
     const struct {
@@ -66,28 +97,30 @@ TEST(PlanLockStalledShare, AnOpenWaitsForTheGuardInItsLongWork) {
         ChangingEditor changing(folder.plan);
         // The first wait is the window's brief one; the second, the long work's.
         int waits = 0;
-        window.setLockHooks({nullptr, nullptr, nullptr, [&] {
-                                 if (++waits == 2 && c.holder == Holder::LetsGoWhileWaited) changing.letGo();
-                             }});
+        window.setLockHooks({nullptr, nullptr, nullptr, [&] { ++waits; }});
+        // At least 3 ms apart: 200 polls outlast the window's wait twice over.
+        constexpr int kPollsHeld = 200;
         ScriptedWork work = c.holder == Holder::Cancelled ? ScriptedWork(0, 0) : ScriptedWork();
+        PolledWork polled(work, c.holder == Holder::LetsGoWhileWaited ? kPollsHeld : -1, [&] { changing.letGo(); });
         ScriptedPrompts prompts;
         if (c.holder == Holder::NeverLetsGo) prompts.then(Answer::Ok);
-        const bool opening = window.beforeOpening(folder.plan, prompts, &work);
+        const bool opening = window.beforeOpening(folder.plan, prompts, &polled);
         EXPECT_EQ(work.runs, 1);
         EXPECT_EQ(work.stages, QStringList{kGuardWaitStage});
         EXPECT_EQ(work.cancelOffered, std::vector<bool>{true});
-        EXPECT_GE(waits, 1);
+        EXPECT_EQ(waits, 2);
         switch (c.holder) {
         case Holder::LetsGoWhileWaited:
             ASSERT_TRUE(opening);
             window.opened(folder.plan);
-            EXPECT_EQ(waits, 2);
+            EXPECT_GE(polled.polls, kPollsHeld);
             EXPECT_TRUE(prompts.messages().empty());
             ASSERT_TRUE(writtenLockOwner(folder.plan));
             EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
             break;
         case Holder::Cancelled:
             EXPECT_FALSE(opening);
+            EXPECT_EQ(polled.polls, 1) << "the wait heard Cancel at its first pause";
             EXPECT_TRUE(prompts.messages().empty());
             EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
             break;
@@ -114,7 +147,7 @@ TEST(PlanLockStalledShare, AnOpenWaitsForTheGuardInItsLongWork) {
 // name meanwhile, and another plan's lock in the folder, stay as they were.
 TEST(PlanLockStalledShare, AnEditorEndedWhileTheGuardIsHeldLeavesNoLockNamingIt) {
     enum class Ends { Lock, ClosedWindow };
-    enum class Meanwhile { Nothing, TookOverFromColleague, ReplacedByColleague };
+    enum class Meanwhile { Nothing, TookOverFromColleague, ReplacedByColleague, RewrittenByColleague };
     const struct {
         const char* what;
         Ends ends;
@@ -129,6 +162,8 @@ TEST(PlanLockStalledShare, AnEditorEndedWhileTheGuardIsHeldLeavesNoLockNamingIt)
         {"taken over from a colleague still editing, the guard held all through", Ends::Lock,
          Meanwhile::TookOverFromColleague, false, 200},
         {"a colleague's lock put under the name meanwhile", Ends::ClosedWindow, Meanwhile::ReplacedByColleague, false,
+         200},
+        {"the lock rewritten in place by a colleague meanwhile", Ends::Lock, Meanwhile::RewrittenByColleague, false,
          200},
     };
     for (const auto& c : cases) {
@@ -154,9 +189,10 @@ TEST(PlanLockStalledShare, AnEditorEndedWhileTheGuardIsHeldLeavesNoLockNamingIt)
             EXPECT_TRUE(window->retriesKeptDrops());
         }
         QByteArray colleagues;
-        if (c.meanwhile == Meanwhile::ReplacedByColleague) {
+        if (c.meanwhile == Meanwhile::ReplacedByColleague || c.meanwhile == Meanwhile::RewrittenByColleague) {
             colleagues = PlanLockText(folder.editorOf("petrov", 200));
-            slipUnder(PlanLockPath(folder.plan), colleagues);
+            if (c.meanwhile == Meanwhile::ReplacedByColleague) slipUnder(PlanLockPath(folder.plan), colleagues);
+            else writeBytes(PlanLockPath(folder.plan), colleagues);
         }
         window->setLockHooks({nullptr, nullptr, nullptr, [&] {
                                   if (c.letsGo) changing->letGo();
@@ -253,6 +289,41 @@ TEST(PlanLockStalledShare, AKeptDropIsTakenBackOnlyWhileItsLockFileIsTheOneMade)
             EXPECT_FALSE(QFileInfo::exists(lock));
         }
     }
+}
+
+// A kept drop that is not taken back (a colleague took the plan over
+// meanwhile) and the plan taken over again by this editor while the drop
+// still waits: the drop, made once the guard is free, leaves the lock this
+// editor holds now alone, which it gives back to the colleague when it lets
+// the plan go.
+TEST(PlanLockStalledShare, AKeptDropLeavesTheLockTakenAnewAlone) {
+    BusyFolder folder;
+    PlanLock editor(folder.editorOf("ivanov", 100), folder.processes.probe());
+    PlanLock colleague(folder.editorOf("petrov", 200), folder.processes.probe());
+    ASSERT_TRUE(editor.take(folder.plan).taken);
+    {
+        const ChangingEditor changing(folder.plan);
+        editor.drop();
+    }
+    ASSERT_TRUE(editor.dropsLeft());
+    ASSERT_TRUE(colleague.takeOver(folder.plan).taken);
+    // The take-over's retry of the kept drop finds the guard held all through; the take-over itself gets it.
+    auto changing = std::make_unique<ChangingEditor>(folder.plan);
+    int waits = 0;
+    editor.setHooks({nullptr, nullptr, nullptr, [&] {
+                         if (++waits == 2) changing->letGo();
+                     }});
+    EXPECT_TRUE(editor.takeOver(folder.plan).taken);
+    EXPECT_EQ(waits, 2);
+    editor.setHooks({});
+    ASSERT_TRUE(editor.dropsLeft());
+    editor.retryDrops();
+    EXPECT_FALSE(editor.dropsLeft());
+    ASSERT_TRUE(writtenLockOwner(folder.plan));
+    EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
+    editor.drop();
+    ASSERT_TRUE(writtenLockOwner(folder.plan));
+    EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 200);
 }
 
 }  // namespace
