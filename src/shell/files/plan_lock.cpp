@@ -408,7 +408,7 @@ PlanLock::~PlanLock() {
 }
 
 std::optional<PlanLockOwner> PlanLock::liveOwner(const std::optional<PlanLockOwner>& named) const {
-    if (!named || named->sameProcess(m_me)) return std::nullopt;
+    if (!named || isMe(named)) return std::nullopt;
     // Our number in a lock that is not ours: the earlier process given that number has ended.
     if (named->host == m_me.host && named->pid == m_me.pid) return std::nullopt;
     const ProcessInfo process = named->host == m_me.host ? m_probe(named->pid) : ProcessInfo{};
@@ -439,30 +439,21 @@ UniqueDescriptor PlanLock::ownLockFile(const QString& path) const {
     UniqueDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    const std::optional<PlanLockOwner> named = ParsePlanLockText(plan_lock_files::textOf(fd.get()));
-    return named && named->sameProcess(m_me) ? std::move(fd) : UniqueDescriptor();
+    return isMe(ParsePlanLockText(plan_lock_files::textOf(fd.get()))) ? std::move(fd) : UniqueDescriptor();
 }
 
 bool PlanLock::stillOwn(const LockFile& lock) const {
-    struct stat kept {};
-    struct stat named {};
-    if (!lock.file.valid() || ::fstat(lock.file.get(), &kept) != 0 || kept.st_nlink == 0) return false;
-    // Kept open, the file's number is given to no other file meanwhile.
-    if (::lstat(QFile::encodeName(lock.path).constData(), &named) != 0 ||
-        FileIdentity::of(named) != FileIdentity::of(kept))
-        return false;
-    const std::optional<PlanLockOwner> owner = ParsePlanLockText(plan_lock_files::textOf(lock.file.get()));
-    return owner && owner->sameProcess(m_me);
+    // Kept open, the file's number is given to no other file meanwhile: its name leads to it while it has one.
+    return lock.file.valid() && NameLeadsTo(AT_FDCWD, QFile::encodeName(lock.path), lock.file.get()) &&
+           isMe(ParsePlanLockText(plan_lock_files::textOf(lock.file.get())));
 }
 
 void PlanLock::strikeOut(const LockFile& lock) const {
-    struct stat kept {};
-    if (!lock.file.valid() || ::fstat(lock.file.get(), &kept) != 0 || kept.st_nlink == 0) return;
-    // Under the file's flock, as every rewrite in place: another editor's text written meanwhile is seen here.
-    if (!plan_lock_files::lockForRewrite(lock.file.get())) return;
+    // Under the file's flock, as every rewrite in place: another editor's text written meanwhile is seen here. A
+    // file no longer under the lock's name is written to no one's harm.
+    if (!lock.file.valid() || !plan_lock_files::lockForRewrite(lock.file.get())) return;
     const QByteArray text = plan_lock_files::textOf(lock.file.get());
-    const std::optional<PlanLockOwner> owner = ParsePlanLockText(text);
-    if (owner && owner->sameProcess(m_me)) {
+    if (isMe(ParsePlanLockText(text))) {
         const QByteArray handedBack = handedBackText(text);
         (void)plan_lock_files::writeOver(lock.file.get(), handedBack.isEmpty() ? kFreeLockText : handedBack,
                                          m_write);
@@ -540,7 +531,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
         if (over) return std::nullopt;
         if (found.writing) return Taking{false, PlanLockOwner{}, Failure::Held};
         // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
-        if (found.owner && found.owner->sameProcess(m_me)) {
+        if (isMe(found.owner)) {
             if (held) return Taking{true};
             return Taking{false, found.owner, Failure::Held};
         }
@@ -606,7 +597,7 @@ QByteArray PlanLock::handedBackText(const QByteArray& text) const {
     const QList<QByteArray> holders = holderLines(text);
     for (qsizetype i = 1; i < holders.size(); ++i) {
         const std::optional<PlanLockOwner> owner = ParsePlanLockText(holders[i]);
-        if (owner && owner->sameProcess(m_me)) continue;
+        if (isMe(owner)) continue;
         if (liveOwner(owner)) return withoutMe(lockTextOf(holders.mid(i)));
     }
     return {};
@@ -616,10 +607,7 @@ QByteArray PlanLock::withoutMe(const QByteArray& text) const {
     QList<QByteArray> holders = holderLines(text);
     const qsizetype before = holders.size();
     holders.erase(std::remove_if(holders.begin() + 1, holders.end(),
-                                 [this](const QByteArray& line) {
-                                     const std::optional<PlanLockOwner> owner = ParsePlanLockText(line);
-                                     return owner && owner->sameProcess(m_me);
-                                 }),
+                                 [this](const QByteArray& line) { return isMe(ParsePlanLockText(line)); }),
                   holders.end());
     return holders.size() == before ? text : lockTextOf(holders);
 }
@@ -657,7 +645,7 @@ bool PlanLock::dropLock(const LockFile& lock, const PlanLockPatience& patience) 
     const auto put = [&](const QByteArray& text) {
         return plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange).result;
     };
-    if (!found.owner->sameProcess(m_me)) {
+    if (!isMe(found.owner)) {
         // Taken over meanwhile: where it cannot be written without us, it stays exactly as it is.
         const QByteArray without = withoutMe(found.text);
         if (without != found.text) put(without);

@@ -268,6 +268,8 @@ private:
     // The guard's settings for a change of the lock file of that name, its folder looked at first for this
     // user's left temporaries where this lock has not looked at it yet.
     LockChangeGuard::Settings guardFor(const QByteArray& name, const PlanLockPatience& patience);
+    // Whether the owner a lock names is this editor.
+    bool isMe(const std::optional<PlanLockOwner>& owner) const { return owner && owner->sameProcess(m_me); }
     // The owner the lock file names, when it names another that holds it.
     std::optional<PlanLockOwner> liveOwner(const std::optional<PlanLockOwner>& named) const;
     // The lock text that stands after us: the nearest editor we took the lock
