@@ -25,11 +25,11 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 // milliseconds for as long as the caller waits (Settings::waitMilliseconds: the
 // window's thread 300 ms at most, its events waiting a short pause): an editor
 // holds it for the moments a change takes (tens of milliseconds on a slow
-// share, seconds on one that stalls). Whoever holds it
-// removes the side file as it lets go, while it is still its own under the
-// name, so that nothing is left beside the plans (a folder with the sticky bit
-// lets only the side file's owner remove it: another user's stays, and serves
-// the next editor alike); an editor that got the flock of a side file no
+// share, seconds on one that stalls). Whoever holds it removes the side file
+// as it lets go, while it is still its own under the name, so that nothing is
+// left beside the plans (a folder with the sticky bit lets only the side
+// file's owner remove it: another user's stays, and serves the next editor
+// alike); an editor that got the flock of a side file no
 // longer under that name tries the one there now. The side file is readable
 // by everyone, whatever the umask (an flock needs no more), and is made whole
 // before it is named, so that an editor ended at any moment leaves none that
