@@ -67,6 +67,7 @@ QString backupNotKeptMessage(const QString& path, int notMadeError) {
 DocumentCommands::DocumentCommands(MainWindow& window, DocumentOperations& document)
     : m_window(window), m_document(document) {
     m_fileGuard.setClock(window.context().lockClock);
+    m_fileGuard.setLongWait(window.context().files().lockWaitMilliseconds());
 }
 
 QString DocumentCommands::plansFolder() const { return m_window.context().folder(kPlansFolder); }

@@ -52,9 +52,20 @@
 //                       |                                   | (drop)
 // The edit lock's change guard: the flock of .~vrd.lock in the plan's folder:
 //   LOCK_EX; waited for | an editor changing any lock file  | the change only: the lock file read,
-//   300 ms: held longer,| of the folder (LockChangeGuard)   | compared and written
-//   a take is told it,  |                                   |
-//   a drop kept, retried|                                   |
+//   300 ms on the       | of the folder (LockChangeGuard)   | compared and written
+//   window's thread;    |                                   |
+//   held longer, a take |                                   |
+//   waits in the open's |                                   |
+//   long work (15 s,    |                                   |
+//   Cancel), a drop is  |                                   |
+//   kept and retried    |                                   |
+//   (idle: only tried;  |                                   |
+//   at the end: 1 s)    |                                   |
+// The edit lock's own flock: the lock file's, where it is rewritten in place:
+//   LOCK_EX; waits      | an editor rewriting a lock file   | from its last look at the text until the
+//   200 ms              | (under the guard), or striking    | new text is written
+//                       | itself out of its own at its end  |
+//                       | (the guard still held by another) |
 //
 // The system lets every flock go when its process ends, however it ends; an
 // edit lock left over is told by its process (PlanLockAlive).

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -110,8 +111,7 @@ int removeIfStill(int folder, const FileIdentity& found) {
 
 }  // namespace lock_change_files
 
-// How long another editor's change of a lock is waited for, and how often its flock is tried (see LockChangeGuard).
-constexpr std::chrono::milliseconds kLockChangeWait(300);
+// The pause before a side file changed meanwhile is opened again, and how often another editor's flock is tried.
 constexpr std::chrono::milliseconds kGuardPause(2);
 constexpr qint64 kGuardPollMilliseconds = 3;
 // How often a side file being made is looked at again, and how much longer than its age rule it is waited for.
@@ -136,7 +136,7 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
     using Clock = std::chrono::steady_clock;
     const auto now = [&settings] { return settings.now ? settings.now() : qint64(std::time(nullptr)); };
     const qint64 aged = now() + kLockBeingWrittenSeconds + kBeingMadeSlackSeconds;
-    const auto wait = settings.onlyTries ? std::chrono::milliseconds(0) : kLockChangeWait;
+    const auto wait = std::chrono::milliseconds(std::max<qint64>(0, settings.waitMilliseconds));
     auto deadline = Clock::now() + wait;
     // A side file made, removed or replaced meanwhile (by this editor too) is no wait for another's change: it is
     // opened again a few times, whatever is left of the wait.

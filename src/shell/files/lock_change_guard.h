@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <sys/types.h>
 
@@ -8,6 +9,9 @@
 #include <optional>
 
 namespace veredan {
+
+// How long the window's thread waits for another editor's change of a folder's lock files.
+inline constexpr qint64 kLockChangeWaitMilliseconds = 300;
 
 // The side file beside a folder's lock files whose flock() the editor
 // changing one of them holds: one short name for the whole folder, whatever
@@ -18,13 +22,14 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 // Lets the editors of this program change a folder's lock files one at a
 // time, each comparing the lock it read with the one it changes: held, it is
 // the flock() of the folder's side file (LockChangeGuardPath), tried every few
-// milliseconds for 300 ms at most by every caller alike, the window's thread
-// too (its events wait, a short pause): an editor holds it for the moments a
-// change takes (tens of milliseconds on a slow share). Whoever holds it
-// removes the side file as it lets go, while it is still its own under the
-// name, so that nothing is left beside the plans (a folder with the sticky bit
-// lets only the side file's owner remove it: another user's stays, and serves
-// the next editor alike); an editor that got the flock of a side file no
+// milliseconds for as long as the caller waits (Settings::waitMilliseconds: the
+// window's thread 300 ms at most, its events waiting a short pause): an editor
+// holds it for the moments a change takes (tens of milliseconds on a slow
+// share, seconds on one that stalls). Whoever holds it removes the side file
+// as it lets go, while it is still its own under the name, so that nothing is
+// left beside the plans (a folder with the sticky bit lets only the side
+// file's owner remove it: another user's stays, and serves the next editor
+// alike); an editor that got the flock of a side file no
 // longer under that name tries the one there now. The side file is readable
 // by everyone, whatever the umask (an flock needs no more), and is made whole
 // before it is named, so that an editor ended at any moment leaves none that
@@ -53,8 +58,9 @@ public:
         std::function<void()> locked = nullptr;
         std::function<void()> made = nullptr;
         std::function<void()> waits = nullptr;
-        // The flock only tried, never waited for: held by another, the guard is waited out at once.
-        bool onlyTries = false;
+        // How long another editor's flock is waited for; 0: only tried, held by another the guard is waited out
+        // at once.
+        qint64 waitMilliseconds = kLockChangeWaitMilliseconds;
         // The wall clock the side file's age is judged by, in seconds since the epoch; none: the system's.
         std::function<qint64()> now = nullptr;
     };

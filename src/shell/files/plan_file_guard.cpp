@@ -1,6 +1,7 @@
 #include "shell/files/plan_file_guard.h"
 
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -62,7 +63,10 @@ PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, Lo
         m_taking = true;
         const bool done = runner.run([&](WorkProgress& progress) {
             progress.beginStage(QStringLiteral("Ожидание: другое окно программы меняет блокировку плана..."), 0);
-            taking = (m_lock.*take)(path, {true, [&progress] { return progress.cancelRequested(); }});
+            // All its waits within the open's bound: spent, the take says the guard was busy.
+            const QDeadlineTimer bound(m_longWaitMs);
+            const auto stop = [&progress, &bound] { return progress.cancelRequested() || bound.hasExpired(); };
+            taking = (m_lock.*take)(path, {true, stop, m_longWaitMs});
         });
         m_taking = false;
         // Cancelled: a lock taken as Cancel was pressed is given back.
@@ -85,7 +89,7 @@ void PlanFileGuard::keepLockOf(const QString& path) {
 
 void PlanFileGuard::retryKeptDrops() {
     if (m_taking) return;
-    m_lock.retryDrops({false, nullptr, true});
+    m_lock.retryDrops({false, nullptr, 0});
     watchKeptDrops();
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/files/access_list_rights.h"
+#include "platform/files/file_replacement.h"
 
 #include "shell/files/held_plan_folder.h"
 #include "shell/files/name_at_save.h"
@@ -44,8 +45,11 @@ public:
 
     // Before the plan at path is read: takes its lock, asking when another
     // editor holds it, or, for a plan that cannot be saved where it lies,
-    // makes the open read-only. A longer wait a rule of the folder's locks asks
-    // for is made in longWork, shown with Cancel (none: the wait is made here).
+    // makes the open read-only. A longer wait a rule of the folder's locks
+    // asks for, or for the folder's guard another editor holds beyond the
+    // window's brief wait, is made in longWork, shown with Cancel (none: the
+    // wait is made here), within the open's bound (setLongWait); the guard
+    // held all through it, the plan opens unlocked and the user is told.
     // False when the user chose not to open it, or cancelled that wait.
     bool beforeOpening(const QString& path, Prompts& prompts, LongWorkRunner* longWork = nullptr);
     // The plan beforeOpening allowed is to open read-only all the same (the
@@ -94,6 +98,10 @@ public:
     bool retriesKeptDrops() const { return m_keptDropsRetry.isActive(); }
     // The clock the age rules of the plan's folder are judged by (see PlanLock::setClock).
     void setClock(PlanLock::Clock now) { m_lock.setClock(std::move(now)); }
+    // The longest a long work waits for the folder's guard: the open's bound on its waits for other editors.
+    void setLongWait(qint64 milliseconds) { m_longWaitMs = milliseconds; }
+    // Calls made where the lock's races meet, for tests (see PlanLock::Hooks).
+    void setLockHooks(PlanLock::Hooks hooks) { m_lock.setHooks(std::move(hooks)); }
 
     bool readOnly() const { return m_readOnly; }
     // The plan's file as it was resolved when the plan was opened or last
@@ -126,6 +134,7 @@ private:
     LookUnderName m_lookUnderName;
     PlanLock m_lock;  // the open plan's, the one being read beside it, and the drops kept of them
     QTimer m_keptDropsRetry;
+    qint64 m_longWaitMs = kFileLockWaitMilliseconds;
     bool m_taking = false;  // a take runs in a long work: the window's thread leaves the lock alone meanwhile
     OpenMode m_pendingMode = OpenMode::Edit;
     QString m_path;  // the file the plan was read from or written to, resolved then

@@ -1,6 +1,7 @@
 #include "shell/files/plan_lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,18 +9,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QDeadlineTimer>
 #include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <utility>
 
 #include "platform/files/file_age_rules.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/left_temporaries.h"
+#include "platform/files/lock_wait.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/user_names.h"
@@ -80,6 +85,15 @@ struct Change {
     bool refused() const { return result == Failed && (error == EPERM || error == EACCES); }
 };
 
+// The text of the open lock file, as much of it as a lock file may hold.
+QByteArray textOf(int fd) {
+    QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
+    qint64 length = 0;
+    ReadPieceAt(fd, text.data(), text.size(), 0, length, systemFileCalls());
+    text.truncate(length);
+    return text;
+}
+
 Found find(const QByteArray& name) {
     Found found;
     struct stat info {};
@@ -97,10 +111,7 @@ Found find(const QByteArray& name) {
     // What was opened may have replaced what was looked at: it counts only when it is that regular file.
     struct stat opened {};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
-        QByteArray text(kMaxLockFileBytes, Qt::Uninitialized);
-        qint64 length = 0;
-        ReadPieceAt(fd, text.data(), text.size(), 0, length, systemFileCalls());
-        text.truncate(length);
+        QByteArray text = textOf(fd);
         // A lock file without its end of line changed this recently is being written by the editor that just
         // created it (where the folder takes no links it is created empty and then written; a lock rewritten in
         // place is empty for a moment). Older, it was left so by a crash.
@@ -116,6 +127,8 @@ Found find(const QByteArray& name) {
 namespace {
 
 constexpr int kLockWriteFlags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+// How long a lock file's own flock is waited for: its holder rewrites a line in place under it.
+constexpr qint64 kLockFileFlockWaitMs = 200;
 
 // Whether the file under the lock's name is still the one seen, beforeChange
 // (when given) called first: it has its number and its text (the system may
@@ -127,6 +140,8 @@ bool stillSeen(const QByteArray& name, const Found& seen, const Hook& beforeChan
     return now.exists && !now.unreadable && now.identity == seen.identity && now.text == seen.text;
 }
 
+}  // namespace
+
 // Writes the whole text over what the open file held.
 int writeOver(int fd, const QByteArray& text, const Writer& write) {
     if (::ftruncate(fd, 0) != 0) return errno;
@@ -134,19 +149,32 @@ int writeOver(int fd, const QByteArray& text, const Writer& write) {
     return write(fd, text);
 }
 
-}  // namespace
+// Takes the open lock file's own flock, which whoever rewrites a lock file in
+// place holds from its last look at the text until it has written the new
+// one: false only where another held it all the while (a file system without
+// flocks lets the rewrite go on unheld).
+bool lockForRewrite(int fd) {
+    const int locked = WaitForLock(fd, LOCK_EX, {kLockFileFlockWaitMs, nullptr, nullptr});
+    return locked != EWOULDBLOCK && locked != ECANCELED;
+}
 
 // Writes text over the lock file itself, as a lock the folder keeps from being
 // removed or replaced (see PlanLock) can still be changed by whoever may write
-// it. Where the text cannot be written whole, the text seen is written back.
+// it: under the file's flock, compared with the one seen through the
+// descriptor written. Where the text cannot be written whole, the text seen
+// is written back.
 Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Writer& write,
                       const Hook& beforeChange) {
-    if (!stillSeen(name, seen, beforeChange)) return {Change::NotTheOneSeen};
-    const int fd = ::open(name.constData(), kLockWriteFlags | O_NONBLOCK);
-    if (fd < 0) return {Change::Failed, errno};
-    // The file opened is the one compared only when it has its number still.
+    if (beforeChange) beforeChange();
+    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return stillSeen(name, seen, nullptr) ? Change{Change::Failed, error} : Change{Change::NotTheOneSeen};
+    }
+    // The file opened is the one seen only while it has its number and its text still.
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || FileIdentity::of(opened) != seen.identity) {
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || FileIdentity::of(opened) != seen.identity ||
+        !lockForRewrite(fd) || textOf(fd) != seen.text) {
         ::close(fd);
         return {Change::NotTheOneSeen};
     }
@@ -234,8 +262,9 @@ constexpr int kTakeAttempts = 8;
 // moments - before it counts as held by an editor not yet named.
 constexpr int kWritingRereads = 10;
 constexpr int kWritingRereadPauseMs = 20;
-// Drops left for later are made again this many times as the PlanLock ends, the first with the longer wait.
-constexpr int kDropRoundsAtEnd = 5;
+// How long the guard is waited for as the PlanLock ends, for all its drops: well within the few seconds a session
+// manager gives a program it ends.
+constexpr qint64 kEndGuardWaitMs = 1000;
 const QLatin1String kStartTicksKey("start=");
 const QByteArray kPreviousKey("previous=");
 // The earlier holders kept in a lock stay few and short: those beyond are left out.
@@ -371,12 +400,15 @@ PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, FileWriter write)
 }
 
 PlanLock::~PlanLock() {
-    drop();
-    for (int round = 0; round < kDropRoundsAtEnd && dropsLeft(); ++round) retryDrops({round == 0});
+    std::move(m_held.begin(), m_held.end(), std::back_inserter(m_kept));
+    m_held.clear();
+    const QDeadlineTimer end(kEndGuardWaitMs);
+    retryDrops({true, [&end] { return end.hasExpired(); }, kEndGuardWaitMs});
+    for (const LockFile& lock : m_kept) strikeOut(lock);
 }
 
 std::optional<PlanLockOwner> PlanLock::liveOwner(const std::optional<PlanLockOwner>& named) const {
-    if (!named || named->sameProcess(m_me)) return std::nullopt;
+    if (!named || isMe(named)) return std::nullopt;
     // Our number in a lock that is not ours: the earlier process given that number has ended.
     if (named->host == m_me.host && named->pid == m_me.pid) return std::nullopt;
     const ProcessInfo process = named->host == m_me.host ? m_probe(named->pid) : ProcessInfo{};
@@ -393,12 +425,40 @@ PlanLock::LockFile* PlanLock::heldOrTakenBack(const QString& planPath) {
     const auto same = [&](const LockFile& lock) { return SamePlanFile(lock.plan, planPath); };
     auto held = std::find_if(m_held.begin(), m_held.end(), same);
     if (held != m_held.end()) return &*held;
-    // Its drop kept: the lock file, still naming us, is ours again as it stands.
+    // Its drop kept: ours again as it stands while it is the lock file we made and names us. Taken over, or
+    // replaced by another file, it is left to the drop's retry (which never changes another's lock), and the
+    // plan is taken as any plan is.
     const auto kept = std::find_if(m_kept.begin(), m_kept.end(), same);
-    if (kept == m_kept.end()) return nullptr;
-    m_held.append(*kept);
+    if (kept == m_kept.end() || !stillOwn(*kept)) return nullptr;
+    m_held.push_back(std::move(*kept));
     m_kept.erase(kept);
-    return &m_held.last();
+    return &m_held.back();
+}
+
+UniqueDescriptor PlanLock::ownLockFile(const QString& path) const {
+    UniqueDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return isMe(ParsePlanLockText(plan_lock_files::textOf(fd.get()))) ? std::move(fd) : UniqueDescriptor();
+}
+
+bool PlanLock::stillOwn(const LockFile& lock) const {
+    // Kept open, the file's number is given to no other file meanwhile: its name leads to it while it has one.
+    return lock.file.valid() && NameLeadsTo(AT_FDCWD, QFile::encodeName(lock.path), lock.file.get()) &&
+           isMe(ParsePlanLockText(plan_lock_files::textOf(lock.file.get())));
+}
+
+void PlanLock::strikeOut(const LockFile& lock) const {
+    // Under the file's flock, as every rewrite in place: another editor's text written meanwhile is seen here. A
+    // file no longer under the lock's name is written to no one's harm.
+    if (!lock.file.valid() || !plan_lock_files::lockForRewrite(lock.file.get())) return;
+    const QByteArray text = plan_lock_files::textOf(lock.file.get());
+    if (isMe(ParsePlanLockText(text))) {
+        const QByteArray handedBack = handedBackText(text);
+        (void)plan_lock_files::writeOver(lock.file.get(), handedBack.isEmpty() ? kFreeLockText : handedBack,
+                                         m_write);
+    }
+    (void)FlockOf(lock.file.get(), LOCK_UN);
 }
 
 LockChangeGuard::Settings PlanLock::guardFor(const QByteArray& name, const PlanLockPatience& patience) {
@@ -408,8 +468,10 @@ LockChangeGuard::Settings PlanLock::guardFor(const QByteArray& name, const PlanL
         const UniqueDescriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (fd.valid()) RemoveLeftTemporaries(fd.get());
     }
-    return {patience.waitsLonger, patience.stop,        m_hooks.changeGuardLocked, m_hooks.changeGuardMade,
-            m_hooks.changeGuardWaits, patience.onlyTries, m_now};
+    return {patience.waitsLonger,     patience.stop,
+            m_hooks.changeGuardLocked, m_hooks.changeGuardMade,
+            m_hooks.changeGuardWaits,  patience.guardWaitMilliseconds,
+            m_now};
 }
 
 namespace {
@@ -433,8 +495,11 @@ PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name,
     return taking;
 }
 
-PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name) {
-    if (guard.mustWaitLonger()) return {false, std::nullopt, PlanLock::Failure::WaitLonger};
+// Why the guard was not held; a guard held by another all through the window's brief wait is waited for longer
+// elsewhere.
+PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name, const PlanLockPatience& patience) {
+    if (guard.mustWaitLonger() || (guard.waitedOut() && !patience.waitsLonger))
+        return {false, std::nullopt, PlanLock::Failure::WaitLonger};
     if (guard.waitedOut()) return {false, std::nullopt, PlanLock::Failure::Busy};
     if (const std::optional<uid_t> owner = guard.keptBy())
         return keptByFolder(PlanLock::Failure::SideFileKept, name, *owner, guard.error());
@@ -466,7 +531,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
         if (over) return std::nullopt;
         if (found.writing) return Taking{false, PlanLockOwner{}, Failure::Held};
         // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
-        if (found.owner && found.owner->sameProcess(m_me)) {
+        if (isMe(found.owner)) {
             if (held) return Taking{true};
             return Taking{false, found.owner, Failure::Held};
         }
@@ -481,7 +546,7 @@ PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lo
             const LockChangeGuard guard(name, guardFor(name, patience));
             const plan_lock_files::Found found = plan_lock_files::find(name);
             // No lock can be made or changed here, but one there still names who holds the plan.
-            if (guard.error()) return heldBy(found).value_or(guardFailure(guard, name));
+            if (guard.error()) return heldBy(found).value_or(guardFailure(guard, name, patience));
             if (found.folder) return {false, std::nullopt, Failure::NameInUse};
             if (!found.writing || over) {
                 if (std::optional<Taking> taking = heldBy(found)) return *taking;
@@ -520,9 +585,11 @@ PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const Pl
     const Taking taking = createLock(held ? held->plan : planPath, lockPath, held, over, patience);
     if (held) {
         held->path = lockPath;
+        // Made anew where it went, or taken over: the file under the name is the one kept from now on.
+        if (taking.taken && !stillOwn(*held)) held->file = ownLockFile(lockPath);
         return over ? taking : Taking{true};
     }
-    if (taking.taken) m_held.append({planPath, lockPath});
+    if (taking.taken) m_held.push_back({planPath, lockPath, ownLockFile(lockPath)});
     return taking;
 }
 
@@ -530,7 +597,7 @@ QByteArray PlanLock::handedBackText(const QByteArray& text) const {
     const QList<QByteArray> holders = holderLines(text);
     for (qsizetype i = 1; i < holders.size(); ++i) {
         const std::optional<PlanLockOwner> owner = ParsePlanLockText(holders[i]);
-        if (owner && owner->sameProcess(m_me)) continue;
+        if (isMe(owner)) continue;
         if (liveOwner(owner)) return withoutMe(lockTextOf(holders.mid(i)));
     }
     return {};
@@ -540,17 +607,15 @@ QByteArray PlanLock::withoutMe(const QByteArray& text) const {
     QList<QByteArray> holders = holderLines(text);
     const qsizetype before = holders.size();
     holders.erase(std::remove_if(holders.begin() + 1, holders.end(),
-                                 [this](const QByteArray& line) {
-                                     const std::optional<PlanLockOwner> owner = ParsePlanLockText(line);
-                                     return owner && owner->sameProcess(m_me);
-                                 }),
+                                 [this](const QByteArray& line) { return isMe(ParsePlanLockText(line)); }),
                   holders.end());
     return holders.size() == before ? text : lockTextOf(holders);
 }
 
 void PlanLock::dropWhere(const std::function<bool(const LockFile&)>& picked) {
-    for (qsizetype i = m_held.size() - 1; i >= 0; --i)
-        if (picked(m_held[i])) m_kept.append(m_held.takeAt(i));
+    const auto kept = std::stable_partition(m_held.begin(), m_held.end(), std::not_fn(picked));
+    std::move(kept, m_held.end(), std::back_inserter(m_kept));
+    m_held.erase(kept, m_held.end());
     retryDrops();
 }
 
@@ -563,14 +628,14 @@ void PlanLock::keepOnly(const QString& planPath) {
 }
 
 void PlanLock::retryDrops(const PlanLockPatience& patience) {
-    const QList<LockFile> kept = std::exchange(m_kept, {});
-    for (const LockFile& lock : kept)
-        if (!dropLock(lock.plan, lock.path, patience)) m_kept.append(lock);
+    std::vector<LockFile> kept = std::exchange(m_kept, {});
+    for (LockFile& lock : kept)
+        if (!dropLock(lock, patience)) m_kept.push_back(std::move(lock));
 }
 
-bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const PlanLockPatience& patience) {
-    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
-    const QByteArray name = QFile::encodeName(lockPath);
+bool PlanLock::dropLock(const LockFile& lock, const PlanLockPatience& patience) {
+    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(lock.plan)));
+    const QByteArray name = QFile::encodeName(lock.path);
     // Another editor changing a lock of the folder all the while: tried again later. Where no guard can be held
     // at all the lock is left as it is: once this editor has ended, the next takes it over.
     const LockChangeGuard guard(name, guardFor(name, patience));
@@ -580,12 +645,16 @@ bool PlanLock::dropLock(const QString& planPath, const QString& lockPath, const 
     const auto put = [&](const QByteArray& text) {
         return plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange).result;
     };
-    if (!found.owner->sameProcess(m_me)) {
+    if (!isMe(found.owner)) {
         // Taken over meanwhile: where it cannot be written without us, it stays exactly as it is.
         const QByteArray without = withoutMe(found.text);
         if (without != found.text) put(without);
         return true;
     }
+    // The lock this editor holds of the plan now (taken anew after the drop was kept): not the one dropped.
+    if (std::any_of(m_held.cbegin(), m_held.cend(),
+                    [&](const LockFile& held) { return held.path == lock.path && stillOwn(held); }))
+        return true;
     // Given back (see drop), else removed, also where that cannot be written; a lock the folder keeps is freed.
     const QByteArray handedBack = handedBackText(found.text);
     if (!handedBack.isEmpty() && put(handedBack) != Change::Failed) return true;

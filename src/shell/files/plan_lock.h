@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/files/file_identity.h"
+#include "platform/files/unique_descriptor.h"
 #include "platform/process_info.h"
 #include "shell/files/lock_change_guard.h"
 
@@ -88,14 +90,17 @@ QByteArray PreviousPlanLockText(const QByteArray& text);
 // runs cannot be known: its lock holds.
 bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const ProcessInfo& process);
 
-// How a take or a drop waits for the folder's guard: waitsLonger where a rule
-// asks for longer than its brief wait (a side file or a lock file another
-// editor is making this moment), stop asked at each pause: not on the window's
-// thread (Failure::WaitLonger); onlyTries: tried, never waited for.
+// How a take or a drop waits for the folder's guard: waitsLonger off the
+// window's thread, where a rule asks for longer than its brief wait (a side
+// file or a lock file another editor is making this moment) and a guard held
+// all through guardWaitMilliseconds leaves the plan unlocked (on the window's
+// thread the take says Failure::WaitLonger instead); stop asked at each pause;
+// guardWaitMilliseconds how long another's hold of the guard is waited for
+// (0: only tried).
 struct PlanLockPatience {
     bool waitsLonger = false;
     std::function<bool()> stop = nullptr;
-    bool onlyTries = false;
+    qint64 guardWaitMilliseconds = kLockChangeWaitMilliseconds;
 };
 
 // The locks of the plans one window holds (the open plan's, and the one of a
@@ -126,11 +131,13 @@ struct PlanLockPatience {
 // while it is the very one read, so that of any number of editors taking a
 // plan with a left-over lock exactly one holds it. Where the folder takes none
 // of that, or the new text cannot be written, another editor's lock stays
-// exactly as it is. A lock of this editor whose drop the guard kept stays only
-// where the guard was held through every retry (see dropsLeft), or the
-// program was killed: the next editor finds it left over. Each folder's first
-// change removes the temporaries this user's ended editors left there
-// (RemoveLeftTemporaries).
+// exactly as it is. A lock this editor made is known by its file (a
+// descriptor kept of it): a kept drop is taken back only while that file
+// names this editor, and a lock whose drop the guard kept until the editor's
+// end is struck out through that descriptor (see ~PlanLock); only a killed
+// editor leaves one naming it, which the next editor finds left over. Each
+// folder's first change removes the temporaries this user's ended editors
+// left there (RemoveLeftTemporaries).
 class PlanLock {
 public:
     using ProcessProbe = std::function<ProcessInfo(qint64 pid)>;
@@ -142,6 +149,11 @@ public:
     // write is how the lock's files are written; none: straight to the disk.
     explicit PlanLock(PlanLockOwner me = PlanLockOwner::thisProcess(), ProcessProbe probe = ProcessOfThisComputer,
                       FileWriter write = nullptr);
+    // Lets every lock go within the moments a session manager waits for a
+    // program it ends: the guard waited for a short while, and a lock whose
+    // drop it still keeps written over through its own descriptor, under that
+    // file's flock, while it names this editor (given back to the editor it
+    // was taken over from, else marked free as a lock the folder keeps is).
     ~PlanLock();
     PlanLock(const PlanLock&) = delete;
     PlanLock& operator=(const PlanLock&) = delete;
@@ -159,7 +171,8 @@ public:
         LeftOverKept,  // left over (see namedByLock), and the folder keeps it from being removed or rewritten
         HolderKept,    // a take-over: the folder keeps the holder's lock from being replaced or rewritten
         Busy,          // another editor was changing a lock of the folder all the while this one waited
-        WaitLonger,    // a rule asks for a wait the window's thread does not make: take it again with PlanLockPatience
+        WaitLonger,    // a wait the window's thread does not make (a file being made, the guard held past its brief
+                       // wait): take it again off that thread (PlanLockPatience::waitsLonger)
         NameInUse,     // a folder stands under the lock's name
         CannotWrite,   // the folder takes no new file (see error)
         NameTooLong,   // the lock's name is longer than the file system allows
@@ -192,10 +205,12 @@ public:
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     void setClock(Clock now) { m_now = std::move(now); }
-    // Takes the lock of the plan beside those held. Taking a plan held, or
-    // one whose drop was kept, again keeps its lock as it stands, and makes
-    // its lock file anew when it went (its folder was removed and made
-    // again); a lock another editor took over meanwhile stays theirs.
+    // Takes the lock of the plan beside those held. Taking a plan held again
+    // keeps its lock as it stands, and makes its lock file anew when it went
+    // (its folder was removed and made again); a lock another editor took
+    // over meanwhile stays theirs. A plan whose drop was kept is held again,
+    // as it stands, only while its lock file is still the one this editor
+    // made and names it; else it is taken as any plan is.
     Taking take(const QString& planPath, const PlanLockPatience& patience = {}) {
         return takeLock(planPath, false, patience);
     }
@@ -217,8 +232,9 @@ public:
     void drop() { keepOnly(QString()); }
     // Whether drops were kept (the guard was busy all the while), and making
     // them now. A kept drop is made again at the next take, drop or
-    // retryDrops, and a few times more as the PlanLock ends.
-    bool dropsLeft() const { return !m_kept.isEmpty(); }
+    // retryDrops, and as the PlanLock ends. A drop made again changes a lock
+    // naming this editor unless it is the file of a lock held now.
+    bool dropsLeft() const { return !m_kept.empty(); }
     void retryDrops(const PlanLockPatience& patience = {});
 
     // Whether the lock held is that plan's.
@@ -230,14 +246,21 @@ private:
     struct LockFile {
         QString plan;  // as its path was given
         QString path;  // its lock file's
+        UniqueDescriptor file;  // the lock file this editor made (read and write); none where it made none
     };
     // Takes the plan's lock, or takes it over.
     Taking takeLock(const QString& planPath, bool over, const PlanLockPatience& patience);
     // Makes the lock file naming us, unless another editor holds it (where not taken over).
     Taking createLock(const QString& planPath, const QString& lockPath, bool held, bool over,
                       const PlanLockPatience& patience);
-    // Drops the lock of the plan at lockPath: false where the guard was busy all the while.
-    bool dropLock(const QString& planPath, const QString& lockPath, const PlanLockPatience& patience);
+    // Drops the lock: false where the guard was busy all the while.
+    bool dropLock(const LockFile& lock, const PlanLockPatience& patience);
+    // The lock file at path opened for this editor's keeping, while it names this editor; none otherwise.
+    UniqueDescriptor ownLockFile(const QString& path) const;
+    // Whether the lock's file is still under its name and names this editor.
+    bool stillOwn(const LockFile& lock) const;
+    // Writes this editor out of its own lock file without the guard (see ~PlanLock).
+    void strikeOut(const LockFile& lock) const;
     // Drops the locks held that the predicate picks.
     void dropWhere(const std::function<bool(const LockFile&)>& picked);
     // The lock of the plan held, a kept drop of it taken back first; none where this lock has none of it.
@@ -245,6 +268,8 @@ private:
     // The guard's settings for a change of the lock file of that name, its folder looked at first for this
     // user's left temporaries where this lock has not looked at it yet.
     LockChangeGuard::Settings guardFor(const QByteArray& name, const PlanLockPatience& patience);
+    // Whether the owner a lock names is this editor.
+    bool isMe(const std::optional<PlanLockOwner>& owner) const { return owner && owner->sameProcess(m_me); }
     // The owner the lock file names, when it names another that holds it.
     std::optional<PlanLockOwner> liveOwner(const std::optional<PlanLockOwner>& named) const;
     // The lock text that stands after us: the nearest editor we took the lock
@@ -258,8 +283,8 @@ private:
     FileWriter m_write;
     Hooks m_hooks;
     Clock m_now;
-    QList<LockFile> m_held;
-    QList<LockFile> m_kept;      // drops the busy guard kept, made again later
+    std::vector<LockFile> m_held;
+    std::vector<LockFile> m_kept;  // drops the busy guard kept, made again later
     QList<QByteArray> m_looked;  // the folders looked at for left temporaries
 };
 

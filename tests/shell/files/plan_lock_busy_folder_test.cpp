@@ -18,7 +18,7 @@
 #include "platform/files/unique_descriptor.h"
 #include "shell/files/plan_file_guard.h"
 #include "shell/files/plan_lock.h"
-#include "fake_processes.h"
+#include "busy_folder.h"
 #include "support/plan_lock_owner.h"
 #include "support/scripted_prompts.h"
 #include "support/scripted_work.h"
@@ -27,58 +27,19 @@
 namespace veredan {
 namespace {
 
+using testing::BusyFolder;
+using testing::ChangingEditor;
 using testing::ScriptedPrompts;
 using testing::ScriptedWork;
 using testing::writeBytes;
 using testing::writtenLockOwner;
 
-// Another editor in the middle of a change of the folder's lock files: it
-// holds the flock of the folder's side file until it lets go.
-class ChangingEditor {
-public:
-    explicit ChangingEditor(const QString& plan) {
-        const QByteArray side = QFile::encodeName(PlanLockChangePath(plan));
-        m_fd = ::open(side.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
-        EXPECT_GE(m_fd, 0);
-        EXPECT_EQ(::fchmod(m_fd, 0444), 0);
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~ChangingEditor() { letGo(); }
-    ChangingEditor(const ChangingEditor&) = delete;
-    ChangingEditor& operator=(const ChangingEditor&) = delete;
-
-    // The change is over: the flock goes (the side file serves the next editor, which removes it).
-    void letGo() {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-// A folder of two plans and the editors of one machine.
-struct BusyFolder {
-    BusyFolder() {
-        for (const qint64 pid : {100, 200}) processes.start(pid);
-        writeBytes(plan, "plan");
-        writeBytes(other, "other");
-    }
-    PlanLockOwner editorOf(const QString& user, qint64 pid) const {
-        return {user, "plan-pc", pid, QDateTime::currentDateTime()};
-    }
-    QTemporaryDir dir;
-    QString plan = dir.filePath("План 1.vrd");
-    QString other = dir.filePath("План 2.vrd");
-    testing::FakeProcesses processes;
-};
-
 // The guard another editor holds as this one takes or drops a plan's lock:
 // let go while this one waits (the wait begins, the other's change ends),
 // the take holds the lock and the drop removes it, nothing told; held all
-// through the wait, the take is told the folder is busy and the drop is made
-// again later - at the next take, at the next drop, or as the editor ends - so
-// that no lock of this editor stays.
+// through the window's brief wait, the take is told to wait longer (in the
+// open's long work) and the drop is made again later - at the next take, at
+// the next drop, or as the editor ends - so that no lock of this editor stays.
 TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrBehind) {
     enum class Busy { AtTheTake, AtTheDrop };
     enum class Then { Nothing, NextTake, NextDrop, EditorEnds };
@@ -127,7 +88,7 @@ TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrB
         if (taking) {
             EXPECT_FALSE(taking->taken);
             EXPECT_FALSE(taking->holder);
-            EXPECT_EQ(taking->failure, PlanLock::Failure::Busy);
+            EXPECT_EQ(taking->failure, PlanLock::Failure::WaitLonger);
             EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
             continue;
         }
@@ -198,26 +159,6 @@ TEST(PlanLockBusyFolder, AChangeOfSomeTensOfMillisecondsIsWaitedFor) {
             EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
         }
     }
-}
-
-// A drop the busy guard kept, at the editor's end: the guard still held as
-// it drops what it holds, let go at its next try, is made then - the lock
-// file goes with the editor.
-TEST(PlanLockBusyFolder, AKeptDropIsMadeAgainAsTheEditorEnds) {
-    BusyFolder folder;
-    auto editor = std::make_unique<PlanLock>(folder.editorOf("ivanov", 100), folder.processes.probe());
-    ASSERT_TRUE(editor->take(folder.plan).taken);
-    ChangingEditor changing(folder.plan);
-    editor->drop();
-    ASSERT_TRUE(editor->dropsLeft());
-    int waits = 0;
-    // The end's own drop finds the guard held all through; the end tries again, and the guard is let go then.
-    editor->setHooks({nullptr, nullptr, nullptr, [&] {
-                          if (++waits == 2) changing.letGo();
-                      }});
-    editor.reset();
-    EXPECT_EQ(waits, 2);
-    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
 }
 
 // A plan whose drop the busy guard kept (Ctrl+N, or another plan opened),
@@ -301,8 +242,9 @@ TEST(PlanLockBusyFolder, APlansKeptDropIsTakenBackWhenThePlanIsTakenAgain) {
 
 // The window left idle after its plan was let go with the guard busy all
 // through: the kept drop is tried again while idle (the timer's call), in
-// vain while the guard is still held, and made once it is free; the retries
-// then stop.
+// vain while the guard is still held - only tried, never waited for, so that
+// the idle window never stalls - and made once it is free; the retries then
+// stop.
 TEST(PlanLockBusyFolder, AKeptDropIsGivenBackWhileTheWindowIsIdle) {
     BusyFolder folder;
     PlanFileGuard window(folder.editorOf("ivanov", 100), folder.processes.probe());
@@ -311,9 +253,13 @@ TEST(PlanLockBusyFolder, AKeptDropIsGivenBackWhileTheWindowIsIdle) {
     window.opened(folder.plan);
     EXPECT_FALSE(window.retriesKeptDrops());
     ChangingEditor changing(folder.plan);
+    int waits = 0;
+    window.setLockHooks({nullptr, nullptr, nullptr, [&] { ++waits; }});
     window.closed();
+    EXPECT_EQ(waits, 1);
     EXPECT_TRUE(window.retriesKeptDrops());
     window.retryKeptDrops();
+    EXPECT_EQ(waits, 1) << "the idle retry waited for the guard";
     EXPECT_TRUE(window.retriesKeptDrops());
     EXPECT_TRUE(QFileInfo::exists(PlanLockPath(folder.plan)));
     changing.letGo();
@@ -408,6 +354,7 @@ TEST(PlanLockBusyFolder, ASaveTakesOverALiveEditorsLockOnlyWhereTheUserAgreed) {
         SCOPED_TRACE(c.what);
         BusyFolder folder;
         PlanFileGuard window(folder.editorOf("ivanov", 100), folder.processes.probe());
+        window.setLongWait(0);  // the folder busy all through the open's wait
         PlanFileGuard colleague(folder.editorOf("petrov", 200), folder.processes.probe());
         ScriptedPrompts prompts;
         ScriptedPrompts colleagues;

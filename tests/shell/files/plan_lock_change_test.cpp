@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "shell/files/plan_lock.h"
+#include "busy_folder.h"
 #include "fake_processes.h"
 #include "support/temp_home.h"
 
@@ -21,14 +22,8 @@ namespace veredan {
 namespace {
 
 using testing::readBytes;
+using testing::slipUnder;
 using testing::writeBytes;
-
-// Puts the file's text under the name in one step, as another editor replaces a lock.
-void slipUnder(const QString& name, const QByteArray& text) {
-    const QString aside = name + ".aside";
-    writeBytes(aside, text);
-    ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(name).constData()), 0);
-}
 
 struct Office {
     Office() {
@@ -106,7 +101,7 @@ TEST(PlanLockChange, ALockSlippedInAfterTheReadStaysInPlace) {
 // An editor that got the flock of a side file another put a new one in place
 // of does not count itself its holder: it waits for the one there now (its
 // brief wait, at the window's setting: the other never lets go meanwhile, so
-// it is told busy), and leaves it to its holder.
+// it is told to wait longer elsewhere), and leaves it to its holder.
 TEST(PlanLockChange, TheSideFileReplacedUnderItsNameIsWaitedFor) {
     Office office;
     PlanLock editor = office.editor("ivanov", 100);
@@ -123,7 +118,7 @@ TEST(PlanLockChange, TheSideFileReplacedUnderItsNameIsWaitedFor) {
                      }});
     const PlanLock::Taking taking = editor.take(office.plan);
     EXPECT_FALSE(taking.taken);
-    EXPECT_EQ(taking.failure, PlanLock::Failure::Busy);
+    EXPECT_EQ(taking.failure, PlanLock::Failure::WaitLonger);
     EXPECT_FALSE(QFileInfo::exists(PlanLockPath(office.plan)));
     struct stat named {};
     struct stat held {};

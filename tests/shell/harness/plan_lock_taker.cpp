@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_replacement.h"
 #include "shell/files/plan_lock.h"
 
 namespace {
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
         while (QDateTime::currentMSecsSinceEpoch() < moment) {
         }
         veredan::PlanLock::Taking taking = lock.take(plan);
-        if (taking.failure == veredan::PlanLock::Failure::WaitLonger) taking = lock.take(plan, {true});
+        if (taking.failure == veredan::PlanLock::Failure::WaitLonger)
+            taking = lock.take(plan, {true, nullptr, veredan::kFileLockWaitMilliseconds});
         if (taking.taken) std::cout << "taken" << std::endl;
         else if (taking.holder) std::cout << "held" << std::endl;
         else std::cout << "failed " << failureName(taking.failure) << std::endl;
