@@ -117,6 +117,7 @@
 
 #include <optional>
 #include <sys/types.h>
+#include <variant>
 
 #include "platform/file_notice.h"
 #include "platform/files/access_list_rights.h"
@@ -238,28 +239,34 @@ struct FileReplacement {
     // (errorNumber is EACCES or EPERM).
     bool targetReadOnly = false;
     QString error;  // for the user: why and what to do
-    // What became of the old content that was to become the backup; all
-    // empty where it took the backup's name, or none was asked for.
-    struct BackupOutcome {
-        // The old content could not take the backup's name (another user's
-        // file, or no regular file, stands there that may not be replaced):
-        // the user's own backup that holds it instead ("" for none), and
-        // whether this save made it (nothing stood under its name before).
+    // What became of the old content that was to become the backup, one outcome each.
+    // It took the backup's name, or no backup was asked for.
+    struct BackupPlaced {};
+    // The backup's name would not take it (another user's file, or no
+    // regular file, stands there that may not be replaced; or another
+    // program held another's backup longer than the wait allows): the user's
+    // own backup holds it instead, made by this save where nothing stood
+    // under its name before (madeNow).
+    struct BackupKeptBeside {
         QString keptIn;
-        bool keptInMadeNow = false;
-        // No backup could be kept at all (its copy of the old content could
-        // not be made, or no name would take it): the earlier backup stays.
-        bool notKept = false;
-        // Why the copy of the old content could not be made (notKept; 0
-        // where it was made but no name would take it).
-        int notMadeError = 0;
-        // Another user's backup could not take the old content in place (the
-        // error): keptIn holds it, and the next look puts it there.
-        int notRewrittenError = 0;
-        // The file was written but no backup was made: the backup's name
-        // (backupPathFor) is longer than the file system allows.
-        bool noneForLongName = false;
+        bool madeNow = false;
     };
+    // Another user's backup could not take it in place (the error): the
+    // hand-over copy keptIn holds it, and the next look puts it there.
+    struct BackupNotRewritten {
+        QString keptIn;
+        int error = 0;
+    };
+    // No backup could be kept: its copy could not be made (error), or no name
+    // would take it (0). The earlier backup stays as it was.
+    struct BackupNotKept {
+        int error = 0;
+    };
+    // The file was written but no backup was made: the backup's name
+    // (backupPathFor) is longer than the file system allows.
+    struct NoBackupForLongName {};
+    using BackupOutcome =
+        std::variant<BackupPlaced, BackupKeptBeside, BackupNotRewritten, BackupNotKept, NoBackupForLongName>;
     BackupOutcome backup;
     // A failed rewrite in place that could not be undone: the file that holds
     // the old content ("" when the old content is where it was).

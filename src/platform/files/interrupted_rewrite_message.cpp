@@ -32,25 +32,10 @@ QString keptSavesText(const std::vector<InterruptedRewrite::KeptSave>& kept) {
     return texts.join(QLatin1Char(' '));
 }
 
-// Another's backup whose rewrite from a hand-over copy was cut short.
-QString handOverText(const std::optional<BackupHandOverFound>& found) {
-    if (!found) return {};
-    if (found->error == 0)
-        return QStringLiteral("Резервная копия %1 осталась записанной не до конца при сохранении плана. Она "
-                              "восстановлена из файла %2.")
-            .arg(quotedPath(found->backup), quotedPath(found->copy));
-    return QStringLiteral("Резервная копия %1 могла остаться записанной не до конца при сохранении плана, а "
-                          "восстановить ее не удалось. %2 Прежний вариант плана лежит в файле %3.")
-        .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->copy));
-}
-
 }  // namespace
 
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path) {
-    const QString handOver = handOverText(found.backupHandOver);
-    const QString keptSaves = keptSavesText(found.keptSaves);
-    const QString kept = handOver.isEmpty() || keptSaves.isEmpty() ? handOver + keptSaves
-                                                                   : handOver + QLatin1Char(' ') + keptSaves;
+    const QString kept = keptSavesText(found.keptSaves);
     if (found.outcome() == Told::Outcome::None) return kept;
     QString text;
     for (const InterruptedRewrite& earlier : found.earlier)
@@ -200,8 +185,11 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     return withKept(text);
 }
 
-FileNotice InterruptedRewriteNotice(const InterruptedRewrite& found, const QString& path) {
-    return {InterruptedRewriteMessage(found, path), found.keepsFileFromUse()};
+FileNotice InterruptedRewriteNotice(const LookBeside& found, const QString& path) {
+    const QString rewrite = InterruptedRewriteMessage(found.rewrite, path);
+    const QString handOver = BackupHandOverMessage(found.handOver);
+    return {rewrite.isEmpty() || handOver.isEmpty() ? rewrite + handOver : rewrite + QLatin1Char(' ') + handOver,
+            found.rewrite.keepsFileFromUse()};
 }
 
 }  // namespace veredan

@@ -100,6 +100,15 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
                                           .arg(QDir::toNativeSeparators(keptIn));
 }
 
+QString backupHeldWarning(const QString& backupPath, const QString& keptIn) {
+    const QString held = QStringLiteral("Резервную копию \"%1\" все время ожидания держала занятой другая программа "
+                                        "(например, программа резервного копирования), и переписать ее не удалось.")
+                             .arg(QDir::toNativeSeparators(backupPath));
+    return keptIn.isEmpty() ? held + QStringLiteral(" Резервная копия прежнего варианта не сохранена.")
+                            : held + QStringLiteral(" Прежний вариант сохранен в вашей копии \"%1\".")
+                                         .arg(QDir::toNativeSeparators(keptIn));
+}
+
 QString backupNotMadeWarning(const QString& backupPath, int errorNumber) {
     return QStringLiteral("Резервная копия прежнего варианта не сделана: скопировать его не удалось. %1 "
                           "Файл \"%2\", если он есть, хранит более ранний вариант.")

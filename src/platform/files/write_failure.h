@@ -43,6 +43,10 @@ QString noBackupForLongNameWarning(const QString& backupPath);
 // ("" for nowhere).
 QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn);
 
+// Another's backup was held by another program (its flock) for the whole wait: the old content went to the user's
+// own copy keptIn ("" where none could be kept).
+QString backupHeldWarning(const QString& backupPath, const QString& keptIn);
+
 // The file was written, but the copy of its old content that was to become
 // the backup could not be made: the system's reason; the backup, if any,
 // still holds an earlier version.

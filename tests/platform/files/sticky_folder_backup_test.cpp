@@ -54,8 +54,9 @@ StickyBackupSave saveOfficePlanAs(uid_t user, const QString& plan, const QByteAr
                                   const FileCalls& calls = systemFileCalls()) {
     const QByteArray answer = testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] {
         const FileReplacement r = replaceFile(plan, {content}, BackupOldFile::Yes, calls);
-        return QByteArray(r.ok() ? "ok" : "failed") + '\n' + r.backup.keptIn.toUtf8() + '\n' +
-               QByteArray::number(r.backup.keptInMadeNow) + '\n' + (r.ok() ? r.warning : r.error).toUtf8();
+        const auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&r.backup);
+        return QByteArray(r.ok() ? "ok" : "failed") + '\n' + (kept ? kept->keptIn.toUtf8() : QByteArray()) + '\n' +
+               QByteArray::number(kept && kept->madeNow) + '\n' + (r.ok() ? r.warning : r.error).toUtf8();
     });
     if (answer.startsWith("skip")) return {QString::fromUtf8(answer), false, {}, false, {}};
     const QList<QByteArray> parts = answer.split('\n');
@@ -297,7 +298,7 @@ private:
 // What the look of that user (an open's) tells of the plan.
 QByteArray lookAs(uid_t user, const QString& plan) {
     return testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] {
-        return InterruptedRewriteMessage(testing::LookAsARead(plan), plan).toUtf8();
+        return testing::LookAsAReadTells(plan).toUtf8();
     });
 }
 
@@ -362,10 +363,8 @@ TEST(StickyFolderBackup, AnothersBackupStaysWholeWhereTheSaveFailsOrIsCutShort) 
             EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
 
             const uid_t looker = saverOwnsPlan ? kNobody : kColleague;
-            InterruptedRewrite madeWhole;
-            madeWhole.backupHandOver = BackupHandOverFound{backup, copy, 0};
             const QByteArray told = lookAs(looker, office.plan);
-            EXPECT_EQ(told, row.lookTellsItMadeWhole ? InterruptedRewriteMessage(madeWhole, office.plan).toUtf8()
+            EXPECT_EQ(told, row.lookTellsItMadeWhole ? BackupHandOverMessage(BackupHandOverFound{backup, copy, 0}).toUtf8()
                                                      : QByteArray());
             const QByteArray backupAfterLook = row.lookTellsItMadeWhole ? "version 0" : "earlier";
             EXPECT_EQ(readBytes(backup), backupAfterLook);
@@ -476,9 +475,7 @@ TEST(StickyFolderBackup, AnothersHandOverCopyIsLeftToItsOwnerWhereTheFolderWould
 
     const QByteArray told = lookAs(kNobody, office.plan);
     if (told.startsWith("skip")) GTEST_SKIP() << told.constData();
-    InterruptedRewrite madeWhole;
-    madeWhole.backupHandOver = BackupHandOverFound{backup, copy, 0};
-    EXPECT_EQ(told, InterruptedRewriteMessage(madeWhole, office.plan).toUtf8());
+    EXPECT_EQ(told, BackupHandOverMessage(BackupHandOverFound{backup, copy, 0}).toUtf8());
     EXPECT_EQ(readBytes(backup), "version 0");
     EXPECT_EQ(readBytes(copy), "version 0");
 }
