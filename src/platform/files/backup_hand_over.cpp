@@ -258,23 +258,24 @@ std::optional<BackupHandOverFound> FinishBackupHandOver(const LookedAtFile& file
     const QByteArray backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
     const int folder = file.folder.get();
     const int saved = file.descriptor.get();
-    std::optional<BackupHandOverFound> told;
-    for (const QByteArray& name : HandOverNames(backupName)) {
+    // Opened once, for writing where the user may; its flock held while it is judged and written. A save that
+    // holds it hands over its own copy this moment.
+    UniqueDescriptor backup = OpenBackupToRewrite(folder, backupName, saved, calls);
+    const bool writable = backup.valid();
+    if (writable && calls.lockFile(backup.get(), LOCK_EX | LOCK_NB, {}) == EWOULDBLOCK) return std::nullopt;
+    if (!writable) {
         int descriptor = -1;
         calls.openIn(folder, backupName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, descriptor);
-        const UniqueDescriptor backup(descriptor);
+        backup.reset(descriptor);
+    }
+    std::optional<BackupHandOverFound> told;
+    for (const QByteArray& name : HandOverNames(backupName)) {
         const std::optional<FoundCopy> found = openCopy(folder, name, saved, backup.get(), calls);
         if (!found) continue;
         const int copy = found->descriptor.get();
         const HandOver state = found->mark ? stateOf(*found->mark, copy, saved, backup.get(), calls) : HandOver::Stale;
         if (state == HandOver::NotBegun || state == HandOver::Torn) {
-            const UniqueDescriptor writable = OpenBackupToRewrite(folder, backupName, saved, calls);
-            struct stat opened {};
-            const bool same = writable.valid() && ::fstat(writable.get(), &opened) == 0 &&
-                              FileIdentity::of(opened) == found->mark->backup;
-            // A save that holds it hands over its own copy this moment.
-            if (same && calls.lockFile(writable.get(), LOCK_EX | LOCK_NB, {}) == EWOULDBLOCK) continue;
-            const int error = same ? rewriteBackupFrom(copy, found->mark->copy.size, writable.get(), calls) : EACCES;
+            const int error = writable ? rewriteBackupFrom(copy, found->mark->copy.size, backup.get(), calls) : EACCES;
             if (state == HandOver::Torn || error != 0)
                 told = BackupHandOverFound{QFile::decodeName(backupPath),
                                            QFile::decodeName(FolderOfPath(backupPath) + '/' + name), error};

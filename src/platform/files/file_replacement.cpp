@@ -373,14 +373,13 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
 // held: another program held another's backup for longer than the wait allows.
 QString backupWarning(const FileReplacement::BackupOutcome& outcome, const QString& backup, bool held) {
     using R = FileReplacement;
-    const auto notAtItsName = [&](const QString& keptIn) {
-        return held ? backupHeldWarning(backup, keptIn) : backupNotAtItsNameWarning(backup, keptIn);
-    };
-    if (const auto* kept = std::get_if<R::BackupKeptBeside>(&outcome)) return notAtItsName(kept->keptIn);
+    if (const auto* kept = std::get_if<R::BackupKeptBeside>(&outcome))
+        return backupNotAtItsNameWarning(backup, kept->keptIn, held);
     if (const auto* copy = std::get_if<R::BackupNotRewritten>(&outcome))
         return backupNotRewrittenWarning(backup, copy->keptIn, copy->error);
     if (const auto* none = std::get_if<R::BackupNotKept>(&outcome))
-        return none->error != 0 ? backupNotMadeWarning(backup, none->error) : notAtItsName(QString());
+        return none->error != 0 ? backupNotMadeWarning(backup, none->error)
+                                : backupNotAtItsNameWarning(backup, QString(), held);
     return {};
 }
 

@@ -40,10 +40,12 @@
 //                       | that look finishes it             |
 //                       | (FinishingElsewhere)              |
 // Another's backup's flock: <name>_bak.vrd of another user, kept by the folder's sticky bit:
-//   LOCK_EX; never      | a save that hands the old content | from before its hand-over copy is made
-//   waits (held by      | over to it (BackupUnderNameOf)    | until the save ends
-//   another: the own    | the look (FinishBackupHandOver);  | while it compares and rewrites the backup
-//   backup is used)     | held by another, it does nothing  |
+//   LOCK_EX; waits 15   | a save that hands the old content | from before its hand-over copy is made
+//   s, Cancel where     | over to it (TakeBackupToRewrite); | until the save ends
+//   shown (held longer: | held longer, the own backup is    |
+//   the own backup)     | used and the hold told            |
+//   LOCK_EX; never      | the look (FinishBackupHandOver);  | while it rewrites the backup from a copy
+//   waits               | held by another, it does nothing  |
 // The edit lock: the file .~lock.<name># beside the plan (plan_lock.h):
 //   no flock: a file    | the window that has the plan open | from the open (PlanLock::take; takeOver of
 //   made O_EXCL, naming | (PlanFileGuard): its user,        | one left over, or of a holder when asked)
@@ -95,21 +97,27 @@
 //      short; the plan's right|                     | (the plan, backups)    | refuses, the error; a plan the
 //      to write it            |                     |                        | user may not write: refused
 //   3. the old content kept   | the same; another's | .~vrd<10> (a link of   | backup not made (a warning):
-//                             | backup's LOCK_EX    | the plan, or a copy);  | the save goes on without it
-//                             | where it takes it   | for another's backup a |
-//                             |                     | copy, .~<name>_bak.vrd |
+//                             | backup's LOCK_EX    | the plan, or a copy;   | the save goes on without it;
+//                             | where it takes it   | for another's backup a | Cancel while that lock is
+//                             | (waited for, shown) | copy, hashed as made)  | waited for: nothing written
 //   4. the new content: by    | the same; the new   | .~vrd<10> renamed over | the error; the plan and every
 //      rename (the plan's     | file's LOCK_EX from | the plan; in place:    | backup as they were (the copy
 //      owner), else rewritten | its write           | the record, its new    | of 3 removed); a torn plan:
 //      in place               |                     | and old content, plan  | where its old content lies
 //   5. the backup placed      | the same            | .~vrd<10> renamed to   | the own backup used (told);
 //                             |                     | <name>_bak.vrd (or the | another's not rewritten (told):
-//                             |                     | own backup); another's | the copy of 3 stays, and the
-//                             |                     | rewritten from the copy| next look puts it there
-//                             |                     | of 3, then that removed|
+//                             |                     | own backup); another's:| the copy of 3 stays, and the
+//                             |                     | the copy of 3 marked,  | next look puts it there while
+//                             |                     | named .~<name>_bak.vrd | its mark holds; no room for the
+//                             |                     | (or .2-.4), the folder | mark: the backup untouched and
+//                             |                     | synced; the backup     | not made (a warning)
+//                             |                     | rewritten from it,     |
+//                             |                     | synced; the copy gone  |
 //   6. the folder synced      | the same; all let go| the folder's names     | a warning: the plan is saved
 // Cut short at any step, a save leaves every backup whole, or (another's,
-// between 4 and 5) beside the hand-over copy that the next look puts into it.
+// during 5) beside the hand-over copy that the next look puts into it while
+// the copy's mark holds (see backup_hand_over.h); cut short before the copy
+// is named, another's backup keeps the version it held.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -324,7 +332,7 @@ struct FileReplacement {
 //
 // The backup is never written through a link: where another user's earlier
 // backup in a sticky folder holds its name, it takes the old content in
-// place at step 5 where BackupUnderNameOf allows, so that it holds the
+// place at step 5 where TakeBackupToRewrite allows, so that it holds the
 // version before the last save whoever saved (where that rewrite fails or is
 // cut short, from the hand-over copy, as the save's table says).
 // Where it may not, or a folder holds the name, that stays, and the old

@@ -357,7 +357,8 @@ enum class Then { BackupsOwnerSaves, MemberSaves, CopysOwnerOpens, BackupRemoved
 // plan, where it is nobody's, holds too (the backup gives nobody more than the plan).
 struct OfficeWithBackup : OfficeFolder {
     QString backup;
-    explicit OfficeWithBackup(bool colleaguesPlan) : OfficeFolder("version 0"), backup(folder + "/План_bak.vrd") {
+    explicit OfficeWithBackup(bool colleaguesPlan, bool colleagueMayWriteBackup = true)
+        : OfficeFolder("version 0"), backup(folder + "/План_bak.vrd") {
         using Tag = AccessListEntry;
         const AccessList colleagueToo{{Tag::Owner, 6, ~0u},
                                       {Tag::User, 6, kColleague},
@@ -366,7 +367,7 @@ struct OfficeWithBackup : OfficeFolder {
                                       {Tag::Others, 0, ~0u}};
         writeBytes(backup, "earlier");
         setOwner(backup, kNobody, kOffice, 0660);
-        setAccessList(backup, colleagueToo);
+        if (colleagueMayWriteBackup) setAccessList(backup, colleagueToo);
         if (colleaguesPlan) return;
         setOwner(plan, kNobody, kOffice, 0660);
         setAccessList(plan, colleagueToo);
@@ -518,7 +519,7 @@ TEST(StickyFolderBackup, ASaveWaitsForAProgramReadingAnothersBackup) {
             EXPECT_EQ(readBytes(backup), "earlier");
             ASSERT_FALSE(keptIn.isEmpty());
             EXPECT_EQ(readBytes(keptIn), "version 0");
-            EXPECT_EQ(QString::fromUtf8(parts[3]), backupHeldWarning(backup, keptIn));
+            EXPECT_EQ(QString::fromUtf8(parts[3]), backupNotAtItsNameWarning(backup, keptIn, true));
         }
         EXPECT_EQ(ownBackupsIn(office.folder).size(), read == BackupRead::Throughout ? 1 : 0);
         EXPECT_EQ(QDir(office.folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(".~"), QStringList());
@@ -598,6 +599,24 @@ TEST(StickyFolderBackup, AnothersHandOverCopyIsLeftToItsOwnerWhereTheFolderWould
     EXPECT_EQ(readBytes(office.backup), "version 0");
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_EQ(lookAs(kColleague, office.plan), QByteArray());
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+// A hand-over copy of a user who may write the plan but, as far as the user database tells, not the backup (the
+// colleague, whom it does not know as a member of the office): another's look never puts it into the backup, torn
+// though that is; the copy's owner's own look does.
+TEST(StickyFolderBackup, ACopyGoesOnlyIntoABackupItsOwnerMayWrite) {
+    const OfficeWithBackup office(true, false);
+    const QString copy = office.folder + "/.~План_bak.vrd";
+    const StickyBackupSave cut = saveOfficePlanAs(kColleague, office.plan, "version 1",
+                                                  HandOverStepCalls(CutAt::BackupCut, office.backup, "version 1"));
+    if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+    ASSERT_TRUE(QFile::exists(copy));
+
+    EXPECT_EQ(lookAs(kNobody, office.plan), QByteArray());
+    EXPECT_EQ(readBytes(office.backup), "");
+    EXPECT_EQ(lookAs(kColleague, office.plan), BackupHandOverMessage(BackupHandOverFound{office.backup, copy, 0}).toUtf8());
+    EXPECT_EQ(readBytes(office.backup), "version 0");
     EXPECT_FALSE(QFile::exists(copy));
 }
 
