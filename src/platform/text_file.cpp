@@ -112,6 +112,7 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
     if (const auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&replaced.backup)) {
         result.backupKeptIn = kept->keptIn;
         result.backupKeptInMadeNow = kept->madeNow;
+        result.backupHeld = kept->held;
     }
     if (const auto* copy = std::get_if<FileReplacement::BackupNotRewritten>(&replaced.backup))
         result.backupKeptIn = copy->keptIn;

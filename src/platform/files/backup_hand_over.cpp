@@ -98,13 +98,15 @@ enum class HandOver {
     Torn,      // the backup holds the copy's head: the hand-over was cut short
 };
 
+// A backup the copy's own hand-over tore is finished whatever the file holds now: its tear is that hand-over's alone.
 HandOver stateOf(const HandOverMark& mark, int copy, int saved, int backup, const FileCalls& calls) {
     struct stat info {};
     if (backup < 0 || ::fstat(backup, &info) != 0 || !(FileIdentity::of(info) == mark.backup) ||
-        !holds(saved, mark.file, calls) || !ContentIsWhole({copy, mark.copy}, calls))
+        !ContentIsWhole({copy, mark.copy}, calls))
         return HandOver::Stale;
     if (holds(backup, mark.copy, calls)) return HandOver::Done;
-    if (holds(backup, mark.before, calls)) return HandOver::NotBegun;
+    if (holds(backup, mark.before, calls))
+        return holds(saved, mark.file, calls) ? HandOver::NotBegun : HandOver::Stale;
     return info.st_size < mark.copy.size && headOf(backup, info.st_size, copy, calls) ? HandOver::Torn
                                                                                       : HandOver::Stale;
 }

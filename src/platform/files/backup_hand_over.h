@@ -27,8 +27,9 @@ struct SavedFile;
 // then is the backup written over, synced, and the copy removed.
 //
 // A copy acts only while its mark holds: the backup under its name is the
-// file the mark names and holds what it held before or the copy's head (torn
-// by the hand-over), and the file holds the content its save wrote. Any other
+// file the mark names, and holds either what it held before while the file
+// holds the content the copy's save wrote, or the copy's head (torn by that
+// hand-over, which is finished whatever the file holds since). Any other
 // copy is stale: it is never written anywhere nor told of, and its owner's
 // next look removes it. A copy without a mark (as earlier versions left
 // them) is stale too: it never said what it handed over.

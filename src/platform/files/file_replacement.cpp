@@ -445,10 +445,11 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
         if (!leftIn.isEmpty()) result.backup = FileReplacement::BackupNotRewritten{saved.folder.shownAt(leftIn), error};
         else if (error != 0) result.backup = FileReplacement::BackupNotKept{error};
     }
+    if (auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&result.backup)) kept->held = under.held;
     if (result.ok() && noBackupForLongName) result.backup = FileReplacement::NoBackupForLongName{};
-    if (const QString told = result.ok() ? backupWarning(result.backup, saved.folder.shownAt(backupName), under.held) : QString();
-        !told.isEmpty())
-        result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
+    const QString told = result.ok() ? backupWarning(result.backup, saved.folder.shownAt(backupName), under.held)
+                                     : QString();
+    if (!told.isEmpty()) result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
     return result;
 }
 

@@ -252,12 +252,13 @@ struct FileReplacement {
     struct BackupPlaced {};
     // The backup's name would not take it (another user's file, or no
     // regular file, stands there that may not be replaced; or another
-    // program held another's backup longer than the wait allows): the user's
-    // own backup holds it instead, made by this save where nothing stood
-    // under its name before (madeNow).
+    // program held another's backup longer than the wait allows: held): the
+    // user's own backup holds it instead, made by this save where nothing
+    // stood under its name before (madeNow).
     struct BackupKeptBeside {
         QString keptIn;
         bool madeNow = false;
+        bool held = false;
     };
     // Another user's backup could not take it in place (the error): the
     // hand-over copy keptIn holds it, and the next look puts it there.

@@ -620,5 +620,46 @@ TEST(StickyFolderBackup, ACopyGoesOnlyIntoABackupItsOwnerMayWrite) {
     EXPECT_FALSE(QFile::exists(copy));
 }
 
+// What a copy's mark says no longer holds once the copy's save was cut short: the backup replaced by another file
+// of the same content, or the plan rewritten by another program. The copy is stale: it is written nowhere, nothing
+// is told, and its owner's look removes it; only a backup its own hand-over tore is still made whole from it.
+TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
+    struct Row {
+        const char* what;
+        CutAt at;
+        std::function<void(const OfficeWithBackup& office)> change;
+        QByteArray backupAfter;
+        bool restored;
+    };
+    const auto replaceBackup = [](const OfficeWithBackup& office) {
+        const QString other = office.folder + "/Другая.vrd";
+        writeBytes(other, readBytes(office.backup));
+        setOwner(other, kNobody, kOffice, 0660);
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(office.backup).constData()), 0);
+    };
+    const auto rewritePlan = [](const OfficeWithBackup& office) { writeBytes(office.plan, "version 7"); };
+    const Row rows[] = {
+        {"the backup replaced by an equal file", CutAt::Named, replaceBackup, "earlier", false},
+        {"the plan rewritten by another program", CutAt::Named, rewritePlan, "earlier", false},
+        {"the plan rewritten by another program, the backup torn", CutAt::BackupCut, rewritePlan, "version 0", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const OfficeWithBackup office(true);
+        const QString copy = office.folder + "/.~План_bak.vrd";
+        const StickyBackupSave cut =
+            saveOfficePlanAs(kColleague, office.plan, "version 1", HandOverStepCalls(row.at, office.backup, "version 1"));
+        if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+        ASSERT_TRUE(QFile::exists(copy));
+        row.change(office);
+
+        const QByteArray told = lookAs(kNobody, office.plan) + lookAs(kColleague, office.plan);
+        EXPECT_EQ(told, row.restored ? BackupHandOverMessage(BackupHandOverFound{office.backup, copy, 0}).toUtf8()
+                                     : QByteArray());
+        EXPECT_EQ(readBytes(office.backup), row.backupAfter);
+        EXPECT_FALSE(QFile::exists(copy));
+    }
+}
+
 }  // namespace
 }  // namespace veredan
