@@ -260,6 +260,12 @@ std::optional<BackupHandOverFound> FinishBackupHandOver(const LookedAtFile& file
     const QByteArray backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
     const int folder = file.folder.get();
     const int saved = file.descriptor.get();
+    const std::vector<QByteArray> names = HandOverNames(backupName);
+    struct stat there {};
+    if (std::none_of(names.begin(), names.end(), [&](const QByteArray& name) {
+            return ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+        }))
+        return std::nullopt;
     // Opened once, for writing where the user may; its flock held while it is judged and written. A save that
     // holds it hands over its own copy this moment.
     UniqueDescriptor backup = OpenBackupToRewrite(folder, backupName, saved, calls);
@@ -271,7 +277,7 @@ std::optional<BackupHandOverFound> FinishBackupHandOver(const LookedAtFile& file
         backup.reset(descriptor);
     }
     std::optional<BackupHandOverFound> told;
-    for (const QByteArray& name : HandOverNames(backupName)) {
+    for (const QByteArray& name : names) {
         const std::optional<FoundCopy> found = openCopy(folder, name, saved, backup.get(), calls);
         if (!found) continue;
         const int copy = found->descriptor.get();
