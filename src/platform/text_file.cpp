@@ -104,15 +104,22 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
     result.oldContentKeptIn = replaced.oldContentKeptIn;
     result.error = replaced.error;
     result.targetReadOnly = replaced.targetReadOnly;
-    result.noBackupForLongName = replaced.backup.noneForLongName;
+    result.noBackupForLongName = std::holds_alternative<FileReplacement::NoBackupForLongName>(replaced.backup);
     result.warning = replaced.warning;
     result.busy = replaced.busy;
     result.busyReading = replaced.busyReading;
     result.cancelled = replaced.cancelled;
-    result.backupKeptIn = replaced.backup.keptIn;
-    result.backupKeptInMadeNow = replaced.backup.keptInMadeNow;
-    result.backupNotKept = replaced.backup.notKept;
-    result.backupNotMadeError = replaced.backup.notMadeError;
+    if (const auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&replaced.backup)) {
+        result.backupKeptIn = kept->keptIn;
+        result.backupKeptInMadeNow = kept->madeNow;
+        result.backupHeld = kept->held;
+    }
+    if (const auto* copy = std::get_if<FileReplacement::BackupNotRewritten>(&replaced.backup))
+        result.backupKeptIn = copy->keptIn;
+    if (const auto* none = std::get_if<FileReplacement::BackupNotKept>(&replaced.backup)) {
+        result.backupNotKept = true;
+        result.backupNotMadeError = none->error;
+    }
     result.newContentKeptIn = replaced.newContentKeptIn;
     result.notice = replaced.notice;
     return result;

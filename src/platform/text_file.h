@@ -103,6 +103,7 @@ struct TextFileWrite {
     // backup was kept at all (see FileReplacement).
     QString backupKeptIn;
     bool backupKeptInMadeNow = false;  // this save made backupKeptIn: nothing stood there before
+    bool backupHeld = false;  // another program held the backup for the whole wait (see FileReplacement)
     bool backupNotKept = false;
     // Why the old content's copy could not be made (with backupNotKept; 0
     // where it was made but no name would take it).

@@ -44,7 +44,9 @@ QString busyFileMessage(const QString& path, bool reading) {
                           "сохраненное там.");
 }
 
-QString backupKeptElsewhereMessage(const QString& path, const QString& keptIn) {
+// held: another program held the backup for the whole wait; else its name is taken.
+QString backupKeptElsewhereMessage(const QString& path, const QString& keptIn, bool held) {
+    if (held) return QStringLiteral("План сохранен. ") + backupNotAtItsNameWarning(backupPathFor(path), keptIn, true);
     return QStringLiteral("План сохранен. Прежний вариант файла сохранен в файле ") +
            quoted(QDir::toNativeSeparators(keptIn)) +
            QStringLiteral(": имя резервной копии ") + quoted(QDir::toNativeSeparators(backupPathFor(path))) +
@@ -421,8 +423,8 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
         // Where another's backup cannot take the old content: a box when the user's own is first made, whichever
         // editor made it; the status line alone for the saves that reuse it.
         if (written.backupKeptInMadeNow)
-            prompts.message({backupKeptElsewhereMessage(path, written.backupKeptIn), MessageButtons::Ok,
-                             MessageIcon::Information, 1});
+            prompts.message({backupKeptElsewhereMessage(path, written.backupKeptIn, written.backupHeld),
+                             MessageButtons::Ok, MessageIcon::Information, 1});
         done = QStringLiteral("Файл успешно сохранен. Резервная копия - в файле ") +
                quoted(QFileInfo(written.backupKeptIn).fileName()) + QLatin1Char('.');
     }

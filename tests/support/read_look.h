@@ -9,7 +9,13 @@ namespace veredan::testing {
 // read of its own that waits for the file's lock as the calls allow.
 inline InterruptedRewrite LookAsARead(const QString& path, const FileCalls& calls = systemFileCalls()) {
     ReadLockWait wait(calls);
-    return FinishInterruptedRewrite(path, wait);
+    return FinishInterruptedRewrite(path, wait).rewrite;
+}
+
+// The same, with the backup's hand-over beside it: what the user is told of both.
+inline QString LookAsAReadTells(const QString& path, const FileCalls& calls = systemFileCalls()) {
+    ReadLockWait wait(calls);
+    return InterruptedRewriteNotice(FinishInterruptedRewrite(path, wait), path).text;
 }
 
 // The path the look's answer reads the file's whole content from; "" where the file itself is read.

@@ -211,25 +211,47 @@ FileReplacement cancelledReplacement() {
     return result;
 }
 
-// The file's lock for a save; where another holds it, the wait is shown as
-// it begins, with Cancel, and the stage of the write again after it. Cancel
-// ends the wait (Stopped); pressed as the lock was got, it lets the lock go,
-// so that nothing is written either.
+// How a save waits for a lock another holds (the file's, or another's
+// backup's): as long as the calls allow; with progress, shown as it begins,
+// with Cancel, and the stage of the write shown again once it ended.
+class SavingWait {
+public:
+    SavingWait(int descriptor, const FileCalls& calls, WorkProgress* progress)
+        : m_descriptor(descriptor), m_calls(calls), m_progress(progress) {}
+
+    LockWait wait() {
+        if (!m_progress) return {m_calls.lockWaitMilliseconds(), nullptr, nullptr};
+        return {m_calls.lockWaitMilliseconds(), [this] { return m_progress->cancelRequested(); },
+                [this] {
+                    m_progress->beginStage(waitingForFileStage(!HeldExclusivelyByAnother(m_descriptor)), 0);
+                    m_progress->offerCancel(true);
+                    m_shown = true;
+                }};
+    }
+    // Ends what the wait showed: whether Cancel was pressed by then, so that nothing is written.
+    bool cancelledAtItsEnd() {
+        if (!m_shown) return false;
+        m_progress->offerCancel(false);
+        if (m_progress->cancelRequested()) return true;
+        m_progress->beginStage(QStringLiteral("Запись файла..."), 0);
+        return false;
+    }
+
+private:
+    int m_descriptor;
+    const FileCalls& m_calls;
+    WorkProgress* m_progress;
+    bool m_shown = false;
+};
+
+// The file's lock for a save (see SavingWait). Cancel pressed as the lock was
+// got lets the lock go, so that nothing is written either.
 RewriteFileLock lockForSaving(int descriptor, const FileCalls& calls, WorkProgress* progress) {
-    if (!progress) return RewriteFileLock::forSaving(descriptor, calls);
-    bool shown = false;
-    RewriteFileLock lock = RewriteFileLock::forSaving(
-        descriptor, calls, [progress] { return progress->cancelRequested(); },
-        [&] {
-            progress->beginStage(waitingForFileStage(!HeldExclusivelyByAnother(descriptor)), 0);
-            progress->offerCancel(true);
-            shown = true;
-        });
-    if (!shown) return lock;
-    progress->offerCancel(false);
-    if (lock.state() != RewriteFileLock::State::Stopped && progress->cancelRequested())
+    SavingWait shown(descriptor, calls, progress);
+    const LockWait wait = shown.wait();
+    RewriteFileLock lock = RewriteFileLock::forSaving(descriptor, calls, wait.stop, wait.began);
+    if (shown.cancelledAtItsEnd() && lock.state() != RewriteFileLock::State::Stopped)
         return RewriteFileLock::stopped();
-    progress->beginStage(QStringLiteral("Запись файла..."), 0);
     return lock;
 }
 
@@ -340,10 +362,8 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
         if (!oldContent.isEmpty()) placed = replaceBackup(oldContent, saved.folder.at(backupName), calls);
         FileReplacement result = renamed == 0 ? writtenIn(saved.folder.through, FileReplacement::Outcome::Renamed, calls)
                                               : failedReplacement(EBUSY);
-        if (backupWanted) {
-            result.backup = backupOutcome(placed, saved.folder);
-            result.backup.notMadeError = notMade;
-        }
+        if (backupWanted)
+            result.backup = notMade != 0 ? FileReplacement::BackupNotKept{notMade} : backupOutcome(placed, saved.folder);
         if (renamed == 0) return {Renaming::Renamed, std::move(result)};
         const QByteArray kept =
             RenameToKeptVersion(file.folder.get(), temporary.mid(temporary.lastIndexOf('/') + 1), file.name,
@@ -359,44 +379,23 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     return {refused ? Renaming::Refused : Renaming::Failed, failedReplacement(renamed)};
 }
 
-// The old content, copied whole under the hand-over copy's name (made under a temporary name, then renamed) before
-// the file is written, and open for reading in copy (see backup_hand_over.h).
-int makeHandOverCopy(const SavedFile& saved, const QByteArray& name, const FileCalls& calls, UniqueDescriptor& copy) {
-    QByteArray made;
-    int error = copyOldContent(saved, calls, made);
-    if (error == 0 && (error = calls.rename(made, saved.folder.at(name))) != 0) calls.remove(made);
-    int descriptor = -1;
-    if (error == 0 && (error = calls.openIn(saved.file.folder.get(), name, O_RDONLY | O_NOFOLLOW, descriptor)) != 0)
-        calls.removeIn(saved.file.folder.get(), name);
-    copy.reset(descriptor);
-    return error;
-}
-
-// Once the file is written (or torn, or no longer under its name), another's backup takes the old content in place
-// from the hand-over copy, which then goes; where it cannot, the copy stays and the answer names it. A save that
-// left the file as it was removes its copy: the backup was never touched.
-void handOverBackup(FileReplacement& result, const SavedFile& saved, const QByteArray& name, int backup, int copy,
-                    int notMade, const FileCalls& calls) {
-    const int folder = saved.file.folder.get();
-    if (notMade != 0) {
-        result.backup.notKept = result.ok();
-        result.backup.notMadeError = notMade;
-        return;
-    }
-    const bool untouched = !result.ok() && result.oldContentKeptIn.isEmpty() &&
-                           NameLeadsTo(folder, saved.file.name, saved.file.descriptor.get());
-    const int error = untouched ? 0 : RewriteBackupFrom(copy, backup, calls);
-    if (error == 0) {
-        RemoveIfNames(folder, name, copy, calls);
-        return;
-    }
-    result.backup.keptIn = saved.folder.shownAt(name);
-    result.backup.notRewrittenError = error;
+// The backup's part of the save's warning, where it was not placed under its name.
+// held: another program held another's backup for longer than the wait allows.
+QString backupWarning(const FileReplacement::BackupOutcome& outcome, const QString& backup, bool held) {
+    using R = FileReplacement;
+    if (const auto* kept = std::get_if<R::BackupKeptBeside>(&outcome))
+        return backupNotAtItsNameWarning(backup, kept->keptIn, held);
+    if (const auto* copy = std::get_if<R::BackupNotRewritten>(&outcome))
+        return backupNotRewrittenWarning(backup, copy->keptIn, copy->error);
+    if (const auto* none = std::get_if<R::BackupNotKept>(&outcome))
+        return none->error != 0 ? backupNotMadeWarning(backup, none->error)
+                                : backupNotAtItsNameWarning(backup, QString(), held);
+    return {};
 }
 
 // Saves the existing file, open, locked and looked at: the rename or the rewrite in place.
 FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QByteArrayList& blocks,
-                              BackupOldFile backup, const FileCalls& calls) {
+                              BackupOldFile backup, const FileCalls& calls, WorkProgress* progress) {
     FileReplacement result;
     const SavedFile saved{file, FolderNames::of(file.folder.get(), FolderOfPath(file.path)),
                           PathThrough(file.descriptor.get(), file.path), path};
@@ -420,12 +419,15 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
     // Another user's backup the sticky folder keeps takes the old content in place once the file is written, from a
     // whole copy of the user's own made before the file is touched (see backup_hand_over.h); the save keeps no other.
     BackupUnderName under;
-    if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file)))
-        under = BackupUnderNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
-    const bool handingOver = under.way == BackupUnderName::Way::InPlace;
-    UniqueDescriptor handOver;
-    const int handOverNotMade = handingOver ? makeHandOverCopy(saved, HandOverName(backupName), calls, handOver) : 0;
-    const QByteArray keptBackup = handingOver ? QByteArray() : backupName;
+    if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
+        under = BackupNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
+        SavingWait shown(under.file.get(), calls, progress);
+        TakeBackupToRewrite(under, file.folder.get(), backupName, file.descriptor.get(), calls, shown.wait());
+        if (shown.cancelledAtItsEnd() || under.cancelled) return cancelledReplacement();
+    }
+    std::optional<BackupHandOver> handOver;
+    if (under.way == BackupUnderName::Way::InPlace) handOver.emplace(saved, backupName, under.file.get(), calls);
+    const QByteArray keptBackup = handOver ? QByteArray() : backupName;
     if (rights) {
         // Another's file: only a new file of the rights given takes its place. Written over in place it would stay
         // its owner's, with its rights, so where the folder refuses the rename nothing is written.
@@ -445,19 +447,19 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
         result = renamed.how == Renaming::Refused ? RewriteInPlace(saved, blocks, keptBackup, calls)
                                                   : std::move(renamed.result);
     }
-    if (handingOver)
-        handOverBackup(result, saved, HandOverName(backupName), under.file.get(), handOver.get(), handOverNotMade,
-                       calls);
-    result.backup.noneForLongName = result.ok() && noBackupForLongName;
-    if (result.ok() && (result.backup.notKept || !result.backup.keptIn.isEmpty())) {
-        const QString backupShown = saved.folder.shownAt(backupName);
-        const FileReplacement::BackupOutcome& kept = result.backup;
-        const QString told = kept.notMadeError != 0 ? backupNotMadeWarning(backupShown, kept.notMadeError)
-                             : kept.notRewrittenError != 0
-                                 ? backupNotRewrittenWarning(backupShown, kept.keptIn, kept.notRewrittenError)
-                                 : backupNotAtItsNameWarning(backupShown, kept.keptIn);
-        result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
+    if (handOver) {
+        // Handed over where the file holds the new content, or the tear the next look finishes.
+        const bool written = result.ok() || !result.oldContentKeptIn.isEmpty();
+        QByteArray leftIn;
+        const int error = handOver->handOver(written, blocks, leftIn);
+        if (!leftIn.isEmpty()) result.backup = FileReplacement::BackupNotRewritten{saved.folder.shownAt(leftIn), error};
+        else if (error != 0) result.backup = FileReplacement::BackupNotKept{error};
     }
+    if (auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&result.backup)) kept->held = under.held;
+    if (result.ok() && noBackupForLongName) result.backup = FileReplacement::NoBackupForLongName{};
+    const QString told = result.ok() ? backupWarning(result.backup, saved.folder.shownAt(backupName), under.held)
+                                     : QString();
+    if (!told.isEmpty()) result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
     return result;
 }
 
@@ -551,9 +553,10 @@ FileReplacement withLockedFile(const QString& path, const FileCalls& calls, Work
         }
         // As it is now the lock is held: another's save may have changed it meanwhile.
         if (::fstat(file->descriptor.get(), &file->info) != 0) return failedReplacement(errno);
-        const InterruptedRewrite found = FinishInterruptedRewriteOf(*file, lock.state(), calls);
+        const LookBeside look = FinishInterruptedRewriteOf(*file, lock.state(), calls);
+        const InterruptedRewrite& found = look.rewrite;
         const bool refused = found.keepsFileFromUse() || found.readOnlyFromCopy();
-        const FileNotice notice{InterruptedRewriteMessage(found, path), refused};
+        const FileNotice notice{InterruptedRewriteNotice(look, path).text, refused};
         FileReplacement result;
         if (notice.refused) {
             result.error = notice.text;
@@ -573,7 +576,7 @@ FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, B
     return withLockedFile(
         path, calls, progress,
         [&](bool lastAttempt) { return replaceMissing(path, blocks, lastAttempt, calls); },
-        [&](LookedAtFile& file) { return replaceLocked(file, path, blocks, backup, calls); });
+        [&](LookedAtFile& file) { return replaceLocked(file, path, blocks, backup, calls, progress); });
 }
 
 FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls) {

@@ -41,10 +41,12 @@
 //                       | that look finishes it             |
 //                       | (FinishingElsewhere)              |
 // Another's backup's flock: <name>_bak.vrd of another user, kept by the folder's sticky bit:
-//   LOCK_EX; never      | a save that hands the old content | from before its hand-over copy is made
-//   waits (held by      | over to it (BackupUnderNameOf)    | until the save ends
-//   another: the own    | the look (FinishBackupHandOver);  | while it compares and rewrites the backup
-//   backup is used)     | held by another, it does nothing  |
+//   LOCK_EX; waits 15   | a save that hands the old content | from before its hand-over copy is made
+//   s, Cancel where     | over to it (TakeBackupToRewrite); | until the save ends
+//   shown (held longer: | held longer, the own backup is    |
+//   the own backup)     | used and the hold told            |
+//   LOCK_EX; never      | the look (FinishBackupHandOver);  | while it rewrites the backup from a copy
+//   waits               | held by another, it does nothing  |
 // The edit lock: the file .~lock.<name># beside the plan (plan_lock.h):
 //   no flock: a file    | the window that has the plan open | from the open (PlanLock::take; takeOver of
 //   made O_EXCL, naming | (PlanFileGuard): its user,        | one left over, or of a holder when asked)
@@ -107,9 +109,9 @@
 //      short; the plan's right|                     | (the plan, backups)    | refuses, the error; a plan the
 //      to write it            |                     |                        | user may not write: refused
 //   3. the old content kept   | the same; another's | .~vrd<10> (a link of   | backup not made (a warning):
-//                             | backup's LOCK_EX    | the plan, or a copy);  | the save goes on without it
-//                             | where it takes it   | for another's backup a |
-//                             |                     | copy, .~<name>_bak.vrd |
+//                             | backup's LOCK_EX    | the plan, or a copy;   | the save goes on without it;
+//                             | where it takes it   | for another's backup a | Cancel while that lock is
+//                             | (waited for, shown) | copy, hashed as made)  | waited for: nothing written
 //   4. the new content: by    | the same; the new   | a new .~vrd<10>; the   | the error; the plan and every
 //      rename (the plan's     | file's LOCK_EX from | copy of 3 renamed to   | backup as they were (the copy
 //      owner), else rewritten | its write           | its waiting name, then | of 3 removed); a torn plan:
@@ -119,17 +121,23 @@
 //                             |                     | content, the plan      |
 //   5. the backup placed      | the same            | the waiting old content| the own backup used (told);
 //                             |                     | renamed to <name>_bak. | another's not rewritten (told):
-//                             |                     | vrd (or the own backup)| the copy of 3 stays, and the
-//                             |                     | another's rewritten    | next look puts it there
-//                             |                     | from the copy of 3,    |
-//                             |                     | then that removed      |
+//                             |                     | vrd (or the own        | the copy of 3 stays, and the
+//                             |                     | backup); another's:    | next look puts it there while
+//                             |                     | the copy of 3 marked,  | its mark holds; no room for the
+//                             |                     | named .~<name>_bak.vrd | mark: the backup untouched and
+//                             |                     | (or .2-.4), the folder | not made (a warning)
+//                             |                     | synced; the backup     |
+//                             |                     | rewritten from it,     |
+//                             |                     | synced; the copy gone  |
 //   6. the folder synced      | the same; all let go| the folder's names     | a warning: the plan is saved
 // Cut short at any step, a save leaves every backup whole, or (another's,
-// between 4 and 5) beside the hand-over copy that the next look puts into it;
-// cut short between its two renames, a save by rename leaves the old content
-// under its waiting name (WaitingBackupNameOf the new file's number), which
-// the next look of a user who may write the plan puts in place and tells
-// (PlaceWaitingBackup); before them, nothing the look acts on.
+// during 5) beside the hand-over copy that the next look puts into it while
+// the copy's mark holds (see backup_hand_over.h); cut short before the copy
+// is named, another's backup keeps the version it held. Cut short between
+// its two renames, a save by rename leaves the old content under its waiting
+// name (WaitingBackupNameOf the new file's number), which the next look of a
+// user who may write the plan puts in place and tells (PlaceWaitingBackup);
+// before them, nothing the look acts on.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -137,6 +145,7 @@
 
 #include <optional>
 #include <sys/types.h>
+#include <variant>
 
 #include "platform/file_notice.h"
 #include "platform/files/access_list_rights.h"
@@ -258,28 +267,35 @@ struct FileReplacement {
     // (errorNumber is EACCES or EPERM).
     bool targetReadOnly = false;
     QString error;  // for the user: why and what to do
-    // What became of the old content that was to become the backup; all
-    // empty where it took the backup's name, or none was asked for.
-    struct BackupOutcome {
-        // The old content could not take the backup's name (another user's
-        // file, or no regular file, stands there that may not be replaced):
-        // the user's own backup that holds it instead ("" for none), and
-        // whether this save made it (nothing stood under its name before).
+    // What became of the old content that was to become the backup, one outcome each.
+    // It took the backup's name, or no backup was asked for.
+    struct BackupPlaced {};
+    // The backup's name would not take it (another user's file, or no
+    // regular file, stands there that may not be replaced; or another
+    // program held another's backup longer than the wait allows: held): the
+    // user's own backup holds it instead, made by this save where nothing
+    // stood under its name before (madeNow).
+    struct BackupKeptBeside {
         QString keptIn;
-        bool keptInMadeNow = false;
-        // No backup could be kept at all (its copy of the old content could
-        // not be made, or no name would take it): the earlier backup stays.
-        bool notKept = false;
-        // Why the copy of the old content could not be made (notKept; 0
-        // where it was made but no name would take it).
-        int notMadeError = 0;
-        // Another user's backup could not take the old content in place (the
-        // error): keptIn holds it, and the next look puts it there.
-        int notRewrittenError = 0;
-        // The file was written but no backup was made: the backup's name
-        // (backupPathFor) is longer than the file system allows.
-        bool noneForLongName = false;
+        bool madeNow = false;
+        bool held = false;
     };
+    // Another user's backup could not take it in place (the error): the
+    // hand-over copy keptIn holds it, and the next look puts it there.
+    struct BackupNotRewritten {
+        QString keptIn;
+        int error = 0;
+    };
+    // No backup could be kept: its copy could not be made (error), or no name
+    // would take it (0). The earlier backup stays as it was.
+    struct BackupNotKept {
+        int error = 0;
+    };
+    // The file was written but no backup was made: the backup's name
+    // (backupPathFor) is longer than the file system allows.
+    struct NoBackupForLongName {};
+    using BackupOutcome =
+        std::variant<BackupPlaced, BackupKeptBeside, BackupNotRewritten, BackupNotKept, NoBackupForLongName>;
     BackupOutcome backup;
     // A failed rewrite in place that could not be undone: the file that holds
     // the old content ("" when the old content is where it was).
@@ -337,7 +353,7 @@ struct FileReplacement {
 //
 // The backup is never written through a link: where another user's earlier
 // backup in a sticky folder holds its name, it takes the old content in
-// place at step 5 where BackupUnderNameOf allows, so that it holds the
+// place at step 5 where TakeBackupToRewrite allows, so that it holds the
 // version before the last save whoever saved (where that rewrite fails or is
 // cut short, from the hand-over copy, as the save's table says).
 // Where it may not, or a folder holds the name, that stays, and the old

@@ -147,7 +147,7 @@ QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
     return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
 }
 
-BackupUnderName BackupUnderNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
+BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
     BackupUnderName under;
     struct stat there {};
     struct stat in {};
@@ -155,23 +155,30 @@ BackupUnderName BackupUnderNameOf(int folder, const QByteArray& name, int saved,
         (!S_ISDIR(there.st_mode) && !StickyFolderKeeps(in, there.st_uid)))
         return under;
     under.way = BackupUnderName::Way::OwnBackup;
-    // Not while a hand-over copy stands beside it (it may be torn), nor while another save holds its flock.
-    const QByteArray handOver = HandOverName(name);
-    if (!S_ISREG(there.st_mode) || ::fstatat(folder, handOver.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
-        return under;
-    under.file = OpenBackupToRewrite(folder, name, saved, calls);
-    if (under.file.valid() && calls.lockFile(under.file.get(), LOCK_EX | LOCK_NB, {}) != EWOULDBLOCK)
-        under.way = BackupUnderName::Way::InPlace;
-    else under.file.reset();
+    if (S_ISREG(there.st_mode)) under.file = OpenBackupToRewrite(folder, name, saved, calls);
+    if (under.file.valid()) under.way = BackupUnderName::Way::InPlace;
     return under;
+}
+
+void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& name, int saved,
+                         const FileCalls& calls, const LockWait& wait) {
+    if (under.way != BackupUnderName::Way::InPlace) return;
+    const int locked = calls.lockFile(under.file.get(), LOCK_EX, wait);
+    under.cancelled = locked == ECANCELED;
+    under.held = locked == EWOULDBLOCK;
+    // Not while a hand-over copy the look could not hand over still acts on it (it may be torn).
+    if (under.cancelled || under.held || HandOverStands(folder, name, saved, under.file.get(), calls)) {
+        under.way = BackupUnderName::Way::OwnBackup;
+        under.file.reset();
+    }
 }
 
 QString BackupPathOfSave(const QString& path) {
     const QByteArray backup = QFile::encodeName(backupPathFor(path));
     const UniqueDescriptor folder(::open(FolderOfPath(backup).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     const UniqueDescriptor saved(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    const bool own = BackupUnderNameOf(folder.get(), backup.mid(backup.lastIndexOf('/') + 1), saved.get(),
-                                       systemFileCalls()).way == BackupUnderName::Way::OwnBackup;
+    const bool own = BackupNameOf(folder.get(), backup.mid(backup.lastIndexOf('/') + 1), saved.get(),
+                                  systemFileCalls()).way == BackupUnderName::Way::OwnBackup;
     return QFile::decodeName(own ? OwnBackupPathFor(backup) : backup);
 }
 
@@ -197,11 +204,9 @@ BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPa
 }
 
 FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder) {
-    FileReplacement::BackupOutcome outcome;
-    if (!placed.keptIn.isEmpty()) outcome.keptIn = folder.shownAt(placed.keptIn);
-    outcome.keptInMadeNow = placed.keptInMadeNow;
-    outcome.notKept = !placed.kept;
-    return outcome;
+    if (!placed.kept) return FileReplacement::BackupNotKept{};
+    if (placed.keptIn.isEmpty()) return FileReplacement::BackupPlaced{};
+    return FileReplacement::BackupKeptBeside{folder.shownAt(placed.keptIn), placed.keptInMadeNow};
 }
 
 bool folderSyncUnsupported(int errorNumber) {

@@ -114,15 +114,23 @@ QByteArray OwnBackupPathFor(const QByteArray& backupPath);
 
 // What stands under the backup's name (in the folder open as folder) for a save of the file open as saved:
 // nothing, or what a rename replaces (Free); another user's file the folder's sticky bit keeps that may take
-// the old content in place (see OpenBackupToRewrite), open and its flock held, no hand-over copy beside it
-// (InPlace); else (a folder, a link, more links, wider rights, not writable, its flock or a hand-over copy
-// another's) OwnBackup: the old content goes to the user's own name beside it.
+// the old content in place (see OpenBackupToRewrite), open (InPlace); else (a folder, a link, more links, wider
+// rights, not writable) OwnBackup: the old content goes to the user's own name beside it.
 struct BackupUnderName {
     enum class Way { Free, InPlace, OwnBackup } way = Way::Free;
     UniqueDescriptor file;  // with InPlace
+    // OwnBackup all the same: another held the backup's flock for longer than the wait (a program reading
+    // it), or Cancel was pressed while it was waited for.
+    bool held = false;
+    bool cancelled = false;
 };
-BackupUnderName BackupUnderNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls);
-// The backup a save of path keeps the old content in, as the save chooses it (see BackupUnderNameOf).
+BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls);
+// For a save: InPlace only with the backup's flock held, waited for as the save waits for the file's (see
+// FileCalls::lockFile), and no hand-over copy beside it that still acts on it (HandOverStands); else OwnBackup.
+void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& name, int saved,
+                         const FileCalls& calls, const LockWait& wait);
+// The backup a save of path keeps the old content in, as what stands under the backup's name tells it now
+// (BackupNameOf): the save keeps its own besides where the backup's flock or a hand-over copy holds it up.
 QString BackupPathOfSave(const QString& path);
 
 // Whether the errors a folder sync answers mean that the file system keeps

@@ -129,7 +129,7 @@ RewriteSaver saverOf(const FoundRecord& found) {
 }
 
 // The answer that tells the outcome, with nothing found beside it.
-InterruptedRewrite answered(decltype(InterruptedRewrite::told) told) { return {std::move(told), {}, {}, {}, {}, {}}; }
+InterruptedRewrite answered(decltype(InterruptedRewrite::told) told) { return {std::move(told), {}, {}, {}}; }
 
 // A rewrite under way, or finished this moment by another look that holds the record's own lock.
 InterruptedRewrite busyWith(const FoundRecord& found) {
@@ -495,15 +495,25 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
             told.push_back(std::move(left));
     }
     InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));
-    result.backupHandOver = FinishBackupHandOver(file, calls);
-    result.waitingBackup = PlaceWaitingBackup(file, calls);
     markForReading(file, records, result.readMark);
     return result;
 }
 
+// What a look that holds the file's lock settles beside the file's rewrites: the version a save by rename left
+// waiting between its two renames, put in place; the hand-over beside the file's backup, where the look left the
+// file whole and to be used.
+LookBeside withBackups(const LookedAtFile& file, RewriteFileLock::State lock, InterruptedRewrite found,
+                       const FileCalls& calls) {
+    if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped) return {std::move(found)};
+    const bool whole = !found.keepsFileFromUse() && !found.readOnlyFromCopy();
+    std::optional<WaitingBackupFound> waiting = PlaceWaitingBackup(file, calls);
+    std::optional<BackupHandOverFound> handOver = whole ? FinishBackupHandOver(file, calls) : std::nullopt;
+    return {std::move(found), std::move(handOver), std::move(waiting)};
+}
+
 }  // namespace
 
-InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
+LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
     const FileCalls& calls = wait.calls();
     std::optional<LookedAtFile> file = LookedAtFile::open(path, calls);
     if (!file) return {};
@@ -527,15 +537,16 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& w
             if (FlockOf(descriptor, LOCK_EX | LOCK_NB) == 0) operation = LOCK_EX;
             else locked = wait.lock(descriptor, operation);
         } else {
-            InterruptedRewrite result = lookAt(*file, records, RewriteFileLock::State::HeldShared, calls);
+            LookBeside result = withBackups(*file, RewriteFileLock::State::HeldShared,
+                                            lookAt(*file, records, RewriteFileLock::State::HeldShared, calls), calls);
             FlockOf(descriptor, LOCK_UN);
             return result;
         }
     }
     const RewriteFileLock::State lock = RewriteFileLock::stateAfter(locked, operation);
-    InterruptedRewrite result = FinishInterruptedRewriteOf(*file, lock, calls);
+    LookBeside result = FinishInterruptedRewriteOf(*file, lock, calls);
     if (locked == 0) FlockOf(descriptor, LOCK_UN);
-    if (auto* locked = std::get_if<Told::Locked>(&result.told)) {
+    if (auto* locked = std::get_if<Told::Locked>(&result.rewrite.told)) {
         locked->waitedMilliseconds = calls.lockWaitMilliseconds();
         // A wait for the shared lock is held up only by an exclusive one.
         locked->heldByReaders = operation == LOCK_EX && !HeldExclusivelyByAnother(descriptor);
@@ -543,10 +554,9 @@ InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& w
     return result;
 }
 
-InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
-                                              const FileCalls& calls) {
+LookBeside FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock, const FileCalls& calls) {
     std::vector<FoundRecord> records = recordsBeside(file, calls);
-    return lookAt(file, records, lock, calls);
+    return withBackups(file, lock, lookAt(file, records, lock, calls), calls);
 }
 
 }  // namespace veredan

@@ -148,10 +148,6 @@ struct InterruptedRewrite {
         bool cutShort = false;
     };
     std::vector<KeptSave> keptSaves;
-    // A rewrite of another's backup from a hand-over copy, cut short, that this look finished or could not.
-    std::optional<BackupHandOverFound> backupHandOver;
-    // The version before a save by rename that was cut short between its two renames, that this look put in place.
-    std::optional<WaitingBackupFound> waitingBackup;
     // The file as the look left it, for the check that a read of it after the look was whole.
     FileReadMark readMark;
 
@@ -208,26 +204,35 @@ struct InterruptedRewrite {
 // others finished or that were never made ready, keeps the new content of
 // the user's own saves that were set aside (by this look or another's)
 // under a name the user sees (and says so), and removes the user's own temporary files a killed save left.
-// Any look that holds the file's lock also puts in place the version before a save by rename of it cut short
-// between its two renames (PlaceWaitingBackup), and says so.
 // Where the user may not write the file, nothing is changed and the answer
 // reads its whole content from the copy.
 //
 // This look is a read's: the open's step 2 in file_replacement.h, whose
 // table of locks says which it takes when. Its waits are the read's one
 // ReadLockWait: where that runs out or is stopped, nothing is acted on.
-InterruptedRewrite FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
+//
+// Beside it, under the same lock, a look that holds it puts in place the
+// version before a save by rename cut short between its two renames
+// (PlaceWaitingBackup), and, once the file is whole and may be used, settles
+// the hand-over copies beside the file's backup (FinishBackupHandOver).
+struct LookBeside {
+    InterruptedRewrite rewrite;
+    std::optional<BackupHandOverFound> handOver;
+    std::optional<WaitingBackupFound> waitingBackup;
+};
+LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
 
 // The same look for a file the caller has open (LookedAtFile::open), with
 // the state of the file's lock the caller took for it: a save holds it
 // exclusively from its look to the end of its write. With Busy or Stopped
 // nothing is acted on.
-InterruptedRewrite FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
-                                              const FileCalls& calls = systemFileCalls());
+LookBeside FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
+                                      const FileCalls& calls = systemFileCalls());
 
 // What the user is told of it, for the file at path; "" for None.
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path);
-// The same as a notice, which refuses the file's use where the look keeps the file from it.
-FileNotice InterruptedRewriteNotice(const InterruptedRewrite& found, const QString& path);
+// The same as a notice, with the hand-over's beside it, which refuses the file's use where the look keeps the file
+// from it.
+FileNotice InterruptedRewriteNotice(const LookBeside& found, const QString& path);
 
 }  // namespace veredan

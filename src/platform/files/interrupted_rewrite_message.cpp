@@ -32,16 +32,11 @@ QString keptSavesText(const std::vector<InterruptedRewrite::KeptSave>& kept) {
     return texts.join(QLatin1Char(' '));
 }
 
-// Another's backup whose rewrite from a hand-over copy was cut short.
-QString handOverText(const std::optional<BackupHandOverFound>& found) {
-    if (!found) return {};
-    if (found->error == 0)
-        return QStringLiteral("Резервная копия %1 осталась записанной не до конца при сохранении плана. Она "
-                              "восстановлена из файла %2.")
-            .arg(quotedPath(found->backup), quotedPath(found->copy));
-    return QStringLiteral("Резервная копия %1 могла остаться записанной не до конца при сохранении плана, а "
-                          "восстановить ее не удалось. %2 Прежний вариант плана лежит в файле %3.")
-        .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->copy));
+bool isPlan(const QString& path) { return path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive); }
+
+// "плана "<path>"" or "файла "<path>"": whose save a text tells of.
+QString ofFileText(const QString& path) {
+    return (isPlan(path) ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quotedPath(path);
 }
 
 // The old content of a save by rename cut short between its two renames, put in place as the backup or not.
@@ -65,17 +60,14 @@ QString waitingBackupText(const std::optional<WaitingBackupFound>& found, const 
 }  // namespace
 
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path) {
-    const bool plan = path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
-    const QString quoted = quotedPath(path);
-    const QString ofFile = (plan ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quoted;
-    QStringList besides{handOverText(found.backupHandOver), waitingBackupText(found.waitingBackup, ofFile),
-                        keptSavesText(found.keptSaves)};
-    besides.removeAll(QString());
-    const QString kept = besides.join(QLatin1Char(' '));
+    const QString kept = keptSavesText(found.keptSaves);
     if (found.outcome() == Told::Outcome::None) return kept;
     QString text;
     for (const InterruptedRewrite& earlier : found.earlier)
         text += InterruptedRewriteMessage(earlier, path) + QLatin1Char(' ');
+    const bool plan = isPlan(path);
+    const QString quoted = quotedPath(path);
+    const QString ofFile = ofFileText(path);
     const QString theFile = plan ? QStringLiteral("план") : QStringLiteral("файл");
     const QString capitalFile = plan ? QStringLiteral("План") : QStringLiteral("Файл");  // at a sentence's start
     const RewriteSaver saver = found.saver() ? *found.saver() : RewriteSaver{};
@@ -218,8 +210,11 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     return withKept(text);
 }
 
-FileNotice InterruptedRewriteNotice(const InterruptedRewrite& found, const QString& path) {
-    return {InterruptedRewriteMessage(found, path), found.keepsFileFromUse()};
+FileNotice InterruptedRewriteNotice(const LookBeside& found, const QString& path) {
+    QStringList texts{InterruptedRewriteMessage(found.rewrite, path),
+                      waitingBackupText(found.waitingBackup, ofFileText(path)), BackupHandOverMessage(found.handOver)};
+    texts.removeAll(QString());
+    return {texts.join(QLatin1Char(' ')), found.rewrite.keepsFileFromUse()};
 }
 
 }  // namespace veredan

@@ -59,15 +59,6 @@ std::optional<QByteArray> nameOf(const QByteArray& hex) {
     return name;
 }
 
-std::optional<RewriteRecord::Content> contentOf(const QByteArray& line, const char* key) {
-    static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
-    const auto fields = fieldsOf(line, key, 2);
-    if (!fields) return std::nullopt;
-    const auto size = numberOf((*fields)[0]);
-    if (!size || !sha256.match(QString::fromLatin1((*fields)[1])).hasMatch()) return std::nullopt;
-    return RewriteRecord::Content{*size, (*fields)[1]};
-}
-
 QByteArray hexOf(quint64 number) { return QByteArray::number(number, 16); }
 
 // The files of a rewrite under the stem, its record named after the file (see ofRecord).
@@ -102,9 +93,30 @@ QByteArray RewriteRecordHead(const RewriteRecord& record) {
     return text;
 }
 
+QByteArray ContentLine(const char* key, const RewriteRecord::Content& content) {
+    return key + (' ' + QByteArray::number(content.size)) + ' ' + content.sha256 + '\n';
+}
+
+std::optional<RewriteRecord::Content> ContentOfLine(const QByteArray& line, const char* key) {
+    static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
+    const auto fields = fieldsOf(line, key, 2);
+    if (!fields) return std::nullopt;
+    const auto size = numberOf((*fields)[0]);
+    if (!size || !sha256.match(QString::fromLatin1((*fields)[1])).hasMatch()) return std::nullopt;
+    return RewriteRecord::Content{*size, (*fields)[1]};
+}
+
+std::optional<FileIdentity> IdentityOfLine(const QByteArray& line, const char* key) {
+    const auto fields = fieldsOf(line, key, 2);
+    if (!fields) return std::nullopt;
+    const auto device = numberOf((*fields)[0]);
+    const auto inode = numberOf((*fields)[1]);
+    if (!device || !inode) return std::nullopt;
+    return FileIdentity{dev_t(*device), ino_t(*inode)};
+}
+
 QByteArray RewriteRecordReadyPart(const RewriteRecord::Content& newContent, const RewriteRecord::Content& oldContent) {
-    return "new " + QByteArray::number(newContent.size) + ' ' + newContent.sha256 + '\n' + "old " +
-           QByteArray::number(oldContent.size) + ' ' + oldContent.sha256 + '\n' + "ready\n";
+    return ContentLine("new", newContent) + ContentLine("old", oldContent) + "ready\n";
 }
 
 std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text) {
@@ -134,8 +146,8 @@ std::optional<RewriteRecord> ParseRewriteRecord(const QByteArray& text) {
     record.at = QDateTime::fromString(QString::fromLatin1(lines[3].mid(3)), Qt::ISODate);
     record.user = QString::fromUtf8(lines[4].mid(5));
     if (lines.size() >= 8 && lines[7] == "ready") {
-        record.newContent = contentOf(lines[5], "new");
-        record.oldContent = contentOf(lines[6], "old");
+        record.newContent = ContentOfLine(lines[5], "new");
+        record.oldContent = ContentOfLine(lines[6], "old");
         if (!record.ready()) {
             record.newContent.reset();
             record.oldContent.reset();

@@ -75,6 +75,11 @@ inline constexpr qsizetype kMaxRewriteRecordBytes = 4096;
 
 QByteArray RewriteRecordHead(const RewriteRecord& record);
 QByteArray RewriteRecordReadyPart(const RewriteRecord::Content& newContent, const RewriteRecord::Content& oldContent);
+// "<key> <size> <sha256>\n", and the content such a line states (none where it is not one).
+QByteArray ContentLine(const char* key, const RewriteRecord::Content& content);
+std::optional<RewriteRecord::Content> ContentOfLine(const QByteArray& line, const char* key);
+// The file a line "<key> <device> <inode>" names, in decimal.
+std::optional<FileIdentity> IdentityOfLine(const QByteArray& line, const char* key);
 inline constexpr char kRewriteRecordDoneLine[] = "done\n";
 inline constexpr char kRewriteRecordAsideLine[] = "aside\n";
 inline constexpr char kRewriteRecordUndoLine[] = "undo\n";

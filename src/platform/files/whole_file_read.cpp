@@ -155,8 +155,9 @@ WholeFileRead::WholeFileRead(const QString& path, qint64 maxBytes, ReadLockWait&
 
 // The look for a rewrite cut short, and the file as it leaves it, open and locked.
 void WholeFileRead::readFromLook(const QString& path, ReadLockWait& wait) {
-    const InterruptedRewrite found = FinishInterruptedRewrite(path, wait);
-    m_notice = InterruptedRewriteNotice(found, path);
+    const LookBeside look = FinishInterruptedRewrite(path, wait);
+    const InterruptedRewrite& found = look.rewrite;
+    m_notice = InterruptedRewriteNotice(look, path);
     if (found.outcome() == InterruptedRewrite::Outcome::UnderWay ||
         found.outcome() == InterruptedRewrite::Outcome::FinishingElsewhere) {
         m_error = m_notice.text;

@@ -91,10 +91,13 @@ QString noBackupForLongNameWarning(const QString& backupPath) {
         .arg(backupPath);
 }
 
-QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn) {
-    const QString taken = QStringLiteral("Под именем резервной копии \"%1\" лежит файл другого пользователя, "
-                                         "который нельзя ни заменить, ни переписать.")
-                              .arg(QDir::toNativeSeparators(backupPath));
+QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn, bool held) {
+    const QString taken =
+        (held ? QStringLiteral("Резервную копию \"%1\" все время ожидания держала занятой другая программа "
+                               "(например, программа резервного копирования), и переписать ее не удалось.")
+              : QStringLiteral("Под именем резервной копии \"%1\" лежит файл другого пользователя, который нельзя "
+                               "ни заменить, ни переписать."))
+            .arg(QDir::toNativeSeparators(backupPath));
     return keptIn.isEmpty() ? taken + QStringLiteral(" Резервная копия прежнего варианта не сохранена.")
                             : taken + QStringLiteral(" Прежний вариант сохранен в вашей копии \"%1\".")
                                           .arg(QDir::toNativeSeparators(keptIn));

@@ -39,9 +39,10 @@ QString oldContentKeptIn(const QString& path);
 QString noBackupForLongNameWarning(const QString& backupPath);
 
 // The backup's name is held by a file the user may not replace (another
-// user's, or no regular file): where the old content is kept instead
-// ("" for nowhere).
-QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn);
+// user's, or no regular file), or another program held another's backup
+// (its flock) for the whole wait (held): where the old content is kept
+// instead ("" for nowhere).
+QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn, bool held = false);
 
 // The file was written, but the copy of its old content that was to become
 // the backup could not be made: the system's reason; the backup, if any,

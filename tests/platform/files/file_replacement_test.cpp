@@ -326,8 +326,13 @@ TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSync
         EXPECT_EQ(readBytes(home.file("inivrd.txt")), QByteArray("new"));
         EXPECT_TRUE(QFileInfo(home.file("inivrd_bak.txt")).isDir());
         EXPECT_EQ(filesIn(home.path()), ownNameHeld ? QStringList{"inivrd.txt"} : QStringList({"inivrd.txt", own}));
-        EXPECT_EQ(written.backup.notKept, ownNameHeld);
-        EXPECT_EQ(written.backup.keptIn, ownNameHeld ? QString() : home.file(own));
+        if (ownNameHeld) {
+            EXPECT_TRUE(std::holds_alternative<FileReplacement::BackupNotKept>(written.backup));
+        } else {
+            const auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&written.backup);
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept->keptIn, home.file(own));
+        }
         EXPECT_FALSE(written.warning.isEmpty());
         if (!ownNameHeld) {
             EXPECT_EQ(readBytes(home.file(own)), QByteArray("old"));
@@ -363,9 +368,9 @@ TEST(FileReplacement, ABackupWhoseCopyCannotBeMadeIsToldAndTheEarlierBackupStays
     EXPECT_EQ(written.outcome, FileReplacement::Outcome::Renamed);
     EXPECT_EQ(readBytes(home.file("inivrd.txt")), QByteArray("new"));
     EXPECT_EQ(readBytes(home.file("inivrd_bak.txt")), QByteArray("earlier"));
-    EXPECT_TRUE(written.backup.notKept);
-    EXPECT_EQ(written.backup.notMadeError, ENOSPC);
-    EXPECT_TRUE(written.backup.keptIn.isEmpty());
+    const auto* notKept = std::get_if<FileReplacement::BackupNotKept>(&written.backup);
+    ASSERT_NE(notKept, nullptr);
+    EXPECT_EQ(notKept->error, ENOSPC);
     EXPECT_EQ(written.warning, backupNotMadeWarning(home.file("inivrd_bak.txt"), ENOSPC));
     EXPECT_EQ(filesIn(home.path()), QStringList({"inivrd.txt", "inivrd_bak.txt"}));
 }
@@ -776,7 +781,7 @@ TEST(FileReplacement, AnyNameTheFileSystemAllowsIsSavedAndALongBackupNameIsTold)
         const bool backupFits = bytes + 4 <= NAME_MAX;
         const FileReplacement written = replaceFile(plan, {"new"}, BackupOldFile::Yes);
         EXPECT_TRUE(written.ok()) << written.error.toStdString();
-        EXPECT_EQ(written.backup.noneForLongName, !backupFits);
+        EXPECT_EQ(std::holds_alternative<FileReplacement::NoBackupForLongName>(written.backup), !backupFits);
         EXPECT_EQ(readBytes(plan), QByteArray("new"));
         QStringList expected{name};
         if (backupFits) {

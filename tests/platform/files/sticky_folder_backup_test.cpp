@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,9 +24,12 @@
 
 #include "office_folder_fixture.h"
 #include "platform/files/access_list_rights.h"
+#include "platform/files/backup_hand_over.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/interrupted_rewrite.h"
+#include "platform/files/save_messages.h"
 #include "platform/files/write_failure.h"
+#include "platform/long_work.h"
 #include "support/as_nobody.h"
 #include "support/read_look.h"
 #include "support/temp_home.h"
@@ -47,20 +51,28 @@ struct StickyBackupSave {
     bool ok = false;
     QString keptIn;
     bool keptInMadeNow = false;
-    QString told;  // the warning, or the error of a failed save
+    QString told;    // the warning, or the error of a failed save
+    QString notice;  // what the look before it found and did
 };
 
 StickyBackupSave saveOfficePlanAs(uid_t user, const QString& plan, const QByteArray& content,
                                   const FileCalls& calls = systemFileCalls()) {
     const QByteArray answer = testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] {
         const FileReplacement r = replaceFile(plan, {content}, BackupOldFile::Yes, calls);
-        return QByteArray(r.ok() ? "ok" : "failed") + '\n' + r.backup.keptIn.toUtf8() + '\n' +
-               QByteArray::number(r.backup.keptInMadeNow) + '\n' + (r.ok() ? r.warning : r.error).toUtf8();
+        const auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&r.backup);
+        return QByteArray(r.ok() ? "ok" : "failed") + '\n' + (kept ? kept->keptIn.toUtf8() : QByteArray()) + '\n' +
+               QByteArray::number(kept && kept->madeNow) + '\n' + r.notice.text.toUtf8() + '\n' +
+               (r.ok() ? r.warning : r.error).toUtf8();
     });
-    if (answer.startsWith("skip")) return {QString::fromUtf8(answer), false, {}, false, {}};
+    if (answer.startsWith("skip")) return {QString::fromUtf8(answer), false, {}, false, {}, {}};
     const QList<QByteArray> parts = answer.split('\n');
-    if (parts.size() < 4) return {{}, false, {}, false, QStringLiteral("the child gave no answer")};
-    return {{}, parts[0] == "ok", QString::fromUtf8(parts[1]), parts[2] == "1", QString::fromUtf8(parts.mid(3).join('\n'))};
+    if (parts.size() < 5) return {{}, false, {}, false, QStringLiteral("the child gave no answer"), {}};
+    return {{},
+            parts[0] == "ok",
+            QString::fromUtf8(parts[1]),
+            parts[2] == "1",
+            QString::fromUtf8(parts.mid(4).join('\n')),
+            QString::fromUtf8(parts[3])};
 }
 
 void setAccessList(const QString& path, const AccessList& entries) {
@@ -234,49 +246,76 @@ TEST(StickyFolderBackup, ThePlainBackupHoldsTheVersionBeforeTheLastSaveWhoeverSa
     }
 }
 
-// Where a save of the plan meets a full disk, or ends there as a crash ends it (the process gone at once).
-enum class Meets {
-    NoRoomForCopy,        // the first write of the old content: the own hand-over copy
-    NoRoomForPlan,        // a write of the new content
-    NoRoomForBackup,      // the copy into another's backup, half of it written
-    StopBeforePlan,       // the hand-over copy renamed into place, the plan not yet written
-    StopAfterTruncate,    // another's backup cut to nothing, nothing copied into it yet
-    StopOncePlanWritten,  // the plan renamed into place, or rewritten with its record not yet removed
+// Where a save of the plan by a member of the office meets a full disk, or is killed (the process gone at once, as
+// a crash ends it), along the steps of a save that hands the version before it over to another's backup.
+enum class CutAt {
+    Nowhere,         // the save runs whole
+    NoRoomForCopy,   // the copy of the old content, the save's first write
+    NoRoomForPlan,   // the write of the new content
+    BeforePlan,      // killed at the write of the new content: the plan untouched
+    AfterPlan,       // killed once the plan holds the new content, as the copy's mark is to be written
+    NoRoomForMark,   // the copy's mark
+    Named,           // killed once the marked copy took its name, the backup not touched yet
+    BackupCut,       // killed once the backup is cut to nothing
+    NoRoomInBackup,  // half of the copy written into the backup
+    BackupWritten,   // killed once the backup is written, before it is synced
+    BeforeCopyGoes,  // killed as the copy is to be removed, the backup synced
 };
 
-// The system's calls of a save as a member of the office, but one step meets what the row says.
-class BackupStepCalls final : public FileCalls {
+// The system's calls of a save, but the step the row names meets what it says. The copy goes only once the
+// backup's bytes are on the disk (else a power loss right after would leave no whole version anywhere): a save
+// that removes it before ends there, unanswered.
+class HandOverStepCalls final : public FileCalls {
 public:
-    BackupStepCalls(Meets meets, const QString& backup, const QByteArray& newContent)
-        : m_meets(meets), m_backup(inodeOf(backup)), m_new(newContent) {}
+    HandOverStepCalls(CutAt at, const QString& backup, const QByteArray& newContent)
+        : m_at(at), m_backup(inodeOf(backup)), m_new(newContent) {}
     int writeAll(int descriptor, const char* data, qint64 size) const override {
-        const bool toBackup = isBackup(descriptor);
-        if (m_meets == Meets::NoRoomForBackup && toBackup) {
-            FileCalls::writeAll(descriptor, data, size / 2);
-            return ENOSPC;
-        }
-        if (m_meets == Meets::NoRoomForPlan && QByteArray(data, int(size)) == m_new) return ENOSPC;
-        if (m_meets == Meets::NoRoomForCopy && !toBackup && QByteArray(data, int(size)) != m_new && !m_copyMet) {
-            m_copyMet = true;
-            return ENOSPC;
+        const bool copy = m_writes++ == 0;
+        if (copy && m_at == CutAt::NoRoomForCopy) return ENOSPC;
+        if (!copy && QByteArray(data, int(size)) == m_new) {
+            if (m_at == CutAt::NoRoomForPlan) return ENOSPC;
+            if (m_at == CutAt::BeforePlan) ::_exit(0);
         }
         return FileCalls::writeAll(descriptor, data, size);
     }
+    int writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const override {
+        if (QByteArray(data, int(size)).startsWith("\nveredan hand-over")) {
+            if (m_at == CutAt::AfterPlan) ::_exit(0);
+            if (m_at == CutAt::NoRoomForMark) return ENOSPC;
+        }
+        if (!isBackup(descriptor)) return FileCalls::writeAllAt(descriptor, data, size, offset);
+        m_backupUnsynced = true;
+        if (m_at == CutAt::NoRoomInBackup) {
+            FileCalls::writeAllAt(descriptor, data, size / 2, offset);
+            return ENOSPC;
+        }
+        const int error = FileCalls::writeAllAt(descriptor, data, size, offset);
+        if (m_at == CutAt::BackupWritten) ::_exit(0);
+        return error;
+    }
     int truncate(int descriptor, qint64 size) const override {
         const int error = FileCalls::truncate(descriptor, size);
-        if (m_meets == Meets::StopAfterTruncate && isBackup(descriptor)) ::_exit(0);
+        if (isBackup(descriptor)) {
+            m_backupUnsynced = true;
+            if (m_at == CutAt::BackupCut) ::_exit(0);
+        }
         return error;
+    }
+    int sync(int descriptor) const override {
+        if (isBackup(descriptor)) m_backupUnsynced = false;
+        return FileCalls::sync(descriptor);
     }
     int rename(const QByteArray& from, const QByteArray& to) const override {
         const int error = FileCalls::rename(from, to);
-        if ((m_meets == Meets::StopBeforePlan && to.endsWith("/.~План_bak.vrd")) ||
-            (m_meets == Meets::StopOncePlanWritten && to.endsWith("/План.vrd")))
-            ::_exit(0);
+        if (m_at == CutAt::Named && error == 0 && to.endsWith("/.~План_bak.vrd")) ::_exit(0);
         return error;
     }
-    int remove(const QByteArray& path) const override {
-        if (m_meets == Meets::StopOncePlanWritten && path.endsWith(".rewrite")) ::_exit(0);
-        return FileCalls::remove(path);
+    int removeIn(int folder, const QByteArray& name) const override {
+        if (name.startsWith(".~План_bak.vrd")) {
+            if (m_backupUnsynced) ::_exit(3);
+            if (m_at == CutAt::BeforeCopyGoes) ::_exit(0);
+        }
+        return FileCalls::removeIn(folder, name);
     }
 
 private:
@@ -288,126 +327,208 @@ private:
         struct stat info {};
         return ::fstat(descriptor, &info) == 0 && info.st_ino == m_backup;
     }
-    Meets m_meets;
+    CutAt m_at;
     ino_t m_backup;
     QByteArray m_new;
-    mutable bool m_copyMet = false;
+    mutable int m_writes = 0;
+    mutable bool m_backupUnsynced = false;
 };
 
-// What the look of that user (an open's) tells of the plan.
+// What the look of that user (an open's) tells of the plan, the hand-over beside it.
 QByteArray lookAs(uid_t user, const QString& plan) {
-    return testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] {
-        return InterruptedRewriteMessage(testing::LookAsARead(plan), plan).toUtf8();
-    });
+    return testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] { return testing::LookAsAReadTells(plan).toUtf8(); });
 }
 
-struct HandOverRow {
+struct CutShortRow {
     const char* what;
-    Meets meets;
-    bool saved;                  // the save answers success
-    QByteArray backupAfterSave;  // what another's backup holds once the save ended
-    bool copyLeft;               // the hand-over copy (the version before the save) stands after it
+    CutAt at;
+    bool killed;
     std::function<QString(const QString& backup, const QString& copy)> told;  // the save's warning (or error)
-    QByteArray planAfter;
-    bool lookTellsItMadeWhole;  // the next look puts the copy into the backup, and says so
+    bool planWritten;  // the plan holds the save's content
+    bool handedOver;   // the marked copy took its name: the version before the save goes into the backup
+    bool torn;         // the backup is left torn: the look that makes it whole says so
 };
 
-// Another user's backup in the sticky folder (nobody's, "earlier" in it) takes the version before the save in place
-// only once the plan is written, from the saver's own whole copy: a save that fails leaves it as it was, byte for
-// byte; one cut short, or that could not write it, leaves the copy beside it, and the next look of a user who may
-// write the plan makes it whole from that copy and says so. The saver (the colleague) saves by a rename where the
-// plan is its own, else it rewrites the plan in place; the look is made by the other user where that user may trust
-// the saver's copy (the saver may write the plan as its owner), else by the saver; the saver's own look ends with
-// its copy gone.
-TEST(StickyFolderBackup, AnothersBackupStaysWholeWhereTheSaveFailsOrIsCutShort) {
+// What follows the save cut short.
+enum class Then { BackupsOwnerSaves, MemberSaves, CopysOwnerOpens, BackupRemovedByHand };
+
+// The office's folder with the plan at "version 0" and nobody's backup "earlier" beside it, which any member may
+// write: the colleague as well, whom the user database does not know as a member, through an access list that the
+// plan, where it is nobody's, holds too (the backup gives nobody more than the plan).
+struct OfficeWithBackup : OfficeFolder {
+    QString backup;
+    explicit OfficeWithBackup(bool colleaguesPlan, bool colleagueMayWriteBackup = true)
+        : OfficeFolder("version 0"), backup(folder + "/План_bak.vrd") {
+        using Tag = AccessListEntry;
+        const AccessList colleagueToo{{Tag::Owner, 6, ~0u},
+                                      {Tag::User, 6, kColleague},
+                                      {Tag::OwningGroup, 6, ~0u},
+                                      {Tag::Mask, 6, ~0u},
+                                      {Tag::Others, 0, ~0u}};
+        writeBytes(backup, "earlier");
+        setOwner(backup, kNobody, kOffice, 0660);
+        if (colleagueMayWriteBackup) setAccessList(backup, colleagueToo);
+        if (colleaguesPlan) return;
+        setOwner(plan, kNobody, kOffice, 0660);
+        setAccessList(plan, colleagueToo);
+    }
+};
+
+// The copy's owner (the colleague, the saver) saves the office's plan while nobody's backup stands in the sticky
+// folder, by a rename (the plan the colleague's) or in place (nobody's), with new content or the same; the save is
+// cut short as the row says, then what follows does, then nobody and the colleague open the plan. The backup then
+// holds the version before the last save that changed the plan (the save cut short where it got so far as to hand
+// over; the one that followed, where one did), no hand-over copy is left, and only a backup that was really torn is
+// told as restored: once, by the first look after it.
+TEST(StickyFolderBackup, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCutShort) {
     const auto nothing = [](const QString&, const QString&) { return QString(); };
-    const HandOverRow rows[] = {
-        {"no room for the own copy", Meets::NoRoomForCopy, true, "earlier", false,
-         [](const QString& backup, const QString&) { return backupNotMadeWarning(backup, ENOSPC); }, "version 1",
-         false},
-        {"no room for the plan", Meets::NoRoomForPlan, false, "earlier", false,
-         [](const QString&, const QString&) { return writeFailureReason(ENOSPC); }, "version 0", false},
-        {"no room in the backup", Meets::NoRoomForBackup, true, "vers", true,
+    const auto notMade = [](const QString& backup, const QString&) { return backupNotMadeWarning(backup, ENOSPC); };
+    const CutShortRow rows[] = {
+        {"the save runs whole", CutAt::Nowhere, false, nothing, true, true, false},
+        {"no room for the copy", CutAt::NoRoomForCopy, false, notMade, true, false, false},
+        {"no room for the plan", CutAt::NoRoomForPlan, false,
+         [](const QString&, const QString&) { return writeFailureReason(ENOSPC); }, false, false, false},
+        {"killed before the plan's write", CutAt::BeforePlan, true, nothing, false, false, false},
+        {"killed after the plan's write", CutAt::AfterPlan, true, nothing, true, false, false},
+        {"no room for the copy's mark", CutAt::NoRoomForMark, false, notMade, true, false, false},
+        {"killed once the copy took its name", CutAt::Named, true, nothing, true, true, false},
+        {"killed once the backup was cut", CutAt::BackupCut, true, nothing, true, true, true},
+        {"no room in the backup", CutAt::NoRoomInBackup, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
-         "version 1", true},
-        {"a stop before the plan is written", Meets::StopBeforePlan, false, "earlier", true, nothing, "version 0",
-         false},
-        {"a stop between the backup's truncate and its copy", Meets::StopAfterTruncate, false, "", true, nothing,
-         "version 1", true},
-        {"a stop once the plan is written", Meets::StopOncePlanWritten, false, "earlier", true, nothing, "version 1",
-         true},
+         true, true, true},
+        {"killed once the backup was written", CutAt::BackupWritten, true, nothing, true, true, false},
+        {"killed as the copy was to go", CutAt::BeforeCopyGoes, true, nothing, true, true, false},
     };
+    constexpr uid_t kMember = 4245;
     for (const bool saverOwnsPlan : {true, false}) {
-        for (const HandOverRow& row : rows) {
-            SCOPED_TRACE(std::string(row.what) + (saverOwnsPlan ? ", a rename" : ", a rewrite in place"));
-            OfficeFolder office("version 0");
-            setOwner(office.plan, saverOwnsPlan ? kColleague : kNobody, kOffice, 0660);
-            const QString backup = office.folder + "/План_bak.vrd";
-            const QString copy = office.folder + "/.~План_bak.vrd";
-            writeBytes(backup, "earlier");
-            setOwner(backup, kNobody, kOffice, 0660);
+        for (const CutShortRow& row : rows) {
+            for (const bool changed : {true, false}) {
+                for (const Then then :
+                     {Then::BackupsOwnerSaves, Then::MemberSaves, Then::CopysOwnerOpens, Then::BackupRemovedByHand}) {
+                    SCOPED_TRACE(std::string(row.what) + (saverOwnsPlan ? ", a rename" : ", in place") +
+                                 (changed ? ", changed" : ", the same") + ", then " + std::to_string(int(then)));
+                    const OfficeWithBackup office(saverOwnsPlan);
+                    const QString& backup = office.backup;
+                    const QString copy = office.folder + "/.~План_bak.vrd";
+                    const QByteArray saving = changed ? "version 1" : "version 0";
 
-            const StickyBackupSave saved =
-                saveOfficePlanAs(kColleague, office.plan, "version 1", BackupStepCalls(row.meets, backup, "version 1"));
-            if (!saved.skipped.isEmpty()) GTEST_SKIP() << saved.skipped.toStdString();
-            EXPECT_EQ(saved.ok, row.saved) << saved.told.toStdString();
-            const bool stopped = row.told(backup, copy).isEmpty();
-            EXPECT_EQ(saved.told, stopped ? QString("the child gave no answer") : row.told(backup, copy));
-            EXPECT_EQ(readBytes(office.plan), row.planAfter);
-            EXPECT_EQ(readBytes(backup), row.backupAfterSave);
-            EXPECT_EQ(QFile::exists(copy), row.copyLeft);
-            if (row.copyLeft) {
-                EXPECT_EQ(readBytes(copy), "version 0");
+                    const StickyBackupSave cut =
+                        saveOfficePlanAs(kColleague, office.plan, saving, HandOverStepCalls(row.at, backup, saving));
+                    if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+                    EXPECT_EQ(cut.ok, !row.killed && row.planWritten) << cut.told.toStdString();
+                    EXPECT_EQ(cut.told, row.killed ? QString("the child gave no answer") : row.told(backup, copy));
+                    const QByteArray planAfterCut = row.planWritten ? saving : QByteArray("version 0");
+                    EXPECT_EQ(readBytes(office.plan), planAfterCut);
+
+                    QString toldAfter;
+                    const auto add = [&](const QString& told) {
+                        if (!told.isEmpty()) toldAfter += told + '\n';
+                    };
+                    QByteArray expected = planAfterCut;
+                    if (then == Then::CopysOwnerOpens) {
+                        add(QString::fromUtf8(lookAs(kColleague, office.plan)));
+                        expected = row.handedOver ? "version 0" : "earlier";
+                    } else {
+                        if (then == Then::BackupRemovedByHand) {
+                            ASSERT_TRUE(QFile::remove(backup));
+                        }
+                        const StickyBackupSave next = saveOfficePlanAs(
+                            then == Then::BackupsOwnerSaves ? kNobody : kMember, office.plan, "version 2");
+                        ASSERT_TRUE(next.ok) << next.told.toStdString();
+                        add(next.notice);
+                        add(next.told);
+                    }
+                    add(QString::fromUtf8(lookAs(kNobody, office.plan)));
+                    add(QString::fromUtf8(lookAs(kColleague, office.plan)));
+                    EXPECT_EQ(readBytes(backup), expected);
+                    const bool restored = row.torn && then != Then::BackupRemovedByHand;
+                    EXPECT_EQ(toldAfter.toStdString(),
+                              restored ? (BackupHandOverMessage(BackupHandOverFound{backup, copy, 0}) + '\n').toStdString()
+                                       : std::string());
+                    EXPECT_EQ(QDir(office.folder).entryList({".~План_bak*"}, QDir::Files | QDir::Hidden | QDir::System),
+                              QStringList());
+                    EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
+                }
             }
-            EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
-
-            const uid_t looker = saverOwnsPlan ? kNobody : kColleague;
-            InterruptedRewrite madeWhole;
-            madeWhole.backupHandOver = BackupHandOverFound{backup, copy, 0};
-            const QByteArray told = lookAs(looker, office.plan);
-            EXPECT_EQ(told, row.lookTellsItMadeWhole ? InterruptedRewriteMessage(madeWhole, office.plan).toUtf8()
-                                                     : QByteArray());
-            const QByteArray backupAfterLook = row.lookTellsItMadeWhole ? "version 0" : "earlier";
-            EXPECT_EQ(readBytes(backup), backupAfterLook);
-            // Another's copy stays for its owner's look, which removes it and tells nothing more.
-            EXPECT_EQ(QFile::exists(copy), row.copyLeft && looker != kColleague);
-            EXPECT_EQ(QString::fromUtf8(lookAs(kColleague, office.plan)).toStdString(), "");
-            EXPECT_FALSE(QFile::exists(copy));
-            EXPECT_EQ(readBytes(backup), backupAfterLook);
         }
     }
 }
 
-// Another save holds the backup's flock (here the test, for the whole of the save and the look): the save keeps the
-// version before it in the saver's own backup and leaves the other's as it is; a look leaves a hand-over copy beside
-// it to that save.
-TEST(StickyFolderBackup, ABackupAnotherSaveHoldsIsLeftToIt) {
-    OfficeFolder office("version 0");
-    const QString backup = office.folder + "/План_bak.vrd";
-    const QString copy = office.folder + "/.~План_bak.vrd";
-    writeBytes(backup, "earlier");
-    setOwner(backup, kNobody, kOffice, 0660);
-    const int held = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+// How long a program that reads another's backup (a shared flock of its own) holds it while a save of the plan
+// waits for it: let go as the save's wait is shown; for longer than the wait allows; or until Cancel, pressed once
+// the wait is shown.
+enum class BackupRead { LetGoAsTheSaveWaits, Throughout, UntilCancel };
 
-    const StickyBackupSave saved = saveOfficePlanAs(kColleague, office.plan, "version 1");
-    if (!saved.skipped.isEmpty()) GTEST_SKIP() << saved.skipped.toStdString();
-    ASSERT_TRUE(saved.ok) << saved.told.toStdString();
-    EXPECT_EQ(readBytes(backup), "earlier");
-    ASSERT_EQ(ownBackupsIn(office.folder).size(), 1);
-    EXPECT_EQ(readBytes(saved.keptIn), "version 0");
+// The system's calls of that save: the reader is a descriptor of the saving process's own, so that the wait's hook
+// lets it go; the wait allows moments only where it is held throughout.
+class BackupReadMeanwhile final : public FileCalls, public WorkProgress {
+public:
+    BackupReadMeanwhile(int reader, BackupRead read) : m_reader(reader), m_read(read) {}
+    qint64 lockWaitMilliseconds() const override { return m_read == BackupRead::Throughout ? 50 : 15000; }
+    void waitingForLock(int, int) const override {
+        m_waited = true;
+        if (m_read == BackupRead::LetGoAsTheSaveWaits) ::close(m_reader);
+    }
+    void beginStage(const QString& text, qint64) override { m_stages << text; }
+    void advance(qint64) override {}
+    bool cancelRequested() const override { return m_read == BackupRead::UntilCancel && m_waited; }
+    bool waited() const { return m_waited; }
+    const QStringList& stages() const { return m_stages; }
 
-    writeBytes(copy, "version 0");
-    setOwner(copy, kColleague, kOffice, 0660);
-    EXPECT_EQ(lookAs(kNobody, office.plan), QByteArray());
-    EXPECT_EQ(readBytes(backup), "earlier");
-    EXPECT_TRUE(QFile::exists(copy));
-    ::close(held);
+private:
+    int m_reader;
+    BackupRead m_read;
+    mutable bool m_waited = false;
+    QStringList m_stages;
+};
+
+// A member saves the plan while a program reads the colleague's backup (a shared flock): the save waits for it as
+// for the plan's lock, shown, and with Cancel. Let go, the backup takes the version before the save in place; held
+// longer, the save keeps it in the member's own backup and says the backup was held, not that it may be neither
+// replaced nor rewritten; cancelled, nothing is written.
+TEST(StickyFolderBackup, ASaveWaitsForAProgramReadingAnothersBackup) {
+    for (const BackupRead read : {BackupRead::LetGoAsTheSaveWaits, BackupRead::Throughout, BackupRead::UntilCancel}) {
+        SCOPED_TRACE(int(read));
+        const OfficeWithBackup office(true);
+        const QString& backup = office.backup;
+        const QByteArray answer = testing::RunAsUser({kColleague, kOffice, {kOffice}, 077}, [&] {
+            const int reader = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
+            if (reader < 0 || ::flock(reader, LOCK_SH) != 0) return QByteArray("the backup could not be read");
+            BackupReadMeanwhile calls(reader, read);
+            const FileReplacement r = replaceFile(office.plan, {"version 1"}, BackupOldFile::Yes, calls, &calls);
+            const auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&r.backup);
+            return QByteArray(r.cancelled ? "cancelled" : r.ok() ? "ok" : "failed") + '\n' +
+                   QByteArray::number(calls.waited() && calls.stages().contains(waitingForFileStage(true))) + '\n' +
+                   (kept ? kept->keptIn.toUtf8() : QByteArray()) + '\n' + r.warning.toUtf8();
+        });
+        if (answer.startsWith("skip")) GTEST_SKIP() << answer.constData();
+        const QList<QByteArray> parts = answer.split('\n');
+        ASSERT_EQ(parts.size(), 4) << answer.constData();
+        EXPECT_EQ(parts[1], "1") << "the wait for the backup was shown";
+        const QString keptIn = QString::fromUtf8(parts[2]);
+        if (read == BackupRead::UntilCancel) {
+            EXPECT_EQ(parts[0], "cancelled");
+            EXPECT_EQ(readBytes(office.plan), "version 0");
+            EXPECT_EQ(readBytes(backup), "earlier");
+        } else if (read == BackupRead::LetGoAsTheSaveWaits) {
+            EXPECT_EQ(parts[0], "ok");
+            EXPECT_EQ(readBytes(backup), "version 0");
+            EXPECT_EQ(parts[3], "");
+        } else {
+            EXPECT_EQ(parts[0], "ok");
+            EXPECT_EQ(readBytes(backup), "earlier");
+            ASSERT_FALSE(keptIn.isEmpty());
+            EXPECT_EQ(readBytes(keptIn), "version 0");
+            EXPECT_EQ(QString::fromUtf8(parts[3]), backupNotAtItsNameWarning(backup, keptIn, true));
+        }
+        EXPECT_EQ(ownBackupsIn(office.folder).size(), read == BackupRead::Throughout ? 1 : 0);
+        EXPECT_EQ(QDir(office.folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(".~"), QStringList());
+    }
 }
 
 // What stands under the hand-over copy's name that the look may not trust: the backup (nobody's, "earlier") is left
-// as it is, and so is that, and nothing is told; a save meanwhile keeps the version before it in its own backup.
+// as it is, and so is that, and nothing is told; it holds up no save, which hands the version before it over to the
+// backup beside it.
 TEST(StickyFolderBackup, AHandOverCopyTheLookMayNotTrustIsLeftAlone) {
     struct Row {
         const char* what;
@@ -457,30 +578,87 @@ TEST(StickyFolderBackup, AHandOverCopyTheLookMayNotTrustIsLeftAlone) {
 
         const StickyBackupSave saved = saveOfficePlanAs(kColleague, office.plan, "version 1");
         ASSERT_TRUE(saved.ok) << saved.told.toStdString();
-        EXPECT_EQ(readBytes(backup), "earlier");
-        EXPECT_EQ(readBytes(saved.keptIn), "version 0");
+        EXPECT_EQ(readBytes(backup), "version 0");
+        EXPECT_TRUE(saved.keptIn.isEmpty()) << saved.keptIn.toStdString();
+        EXPECT_TRUE(saved.told.isEmpty()) << saved.told.toStdString();
     }
 }
 
-// In a folder without the sticky bit, whose users may remove each other's files, the look of another user who may
-// write the plan still makes the backup whole from the colleague's hand-over copy, and leaves that copy to its owner.
+// A copy of a save cut short in the sticky folder, which then loses its sticky bit (its users may now remove each
+// other's files): the look of another user who may write the plan and the backup still makes the backup whole from
+// it, and leaves the copy to its owner.
 TEST(StickyFolderBackup, AnothersHandOverCopyIsLeftToItsOwnerWhereTheFolderWouldLetItGo) {
-    OfficeFolder office("version 1");
-    setOwner(office.folder, 0, kOffice, 02770);
-    const QString backup = office.folder + "/План_bak.vrd";
+    const OfficeWithBackup office(true);
     const QString copy = office.folder + "/.~План_bak.vrd";
-    writeBytes(backup, "vers");
-    setOwner(backup, kNobody, kOffice, 0660);
-    writeBytes(copy, "version 0");
-    setOwner(copy, kColleague, kOffice, 0660);
+    const StickyBackupSave cut = saveOfficePlanAs(kColleague, office.plan, "version 1",
+                                                  HandOverStepCalls(CutAt::BackupCut, office.backup, "version 1"));
+    if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+    setOwner(office.folder, 0, kOffice, 02770);
 
-    const QByteArray told = lookAs(kNobody, office.plan);
-    if (told.startsWith("skip")) GTEST_SKIP() << told.constData();
-    InterruptedRewrite madeWhole;
-    madeWhole.backupHandOver = BackupHandOverFound{backup, copy, 0};
-    EXPECT_EQ(told, InterruptedRewriteMessage(madeWhole, office.plan).toUtf8());
-    EXPECT_EQ(readBytes(backup), "version 0");
-    EXPECT_EQ(readBytes(copy), "version 0");
+    EXPECT_EQ(lookAs(kNobody, office.plan), BackupHandOverMessage(BackupHandOverFound{office.backup, copy, 0}).toUtf8());
+    EXPECT_EQ(readBytes(office.backup), "version 0");
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(lookAs(kColleague, office.plan), QByteArray());
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+// A hand-over copy of a user who may write the plan but, as far as the user database tells, not the backup (the
+// colleague, whom it does not know as a member of the office): another's look never puts it into the backup, torn
+// though that is; the copy's owner's own look does.
+TEST(StickyFolderBackup, ACopyGoesOnlyIntoABackupItsOwnerMayWrite) {
+    const OfficeWithBackup office(true, false);
+    const QString copy = office.folder + "/.~План_bak.vrd";
+    const StickyBackupSave cut = saveOfficePlanAs(kColleague, office.plan, "version 1",
+                                                  HandOverStepCalls(CutAt::BackupCut, office.backup, "version 1"));
+    if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+    ASSERT_TRUE(QFile::exists(copy));
+
+    EXPECT_EQ(lookAs(kNobody, office.plan), QByteArray());
+    EXPECT_EQ(readBytes(office.backup), "");
+    EXPECT_EQ(lookAs(kColleague, office.plan), BackupHandOverMessage(BackupHandOverFound{office.backup, copy, 0}).toUtf8());
+    EXPECT_EQ(readBytes(office.backup), "version 0");
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+// What a copy's mark says no longer holds once the copy's save was cut short: the backup replaced by another file
+// of the same content, or the plan rewritten by another program. The copy is stale: it is written nowhere, nothing
+// is told, and its owner's look removes it; only a backup its own hand-over tore is still made whole from it.
+TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
+    struct Row {
+        const char* what;
+        CutAt at;
+        std::function<void(const OfficeWithBackup& office)> change;
+        QByteArray backupAfter;
+        bool restored;
+    };
+    const auto replaceBackup = [](const OfficeWithBackup& office) {
+        const QString other = office.folder + "/Другая.vrd";
+        writeBytes(other, readBytes(office.backup));
+        setOwner(other, kNobody, kOffice, 0660);
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(office.backup).constData()), 0);
+    };
+    const auto rewritePlan = [](const OfficeWithBackup& office) { writeBytes(office.plan, "version 7"); };
+    const Row rows[] = {
+        {"the backup replaced by an equal file", CutAt::Named, replaceBackup, "earlier", false},
+        {"the plan rewritten by another program", CutAt::Named, rewritePlan, "earlier", false},
+        {"the plan rewritten by another program, the backup torn", CutAt::BackupCut, rewritePlan, "version 0", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const OfficeWithBackup office(true);
+        const QString copy = office.folder + "/.~План_bak.vrd";
+        const StickyBackupSave cut =
+            saveOfficePlanAs(kColleague, office.plan, "version 1", HandOverStepCalls(row.at, office.backup, "version 1"));
+        if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+        ASSERT_TRUE(QFile::exists(copy));
+        row.change(office);
+
+        const QByteArray told = lookAs(kNobody, office.plan) + lookAs(kColleague, office.plan);
+        EXPECT_EQ(told, row.restored ? BackupHandOverMessage(BackupHandOverFound{office.backup, copy, 0}).toUtf8()
+                                     : QByteArray());
+        EXPECT_EQ(readBytes(office.backup), row.backupAfter);
+        EXPECT_FALSE(QFile::exists(copy));
+    }
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ TEST(StoppableLockWait, AStoppedReadOrLookWaitsNoMore) {
         } else {
             ReadLockWait wait(calls, stopAsked);
             const InterruptedRewrite found =
-                withinBound([&] { return FinishInterruptedRewrite(plan, wait); }, [&] { other.release(); });
+                withinBound([&] { return FinishInterruptedRewrite(plan, wait).rewrite; }, [&] { other.release(); });
             EXPECT_TRUE(wait.stopped());
             EXPECT_EQ(found.outcome(), InterruptedRewrite::Outcome::Locked);
             const UniqueDescriptor again = descriptorOn(plan);

@@ -77,9 +77,9 @@ QStringList waitingIn(const QString& folder) {
 
 // What a look tells where it put the version before a save in place as the backup.
 QString placedTold(const QString& plan, const QString& backup) {
-    InterruptedRewrite placed;
+    LookBeside placed;
     placed.waitingBackup = WaitingBackupFound{backup, QString(), true, 0, {}};
-    return InterruptedRewriteMessage(placed, plan);
+    return InterruptedRewriteNotice(placed, plan).text;
 }
 
 struct CutRow {
@@ -124,7 +124,7 @@ TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForThe
                         EXPECT_TRUE(again.warning.isEmpty()) << again.warning.toStdString();
                         told = again.notice.text;
                     } else {
-                        told = InterruptedRewriteMessage(testing::LookAsARead(plan), plan);
+                        told = testing::LookAsAReadTells(plan);
                     }
                     EXPECT_EQ(told.toStdString(), row.versionWaits ? placedTold(plan, backup).toStdString() : "");
                     EXPECT_EQ(bytesOf(plan), (thenSaved ? QByteArray("version 2") : planAfterCut).toStdString());
@@ -171,14 +171,14 @@ TEST(WaitingBackup, AnotherMembersLookPutsItInPlaceWhereTheFolderLetsThem) {
             const QString waiting = office.folder + '/' + waitingIn(office.folder).constFirst();
             const auto lookAs = [&](uid_t user) {
                 return as(user, [&] {
-                    return InterruptedRewriteMessage(testing::LookAsARead(office.plan), office.plan).toUtf8();
+                    return testing::LookAsAReadTells(office.plan).toUtf8();
                 });
             };
             const QByteArray placed = renamed ? placedTold(office.plan, backup).toUtf8() : QByteArray();
             if (sticky) {
-                InterruptedRewrite left;
+                LookBeside left;
                 left.waitingBackup = WaitingBackupFound{backup, waiting, false, EPERM, UserNameOf(kColleague)};
-                EXPECT_EQ(lookAs(kNobody), renamed ? InterruptedRewriteMessage(left, office.plan).toUtf8() : "");
+                EXPECT_EQ(lookAs(kNobody), renamed ? InterruptedRewriteNotice(left, office.plan).text.toUtf8() : "");
                 EXPECT_EQ(bytesOf(backup), "earlier");
                 EXPECT_TRUE(QFile::exists(waiting));
                 EXPECT_EQ(lookAs(kColleague), placed);
@@ -240,7 +240,7 @@ TEST(WaitingBackup, WhatTheLookMayNotTrustUnderTheWaitingNameIsLeftAlone) {
         const QString waiting = folder.filePath(QFile::decodeName(WaitingBackupNameOf(inodeOf(plan))));
         row.put(waiting, folder.path());
 
-        const QString told = InterruptedRewriteMessage(testing::LookAsARead(plan), plan);
+        const QString told = testing::LookAsAReadTells(plan);
         EXPECT_EQ(told.toStdString(), row.trusted ? placedTold(plan, backup).toStdString() : "");
         EXPECT_EQ(bytesOf(backup), row.trusted ? "planted" : "earlier");
         EXPECT_EQ(QFileInfo::exists(waiting) || QFileInfo(waiting).isSymLink(), !row.trusted);
