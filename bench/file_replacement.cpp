@@ -137,7 +137,7 @@ void BM_LookForSavesCutShort(benchmark::State& state) {
     const QString plan = dir.filePath("План 0.vrd");
     for (auto _ : state) {
         ReadLockWait wait(systemFileCalls());
-        InterruptedRewrite::Outcome outcome = FinishInterruptedRewrite(plan, wait).outcome();
+        InterruptedRewrite::Outcome outcome = FinishInterruptedRewrite(plan, wait).rewrite.outcome();
         benchmark::DoNotOptimize(outcome);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

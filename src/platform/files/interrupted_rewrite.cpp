@@ -504,7 +504,8 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
 // file whole and to be used.
 LookBeside withBackups(const LookedAtFile& file, RewriteFileLock::State lock, InterruptedRewrite found,
                        const FileCalls& calls) {
-    if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped) return {std::move(found)};
+    if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped)
+        return {std::move(found), {}, {}};
     const bool whole = !found.keepsFileFromUse() && !found.readOnlyFromCopy();
     std::optional<WaitingBackupFound> waiting = PlaceWaitingBackup(file, calls);
     std::optional<BackupHandOverFound> handOver = whole ? FinishBackupHandOver(file, calls) : std::nullopt;

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[2]) == "look") {
         const QString path = QString::fromLocal8Bit(argv[1]);
         veredan::ReadLockWait wait(veredan::systemFileCalls());
-        const QString told = veredan::InterruptedRewriteMessage(veredan::FinishInterruptedRewrite(path, wait), path);
+        const QString told = veredan::InterruptedRewriteNotice(veredan::FinishInterruptedRewrite(path, wait), path).text;
         if (!told.isEmpty()) std::fprintf(stderr, "%s\n", told.toLocal8Bit().constData());
         return 0;
     }
