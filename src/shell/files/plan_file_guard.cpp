@@ -56,7 +56,6 @@ PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe, Loo
 }
 
 PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, LongWorkRunner* longWork) {
-    const bool heldBefore = m_lock.holds(path);
     PlanLock::Taking taking = (m_lock.*take)(path, {});
     if (taking.failure == PlanLock::Failure::WaitLonger) {
         GivenOrInlineRunner runner(longWork);
@@ -69,9 +68,12 @@ PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, Lo
             taking = (m_lock.*take)(path, {true, stop, m_longWaitMs});
         });
         m_taking = false;
-        // Cancelled: a lock taken as Cancel was pressed is given back.
-        if (!done && !heldBefore) m_lock.drop(path);
-        if (!done) taking = {false, std::nullopt, PlanLock::Failure::WaitLonger};
+        // Cancelled: a lock taken as Cancel was pressed is given back (none was held before: a held one is taken at
+        // once, and taken over only after a take that left it another's).
+        if (!done) {
+            m_lock.drop(path);
+            taking = {false, std::nullopt, PlanLock::Failure::WaitLonger};
+        }
     }
     watchKeptDrops();
     return taking;

@@ -250,8 +250,8 @@ private:
     };
     // Takes the plan's lock, or takes it over.
     Taking takeLock(const QString& planPath, bool over, const PlanLockPatience& patience);
-    // Makes the lock file naming us, unless another editor holds it (where not taken over).
-    Taking createLock(const QString& planPath, const QString& lockPath, bool held, bool over,
+    // Makes the lock file naming us beside the plan's resolved file, unless another holds it (where not taken over).
+    Taking createLock(const QString& realPlanPath, const QString& lockPath, bool held, bool over,
                       const PlanLockPatience& patience);
     // Drops the lock: false where the guard was busy all the while.
     bool dropLock(const LockFile& lock, const PlanLockPatience& patience);
