@@ -403,10 +403,8 @@ PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, FileWriter write)
 }
 
 PlanLock::~PlanLock() {
-    std::move(m_held.begin(), m_held.end(), std::back_inserter(m_kept));
-    m_held.clear();
     const QDeadlineTimer end(kEndGuardWaitMs);
-    retryDrops({true, [&end] { return end.hasExpired(); }, kEndGuardWaitMs});
+    dropWhere([](const LockFile&) { return true; }, {true, [&end] { return end.hasExpired(); }, kEndGuardWaitMs});
     for (const LockFile& lock : m_kept) strikeOut(lock);
 }
 
@@ -428,9 +426,8 @@ PlanLock::LockFile* PlanLock::heldOrTakenBack(const QString& planPath) {
     const auto same = [&](const LockFile& lock) { return SamePlanFile(lock.plan, planPath); };
     auto held = std::find_if(m_held.begin(), m_held.end(), same);
     if (held != m_held.end()) return &*held;
-    // Its drop kept: ours again as it stands while it is the lock file we made and names us. Taken over, or
-    // replaced by another file, it is left to the drop's retry (which never changes another's lock), and the
-    // plan is taken as any plan is.
+    // Its drop kept: taken back only while its file is still our own (see take); else left to the drop's retry,
+    // which never changes another's lock.
     const auto kept = std::find_if(m_kept.begin(), m_kept.end(), same);
     if (kept == m_kept.end() || !stillOwn(*kept)) return nullptr;
     m_held.push_back(std::move(*kept));
@@ -617,11 +614,11 @@ QByteArray PlanLock::withoutMe(const QByteArray& text) const {
     return holders.size() == before ? text : lockTextOf(holders);
 }
 
-void PlanLock::dropWhere(const std::function<bool(const LockFile&)>& picked) {
+void PlanLock::dropWhere(const std::function<bool(const LockFile&)>& picked, const PlanLockPatience& patience) {
     const auto kept = std::stable_partition(m_held.begin(), m_held.end(), std::not_fn(picked));
     std::move(kept, m_held.end(), std::back_inserter(m_kept));
     m_held.erase(kept, m_held.end());
-    retryDrops();
+    retryDrops(patience);
 }
 
 void PlanLock::drop(const QString& planPath) {

@@ -261,8 +261,8 @@ private:
     bool stillOwn(const LockFile& lock) const;
     // Writes this editor out of its own lock file without the guard (see ~PlanLock).
     void strikeOut(const LockFile& lock) const;
-    // Drops the locks held that the predicate picks.
-    void dropWhere(const std::function<bool(const LockFile&)>& picked);
+    // Drops the locks held that the predicate picks, the guard waited for with that patience.
+    void dropWhere(const std::function<bool(const LockFile&)>& picked, const PlanLockPatience& patience = {});
     // The lock of the plan held, a kept drop of it taken back first; none where this lock has none of it.
     LockFile* heldOrTakenBack(const QString& planPath);
     // The guard's settings for a change of the lock file of that name, its folder looked at first for this
