@@ -68,12 +68,9 @@ PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, Lo
             taking = (m_lock.*take)(path, {true, stop, m_longWaitMs});
         });
         m_taking = false;
-        // Cancelled: a lock taken as Cancel was pressed is given back (none was held before: a held one is taken at
-        // once, and taken over only after a take that left it another's).
-        if (!done) {
-            m_lock.drop(path);
-            taking = {false, std::nullopt, PlanLock::Failure::WaitLonger};
-        }
+        // Cancelled: a lock taken as Cancel was pressed is given back (a plan held before is never waited for).
+        if (!done) m_lock.drop(path);
+        if (!done) taking = {false, std::nullopt, PlanLock::Failure::WaitLonger};
     }
     watchKeptDrops();
     return taking;
