@@ -12,14 +12,14 @@ namespace veredan {
 
 AgreedFileCalls::AgreedFileCalls(const FileCalls& calls, const QString& path, const PlanFileStamp& agreed,
                                  std::optional<FileIdentity> folder, std::optional<FileRights> planRights)
-    : ForwardingFileCalls(calls),
+    : m_calls(calls),
       m_path(QFile::encodeName(path)),
       m_agreed(agreed),
       m_folder(folder),
       m_planRights(std::move(planRights)) {}
 
 int AgreedFileCalls::lockFile(int descriptor, int operation, const LockWait& wait) const {
-    const int locked = ForwardingFileCalls::lockFile(descriptor, operation, wait);
+    const int locked = m_calls.lockFile(descriptor, operation, wait);
     if (locked != 0 || (operation & LOCK_EX) == 0) return locked;
     // Only the file under the plan's name now is judged: a file the save locks beside it (its record) is none of
     // this, and a file no longer under the name is one the save does not go on with.
@@ -47,14 +47,14 @@ bool AgreedFileCalls::linkAtPlanName(const QByteArray& name) const {
 // The plan's new file takes its name by a rename, never over a link put there since the open (a second name,
 // the other way, is never made over anything).
 int AgreedFileCalls::rename(const QByteArray& from, const QByteArray& to) const {
-    return linkAtPlanName(to) ? ELOOP : ForwardingFileCalls::rename(from, to);
+    return linkAtPlanName(to) ? ELOOP : m_calls.rename(from, to);
 }
 
 QString AgreedFileCalls::fileAtPath(const QString& path) const { return path; }
 
 // ESTALE: the folder opened, or the one the path leads to once it is open, is no longer the plan's.
 int AgreedFileCalls::checkFolder(int folder) const {
-    const int checked = ForwardingFileCalls::checkFolder(folder);
+    const int checked = m_calls.checkFolder(folder);
     if (!m_folder) return checked;
     struct stat opened {};
     struct stat named {};
@@ -66,7 +66,7 @@ int AgreedFileCalls::checkFolder(int folder) const {
 }
 
 std::optional<FileRights> AgreedFileCalls::rightsInPlaceOfFile() const {
-    return m_planRights ? m_planRights : ForwardingFileCalls::rightsInPlaceOfFile();
+    return m_planRights ? m_planRights : m_calls.rightsInPlaceOfFile();
 }
 
 }  // namespace veredan

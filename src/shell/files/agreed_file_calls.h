@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/files/file_identity.h"
-#include "shell/files/forwarding_file_calls.h"
+#include "platform/files/file_replacement.h"
 #include "shell/files/plan_lock.h"
 
 namespace veredan {
@@ -38,7 +38,7 @@ namespace veredan {
 // the plan's name), the save's new file takes those rather than the replaced
 // file's, and never writes over that file in place (see
 // FileCalls::rightsInPlaceOfFile).
-class AgreedFileCalls final : public ForwardingFileCalls {
+class AgreedFileCalls final : public FileCalls {
 public:
     AgreedFileCalls(const FileCalls& calls, const QString& path, const PlanFileStamp& agreed,
                     std::optional<FileIdentity> folder = std::nullopt,
@@ -53,10 +53,53 @@ public:
     int checkFolder(int folder) const override;
     std::optional<FileRights> rightsInPlaceOfFile() const override;
 
+    // Every other call, the given calls' own.
+    int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
+        return m_calls.createNew(path, mode, descriptor);
+    }
+    int openForReading(const QByteArray& path, int& descriptor) const override {
+        return m_calls.openForReading(path, descriptor);
+    }
+    int openIn(int folder, const QByteArray& name, int flags, int& descriptor) const override {
+        return m_calls.openIn(folder, name, flags, descriptor);
+    }
+    int openForAppending(const QByteArray& path, int& descriptor) const override {
+        return m_calls.openForAppending(path, descriptor);
+    }
+    int openForRewriting(const QByteArray& path, int& descriptor) const override {
+        return m_calls.openForRewriting(path, descriptor);
+    }
+    int truncate(int descriptor, qint64 size) const override { return m_calls.truncate(descriptor, size); }
+    int writeAll(int descriptor, const char* data, qint64 size) const override {
+        return m_calls.writeAll(descriptor, data, size);
+    }
+    int read(int descriptor, char* data, qint64 size, qint64& got) const override {
+        return m_calls.read(descriptor, data, size, got);
+    }
+    int readAt(int descriptor, char* data, qint64 size, qint64 offset, qint64& got) const override {
+        return m_calls.readAt(descriptor, data, size, offset, got);
+    }
+    int writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const override {
+        return m_calls.writeAllAt(descriptor, data, size, offset);
+    }
+    int sync(int descriptor) const override { return m_calls.sync(descriptor); }
+    int close(int descriptor) const override { return m_calls.close(descriptor); }
+    int link(const QByteArray& existing, const QByteArray& newName) const override {
+        return m_calls.link(existing, newName);
+    }
+    int remove(const QByteArray& path) const override { return m_calls.remove(path); }
+    int removeIn(int folder, const QByteArray& name) const override { return m_calls.removeIn(folder, name); }
+    int checkWritable(const QByteArray& path) const override { return m_calls.checkWritable(path); }
+    int syncFolder(const QByteArray& folder) const override { return m_calls.syncFolder(folder); }
+    qint64 lockWaitMilliseconds() const override { return m_calls.lockWaitMilliseconds(); }
+    void waitingForLock(int descriptor, int operation) const override { m_calls.waitingForLock(descriptor, operation); }
+    const ExtendedAttributeCalls& attributeCalls() const override { return m_calls.attributeCalls(); }
+
 private:
     // Whether the name is the plan's own in its folder (however it is reached) and a link stands there now.
     bool linkAtPlanName(const QByteArray& name) const;
 
+    const FileCalls& m_calls;
     QByteArray m_path;
     PlanFileStamp m_agreed;
     std::optional<FileIdentity> m_folder;

@@ -56,7 +56,6 @@ PlanFileGuard::PlanFileGuard(PlanLockOwner me, PlanLock::ProcessProbe probe, Loo
 }
 
 PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, LongWorkRunner* longWork) {
-    const bool heldBefore = m_lock.holds(path);
     PlanLock::Taking taking = (m_lock.*take)(path, {});
     if (taking.failure == PlanLock::Failure::WaitLonger) {
         GivenOrInlineRunner runner(longWork);
@@ -69,8 +68,8 @@ PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, Lo
             taking = (m_lock.*take)(path, {true, stop, m_longWaitMs});
         });
         m_taking = false;
-        // Cancelled: a lock taken as Cancel was pressed is given back.
-        if (!done && !heldBefore) m_lock.drop(path);
+        // Cancelled: a lock taken as Cancel was pressed is given back (a plan held before is never waited for).
+        if (!done) m_lock.drop(path);
         if (!done) taking = {false, std::nullopt, PlanLock::Failure::WaitLonger};
     }
     watchKeptDrops();

@@ -328,6 +328,12 @@ QByteArray lockTextOf(const QList<QByteArray>& holders) {
     return text;
 }
 
+// The lock file beside the plan's file, its path resolved already (see PlanLockPath).
+QString lockPathBeside(const QString& realPlanPath) {
+    const QFileInfo plan(realPlanPath);
+    return plan.path() + QStringLiteral("/.~lock.") + plan.fileName() + QLatin1Char('#');
+}
+
 }  // namespace
 
 PlanLockOwner PlanLockOwner::thisProcess() {
@@ -340,10 +346,7 @@ PlanLockOwner PlanLockOwner::thisProcess() {
     return owner;
 }
 
-QString PlanLockPath(const QString& planPath) {
-    const QFileInfo plan(RealPlanPath(planPath));
-    return plan.path() + QStringLiteral("/.~lock.") + plan.fileName() + QLatin1Char('#');
-}
+QString PlanLockPath(const QString& planPath) { return lockPathBeside(RealPlanPath(planPath)); }
 
 QByteArray PlanLockText(const PlanLockOwner& owner, const QByteArray& previous) {
     QString since = isoTimeWithOffset(owner.since);
@@ -400,10 +403,8 @@ PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, FileWriter write)
 }
 
 PlanLock::~PlanLock() {
-    std::move(m_held.begin(), m_held.end(), std::back_inserter(m_kept));
-    m_held.clear();
     const QDeadlineTimer end(kEndGuardWaitMs);
-    retryDrops({true, [&end] { return end.hasExpired(); }, kEndGuardWaitMs});
+    dropWhere([](const LockFile&) { return true; }, {true, [&end] { return end.hasExpired(); }, kEndGuardWaitMs});
     for (const LockFile& lock : m_kept) strikeOut(lock);
 }
 
@@ -425,9 +426,8 @@ PlanLock::LockFile* PlanLock::heldOrTakenBack(const QString& planPath) {
     const auto same = [&](const LockFile& lock) { return SamePlanFile(lock.plan, planPath); };
     auto held = std::find_if(m_held.begin(), m_held.end(), same);
     if (held != m_held.end()) return &*held;
-    // Its drop kept: ours again as it stands while it is the lock file we made and names us. Taken over, or
-    // replaced by another file, it is left to the drop's retry (which never changes another's lock), and the
-    // plan is taken as any plan is.
+    // Its drop kept: taken back only while its file is still our own (see take); else left to the drop's retry,
+    // which never changes another's lock.
     const auto kept = std::find_if(m_kept.begin(), m_kept.end(), same);
     if (kept == m_kept.end() || !stillOwn(*kept)) return nullptr;
     m_held.push_back(std::move(*kept));
@@ -519,12 +519,12 @@ std::optional<PlanLockOwner> PlanLock::heldByOther(const QString& planPath) cons
     return liveOwner(found.owner);
 }
 
-PlanLock::Taking PlanLock::createLock(const QString& planPath, const QString& lockPath, bool held, bool over,
+PlanLock::Taking PlanLock::createLock(const QString& realPlanPath, const QString& lockPath, bool held, bool over,
                                       const PlanLockPatience& patience) {
     PlanLockOwner me = m_me;
     me.since = QDateTime::currentDateTime();
     const QByteArray name = QFile::encodeName(lockPath);
-    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(RealPlanPath(planPath)));
+    const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(realPlanPath));
     // The taking when the lock found holds the plan: none when it is left over, names nobody or is taken over.
     const auto heldBy = [&](const plan_lock_files::Found& found) -> std::optional<Taking> {
         if (found.unreadable) return Taking{false, unreadableLockOwner(found), Failure::Unreadable};
@@ -581,8 +581,10 @@ PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const Pl
     // its lock file is made anew where it went.
     LockFile* const held = heldOrTakenBack(planPath);
     retryDrops(patience);
-    const QString lockPath = PlanLockPath(held ? held->plan : planPath);
-    const Taking taking = createLock(held ? held->plan : planPath, lockPath, held, over, patience);
+    // The plan's file resolved once: the lock's name and its rights are that one file's.
+    const QString realPlanPath = RealPlanPath(held ? held->plan : planPath);
+    const QString lockPath = lockPathBeside(realPlanPath);
+    const Taking taking = createLock(realPlanPath, lockPath, held, over, patience);
     if (held) {
         held->path = lockPath;
         // Made anew where it went, or taken over: the file under the name is the one kept from now on.
@@ -612,11 +614,11 @@ QByteArray PlanLock::withoutMe(const QByteArray& text) const {
     return holders.size() == before ? text : lockTextOf(holders);
 }
 
-void PlanLock::dropWhere(const std::function<bool(const LockFile&)>& picked) {
+void PlanLock::dropWhere(const std::function<bool(const LockFile&)>& picked, const PlanLockPatience& patience) {
     const auto kept = std::stable_partition(m_held.begin(), m_held.end(), std::not_fn(picked));
     std::move(kept, m_held.end(), std::back_inserter(m_kept));
     m_held.erase(kept, m_held.end());
-    retryDrops();
+    retryDrops(patience);
 }
 
 void PlanLock::drop(const QString& planPath) {

@@ -250,8 +250,8 @@ private:
     };
     // Takes the plan's lock, or takes it over.
     Taking takeLock(const QString& planPath, bool over, const PlanLockPatience& patience);
-    // Makes the lock file naming us, unless another editor holds it (where not taken over).
-    Taking createLock(const QString& planPath, const QString& lockPath, bool held, bool over,
+    // Makes the lock file naming us beside the plan's resolved file, unless another holds it (where not taken over).
+    Taking createLock(const QString& realPlanPath, const QString& lockPath, bool held, bool over,
                       const PlanLockPatience& patience);
     // Drops the lock: false where the guard was busy all the while.
     bool dropLock(const LockFile& lock, const PlanLockPatience& patience);
@@ -261,8 +261,8 @@ private:
     bool stillOwn(const LockFile& lock) const;
     // Writes this editor out of its own lock file without the guard (see ~PlanLock).
     void strikeOut(const LockFile& lock) const;
-    // Drops the locks held that the predicate picks.
-    void dropWhere(const std::function<bool(const LockFile&)>& picked);
+    // Drops the locks held that the predicate picks, the guard waited for with that patience.
+    void dropWhere(const std::function<bool(const LockFile&)>& picked, const PlanLockPatience& patience = {});
     // The lock of the plan held, a kept drop of it taken back first; none where this lock has none of it.
     LockFile* heldOrTakenBack(const QString& planPath);
     // The guard's settings for a change of the lock file of that name, its folder looked at first for this
