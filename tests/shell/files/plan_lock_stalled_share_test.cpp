@@ -76,16 +76,18 @@ ino_t inodeOf(const QString& path) {
 // the open waits for it in its long work, shown with Cancel. Let go while
 // waited for - only after many polls, well past the window's 300 ms - the
 // plan opens locked with nothing told; Cancel gives the open up at once with
-// nothing made; held all through the open's bound, the plan opens unlocked
-// and the user is told the folder was busy.
+// nothing made, and so does Cancel pressed just as the lock was taken (the
+// lock is given back); held all through the open's bound, the plan opens
+// unlocked and the user is told the folder was busy.
 TEST(PlanLockStalledShare, AnOpenWaitsForTheGuardInItsLongWork) {
-    enum class Holder { LetsGoWhileWaited, Cancelled, NeverLetsGo };
+    enum class Holder { LetsGoWhileWaited, Cancelled, CancelledAsTaken, NeverLetsGo };
     const struct {
         const char* what;
         Holder holder;
     } cases[] = {
         {"let go while the open's long work waits", Holder::LetsGoWhileWaited},
         {"the wait cancelled", Holder::Cancelled},
+        {"Cancel pressed as the lock was taken", Holder::CancelledAsTaken},
         {"held all through the open's bound", Holder::NeverLetsGo},
     };
     for (const auto& c : cases) {
@@ -100,8 +102,13 @@ TEST(PlanLockStalledShare, AnOpenWaitsForTheGuardInItsLongWork) {
         window.setLockHooks({nullptr, nullptr, nullptr, [&] { ++waits; }});
         // At least 3 ms apart: 200 polls outlast the window's wait twice over.
         constexpr int kPollsHeld = 200;
-        ScriptedWork work = c.holder == Holder::Cancelled ? ScriptedWork(0, 0) : ScriptedWork();
-        PolledWork polled(work, c.holder == Holder::LetsGoWhileWaited ? kPollsHeld : -1, [&] { changing.letGo(); });
+        ScriptedWork work = c.holder == Holder::Cancelled          ? ScriptedWork(0, 0)
+                            : c.holder == Holder::CancelledAsTaken ? ScriptedWork(0, ScriptedWork::StageEnd::AsTheRunReturns)
+                                                                   : ScriptedWork();
+        const int letGoAt = c.holder == Holder::LetsGoWhileWaited ? kPollsHeld
+                            : c.holder == Holder::CancelledAsTaken ? 1
+                                                                   : -1;
+        PolledWork polled(work, letGoAt, [&] { changing.letGo(); });
         ScriptedPrompts prompts;
         if (c.holder == Holder::NeverLetsGo) prompts.then(Answer::Ok);
         const bool opening = window.beforeOpening(folder.plan, prompts, &polled);
@@ -123,6 +130,11 @@ TEST(PlanLockStalledShare, AnOpenWaitsForTheGuardInItsLongWork) {
             EXPECT_EQ(polled.polls, 1) << "the wait heard Cancel at its first pause";
             EXPECT_TRUE(prompts.messages().empty());
             EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+            break;
+        case Holder::CancelledAsTaken:
+            EXPECT_FALSE(opening);
+            EXPECT_TRUE(prompts.messages().empty());
+            EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan))) << "the lock taken as Cancel was pressed stays";
             break;
         case Holder::NeverLetsGo:
             ASSERT_TRUE(opening);
