@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -211,19 +212,23 @@ FileReplacement cancelledReplacement() {
     return result;
 }
 
-// How a save waits for a lock another holds (the file's, or another's
-// backup's): as long as the calls allow; with progress, shown as it begins,
-// with Cancel, and the stage of the write shown again once it ended.
+// How a save waits for a lock another holds (the file's, or, named as
+// backup, another's backup's): as long as the calls allow; with progress,
+// shown as it begins, with Cancel, and the stage of the write shown again
+// once it ended.
 class SavingWait {
 public:
-    SavingWait(int descriptor, const FileCalls& calls, WorkProgress* progress)
-        : m_descriptor(descriptor), m_calls(calls), m_progress(progress) {}
+    SavingWait(int descriptor, const FileCalls& calls, WorkProgress* progress, QString backup = {})
+        : m_descriptor(descriptor), m_calls(calls), m_progress(progress), m_backup(std::move(backup)) {}
 
     LockWait wait() {
         if (!m_progress) return {m_calls.lockWaitMilliseconds(), nullptr, nullptr};
         return {m_calls.lockWaitMilliseconds(), [this] { return m_progress->cancelRequested(); },
                 [this] {
-                    m_progress->beginStage(waitingForFileStage(!HeldExclusivelyByAnother(m_descriptor)), 0);
+                    const bool byReaders = !HeldExclusivelyByAnother(m_descriptor);
+                    m_progress->beginStage(m_backup.isEmpty() ? waitingForFileStage(byReaders)
+                                                              : waitingForBackupStage(m_backup, byReaders),
+                                           0);
                     m_progress->offerCancel(true);
                     m_shown = true;
                 }};
@@ -241,6 +246,7 @@ private:
     int m_descriptor;
     const FileCalls& m_calls;
     WorkProgress* m_progress;
+    QString m_backup;
     bool m_shown = false;
 };
 
@@ -421,7 +427,7 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
     BackupUnderName under;
     if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
         under = BackupNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
-        SavingWait shown(under.file.get(), calls, progress);
+        SavingWait shown(under.file.get(), calls, progress, saved.folder.shownAt(backupName));
         TakeBackupToRewrite(under, file.folder.get(), backupName, file.descriptor.get(), calls, shown.wait());
         if (shown.cancelledAtItsEnd() || under.cancelled) return cancelledReplacement();
     }

@@ -9,6 +9,12 @@ QString waitingForFileStage(bool byReaders) {
                      : QStringLiteral("Ожидание: файл сохраняет другое окно программы или держит другая программа...");
 }
 
+QString waitingForBackupStage(const QString& backup, bool byReaders) {
+    const QString file = QDir::toNativeSeparators(backup);
+    return byReaders ? QStringLiteral("Ожидание: резервную копию \"%1\" читает другая программа...").arg(file)
+                     : QStringLiteral("Ожидание: резервную копию \"%1\" держит другая программа...").arg(file);
+}
+
 QString fileBusyReason(const QString& path, bool byReaders) {
     const QString file = QDir::toNativeSeparators(path);
     if (byReaders)

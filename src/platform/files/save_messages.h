@@ -12,6 +12,9 @@ namespace veredan {
 // The stage shown while a save waits for another's save of the file to end,
 // or, with byReaders, for others' reads of it.
 QString waitingForFileStage(bool byReaders = false);
+// The stage shown while a save waits for another program that holds the
+// backup it is to write (with byReaders: reads it, as a backup program does).
+QString waitingForBackupStage(const QString& backup, bool byReaders);
 
 // The wait for another's lock of the file ran out: nothing was written.
 // byReaders: only reads of the file held it when the wait ended.

@@ -498,7 +498,7 @@ TEST(StickyFolderBackup, ASaveWaitsForAProgramReadingAnothersBackup) {
             const FileReplacement r = replaceFile(office.plan, {"version 1"}, BackupOldFile::Yes, calls, &calls);
             const auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&r.backup);
             return QByteArray(r.cancelled ? "cancelled" : r.ok() ? "ok" : "failed") + '\n' +
-                   QByteArray::number(calls.waited() && calls.stages().contains(waitingForFileStage(true))) + '\n' +
+                   QByteArray::number(calls.waited() && calls.stages().contains(waitingForBackupStage(backup, true))) + '\n' +
                    (kept ? kept->keptIn.toUtf8() : QByteArray()) + '\n' + r.warning.toUtf8();
         });
         if (answer.startsWith("skip")) GTEST_SKIP() << answer.constData();
