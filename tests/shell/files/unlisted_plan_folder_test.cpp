@@ -23,14 +23,17 @@ namespace {
 
 using testing::kNobody;
 
-// The plan opened and then saved under each name given, as the window does, by the user nobody in a child process:
-// "<opened>|<statuses>|<asked>" and "|<saved>|<error>|<warning>" for each save, or "skip <why>".
-QByteArray openedAndSavedAsNobody(const QString& programFolder, const QString& plan, const QStringList& savedAs) {
+// The plan opened and then saved under each name given, as the window does, by the user nobody in a child process
+// that answers the boxes it expects with Ok: "<opened>|<statuses>|<asked>" and "|<saved>|<error>|<warning>" for each
+// save, or "skip <why>".
+QByteArray openedAndSavedAsNobody(const QString& programFolder, const QString& plan, const QStringList& savedAs,
+                                  int boxesExpected = 0) {
     return testing::RunAsNobody({}, [&] {
         const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
         testing::FakeDocument document{definition};
         RecordingStatusSink status;
         testing::ScriptedPrompts prompts;
+        for (int box = 0; box < boxesExpected; ++box) prompts.then(Answer::Ok);
         DocumentOpenSettings settings;
         settings.programFolder = programFolder;
         const bool opened = openDocumentFile(plan, definition, settings, document, status, prompts).opened;
@@ -102,7 +105,7 @@ TEST(UnlistedPlanFolder, AFolderTheUserMayNotEnterIsNamedAtTheOpenAndTheSave) {
         const QByteArray before = testing::readBytes(plans.plan);
 
         const QString newName = plans.folder + "/План 2.vrd";
-        const QByteArray seen = openedAndSavedAsNobody(plans.root.path(), plans.plan, {plans.plan, newName});
+        const QByteArray seen = openedAndSavedAsNobody(plans.root.path(), plans.plan, {plans.plan, newName}, 1);
         ::chmod(QFile::encodeName(plans.root.path()).constData(), 0755);
         if (seen.startsWith("skip ")) GTEST_SKIP() << seen.mid(5).toStdString();
         const QByteArray reason = "Нет доступа к папке \"" + closed.toUtf8() + "\": ее нельзя открыть. ";
