@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "platform/files/content_hash.h"
-#include "platform/files/file_rights.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
 #include "platform/files/rewritten_file_state.h"
@@ -169,12 +168,7 @@ UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int sav
     calls.openIn(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK, descriptor);
     UniqueDescriptor backup(descriptor);
     struct stat opened {};
-    const std::optional<FileRights> backupRights =
-        backup.valid() ? RightsOfFile(backup.get(), calls.attributeCalls()) : std::nullopt;
-    const std::optional<FileRights> savedRights = RightsOfFile(saved, calls.attributeCalls());
-    if (!backupRights || !savedRights || ::fstat(backup.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        opened.st_nlink != 1 || !GivesNoMoreThan(*backupRights, *savedRights))
-        backup.reset();
+    if (backup.valid() && !OneLinkFileNoWiderThan(backup.get(), saved, calls.attributeCalls(), opened)) backup.reset();
     return backup;
 }
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/file_rights.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
@@ -27,10 +26,7 @@ std::optional<WaitingBackupFound> PlaceWaitingBackup(const LookedAtFile& file, c
         return std::nullopt;
     const UniqueDescriptor waiting(descriptor);
     struct stat info {};
-    const std::optional<FileRights> rights = RightsOfFile(waiting.get(), calls.attributeCalls());
-    const std::optional<FileRights> fileRights = RightsOfFile(file.descriptor.get(), calls.attributeCalls());
-    if (::fstat(waiting.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || !rights ||
-        !fileRights || !GivesNoMoreThan(*rights, *fileRights) ||
+    if (!OneLinkFileNoWiderThan(waiting.get(), file.descriptor.get(), calls.attributeCalls(), info) ||
         !(info.st_uid == ::geteuid() || UserMayWrite(info.st_uid, file.info, file.descriptor.get())) ||
         !NameLeadsTo(folder, name, waiting.get()))
         return std::nullopt;

@@ -149,4 +149,11 @@ bool StickyFolderKeeps(const struct stat& folder, uid_t owner) {
     return (folder.st_mode & S_ISVTX) != 0 && user != 0 && owner != user && folder.st_uid != user;
 }
 
+bool OneLinkFileNoWiderThan(int descriptor, int than, const ExtendedAttributeCalls& attributes, struct stat& info) {
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return false;
+    const std::optional<FileRights> rights = RightsOfFile(descriptor, attributes);
+    const std::optional<FileRights> thanRights = RightsOfFile(than, attributes);
+    return rights && thanRights && GivesNoMoreThan(*rights, *thanRights);
+}
+
 }  // namespace veredan

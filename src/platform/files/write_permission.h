@@ -7,6 +7,8 @@
 
 namespace veredan {
 
+class ExtendedAttributeCalls;
+
 // Whether the user of that number may change the content of the file that
 // the descriptor holds open (info: its fstat), as the system judges an open
 // for writing: root may; the owner by the owner's bits; another user by the
@@ -25,6 +27,11 @@ bool UserMayWrite(uid_t user, const struct stat& info, int descriptor);
 // cannot be known, whatever they may be), anyone else by the entries of the groups they may be in. Special bits
 // aside.
 bool GivesNoMoreThan(const FileRights& file, const FileRights& than);
+
+// Whether the open file (info: its fstat) is a regular file of one link whose rights (read through the attribute
+// calls) give no one more than those of the file open as than: what a save may act on among the files others may
+// put beside its own.
+bool OneLinkFileNoWiderThan(int descriptor, int than, const ExtendedAttributeCalls& attributes, struct stat& info);
 
 // Whether the group is one of the user's, known as UserMayWrite knows them;
 // false where the user's groups cannot be known.
