@@ -113,12 +113,14 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
         result.backupKeptIn = kept->keptIn;
         result.backupKeptInMadeNow = kept->madeNow;
         result.backupHeld = kept->held;
+        result.backupWiderTo = kept->widerTo;
     }
     if (const auto* copy = std::get_if<FileReplacement::BackupNotRewritten>(&replaced.backup))
         result.backupKeptIn = copy->keptIn;
     if (const auto* none = std::get_if<FileReplacement::BackupNotKept>(&replaced.backup)) {
         result.backupNotKept = true;
         result.backupNotMadeError = none->error;
+        result.backupMarkFailed = none->markFailed;
     }
     result.newContentKeptIn = replaced.newContentKeptIn;
     result.notice = replaced.notice;

@@ -104,10 +104,13 @@ struct TextFileWrite {
     QString backupKeptIn;
     bool backupKeptInMadeNow = false;  // this save made backupKeptIn: nothing stood there before
     bool backupHeld = false;  // another program held the backup for the whole wait (see FileReplacement)
+    // Another's backup gives these more than the file, so the old content went to backupKeptIn.
+    std::vector<GivenMore> backupWiderTo;
     bool backupNotKept = false;
     // Why the old content's copy could not be made (with backupNotKept; 0
-    // where it was made but no name would take it).
+    // where it was made but no name would take it), and whether only its record failed.
     int backupNotMadeError = 0;
+    bool backupMarkFailed = false;
     // The file under the name was replaced during the save: where the saved content is kept.
     QString newContentKeptIn;
     FileNotice notice;

@@ -1,5 +1,6 @@
 #include "platform/user_names.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -24,6 +25,15 @@ QString systemNameOf(uid_t user) {
 QString UserNameOf(uid_t user) {
     const QString name = systemNameOf(user);
     return name.isEmpty() ? QString::number(user) : name;
+}
+
+QString GroupNameOf(gid_t group) {
+    std::array<char, 4096> buffer{};
+    struct group entry {};
+    struct group* found = nullptr;
+    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QString::number(group);
 }
 
 QString CurrentUserName() {

@@ -44,19 +44,24 @@ QString busyFileMessage(const QString& path, bool reading) {
                           "сохраненное там.");
 }
 
-// held: another program held the backup for the whole wait; else its name is taken.
-QString backupKeptElsewhereMessage(const QString& path, const QString& keptIn, bool held) {
+// held: another program held the backup for the whole wait; widerTo: it gives them more than the plan; else its
+// name is taken.
+QString backupKeptElsewhereMessage(const QString& path, const QString& keptIn, bool held,
+                                   const std::vector<GivenMore>& widerTo) {
     if (held) return QStringLiteral("План сохранен. ") + backupNotAtItsNameWarning(backupPathFor(path), keptIn, true);
+    if (!widerTo.empty())
+        return QStringLiteral("План сохранен. ") + backupWiderThanPlanWarning(backupPathFor(path), keptIn, widerTo);
     return QStringLiteral("План сохранен. Прежний вариант файла сохранен в файле ") +
            quoted(QDir::toNativeSeparators(keptIn)) +
            QStringLiteral(": имя резервной копии ") + quoted(QDir::toNativeSeparators(backupPathFor(path))) +
            QStringLiteral(" занято папкой или файлом другого пользователя, который нельзя ни заменить, ни переписать.");
 }
 
-// No backup was kept: its copy could not be made (notMadeError, the system's reason), or no name would take it.
-QString backupNotKeptMessage(const QString& path, int notMadeError) {
+// No backup was kept: its copy could not be made (notMadeError, the system's reason; markFailed: its record), or no
+// name would take it.
+QString backupNotKeptMessage(const QString& path, int notMadeError, bool markFailed) {
     if (notMadeError != 0)
-        return QStringLiteral("План сохранен. ") + backupNotMadeWarning(backupPathFor(path), notMadeError) +
+        return QStringLiteral("План сохранен. ") + backupNotMadeWarning(backupPathFor(path), notMadeError, markFailed) +
                QStringLiteral(" Прежний вариант плана не сохранен нигде.");
     return QStringLiteral("План сохранен, но резервная копия не сделана: имя ") +
            quoted(QDir::toNativeSeparators(backupPathFor(path))) +
@@ -417,13 +422,15 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
     // under the user's own name, when this save made that file).
     QString done = QStringLiteral("Файл успешно сохранен.");
     if (written.backupNotKept) {
-        prompts.message({backupNotKeptMessage(path, written.backupNotMadeError), MessageButtons::Ok, MessageIcon::Exclamation, 1});
+        prompts.message({backupNotKeptMessage(path, written.backupNotMadeError, written.backupMarkFailed),
+                         MessageButtons::Ok, MessageIcon::Exclamation, 1});
         done = QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.");
     } else if (!written.backupKeptIn.isEmpty()) {
         // Where another's backup cannot take the old content: a box when the user's own is first made, whichever
         // editor made it; the status line alone for the saves that reuse it.
         if (written.backupKeptInMadeNow)
-            prompts.message({backupKeptElsewhereMessage(path, written.backupKeptIn, written.backupHeld),
+            prompts.message({backupKeptElsewhereMessage(path, written.backupKeptIn, written.backupHeld,
+                                                        written.backupWiderTo),
                              MessageButtons::Ok, MessageIcon::Information, 1});
         done = QStringLiteral("Файл успешно сохранен. Резервная копия - в файле ") +
                quoted(QFileInfo(written.backupKeptIn).fileName()) + QLatin1Char('.');

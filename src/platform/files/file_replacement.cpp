@@ -12,7 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/backup_hand_over.h"
+#include "platform/files/backup_record.h"
+#include "platform/files/content_hash.h"
 #include "platform/files/extended_attributes.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
@@ -24,7 +25,6 @@
 #include "platform/files/save_messages.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/unique_descriptor.h"
-#include "platform/files/waiting_backup.h"
 #include "platform/files/write_failure.h"
 #include "platform/files/write_permission.h"
 #include "platform/long_work.h"
@@ -318,58 +318,57 @@ int lockNewFile(int descriptor, UniqueDescriptor& held) {
 
 // Writes the new content under a temporary name beside the file and renames
 // it over the file; the old file's second name or copy, made before, waits
-// for that under the name a look finds it by should the save be cut short
-// (see waiting_backup.h), becomes the backup once it is done, and the folder
-// is synced. The new file is
-// locked before its rename and stays locked until this returns, so no other
-// save of the file runs between the rename and the backup: the backup holds
-// the version the file held just before this save. Refused where the folder
-// will not let the user replace the file's name, or the new file cannot
-// take the file's rights exactly: nothing of the attempt is then left. With
-// rights (another's file replaced), the new file takes those instead, as
-// nearly as keepPermissionsOf can give them.
+// for that under the record of the backup to place (see backup_record.h),
+// becomes the backup once it is done, and the folder is synced. The new file
+// is locked before its rename and stays locked until this returns, so no
+// other save of the file runs between the rename and the backup: the backup
+// holds the version the file held just before this save. Refused where the
+// folder will not let the user replace the file's name, or the new file
+// cannot take the file's rights exactly: nothing of the attempt is then
+// left. With rights (another's file replaced), the new file takes those
+// instead, as nearly as keepPermissionsOf can give them.
 RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
                              const FileCalls& calls, const FileRights* rights = nullptr) {
     const LookedAtFile& file = saved.file;
     const bool backupWanted = !backupName.isEmpty();
     int notMade = 0;
-    QByteArray oldContent = backupWanted ? keepOldContent(saved, calls, notMade) : QByteArray();
+    BackupToPlace old(saved, backupName, backupWanted ? keepOldContent(saved, calls, notMade) : QByteArray(), calls);
     QByteArray temporary;
     // The new file stands under the name only where it is the old one's in owner, group and rights; rights given
     // instead are taken as nearly as they can be (none ever gives a user more than they give).
     RightsGiven given = RightsGiven::AsTheOldFile;
     const auto refusedRights = [&] { return !rights && given != RightsGiven::AsTheOldFile; };
     UniqueDescriptor newFileLock;
+    ContentHash hash;
+    RewriteRecord::Content written;
     int error = MakeTemporaryIn(saved.folder.through, temporary, [&](const QByteArray& name) {
         return writeNewFile(
             name, saved.through,
             [&](int descriptor) {
                 if (refusedRights()) return EPERM;
                 if (const int locked = lockNewFile(descriptor, newFileLock); locked != 0) return locked;
-                qint64 size = 0;
-                return writeBlocks(descriptor, blocks, calls, size);
+                return writeBlocks(descriptor, blocks, calls, written.size, &hash);
             },
             calls, true, &given, rights);
     });
+    written.sha256 = hash.hex();
     // Another file, a link or a folder put under the name meanwhile is never replaced.
     const bool stillNamed = error != 0 || NameLeadsTo(file.folder.get(), file.name, file.descriptor.get());
-    // From here until the backup takes it, the old content waits under the name the look finds it by once the new
-    // file is the file (see waiting_backup.h); where that name is refused, under its temporary one.
-    struct stat newFile {};
-    if (error == 0 && stillNamed && !oldContent.isEmpty() && ::fstat(newFileLock.get(), &newFile) == 0) {
-        const QByteArray waiting = saved.folder.at(WaitingBackupNameOf(newFile.st_ino));
-        if (calls.rename(oldContent, waiting) == 0) oldContent = waiting;
-    }
+    // From here until the backup takes it, the old content waits under its record, which a look finds once the
+    // new file is the file.
+    if (error == 0 && stillNamed) old.beforeRename(newFileLock.get(), written);
     const int renamed = error != 0 ? error : !stillNamed ? EBUSY : calls.rename(temporary, saved.folder.at(file.name));
     if (renamed == 0 || !stillNamed) {
         // Only now does the old content replace the earlier backup. Where the name was taken by something else,
         // the old content may have no other name left: it becomes the backup all the same, as after a save.
-        BackupPlacement placed;
-        if (!oldContent.isEmpty()) placed = replaceBackup(oldContent, saved.folder.at(backupName), calls);
+        const bool oldKept = !old.oldContent().isEmpty();
+        old.afterRename();
         FileReplacement result = renamed == 0 ? writtenIn(saved.folder.through, FileReplacement::Outcome::Renamed, calls)
                                               : failedReplacement(EBUSY);
         if (backupWanted)
-            result.backup = notMade != 0 ? FileReplacement::BackupNotKept{notMade} : backupOutcome(placed, saved.folder);
+            result.backup = notMade != 0 ? FileReplacement::BackupOutcome(FileReplacement::BackupNotKept{notMade, false})
+                                         : backupOutcome({oldKept && old.kept(), old.keptIn(), old.keptInMadeNow()},
+                                                         saved.folder);
         if (renamed == 0) return {Renaming::Renamed, std::move(result)};
         const QByteArray kept =
             RenameToKeptVersion(file.folder.get(), temporary.mid(temporary.lastIndexOf('/') + 1), file.name,
@@ -379,7 +378,6 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
         result.error = fileReplacedDuringSaveReason(saved.shown, result.newContentKeptIn);
         return {Renaming::Failed, std::move(result)};
     }
-    if (!oldContent.isEmpty()) calls.remove(oldContent);
     if (!temporary.isEmpty()) calls.remove(temporary);
     const bool refused = refusedRights() || (error == 0 && (renamed == EPERM || renamed == EACCES));
     return {refused ? Renaming::Refused : Renaming::Failed, failedReplacement(renamed)};
@@ -390,11 +388,12 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
 QString backupWarning(const FileReplacement::BackupOutcome& outcome, const QString& backup, bool held) {
     using R = FileReplacement;
     if (const auto* kept = std::get_if<R::BackupKeptBeside>(&outcome))
-        return backupNotAtItsNameWarning(backup, kept->keptIn, held);
+        return kept->widerTo.empty() ? backupNotAtItsNameWarning(backup, kept->keptIn, held)
+                                     : backupWiderThanPlanWarning(backup, kept->keptIn, kept->widerTo);
     if (const auto* copy = std::get_if<R::BackupNotRewritten>(&outcome))
-        return backupNotRewrittenWarning(backup, copy->keptIn, copy->error);
+        return backupNotRewrittenWarning(backup, copy->keptIn, copy->error, copy->writtenWhole);
     if (const auto* none = std::get_if<R::BackupNotKept>(&outcome))
-        return none->error != 0 ? backupNotMadeWarning(backup, none->error)
+        return none->error != 0 ? backupNotMadeWarning(backup, none->error, none->markFailed)
                                 : backupNotAtItsNameWarning(backup, QString(), held);
     return {};
 }
@@ -423,7 +422,7 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
     }
     const std::optional<FileRights> rights = calls.rightsInPlaceOfFile();
     // Another user's backup the sticky folder keeps takes the old content in place once the file is written, from a
-    // whole copy of the user's own made before the file is touched (see backup_hand_over.h); the save keeps no other.
+    // whole copy of the user's own made before the file is touched (see backup_record.h); the save keeps no other.
     BackupUnderName under;
     if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
         under = BackupNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
@@ -431,7 +430,7 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
         TakeBackupToRewrite(under, file.folder.get(), backupName, file.descriptor.get(), calls, shown.wait());
         if (shown.cancelledAtItsEnd() || under.cancelled) return cancelledReplacement();
     }
-    std::optional<BackupHandOver> handOver;
+    std::optional<BackupToPlace> handOver;
     if (under.way == BackupUnderName::Way::InPlace) handOver.emplace(saved, backupName, under.file.get(), calls);
     const QByteArray keptBackup = handOver ? QByteArray() : backupName;
     if (rights) {
@@ -458,10 +457,15 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
         const bool written = result.ok() || !result.oldContentKeptIn.isEmpty();
         QByteArray leftIn;
         const int error = handOver->handOver(written, blocks, leftIn);
-        if (!leftIn.isEmpty()) result.backup = FileReplacement::BackupNotRewritten{saved.folder.shownAt(leftIn), error};
-        else if (error != 0) result.backup = FileReplacement::BackupNotKept{error};
+        if (!leftIn.isEmpty())
+            result.backup =
+                FileReplacement::BackupNotRewritten{saved.folder.shownAt(leftIn), error, handOver->writtenWhole()};
+        else if (error != 0) result.backup = FileReplacement::BackupNotKept{error, handOver->markFailed()};
     }
-    if (auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&result.backup)) kept->held = under.held;
+    if (auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&result.backup)) {
+        kept->held = under.held;
+        kept->widerTo = under.widerTo;
+    }
     if (result.ok() && noBackupForLongName) result.backup = FileReplacement::NoBackupForLongName{};
     const QString told = result.ok() ? backupWarning(result.backup, saved.folder.shownAt(backupName), under.held)
                                      : QString();

@@ -146,10 +146,12 @@
 #include <optional>
 #include <sys/types.h>
 #include <variant>
+#include <vector>
 
 #include "platform/file_notice.h"
 #include "platform/files/access_list_rights.h"
 #include "platform/files/lock_wait.h"
+#include "platform/files/write_permission.h"
 
 namespace veredan {
 
@@ -275,21 +277,27 @@ struct FileReplacement {
     // program held another's backup longer than the wait allows: held): the
     // user's own backup holds it instead, made by this save where nothing
     // stood under its name before (madeNow).
+    // widerTo: another's regular file stands there whose rights give these more than the file's.
     struct BackupKeptBeside {
         QString keptIn;
         bool madeNow = false;
         bool held = false;
+        std::vector<GivenMore> widerTo;
     };
     // Another user's backup could not take it in place (the error): the
-    // hand-over copy keptIn holds it, and the next look puts it there.
+    // copy keptIn holds it, and the next look puts it there. writtenWhole:
+    // the backup holds it, only its sync failed (the copy stays until a look).
     struct BackupNotRewritten {
         QString keptIn;
         int error = 0;
+        bool writtenWhole = false;
     };
-    // No backup could be kept: its copy could not be made (error), or no name
-    // would take it (0). The earlier backup stays as it was.
+    // No backup could be kept: its copy could not be made (error), or its
+    // record written (markFailed), or no name would take it (0). The earlier
+    // backup stays as it was.
     struct BackupNotKept {
         int error = 0;
+        bool markFailed = false;
     };
     // The file was written but no backup was made: the backup's name
     // (backupPathFor) is longer than the file system allows.

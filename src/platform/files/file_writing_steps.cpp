@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/backup_hand_over.h"
+#include "platform/files/backup_record.h"
+#include "platform/files/extended_attributes.h"
 #include "platform/files/content_hash.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_rights.h"
@@ -157,7 +158,17 @@ BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, cons
     under.way = BackupUnderName::Way::OwnBackup;
     if (S_ISREG(there.st_mode)) under.file = OpenBackupToRewrite(folder, name, saved, calls);
     if (under.file.valid()) under.way = BackupUnderName::Way::InPlace;
+    else if (S_ISREG(there.st_mode)) under.widerTo = WiderThanFile(folder, name, saved, calls);
     return under;
+}
+
+std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls) {
+    int descriptor = -1;
+    if (calls.openIn(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, descriptor) != 0) return {};
+    const UniqueDescriptor opened(descriptor);
+    const std::optional<FileRights> rights = RightsOfFile(descriptor, calls.attributeCalls());
+    const std::optional<FileRights> fileRights = RightsOfFile(file, calls.attributeCalls());
+    return rights && fileRights ? WhoIsGivenMore(*rights, *fileRights) : std::vector<GivenMore>();
 }
 
 void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& name, int saved,
@@ -166,8 +177,8 @@ void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& n
     const int locked = calls.lockFile(under.file.get(), LOCK_EX, wait);
     under.cancelled = locked == ECANCELED;
     under.held = locked == EWOULDBLOCK;
-    // Not while a hand-over copy the look could not hand over still acts on it (it may be torn).
-    if (under.cancelled || under.held || HandOverStands(folder, name, saved, under.file.get(), calls)) {
+    // Not while a record of a copy the look could not put in still acts on it (it may be torn).
+    if (under.cancelled || under.held || BackupRecordStands(folder, name, saved, under.file.get(), calls)) {
         under.way = BackupUnderName::Way::OwnBackup;
         under.file.reset();
     }
@@ -206,7 +217,7 @@ BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPa
 FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder) {
     if (!placed.kept) return FileReplacement::BackupNotKept{};
     if (placed.keptIn.isEmpty()) return FileReplacement::BackupPlaced{};
-    return FileReplacement::BackupKeptBeside{folder.shownAt(placed.keptIn), placed.keptInMadeNow};
+    return FileReplacement::BackupKeptBeside{folder.shownAt(placed.keptIn), placed.keptInMadeNow, false, {}};
 }
 
 bool folderSyncUnsupported(int errorNumber) {

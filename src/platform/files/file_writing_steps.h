@@ -8,6 +8,7 @@
 #include "platform/files/file_replacement.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/file_rights.h"
+#include "platform/files/write_permission.h"
 
 namespace veredan {
 
@@ -123,14 +124,19 @@ struct BackupUnderName {
     // it), or Cancel was pressed while it was waited for.
     bool held = false;
     bool cancelled = false;
+    // OwnBackup for a regular file whose rights give these more than the saved file's.
+    std::vector<GivenMore> widerTo;
 };
 BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls);
+// Whom the rights of the regular file under the name give more than those of the file open as file.
+std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls);
 // For a save: InPlace only with the backup's flock held, waited for as the save waits for the file's (see
-// FileCalls::lockFile), and no hand-over copy beside it that still acts on it (HandOverStands); else OwnBackup.
+// FileCalls::lockFile), and no record of a copy beside it that still acts on it (BackupRecordStands); else
+// OwnBackup.
 void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& name, int saved,
                          const FileCalls& calls, const LockWait& wait);
 // The backup a save of path keeps the old content in, as what stands under the backup's name tells it now
-// (BackupNameOf): the save keeps its own besides where the backup's flock or a hand-over copy holds it up.
+// (BackupNameOf): the save keeps its own besides where the backup's flock or a record holds it up.
 QString BackupPathOfSave(const QString& path);
 
 // Whether the errors a folder sync answers mean that the file system keeps

@@ -397,8 +397,7 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
     const bool mayAct = lock != RewriteFileLock::State::HeldShared;
     if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped)
         return whileLocked(records, file);
-    RemoveLeftTemporaries(file.folder.get(), kOtherComputerRewriteSeconds,
-                          RewriteFileLock::held(lock) ? &file.info : nullptr);
+    RemoveLeftTemporaries(file.folder.get());
 
     // Each record judged once.
     InterruptedRewrite ended;
@@ -499,17 +498,14 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
     return result;
 }
 
-// What a look that holds the file's lock settles beside the file's rewrites: the version a save by rename left
-// waiting between its two renames, put in place; the hand-over beside the file's backup, where the look left the
-// file whole and to be used.
+// What a look that holds the file's lock settles beside the file's rewrites, where it left the file whole and to
+// be used: the records of the version that is to become its backup.
 LookBeside withBackups(const LookedAtFile& file, RewriteFileLock::State lock, InterruptedRewrite found,
                        const FileCalls& calls) {
-    if (lock == RewriteFileLock::State::Busy || lock == RewriteFileLock::State::Stopped)
-        return {std::move(found), {}, {}};
-    const bool whole = !found.keepsFileFromUse() && !found.readOnlyFromCopy();
-    std::optional<WaitingBackupFound> waiting = PlaceWaitingBackup(file, calls);
-    std::optional<BackupHandOverFound> handOver = whole ? FinishBackupHandOver(file, calls) : std::nullopt;
-    return {std::move(found), std::move(handOver), std::move(waiting)};
+    const bool settles = lock != RewriteFileLock::State::Busy && lock != RewriteFileLock::State::Stopped &&
+                         !found.keepsFileFromUse() && !found.readOnlyFromCopy();
+    std::optional<BackupRecordFound> backup = settles ? SettleBackupRecords(file, calls) : std::nullopt;
+    return {std::move(found), std::move(backup)};
 }
 
 }  // namespace

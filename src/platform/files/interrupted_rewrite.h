@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "platform/file_notice.h"
-#include "platform/files/backup_hand_over.h"
+#include "platform/files/backup_record.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/found_records.h"
 #include "platform/files/lock_wait.h"
 #include "platform/files/rewrite_record.h"
 #include "platform/files/unique_descriptor.h"
-#include "platform/files/waiting_backup.h"
 
 namespace veredan {
 
@@ -211,14 +210,13 @@ struct InterruptedRewrite {
 // table of locks says which it takes when. Its waits are the read's one
 // ReadLockWait: where that runs out or is stopped, nothing is acted on.
 //
-// Beside it, under the same lock, a look that holds it puts in place the
-// version before a save by rename cut short between its two renames
-// (PlaceWaitingBackup), and, once the file is whole and may be used, settles
-// the hand-over copies beside the file's backup (FinishBackupHandOver).
+// Beside it, under the same lock, once the file is whole and may be used, a
+// look that holds it settles the records of the version that is to become
+// the file's backup (SettleBackupRecords): a save by rename cut short between
+// its two renames, a copy for another's backup cut short.
 struct LookBeside {
     InterruptedRewrite rewrite;
-    std::optional<BackupHandOverFound> handOver;
-    std::optional<WaitingBackupFound> waitingBackup;
+    std::optional<BackupRecordFound> backup;
 };
 LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
 

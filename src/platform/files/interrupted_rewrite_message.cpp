@@ -39,25 +39,32 @@ QString ofFileText(const QString& path) {
     return (isPlan(path) ? QStringLiteral("плана ") : QStringLiteral("файла ")) + quotedPath(path);
 }
 
-// The old content of a save by rename cut short between its two renames, put in place as the backup or not.
-QString waitingBackupText(const std::optional<WaitingBackupFound>& found, const QString& ofFile) {
+}  // namespace
+
+QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const QString& path) {
     if (!found) return {};
+    if (found->torn && found->placed)
+        return QStringLiteral("Резервная копия %1 осталась записанной не до конца при сохранении плана. Она "
+                              "восстановлена из файла %2.")
+            .arg(quotedPath(found->backup), quotedPath(found->recordIn));
+    if (found->torn)
+        return QStringLiteral("Резервная копия %1 могла остаться записанной не до конца при сохранении плана, а "
+                              "восстановить ее не удалось. %2 Прежний вариант плана лежит в файле %3.")
+            .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->recordIn));
     const QString cutShort = QStringLiteral("Сохранение %1 было прервано после того, как новый вариант был записан, "
                                             "но прежде чем прежний стал резервной копией.")
-                                 .arg(ofFile);
+                                 .arg(ofFileText(path));
     if (found->placed)
         return cutShort + QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(found->backup));
     if (!found->leftTo.isEmpty())
         return cutShort + QStringLiteral(" Прежний вариант лежит в скрытом файле %1 пользователя %2: перенести его в "
                                          "резервную копию %3 может только он (это сделает его программа, когда он "
                                          "откроет этот файл) или владелец папки.")
-                              .arg(quotedPath(found->waitingIn), found->leftTo, quotedPath(found->backup));
+                              .arg(quotedPath(found->recordIn), found->leftTo, quotedPath(found->backup));
     return cutShort + QStringLiteral(" Перенести его в резервную копию %1 не удалось. %2 Прежний вариант лежит в "
                                      "скрытом файле %3.")
-                          .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->waitingIn));
+                          .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->recordIn));
 }
-
-}  // namespace
 
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path) {
     const QString kept = keptSavesText(found.keptSaves);
@@ -211,8 +218,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
 }
 
 FileNotice InterruptedRewriteNotice(const LookBeside& found, const QString& path) {
-    QStringList texts{InterruptedRewriteMessage(found.rewrite, path),
-                      waitingBackupText(found.waitingBackup, ofFileText(path)), BackupHandOverMessage(found.handOver)};
+    QStringList texts{InterruptedRewriteMessage(found.rewrite, path), BackupRecordMessage(found.backup, path)};
     texts.removeAll(QString());
     return {texts.join(QLatin1Char(' ')), found.rewrite.keepsFileFromUse()};
 }

@@ -3,7 +3,6 @@
 #include "platform/files/file_identity.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/temporary_names.h"
-#include "platform/files/waiting_backup.h"
 
 #include <QByteArray>
 
@@ -45,21 +44,13 @@ void removeLookedAt(int folder, const char* name, const struct stat& info) {
 
 }  // namespace
 
-void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds, const struct stat* lockedFile) {
+void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds) {
     ForEachNameIn(folder, [&](const char* name) {
         const QByteArray bare(name);
         if (!bare.startsWith(kTemporaryPrefix)) return;
         struct stat info {};
-        if (!fileUnder(folder, name, info)) return;
-        const bool left = info.st_uid == ::geteuid() && leftOver(bare, info, olderThanSeconds);
-        const QByteArray waiting = WaitingBackupNameOf(info.st_ino);
-        struct stat old {};
-        // Another's too where it is the locked file: a second name of it, which the folder may let this user remove.
-        if (IsTemporaryName(bare) && fileUnder(folder, waiting.constData(), old) &&
-            ((left && old.st_uid == ::geteuid()) ||
-             (lockedFile && FileIdentity::of(old) == FileIdentity::of(*lockedFile))))
-            removeLookedAt(folder, waiting.constData(), old);
-        if (left) removeLookedAt(folder, name, info);
+        if (fileUnder(folder, name, info) && info.st_uid == ::geteuid() && leftOver(bare, info, olderThanSeconds))
+            removeLookedAt(folder, name, info);
     });
 }
 

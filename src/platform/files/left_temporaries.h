@@ -22,16 +22,8 @@ inline constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
 // file takes to be written (or olderThanSeconds where shorter). They name no
 // process: only their age tells that nobody uses them. Each is looked at
 // through a descriptor of its own and removed while its name still leads to
-// it; another user's, links, folders and the rewrite records' files (which
-// carry an ending) are never touched.
-//
-// A save's new file still under its temporary name never took the file's
-// name, so the old content waiting beside it for the backup (see
-// WaitingBackupNameOf) is of no more use: the user's own goes with the
-// temporary, and anyone's at once where it is the file the caller holds the
-// lock of (lockedFile, its fstat), a second name of it: a save of it under way
-// would hold that lock.
-void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds = kOtherComputerRewriteSeconds,
-                           const struct stat* lockedFile = nullptr);
+// it; another user's, links, folders, the rewrite records' files and the
+// backup records' (which carry an ending) are never touched.
+void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds = kOtherComputerRewriteSeconds);
 
 }  // namespace veredan

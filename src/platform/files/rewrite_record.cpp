@@ -106,13 +106,16 @@ std::optional<RewriteRecord::Content> ContentOfLine(const QByteArray& line, cons
     return RewriteRecord::Content{*size, (*fields)[1]};
 }
 
-std::optional<FileIdentity> IdentityOfLine(const QByteArray& line, const char* key) {
-    const auto fields = fieldsOf(line, key, 2);
+std::optional<QList<qint64>> NumbersOfLine(const QByteArray& line, const char* key, qsizetype count) {
+    const auto fields = fieldsOf(line, key, count);
     if (!fields) return std::nullopt;
-    const auto device = numberOf((*fields)[0]);
-    const auto inode = numberOf((*fields)[1]);
-    if (!device || !inode) return std::nullopt;
-    return FileIdentity{dev_t(*device), ino_t(*inode)};
+    QList<qint64> numbers;
+    for (const QByteArray& field : *fields) {
+        const auto value = numberOf(field);
+        if (!value) return std::nullopt;
+        numbers.push_back(*value);
+    }
+    return numbers;
 }
 
 QByteArray RewriteRecordReadyPart(const RewriteRecord::Content& newContent, const RewriteRecord::Content& oldContent) {

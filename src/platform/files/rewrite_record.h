@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -78,8 +79,8 @@ QByteArray RewriteRecordReadyPart(const RewriteRecord::Content& newContent, cons
 // "<key> <size> <sha256>\n", and the content such a line states (none where it is not one).
 QByteArray ContentLine(const char* key, const RewriteRecord::Content& content);
 std::optional<RewriteRecord::Content> ContentOfLine(const QByteArray& line, const char* key);
-// The file a line "<key> <device> <inode>" names, in decimal.
-std::optional<FileIdentity> IdentityOfLine(const QByteArray& line, const char* key);
+// The count numbers of a line "<key> <number> ...", in decimal; none where it is no such line.
+std::optional<QList<qint64>> NumbersOfLine(const QByteArray& line, const char* key, qsizetype count);
 inline constexpr char kRewriteRecordDoneLine[] = "done\n";
 inline constexpr char kRewriteRecordAsideLine[] = "aside\n";
 inline constexpr char kRewriteRecordUndoLine[] = "undo\n";

@@ -1,6 +1,7 @@
 #include "platform/files/write_failure.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <QtGlobal>
 
@@ -103,16 +104,44 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
                                           .arg(QDir::toNativeSeparators(keptIn));
 }
 
-QString backupNotMadeWarning(const QString& backupPath, int errorNumber) {
-    return QStringLiteral("Резервная копия прежнего варианта не сделана: скопировать его не удалось. %1 "
-                          "Файл \"%2\", если он есть, хранит более ранний вариант.")
-        .arg(writeFailureReason(errorNumber), QDir::toNativeSeparators(backupPath));
+QString backupNotMadeWarning(const QString& backupPath, int errorNumber, bool markFailed) {
+    const QString why = markFailed ? QStringLiteral("его копия сделана, но записать к ней отметку, по которой ее "
+                                                    "переносят в резервную копию, не удалось.")
+                                   : QStringLiteral("скопировать его не удалось.");
+    return QStringLiteral("Резервная копия прежнего варианта не сделана: %1 %2 Файл \"%3\", если он есть, хранит более "
+                          "ранний вариант.")
+        .arg(why, writeFailureReason(errorNumber), QDir::toNativeSeparators(backupPath));
 }
 
-QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber) {
+QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber,
+                                  bool writtenWhole) {
+    if (writtenWhole)
+        return QStringLiteral("Резервная копия \"%1\" переписана, но подтвердить ее запись на диск не удалось: %2 "
+                              "Прежний вариант хранится также в файле \"%3\", пока план не будет открыт или сохранен "
+                              "снова.")
+            .arg(QDir::toNativeSeparators(backupPath), writeFailureReason(errorNumber),
+                 QDir::toNativeSeparators(keptIn));
     return QStringLiteral("Резервную копию \"%1\" не удалось переписать: %2 Прежний вариант сохранен в файле \"%3\"; "
                           "в резервную копию он будет перенесен при следующем открытии или сохранении плана.")
         .arg(QDir::toNativeSeparators(backupPath), writeFailureReason(errorNumber), QDir::toNativeSeparators(keptIn));
+}
+
+QString backupWiderThanPlanWarning(const QString& backupPath, const QString& keptIn,
+                                   const std::vector<GivenMore>& widerTo) {
+    QStringList whom;
+    for (const GivenMore& given : widerTo) {
+        if (given.kind == GivenMore::User) whom << QStringLiteral("пользователю %1").arg(UserNameOf(uid_t(given.id)));
+        else if (given.kind == GivenMore::Group) whom << QStringLiteral("группе %1").arg(GroupNameOf(gid_t(given.id)));
+        else whom << QStringLiteral("всем остальным пользователям");
+    }
+    const QString wider =
+        QStringLiteral("Права на резервную копию \"%1\" дают больше, чем права на план (%2), поэтому программа не "
+                       "пишет в нее содержимое плана. Чтобы она снова обновлялась, ее владелец или администратор "
+                       "должен убрать с нее эти права.")
+            .arg(QDir::toNativeSeparators(backupPath), whom.join(QStringLiteral(", ")));
+    return keptIn.isEmpty() ? wider + QStringLiteral(" Резервная копия прежнего варианта не сохранена.")
+                            : wider + QStringLiteral(" Прежний вариант сохранен в вашей копии \"%1\".")
+                                          .arg(QDir::toNativeSeparators(keptIn));
 }
 
 QString saveFilesOnlyYoursWarning(bool backupToo) {

@@ -5,6 +5,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <vector>
+
+#include "platform/files/write_permission.h"
+
 namespace veredan {
 
 // Why the system refused to write a file, for the user, from the error number
@@ -47,10 +51,17 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
 // The file was written, but the copy of its old content that was to become
 // the backup could not be made: the system's reason; the backup, if any,
 // still holds an earlier version.
-QString backupNotMadeWarning(const QString& backupPath, int errorNumber);
-// Another user's backup could not take the version before the save in place (the error): the hand-over copy
-// keptIn holds it until the next open or save of the plan puts it there.
-QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber);
+// markFailed: the copy was made, only its record could not be written.
+QString backupNotMadeWarning(const QString& backupPath, int errorNumber, bool markFailed = false);
+// Another user's backup could not take the version before the save in place (the error): the copy keptIn holds
+// it until the next open or save of the plan puts it there. writtenWhole: the backup holds it, only its sync
+// failed; the copy stays until then all the same.
+QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber,
+                                  bool writtenWhole = false);
+// Another user's backup gives these users more than the plan does, so it is not written: where the old content
+// is kept instead ("" for nowhere).
+QString backupWiderThanPlanWarning(const QString& backupPath, const QString& keptIn,
+                                   const std::vector<GivenMore>& widerTo);
 
 // A rewrite in place whose files could not be given the file's rights (its
 // file system keeps no access lists, or none can say them, and the file's

@@ -112,18 +112,22 @@ bool UserMayWrite(uid_t user, const struct stat& info, int descriptor) {
     return (bitsFor(rights, entriesOf(rights), user, groupsOf(user)) & kWriteBit) != 0;
 }
 
-bool GivesNoMoreThan(const FileRights& file, const FileRights& than) {
+std::vector<GivenMore> WhoIsGivenMore(const FileRights& file, const FileRights& than) {
     const AccessList given = entriesOf(file);
     const AccessList bound = entriesOf(than);
+    std::vector<GivenMore> more;
     // Both owners and every named user, by their groups where the user database knows them, else by the most the
     // file may give them and the least the other may.
     std::vector<uid_t> users{file.owner, than.owner};
     for (const AccessList* list : {&given, &bound})
         for (const AccessListEntry& entry : *list)
             if (entry.tag == AccessListEntry::User) users.push_back(uid_t(entry.id));
+    std::sort(users.begin(), users.end());
+    users.erase(std::unique(users.begin(), users.end()), users.end());
     for (const uid_t user : users) {
         const std::optional<std::vector<gid_t>> groups = groupsOf(user);
-        if ((bitsFor(file, given, user, groups, true) & ~bitsFor(than, bound, user, groups)) != 0) return false;
+        if ((bitsFor(file, given, user, groups, true) & ~bitsFor(than, bound, user, groups)) != 0)
+            more.push_back({GivenMore::User, user});
     }
     // Anyone else, by groups alone: what the file gives a group (or users of none of its groups) is within the
     // least that the other gives whatever the groups, or the other's entry for that group.
@@ -134,10 +138,13 @@ bool GivesNoMoreThan(const FileRights& file, const FileRights& than) {
         std::uint16_t most = least;
         for (const AccessListEntry& other : bound)
             if (group && groupOfEntry(than, other) == group) most |= other.permissions & MaskOf(bound);
-        if (((group ? entry.permissions & MaskOf(given) : entry.permissions) & ~most) != 0) return false;
+        if (((group ? entry.permissions & MaskOf(given) : entry.permissions) & ~most) != 0)
+            more.push_back(group ? GivenMore{GivenMore::Group, *group} : GivenMore{GivenMore::Others, 0});
     }
-    return true;
+    return more;
 }
+
+bool GivesNoMoreThan(const FileRights& file, const FileRights& than) { return WhoIsGivenMore(file, than).empty(); }
 
 bool UserInGroup(uid_t user, gid_t group) {
     const std::optional<std::vector<gid_t>> groups = groupsOf(user);
@@ -154,6 +161,16 @@ bool OneLinkFileNoWiderThan(int descriptor, int than, const ExtendedAttributeCal
     const std::optional<FileRights> rights = RightsOfFile(descriptor, attributes);
     const std::optional<FileRights> thanRights = RightsOfFile(than, attributes);
     return rights && thanRights && GivesNoMoreThan(*rights, *thanRights);
+}
+
+bool TrustedBeside(int descriptor, int file, const ExtendedAttributeCalls& attributes, struct stat& info,
+                   int writtenInto) {
+    struct stat fileInfo {};
+    struct stat intoInfo {};
+    if (!OneLinkFileNoWiderThan(descriptor, file, attributes, info) || ::fstat(file, &fileInfo) != 0) return false;
+    if (info.st_uid == ::geteuid()) return true;
+    return UserMayWrite(info.st_uid, fileInfo, file) &&
+           (writtenInto < 0 || (::fstat(writtenInto, &intoInfo) == 0 && UserMayWrite(info.st_uid, intoInfo, writtenInto)));
 }
 
 }  // namespace veredan

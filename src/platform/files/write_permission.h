@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <vector>
+
 #include "platform/files/access_list_rights.h"
 
 namespace veredan {
@@ -28,10 +30,25 @@ bool UserMayWrite(uid_t user, const struct stat& info, int descriptor);
 // aside.
 bool GivesNoMoreThan(const FileRights& file, const FileRights& than);
 
+// Who the rights of a file give more than the other rights do, as GivesNoMoreThan judges it: each user, group,
+// or all other users once.
+struct GivenMore {
+    enum Kind { User, Group, Others } kind = Others;
+    unsigned id = 0;  // the user's or the group's number
+    bool operator==(const GivenMore&) const = default;
+};
+std::vector<GivenMore> WhoIsGivenMore(const FileRights& file, const FileRights& than);
+
 // Whether the open file (info: its fstat) is a regular file of one link whose rights (read through the attribute
 // calls) give no one more than those of the file open as than: what a save may act on among the files others may
 // put beside its own.
 bool OneLinkFileNoWiderThan(int descriptor, int than, const ExtendedAttributeCalls& attributes, struct stat& info);
+
+// Whether a look may act on the open file beside the file open as file: a regular file of one link no wider than
+// the file (OneLinkFileNoWiderThan), of this user, or of a user who may write the file and, where one is given,
+// the file it would write into.
+bool TrustedBeside(int descriptor, int file, const ExtendedAttributeCalls& attributes, struct stat& info,
+                   int writtenInto = -1);
 
 // Whether the group is one of the user's, known as UserMayWrite knows them;
 // false where the user's groups cannot be known.

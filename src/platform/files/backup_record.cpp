@@ -1,0 +1,471 @@
+#include "platform/files/backup_record.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/content_hash.h"
+#include "platform/files/file_writing_steps.h"
+#include "platform/files/in_place_rewrite.h"
+#include "platform/files/rewritten_file_state.h"
+#include "platform/files/temporary_names.h"
+#include "platform/files/write_permission.h"
+#include "platform/user_names.h"
+
+namespace veredan {
+
+namespace {
+
+// The mark, at the end of the record (after the copy, or alone): its first line, and the most a mark may take.
+const QByteArray kMarkStart("\nveredan backup 1\n");
+constexpr qint64 kMarkMaxBytes = 1024;
+constexpr int kRecordNames = 4;
+
+QByteArray number(qint64 value) { return QByteArray::number(value); }
+
+QByteArray markText(const BackupRecord& record) {
+    QByteArray text = kMarkStart + "backup";
+    if (const auto& before = record.before)
+        text += ' ' + number(qint64(before->identity.device)) + ' ' + number(qint64(before->identity.inode)) + ' ' +
+                number(before->size) + ' ' + number(before->changedNanoseconds);
+    text += '\n' + ContentLine("file", record.fileAfter);
+    if (record.isCopy()) return text + ContentLine("copy", record.copy);
+    return text + "waiting " + record.waitingName + ' ' + number(qint64(record.waiting.device)) + ' ' +
+           number(qint64(record.waiting.inode)) + ' ' + number(record.waitingSize) + '\n';
+}
+
+QByteArray begunLine(quint64 order) { return "begun " + QByteArray::number(order) + '\n'; }
+
+// The mark at the end of the record (size bytes), where whole and stating the bytes before it.
+std::optional<BackupRecord> markOf(int descriptor, qint64 size, const FileCalls& calls) {
+    const qint64 tail = std::min(size, kMarkMaxBytes);
+    QByteArray text(tail, Qt::Uninitialized);
+    qint64 got = 0;
+    if (ReadPieceAt(descriptor, text.data(), tail, size - tail, got, calls) != 0 || got != tail) return std::nullopt;
+    const qsizetype at = text.lastIndexOf(kMarkStart);
+    if (at < 0 || !text.endsWith('\n')) return std::nullopt;
+    QList<QByteArray> lines = text.mid(at + kMarkStart.size()).chopped(1).split('\n');
+    BackupRecord record;
+    if (lines.size() == 4) {
+        const auto order = NumbersOfLine(lines.takeLast(), "begun", 1);
+        if (!order) return std::nullopt;
+        record.begun = quint64((*order)[0]);
+    }
+    if (lines.size() != 3) return std::nullopt;
+    if (lines[0] != "backup") {
+        const auto backup = NumbersOfLine(lines[0], "backup", 4);
+        if (!backup) return std::nullopt;
+        record.before = BackupRecord::Backup{{dev_t((*backup)[0]), ino_t((*backup)[1])}, (*backup)[2], (*backup)[3]};
+    }
+    const auto file = ContentOfLine(lines[1], "file");
+    if (!file) return std::nullopt;
+    record.fileAfter = *file;
+    const qint64 markAt = size - tail + at;
+    if (const auto copy = ContentOfLine(lines[2], "copy")) {
+        record.copy = *copy;
+        return copy->size == markAt && record.before ? std::optional(record) : std::nullopt;
+    }
+    const QList<QByteArray> waiting = lines[2].split(' ');
+    const auto numbers = waiting.size() == 5 ? NumbersOfLine(waiting[0] + ' ' + waiting.mid(2).join(' '), "waiting", 3)
+                                             : std::nullopt;
+    if (!numbers || markAt != 0 || !waiting[1].endsWith(".bak") || !IsTemporaryName(waiting[1].chopped(4)))
+        return std::nullopt;
+    record.waitingName = waiting[1];
+    record.waiting = {dev_t((*numbers)[0]), ino_t((*numbers)[1])};
+    record.waitingSize = (*numbers)[2];
+    return record;
+}
+
+// Whether the open file holds the content stated, no more and no less.
+bool holds(int descriptor, const RewriteRecord::Content& content, const FileCalls& calls) {
+    struct stat info {};
+    return descriptor >= 0 && ::fstat(descriptor, &info) == 0 && info.st_size == content.size &&
+           ContentIsWhole({descriptor, content}, calls);
+}
+
+// Whether the first's size bytes are the second's first bytes.
+bool headOf(int first, qint64 size, int second, const FileCalls& calls) {
+    QByteArray left(std::min<qint64>(size, 1024 * 1024), Qt::Uninitialized);
+    QByteArray right(left.size(), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size;) {
+        const qint64 want = std::min<qint64>(left.size(), size - offset);
+        qint64 gotLeft = 0;
+        qint64 gotRight = 0;
+        if (ReadPieceAt(first, left.data(), want, offset, gotLeft, calls) != 0 ||
+            ReadPieceAt(second, right.data(), want, offset, gotRight, calls) != 0 || gotLeft != want ||
+            gotRight != want || std::memcmp(left.constData(), right.constData(), size_t(want)) != 0)
+            return false;
+        offset += want;
+    }
+    return true;
+}
+
+RewriteRecord::Content contentOfBlocks(const QByteArrayList& blocks) {
+    ContentHash hash;
+    RewriteRecord::Content content;
+    for (const QByteArray& block : blocks) {
+        hash.add(block.constData(), block.size());
+        content.size += block.size();
+    }
+    content.sha256 = hash.hex();
+    return content;
+}
+
+// What stands under the name in the folder, never followed; none where nothing does.
+std::optional<struct stat> standingUnder(int folder, const QByteArray& name) {
+    struct stat there {};
+    if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return there;
+}
+
+// A record under one of the backup's names, opened once (never through a link, never waiting), with its mark.
+struct RecordUnderName {
+    QByteArray name;
+    UniqueDescriptor descriptor;
+    struct stat info {};
+    std::optional<BackupRecord> record;
+    bool own() const { return info.st_uid == ::geteuid(); }
+};
+
+std::vector<RecordUnderName> recordsUnder(int folder, const QByteArray& backupName, const FileCalls& calls) {
+    std::vector<RecordUnderName> found;
+    for (const QByteArray& name : BackupRecordNames(backupName)) {
+        int descriptor = -1;
+        if (calls.openIn(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, descriptor) != 0) continue;
+        RecordUnderName record{name, UniqueDescriptor(descriptor), {}, std::nullopt};
+        if (::fstat(descriptor, &record.info) != 0 || !S_ISREG(record.info.st_mode)) continue;
+        record.record = markOf(descriptor, record.info.st_size, calls);
+        found.push_back(std::move(record));
+    }
+    return found;
+}
+
+// The order the next change of the backup begins in: after every record of it found.
+quint64 nextBegun(const std::vector<RecordUnderName>& records, const FileIdentity& backup) {
+    quint64 latest = 0;
+    for (const RecordUnderName& found : records)
+        if (found.record && found.record->begun && found.record->before && found.record->before->identity == backup)
+            latest = std::max(latest, *found.record->begun);
+    return latest + 1;
+}
+
+// Whether the record is the only one of the trusted records of its backup begun latest: only it may claim a tear.
+bool latestBegun(const RecordUnderName& record, const std::vector<const RecordUnderName*>& trusted) {
+    if (!record.record->begun) return false;
+    return std::none_of(trusted.begin(), trusted.end(), [&](const RecordUnderName* other) {
+        return other != &record && other->record->begun && *other->record->begun >= *record.record->begun;
+    });
+}
+
+// The one judgement of a record: the backup (open, or -1 where none is open) and the name it stands under.
+BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, int file, int backup,
+                        const QByteArray& backupName, bool latest, const FileCalls& calls) {
+    const std::optional<struct stat> there = standingUnder(folder, backupName);
+    struct stat opened {};
+    const bool backupOpen = backup >= 0 && ::fstat(backup, &opened) == 0 && there &&
+                            FileIdentity::of(opened) == FileIdentity::of(*there);
+    if (record.isCopy()) {
+        if (!ContentIsWhole({descriptor, record.copy}, calls) || !backupOpen ||
+            !(FileIdentity::of(opened) == record.before->identity))
+            return BackupRecordState::Stale;
+        if (holds(backup, record.copy, calls)) return BackupRecordState::Placed;
+    } else {
+        if (there && FileIdentity::of(*there) == record.waiting) return BackupRecordState::Placed;
+        // The waiting file itself: the one recorded, of one link and no wider than the file it is to back up.
+        int opened = -1;
+        calls.openIn(folder, record.waitingName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, opened);
+        const UniqueDescriptor waiting(opened);
+        struct stat info {};
+        if (!waiting.valid() || !OneLinkFileNoWiderThan(waiting.get(), file, calls.attributeCalls(), info) ||
+            !(FileIdentity::of(info) == record.waiting) || info.st_size != record.waitingSize)
+            return BackupRecordState::Stale;
+    }
+    const bool asItStood = record.before ? backupOpen && BackupRecord::Backup::of(opened) == *record.before : !there;
+    if (asItStood && holds(file, record.fileAfter, calls)) return BackupRecordState::ToPlace;
+    if (record.isCopy() && latest && opened.st_size < record.copy.size &&
+        headOf(backup, opened.st_size, descriptor, calls))
+        return BackupRecordState::Torn;
+    return BackupRecordState::Stale;
+}
+
+// The one place a version is put in as the backup. A copy: written over the
+// backup (open, its flock held) and synced; wholeBeforeSync tells a failed
+// sync after a whole write. A waiting file: renamed over the backup's name
+// (the user's own backup name where that is refused: see replaceBackup).
+int placeCopy(int copy, qint64 size, int backup, const FileCalls& calls, bool* wholeBeforeSync = nullptr) {
+    int error = calls.truncate(backup, 0);
+    if (error == 0) error = CopyRange(copy, size, backup, calls);
+    if (error != 0) return error;
+    if (wholeBeforeSync) *wholeBeforeSync = true;
+    return calls.sync(backup);
+}
+
+BackupPlacement placeWaiting(const FolderNames& folder, const BackupRecord& record, const QByteArray& backupName,
+                             const FileCalls& calls, int* notPlaced) {
+    return replaceBackup(folder.at(record.waitingName), folder.at(backupName), calls, notPlaced);
+}
+
+// Removes the name from the folder where it still names the file of that identity, or the open file.
+void removeIfNames(int folder, const QByteArray& name, const FileIdentity& identity, const FileCalls& calls) {
+    const std::optional<struct stat> there = standingUnder(folder, name);
+    if (there && FileIdentity::of(*there) == identity) calls.removeIn(folder, name);
+}
+
+void removeIfNamesOpen(int folder, const QByteArray& name, int descriptor, const FileCalls& calls) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0) removeIfNames(folder, name, FileIdentity::of(info), calls);
+}
+
+// A record of no more use: its waiting file first (the user's own, or anyone's that is a second name of the file,
+// which the folder may let this user remove), then the record, so that should this be cut short the record still
+// names what is left.
+void removeRecord(int folder, const RecordUnderName& found, const struct stat& file, const FileCalls& calls) {
+    const BackupRecord& record = *found.record;
+    const std::optional<struct stat> waiting =
+        record.isCopy() ? std::nullopt : standingUnder(folder, record.waitingName);
+    if (waiting && FileIdentity::of(*waiting) == record.waiting &&
+        (waiting->st_uid == ::geteuid() || FileIdentity::of(*waiting) == FileIdentity::of(file)))
+        removeIfNames(folder, record.waitingName, record.waiting, calls);
+    if (found.own()) removeIfNames(folder, found.name, FileIdentity::of(found.info), calls);
+}
+
+// The records under the backup's names the look may trust (TrustedBeside: into the backup too, for a copy).
+std::vector<const RecordUnderName*> trustedOf(const std::vector<RecordUnderName>& records, int saved, int backup,
+                                          const FileCalls& calls) {
+    std::vector<const RecordUnderName*> trusted;
+    for (const RecordUnderName& found : records) {
+        struct stat info {};
+        if (found.record && TrustedBeside(found.descriptor.get(), saved, calls.attributeCalls(), info,
+                                          found.record->isCopy() ? backup : -1))
+            trusted.push_back(&found);
+    }
+    return trusted;
+}
+
+}  // namespace
+
+BackupRecord::Backup BackupRecord::Backup::of(const struct stat& info) {
+    return {FileIdentity::of(info), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec)};
+}
+
+std::vector<QByteArray> BackupRecordNames(const QByteArray& backupName) {
+    std::vector<QByteArray> names{".~" + backupName};
+    for (int which = 2; which <= kRecordNames; ++which)
+        names.push_back(".~" + backupName + '.' + QByteArray::number(which));
+    return names;
+}
+
+QByteArray WaitingBackupNameOf(ino_t newFile) {
+    return TemporaryNameOf("backup " + QByteArray::number(quint64(newFile), 16)) + ".bak";
+}
+
+UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
+    int descriptor = -1;
+    calls.openIn(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK, descriptor);
+    UniqueDescriptor backup(descriptor);
+    struct stat opened {};
+    if (backup.valid() && !OneLinkFileNoWiderThan(backup.get(), saved, calls.attributeCalls(), opened)) backup.reset();
+    return backup;
+}
+
+bool BackupRecordStands(int folder, const QByteArray& backupName, int saved, int backup, const FileCalls& calls) {
+    const std::vector<RecordUnderName> records = recordsUnder(folder, backupName, calls);
+    const std::vector<const RecordUnderName*> trusted = trustedOf(records, saved, backup, calls);
+    return std::any_of(trusted.begin(), trusted.end(), [&](const RecordUnderName* found) {
+        if (!found->record->isCopy()) return false;
+        const BackupRecordState state = judge(*found->record, found->descriptor.get(), folder, saved, backup,
+                                              backupName, latestBegun(*found, trusted), calls);
+        return state == BackupRecordState::ToPlace || state == BackupRecordState::Torn;
+    });
+}
+
+BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const FileCalls& calls)
+    : m_saved(saved), m_backupName(backupName), m_backup(backup), m_calls(calls) {
+    struct stat info {};
+    if (::fstat(backup, &info) != 0) {
+        m_error = errno;
+        return;
+    }
+    m_mark.before = BackupRecord::Backup::of(info);
+    ContentHash hash;
+    m_error = writeTemporary(
+        saved.folder.through, saved.through,
+        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls, &m_mark.copy.size, &hash); },
+        calls, m_made);
+    m_mark.copy.sha256 = hash.hex();
+}
+
+BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const QByteArray& oldContent,
+                             const FileCalls& calls)
+    : m_saved(saved), m_backupName(backupName), m_calls(calls), m_made(oldContent) {}
+
+// A version never placed goes with its record: the version first, so that should this be cut short the record
+// still names what is left.
+BackupToPlace::~BackupToPlace() {
+    if (m_made.isEmpty()) return;
+    m_calls.remove(m_made);
+    removeRecord();
+}
+
+void BackupToPlace::removeRecord() {
+    if (m_record.valid()) removeIfNamesOpen(m_saved.file.folder.get(), m_recordName, m_record.get(), m_calls);
+    m_record.reset();
+}
+
+void BackupToPlace::beforeRename(int newFile, const RewriteRecord::Content& written) {
+    const int folder = m_saved.file.folder.get();
+    struct stat made {};
+    struct stat old {};
+    if (m_made.isEmpty() || ::fstat(newFile, &made) != 0 || ::lstat(m_made.constData(), &old) != 0) return;
+    const std::optional<struct stat> backup = standingUnder(folder, m_backupName);
+    if (backup) m_mark.before = BackupRecord::Backup::of(*backup);
+    m_mark.fileAfter = written;
+    m_mark.waitingName = WaitingBackupNameOf(made.st_ino);
+    m_mark.waiting = FileIdentity::of(old);
+    m_mark.waitingSize = old.st_size;
+    const QByteArray mark = markText(m_mark);
+    // The first name no record holds; where none is free, the old content keeps its temporary name and no look
+    // finds it should the save be cut short between its renames.
+    for (const QByteArray& name : BackupRecordNames(m_backupName)) {
+        int descriptor = -1;
+        const int error = writeNewFile(
+            m_saved.folder.at(name), m_saved.through,
+            [&](int target) {
+                descriptor = ::fcntl(target, F_DUPFD_CLOEXEC, 0);
+                return m_calls.writeAll(target, mark.constData(), mark.size());
+            },
+            m_calls);
+        UniqueDescriptor record(descriptor);
+        if (error == EEXIST) continue;
+        if (error != 0) return;
+        m_record = std::move(record);
+        m_recordName = name;
+        break;
+    }
+    if (!m_record.valid()) return;
+    const QByteArray waiting = m_saved.folder.at(m_mark.waitingName);
+    if (m_calls.rename(m_made, waiting) == 0) m_made = waiting;
+    else removeRecord();
+}
+
+void BackupToPlace::afterRename(int* notPlaced) {
+    if (m_made.isEmpty()) return;
+    const BackupPlacement placed =
+        m_record.valid() ? placeWaiting(m_saved.folder, m_mark, m_backupName, m_calls, notPlaced)
+                         : replaceBackup(m_made, m_saved.folder.at(m_backupName), m_calls, notPlaced);
+    m_kept = placed.kept;
+    m_keptIn = placed.keptIn;
+    m_keptInMadeNow = placed.keptInMadeNow;
+    if (!placed.kept && notPlaced) return;
+    m_made.clear();
+    removeRecord();
+}
+
+int BackupToPlace::handOver(bool fileWritten, const QByteArrayList& blocks, QByteArray& leftIn) {
+    if (!fileWritten) return 0;
+    if (m_error != 0) return m_error;
+    m_mark.fileAfter = contentOfBlocks(blocks);
+    const int folder = m_saved.file.folder.get();
+    int descriptor = -1;
+    if (const int error = m_calls.openIn(folder, m_made.mid(m_made.lastIndexOf('/') + 1),
+                                         O_RDWR | O_NOFOLLOW | O_NONBLOCK, descriptor);
+        error != 0)
+        return error;
+    const UniqueDescriptor copy(descriptor);
+    const QByteArray mark = markText(m_mark);
+    int error = m_calls.writeAllAt(copy.get(), mark.constData(), mark.size(), m_mark.copy.size);
+    if (error == 0) error = m_calls.sync(copy.get());
+    m_markFailed = error != 0;
+    // The first free name: the look before the save removed the user's own stale records, so any left still act.
+    QByteArray name;
+    for (const QByteArray& free : BackupRecordNames(m_backupName)) {
+        if (error != 0 || standingUnder(folder, free) || m_calls.rename(m_made, m_saved.folder.at(free)) != 0)
+            continue;
+        name = free;
+        m_made.clear();
+        break;
+    }
+    if (error == 0 && name.isEmpty()) error = EEXIST;
+    // The record's name on the disk before the backup is touched: where it cannot be, the backup is not.
+    if (const int synced = error == 0 ? m_calls.syncFolder(m_saved.folder.through) : 0;
+        synced != 0 && !folderSyncUnsupported(synced)) {
+        removeIfNamesOpen(folder, name, copy.get(), m_calls);
+        error = synced;
+    }
+    if (error != 0) return error;
+    leftIn = name;
+    // Begun, after every record of the backup found: only the latest begun may claim a tear of it.
+    const QByteArray begun = begunLine(nextBegun(recordsUnder(folder, m_backupName, m_calls), m_mark.before->identity));
+    error = m_calls.writeAllAt(copy.get(), begun.constData(), begun.size(), m_mark.copy.size + mark.size());
+    if (error == 0) error = m_calls.sync(copy.get());
+    if (error == 0) error = placeCopy(copy.get(), m_mark.copy.size, m_backup, m_calls, &m_writtenWhole);
+    if (error == 0) {
+        removeIfNamesOpen(folder, name, copy.get(), m_calls);
+        leftIn.clear();
+    }
+    return error;
+}
+
+std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls) {
+    if (!file.writable) return std::nullopt;
+    const QByteArray backupPath = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
+    const QByteArray backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
+    const int folder = file.folder.get();
+    const int saved = file.descriptor.get();
+    std::vector<RecordUnderName> records = recordsUnder(folder, backupName, calls);
+    if (records.empty()) return std::nullopt;
+    // Opened once, for writing where the user may; its flock held while a copy is judged and written. A save that
+    // holds it hands over its own copy this moment: copies are then left alone.
+    UniqueDescriptor backup = OpenBackupToRewrite(folder, backupName, saved, calls);
+    const bool writable = backup.valid();
+    const bool held = writable && calls.lockFile(backup.get(), LOCK_EX | LOCK_NB, {}) == EWOULDBLOCK;
+    if (!writable) {
+        int descriptor = -1;
+        calls.openIn(folder, backupName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, descriptor);
+        backup.reset(descriptor);
+    }
+    const FolderNames names = FolderNames::of(folder, FolderOfPath(file.path));
+    const std::vector<const RecordUnderName*> trusted = trustedOf(records, saved, backup.get(), calls);
+    std::optional<BackupRecordFound> told;
+    for (const RecordUnderName& found : records) {
+        if (std::find(trusted.begin(), trusted.end(), &found) == trusted.end()) {
+            if (found.own()) removeIfNames(folder, found.name, FileIdentity::of(found.info), calls);
+            continue;
+        }
+        const BackupRecord& record = *found.record;
+        if (record.isCopy() && held) continue;
+        const BackupRecordState state = judge(record, found.descriptor.get(), folder, saved, backup.get(), backupName,
+                                              latestBegun(found, trusted), calls);
+        if (state == BackupRecordState::ToPlace || state == BackupRecordState::Torn) {
+            BackupRecordFound placed{QFile::decodeName(backupPath), names.shownAt(found.name),
+                                     state == BackupRecordState::Torn, false, 0, {}};
+            if (record.isCopy()) {
+                placed.error = writable ? placeCopy(found.descriptor.get(), record.copy.size, backup.get(), calls)
+                                        : EACCES;
+            } else {
+                placed.recordIn = names.shownAt(record.waitingName);
+                const BackupPlacement moved = placeWaiting(names, record, backupName, calls, &placed.error);
+                if (!moved.keptIn.isEmpty()) placed.backup = names.shownAt(moved.keptIn);
+                const std::optional<struct stat> waiting = standingUnder(folder, record.waitingName);
+                struct stat in {};
+                if (!moved.kept && waiting && ::fstat(folder, &in) == 0 && StickyFolderKeeps(in, waiting->st_uid))
+                    placed.leftTo = UserNameOf(waiting->st_uid);
+            }
+            placed.placed = placed.error == 0;
+            // A copy put into a backup as it stood is no news: only a tear, or a version left waiting, is told.
+            if (placed.torn || !record.isCopy() || !placed.placed) told = placed;
+            if (!placed.placed) continue;
+        }
+        removeRecord(folder, found, file.info, calls);
+    }
+    return told;
+}
+
+}  // namespace veredan

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "platform/files/file_identity.h"
+#include "platform/files/found_records.h"
+#include "platform/files/rewrite_record.h"
+#include "platform/files/unique_descriptor.h"
+
+namespace veredan {
+
+struct SavedFile;
+
+// The version that is to become a file's backup (backupPathFor) is carried,
+// from before the backup is touched until it is in place, by one kind of
+// record beside the file, judged by one function (JudgeBackupRecord) and
+// placed in one place (PlaceVersion):
+//   - a save by rename: the old file waits under a name the new file's
+//     number gives (WaitingBackupNameOf) and is renamed over the backup;
+//   - a save into another user's backup that a sticky folder keeps: the old
+//     content is copied first, and the backup is written over from the copy
+//     in place (truncated and copied: a crash or a full disk may tear it).
+// The record is written and synced before the backup is touched: a mark at
+// the end of the copy, or a file of the mark alone naming the waiting file,
+// under one of the backup's record names (BackupRecordNames: the first that
+// another's record does not hold). It says what the version is for: the
+// backup as it stood (its identity, size and change time; or that there was
+// none), the content the save wrote into the file, and where the version
+// lies. A change in place is marked begun (synced) before the backup is
+// truncated, with its order among the backup's records.
+//
+// A record acts only while every name in it holds: the backup is as it
+// stood and the file holds the content its save wrote (then the version is
+// placed), or, begun and the latest begun of the backup's records, the
+// backup holds a head of its copy (a tear its own change left: finished
+// whatever the file holds since). Any other record is stale: never placed
+// nor told of, its owner's next look removes it with its waiting file. A
+// save that rewrites or replaces a backup settles its records first
+// (SettleBackupRecords), and what it writes changes the backup as every
+// record of it stood, so no record outlives a newer backup.
+struct BackupRecord {
+    // The backup as its save found it.
+    struct Backup {
+        FileIdentity identity;
+        qint64 size = 0;
+        qint64 changedNanoseconds = 0;
+        bool operator==(const Backup&) const = default;
+        static Backup of(const struct stat& info);
+    };
+    std::optional<Backup> before;     // none: no file stood under the backup's name
+    RewriteRecord::Content fileAfter;  // what its save wrote into the file
+    // The version: the record's own bytes before its mark (a copy), or a file beside it.
+    RewriteRecord::Content copy;
+    QByteArray waitingName;  // the file's name in the folder; "" for a copy
+    FileIdentity waiting;
+    qint64 waitingSize = 0;
+    // Where its change of the backup began: its order among the backup's records.
+    std::optional<quint64> begun;
+
+    bool isCopy() const { return waitingName.isEmpty(); }
+};
+
+// The names a backup's records take beside it: ".~<the backup's name>", then
+// a few more, so that another's record that its owner has not yet removed
+// (a sticky folder keeps it from everybody else) holds up no save.
+std::vector<QByteArray> BackupRecordNames(const QByteArray& backupName);
+
+// The name the old file of a save by rename waits under between the save's
+// two renames: fixed, short, from the new file's number (see TemporaryNameOf).
+QByteArray WaitingBackupNameOf(ino_t newFile);
+
+// Another's backup under the name in the folder, opened once for reading and writing
+// (relative to the folder, never through a link, never waiting) where it may
+// take the saved file's old content in place: a regular file of one link
+// whose rights give no one more than the saved file's. Invalid otherwise.
+UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int saved, const FileCalls& calls);
+
+// What a record finds, by the one judgement every look and save makes.
+enum class BackupRecordState {
+    Stale,     // a name in it no longer holds: never acted on
+    Placed,    // the backup holds the version: only the record is left
+    ToPlace,   // the backup as it stood, the file as its save wrote it: the version goes in
+    Torn,      // begun, the latest begun, and the backup holds a head of the copy: finished from it
+};
+
+// A save's version of the backup, from the record made before the backup is
+// touched to the version placed (or the error that left it waiting).
+class BackupToPlace {
+public:
+    // For another's backup in place (open as backup, its flock held): the old
+    // content copied before the save writes the file (error: why none was
+    // made; the save then keeps no backup).
+    BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const FileCalls& calls);
+    // For a save by rename: the old content kept under the temporary name
+    // oldContent waits for its backup under WaitingBackupNameOf(new file's
+    // number) once a record of it is made; where none can be, under its own.
+    BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const QByteArray& oldContent,
+                  const FileCalls& calls);
+    BackupToPlace(const BackupToPlace&) = delete;
+    BackupToPlace& operator=(const BackupToPlace&) = delete;
+    ~BackupToPlace();
+
+    int error() const { return m_error; }
+    // By rename, before the new file takes the file's name: the record of the
+    // old content (the new file, open as newFile, holding the blocks) and its
+    // waiting name.
+    void beforeRename(int newFile, const RewriteRecord::Content& written);
+    // By rename, once the file's name was replaced or was to stay: the old content put in place.
+    void afterRename(int* notPlaced = nullptr);
+    // In place, once the save wrote the file with the blocks (or tore it):
+    // the copy marked and named, begun, the backup written from it and
+    // synced, the copy removed. 0 or the error; with leftIn (the copy's
+    // name) the next look finishes it. Where the file was left as it was,
+    // the copy only goes.
+    int handOver(bool fileWritten, const QByteArrayList& blocks, QByteArray& leftIn);
+    // With handOver's error: the backup was written whole, only its sync failed.
+    bool writtenWhole() const { return m_writtenWhole; }
+    // With handOver's error: the copy was made, only its mark could not be written.
+    bool markFailed() const { return m_markFailed; }
+
+    // The old content's path (by rename) and where it went.
+    const QByteArray& oldContent() const { return m_made; }
+    bool kept() const { return m_kept; }
+    const QByteArray& keptIn() const { return m_keptIn; }
+    bool keptInMadeNow() const { return m_keptInMadeNow; }
+
+private:
+    void removeRecord();
+
+    const SavedFile& m_saved;
+    QByteArray m_backupName;
+    int m_backup = -1;
+    const FileCalls& m_calls;
+    QByteArray m_made;  // the version's path: the copy or the old content, until it is placed or goes
+    UniqueDescriptor m_record;
+    QByteArray m_recordName;
+    BackupRecord m_mark;
+    int m_error = 0;
+    bool m_writtenWhole = false;
+    bool m_markFailed = false;
+    bool m_kept = false;
+    QByteArray m_keptIn;
+    bool m_keptInMadeNow = false;
+};
+
+// Whether a record of the backup (open as backup) of the file (open as
+// saved) still acts on it and the look could not act on it: no other save
+// may then write the backup.
+bool BackupRecordStands(int folder, const QByteArray& backupName, int saved, int backup, const FileCalls& calls);
+
+// What a look did with a record it acted on: the version put in place (a
+// waiting file placed, a torn backup finished) or not (the error, or the
+// other user whose file the folder's sticky bit keeps this user from moving).
+struct BackupRecordFound {
+    QString backup;    // where the version went or was to go
+    QString recordIn;  // the hidden file that holds it
+    bool torn = false;  // a torn backup (else a waiting file)
+    bool placed = false;
+    int error = 0;
+    QString leftTo;
+};
+
+// The look at the file's backup records, under the file's lock: each record
+// of the user's, or of a user who may write the file (and the backup it
+// writes into), a regular file of one link no wider than the file (see
+// TrustedBeside), is judged and acted on; a copy only with the backup's
+// flock held (another's holds it: nothing is done). Stale records of the
+// user's and placed ones go with their waiting files; another's stay for
+// its owner. Answers what is to be told: a waiting version placed or not, a
+// torn backup finished or not; a copy put into an untouched backup is not told.
+std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls);
+
+// What the user is told of it, for the file at path; "" for none.
+QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const QString& path);
+
+}  // namespace veredan
