@@ -177,6 +177,10 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
         if (holds(backup, record.copy, calls)) return BackupRecordState::Placed;
     } else {
         if (there && FileIdentity::of(*there) == record.waiting) return BackupRecordState::Placed;
+        // Its name comes from the new file's number: where the file has another, its save never renamed it.
+        struct stat fileInfo {};
+        if (::fstat(file, &fileInfo) != 0 || record.waitingName != WaitingBackupNameOf(fileInfo.st_ino))
+            return BackupRecordState::Stale;
         // The waiting file itself: the one recorded, of one link and no wider than the file it is to back up.
         int opened = -1;
         calls.openIn(folder, record.waitingName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, opened);

@@ -347,7 +347,7 @@ TEST(InterruptedRewriteMessage, ALookThatWaitedInVainNamesTheSaveItWaitedToFinis
         InterruptedRewrite found;
         found.told = locked;
         EXPECT_EQ(InterruptedRewriteMessage(found, plan).toStdString(), c.told);
-        EXPECT_TRUE(InterruptedRewriteNotice({found, std::nullopt, std::nullopt}, plan).refused);
+        EXPECT_TRUE(InterruptedRewriteNotice({found, std::nullopt}, plan).refused);
     }
 }
 

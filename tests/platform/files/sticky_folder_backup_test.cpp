@@ -24,7 +24,7 @@
 
 #include "office_folder_fixture.h"
 #include "platform/files/access_list_rights.h"
-#include "platform/files/backup_hand_over.h"
+#include "platform/files/backup_record.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/save_messages.h"
@@ -256,9 +256,11 @@ enum class CutAt {
     AfterPlan,       // killed once the plan holds the new content, as the copy's mark is to be written
     NoRoomForMark,   // the copy's mark
     Named,           // killed once the marked copy took its name, the backup not touched yet
+    NoRoomForBegun,  // the line that marks the copy begun, the backup not touched yet
     BackupCut,       // killed once the backup is cut to nothing
     NoRoomInBackup,  // half of the copy written into the backup
     BackupWritten,   // killed once the backup is written, before it is synced
+    BackupNotSynced, // the backup written whole, its sync refused
     BeforeCopyGoes,  // killed as the copy is to be removed, the backup synced
 };
 
@@ -279,10 +281,11 @@ public:
         return FileCalls::writeAll(descriptor, data, size);
     }
     int writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const override {
-        if (QByteArray(data, int(size)).startsWith("\nveredan hand-over")) {
+        if (QByteArray(data, int(size)).startsWith("\nveredan backup")) {
             if (m_at == CutAt::AfterPlan) ::_exit(0);
             if (m_at == CutAt::NoRoomForMark) return ENOSPC;
         }
+        if (QByteArray(data, int(size)).startsWith("begun ") && m_at == CutAt::NoRoomForBegun) return ENOSPC;
         if (!isBackup(descriptor)) return FileCalls::writeAllAt(descriptor, data, size, offset);
         m_backupUnsynced = true;
         if (m_at == CutAt::NoRoomInBackup) {
@@ -302,6 +305,7 @@ public:
         return error;
     }
     int sync(int descriptor) const override {
+        if (isBackup(descriptor) && m_at == CutAt::BackupNotSynced) return EIO;
         if (isBackup(descriptor)) m_backupUnsynced = false;
         return FileCalls::sync(descriptor);
     }
@@ -337,6 +341,11 @@ private:
 // What the look of that user (an open's) tells of the plan, the hand-over beside it.
 QByteArray lookAs(uid_t user, const QString& plan) {
     return testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] { return testing::LookAsAReadTells(plan).toUtf8(); });
+}
+
+// What a look tells of the backup it made whole from the copy.
+QString restoredTold(const QString& plan, const QString& backup, const QString& copy) {
+    return BackupRecordMessage(BackupRecordFound{backup, copy, true, true, 0, {}}, plan);
 }
 
 struct CutShortRow {
@@ -390,13 +399,21 @@ TEST(StickyFolderBackup, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCu
          [](const QString&, const QString&) { return writeFailureReason(ENOSPC); }, false, false, false},
         {"killed before the plan's write", CutAt::BeforePlan, true, nothing, false, false, false},
         {"killed after the plan's write", CutAt::AfterPlan, true, nothing, true, false, false},
-        {"no room for the copy's mark", CutAt::NoRoomForMark, false, notMade, true, false, false},
+        {"no room for the copy's mark", CutAt::NoRoomForMark, false,
+         [](const QString& backup, const QString&) { return backupNotMadeWarning(backup, ENOSPC, true); }, true, false,
+         false},
         {"killed once the copy took its name", CutAt::Named, true, nothing, true, true, false},
+        {"no room to mark the copy begun", CutAt::NoRoomForBegun, false,
+         [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
+         true, true, false},
         {"killed once the backup was cut", CutAt::BackupCut, true, nothing, true, true, true},
         {"no room in the backup", CutAt::NoRoomInBackup, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
          true, true, true},
         {"killed once the backup was written", CutAt::BackupWritten, true, nothing, true, true, false},
+        {"the backup's sync refused", CutAt::BackupNotSynced, false,
+         [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, EIO, true); },
+         true, true, false},
         {"killed as the copy was to go", CutAt::BeforeCopyGoes, true, nothing, true, true, false},
     };
     constexpr uid_t kMember = 4245;
@@ -443,7 +460,7 @@ TEST(StickyFolderBackup, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCu
                     EXPECT_EQ(readBytes(backup), expected);
                     const bool restored = row.torn && then != Then::BackupRemovedByHand;
                     EXPECT_EQ(toldAfter.toStdString(),
-                              restored ? (BackupHandOverMessage(BackupHandOverFound{backup, copy, 0}) + '\n').toStdString()
+                              restored ? (restoredTold(office.plan, backup, copy) + '\n').toStdString()
                                        : std::string());
                     EXPECT_EQ(QDir(office.folder).entryList({".~План_bak*"}, QDir::Files | QDir::Hidden | QDir::System),
                               QStringList());
@@ -595,7 +612,7 @@ TEST(StickyFolderBackup, AnothersHandOverCopyIsLeftToItsOwnerWhereTheFolderWould
     if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
     setOwner(office.folder, 0, kOffice, 02770);
 
-    EXPECT_EQ(lookAs(kNobody, office.plan), BackupHandOverMessage(BackupHandOverFound{office.backup, copy, 0}).toUtf8());
+    EXPECT_EQ(lookAs(kNobody, office.plan), restoredTold(office.plan, office.backup, copy).toUtf8());
     EXPECT_EQ(readBytes(office.backup), "version 0");
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_EQ(lookAs(kColleague, office.plan), QByteArray());
@@ -615,7 +632,7 @@ TEST(StickyFolderBackup, ACopyGoesOnlyIntoABackupItsOwnerMayWrite) {
 
     EXPECT_EQ(lookAs(kNobody, office.plan), QByteArray());
     EXPECT_EQ(readBytes(office.backup), "");
-    EXPECT_EQ(lookAs(kColleague, office.plan), BackupHandOverMessage(BackupHandOverFound{office.backup, copy, 0}).toUtf8());
+    EXPECT_EQ(lookAs(kColleague, office.plan), restoredTold(office.plan, office.backup, copy).toUtf8());
     EXPECT_EQ(readBytes(office.backup), "version 0");
     EXPECT_FALSE(QFile::exists(copy));
 }
@@ -654,7 +671,7 @@ TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
         row.change(office);
 
         const QByteArray told = lookAs(kNobody, office.plan) + lookAs(kColleague, office.plan);
-        EXPECT_EQ(told, row.restored ? BackupHandOverMessage(BackupHandOverFound{office.backup, copy, 0}).toUtf8()
+        EXPECT_EQ(told, row.restored ? restoredTold(office.plan, office.backup, copy).toUtf8()
                                      : QByteArray());
         EXPECT_EQ(readBytes(office.backup), row.backupAfter);
         EXPECT_FALSE(QFile::exists(copy));

@@ -1,8 +1,9 @@
 // The version before a save by rename that a crash cut short between its two
 // renames (the new file over the plan, the old content to "<name>_bak.vrd"):
-// it waits under a name the next look derives from the plan's number, and
-// that look puts it in place as the backup and says so. A save cut short
-// before the plan's rename leaves the backup as it was and nothing to tell.
+// it waits under a name the plan's number gives, named by a record beside
+// the backup, and the next look puts it in place as the backup and says so.
+// A save cut short before the plan's rename leaves the backup as it was and
+// nothing to tell, and its record and waiting file go.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -23,7 +24,7 @@
 #include "platform/files/file_replacement.h"
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/save_steps.h"
-#include "platform/files/waiting_backup.h"
+#include "platform/files/backup_record.h"
 #include "platform/user_names.h"
 #include "support/as_nobody.h"
 #include "support/read_look.h"
@@ -78,8 +79,13 @@ QStringList waitingIn(const QString& folder) {
 // What a look tells where it put the version before a save in place as the backup.
 QString placedTold(const QString& plan, const QString& backup) {
     LookBeside placed;
-    placed.waitingBackup = WaitingBackupFound{backup, QString(), true, 0, {}};
+    placed.backup = BackupRecordFound{backup, QString(), false, true, 0, {}};
     return InterruptedRewriteNotice(placed, plan).text;
+}
+
+// The records of the backup a save leaves beside it.
+QStringList recordsIn(const QString& folder) {
+    return filesIn(folder).filter(QRegularExpression(QStringLiteral("^\\.~.*_bak\\.vrd")));
 }
 
 struct CutRow {
@@ -130,11 +136,10 @@ TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForThe
                     EXPECT_EQ(bytesOf(plan), (thenSaved ? QByteArray("version 2") : planAfterCut).toStdString());
                     const QByteArray opened = row.planRenamed ? "version 0" : "earlier";
                     EXPECT_EQ(bytesOf(backup), (thenSaved ? planAfterCut : opened).toStdString());
-                    // A second name of the plan left by a save that never renamed goes at the plan's next look; a
-                    // copy, with the save's new file, once that is left over.
-                    const bool copyStays = linksRefused && row.step == Step::OldWaiting;
-                    EXPECT_EQ(waitingIn(folder.path()).size(), copyStays ? 1 : 0)
-                        << waitingIn(folder.path()).join(' ').toStdString();
+                    // The old content of a save that never renamed (a second name of the plan, or a copy) goes with
+                    // its record at the plan's next look.
+                    EXPECT_EQ(waitingIn(folder.path()), QStringList());
+                    EXPECT_EQ(recordsIn(folder.path()), QStringList());
                 }
             }
         }
@@ -177,7 +182,7 @@ TEST(WaitingBackup, AnotherMembersLookPutsItInPlaceWhereTheFolderLetsThem) {
             const QByteArray placed = renamed ? placedTold(office.plan, backup).toUtf8() : QByteArray();
             if (sticky) {
                 LookBeside left;
-                left.waitingBackup = WaitingBackupFound{backup, waiting, false, EPERM, UserNameOf(kColleague)};
+                left.backup = BackupRecordFound{backup, waiting, false, false, EPERM, UserNameOf(kColleague)};
                 EXPECT_EQ(lookAs(kNobody), renamed ? InterruptedRewriteNotice(left, office.plan).text.toUtf8() : "");
                 EXPECT_EQ(bytesOf(backup), "earlier");
                 EXPECT_TRUE(QFile::exists(waiting));
@@ -194,56 +199,63 @@ TEST(WaitingBackup, AnotherMembersLookPutsItInPlaceWhereTheFolderLetsThem) {
     }
 }
 
-// What stands under the plan's waiting name (the plan root's, its group's members may read it) that the look may not
-// trust is left as it is, and so is the backup ("earlier"), and nothing is told; the user's own file, as a save
-// leaves it, is put in place.
-TEST(WaitingBackup, WhatTheLookMayNotTrustUnderTheWaitingNameIsLeftAlone) {
+// A record and its waiting file as a save cut short between its renames leaves them (the plan root's, its group's
+// members may read it) are put in place; changed so that the look may not trust them, they are left as they are,
+// and so is the backup ("earlier"), and nothing is told.
+TEST(WaitingBackup, WhatTheLookMayNotTrustBesideTheBackupIsLeftAlone) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    using Change = std::function<void(const QByteArray& record, const QByteArray& waiting, const QString& folder)>;
     struct Row {
         const char* what;
-        std::function<void(const QString& waiting, const QString& folder)> put;
+        Change change;
         bool trusted = false;
     };
-    const auto file = [](uid_t owner, mode_t mode) {
-        return [=](const QString& waiting, const QString&) {
-            writeBytes(waiting, "planted");
-            setOwner(waiting, owner, kOffice, mode);
-        };
+    const auto secondName = [](const QByteArray& path, const QString& folder) {
+        ASSERT_EQ(::link(path.constData(), QFile::encodeName(folder + "/other").constData()), 0);
     };
     const Row rows[] = {
-        {"the user's own, as narrow as the plan", file(0, 0600), true},
-        {"of a user who may only read the plan", file(kNobody, 0400)},
-        {"wider than the plan", file(0, 0644)},
-        {"a second name besides",
-         [](const QString& waiting, const QString& folder) {
-             writeBytes(waiting, "planted");
-             setOwner(waiting, 0, kOffice, 0600);
-             const QByteArray other = QFile::encodeName(folder + "/other");
-             ASSERT_EQ(::link(QFile::encodeName(waiting).constData(), other.constData()), 0);
+        {"as the save left them", [](const QByteArray&, const QByteArray&, const QString&) {}, true},
+        {"the record given to a user who may only read the plan",
+         [](const QByteArray& record, const QByteArray&, const QString&) {
+             setOwner(QFile::decodeName(record), kNobody, kOffice, 0440);
          }},
-        {"a link to the user's own file",
-         [](const QString& waiting, const QString& folder) {
-             writeBytes(folder + "/target", "planted");
-             setOwner(folder + "/target", 0, kOffice, 0600);
-             ASSERT_EQ(::symlink("target", QFile::encodeName(waiting).constData()), 0);
+        {"the record wider than the plan",
+         [](const QByteArray& record, const QByteArray&, const QString&) { ASSERT_EQ(::chmod(record.constData(), 0644), 0); }},
+        {"the record with a second name",
+         [&](const QByteArray& record, const QByteArray&, const QString& folder) { secondName(record, folder); }},
+        {"the record a link to a copy of it",
+         [](const QByteArray& record, const QByteArray&, const QString& folder) {
+             writeBytes(folder + "/target", readBytes(QFile::decodeName(record)));
+             ASSERT_EQ(::unlink(record.constData()), 0);
+             ASSERT_EQ(::symlink("target", record.constData()), 0);
          }},
-        {"a folder", [](const QString& waiting, const QString&) { ASSERT_TRUE(QDir().mkdir(waiting)); }},
+        {"the waiting file wider than the plan",
+         [](const QByteArray&, const QByteArray& waiting, const QString&) { ASSERT_EQ(::chmod(waiting.constData(), 0644), 0); }},
+        {"the waiting file with a second name",
+         [&](const QByteArray&, const QByteArray& waiting, const QString& folder) { secondName(waiting, folder); }},
+        {"the waiting file replaced by another of its bytes",
+         [](const QByteArray&, const QByteArray& waiting, const QString& folder) {
+             writeBytes(folder + "/other", readBytes(QFile::decodeName(waiting)));
+             setOwner(folder + "/other", 0, kOffice, 0640);
+             ASSERT_EQ(::rename(QFile::encodeName(folder + "/other").constData(), waiting.constData()), 0);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         QTemporaryDir folder;
         const QString plan = folder.filePath("plan.vrd");
         const QString backup = folder.filePath("plan_bak.vrd");
-        writeBytes(plan, "version 1");
+        writeBytes(plan, "version 0");
         setOwner(plan, 0, kOffice, 0640);
         writeBytes(backup, "earlier");
-        const QString waiting = folder.filePath(QFile::decodeName(WaitingBackupNameOf(inodeOf(plan))));
-        row.put(waiting, folder.path());
+        saveCutShort(plan, "version 1", Step::Renamed, false);
+        ASSERT_EQ(recordsIn(folder.path()), QStringList{".~plan_bak.vrd"});
+        const QByteArray waiting = QFile::encodeName(folder.filePath(QFile::decodeName(WaitingBackupNameOf(inodeOf(plan)))));
+        row.change(QFile::encodeName(folder.filePath(".~plan_bak.vrd")), waiting, folder.path());
 
         const QString told = testing::LookAsAReadTells(plan);
         EXPECT_EQ(told.toStdString(), row.trusted ? placedTold(plan, backup).toStdString() : "");
-        EXPECT_EQ(bytesOf(backup), row.trusted ? "planted" : "earlier");
-        EXPECT_EQ(QFileInfo::exists(waiting) || QFileInfo(waiting).isSymLink(), !row.trusted);
+        EXPECT_EQ(bytesOf(backup), row.trusted ? "version 0" : "earlier");
         EXPECT_EQ(bytesOf(plan), "version 1");
     }
 }
