@@ -284,10 +284,11 @@ TEST(FileReplacement, FailingCallIsToldByItsReasonAndLeavesTheDiskAsItWas) {
 
 // The earlier backup is replaced only once the new file stands under the
 // file's name, a backup copy and the new file are synced before they take a
-// name, the old content takes the name a look finds it by before the new file
-// takes the file's, and the folder is synced after both renames, so neither a
-// failure nor a power loss meets a backup of a file not replaced, or an empty
-// one, nor loses the version before the save.
+// name, the record of the old content is written and synced and the old
+// content takes the name it names before the new file takes the file's, and
+// the folder is synced after both renames, so neither a failure nor a power
+// loss meets a backup of a file not replaced, or an empty one, nor loses the
+// version before the save.
 TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSyncedFirst) {
     struct Case {
         const char* name;
@@ -306,7 +307,8 @@ TEST(FileReplacement, TheEarlierBackupIsReplacedOnlyAfterTheNewFileAndEachIsSync
         SmallDisk disk;
         disk.linksRefused = c.linksRefused;
         ASSERT_TRUE(replaceFile(home.file("inivrd.txt"), {"new"}, BackupOldFile::Yes, disk).ok());
-        EXPECT_EQ(disk.log, c.backupMade + QStringList({"create tmp", "sync", "rename tmp waiting",
+        EXPECT_EQ(disk.log, c.backupMade + QStringList({"create tmp", "sync", "create .~inivrd_bak.txt", "sync",
+                                                        "rename tmp waiting",
                                                         "rename tmp inivrd.txt", "rename waiting inivrd_bak.txt",
                                                         "sync folder"}));
         EXPECT_EQ(readBytes(home.file("inivrd_bak.txt")), QByteArray("old"));

@@ -399,9 +399,10 @@ public:
 // files take the folder's group: saved by rename only where the plan's
 // group can be given to the new file (the saver is in it), and in place
 // where it cannot, so the plan never passes to the folder's group; such a
-// save makes no new file for a rename it could not make (one file for a
-// rename, the old plan kept by a second name; three in place: the record
-// and both contents).
+// save makes no new file for a rename it could not make (two for a
+// rename: the new file and the record of the old plan, kept by a second
+// name, that is to become the backup; three in place: the record and both
+// contents).
 TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
     struct Case {
@@ -422,7 +423,7 @@ TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
                               : saved.error.toUtf8();
         });
         const auto expected = c.renamed ? FileReplacement::Outcome::Renamed : FileReplacement::Outcome::RewrittenInPlace;
-        EXPECT_EQ(answer, QByteArray::number(int(expected)) + (c.renamed ? " 1" : " 3"));
+        EXPECT_EQ(answer, QByteArray::number(int(expected)) + (c.renamed ? " 2" : " 3"));
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &after), 0);
         EXPECT_EQ(after.st_gid, c.planGroup);

@@ -29,6 +29,7 @@
 #include "platform/files/interrupted_rewrite.h"
 #include "platform/files/save_messages.h"
 #include "platform/files/write_failure.h"
+#include "save_steps.h"
 #include "platform/long_work.h"
 #include "support/as_nobody.h"
 #include "support/read_look.h"
@@ -675,6 +676,79 @@ TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
                                      : QByteArray());
         EXPECT_EQ(readBytes(office.backup), row.backupAfter);
         EXPECT_FALSE(QFile::exists(copy));
+    }
+}
+
+// Two saves cut short in turn in the office's folder, then two opens: the backup holds the version before the last
+// save that changed the plan, never an older version a record left behind, and only a backup really torn is told as
+// restored. The orders: the plan's owner's save by rename killed between its renames, then a member's save, which
+// hands the plan's old content into the owner's backup where the folder keeps its names (3770, 1777) and renames
+// the owner's waiting version into place where it does not (2770); and two members' saves into the plan owner's
+// backup, each meeting a full disk in the backup's rewrite (one an empty backup, the other a tear within the head
+// both versions share), with an open between them and after them.
+TEST(StickyFolderBackup, ABackupHoldsTheVersionBeforeTheLastSaveWhateverOrderSavesWereCutShortIn) {
+    constexpr uid_t kMember = 4245;
+    const auto as = [](uid_t user, const std::function<QByteArray()>& work) {
+        return testing::RunAsUser({user, kOffice, {kOffice}, 077}, work);
+    };
+    enum class Order { RenameCutThenMemberSaves, TwoHandOversOutOfRoom };
+    for (const Order order : {Order::RenameCutThenMemberSaves, Order::TwoHandOversOutOfRoom}) {
+        for (const mode_t folderMode : {mode_t(02770), mode_t(03770), mode_t(01777)}) {
+            const bool renameCut = order == Order::RenameCutThenMemberSaves;
+            SCOPED_TRACE((renameCut ? std::string("a rename cut short, ") : std::string("two hand-overs, ")) +
+                         QString::number(folderMode, 8).toStdString());
+            // The plan and its backup: the colleague's (a save by rename), or nobody's (the members rewrite it).
+            OfficeWithBackup office(renameCut);
+            using Tag = AccessListEntry;
+            const AccessList members{{Tag::Owner, 6, ~0u},       {Tag::User, 6, kColleague}, {Tag::User, 6, kMember},
+                                     {Tag::OwningGroup, 6, ~0u}, {Tag::Mask, 6, ~0u},        {Tag::Others, 0, ~0u}};
+            setOwner(office.folder, 0, kOffice, folderMode);
+            if (renameCut) setOwner(office.backup, kColleague, kOffice, 0660);
+            setAccessList(office.plan, members);
+            setAccessList(office.backup, members);
+            const bool sticky = (folderMode & S_ISVTX) != 0;
+            QStringList told;
+            const auto look = [&](uid_t user) { told << QString::fromUtf8(lookAs(user, office.plan)); };
+            QByteArray expected;
+            if (renameCut) {
+                const QByteArray cut = as(kColleague, [&] {
+                    replaceFile(office.plan, {"version 1"}, BackupOldFile::Yes,
+                                testing::SaveReachingStep(testing::Step::Renamed, false, office.plan, [] { ::_exit(0); }));
+                    return QByteArray("lived");
+                });
+                if (cut.startsWith("skip")) GTEST_SKIP() << cut.constData();
+                ASSERT_EQ(readBytes(office.plan), "version 1");
+                const StickyBackupSave member = saveOfficePlanAs(kNobody, office.plan, "version 2");
+                ASSERT_TRUE(member.ok) << member.told.toStdString();
+                EXPECT_TRUE(member.told.isEmpty()) << member.told.toStdString();
+                expected = "version 1";
+            } else {
+                const StickyBackupSave first = saveOfficePlanAs(
+                    kColleague, office.plan, "version 1", HandOverStepCalls(CutAt::NoRoomInBackup, office.backup, "version 1"));
+                if (!first.skipped.isEmpty()) GTEST_SKIP() << first.skipped.toStdString();
+                look(kNobody);
+                EXPECT_EQ(readBytes(office.backup), "version 0");
+                const StickyBackupSave second = saveOfficePlanAs(
+                    kMember, office.plan, "version 2", HandOverStepCalls(CutAt::NoRoomInBackup, office.backup, "version 2"));
+                ASSERT_TRUE(second.ok) << second.told.toStdString();
+                expected = "version 1";
+            }
+            look(kNobody);
+            look(kColleague);
+            EXPECT_EQ(readBytes(office.backup), expected);
+            QStringList wanted;
+            if (!renameCut && sticky) {
+                wanted << restoredTold(office.plan, office.backup, office.folder + "/.~План_bak.vrd")
+                       << restoredTold(office.plan, office.backup, office.folder + "/.~План_bak.vrd.2") << QString();
+            } else {
+                wanted = renameCut ? QStringList{QString(), QString()} : QStringList{QString(), QString(), QString()};
+            }
+            EXPECT_EQ(told, wanted);
+            // What the colleague's saves left beside the backup went at the colleague's look.
+            EXPECT_EQ(QDir(office.folder).entryList({".~План_bak.vrd", ".~vrd*.bak"}, QDir::Files | QDir::Hidden),
+                      QStringList());
+            EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
+        }
     }
 }
 
