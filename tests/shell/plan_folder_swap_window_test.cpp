@@ -198,11 +198,11 @@ struct WhatStandsAtThePath {
 // The plan's folder renamed aside and another put at its path (a stick plugged
 // back is such another folder): Ctrl+S writes nothing and says so, while
 // "Сохранить как" to the plan's own path is the user's choice of where it
-// leads now. After its usual question (a file of another stands there, or
-// one changed) it writes the plan there, and Ctrl+S then writes into that
-// folder's file without a word. What it may not write through or into (a
-// link or a named pipe under the name, no folder at all) is told, and
-// nothing is written.
+// leads now. After its usual question (another file stands there, not the
+// plan the window opened) it writes the plan there, and Ctrl+S then writes
+// into that folder's file without a word. What it may not write through or
+// into (a link or a named pipe under the name, no folder at all) is told,
+// and nothing is written.
 TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNow) {
     const QString otherFolder = QStringLiteral("теперь стоит другая папка");
     const WhatStandsAtThePath cases[] = {
@@ -214,7 +214,7 @@ TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNo
              writeBytes(share.plan, "a file of the plan's name");
              return true;
          },
-         otherFolder, QStringLiteral("изменен на диске"), QString()},
+         otherFolder, QStringLiteral("теперь стоит другой файл"), QString()},
         {"another folder with another user's file of the plan's name",
          [](const ShareWithUserFolder& share) {
              if (!QDir().mkdir(share.folder)) return false;

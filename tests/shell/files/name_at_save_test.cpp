@@ -63,8 +63,9 @@ TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTabl
          StandingCase::OpenedFileChanged, NameAtSave::AskFirst, {"изменен на диске", path}},
         {"that file touched alone", with([](UnderPlanName& there) { there.modifiedNanoseconds += 1; }),
          StandingCase::OpenedFileChanged, NameAtSave::AskFirst, {"изменен на диске"}},
-        {"the plan saved by another window, by rename", with(anotherFile), StandingCase::SavedByAnotherWindow,
-         NameAtSave::AskFirst, {"изменен на диске"}},
+        {"another file of the plan's owner, group and rights (the plan saved anew by rename, or another plan)",
+         with(anotherFile), StandingCase::OtherFileOfPlansRights, NameAtSave::AskFirst,
+         {"другой файл", "ivanov", "резервной копии \"" + backup + "\"", "\"Нет\" - план не сохраняется"}},
         {"another file of another owner",
          with([&](UnderPlanName& there) {
              anotherFile(there);
@@ -164,7 +165,7 @@ TEST(NameAtSave, TheOpenedFileIsKnownByItsNumberAndBirthWhateverItsRightsBecame)
          }),
          StandingCase::OpenedFileChanged},
         {"another file of the plan's rights, born later under its number", born(5), born(9),
-         StandingCase::SavedByAnotherWindow},
+         StandingCase::OtherFileOfPlansRights},
         {"another file of other rights, born later under its number", born(5), changed(born(9), newRights),
          StandingCase::OtherFile},
         {"another owner's file under its number, no births kept", openedPlan(),
@@ -203,19 +204,39 @@ TEST(NameAtSave, TheOpenedFileIsKnownByItsNumberAndBirthWhateverItsRightsBecame)
         EXPECT_EQ(ClassifyUnderPlanName(c.now, c.opened), c.standing);
         const NameAtSaveDecision decided = DecideNameAtSave(c.now, c.opened, "/office/План 1.vrd", QString());
         EXPECT_EQ(decided.how == NameAtSave::Write, c.standing == StandingCase::OpenedFile);
-        EXPECT_EQ(decided.text.contains("другой файл"), c.standing == StandingCase::OtherFile);
+        // Changed on disk only where it is the opened file; another file is told as another file.
+        EXPECT_EQ(decided.text.contains("изменен на диске"), c.standing == StandingCase::OpenedFileChanged);
+        EXPECT_EQ(decided.text.contains("другой файл"), c.standing == StandingCase::OtherFile ||
+                                                            c.standing == StandingCase::OtherFileOfPlansRights);
     }
 }
 
-// After a wait for another's save that landed meanwhile, the plan's own
-// newer file is asked about as that save's; another file still as another's.
-TEST(NameAtSave, AfterAWaitThePlansNewerFileIsAskedAboutAsTheSaveThatLanded) {
-    UnderPlanName saved = openedPlan();
-    saved.identity = {7, 3000};
+// After a wait for another's save that landed meanwhile, the file the window
+// opened, rewritten in place, is asked about as that save's; a new file under
+// the name, of the plan's rights or not, as another file.
+TEST(NameAtSave, AfterAWaitTheOpenedFileRewrittenIsAskedAboutAsTheSaveThatLandedAndANewFileAsAnother) {
     const QString path = QStringLiteral("/office/План 1.vrd");
-    EXPECT_TRUE(DecideNameAtSave(saved, openedPlan(), path, QString(), true).text.contains("только что сохранило"));
-    saved.owner = 61004;
-    EXPECT_TRUE(DecideNameAtSave(saved, openedPlan(), path, QString(), true).text.contains("другой файл"));
+    UnderPlanName rewritten = openedPlan();
+    rewritten.size += 10;
+    UnderPlanName renamed = openedPlan();
+    renamed.identity = {7, 3000};
+    UnderPlanName others = renamed;
+    others.owner = 61004;
+    const struct {
+        const char* what;
+        UnderPlanName now;
+        bool landedSave;
+    } cases[] = {
+        {"the opened file rewritten in place", rewritten, true},
+        {"a new file of the plan's rights", renamed, false},
+        {"a new file of another owner", others, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = DecideNameAtSave(c.now, openedPlan(), path, QString(), true).text;
+        EXPECT_EQ(text.contains("только что сохранило"), c.landedSave) << text.toStdString();
+        EXPECT_EQ(text.contains("другой файл"), !c.landedSave) << text.toStdString();
+    }
 }
 
 // What lstat shows under a name, never following a link.
