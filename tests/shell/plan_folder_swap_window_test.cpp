@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,12 +18,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <utility>
 
 #include "editor_fixture.h"
+#include "mounted_stick.h"
 #include "shell/document_commands.h"
 #include "platform/files/file_replacement.h"
 #include "platform/settings_store.h"
@@ -200,11 +198,11 @@ struct WhatStandsAtThePath {
 // The plan's folder renamed aside and another put at its path (a stick plugged
 // back is such another folder): Ctrl+S writes nothing and says so, while
 // "Сохранить как" to the plan's own path is the user's choice of where it
-// leads now. After its usual question (a file of another stands there, or
-// one changed) it writes the plan there, and Ctrl+S then writes into that
-// folder's file without a word. What it may not write through or into (a
-// link or a named pipe under the name, no folder at all) is told, and
-// nothing is written.
+// leads now. After its usual question (another file stands there, not the
+// plan the window opened) it writes the plan there, and Ctrl+S then writes
+// into that folder's file without a word. What it may not write through or
+// into (a link or a named pipe under the name, no folder at all) is told,
+// and nothing is written.
 TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNow) {
     const QString otherFolder = QStringLiteral("теперь стоит другая папка");
     const WhatStandsAtThePath cases[] = {
@@ -216,7 +214,7 @@ TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNo
              writeBytes(share.plan, "a file of the plan's name");
              return true;
          },
-         otherFolder, QStringLiteral("изменен на диске"), QString()},
+         otherFolder, QStringLiteral("теперь стоит другой файл"), QString()},
         {"another folder with another user's file of the plan's name",
          [](const ShareWithUserFolder& share) {
              if (!QDir().mkdir(share.folder)) return false;
@@ -303,28 +301,6 @@ TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNo
         EXPECT_EQ(readBytes(movedPlan), share.saved);
     }
 }
-
-// A stick mounted at a folder (a small file system in memory): pulled as
-// `umount -l` pulls one, its open files and folders still answering, no path
-// leading to them.
-class Stick {
-public:
-    // "" once mounted at the folder, else why not (only an administrator mounts).
-    QByteArray plugIn(const QString& at) {
-        m_at = QFile::encodeName(at);
-        if (::mount("stick", m_at.constData(), "tmpfs", 0, "size=8m,mode=0755") == 0) return {};
-        m_at.clear();
-        return QByteArray("no file system may be mounted here: ") + std::strerror(errno);
-    }
-    void pull() {
-        if (!m_at.isEmpty()) ::umount2(m_at.constData(), MNT_DETACH);
-        m_at.clear();
-    }
-    ~Stick() { pull(); }
-
-private:
-    QByteArray m_at;
-};
 
 // The plan opened from a stick; the stick pulled, with nothing or another
 // stick put at its folder's path: Ctrl+S writes nothing, and says that the

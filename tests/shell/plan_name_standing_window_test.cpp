@@ -103,15 +103,16 @@ void putUnderName(Put put, const QString& plan, const QByteArray& planBytes) {
 // Each thing under the name × «Да» and «Нет» to whatever is asked: a folder,
 // a FIFO or a socket stays, told in one box however the user answers, the
 // plan unsaved; another owner's file, or the plan saved anew by another
-// window, is asked about, written over after «Да» (its content the backup)
-// and left after «Нет».
+// window (a file the window did not open, whatever its rights), is asked
+// about as another file, written over after «Да» (its content the backup,
+// named in the question) and left after «Нет».
 TEST(PlanNameStandingWindow, WhatStandsUnderTheNameIsRefusedOrAskedAboutAsItIs) {
     const WhatIsPut cases[] = {
         {"a folder", Put::Folder, QStringLiteral("папка")},
         {"a FIFO", Put::Fifo, QStringLiteral("именованный канал (FIFO)")},
         {"a socket", Put::Socket, QStringLiteral("сокет")},
         {"another owner's file", Put::AnotherOwnersFile, QStringLiteral("другой файл")},
-        {"the plan saved by another window", Put::ThePlanSavedByAnotherWindow, QStringLiteral("изменен на диске")},
+        {"the plan saved by another window", Put::ThePlanSavedByAnotherWindow, QStringLiteral("другой файл")},
     };
     for (const WhatIsPut& c : cases) {
         for (const Answer answer : {Answer::Yes, Answer::No}) {
@@ -153,9 +154,9 @@ TEST(PlanNameStandingWindow, WhatStandsUnderTheNameIsRefusedOrAskedAboutAsItIs) 
                 EXPECT_EQ(statusLineOf(editor), QStringLiteral("Файл не сохранен."));
                 continue;
             }
+            EXPECT_TRUE(messages[0].text.contains(QDir::toNativeSeparators(backup))) << messages[0].text.toStdString();
             if (c.put == Put::AnotherOwnersFile) {
                 EXPECT_TRUE(messages[0].text.contains(UserNameOf(kAnotherOwner))) << messages[0].text.toStdString();
-                EXPECT_TRUE(messages[0].text.contains(QDir::toNativeSeparators(backup))) << messages[0].text.toStdString();
             }
             if (answer == Answer::No) {
                 EXPECT_EQ(readBytes(folder.plan), putBytes);

@@ -36,6 +36,11 @@ QString otherFileText(const QString& path, const UnderPlanName& there) {
         .arg(QuotedPath(path), there.ownerName, modifiedText(there), QString::number(there.size));
 }
 
+QString otherFileQuestion(const QString& path, const UnderPlanName& there, const QString& backupPath) {
+    return otherFileText(path, there) + "\nЗаменить этот файл планом этого окна? Содержимое файла " +
+           "останется в резервной копии " + QuotedPath(backupPath) + ".\n\"Нет\" - план не сохраняется.";
+}
+
 QString notAFileMessage(const QString& path, const UnderPlanName& there) {
     return QStringLiteral("План не сохранен. ") + notAFileUnderNameReason(path, there.kind) +
            QStringLiteral(" Владелец: %1, изменено %2. Сохраните план под другим именем (\"Сохранить как\") или узнайте "
@@ -80,9 +85,10 @@ StandingCase ClassifyUnderPlanName(const UnderPlanName& now, const UnderPlanName
     if (now.identity == opened.identity &&
         (bothBorn ? now.bornNanoseconds == opened.bornNanoseconds : untouched || now.owner == opened.owner))
         return untouched ? StandingCase::OpenedFile : StandingCase::OpenedFileChanged;
-    // A save by rename leaves the plan's owner, group and rights exactly; another file of others is not the plan's.
+    // A save by rename leaves the plan's owner, group and rights exactly (so may another plan put there); another file
+    // of others is not the plan's.
     const bool plansRights = now.owner == opened.owner && now.group == opened.group && now.rights == opened.rights;
-    return plansRights ? StandingCase::SavedByAnotherWindow : StandingCase::OtherFile;
+    return plansRights ? StandingCase::OtherFileOfPlansRights : StandingCase::OtherFile;
 }
 
 NameAtSaveDecision DecideNameAtSave(const UnderPlanName& now, const UnderPlanName& opened, const QString& path,
@@ -92,15 +98,16 @@ NameAtSaveDecision DecideNameAtSave(const UnderPlanName& now, const UnderPlanNam
     case StandingCase::Nothing:
     case StandingCase::OpenedFile: return {standing, NameAtSave::Write, QString()};
     case StandingCase::OpenedFileChanged:
-    case StandingCase::SavedByAnotherWindow:
         return {standing, NameAtSave::AskFirst, changedOnDiskQuestion(path, afterWait)};
+    // Not the file opened, whatever its content: the user sees whose file it is before it is replaced. Of the plan's
+    // owner and rights, it is written as the plan is (in a sticky folder, rewritten in place), never refused.
+    case StandingCase::OtherFileOfPlansRights:
+        return {standing, NameAtSave::AskFirst, otherFileQuestion(path, now, backupPath)};
     case StandingCase::OtherFile:
         if (now.keptFromUser)
             return {standing, NameAtSave::Refused,
                     "План не сохранен. " + otherFileText(path, now) + ' ' + othersFileNotReplacedReason()};
-        return {standing, NameAtSave::AskFirst,
-                otherFileText(path, now) + "\nЗаменить этот файл планом этого окна? Содержимое файла " +
-                    "останется в резервной копии " + QuotedPath(backupPath) + ".\n\"Нет\" - план не сохраняется."};
+        return {standing, NameAtSave::AskFirst, otherFileQuestion(path, now, backupPath)};
     case StandingCase::NotAFile: break;
     }
     return {standing, NameAtSave::Refused,

@@ -34,7 +34,10 @@ enum class StandingCase {
     Nothing,                // nothing: the plan's file was removed since
     OpenedFile,             // the file the window opened, its content as it was then (its rights may be changed)
     OpenedFileChanged,      // the same file, its content changed since (a rewrite in place)
-    SavedByAnotherWindow,   // another file of the plan's owner, group and rights: a save of the plan by rename
+    // Another regular file of the plan's owner, group and rights: the plan saved anew by another window (a save by
+    // rename), or another file put under its name (another stick plugged in at its folder's path, the same plan put
+    // back, a colleague's plan of that name); nothing tells which.
+    OtherFileOfPlansRights,
     OtherFile,              // another regular file of another owner, group or rights: not this plan's save
     NotAFile,               // a link, folder, named pipe, socket or device (UnderPlanName::kind tells which)
 };
@@ -62,18 +65,21 @@ struct NameAtSaveDecision {
 //     (its number and birth; without a                    kept)
 //     birth, its number and untouched content)
 //   that file, changed since (in place)      asks        «изменен на диске ... Заменить?»
-//   the plan saved by another window         asks        the same question (its owner, group and rights
-//     (another file, the plan's owner,                    are the plan's: a save by rename keeps them)
-//     group and rights)
-//   another regular file (another owner,     asks        whose it is, when it changed, its size, that it
-//     group or rights)                                   is not the plan the window opened, and that its
-//                                                        content is kept as the backup (backupPath)
-//     kept from this user by a sticky folder refuses     whose it is, and that the folder keeps it
+//   another regular file (not the one        asks        whose it is, when it changed, its size, that it
+//     opened, whatever its content, owner,               is not the plan the window opened, and that its
+//     group and rights)                                  content is kept as the backup (backupPath)
+//     of another owner, group or rights,     refuses     whose it is, and that the folder keeps it
+//     kept from this user by a sticky folder
 //   a link                                   refuses     where it leads; nothing written through it
 //   a folder, FIFO, socket or device         refuses     what stands there, whose, since when
 //
+// Only the file the window opened is asked about as changed on disk: a file
+// under the name that is not that one may be the plan saved by another
+// window, or another plan of that name, and the user is shown which file it
+// is before it is replaced.
+//
 // afterWait: the save waited for another's save of the file, which landed
-// meanwhile; the question says so.
+// meanwhile; the question about the opened file changed says so.
 NameAtSaveDecision DecideNameAtSave(const UnderPlanName& now, const UnderPlanName& opened, const QString& path,
                                     const QString& backupPath, bool afterWait = false);
 

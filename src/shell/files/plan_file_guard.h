@@ -32,9 +32,10 @@ class Prompts;
 // keep the plan from being worked on. A save takes over another editor's lock
 // only where the user agreed to edit the plan beside that very editor (at the
 // open, or asked before the save). A save into the plan's file asks before it
-// overwrites a file changed on disk since it was read or written (another
-// editor or program saved it, or another file stands under its name); what is
-// no regular file there is never written over (see DecideNameAtSave).
+// overwrites that file changed on disk since it was read or written, or
+// another file that stands under its name since (the plan saved anew by
+// another editor, or another plan of that name), showing whose that file is;
+// what is no regular file there is never written over (see DecideNameAtSave).
 class PlanFileGuard {
 public:
     // lookUnderName: how what stands under the plan's name is looked at (a test's drops what a file system keeps not).

@@ -1,15 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTemporaryDir>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/settings_store.h"
+#include "platform/user_names.h"
+#include "shell/document_commands.h"
+#include "shell/editor_fixture.h"
 #include "shell/files/name_at_save.h"
+#include "shell/mounted_stick.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_home.h"
 
 namespace veredan {
@@ -63,8 +76,9 @@ TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTabl
          StandingCase::OpenedFileChanged, NameAtSave::AskFirst, {"изменен на диске", path}},
         {"that file touched alone", with([](UnderPlanName& there) { there.modifiedNanoseconds += 1; }),
          StandingCase::OpenedFileChanged, NameAtSave::AskFirst, {"изменен на диске"}},
-        {"the plan saved by another window, by rename", with(anotherFile), StandingCase::SavedByAnotherWindow,
-         NameAtSave::AskFirst, {"изменен на диске"}},
+        {"another file of the plan's owner, group and rights (the plan saved anew by rename, or another plan)",
+         with(anotherFile), StandingCase::OtherFileOfPlansRights, NameAtSave::AskFirst,
+         {"другой файл", "ivanov", "резервной копии \"" + backup + "\"", "\"Нет\" - план не сохраняется"}},
         {"another file of another owner",
          with([&](UnderPlanName& there) {
              anotherFile(there);
@@ -164,7 +178,7 @@ TEST(NameAtSave, TheOpenedFileIsKnownByItsNumberAndBirthWhateverItsRightsBecame)
          }),
          StandingCase::OpenedFileChanged},
         {"another file of the plan's rights, born later under its number", born(5), born(9),
-         StandingCase::SavedByAnotherWindow},
+         StandingCase::OtherFileOfPlansRights},
         {"another file of other rights, born later under its number", born(5), changed(born(9), newRights),
          StandingCase::OtherFile},
         {"another owner's file under its number, no births kept", openedPlan(),
@@ -203,19 +217,39 @@ TEST(NameAtSave, TheOpenedFileIsKnownByItsNumberAndBirthWhateverItsRightsBecame)
         EXPECT_EQ(ClassifyUnderPlanName(c.now, c.opened), c.standing);
         const NameAtSaveDecision decided = DecideNameAtSave(c.now, c.opened, "/office/План 1.vrd", QString());
         EXPECT_EQ(decided.how == NameAtSave::Write, c.standing == StandingCase::OpenedFile);
-        EXPECT_EQ(decided.text.contains("другой файл"), c.standing == StandingCase::OtherFile);
+        // Changed on disk only where it is the opened file; another file is told as another file.
+        EXPECT_EQ(decided.text.contains("изменен на диске"), c.standing == StandingCase::OpenedFileChanged);
+        EXPECT_EQ(decided.text.contains("другой файл"), c.standing == StandingCase::OtherFile ||
+                                                            c.standing == StandingCase::OtherFileOfPlansRights);
     }
 }
 
-// After a wait for another's save that landed meanwhile, the plan's own
-// newer file is asked about as that save's; another file still as another's.
-TEST(NameAtSave, AfterAWaitThePlansNewerFileIsAskedAboutAsTheSaveThatLanded) {
-    UnderPlanName saved = openedPlan();
-    saved.identity = {7, 3000};
+// After a wait for another's save that landed meanwhile, the file the window
+// opened, rewritten in place, is asked about as that save's; a new file under
+// the name, of the plan's rights or not, as another file.
+TEST(NameAtSave, AfterAWaitTheOpenedFileRewrittenIsAskedAboutAsTheSaveThatLandedAndANewFileAsAnother) {
     const QString path = QStringLiteral("/office/План 1.vrd");
-    EXPECT_TRUE(DecideNameAtSave(saved, openedPlan(), path, QString(), true).text.contains("только что сохранило"));
-    saved.owner = 61004;
-    EXPECT_TRUE(DecideNameAtSave(saved, openedPlan(), path, QString(), true).text.contains("другой файл"));
+    UnderPlanName rewritten = openedPlan();
+    rewritten.size += 10;
+    UnderPlanName renamed = openedPlan();
+    renamed.identity = {7, 3000};
+    UnderPlanName others = renamed;
+    others.owner = 61004;
+    const struct {
+        const char* what;
+        UnderPlanName now;
+        bool landedSave;
+    } cases[] = {
+        {"the opened file rewritten in place", rewritten, true},
+        {"a new file of the plan's rights", renamed, false},
+        {"a new file of another owner", others, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = DecideNameAtSave(c.now, openedPlan(), path, QString(), true).text;
+        EXPECT_EQ(text.contains("только что сохранило"), c.landedSave) << text.toStdString();
+        EXPECT_EQ(text.contains("другой файл"), !c.landedSave) << text.toStdString();
+    }
 }
 
 // What lstat shows under a name, never following a link.
@@ -254,6 +288,168 @@ TEST(NameAtSave, WhatStandsUnderANameIsLookedAtNotFollowed) {
     EXPECT_EQ(ClassifyUnderPlanName(again, plan), StandingCase::OpenedFile);
     EXPECT_EQ(UnderPlanName::at("/dev/null").kind, StandingKind::Device);
     ::close(listening);
+}
+
+// An editor's home, and beside it a folder (a stick, where one may be
+// plugged in) holding a plan the user saved once.
+struct PlanInAFolder {
+    QTemporaryDir place;
+    testing::TempHome home;
+    MemorySettingsStore settings;
+    testing::ScriptedPrompts prompts;
+    AppContext context{home.path(), &settings, &prompts};
+    const QString folder = QFileInfo(place.path()).canonicalFilePath() + QStringLiteral("/флешка");
+    const QString plan = folder + QStringLiteral("/План.vrd");
+    QByteArray saved;
+
+    PlanInAFolder() {
+        QDir().mkpath(folder);
+        testing::Editor editor(context);
+        editor.activate();
+        if (editor.saveAndClose()) saved = testing::readBytes(home.file(QStringLiteral("Планы ВРД/План 1.vrd")));
+    }
+};
+
+// A new file of these bytes under the name (made beside it, then renamed
+// over it: never the number of the file it replaces), with the given time of
+// change where one is given.
+void putNewFile(const QString& path, const QByteArray& bytes, const std::optional<struct timespec>& modified) {
+    const QString made = QFileInfo(path).path() + QStringLiteral("/.новый");
+    testing::writeBytes(made, bytes);
+    if (modified) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, *modified};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(made).constData(), times, 0), 0);
+    }
+    ASSERT_EQ(std::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+enum class Put { Nothing, RewrittenInPlace, AnotherFile, SameBytesAnew, AnotherStick, SameStickBack };
+enum class Told { Nothing, ChangedOnDisk, OtherFile, FolderOutOfReach };
+
+struct UnderTheName {
+    const char* what;
+    Put put;
+    Told atSave;    // at Ctrl+S
+    Told atSaveAs;  // at "Сохранить как" onto the plan's own path
+};
+
+// What the window shows about what stands under the plan's name at a save:
+// the exact question, or the box's beginning.
+QString expectedText(Told told, const QString& plan) {
+    const QString quoted = QLatin1Char('"') + plan + QLatin1Char('"');
+    if (told == Told::ChangedOnDisk)
+        return "Файл " + quoted + " изменен на диске после того, как план был открыт или сохранен (другим окном " +
+               "или другой программой).\nЗаменить его этим планом?";
+    if (told == Told::FolderOutOfReach) return QStringLiteral("План не сохранен: до папки, из которой он был открыт");
+    struct stat there {};
+    ::lstat(QFile::encodeName(plan).constData(), &there);
+    const QFileInfo file(plan);
+    return "Под именем " + quoted + " теперь стоит другой файл, а не план, открытый в этом окне: его владелец " +
+           UserNameOf(there.st_uid) + ", изменен " + file.lastModified().toString("dd.MM.yyyy HH:mm:ss") +
+           ", размер " + QString::number(file.size()) + " байт.\nЗаменить этот файл планом этого окна? " +
+           "Содержимое файла останется в резервной копии \"" + file.path() + "/План_bak.vrd\".\n" +
+           "\"Нет\" - план не сохраняется.";
+}
+
+// The plan opened in the window and changed, then what the row puts under
+// its name, then Ctrl+S or "Сохранить как" onto its own path: the one
+// question (or box) the row expects, its text exact, and after «Нет» (or
+// «ОК») nothing written; without a question, the plan written.
+void saveWithUnderTheName(const UnderTheName& c, bool saveAs) {
+    SCOPED_TRACE(std::string(c.what) + (saveAs ? ", «Сохранить как»" : ", Ctrl+S"));
+    PlanInAFolder at;
+    ASSERT_FALSE(at.saved.isEmpty());
+    testing::Stick stick;
+    testing::Stick another;
+    const bool onStick = c.put == Put::AnotherStick || c.put == Put::SameStickBack;
+    if (onStick) {
+        if (const QByteArray refused = stick.plugIn(at.folder); !refused.isEmpty()) GTEST_SKIP() << refused.constData();
+    }
+    testing::writeBytes(at.plan, at.saved);
+    struct stat opened {};
+    ASSERT_EQ(::stat(QFile::encodeName(at.plan).constData(), &opened), 0);
+    testing::Editor editor(at.context);
+    editor.activate();
+    ASSERT_TRUE(editor.window->documentCommands()->openFile(at.plan, false));
+    testing::Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("77"));
+    ASSERT_TRUE(at.prompts.messages().empty()) << at.prompts.messages().front().text.toStdString();
+
+    if (onStick) {
+        stick.pull();
+        ASSERT_EQ(another.plugIn(at.folder), QByteArray());
+    }
+    switch (c.put) {
+    case Put::Nothing: break;
+    case Put::RewrittenInPlace: testing::writeBytes(at.plan, at.saved + "\r\n"); break;
+    case Put::AnotherFile: putNewFile(at.plan, "another plan of that name", std::nullopt); break;
+    case Put::AnotherStick: testing::writeBytes(at.plan, "another stick's plan of that name"); break;
+    case Put::SameBytesAnew:
+    case Put::SameStickBack: putNewFile(at.plan, at.saved, opened.st_mtim); break;
+    }
+    const QByteArray standing = testing::readBytes(at.plan);
+    const QStringList filesBefore = testing::filesIn(at.folder);
+    const Told told = saveAs ? c.atSaveAs : c.atSave;
+    const QString expected = told == Told::Nothing ? QString() : expectedText(told, at.plan);
+
+    if (saveAs) at.prompts.thenFiles({at.plan});
+    if (told != Told::Nothing) at.prompts.then(told == Told::FolderOutOfReach ? Answer::Ok : Answer::No);
+    if (saveAs) editor.window->documentCommands()->saveAsCommand();
+    else editor.hotKey(Qt::Key_S);
+
+    EXPECT_TRUE(at.prompts.allAnswered());
+    const std::vector<MessageRequest>& messages = at.prompts.messages();
+    if (told == Told::Nothing) {
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        EXPECT_FALSE(editor.window->isModified());
+        EXPECT_NE(testing::readBytes(at.plan), standing);
+        return;
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    if (told == Told::FolderOutOfReach) {
+        EXPECT_TRUE(messages[0].text.startsWith(expected)) << messages[0].text.toStdString();
+        EXPECT_EQ(messages[0].buttons, MessageButtons::Ok);
+    } else {
+        EXPECT_EQ(messages[0].text.toStdString(), expected.toStdString());
+        EXPECT_EQ(messages[0].buttons, MessageButtons::YesNo);
+    }
+    EXPECT_EQ(testing::readBytes(at.plan), standing);
+    EXPECT_EQ(testing::filesIn(at.folder), filesBefore);
+    EXPECT_TRUE(editor.window->isModified());
+    EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Файл не сохранен."));
+    editor.window->setModified(false);
+}
+
+// What stands under the plan's name at Ctrl+S and at "Сохранить как" onto
+// the plan's own path chooses the question: "changed on disk" only where it
+// is the file the window opened (its device, number and birth), its content
+// changed since; any other file under the name, whatever its rights and
+// bytes (the plan removed and another written there, or the plan's own
+// bytes put back as a new file), is told as another file, whose it is and
+// the backup its content goes to.
+TEST(NameAtSave, TheQuestionAtASaveSaysChangedOnDiskOnlyOfTheFileTheWindowOpened) {
+    const UnderTheName cases[] = {
+        {"the window's own plan, unchanged", Put::Nothing, Told::Nothing, Told::Nothing},
+        {"its own plan changed on disk", Put::RewrittenInPlace, Told::ChangedOnDisk, Told::ChangedOnDisk},
+        {"another file of the same name, of the plan's rights", Put::AnotherFile, Told::OtherFile, Told::OtherFile},
+        {"the same bytes and time put back as a new file", Put::SameBytesAnew, Told::OtherFile, Told::OtherFile},
+    };
+    for (const UnderTheName& c : cases)
+        for (const bool saveAs : {false, true}) saveWithUnderTheName(c, saveAs);
+}
+
+// A stick pulled and another plugged in at its folder's path, holding a plan
+// of the same name, or the same stick plugged back with the plan unchanged
+// (a new file system, the same bytes and time): Ctrl+S writes nothing into
+// that folder and says the plan's folder is out of reach there, while
+// "Сохранить как" onto that path asks about another file, never about the
+// plan changed on disk.
+TEST(NameAtSave, AFileOnAnotherStickAtThePlansPathIsAskedAboutAsAnotherFile) {
+    const UnderTheName cases[] = {
+        {"another stick with a plan of the same name", Put::AnotherStick, Told::FolderOutOfReach, Told::OtherFile},
+        {"the same stick back, the plan unchanged", Put::SameStickBack, Told::FolderOutOfReach, Told::OtherFile},
+    };
+    for (const UnderTheName& c : cases)
+        for (const bool saveAs : {false, true}) saveWithUnderTheName(c, saveAs);
 }
 
 }  // namespace
