@@ -41,12 +41,13 @@
 //                       | that look finishes it             |
 //                       | (FinishingElsewhere)              |
 // Another's backup's flock: <name>_bak.vrd of another user, kept by the folder's sticky bit:
-//   LOCK_EX; waits 15   | a save that hands the old content | from before its hand-over copy is made
-//   s, Cancel where     | over to it (TakeBackupToRewrite); | until the save ends
+//   LOCK_EX; waits 15   | a save that hands the old content | from before its copy is made until the
+//   s, Cancel where     | over to it (TakeBackupToRewrite); | save ends
 //   shown (held longer: | held longer, the own backup is    |
 //   the own backup)     | used and the hold told            |
-//   LOCK_EX; never      | the look (FinishBackupHandOver);  | while it rewrites the backup from a copy
-//   waits               | held by another, it does nothing  |
+//   LOCK_EX; never      | the look (SettleBackupRecords);   | while it judges the backup's records and
+//   waits               | held by another, it leaves copies | rewrites the backup from a copy
+//                       | alone                             |
 // The edit lock: the file .~lock.<name># beside the plan (plan_lock.h):
 //   no flock: a file    | the window that has the plan open | from the open (PlanLock::take; takeOver of
 //   made O_EXCL, naming | (PlanFileGuard): its user,        | one left over, or of a holder when asked)
@@ -62,7 +63,9 @@
 //   Cancel), a drop is  |                                   |
 //   kept and retried    |                                   |
 //   (idle: only tried;  |                                   |
-//   at the end: 1 s)    |                                   |
+//   at the end: the     |                                   |
+//   window's 300 ms,    |                                   |
+//   then 1 s more)      |                                   |
 // The edit lock's own flock: the lock file's, where it is rewritten in place:
 //   LOCK_EX; waits      | an editor rewriting a lock file   | from its last look at the text until the
 //   200 ms              | (under the guard), or striking    | new text is written
@@ -112,32 +115,37 @@
 //                             | backup's LOCK_EX    | the plan, or a copy;   | the save goes on without it;
 //                             | where it takes it   | for another's backup a | Cancel while that lock is
 //                             | (waited for, shown) | copy, hashed as made)  | waited for: nothing written
-//   4. the new content: by    | the same; the new   | a new .~vrd<10>; the   | the error; the plan and every
-//      rename (the plan's     | file's LOCK_EX from | copy of 3 renamed to   | backup as they were (the copy
-//      owner), else rewritten | its write           | its waiting name, then | of 3 removed); a torn plan:
-//      in place               |                     | the new file over the  | where its old content lies
+//   4. the new content: by    | the same; the new   | a new .~vrd<10>; its   | the error; the plan and every
+//      rename (the plan's     | file's LOCK_EX from | record .~<name>_bak.vrd| backup as they were (3 and its
+//      owner), else rewritten | its write           | (or .2-.4), synced, the| record removed); a torn plan:
+//      in place               |                     | old content of 3 under | where its old content lies
+//                             |                     | the name it gives, then|
+//                             |                     | the new file over the  |
 //                             |                     | plan; in place: the    |
-//                             |                     | record, its new and old|
-//                             |                     | content, the plan      |
+//                             |                     | rewrite's record, its  |
+//                             |                     | new and old content,   |
+//                             |                     | the plan               |
 //   5. the backup placed      | the same            | the waiting old content| the own backup used (told);
 //                             |                     | renamed to <name>_bak. | another's not rewritten (told):
 //                             |                     | vrd (or the own        | the copy of 3 stays, and the
-//                             |                     | backup); another's:    | next look puts it there while
-//                             |                     | the copy of 3 marked,  | its mark holds; no room for the
-//                             |                     | named .~<name>_bak.vrd | mark: the backup untouched and
-//                             |                     | (or .2-.4), the folder | not made (a warning)
-//                             |                     | synced; the backup     |
-//                             |                     | rewritten from it,     |
-//                             |                     | synced; the copy gone  |
+//                             |                     | backup), its record    | next look puts it there while
+//                             |                     | gone; another's: the   | its record holds; no room for
+//                             |                     | copy of 3 marked with  | the record: the backup
+//                             |                     | its record, named      | untouched and not made (a
+//                             |                     | .~<name>_bak.vrd (or   | warning)
+//                             |                     | .2-.4), the folder     |
+//                             |                     | synced, marked begun;  |
+//                             |                     | the backup rewritten   |
+//                             |                     | from it, synced; the   |
+//                             |                     | copy gone              |
 //   6. the folder synced      | the same; all let go| the folder's names     | a warning: the plan is saved
-// Cut short at any step, a save leaves every backup whole, or (another's,
-// during 5) beside the hand-over copy that the next look puts into it while
-// the copy's mark holds (see backup_hand_over.h); cut short before the copy
-// is named, another's backup keeps the version it held. Cut short between
-// its two renames, a save by rename leaves the old content under its waiting
-// name (WaitingBackupNameOf the new file's number), which the next look of a
-// user who may write the plan puts in place and tells (PlaceWaitingBackup);
-// before them, nothing the look acts on.
+// Cut short at any step, a save leaves every backup whole, or beside the
+// record of the version that is to become it, which the next look puts in
+// place while every name in the record holds (see backup_record.h): the old
+// content of a save by rename cut short between its two renames, told as
+// placed; another's backup torn during 5, told as restored. Cut short before
+// its record is written, a save leaves the backup with the version it held;
+// a record whose save never renamed the plan or wrote it is stale and goes.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -363,7 +371,7 @@ struct FileReplacement {
 // backup in a sticky folder holds its name, it takes the old content in
 // place at step 5 where TakeBackupToRewrite allows, so that it holds the
 // version before the last save whoever saved (where that rewrite fails or is
-// cut short, from the hand-over copy, as the save's table says).
+// cut short, from its copy, as the save's table says).
 // Where it may not, or a folder holds the name, that stays, and the old
 // content is kept under the user's own name beside it, or nowhere (see
 // FileReplacement::BackupOutcome). A failed backup does not stop the write;

@@ -229,7 +229,7 @@ LookBeside FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State
 
 // What the user is told of it, for the file at path; "" for None.
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path);
-// The same as a notice, with the hand-over's beside it, which refuses the file's use where the look keeps the file
+// The same as a notice, with the backup records' beside it, which refuses the file's use where the look keeps the file
 // from it.
 FileNotice InterruptedRewriteNotice(const LookBeside& found, const QString& path);
 
