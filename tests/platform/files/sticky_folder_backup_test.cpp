@@ -216,6 +216,41 @@ TEST(StickyFolderBackup, AnothersBackupTakesTheOldContentInPlaceOnlyWhereItGives
     }
 }
 
+// Another's backup that gives someone more than the plan (an administrator let a backup program's account read
+// it, or every user) is not written, and the save says to whom it gives more, so that the right can be undone; the
+// old content goes to the saver's own backup.
+TEST(StickyFolderBackup, ABackupWiderThanThePlanIsToldWithWhomItGivesMore) {
+    constexpr uid_t kBackupProgram = 4246;
+    using Tag = AccessListEntry;
+    struct Row {
+        const char* what;
+        mode_t mode;
+        std::optional<AccessList> list;
+        std::vector<GivenMore> widerTo;
+    };
+    const Row rows[] = {
+        {"a backup program's account may read it", 0660,
+         AccessList{{Tag::Owner, 6, ~0u}, {Tag::User, 4, kBackupProgram}, {Tag::OwningGroup, 6, ~0u},
+                    {Tag::Mask, 6, ~0u}, {Tag::Others, 0, ~0u}},
+         {{GivenMore::User, kBackupProgram}}},
+        {"every user may read it", 0664, std::nullopt, {{GivenMore::Others, 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OfficeFolder office("version 0");
+        const QString backup = office.folder + "/План_bak.vrd";
+        writeBytes(backup, "earlier");
+        setOwner(backup, kNobody, kOffice, row.mode);
+        if (row.list) setAccessList(backup, *row.list);
+        const StickyBackupSave saved = saveOfficePlanAs(kColleague, office.plan, "version 1");
+        if (!saved.skipped.isEmpty()) GTEST_SKIP() << saved.skipped.toStdString();
+        ASSERT_TRUE(saved.ok) << saved.told.toStdString();
+        EXPECT_EQ(readBytes(backup), "earlier");
+        EXPECT_EQ(saved.told, backupWiderThanPlanWarning(backup, saved.keptIn, row.widerTo));
+        EXPECT_EQ(readBytes(saved.keptIn), "version 0");
+    }
+}
+
 // A member saves the owner's plan (rewritten in place, its old content the
 // member's new backup); then the owner saves it in two editor runs: after
 // each, "_bak" holds the version before that save, no other backup lies in
