@@ -691,10 +691,16 @@ TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
         ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(office.backup).constData()), 0);
     };
     const auto rewritePlan = [](const OfficeWithBackup& office) { writeBytes(office.plan, "version 7"); };
+    const auto changeCopy = [](const OfficeWithBackup& office) {
+        QFile copy(office.folder + "/.~План_bak.vrd");
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        ASSERT_EQ(copy.write("X"), 1);
+    };
     const Row rows[] = {
         {"the backup replaced by an equal file", CutAt::Named, replaceBackup, "earlier", false},
         {"the plan rewritten by another program", CutAt::Named, rewritePlan, "earlier", false},
         {"the plan rewritten by another program, the backup torn", CutAt::BackupCut, rewritePlan, "version 0", true},
+        {"the copy's bytes changed since, the backup torn", CutAt::BackupCut, changeCopy, "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
