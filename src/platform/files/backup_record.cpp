@@ -15,6 +15,7 @@
 #include "platform/files/in_place_rewrite.h"
 #include "platform/files/rewritten_file_state.h"
 #include "platform/files/temporary_names.h"
+#include "platform/files/write_failure.h"
 #include "platform/files/write_permission.h"
 #include "platform/user_names.h"
 
@@ -210,11 +211,6 @@ int placeCopy(int copy, qint64 size, int backup, const FileCalls& calls, bool* w
     return calls.sync(backup);
 }
 
-BackupPlacement placeWaiting(const FolderNames& folder, const BackupRecord& record, const QByteArray& backupName,
-                             const FileCalls& calls, int* notPlaced) {
-    return replaceBackup(folder.at(record.waitingName), folder.at(backupName), calls, notPlaced);
-}
-
 // Removes the name from the folder where it still names the file of that identity, or the open file.
 void removeIfNames(int folder, const QByteArray& name, const FileIdentity& identity, const FileCalls& calls) {
     const std::optional<struct stat> there = standingUnder(folder, name);
@@ -268,6 +264,88 @@ std::vector<QByteArray> BackupRecordNames(const QByteArray& backupName) {
 
 QByteArray WaitingBackupNameOf(ino_t newFile) {
     return TemporaryNameOf("backup " + QByteArray::number(quint64(newFile), 16)) + ".bak";
+}
+
+QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
+    const QString path = QFile::decodeName(backupPath);
+    const qsizetype bak = path.lastIndexOf(QStringLiteral("_bak"));
+    if (bak < 0) return {};
+    // The user, as a part of a file's name: no slash, never empty.
+    QString user = CurrentUserName().replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (user.isEmpty()) user = QString::number(::geteuid());
+    return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
+}
+
+BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
+    BackupUnderName under;
+    struct stat there {};
+    struct stat in {};
+    if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder, &in) != 0 ||
+        (!S_ISDIR(there.st_mode) && !StickyFolderKeeps(in, there.st_uid)))
+        return under;
+    under.way = BackupUnderName::Way::OwnBackup;
+    if (S_ISREG(there.st_mode)) under.file = OpenBackupToRewrite(folder, name, saved, calls);
+    if (under.file.valid()) under.way = BackupUnderName::Way::InPlace;
+    else if (S_ISREG(there.st_mode)) under.widerTo = WiderThanFile(folder, name, saved, calls);
+    return under;
+}
+
+std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls) {
+    int descriptor = -1;
+    if (calls.openIn(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, descriptor) != 0) return {};
+    const UniqueDescriptor opened(descriptor);
+    const std::optional<FileRights> rights = RightsOfFile(descriptor, calls.attributeCalls());
+    const std::optional<FileRights> fileRights = RightsOfFile(file, calls.attributeCalls());
+    return rights && fileRights ? WhoIsGivenMore(*rights, *fileRights) : std::vector<GivenMore>();
+}
+
+void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& name, int saved,
+                         const FileCalls& calls, const LockWait& wait) {
+    if (under.way != BackupUnderName::Way::InPlace) return;
+    const int locked = calls.lockFile(under.file.get(), LOCK_EX, wait);
+    under.cancelled = locked == ECANCELED;
+    under.held = locked == EWOULDBLOCK;
+    // Not while a record of a copy the look could not put in still acts on it (it may be torn).
+    if (under.cancelled || under.held || BackupRecordStands(folder, name, saved, under.file.get(), calls)) {
+        under.way = BackupUnderName::Way::OwnBackup;
+        under.file.reset();
+    }
+}
+
+QString BackupPathOfSave(const QString& path) {
+    const QByteArray backup = QFile::encodeName(backupPathFor(path));
+    const UniqueDescriptor folder(::open(FolderOfPath(backup).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const UniqueDescriptor saved(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const bool own = BackupNameOf(folder.get(), backup.mid(backup.lastIndexOf('/') + 1), saved.get(),
+                                  systemFileCalls()).way == BackupUnderName::Way::OwnBackup;
+    return QFile::decodeName(own ? OwnBackupPathFor(backup) : backup);
+}
+
+BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls,
+                              int* notPlaced) {
+    BackupPlacement placed;
+    const int renamed = calls.rename(made, backupPath);
+    if (renamed == 0) {
+        placed.kept = true;
+        return placed;
+    }
+    // Whatever holds the name (another user's file the folder keeps, a folder, ...): the user's own name.
+    const QByteArray own = OwnBackupPathFor(backupPath);
+    struct stat there {};
+    const bool ownMadeNow = ::lstat(own.constData(), &there) != 0;
+    if (!own.isEmpty() && nameFits(own) && calls.rename(made, own) == 0) {
+        placed = {true, own, ownMadeNow};
+        return placed;
+    }
+    if (notPlaced) *notPlaced = renamed;
+    else calls.remove(made);
+    return placed;
+}
+
+FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder) {
+    if (!placed.kept) return FileReplacement::BackupNotKept{};
+    if (placed.keptIn.isEmpty()) return FileReplacement::BackupPlaced{};
+    return FileReplacement::BackupKeptBeside{folder.shownAt(placed.keptIn), placed.keptInMadeNow, false, {}};
 }
 
 UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
@@ -362,7 +440,7 @@ void BackupToPlace::beforeRename(int newFile, const RewriteRecord::Content& writ
 void BackupToPlace::afterRename(int* notPlaced) {
     if (m_made.isEmpty()) return;
     const BackupPlacement placed =
-        m_record.valid() ? placeWaiting(m_saved.folder, m_mark, m_backupName, m_calls, notPlaced)
+        m_record.valid() ? replaceBackup(m_saved.folder.at(m_mark.waitingName), m_saved.folder.at(m_backupName), m_calls, notPlaced)
                          : replaceBackup(m_made, m_saved.folder.at(m_backupName), m_calls, notPlaced);
     m_kept = placed.kept;
     m_keptIn = placed.keptIn;
@@ -440,7 +518,9 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
     std::optional<BackupRecordFound> told;
     for (const RecordUnderName& found : records) {
         if (std::find(trusted.begin(), trusted.end(), &found) == trusted.end()) {
-            if (found.own()) removeIfNames(folder, found.name, FileIdentity::of(found.info), calls);
+            // The user's own file of one link without a whole mark (written when a crash came) names nothing.
+            if (found.own() && !found.record && found.info.st_nlink == 1)
+                removeIfNames(folder, found.name, FileIdentity::of(found.info), calls);
             continue;
         }
         const BackupRecord& record = *found.record;
@@ -455,7 +535,8 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
                                         : EACCES;
             } else {
                 placed.recordIn = names.shownAt(record.waitingName);
-                const BackupPlacement moved = placeWaiting(names, record, backupName, calls, &placed.error);
+                const BackupPlacement moved =
+                    replaceBackup(names.at(record.waitingName), names.at(backupName), calls, &placed.error);
                 if (!moved.keptIn.isEmpty()) placed.backup = names.shownAt(moved.keptIn);
                 const std::optional<struct stat> waiting = standingUnder(folder, record.waitingName);
                 struct stat in {};

@@ -10,8 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/backup_record.h"
-#include "platform/files/extended_attributes.h"
 #include "platform/files/content_hash.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_rights.h"
@@ -136,88 +134,6 @@ int writeTemporary(const QByteArray& folder, const QByteArray& permissionsOf, co
 bool nameFits(const QByteArray& path) {
     const long longest = ::pathconf(FolderOfPath(path).constData(), _PC_NAME_MAX);
     return path.size() - path.lastIndexOf('/') - 1 <= (longest > 0 ? longest : NAME_MAX);
-}
-
-QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
-    const QString path = QFile::decodeName(backupPath);
-    const qsizetype bak = path.lastIndexOf(QStringLiteral("_bak"));
-    if (bak < 0) return {};
-    // The user, as a part of a file's name: no slash, never empty.
-    QString user = CurrentUserName().replace(QLatin1Char('/'), QLatin1Char('_'));
-    if (user.isEmpty()) user = QString::number(::geteuid());
-    return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
-}
-
-BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
-    BackupUnderName under;
-    struct stat there {};
-    struct stat in {};
-    if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder, &in) != 0 ||
-        (!S_ISDIR(there.st_mode) && !StickyFolderKeeps(in, there.st_uid)))
-        return under;
-    under.way = BackupUnderName::Way::OwnBackup;
-    if (S_ISREG(there.st_mode)) under.file = OpenBackupToRewrite(folder, name, saved, calls);
-    if (under.file.valid()) under.way = BackupUnderName::Way::InPlace;
-    else if (S_ISREG(there.st_mode)) under.widerTo = WiderThanFile(folder, name, saved, calls);
-    return under;
-}
-
-std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls) {
-    int descriptor = -1;
-    if (calls.openIn(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, descriptor) != 0) return {};
-    const UniqueDescriptor opened(descriptor);
-    const std::optional<FileRights> rights = RightsOfFile(descriptor, calls.attributeCalls());
-    const std::optional<FileRights> fileRights = RightsOfFile(file, calls.attributeCalls());
-    return rights && fileRights ? WhoIsGivenMore(*rights, *fileRights) : std::vector<GivenMore>();
-}
-
-void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& name, int saved,
-                         const FileCalls& calls, const LockWait& wait) {
-    if (under.way != BackupUnderName::Way::InPlace) return;
-    const int locked = calls.lockFile(under.file.get(), LOCK_EX, wait);
-    under.cancelled = locked == ECANCELED;
-    under.held = locked == EWOULDBLOCK;
-    // Not while a record of a copy the look could not put in still acts on it (it may be torn).
-    if (under.cancelled || under.held || BackupRecordStands(folder, name, saved, under.file.get(), calls)) {
-        under.way = BackupUnderName::Way::OwnBackup;
-        under.file.reset();
-    }
-}
-
-QString BackupPathOfSave(const QString& path) {
-    const QByteArray backup = QFile::encodeName(backupPathFor(path));
-    const UniqueDescriptor folder(::open(FolderOfPath(backup).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const UniqueDescriptor saved(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    const bool own = BackupNameOf(folder.get(), backup.mid(backup.lastIndexOf('/') + 1), saved.get(),
-                                  systemFileCalls()).way == BackupUnderName::Way::OwnBackup;
-    return QFile::decodeName(own ? OwnBackupPathFor(backup) : backup);
-}
-
-BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls,
-                              int* notPlaced) {
-    BackupPlacement placed;
-    const int renamed = calls.rename(made, backupPath);
-    if (renamed == 0) {
-        placed.kept = true;
-        return placed;
-    }
-    // Whatever holds the name (another user's file the folder keeps, a folder, ...): the user's own name.
-    const QByteArray own = OwnBackupPathFor(backupPath);
-    struct stat there {};
-    const bool ownMadeNow = ::lstat(own.constData(), &there) != 0;
-    if (!own.isEmpty() && nameFits(own) && calls.rename(made, own) == 0) {
-        placed = {true, own, ownMadeNow};
-        return placed;
-    }
-    if (notPlaced) *notPlaced = renamed;
-    else calls.remove(made);
-    return placed;
-}
-
-FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder) {
-    if (!placed.kept) return FileReplacement::BackupNotKept{};
-    if (placed.keptIn.isEmpty()) return FileReplacement::BackupPlaced{};
-    return FileReplacement::BackupKeptBeside{folder.shownAt(placed.keptIn), placed.keptInMadeNow, false, {}};
 }
 
 bool folderSyncUnsupported(int errorNumber) {

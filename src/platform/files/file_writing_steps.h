@@ -84,61 +84,6 @@ int writeTemporary(const QByteArray& folder, const QByteArray& permissionsOf, co
 // Whether the last part of the path is a name the file system allows.
 bool nameFits(const QByteArray& path);
 
-// Where the old content went once it was to become the backup.
-struct BackupPlacement {
-    bool kept = false;
-    // Where it is kept other than under the backup's name ("" at that name),
-    // and whether nothing stood there before.
-    QByteArray keptIn;
-    bool keptInMadeNow = false;
-};
-
-// The old content, made under the name made (the user's own new file),
-// takes the earlier backup's place by a rename, which replaces whatever
-// stands there (a link included) and never writes through it. Where
-// anything keeps the name from being replaced (another user's earlier
-// backup in a folder with the sticky bit, a folder, whatever the folder's
-// mode), the old content is kept under the user's own name beside it
-// (backupPathFor with "_<user>" after "_bak"); where that is refused too,
-// it is removed: the save stands without it; with notPlaced it is left as
-// it is instead, and why the backup's name refused it is answered there.
-BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls,
-                              int* notPlaced = nullptr);
-
-// The backup's part of a save's answer, for a backup that was asked for:
-// where the old content went (placed, in the folder), or that no backup was
-// kept (placed.kept false, as where its copy could not be made).
-FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder);
-
-// The user's own backup name beside backupPath: "plan_bak.vrd" -> "plan_bak_<user>.vrd".
-QByteArray OwnBackupPathFor(const QByteArray& backupPath);
-
-// What stands under the backup's name (in the folder open as folder) for a save of the file open as saved:
-// nothing, or what a rename replaces (Free); another user's file the folder's sticky bit keeps that may take
-// the old content in place (see OpenBackupToRewrite), open (InPlace); else (a folder, a link, more links, wider
-// rights, not writable) OwnBackup: the old content goes to the user's own name beside it.
-struct BackupUnderName {
-    enum class Way { Free, InPlace, OwnBackup } way = Way::Free;
-    UniqueDescriptor file;  // with InPlace
-    // OwnBackup all the same: another held the backup's flock for longer than the wait (a program reading
-    // it), or Cancel was pressed while it was waited for.
-    bool held = false;
-    bool cancelled = false;
-    // OwnBackup for a regular file whose rights give these more than the saved file's.
-    std::vector<GivenMore> widerTo;
-};
-BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls);
-// Whom the rights of the regular file under the name give more than those of the file open as file.
-std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls);
-// For a save: InPlace only with the backup's flock held, waited for as the save waits for the file's (see
-// FileCalls::lockFile), and no record of a copy beside it that still acts on it (BackupRecordStands); else
-// OwnBackup.
-void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& name, int saved,
-                         const FileCalls& calls, const LockWait& wait);
-// The backup a save of path keeps the old content in, as what stands under the backup's name tells it now
-// (BackupNameOf): the save keeps its own besides where the backup's flock or a record holds it up.
-QString BackupPathOfSave(const QString& path);
-
 // Whether the errors a folder sync answers mean that the file system keeps
 // no folder entries to sync: the rename is then as durable as it makes it.
 bool folderSyncUnsupported(int errorNumber);

@@ -1,3 +1,4 @@
+#include "platform/files/backup_record.h"
 #include "platform/files/interrupted_rewrite.h"
 
 #include <QFile>

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/files/backup_record.h"
 #include "platform/files/extended_attributes.h"
 #include "platform/files/file_rights.h"
 #include "platform/files/file_writing_steps.h"
