@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
     veredan::installRussianQtTranslations(app);
 
     // SIGTERM and SIGHUP (the end of the session, a closed terminal) close the
-    // window as its close button does, through the event loop: long work under
-    // way is cancelled as its Cancel does, a modified plan is asked about, and
-    // the plan's lock is given back as the program ends.
+    // window as its close button does, through the event loop: open dialogs
+    // and long work under way are cancelled as their Cancel does, a modified
+    // plan is asked about, and the plan's lock is given back as the program
+    // ends.
     veredan::WindowCloseRequest closeRequest;
     const veredan::TerminationSignals terminationSignals([&closeRequest](int) { closeRequest.request(); });
 

@@ -539,6 +539,8 @@ bool longWorkRunning() {
            application->findChild<QObject*>(kLongWorkFilterName, Qt::FindDirectChildrenOnly) != nullptr;
 }
 
+bool isLongWorkDialog(const QWidget* window) { return dynamic_cast<const WorkProgressDialog*>(window) != nullptr; }
+
 bool cancelLongWork() {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) return true;

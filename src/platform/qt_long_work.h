@@ -77,4 +77,8 @@ bool longWorkRunning();
 // ask.
 bool cancelLongWork();
 
+// Whether the window is the progress dialog of long work: it goes through its
+// Cancel only, which cancelLongWork() presses where the work allows it.
+bool isLongWorkDialog(const QWidget* window);
+
 }  // namespace veredan

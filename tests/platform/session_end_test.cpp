@@ -4,15 +4,21 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFont>
+#include <QMessageBox>
 #include <QThread>
 #include <atomic>
+#include <optional>
+#include <utility>
 #include <csignal>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/prompts.h"
 #include "platform/qt_long_work.h"
 #include "platform/termination_signals.h"
 #include "platform/window_close_request.h"
+#include "support/shown_modal_windows.h"
 
 namespace veredan {
 namespace {
@@ -121,28 +127,9 @@ TEST(WindowCloseRequest, ClosesTheWindowsThroughTheirCloseChecks) {
     }
 }
 
-// A request waits while a question stands, while long work runs and until
-// the window is known, then closes; a request made while the close check
-// asks is the same request.
+// A request waits while long work runs and until the window is known, then
+// closes; a request made while the close check asks is the same request.
 TEST(WindowCloseRequest, WaitsUntilNothingStandsInTheWay) {
-    {
-        SCOPED_TRACE("a modal dialog");
-        CheckedWindow window;
-        window.show();
-        QDialog question(&window);
-        question.setModal(true);
-        question.show();
-        WindowCloseRequest request(10);
-        request.setWindow(&window);
-        request.request();
-        QThread::msleep(30);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(window.checks, 0);
-        EXPECT_TRUE(request.pending());
-        question.hide();
-        EXPECT_TRUE(runEventsUntil([&] { return !window.isVisible(); }));
-        EXPECT_EQ(window.checks, 1);
-    }
     {
         SCOPED_TRACE("a request before the window is known");
         WindowCloseRequest request(10);
@@ -230,37 +217,169 @@ TEST(WindowCloseRequest, ATerminationSignalCancelsLongWorkThenCloses) {
 }
 
 // A question the work asks stands in front of its progress: the request
-// neither cancels the work behind it nor closes anything until it is
-// answered; then the work is cancelled and the window closes.
-TEST(WindowCloseRequest, AQuestionOfTheWorkIsNotCutInOn) {
+// cancels it as its Cancel does, then the work behind it, and the window
+// closes once the work has stopped.
+TEST(WindowCloseRequest, AQuestionOfTheWorkIsCancelledThenTheWork) {
     CheckedWindow window;
     window.show();
     WindowCloseRequest request(10);
     request.setWindow(&window);
     QtLongWorkRunner runner(&window, QStringLiteral("Импорт"), 0);
-    bool cancelledBehindQuestion = true;
+    std::optional<int> questionResult;
     const bool finished = runner.runHere([&](WorkProgress& progress) {
         progress.beginStage(QStringLiteral("Чтение файла..."), 0);
         QDialog question(&window);
         question.setModal(true);
         question.show();
         request.request();
-        for (int step = 1; step <= 5; ++step) {
-            QThread::msleep(20);
-            QCoreApplication::processEvents();
-        }
-        cancelledBehindQuestion = progress.cancelRequested();
-        question.hide();
+        if (!question.isVisible()) questionResult = question.result();
         const QDeadlineTimer limit(30000);
         for (qint64 step = 1; !progress.cancelRequested() && !limit.hasExpired(); ++step) {
             QThread::msleep(10);
             progress.advance(step);
         }
     });
-    EXPECT_FALSE(cancelledBehindQuestion);
+    EXPECT_EQ(questionResult, std::optional<int>(QDialog::Rejected));
     EXPECT_FALSE(finished);
     EXPECT_TRUE(runEventsUntil([&] { return !window.isVisible(); }));
     EXPECT_EQ(window.checks, 1);
+}
+
+// The file dialog for a plan to open, or to save as.
+FileDialogRequest planFiles(bool save) {
+    FileDialogRequest request;
+    request.title = save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть");
+    request.filter = QStringLiteral("План (*.vrd)|*.vrd|");
+    request.save = save;
+    return request;
+}
+
+// Dialogs open one inside another (a box, and the file dialog its command
+// opened from it) when the session ends: each is cancelled as its Cancel
+// does, innermost first, and the window's close check comes only once both
+// commands have gone on from their answers.
+TEST(WindowCloseRequest, CancelsNestedDialogsInnermostFirstThenCloses) {
+    CheckedWindow window;
+    window.show();
+    WindowCloseRequest request(10);
+    const TerminationSignals taken([&request](int) { request.request(); });
+    request.setWindow(&window);
+    QtPrompts prompts(&window, QStringLiteral("Вередан"));
+    QStringList steps;
+    window.duringCheck = [&steps] { steps << QStringLiteral("close check"); };
+    FileDialogResult chosen;
+    chosen.accepted = true;
+    const testing::ShownModalWindows shown([&](QWidget& dialog) {
+        if (qobject_cast<QMessageBox*>(&dialog)) {
+            chosen = prompts.chooseFiles(planFiles(false));
+            steps << QStringLiteral("files answered");
+        } else {
+            ASSERT_EQ(::raise(SIGTERM), 0);
+        }
+    });
+    const Answer answer =
+        prompts.message({QStringLiteral("Сохранить изменения?"), MessageButtons::YesNoCancel, MessageIcon::Question, 1});
+    steps << QStringLiteral("box answered");
+    EXPECT_TRUE(runEventsUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(answer, Answer::Cancel);
+    EXPECT_FALSE(chosen.accepted);
+    EXPECT_EQ(steps.join(" | ").toStdString(), "files answered | box answered | close check");
+    EXPECT_EQ(shown.shown.join(" | ").toStdString(), "Сохранить изменения? | QFileDialog");
+    EXPECT_EQ(window.checks, 1);
+    EXPECT_FALSE(request.pending());
+}
+
+// A command that asks one question after another: once the session ends at
+// its first, each takes the answer its Cancel gives (a box: the one its
+// Escape gives), the later ones as soon as they stand, so that none holds the
+// end up; the window closes once, after the command.
+TEST(WindowCloseRequest, EveryLaterQuestionOfACommandTakesItsCancel) {
+    CheckedWindow window;
+    window.show();
+    WindowCloseRequest request(10);
+    const TerminationSignals taken([&request](int) { request.request(); });
+    request.setWindow(&window);
+    QtPrompts prompts(&window, QStringLiteral("Вередан"));
+    bool ended = false;
+    const testing::ShownModalWindows shown([&ended](QWidget&) {
+        if (std::exchange(ended, true)) return;
+        ASSERT_EQ(::raise(SIGTERM), 0);
+    });
+    struct Box {
+        MessageButtons buttons;
+        Answer escape;
+    };
+    const Box boxes[] = {
+        {MessageButtons::YesNoCancel, Answer::Cancel}, {MessageButtons::Ok, Answer::Ok},
+        {MessageButtons::OkCancel, Answer::Cancel},    {MessageButtons::YesNo, Answer::No},
+        {MessageButtons::RetryCancel, Answer::Cancel},
+    };
+    for (const Box& box : boxes) {
+        EXPECT_EQ(prompts.message({QStringLiteral("Вопрос"), box.buttons, MessageIcon::Question, 1}), box.escape)
+            << int(box.buttons);
+    }
+    EXPECT_EQ(prompts.inputText(QStringLiteral("Имя плана:"), QStringLiteral("План 1")), std::nullopt);
+    EXPECT_EQ(prompts.chooseColor(0x00FF00), std::nullopt);
+    EXPECT_EQ(prompts.chooseFont(QFont()), std::nullopt);
+    EXPECT_FALSE(prompts.chooseFiles(planFiles(true)).accepted);
+    EXPECT_EQ(prompts.chooseFolder(QStringLiteral("Папка"), QString()), std::nullopt);
+    EXPECT_EQ(window.checks, 0) << "the close cut in on the command";
+    // Each question stood, and went at once.
+    EXPECT_EQ(shown.shown.size(), qsizetype(std::size(boxes)) + 5) << shown.shown.join(' ').toStdString();
+    EXPECT_TRUE(runEventsUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(window.checks, 1);
+}
+
+// A dialog that asks on its Cancel whether to save what it holds: that
+// question stands and is answered by its user. No lets the dialog go and the
+// window close; Cancel keeps the dialog and the window open, and the request
+// ends. A dialog shown on its own, with no exec() of its own, goes as well.
+TEST(WindowCloseRequest, ADialogsOwnQuestionOnItsCancelIsAsked) {
+    // Asks whether to save its values when rejected, as the values window does.
+    class ValuesDialog final : public QDialog {
+    public:
+        ValuesDialog(QWidget* parent, Prompts& prompts) : QDialog(parent), m_prompts(prompts) { setModal(true); }
+        void reject() override {
+            const Answer answer = m_prompts.message(
+                {QStringLiteral("Сведения не были сохранены. Сохранить?"), MessageButtons::YesNoCancel,
+                 MessageIcon::Exclamation, 1});
+            if (answer != Answer::Cancel) QDialog::reject();
+        }
+
+    private:
+        Prompts& m_prompts;
+    };
+    struct Case {
+        const char* what;
+        QMessageBox::StandardButton answer;
+        bool closes;
+    };
+    const Case cases[] = {{"No", QMessageBox::No, true}, {"Cancel", QMessageBox::Cancel, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckedWindow window;
+        window.show();
+        QtPrompts prompts(&window, QStringLiteral("Вередан"));
+        WindowCloseRequest request(10);
+        request.setWindow(&window);
+        ValuesDialog values(&window, prompts);
+        values.show();
+        const testing::ShownModalWindows shown([&c](QWidget& box) { testing::pressBoxButton(box, c.answer); });
+        request.request();
+        EXPECT_EQ(shown.shown.join(" | ").toStdString(), "Сведения не были сохранены. Сохранить?");
+        EXPECT_EQ(values.isVisible(), !c.closes);
+        EXPECT_EQ(request.pending(), c.closes);
+        EXPECT_EQ(window.checks, 0);
+        if (c.closes) {
+            EXPECT_TRUE(runEventsUntil([&] { return !window.isVisible(); }));
+            EXPECT_EQ(window.checks, 1);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(window.checks, 0);
+        }
+        EXPECT_EQ(shown.shown.size(), 1);
+    }
 }
 
 }  // namespace

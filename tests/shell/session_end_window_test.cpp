@@ -5,21 +5,28 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <optional>
+#include <utility>
 
 #include "common/cell_escaping.h"
 #include "editor_fixture.h"
 #include "platform/qt_long_work.h"
 #include "platform/text_file.h"
 #include "shell/document_commands.h"
+#include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "platform/process_info.h"
+#include "platform/prompts.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/termination_signals.h"
@@ -27,6 +34,7 @@
 #include "shell/files/plan_lock.h"
 #include "support/fake_office_worker.h"
 #include "support/scripted_prompts.h"
+#include "support/shown_modal_windows.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
@@ -307,6 +315,118 @@ TEST_F(SessionEnd, TheEndOfTheSessionDuringAnOpenStopsItAndCloses) {
                 EXPECT_FALSE(QFile::exists(PlanLockPath(large)));
             }
         }
+    }
+}
+
+// The end of the session while «Сохранить как» shows its file dialog (the
+// real one, through the program's own prompts): the dialog is cancelled as
+// its Cancel does and nothing is written. An unchanged plan's window then
+// closes and gives its lock back; a changed plan is asked about as at the
+// close button, the one question of the end: No closes without saving, Cancel
+// keeps the window, the changes and the lock.
+TEST_F(SessionEnd, TheEndOfTheSessionCancelsSaveAsThenEndsOrAsks) {
+    struct Case {
+        const char* what;
+        bool modified;
+        QMessageBox::StandardButton answer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"unchanged", false, QMessageBox::NoButton, true},
+        {"changed, No", true, QMessageBox::No, true},
+        {"changed, Cancel", true, QMessageBox::Cancel, false},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(planFile()).path()));
+    writeLargePlan(planFile(), 3);
+    const QByteArray onDisk = readBytes(planFile());
+    const QDir plans = QFileInfo(planFile()).dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QtPrompts realPrompts(nullptr, kApplicationTitle);
+        WindowCloseRequest closeRequest(10);
+        AppContext real = context();
+        real.prompts = &realPrompts;
+        real.closeRequest = &closeRequest;
+        const TerminationSignals taken([&closeRequest](int) { closeRequest.request(); });
+        Editor editor(real);
+        realPrompts.setParent(editor.window.get());
+        closeRequest.setWindow(editor.window.get());
+        editor.activate();
+        ASSERT_EQ(editor.window->documentCommands()->documentFile().toStdString(), planFile().toStdString());
+        ASSERT_TRUE(QFile::exists(PlanLockPath(planFile())));
+        if (c.modified) Editor::type(editor.control(QStringLiteral("ТЛНомер")), QStringLiteral("12"));
+        const QStringList filesBefore = plans.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+        const ShownModalWindows shown([&c](QWidget& window) {
+            if (qobject_cast<QFileDialog*>(&window)) {
+                ASSERT_EQ(::raise(SIGTERM), 0);
+            } else {
+                pressBoxButton(window, c.answer);
+            }
+        });
+        editor.window->menuCommands().dispatch(QStringLiteral("SaveAs"));
+        EXPECT_EQ(plans.entryList(QDir::Files | QDir::Hidden, QDir::Name), filesBefore);
+        EXPECT_TRUE(runEventsUntil([&] { return !closeRequest.pending(); }));
+        EXPECT_EQ(shown.shown.join(" | ").toStdString(),
+                  c.modified ? "QFileDialog | " + kSaveQuestion.toStdString() : "QFileDialog");
+        EXPECT_EQ(editor.window->isVisible(), !c.closes);
+        EXPECT_EQ(editor.window->isModified(), c.modified);
+        EXPECT_EQ(QFile::exists(PlanLockPath(planFile())), !c.closes);
+        EXPECT_EQ(readBytes(planFile()), onDisk);
+    }
+}
+
+// The end of the session while the start-up shows its box: the splash (left
+// standing, as a box that waits for its user), or the question about the plan
+// named at start that an editor on another computer holds. The box is
+// cancelled as its Cancel does, the start-up goes on to its window, and that
+// window closes: its own lock given back, the other editor's lock as it was,
+// the plan untouched.
+TEST_F(SessionEnd, TheEndOfTheSessionDuringTheStartUpsBoxEnds) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(planFile()).path()));
+    writeLargePlan(planFile(), 3);
+    const QByteArray onDisk = readBytes(planFile());
+    const QByteArray othersLock =
+        PlanLockText({"petrov", "other-pc", 4242, QDateTime(QDate(2026, 12, 14), QTime(9, 15))});
+    for (const bool splash : {true, false}) {
+        SCOPED_TRACE(splash ? "the splash" : "the question about the plan's lock");
+        QFile::remove(PlanLockPath(planFile()));
+        if (!splash) writeBytes(PlanLockPath(planFile()), othersLock);
+        QtPrompts realPrompts(nullptr, kApplicationTitle);
+        WindowCloseRequest closeRequest(10);
+        AppContext real = context();
+        real.prompts = &realPrompts;
+        real.closeRequest = &closeRequest;
+        const TerminationSignals taken([&closeRequest](int) { closeRequest.request(); });
+        std::optional<int> splashResult;
+        const auto showSplash = [&splashResult] {
+            SplashWindow window;
+            window.closeTimer()->setInterval(std::chrono::hours(24));
+            splashResult = window.exec();
+        };
+        bool ended = false;
+        const ShownModalWindows shown([&ended](QWidget&) {
+            if (std::exchange(ended, true)) return;
+            ASSERT_EQ(::raise(SIGTERM), 0);
+        });
+
+        const std::unique_ptr<MainWindow> window =
+            startUp(real, splash ? std::function<void()>(showSplash) : std::function<void()>(), planFile());
+        realPrompts.setParent(window.get());
+        closeRequest.setWindow(window.get());
+        EXPECT_TRUE(runEventsUntil([&] { return !window->isVisible(); }));
+        ASSERT_EQ(shown.shown.size(), 1) << shown.shown.join(" | ").toStdString();
+        if (splash) {
+            EXPECT_EQ(shown.shown.front().toStdString(), "veredan::SplashWindow");
+            EXPECT_EQ(splashResult, std::optional<int>(QDialog::Rejected));
+            EXPECT_FALSE(QFile::exists(PlanLockPath(planFile())));
+        } else {
+            EXPECT_TRUE(shown.shown.front().contains(QStringLiteral("уже открыт для правки")))
+                << shown.shown.front().toStdString();
+            EXPECT_EQ(readBytes(PlanLockPath(planFile())), othersLock);
+        }
+        EXPECT_FALSE(closeRequest.pending());
+        EXPECT_EQ(readBytes(planFile()), onDisk);
     }
 }
 
