@@ -191,8 +191,11 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
             !(FileIdentity::of(info) == record.waiting) || info.st_size != record.waitingSize)
             return BackupRecordState::Stale;
     }
+    // Only while the file holds what the record's save wrote: a later save (of the plan changed or not, whose own
+    // record is gone with it) rewrote the backup whole, and a version it holds may be a head of an older copy.
+    if (!holds(file, record.fileAfter, calls)) return BackupRecordState::Stale;
     const bool asItStood = record.before ? backupOpen && BackupRecord::Backup::of(opened) == *record.before : !there;
-    if (asItStood && holds(file, record.fileAfter, calls)) return BackupRecordState::ToPlace;
+    if (asItStood) return BackupRecordState::ToPlace;
     if (record.isCopy() && latest && opened.st_size < record.copy.size &&
         headOf(backup, opened.st_size, descriptor, calls))
         return BackupRecordState::Torn;

@@ -39,12 +39,12 @@ struct SavedFile;
 // lies. A change in place is marked begun (synced) before the backup is
 // truncated, with its order among the backup's records.
 //
-// A record acts only while every name in it holds: the backup is as it
-// stood and the file holds the content its save wrote (then the version is
+// A record acts only while every name in it holds and the file holds the
+// content its save wrote: the backup is as it stood (then the version is
 // placed), or, begun and the latest begun of the backup's records, the
-// backup holds a head of its copy (a tear its own change left: finished
-// whatever the file holds since). Any other record is stale: never placed
-// nor told of, its owner's next look removes it with its waiting file. A
+// backup holds a head of its copy (a tear its own change left: finished).
+// Any other record is stale: never placed nor told of, its owner's next look
+// removes it with its waiting file. A
 // save that rewrites or replaces a backup settles its records first
 // (SettleBackupRecords), and what it writes changes the backup as every
 // record of it stood, so no record outlives a newer backup.
@@ -145,7 +145,7 @@ enum class BackupRecordState {
     Stale,     // a name in it no longer holds: never acted on
     Placed,    // the backup holds the version: only the record is left
     ToPlace,   // the backup as it stood, the file as its save wrote it: the version goes in
-    Torn,      // begun, the latest begun, and the backup holds a head of the copy: finished from it
+    Torn,      // begun, the latest begun, the file as its save wrote it, the backup a head of the copy: finished
 };
 
 // A save's version of the backup, from the record made before the backup is

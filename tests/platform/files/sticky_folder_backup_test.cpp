@@ -673,9 +673,10 @@ TEST(StickyFolderBackup, ACopyGoesOnlyIntoABackupItsOwnerMayWrite) {
     EXPECT_FALSE(QFile::exists(copy));
 }
 
-// What a copy's mark says no longer holds once the copy's save was cut short: the backup replaced by another file
-// of the same content, or the plan rewritten by another program. The copy is stale: it is written nowhere, nothing
-// is told, and its owner's look removes it; only a backup its own hand-over tore is still made whole from it.
+// What a copy's record says no longer holds once the copy's save was cut short: the backup replaced by another file
+// of the same content, the plan rewritten by another program (torn though the backup is: a later save rewrites a
+// backup whole, and what it wrote may be a head of the older copy), or the copy's own bytes. The copy is stale: it
+// is written nowhere, nothing is told, and its owner's look removes it.
 TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
     struct Row {
         const char* what;
@@ -699,7 +700,7 @@ TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
     const Row rows[] = {
         {"the backup replaced by an equal file", CutAt::Named, replaceBackup, "earlier", false},
         {"the plan rewritten by another program", CutAt::Named, rewritePlan, "earlier", false},
-        {"the plan rewritten by another program, the backup torn", CutAt::BackupCut, rewritePlan, "version 0", true},
+        {"the plan rewritten by another program, the backup torn", CutAt::BackupCut, rewritePlan, "", false},
         {"the copy's bytes changed since, the backup torn", CutAt::BackupCut, changeCopy, "", false},
     };
     for (const Row& row : rows) {
