@@ -515,6 +515,18 @@ bool QtLongWorkRunner::run(const std::function<void(WorkProgress&)>& work) {
     while (loop.exec() == DialogWanted && !finished.load()) {
         if (!series.dialog()) series.showDialog(progress.snapshot());
     }
+    // Here the loop ended while the work runs only from outside: the
+    // application is quitting (the session ends, the last window closed),
+    // which ends every loop of this thread with a code of its own (0 among
+    // them), and a new loop would end at once while that quit is pending.
+    // The work is asked to stop as for the program's close, and the window's
+    // events are handled until it has: joined straight away, the work would
+    // hold the window's thread for as long as it lasts. The poll and the
+    // work's last queued call wake the wait.
+    if (!finished.load()) {
+        progress.requestCancel(true);
+        while (!finished.load()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
     poll.stop();
     worker.join();
     // Stages whose telling the loop's end left waiting are told before the run ends.

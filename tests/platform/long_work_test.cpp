@@ -511,6 +511,98 @@ TEST(QtLongWork, TheProgramsCloseStopsOnlyWorkThatOffersCancelOrAllowsTheStop) {
     }
 }
 
+// Takes, as it goes, the quit the application was asked for: until the
+// application's own loop has run and ended, a pending quit ends every event
+// loop of the window's thread at once, those of the tests after this one too.
+class PendingQuitTaken final {
+public:
+    PendingQuitTaken() = default;
+    PendingQuitTaken(const PendingQuitTaken&) = delete;
+    PendingQuitTaken& operator=(const PendingQuitTaken&) = delete;
+    ~PendingQuitTaken() {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+// The application quitting while work runs on a thread of its own (the
+// session ends, the last window closes) ends the run's wait from outside:
+// the work is asked to stop as for the program's close, and the window's
+// events go on until it has, rather than the window's thread waiting in a
+// join for as long as the work lasts. A stage that neither offers Cancel nor
+// allows the stop runs to its end meanwhile. Before the dialog stands and
+// after. The work asks for the quit from the window's thread once it waits
+// at its stage, then waits for an event of the window's thread to be handled
+// and, where it may stop, for the cancel.
+TEST(QtLongWork, TheApplicationQuittingStopsWorkOnAThreadAndTheWindowsEventsGoOnUntilItEnds) {
+    struct Case {
+        const char* what;
+        bool offersCancel;
+        bool allowsStop;
+        bool stoppedByQuit;
+        int showAfterMs;
+    };
+    const Case cases[] = {
+        {"Cancel offered, before the dialog", true, false, true, 60000},
+        {"Cancel offered, dialog shown", true, false, true, 0},
+        {"no Cancel, the stop allowed", false, true, true, 60000},
+        {"no Cancel, no stop", false, false, false, 60000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        std::atomic<bool> quitAsked{false};
+        std::atomic<bool> eventHandled{false};
+        bool sawCancel = false;
+        bool eventHandledDuringWork = false;
+        bool finished = true;
+        {
+            const PendingQuitTaken taken;
+            QtLongWorkRunner runner(&window, QStringLiteral("Открытие файла"), c.showAfterMs);
+            const testing::ProgressDialogShows shows;
+            finished = runner.run([&](WorkProgress& progress) {
+                progress.beginStage(QStringLiteral("Ожидание доступа к файлу..."), 0);
+                progress.offerCancel(c.offersCancel);
+                progress.allowStopToClose(c.allowsStop);
+                // The count of polls only keeps a broken runner from hanging the test.
+                int pollsLeft = 10000;
+                const auto poll = [&] {
+                    progress.advance(10000 - pollsLeft);
+                    QThread::msleep(1);
+                    return --pollsLeft > 0;
+                };
+                while (c.showAfterMs == 0 && shows.count() == 0 && poll()) {
+                }
+                QMetaObject::invokeMethod(
+                    &window,
+                    [&] {
+                        QCoreApplication::exit(0);
+                        quitAsked = true;
+                    },
+                    Qt::QueuedConnection);
+                while (!quitAsked && poll()) {
+                }
+                QMetaObject::invokeMethod(&window, [&] { eventHandled = true; }, Qt::QueuedConnection);
+                while (!eventHandled && poll()) {
+                }
+                eventHandledDuringWork = eventHandled;
+                while (c.stoppedByQuit && !progress.cancelRequested() && poll()) {
+                }
+                sawCancel = progress.cancelRequested();
+            });
+        }
+        EXPECT_TRUE(quitAsked);
+        EXPECT_TRUE(eventHandledDuringWork);
+        EXPECT_EQ(sawCancel, c.stoppedByQuit);
+        EXPECT_EQ(finished, !c.stoppedByQuit);
+        EXPECT_EQ(testing::shownProgressDialog(), nullptr);
+        // The quit is no longer pending: a loop runs until it is ended.
+        QEventLoop after;
+        QTimer::singleShot(0, &after, [&after] { after.exit(7); });
+        EXPECT_EQ(after.exec(), 7);
+    }
+}
+
 // A watcher of the runner is told of the work's progress on the window's
 // thread: each stage as it begins, however short the work on a thread of its
 // own, before the run ends, and each report of work on the window's thread.

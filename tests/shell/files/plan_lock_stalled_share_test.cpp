@@ -4,6 +4,8 @@
 // file is still the one this editor made.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,6 +232,26 @@ TEST(PlanLockStalledShare, AnEditorEndedWhileTheGuardIsHeldLeavesNoLockNamingIt)
         }
         EXPECT_EQ(readBytes(PlanLockPath(folder.other)), otherLock);
     }
+}
+
+// An editor ending while the guard is held strikes itself out of its lock file
+// only under that file's own flock: a colleague rewriting the lock in place
+// holds it from its look at the text until its own text is written, and the
+// end, which finds that flock held all through its wait, writes nothing into
+// the file for the colleague's text to land on.
+TEST(PlanLockStalledShare, TheEndWritesNothingIntoALockFileAColleagueIsRewriting) {
+    BusyFolder folder;
+    const QString lock = PlanLockPath(folder.plan);
+    auto editor = std::make_unique<PlanLock>(folder.editorOf("ivanov", 100), folder.processes.probe());
+    ASSERT_TRUE(editor->take(folder.plan).taken);
+    const QByteArray taken = readBytes(lock);
+    const ChangingEditor changing(folder.plan);
+    const UniqueDescriptor rewriting(::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(::flock(rewriting.get(), LOCK_EX | LOCK_NB), 0);
+
+    editor.reset();
+
+    EXPECT_EQ(readBytes(lock), taken);
 }
 
 // A plan let go while the guard was busy all through (its drop kept), opened
