@@ -89,6 +89,18 @@ protected:
     }
 };
 
+// A shown window whose end the session's signal requests, with the real prompts over it.
+struct SignalledWindow {
+    CheckedWindow window;
+    WindowCloseRequest request{10};
+    TerminationSignals taken{[this](int) { request.request(); }};
+    QtPrompts prompts{&window, QStringLiteral("Вередан")};
+    SignalledWindow() {
+        window.show();
+        request.setWindow(&window);
+    }
+};
+
 // A request closes the window through its close check, then every other
 // window still shown; a window whose check says no keeps the rest open.
 TEST(WindowCloseRequest, ClosesTheWindowsThroughTheirCloseChecks) {
@@ -259,12 +271,10 @@ FileDialogRequest planFiles(bool save) {
 // does, innermost first, and the window's close check comes only once both
 // commands have gone on from their answers.
 TEST(WindowCloseRequest, CancelsNestedDialogsInnermostFirstThenCloses) {
-    CheckedWindow window;
-    window.show();
-    WindowCloseRequest request(10);
-    const TerminationSignals taken([&request](int) { request.request(); });
-    request.setWindow(&window);
-    QtPrompts prompts(&window, QStringLiteral("Вередан"));
+    SignalledWindow signalled;
+    CheckedWindow& window = signalled.window;
+    WindowCloseRequest& request = signalled.request;
+    QtPrompts& prompts = signalled.prompts;
     QStringList steps;
     window.duringCheck = [&steps] { steps << QStringLiteral("close check"); };
     FileDialogResult chosen;
@@ -294,12 +304,10 @@ TEST(WindowCloseRequest, CancelsNestedDialogsInnermostFirstThenCloses) {
 // Escape gives), the later ones as soon as they stand, so that none holds the
 // end up; the window closes once, after the command.
 TEST(WindowCloseRequest, EveryLaterQuestionOfACommandTakesItsCancel) {
-    CheckedWindow window;
-    window.show();
-    WindowCloseRequest request(10);
-    const TerminationSignals taken([&request](int) { request.request(); });
-    request.setWindow(&window);
-    QtPrompts prompts(&window, QStringLiteral("Вередан"));
+    SignalledWindow signalled;
+    CheckedWindow& window = signalled.window;
+    WindowCloseRequest& request = signalled.request;
+    QtPrompts& prompts = signalled.prompts;
     bool ended = false;
     const testing::ShownModalWindows shown([&ended](QWidget&) {
         if (std::exchange(ended, true)) return;
