@@ -306,7 +306,6 @@ TEST(WindowCloseRequest, CancelsNestedDialogsInnermostFirstThenCloses) {
 TEST(WindowCloseRequest, EveryLaterQuestionOfACommandTakesItsCancel) {
     SignalledWindow signalled;
     CheckedWindow& window = signalled.window;
-    WindowCloseRequest& request = signalled.request;
     QtPrompts& prompts = signalled.prompts;
     bool ended = false;
     const testing::ShownModalWindows shown([&ended](QWidget&) {
