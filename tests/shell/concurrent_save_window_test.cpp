@@ -178,15 +178,28 @@ TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTh
         QString keptIn;
         bool notKept;
         int notMadeError;
+        bool markFailed;
+        std::vector<GivenMore> widerTo;
         QString message;
         MessageIcon icon;
         QString status;
     } cases[] = {
-        {"kept under the user's own name", own, false, 0, "Прежний вариант файла сохранен в файле \"" + own + "\"",
+        {"kept under the user's own name", own, false, 0, false, {}, "Прежний вариант файла сохранен в файле \"" + own + "\"",
          MessageIcon::Information, QStringLiteral("Файл успешно сохранен. Резервная копия - в файле \"Дом_bak_ivanov.vrd\".")},
-        {"kept nowhere", QString(), true, 0, QStringLiteral("Прежний вариант плана не сохранен нигде."),
+        {"kept under the user's own name, the backup wider than the plan", own, false, 0, false,
+         {{GivenMore::User, 4246}},
+         "дают больше, чем права на план (пользователю 4246), поэтому программа не пишет в нее содержимое плана. "
+         "Чтобы она снова обновлялась, ее владелец или администратор должен убрать с нее эти права. Прежний вариант "
+         "сохранен в вашей копии \"" + own + "\"",
+         MessageIcon::Information, QStringLiteral("Файл успешно сохранен. Резервная копия - в файле \"Дом_bak_ivanov.vrd\".")},
+        {"kept nowhere", QString(), true, 0, false, {}, QStringLiteral("Прежний вариант плана не сохранен нигде."),
          MessageIcon::Exclamation, QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
-        {"its copy not made", QString(), true, ENOSPC, QStringLiteral("скопировать его не удалось. ") + writeFailureReason(ENOSPC),
+        {"its copy not made", QString(), true, ENOSPC, false, {},
+         QStringLiteral("скопировать его не удалось. ") + writeFailureReason(ENOSPC), MessageIcon::Exclamation,
+         QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
+        {"its copy made, its record not written", QString(), true, ENOSPC, true, {},
+         QStringLiteral("его копия сделана, но записать к ней отметку, по которой ее переносят в резервную копию, не "
+                        "удалось. ") + writeFailureReason(ENOSPC),
          MessageIcon::Exclamation, QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
     };
     for (const auto& c : cases) {
@@ -196,6 +209,8 @@ TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTh
         doc.backupKeptInMadeNow = !c.keptIn.isEmpty();
         doc.backupNotKept = c.notKept;
         doc.backupNotMadeError = c.notMadeError;
+        doc.backupMarkFailed = c.markFailed;
+        doc.backupWiderTo = c.widerTo;
         const std::size_t asked = shell.prompts.messages().size();
         shell.prompts.then(Answer::Ok);
         EXPECT_TRUE(commands->saveCommand());

@@ -53,6 +53,8 @@ public:
     bool backupKeptInMadeNow = false;
     bool backupNotKept = false;
     int backupNotMadeError = 0;
+    bool backupMarkFailed = false;
+    std::vector<GivenMore> backupWiderTo;
     // Runs once a write holds the file's lock, before it writes.
     std::function<void()> onLocked;
     // As the file's save does: an existing file is written only under its exclusive lock (through the calls
@@ -87,6 +89,8 @@ public:
         result.backupKeptInMadeNow = backupKeptInMadeNow;
         result.backupNotKept = backupNotKept;
         result.backupNotMadeError = backupNotMadeError;
+        result.backupMarkFailed = backupMarkFailed;
+        result.backupWiderTo = backupWiderTo;
         return result;
     }
     int droppedListItems = 0;
