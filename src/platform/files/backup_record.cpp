@@ -156,11 +156,15 @@ quint64 nextBegun(const std::vector<RecordUnderName>& records, const FileIdentit
     return latest + 1;
 }
 
-// Whether the record is the only one of the trusted records of its backup begun latest: only it may claim a tear.
+// Whether the record is the only one of the trusted records of its backup (the same file) begun latest: only it
+// may claim a tear.
 bool latestBegun(const RecordUnderName& record, const std::vector<const RecordUnderName*>& trusted) {
-    if (!record.record->begun) return false;
+    const BackupRecord& mine = *record.record;
+    if (!mine.begun || !mine.before) return false;
     return std::none_of(trusted.begin(), trusted.end(), [&](const RecordUnderName* other) {
-        return other != &record && other->record->begun && *other->record->begun >= *record.record->begun;
+        const BackupRecord& theirs = *other->record;
+        return other != &record && theirs.begun && *theirs.begun >= *mine.begun && theirs.before &&
+               theirs.before->identity == mine.before->identity;
     });
 }
 

@@ -794,5 +794,31 @@ TEST(StickyFolderBackup, ABackupHoldsTheVersionBeforeTheLastSaveWhateverOrderSav
     }
 }
 
+// A colleague's copy left begun on the backup as it was, which a rename since replaced by another file: the copy a
+// member's hand-over into that file left torn is the latest begun of that file's records, whatever the older one's
+// order, and the next open makes the backup whole from it.
+TEST(StickyFolderBackup, ACopyIsJudgedLatestAmongTheRecordsOfItsOwnBackupFileAlone) {
+    constexpr uid_t kMember = 4245;
+    OfficeWithBackup office(false);
+    using Tag = AccessListEntry;
+    const AccessList members{{Tag::Owner, 6, ~0u},       {Tag::User, 6, kColleague}, {Tag::User, 6, kMember},
+                             {Tag::OwningGroup, 6, ~0u}, {Tag::Mask, 6, ~0u},        {Tag::Others, 0, ~0u}};
+    setAccessList(office.plan, members);
+    setAccessList(office.backup, members);
+    const StickyBackupSave first = saveOfficePlanAs(kColleague, office.plan, "version 1",
+                                                    HandOverStepCalls(CutAt::BackupCut, office.backup, "version 1"));
+    if (!first.skipped.isEmpty()) GTEST_SKIP() << first.skipped.toStdString();
+    // Nobody, the plan's and the backup's owner, saves by rename: the backup becomes another file.
+    const StickyBackupSave owners = saveOfficePlanAs(kNobody, office.plan, "version 2");
+    ASSERT_TRUE(owners.ok) << owners.told.toStdString();
+    ASSERT_EQ(readBytes(office.backup), "version 1");
+    ASSERT_TRUE(QFile::exists(office.folder + "/.~План_bak.vrd"));
+    const StickyBackupSave second = saveOfficePlanAs(kMember, office.plan, "version 3",
+                                                     HandOverStepCalls(CutAt::BackupCut, office.backup, "version 3"));
+    ASSERT_TRUE(second.ok || second.told == "the child gave no answer");
+    EXPECT_EQ(lookAs(kNobody, office.plan), restoredTold(office.plan, office.backup, office.folder + "/.~План_bak.vrd.2").toUtf8());
+    EXPECT_EQ(readBytes(office.backup), "version 2");
+}
+
 }  // namespace
 }  // namespace veredan
