@@ -33,7 +33,7 @@ struct SavedFile;
 // The record is written and synced before the backup is touched: a mark at
 // the end of the copy, or a file of the mark alone naming the waiting file,
 // under one of the backup's record names (BackupRecordNames: the first that
-// another's record does not hold). It says what the version is for: the
+// nothing holds). It says what the version is for: the
 // backup as it stood (its identity, size and change time; or that there was
 // none), the content the save wrote into the file, and where the version
 // lies. A change in place is marked begun (synced) before the backup is
@@ -44,10 +44,10 @@ struct SavedFile;
 // placed), or, begun and the latest begun of the backup's records, the
 // backup holds a head of its copy (a tear its own change left: finished).
 // Any other record is stale: never placed nor told of, its owner's next look
-// removes it with its waiting file. A
-// save that rewrites or replaces a backup settles its records first
-// (SettleBackupRecords), and what it writes changes the backup as every
-// record of it stood, so no record outlives a newer backup.
+// removes it with its waiting file. A save that rewrites or replaces a backup
+// settles its records first (SettleBackupRecords), and what it writes
+// changes the backup as every record of it stood and the file as their saves
+// wrote it, so no record acts on a newer backup.
 struct BackupRecord {
     // The backup as its save found it.
     struct Backup {
