@@ -176,8 +176,9 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
     const bool backupOpen = backup >= 0 && ::fstat(backup, &opened) == 0 && there &&
                             FileIdentity::of(opened) == FileIdentity::of(*there);
     if (record.isCopy()) {
-        if (!ContentIsWhole({descriptor, record.copy}, calls) || !backupOpen ||
-            !(FileIdentity::of(opened) == record.before->identity))
+        // The backup's identity first: the copy is read whole only for the file it goes to.
+        if (!backupOpen || !(FileIdentity::of(opened) == record.before->identity) ||
+            !ContentIsWhole({descriptor, record.copy}, calls))
             return BackupRecordState::Stale;
         if (holds(backup, record.copy, calls)) return BackupRecordState::Placed;
     } else {
