@@ -409,14 +409,14 @@ void BackupToPlace::removeRecord() {
     m_record.reset();
 }
 
-void BackupToPlace::beforeRename(int newFile, const RewriteRecord::Content& written) {
+void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
     const int folder = m_saved.file.folder.get();
     struct stat made {};
     struct stat old {};
     if (m_made.isEmpty() || ::fstat(newFile, &made) != 0 || ::lstat(m_made.constData(), &old) != 0) return;
     const std::optional<struct stat> backup = standingUnder(folder, m_backupName);
     if (backup) m_mark.before = BackupRecord::Backup::of(*backup);
-    m_mark.fileAfter = written;
+    m_mark.fileAfter = contentOfBlocks(blocks);
     m_mark.waitingName = WaitingBackupNameOf(made.st_ino);
     m_mark.waiting = FileIdentity::of(old);
     m_mark.waitingSize = old.st_size;

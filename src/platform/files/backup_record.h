@@ -169,7 +169,7 @@ public:
     // By rename, before the new file takes the file's name: the record of the
     // old content (the new file, open as newFile, holding the blocks) and its
     // waiting name.
-    void beforeRename(int newFile, const RewriteRecord::Content& written);
+    void beforeRename(int newFile, const QByteArrayList& blocks);
     // By rename, once the file's name was replaced or was to stay: the old content put in place.
     void afterRename(int* notPlaced = nullptr);
     // In place, once the save wrote the file with the blocks (or tore it):

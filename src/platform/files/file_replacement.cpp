@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "platform/files/backup_record.h"
-#include "platform/files/content_hash.h"
 #include "platform/files/extended_attributes.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
@@ -339,24 +338,22 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     RightsGiven given = RightsGiven::AsTheOldFile;
     const auto refusedRights = [&] { return !rights && given != RightsGiven::AsTheOldFile; };
     UniqueDescriptor newFileLock;
-    ContentHash hash;
-    RewriteRecord::Content written;
     int error = MakeTemporaryIn(saved.folder.through, temporary, [&](const QByteArray& name) {
         return writeNewFile(
             name, saved.through,
             [&](int descriptor) {
                 if (refusedRights()) return EPERM;
                 if (const int locked = lockNewFile(descriptor, newFileLock); locked != 0) return locked;
-                return writeBlocks(descriptor, blocks, calls, written.size, &hash);
+                qint64 size = 0;
+                return writeBlocks(descriptor, blocks, calls, size);
             },
             calls, true, &given, rights);
     });
-    written.sha256 = hash.hex();
     // Another file, a link or a folder put under the name meanwhile is never replaced.
     const bool stillNamed = error != 0 || NameLeadsTo(file.folder.get(), file.name, file.descriptor.get());
     // From here until the backup takes it, the old content waits under its record, which a look finds once the
     // new file is the file.
-    if (error == 0 && stillNamed) old.beforeRename(newFileLock.get(), written);
+    if (error == 0 && stillNamed) old.beforeRename(newFileLock.get(), blocks);
     const int renamed = error != 0 ? error : !stillNamed ? EBUSY : calls.rename(temporary, saved.folder.at(file.name));
     if (renamed == 0 || !stillNamed) {
         // Only now does the old content replace the earlier backup. Where the name was taken by something else,
