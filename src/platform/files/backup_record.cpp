@@ -256,6 +256,22 @@ std::vector<const RecordUnderName*> trustedOf(const std::vector<RecordUnderName>
     return trusted;
 }
 
+// A synced copy of the file's old content, read through its locked descriptor, under a temporary name (made: empty
+// where none was made); with content, its size and hash.
+int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& made,
+                   RewriteRecord::Content* content = nullptr) {
+    ContentHash hash;
+    qint64 size = 0;
+    const int error = writeTemporary(
+        saved.folder.through, saved.through,
+        [&](int target) {
+            return copyFromStart(saved.file.descriptor.get(), target, calls, &size, content ? &hash : nullptr);
+        },
+        calls, made);
+    if (content) *content = {size, hash.hex()};
+    return error;
+}
+
 }  // namespace
 
 BackupRecord::Backup BackupRecord::Backup::of(const struct stat& info) {
@@ -307,14 +323,12 @@ std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int fil
     return rights && fileRights ? WhoIsGivenMore(*rights, *fileRights) : std::vector<GivenMore>();
 }
 
-void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& name, int saved,
-                         const FileCalls& calls, const LockWait& wait) {
+void TakeBackupToRewrite(BackupUnderName& under, const FileCalls& calls, const LockWait& wait) {
     if (under.way != BackupUnderName::Way::InPlace) return;
     const int locked = calls.lockFile(under.file.get(), LOCK_EX, wait);
     under.cancelled = locked == ECANCELED;
     under.held = locked == EWOULDBLOCK;
-    // Not while a record of a copy the look could not put in still acts on it (it may be torn).
-    if (under.cancelled || under.held || BackupRecordStands(folder, name, saved, under.file.get(), calls)) {
+    if (under.cancelled || under.held) {
         under.way = BackupUnderName::Way::OwnBackup;
         under.file.reset();
     }
@@ -365,17 +379,6 @@ UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int sav
     return backup;
 }
 
-bool BackupRecordStands(int folder, const QByteArray& backupName, int saved, int backup, const FileCalls& calls) {
-    const std::vector<RecordUnderName> records = recordsUnder(folder, backupName, calls);
-    const std::vector<const RecordUnderName*> trusted = trustedOf(records, saved, backup, calls);
-    return std::any_of(trusted.begin(), trusted.end(), [&](const RecordUnderName* found) {
-        if (!found->record->isCopy()) return false;
-        const BackupRecordState state = judge(*found->record, found->descriptor.get(), folder, saved, backup,
-                                              backupName, latestBegun(*found, trusted), calls);
-        return state == BackupRecordState::ToPlace || state == BackupRecordState::Torn;
-    });
-}
-
 BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const FileCalls& calls)
     : m_saved(saved), m_backupName(backupName), m_backup(backup), m_calls(calls) {
     struct stat info {};
@@ -384,17 +387,21 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
         return;
     }
     m_mark.before = BackupRecord::Backup::of(info);
-    ContentHash hash;
-    m_error = writeTemporary(
-        saved.folder.through, saved.through,
-        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls, &m_mark.copy.size, &hash); },
-        calls, m_made);
-    m_mark.copy.sha256 = hash.hex();
+    m_error = copyOldContent(saved, calls, m_made, &m_mark.copy);
 }
 
-BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const QByteArray& oldContent,
-                             const FileCalls& calls)
-    : m_saved(saved), m_backupName(backupName), m_calls(calls), m_made(oldContent) {}
+BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const FileCalls& calls)
+    : m_saved(saved), m_backupName(backupName), m_calls(calls) {
+    if (backupName.isEmpty()) return;
+    // A second name of the locked file (a hard link, made through its descriptor) costs no copy.
+    if (MakeTemporaryIn(saved.folder.through, m_made,
+                        [&](const QByteArray& name) { return calls.link(saved.through, name); }) == 0) {
+        if (NameLeadsTo(saved.file.folder.get(), m_made.mid(m_made.lastIndexOf('/') + 1), saved.file.descriptor.get()))
+            return;
+        calls.remove(m_made);
+    }
+    m_error = copyOldContent(saved, calls, m_made);
+}
 
 // A version never placed goes with its record: the version first, so that should this be cut short the record
 // still names what is left.
@@ -447,13 +454,8 @@ void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
 
 void BackupToPlace::afterRename(int* notPlaced) {
     if (m_made.isEmpty()) return;
-    const BackupPlacement placed =
-        m_record.valid() ? replaceBackup(m_saved.folder.at(m_mark.waitingName), m_saved.folder.at(m_backupName), m_calls, notPlaced)
-                         : replaceBackup(m_made, m_saved.folder.at(m_backupName), m_calls, notPlaced);
-    m_kept = placed.kept;
-    m_keptIn = placed.keptIn;
-    m_keptInMadeNow = placed.keptInMadeNow;
-    if (!placed.kept && notPlaced) return;
+    m_placed = replaceBackup(m_made, m_saved.folder.at(m_backupName), m_calls, notPlaced);
+    if (!m_placed.kept && notPlaced) return;
     m_made.clear();
     removeRecord();
 }

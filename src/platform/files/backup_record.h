@@ -23,7 +23,7 @@ struct SavedFile;
 // The version that is to become a file's backup (backupPathFor) is carried,
 // from before the backup is touched until it is in place, by one kind of
 // record beside the file, judged by one function (judge, behind
-// SettleBackupRecords and BackupRecordStands) and placed in one place
+// SettleBackupRecords) and placed in one place
 // (replaceBackup by a rename, or a copy written over the backup in place):
 //   - a save by rename: the old file waits under a name the new file's
 //     number gives (WaitingBackupNameOf) and is renamed over the backup;
@@ -45,7 +45,7 @@ struct SavedFile;
 // backup holds a head of its copy (a tear its own change left: finished).
 // Any other record is stale: never placed nor told of, its owner's next look
 // removes it with its waiting file. A save that rewrites or replaces a backup
-// settles its records first (SettleBackupRecords), and what it writes
+// settles the records it may act on first (SettleBackupRecords), and what it writes
 // changes the backup as every record of it stood and the file as their saves
 // wrote it, so no record acts on a newer backup.
 struct BackupRecord {
@@ -126,12 +126,11 @@ BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, cons
 // Whom the rights of the regular file under the name give more than those of the file open as file.
 std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls);
 // For a save: InPlace only with the backup's flock held, waited for as the save waits for the file's (see
-// FileCalls::lockFile), and no record of a copy beside it that still acts on it (BackupRecordStands); else
-// OwnBackup.
-void TakeBackupToRewrite(BackupUnderName& under, int folder, const QByteArray& name, int saved,
-                         const FileCalls& calls, const LockWait& wait);
+// FileCalls::lockFile); else OwnBackup. A record of a copy the save's look left alone (its flock was held then)
+// may still stand: what the save writes into the backup makes it stale (see BackupRecord).
+void TakeBackupToRewrite(BackupUnderName& under, const FileCalls& calls, const LockWait& wait);
 // The backup a save of path keeps the old content in, as what stands under the backup's name tells it now
-// (BackupNameOf): the save keeps its own besides where the backup's flock or a record holds it up.
+// (BackupNameOf): the save keeps its own besides where the backup's flock holds it up.
 QString BackupPathOfSave(const QString& path);
 
 // Another's backup under the name in the folder, opened once for reading and writing
@@ -156,11 +155,11 @@ public:
     // content copied before the save writes the file (error: why none was
     // made; the save then keeps no backup).
     BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const FileCalls& calls);
-    // For a save by rename: the old content kept under the temporary name
-    // oldContent waits for its backup under WaitingBackupNameOf(new file's
-    // number) once a record of it is made; where none can be, under its own.
-    BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const QByteArray& oldContent,
-                  const FileCalls& calls);
+    // For a save by rename: the old content kept under a temporary name (a second name of the locked file where
+    // the file system gives one, else a synced copy; error: why neither was made), which waits for its backup
+    // under WaitingBackupNameOf(new file's number) once a record of it is made; where none can be, under its own.
+    // Nothing is kept where no backup is asked for (backupName "").
+    BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const FileCalls& calls);
     BackupToPlace(const BackupToPlace&) = delete;
     BackupToPlace& operator=(const BackupToPlace&) = delete;
     ~BackupToPlace();
@@ -183,11 +182,8 @@ public:
     // With handOver's error: the copy was made, only its mark could not be written.
     bool markFailed() const { return m_markFailed; }
 
-    // The old content's path (by rename) and where it went.
-    const QByteArray& oldContent() const { return m_made; }
-    bool kept() const { return m_kept; }
-    const QByteArray& keptIn() const { return m_keptIn; }
-    bool keptInMadeNow() const { return m_keptInMadeNow; }
+    // By rename, once afterRename placed it: where the old content went.
+    const BackupPlacement& placed() const { return m_placed; }
 
 private:
     void removeRecord();
@@ -203,15 +199,8 @@ private:
     int m_error = 0;
     bool m_writtenWhole = false;
     bool m_markFailed = false;
-    bool m_kept = false;
-    QByteArray m_keptIn;
-    bool m_keptInMadeNow = false;
+    BackupPlacement m_placed;
 };
-
-// Whether a record of the backup (open as backup) of the file (open as
-// saved) still acts on it and the look could not act on it: no other save
-// may then write the backup.
-bool BackupRecordStands(int folder, const QByteArray& backupName, int saved, int backup, const FileCalls& calls);
 
 // What a look did with a record it acted on: the version put in place (a
 // waiting file placed, a torn backup finished) or not (the error, or the

@@ -275,29 +275,6 @@ bool nameReplacementRefused(const LookedAtFile& file) {
     return ::fstat(file.folder.get(), &folder) == 0 && StickyFolderKeeps(folder, file.info.st_uid);
 }
 
-// A synced copy of the old content, read through the locked file's descriptor, under a temporary name (made).
-int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& made) {
-    return writeTemporary(
-        saved.folder.through, saved.through,
-        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, made);
-}
-
-// The old content under a temporary name: a second name of the locked file
-// (a hard link, made through its descriptor) when the file system gives
-// one, else a synced copy read through that descriptor; none where neither
-// could be made (error says why).
-QByteArray keepOldContent(const SavedFile& saved, const FileCalls& calls, int& error) {
-    const int locked = saved.file.descriptor.get();
-    QByteArray kept;
-    if (MakeTemporaryIn(saved.folder.through, kept,
-                        [&](const QByteArray& name) { return calls.link(saved.through, name); }) == 0) {
-        if (NameLeadsTo(saved.file.folder.get(), kept.mid(kept.lastIndexOf('/') + 1), locked)) return kept;
-        calls.remove(kept);
-    }
-    error = copyOldContent(saved, calls, kept);
-    return error == 0 ? kept : QByteArray();
-}
-
 enum class Renaming { Renamed, Refused, Failed };
 struct RenameAnswer {
     Renaming how = Renaming::Failed;
@@ -330,8 +307,7 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
                              const FileCalls& calls, const FileRights* rights = nullptr) {
     const LookedAtFile& file = saved.file;
     const bool backupWanted = !backupName.isEmpty();
-    int notMade = 0;
-    BackupToPlace old(saved, backupName, backupWanted ? keepOldContent(saved, calls, notMade) : QByteArray(), calls);
+    BackupToPlace old(saved, backupName, calls);
     QByteArray temporary;
     // The new file stands under the name only where it is the old one's in owner, group and rights; rights given
     // instead are taken as nearly as they can be (none ever gives a user more than they give).
@@ -358,14 +334,13 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     if (renamed == 0 || !stillNamed) {
         // Only now does the old content replace the earlier backup. Where the name was taken by something else,
         // the old content may have no other name left: it becomes the backup all the same, as after a save.
-        const bool oldKept = !old.oldContent().isEmpty();
         old.afterRename();
         FileReplacement result = renamed == 0 ? writtenIn(saved.folder.through, FileReplacement::Outcome::Renamed, calls)
                                               : failedReplacement(EBUSY);
         if (backupWanted)
-            result.backup = notMade != 0 ? FileReplacement::BackupOutcome(FileReplacement::BackupNotKept{notMade, false})
-                                         : backupOutcome({oldKept && old.kept(), old.keptIn(), old.keptInMadeNow()},
-                                                         saved.folder);
+            result.backup = old.error() != 0
+                                ? FileReplacement::BackupOutcome(FileReplacement::BackupNotKept{old.error(), false})
+                                : backupOutcome(old.placed(), saved.folder);
         if (renamed == 0) return {Renaming::Renamed, std::move(result)};
         const QByteArray kept =
             RenameToKeptVersion(file.folder.get(), temporary.mid(temporary.lastIndexOf('/') + 1), file.name,
@@ -424,7 +399,7 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
     if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
         under = BackupNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
         SavingWait shown(under.file.get(), calls, progress, saved.folder.shownAt(backupName));
-        TakeBackupToRewrite(under, file.folder.get(), backupName, file.descriptor.get(), calls, shown.wait());
+        TakeBackupToRewrite(under, calls, shown.wait());
         if (shown.cancelledAtItsEnd() || under.cancelled) return cancelledReplacement();
     }
     std::optional<BackupToPlace> handOver;
