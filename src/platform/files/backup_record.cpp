@@ -263,7 +263,7 @@ int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& m
     ContentHash hash;
     qint64 size = 0;
     const int error = writeTemporary(
-        saved.folder.through, saved.through,
+        saved.folder.through, saved.file.descriptor.get(),
         [&](int target) {
             return copyFromStart(saved.file.descriptor.get(), target, calls, &size, content ? &hash : nullptr);
         },
@@ -433,7 +433,7 @@ void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
     for (const QByteArray& name : BackupRecordNames(m_backupName)) {
         int descriptor = -1;
         const int error = writeNewFile(
-            m_saved.folder.at(name), m_saved.through,
+            m_saved.folder.at(name), m_saved.file.descriptor.get(),
             [&](int target) {
                 descriptor = ::fcntl(target, F_DUPFD_CLOEXEC, 0);
                 return m_calls.writeAll(target, mark.constData(), mark.size());

@@ -33,17 +33,8 @@ int ExtendedAttributeCalls::read(int descriptor, const char* name, QByteArray& v
     return readWhole([&](char* buffer, size_t size) { return ::fgetxattr(descriptor, name, buffer, size); }, value);
 }
 
-int ExtendedAttributeCalls::read(const QByteArray& path, const char* name, QByteArray& value) const {
-    return readWhole([&](char* buffer, size_t size) { return ::getxattr(path.constData(), name, buffer, size); },
-                     value);
-}
-
 int ExtendedAttributeCalls::list(int descriptor, QByteArray& names) const {
     return readWhole([&](char* buffer, size_t size) { return ::flistxattr(descriptor, buffer, size); }, names);
-}
-
-int ExtendedAttributeCalls::list(const QByteArray& path, QByteArray& names) const {
-    return readWhole([&](char* buffer, size_t size) { return ::listxattr(path.constData(), buffer, size); }, names);
 }
 
 int ExtendedAttributeCalls::set(int descriptor, const char* name, const QByteArray& value) const {

@@ -12,16 +12,13 @@ namespace veredan {
 class ExtendedAttributeCalls {
 public:
     virtual ~ExtendedAttributeCalls() = default;
-    // Reads an extended attribute of a file open as descriptor or reached by
-    // the path whole, whatever its size: its size is asked first, and the read
-    // is made again, a few times, where the value grew in between. ENODATA
-    // where the file has no such attribute, ENOTSUP where its file system
-    // keeps none.
+    // Reads an extended attribute of a file open as descriptor whole,
+    // whatever its size: its size is asked first, and the read is made again,
+    // a few times, where the value grew in between. ENODATA where the file
+    // has no such attribute, ENOTSUP where its file system keeps none.
     virtual int read(int descriptor, const char* name, QByteArray& value) const;
-    virtual int read(const QByteArray& path, const char* name, QByteArray& value) const;
     // The names of the file's attributes, each ended by a zero byte.
     virtual int list(int descriptor, QByteArray& names) const;
-    virtual int list(const QByteArray& path, QByteArray& names) const;
     virtual int set(int descriptor, const char* name, const QByteArray& value) const;
     virtual int remove(int descriptor, const char* name) const;
 };

@@ -316,7 +316,7 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     UniqueDescriptor newFileLock;
     int error = MakeTemporaryIn(saved.folder.through, temporary, [&](const QByteArray& name) {
         return writeNewFile(
-            name, saved.through,
+            name, saved.file.descriptor.get(),
             [&](int descriptor) {
                 if (refusedRights()) return EPERM;
                 if (const int locked = lockNewFile(descriptor, newFileLock); locked != 0) return locked;
@@ -480,7 +480,7 @@ std::optional<FileReplacement> replaceMissing(const QString& path, const QByteAr
     const FolderNames names = FolderNames::of(folder.get(), FolderOfPath(target));
     QByteArray temporary;
     const int written = writeTemporary(
-        names.through, QByteArray(),
+        names.through, -1,
         [&](int descriptor) {
             qint64 size = 0;
             return writeBlocks(descriptor, blocks, calls, size);

@@ -15,14 +15,9 @@ namespace veredan {
 
 namespace {
 
-// The file's status, by its path or its descriptor: 0 or the error number.
-int statusOf(const QByteArray& path, struct stat& info) { return ::stat(path.constData(), &info) == 0 ? 0 : errno; }
-int statusOf(int descriptor, struct stat& info) { return ::fstat(descriptor, &info) == 0 ? 0 : errno; }
-
 // The file's access list into list (none where it has none, or its file
 // system keeps none); false where it cannot be read.
-template <typename File>
-bool readAccessList(const File& file, std::optional<QByteArray>& list, const ExtendedAttributeCalls& calls) {
+bool readAccessList(int file, std::optional<QByteArray>& list, const ExtendedAttributeCalls& calls) {
     QByteArray value;
     const int error = calls.read(file, kAccessListAttribute, value);
     list.reset();
@@ -33,8 +28,7 @@ bool readAccessList(const File& file, std::optional<QByteArray>& list, const Ext
 // The old file's extended attributes other than its access list go to the
 // new one (the user's own attributes among them); one the file system or
 // the user's rights do not allow is left out.
-template <typename File>
-void keepOtherExtendedAttributesOf(const File& oldFile, int descriptor, const ExtendedAttributeCalls& calls) {
+void keepOtherExtendedAttributesOf(int oldFile, int descriptor, const ExtendedAttributeCalls& calls) {
     QByteArray names;
     if (calls.list(oldFile, names) != 0) return;
     for (const QByteArray& name : names.split('\0')) {
@@ -88,11 +82,10 @@ RightsGiven giveTheGroupsRights(const FileRights& old, const struct stat& made, 
 }
 
 // The file's rights, its access list read from it; none where they cannot be read.
-template <typename File>
-std::optional<FileRights> rightsOf(const File& file, const ExtendedAttributeCalls& calls) {
+std::optional<FileRights> rightsOf(int file, const ExtendedAttributeCalls& calls) {
     struct stat info {};
     std::optional<QByteArray> value;
-    if (statusOf(file, info) != 0 || !readAccessList(file, value, calls)) return std::nullopt;
+    if (::fstat(file, &info) != 0 || !readAccessList(file, value, calls)) return std::nullopt;
     FileRights rights{info.st_uid, info.st_gid, info.st_mode & 07777, std::nullopt};
     if (value && !(rights.list = ParseAccessList(*value))) return std::nullopt;
     return rights;
@@ -125,8 +118,7 @@ RightsGiven giveRights(const FileRights& rights, int descriptor, bool withOwner,
 }
 
 // The old file's rights (see giveRights), and its other extended attributes with them.
-template <typename File>
-RightsGiven giveRightsOf(const File& oldFile, int descriptor, bool withOwner, const ExtendedAttributeCalls& calls) {
+RightsGiven giveRightsOf(int oldFile, int descriptor, bool withOwner, const ExtendedAttributeCalls& calls) {
     const std::optional<FileRights> rights = rightsOf(oldFile, calls);
     if (!rights) return RightsGiven::OwnersOnly;
     return giveRights(*rights, descriptor, withOwner, calls,
@@ -140,11 +132,6 @@ RightsGiven givenOrOwnersOnly(RightsGiven given, int descriptor, const ExtendedA
 }
 
 }  // namespace
-
-RightsGiven keepPermissionsOf(const QByteArray& oldFile, int descriptor, const ExtendedAttributeCalls& calls,
-                              bool withOwner) {
-    return givenOrOwnersOnly(giveRightsOf(oldFile, descriptor, withOwner, calls), descriptor, calls);
-}
 
 RightsGiven keepPermissionsOf(int oldFile, int descriptor, const ExtendedAttributeCalls& calls, bool withOwner) {
     return givenOrOwnersOnly(giveRightsOf(oldFile, descriptor, withOwner, calls), descriptor, calls);

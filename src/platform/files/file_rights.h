@@ -33,7 +33,7 @@ enum class RightsGiven {
 };
 
 // The new file (created 0600 and open as descriptor) takes the rights of
-// the old file the path reaches, the first way of RightsGiven that holds:
+// the old file open as oldFile, the first way of RightsGiven that holds:
 // its group, its access list (or none, where it has none: a list the new
 // file inherited from its folder's default list goes) and its mode, and with
 // withOwner its owner too; where the user is not that owner, or not in that
@@ -42,9 +42,6 @@ enum class RightsGiven {
 // file, and in an order in which the file is never open to more users, even
 // for a moment. The user's own extended attributes go with it where the
 // system allows. The calls make every extended-attribute call of it.
-RightsGiven keepPermissionsOf(const QByteArray& oldFile, int descriptor, const ExtendedAttributeCalls& calls,
-                              bool withOwner = true);
-// The same for an old file open as oldFile.
 RightsGiven keepPermissionsOf(int oldFile, int descriptor, const ExtendedAttributeCalls& calls,
                               bool withOwner = true);
 // The same for rights read before (see RightsOfFile) from a file that need

@@ -108,10 +108,10 @@ int copyFromStart(int source, int target, const FileCalls& calls, qint64* copied
     }
 }
 
-int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
+int writeNewFile(const QByteArray& name, int permissionsOf, const std::function<int(int)>& fill,
                  const FileCalls& calls, bool withOwner, RightsGiven* given, const FileRights* rights) {
     int descriptor = -1;
-    const bool ownRights = permissionsOf.isEmpty() && !rights;
+    const bool ownRights = permissionsOf < 0 && !rights;
     if (const int error = calls.createNew(name, ownRights ? 0666 : 0600, descriptor); error != 0) return error;
     const RightsGiven took =
         ownRights ? RightsGiven::AsTheOldFile
@@ -125,7 +125,7 @@ int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const 
     return error;
 }
 
-int writeTemporary(const QByteArray& folder, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
+int writeTemporary(const QByteArray& folder, int permissionsOf, const std::function<int(int)>& fill,
                    const FileCalls& calls, QByteArray& temporary) {
     return MakeTemporaryIn(folder, temporary,
                            [&](const QByteArray& name) { return writeNewFile(name, permissionsOf, fill, calls); });

@@ -68,17 +68,17 @@ int copyFromStart(int source, int target, const FileCalls& calls, qint64* copied
 int CopyRange(int source, qint64 size, int target, const FileCalls& calls);
 
 // Creates the new file under the name given, readable by the user alone (mode 0600), then gives it the permissions of
-// permissionsOf (none: those of any new file, 0666 less the umask; see keepPermissionsOf, through
+// the file open as permissionsOf (-1: those of any new file, 0666 less the umask; see keepPermissionsOf, through
 // calls.attributeCalls(), whose answer goes to given), so that it is never open to more users than the file it stands
 // in for, even for a moment; fill writes its content, which is synced. A file that fails is removed. With rights, it
 // takes those instead of permissionsOf's.
-int writeNewFile(const QByteArray& name, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
+int writeNewFile(const QByteArray& name, int permissionsOf, const std::function<int(int)>& fill,
                  const FileCalls& calls, bool withOwner = true, RightsGiven* given = nullptr,
                  const FileRights* rights = nullptr);
 
 // writeNewFile under a temporary name in the folder, put into temporary
 // (left empty when none was made).
-int writeTemporary(const QByteArray& folder, const QByteArray& permissionsOf, const std::function<int(int)>& fill,
+int writeTemporary(const QByteArray& folder, int permissionsOf, const std::function<int(int)>& fill,
                    const FileCalls& calls, QByteArray& temporary);
 
 // Whether the last part of the path is a name the file system allows.

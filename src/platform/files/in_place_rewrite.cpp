@@ -109,7 +109,7 @@ QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
     if (kept.isEmpty())
         kept = MakeKeptVersion(saved.file.name, label, [&](const QByteArray& name) {
             return writeNewFile(
-                saved.folder.at(name), saved.through,
+                saved.folder.at(name), saved.file.descriptor.get(),
                 [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls);
         });
     return kept.isEmpty() ? QString() : saved.folder.shownAt(kept);
@@ -180,7 +180,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
                                                        takenReachableNames(saved));
         return result;
     }
-    const RightsGiven recordRights = keepPermissionsOf(saved.through, record.descriptor, calls.attributeCalls(), false);
+    const RightsGiven recordRights = keepPermissionsOf(locked, record.descriptor, calls.attributeCalls(), false);
     // Held shared for as long as the record exists: a look, which takes it exclusively to act on the record,
     // leaves it to this save; one that finds it shared only is told of a save under way, not of another look.
     // The file's lock does so for a look of this file; this one does for a look of another file put under the
@@ -195,7 +195,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     RewriteRecord::Content newContent;
     RightsGiven newRights = RightsGiven::AsTheOldFile;
     int error = writeNewFile(
-        files.newContent, saved.through,
+        files.newContent, locked,
         [&](int descriptor) { return writeBlocks(descriptor, blocks, calls, newContent.size, &newHash); }, calls,
         false, &newRights);
     newContent.sha256 = newHash.hex();
@@ -206,7 +206,7 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     RightsGiven oldRights = RightsGiven::AsTheOldFile;
     if (error == 0)
         error = writeNewFile(
-            files.oldContent, saved.through,
+            files.oldContent, locked,
             [&](int descriptor) {
                 struct stat made {};
                 if (::fstat(descriptor, &made) != 0) return errno;

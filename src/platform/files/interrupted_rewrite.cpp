@@ -110,7 +110,7 @@ QString keepOldAsBackup(const LookedAtFile& file, const RewriteContentFile& old,
     if (!nameFits(backup)) return {};
     QByteArray made;
     const int error = writeTemporary(
-        FolderOfPath(file.path), file.path,
+        FolderOfPath(file.path), file.descriptor.get(),
         [&](int target) { return CopyRange(old.descriptor, old.stated.size, target, calls); }, calls, made);
     if (error != 0) return {};
     const BackupPlacement placed = replaceBackup(made, backup, calls);

@@ -440,9 +440,7 @@ TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
 class NoAccessListCalls final : public ExtendedAttributeCalls {
 public:
     int read(int, const char*, QByteArray&) const override { return ENOTSUP; }
-    int read(const QByteArray&, const char*, QByteArray&) const override { return ENOTSUP; }
     int list(int, QByteArray&) const override { return ENOTSUP; }
-    int list(const QByteArray&, QByteArray&) const override { return ENOTSUP; }
     int set(int, const char*, const QByteArray&) const override { return ENOTSUP; }
     int remove(int, const char*) const override { return ENOTSUP; }
 };
