@@ -219,15 +219,10 @@ int placeCopy(int copy, qint64 size, int backup, const FileCalls& calls, bool* w
     return calls.sync(backup);
 }
 
-// Removes the name from the folder where it still names the file of that identity, or the open file.
-void removeIfNames(int folder, const QByteArray& name, const FileIdentity& identity, const FileCalls& calls) {
-    const std::optional<struct stat> there = standingUnder(folder, name);
-    if (there && FileIdentity::of(*there) == identity) calls.removeIn(folder, name);
-}
-
+// Removes the name from the folder where it still names the open file.
 void removeIfNamesOpen(int folder, const QByteArray& name, int descriptor, const FileCalls& calls) {
     struct stat info {};
-    if (::fstat(descriptor, &info) == 0) removeIfNames(folder, name, FileIdentity::of(info), calls);
+    if (::fstat(descriptor, &info) == 0) RemoveNameOf(folder, name, FileIdentity::of(info), calls);
 }
 
 // A record of no more use: its waiting file first (the user's own, or anyone's that is a second name of the file,
@@ -239,8 +234,8 @@ void removeRecord(int folder, const RecordUnderName& found, const struct stat& f
         record.isCopy() ? std::nullopt : standingUnder(folder, record.waitingName);
     if (waiting && FileIdentity::of(*waiting) == record.waiting &&
         (waiting->st_uid == ::geteuid() || FileIdentity::of(*waiting) == FileIdentity::of(file)))
-        removeIfNames(folder, record.waitingName, record.waiting, calls);
-    if (found.own()) removeIfNames(folder, found.name, FileIdentity::of(found.info), calls);
+        RemoveNameOf(folder, record.waitingName, record.waiting, calls);
+    if (found.own()) RemoveNameOf(folder, found.name, FileIdentity::of(found.info), calls);
 }
 
 // The records under the backup's names the look may trust (TrustedBeside: into the backup too, for a copy).
@@ -530,7 +525,7 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
         if (std::find(trusted.begin(), trusted.end(), &found) == trusted.end()) {
             // The user's own file of one link without a whole mark (written when a crash came) names nothing.
             if (found.own() && !found.record && found.info.st_nlink == 1)
-                removeIfNames(folder, found.name, FileIdentity::of(found.info), calls);
+                RemoveNameOf(folder, found.name, FileIdentity::of(found.info), calls);
             continue;
         }
         const BackupRecord& record = *found.record;

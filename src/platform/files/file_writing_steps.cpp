@@ -54,6 +54,14 @@ bool NameLeadsTo(int folder, const QByteArray& name, int descriptor) {
            FileIdentity::of(named) == FileIdentity::of(held);
 }
 
+int RemoveNameOf(int folder, const QByteArray& name, const FileIdentity& identity, const FileCalls& calls) {
+    struct stat named {};
+    if (::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+    if (!(FileIdentity::of(named) == identity)) return 0;
+    const int error = calls.removeIn(folder, name);
+    return error == ENOENT ? 0 : error;
+}
+
 int closeAfter(int error, int descriptor, const FileCalls& calls) {
     const int closed = calls.close(descriptor);
     return error != 0 ? error : closed;

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/files/file_identity.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/file_rights.h"
@@ -44,6 +45,9 @@ struct FolderNames {
 // Whether the name in the folder (open as folder) still names the file open
 // as descriptor, not another file, link or folder put under it since.
 bool NameLeadsTo(int folder, const QByteArray& name, int descriptor);
+// Removes the name from the folder (open as folder) only while it names the file of that identity, not another put
+// under it since: 0 where it names that file no more, else the error that kept it.
+int RemoveNameOf(int folder, const QByteArray& name, const FileIdentity& identity, const FileCalls& calls);
 
 // Closes the descriptor; the first error of the write, or else the close's.
 int closeAfter(int error, int descriptor, const FileCalls& calls);
