@@ -447,29 +447,28 @@ void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
     else removeRecord();
 }
 
-void BackupToPlace::afterRename(int* notPlaced) {
-    if (m_made.isEmpty()) return;
-    m_placed = replaceBackup(m_made, m_saved.folder.at(m_backupName), m_calls, notPlaced);
-    if (!m_placed.kept && notPlaced) return;
+FileReplacement::BackupOutcome BackupToPlace::afterRename() {
+    if (m_made.isEmpty()) return FileReplacement::BackupNotKept{m_error, false};
+    const BackupPlacement placed = replaceBackup(m_made, m_saved.folder.at(m_backupName), m_calls);
     m_made.clear();
     removeRecord();
+    return backupOutcome(placed, m_saved.folder);
 }
 
-int BackupToPlace::handOver(bool fileWritten, const QByteArrayList& blocks, QByteArray& leftIn) {
-    if (!fileWritten) return 0;
-    if (m_error != 0) return m_error;
+FileReplacement::BackupOutcome BackupToPlace::handOver(const QByteArrayList& blocks) {
+    if (m_error != 0) return FileReplacement::BackupNotKept{m_error, false};
     m_mark.fileAfter = contentOfBlocks(blocks);
     const int folder = m_saved.file.folder.get();
     int descriptor = -1;
     if (const int error = m_calls.openIn(folder, m_made.mid(m_made.lastIndexOf('/') + 1),
                                          O_RDWR | O_NOFOLLOW | O_NONBLOCK, descriptor);
         error != 0)
-        return error;
+        return FileReplacement::BackupNotKept{error, false};
     const UniqueDescriptor copy(descriptor);
     const QByteArray mark = markText(m_mark);
     int error = m_calls.writeAllAt(copy.get(), mark.constData(), mark.size(), m_mark.copy.size);
     if (error == 0) error = m_calls.sync(copy.get());
-    m_markFailed = error != 0;
+    const bool markFailed = error != 0;
     // The first free name: the look before the save removed the user's own stale records, so any left still act.
     QByteArray name;
     for (const QByteArray& free : BackupRecordNames(m_backupName)) {
@@ -486,18 +485,16 @@ int BackupToPlace::handOver(bool fileWritten, const QByteArrayList& blocks, QByt
         removeIfNamesOpen(folder, name, copy.get(), m_calls);
         error = synced;
     }
-    if (error != 0) return error;
-    leftIn = name;
+    if (error != 0) return FileReplacement::BackupNotKept{error, markFailed};
     // Begun, after every record of the backup found: only the latest begun may claim a tear of it.
     const QByteArray begun = begunLine(nextBegun(recordsUnder(folder, m_backupName, m_calls), m_mark.before->identity));
     error = m_calls.writeAllAt(copy.get(), begun.constData(), begun.size(), m_mark.copy.size + mark.size());
     if (error == 0) error = m_calls.sync(copy.get());
-    if (error == 0) error = placeCopy(copy.get(), m_mark.copy.size, m_backup, m_calls, &m_writtenWhole);
-    if (error == 0) {
-        removeIfNamesOpen(folder, name, copy.get(), m_calls);
-        leftIn.clear();
-    }
-    return error;
+    bool writtenWhole = false;
+    if (error == 0) error = placeCopy(copy.get(), m_mark.copy.size, m_backup, m_calls, &writtenWhole);
+    if (error != 0) return FileReplacement::BackupNotRewritten{m_saved.folder.shownAt(name), error, writtenWhole};
+    removeIfNamesOpen(folder, name, copy.get(), m_calls);
+    return FileReplacement::BackupPlaced{};
 }
 
 std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls) {

@@ -169,21 +169,16 @@ public:
     // old content (the new file, open as newFile, holding the blocks) and its
     // waiting name.
     void beforeRename(int newFile, const QByteArrayList& blocks);
-    // By rename, once the file's name was replaced or was to stay: the old content put in place.
-    void afterRename(int* notPlaced = nullptr);
+    // By rename, once the file's name was replaced or was to stay: the old content put in place, and where it went.
+    FileReplacement::BackupOutcome afterRename();
     // In place, once the save wrote the file with the blocks (or tore it):
     // the copy marked and named, begun, the backup written from it and
-    // synced, the copy removed. 0 or the error; with leftIn (the copy's
-    // name) the next look finishes it. Where the file was left as it was,
-    // the copy only goes.
-    int handOver(bool fileWritten, const QByteArrayList& blocks, QByteArray& leftIn);
-    // With handOver's error: the backup was written whole, only its sync failed.
-    bool writtenWhole() const { return m_writtenWhole; }
-    // With handOver's error: the copy was made, only its mark could not be written.
-    bool markFailed() const { return m_markFailed; }
-
-    // By rename, once afterRename placed it: where the old content went.
-    const BackupPlacement& placed() const { return m_placed; }
+    // synced, the copy removed. Where that failed, not kept (the copy made,
+    // only its mark not written: markFailed), or not rewritten: the copy is
+    // left for the next look (told with whether the backup was written whole,
+    // only its sync failed). Where the file was left as it was, no hand-over
+    // is made: the copy goes with this.
+    FileReplacement::BackupOutcome handOver(const QByteArrayList& blocks);
 
 private:
     void removeRecord();
@@ -197,9 +192,6 @@ private:
     QByteArray m_recordName;
     BackupRecord m_mark;
     int m_error = 0;
-    bool m_writtenWhole = false;
-    bool m_markFailed = false;
-    BackupPlacement m_placed;
 };
 
 // What a look did with a record it acted on: the version put in place (a

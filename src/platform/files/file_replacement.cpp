@@ -334,13 +334,10 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     if (renamed == 0 || !stillNamed) {
         // Only now does the old content replace the earlier backup. Where the name was taken by something else,
         // the old content may have no other name left: it becomes the backup all the same, as after a save.
-        old.afterRename();
+        const FileReplacement::BackupOutcome backup = old.afterRename();
         FileReplacement result = renamed == 0 ? writtenIn(saved.folder.through, FileReplacement::Outcome::Renamed, calls)
                                               : failedReplacement(EBUSY);
-        if (backupWanted)
-            result.backup = old.error() != 0
-                                ? FileReplacement::BackupOutcome(FileReplacement::BackupNotKept{old.error(), false})
-                                : backupOutcome(old.placed(), saved.folder);
+        if (backupWanted) result.backup = backup;
         if (renamed == 0) return {Renaming::Renamed, std::move(result)};
         const QByteArray kept =
             RenameToKeptVersion(file.folder.get(), temporary.mid(temporary.lastIndexOf('/') + 1), file.name,
@@ -424,16 +421,8 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
         result = renamed.how == Renaming::Refused ? RewriteInPlace(saved, blocks, keptBackup, calls)
                                                   : std::move(renamed.result);
     }
-    if (handOver) {
-        // Handed over where the file holds the new content, or the tear the next look finishes.
-        const bool written = result.ok() || !result.oldContentKeptIn.isEmpty();
-        QByteArray leftIn;
-        const int error = handOver->handOver(written, blocks, leftIn);
-        if (!leftIn.isEmpty())
-            result.backup =
-                FileReplacement::BackupNotRewritten{saved.folder.shownAt(leftIn), error, handOver->writtenWhole()};
-        else if (error != 0) result.backup = FileReplacement::BackupNotKept{error, handOver->markFailed()};
-    }
+    // Handed over where the file holds the new content, or the tear the next look finishes.
+    if (handOver && (result.ok() || !result.oldContentKeptIn.isEmpty())) result.backup = handOver->handOver(blocks);
     if (auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&result.backup)) {
         kept->held = under.held;
         kept->widerTo = under.widerTo;
