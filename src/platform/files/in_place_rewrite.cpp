@@ -106,12 +106,10 @@ QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
     QByteArray kept = MakeKeptVersion(saved.file.name, label, [&](const QByteArray& name) {
         return calls.link(saved.through, saved.folder.at(name));
     });
-    if (kept.isEmpty())
-        kept = MakeKeptVersion(saved.file.name, label, [&](const QByteArray& name) {
-            return writeNewFile(
-                saved.folder.at(name), saved.file.descriptor.get(),
-                [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls);
-        });
+    struct stat written {};
+    if (kept.isEmpty() && ::fstat(saved.file.descriptor.get(), &written) == 0)
+        CopyToKeptVersion(saved.file.folder.get(), saved.file.descriptor.get(), written, saved.file.name, label, calls,
+                          kept);
     return kept.isEmpty() ? QString() : saved.folder.shownAt(kept);
 }
 
