@@ -119,7 +119,7 @@ TEST(LockChangeGuard, TemporariesOfTheLockFilesThisUsersEndedEditorsLeftAreRemov
 
     EXPECT_EQ(RunAsUser(Colleague(me), [&] {
                   PlanLock lock;
-                  return lock.take(office.plan()).taken ? QByteArray("taken") : QByteArray("not taken");
+                  return lock.take(office.plan()).taken() ? QByteArray("taken") : QByteArray("not taken");
               }),
               "taken");
     EXPECT_EQ(office.files(), QStringList({".~vrd.lock.CCCCCCCCCC", ".~vrd.lock.DDDDDDDDDD", ".~vrd.lock.FFFFFFFFF",

@@ -71,7 +71,7 @@ PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, Lo
         m_taking = false;
         // Cancelled: a lock taken as Cancel was pressed is given back (a plan held before is never waited for).
         if (!done) m_lock.drop(path);
-        if (!done) taking = {false, std::nullopt, PlanLock::Failure::WaitLonger};
+        if (!done) taking = {PlanLock::Failure::WaitLonger};
     }
     watchKeptDrops();
     return taking;
@@ -94,18 +94,15 @@ void PlanFileGuard::retryKeptDrops() {
 }
 
 bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWorkRunner* longWork) {
-    m_pendingMode = OpenMode::Edit;
     keepLockOf(m_path);
     // No other editor can change a plan through this one where it cannot be saved.
-    if (planReadOnlyOnDisk(path)) {
-        m_pendingMode = OpenMode::ReadOnly;
-        return true;
-    }
+    m_pendingReadOnly = planReadOnlyOnDisk(path);
+    if (m_pendingReadOnly) return true;
     if (m_lock.holds(path)) return true;
     const PlanLock::Taking taking = takenWithWait(&PlanLock::take, path, longWork);
     // The wait cancelled: the open is given up.
     if (taking.failure == PlanLock::Failure::WaitLonger) return false;
-    if (taking.taken) return true;
+    if (taking.taken()) return true;
     // No lock can be made. A plan that is not there is not read: its reader says so.
     if (!taking.holder) {
         if (QFileInfo(path).isFile()) tellUnlocked(path, taking, prompts);
@@ -117,14 +114,13 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
                        "\"Нет\" откроет план для правки, и изменения одного окна могут заменить изменения другого.")
             .arg(QuotedPath(path), PlanLockOwnerText(*taking.holder), QuotedPath(PlanLockPath(path)));
     switch (prompts.message({question, MessageButtons::YesNoCancel, MessageIcon::Question, 1})) {
-    case Answer::Yes: m_pendingMode = OpenMode::ReadOnly; return true;
+    case Answer::Yes: m_pendingReadOnly = true; return true;
     case Answer::No: {
         // The lock names this editor from now on: the next one is told who edits the plan.
-        m_pendingMode = OpenMode::Anyway;
         m_agreedHolder = {path, *taking.holder};
         const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork);
         if (takenOver.failure == PlanLock::Failure::WaitLonger) return false;
-        if (!takenOver.taken) tellUnlocked(path, takenOver, prompts);
+        if (!takenOver.taken()) tellUnlocked(path, takenOver, prompts);
         return true;
     }
     default: return false;
@@ -143,24 +139,24 @@ void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& ta
 
 void PlanFileGuard::openReadOnly() {
     keepLockOf(m_path);
-    m_pendingMode = OpenMode::ReadOnly;
+    m_pendingReadOnly = true;
 }
 
 void PlanFileGuard::openingFailed() {
     keepLockOf(m_path);
     if (!SamePlanFile(m_toldUnlocked, m_path)) m_toldUnlocked.clear();
-    m_pendingMode = OpenMode::Edit;
+    m_pendingReadOnly = false;
 }
 
 void PlanFileGuard::opened(const QString& path) {
     m_path = RealPlanPath(path);
     m_folder.hold(m_path);
     keepPlanFile(m_path);
-    m_readOnly = m_pendingMode == OpenMode::ReadOnly;
+    m_readOnly = m_pendingReadOnly;
     // The plan's lock is the one lock held from now on (none when read-only): the plan open before gives its back.
     keepLockOf(m_readOnly ? QString() : path);
     if (!SamePlanFile(path, m_toldUnlocked)) m_toldUnlocked.clear();
-    m_pendingMode = OpenMode::Edit;
+    m_pendingReadOnly = false;
 }
 
 bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
@@ -240,7 +236,7 @@ void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner*
     // own lock is made anew if it went with its folder.
     m_lock.keepOnly(path);
     const PlanLock::Taking taking = takenWithWait(&PlanLock::take, path, longWork);
-    if (taking.taken) return;
+    if (taking.taken()) return;
     // This program's own lock (its folder moved, or another window's) counts as no other editor, as beforeSaving
     // counts it.
     const bool agreed = taking.holder && taking.holder->named() &&
@@ -248,7 +244,7 @@ void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner*
                          (m_agreedHolder && SamePlanFile(m_agreedHolder->first, path) &&
                           m_agreedHolder->second.sameProcess(*taking.holder)));
     if (!agreed) return tellUnlocked(path, taking, prompts);
-    if (const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork); !takenOver.taken)
+    if (const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork); !takenOver.taken())
         tellUnlocked(path, takenOver, prompts);
 }
 
@@ -265,7 +261,7 @@ void PlanFileGuard::closed() {
     m_agreed = {};
     m_agreedHolder.reset();
     m_readOnly = false;
-    m_pendingMode = OpenMode::Edit;
+    m_pendingReadOnly = false;
 }
 
 }  // namespace veredan

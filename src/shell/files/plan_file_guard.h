@@ -114,8 +114,6 @@ public:
     const HeldPlanFolder& planFolder() const { return m_folder; }
 
 private:
-    enum class OpenMode { Edit, ReadOnly, Anyway };
-
     // Whether the save may write in place of what stands under the plan's
     // name now (see DecideNameAtSave): asks or tells the user as it decides.
     bool agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait);
@@ -137,7 +135,7 @@ private:
     QTimer m_keptDropsRetry;
     qint64 m_longWaitMs = kFileLockWaitMilliseconds;
     bool m_taking = false;  // a take runs in a long work: the window's thread leaves the lock alone meanwhile
-    OpenMode m_pendingMode = OpenMode::Edit;
+    bool m_pendingReadOnly = false;  // the plan beforeOpening allowed opens read-only
     QString m_path;  // the file the plan was read from or written to, resolved then
     HeldPlanFolder m_folder;  // m_path's
     UnderPlanName m_opened;  // what stood under the plan's name when it was opened or last saved

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/files/file_age_rules.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/left_temporaries.h"
@@ -281,8 +282,8 @@ QString withoutSeparators(QString text) {
 }
 
 PlanLock::Taking notTaken(int error) {
-    return {false, std::nullopt,
-            error == ENAMETOOLONG ? PlanLock::Failure::NameTooLong : PlanLock::Failure::CannotWrite, error};
+    return {error == ENAMETOOLONG ? PlanLock::Failure::NameTooLong : PlanLock::Failure::CannotWrite, std::nullopt,
+            error};
 }
 
 // The time with its offset from UTC, which ISO form writes only for a time so given.
@@ -489,7 +490,7 @@ PlanLockOwner unreadableLockOwner(const plan_lock_files::Found& found) {
 // A lock (or the guard's side file) the folder keeps as it is: who alone may remove it, and whom a lock names.
 PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name, uid_t fileOwner, int error,
                               std::optional<PlanLockOwner> named = std::nullopt) {
-    PlanLock::Taking taking{false, std::nullopt, failure, error, std::move(named)};
+    PlanLock::Taking taking{failure, std::nullopt, error, std::move(named)};
     taking.fileOwner = UserNameOf(fileOwner);
     taking.folderOwner = plan_lock_files::folderOwner(name);
     return taking;
@@ -499,8 +500,8 @@ PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name,
 // elsewhere.
 PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name, const PlanLockPatience& patience) {
     if (guard.mustWaitLonger() || (guard.waitedOut() && !patience.waitsLonger))
-        return {false, std::nullopt, PlanLock::Failure::WaitLonger};
-    if (guard.waitedOut()) return {false, std::nullopt, PlanLock::Failure::Busy};
+        return {PlanLock::Failure::WaitLonger};
+    if (guard.waitedOut()) return {PlanLock::Failure::Busy};
     if (const std::optional<uid_t> owner = guard.keptBy())
         return keptByFolder(PlanLock::Failure::SideFileKept, name, *owner, guard.error());
     return notTaken(guard.error());
@@ -527,18 +528,13 @@ PlanLock::Taking PlanLock::createLock(const QString& realPlanPath, const QString
     const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(realPlanPath));
     // The taking when the lock found holds the plan: none when it is left over, names nobody or is taken over.
     const auto heldBy = [&](const plan_lock_files::Found& found) -> std::optional<Taking> {
-        if (found.unreadable) return Taking{false, unreadableLockOwner(found), Failure::Unreadable};
+        if (found.unreadable) return Taking{Failure::Unreadable, unreadableLockOwner(found)};
         if (over) return std::nullopt;
-        if (found.writing) return Taking{false, PlanLockOwner{}, Failure::Held};
+        if (found.writing) return Taking{Failure::Held, PlanLockOwner{}};
         // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
-        if (isMe(found.owner)) {
-            if (held) return Taking{true};
-            return Taking{false, found.owner, Failure::Held};
-        }
-        if (std::optional<PlanLockOwner> holder = liveOwner(found.owner)) {
-            return Taking{held, std::move(holder), held ? Failure::None : Failure::Held};
-        }
-        return std::nullopt;
+        std::optional<PlanLockOwner> holder = isMe(found.owner) ? found.owner : liveOwner(found.owner);
+        if (!holder) return std::nullopt;
+        return held ? Taking{} : Taking{Failure::Held, std::move(holder)};
     };
     int rereads = 0;
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
@@ -547,7 +543,7 @@ PlanLock::Taking PlanLock::createLock(const QString& realPlanPath, const QString
             const plan_lock_files::Found found = plan_lock_files::find(name);
             // No lock can be made or changed here, but one there still names who holds the plan.
             if (guard.error()) return heldBy(found).value_or(guardFailure(guard, name, patience));
-            if (found.folder) return {false, std::nullopt, Failure::NameInUse};
+            if (found.folder) return {Failure::NameInUse};
             if (!found.writing || over) {
                 if (std::optional<Taking> taking = heldBy(found)) return *taking;
                 // None there: made. Left over, naming nobody, or taken over from its holder (who gets it back when
@@ -555,25 +551,25 @@ PlanLock::Taking PlanLock::createLock(const QString& realPlanPath, const QString
                 // keeps it, rewritten in place naming us, where this user may write it.
                 const QByteArray text = PlanLockText(me, over && liveOwner(found.owner) ? found.text : QByteArray());
                 const Change put = plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange);
-                if (put.result == Change::Done) return {true};
+                if (put.result == Change::Done) return {};
                 if (put.refused() && found.exists)
                     return keptByFolder(over ? Failure::HolderKept : Failure::LeftOverKept, name, found.fileOwner,
                                         put.error, found.owner);
                 if (put.result == Change::Failed) return notTaken(put.error);
                 // Changed meanwhile by an editor that takes no guard: read again; taken over, held by whoever the
                 // lock names now.
-                if (over) return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
+                if (over) return {Failure::Held, liveOwner(plan_lock_files::find(name).owner)};
                 continue;
             }
         }
         // Being written by an editor that takes no guard: read again in a moment, the guard let go meanwhile.
-        if (!patience.waitsLonger) return {false, std::nullopt, Failure::WaitLonger};
+        if (!patience.waitsLonger) return {Failure::WaitLonger};
         if (++rereads > kWritingRereads || (patience.stop && patience.stop()))
-            return {false, PlanLockOwner{}, Failure::Held};
+            return {Failure::Held, PlanLockOwner{}};
         QThread::msleep(kWritingRereadPauseMs);
         --attempt;
     }
-    return {false, std::nullopt, Failure::CannotWrite};
+    return {Failure::CannotWrite};
 }
 
 PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const PlanLockPatience& patience) {
@@ -588,10 +584,10 @@ PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const Pl
     if (held) {
         held->path = lockPath;
         // Made anew where it went, or taken over: the file under the name is the one kept from now on.
-        if (taking.taken && !stillOwn(*held)) held->file = ownLockFile(lockPath);
-        return over ? taking : Taking{true};
+        if (taking.taken() && !stillOwn(*held)) held->file = ownLockFile(lockPath);
+        return over ? taking : Taking{};
     }
-    if (taking.taken) m_held.push_back({planPath, lockPath, ownLockFile(lockPath)});
+    if (taking.taken()) m_held.push_back({planPath, lockPath, ownLockFile(lockPath)});
     return taking;
 }
 
@@ -672,14 +668,7 @@ PlanFileStamp PlanFileStamp::of(const QString& path) {
 }
 
 PlanFileStamp PlanFileStamp::ofFile(const struct stat& info) {
-    PlanFileStamp stamp;
-    if (!S_ISREG(info.st_mode)) return stamp;
-    stamp.exists = true;
-    stamp.identity = FileIdentity::of(info);
-    stamp.size = info.st_size;
-    stamp.modifiedSeconds = info.st_mtim.tv_sec;
-    stamp.modifiedNanoseconds = info.st_mtim.tv_nsec;
-    return stamp;
+    return S_ISREG(info.st_mode) ? PlanFileStamp{BackupRecord::Backup::of(info)} : PlanFileStamp{};
 }
 
 }  // namespace veredan

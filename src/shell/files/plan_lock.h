@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/files/file_identity.h"
+#include "platform/files/backup_record.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/process_info.h"
 #include "shell/files/lock_change_guard.h"
@@ -180,10 +180,9 @@ public:
                        // it from being removed (see fileOwner, folderOwner)
     };
     struct Taking {
-        bool taken = false;
+        Failure failure = Failure::None;  // None: taken
         // The editor that holds the lock, when that kept it from being taken (Held, Unreadable).
         std::optional<PlanLockOwner> holder = std::nullopt;
-        Failure failure = Failure::None;
         int error = 0;  // the system's error number of CannotWrite; 0 when it told none
         // LeftOverKept, HolderKept: the editor the lock names (none when it names nobody).
         std::optional<PlanLockOwner> namedByLock = std::nullopt;
@@ -191,6 +190,8 @@ public:
         // SideFileKept: the side file's owner and its folder's.
         QString fileOwner = {};
         QString folderOwner = {};
+
+        bool taken() const { return failure == Failure::None; }
     };
     // Calls made where races meet, for tests to slip another editor's change
     // in; none by default.
@@ -291,13 +292,10 @@ private:
 // What a plan file looked like on disk when it was read or written: a save
 // that finds it otherwise knows another program changed it since. Another
 // file put under its name (a save by rename) has another identity; the file
-// rewritten in place has another size or time of change, to the nanosecond.
+// rewritten in place has another size or time of change, to the nanosecond
+// (the stamp a backup's record keeps of the backup).
 struct PlanFileStamp {
-    bool exists = false;
-    FileIdentity identity;
-    qint64 size = 0;
-    qint64 modifiedSeconds = 0;
-    qint64 modifiedNanoseconds = 0;
+    std::optional<BackupRecord::Backup> file;  // none: no regular file
 
     // The regular file the path leads to (links followed); none for anything else.
     static PlanFileStamp of(const QString& path);
