@@ -55,7 +55,7 @@ TEST(LockChangeGuard, ASideFileClosedToOthersIsNeverHeldSoTwoEditorsNeverBothPas
         colleague = guardTakenAs(kColleagues[0], lockName);
     };
     {
-        const LockChangeGuard guard(lockName, {false, nullptr, whileHeld});
+        const LockChangeGuard guard(lockName, {{}, whileHeld});
         ASSERT_EQ(guard.error(), 0);
         EXPECT_EQ(colleague, "waited out");
         // The one held is open to all (the one left was removed: its number may well be the new one's).

@@ -75,7 +75,6 @@ struct Rights {
     }
 };
 
-using Writer = PlanLock::FileWriter;
 using Hook = std::function<void()>;
 
 // The outcome of changing the lock file only while it is the one seen (see stillSeen).
@@ -104,15 +103,15 @@ Found find(const QByteArray& name) {
     found.identity = FileIdentity::of(info);
     found.fileOwner = info.st_uid;
     if (!S_ISREG(info.st_mode)) return found;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueDescriptor fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
         found.unreadable = errno == EACCES || errno == EPERM;
         return found;
     }
     // What was opened may have replaced what was looked at: it counts only when it is that regular file.
     struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
-        QByteArray text = textOf(fd);
+    if (::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
+        QByteArray text = textOf(fd.get());
         // A lock file without its end of line changed this recently is being written by the editor that just
         // created it (where the folder takes no links it is created empty and then written; a lock rewritten in
         // place is empty for a moment). Older, it was left so by a crash.
@@ -121,13 +120,11 @@ Found find(const QByteArray& name) {
         if (!found.writing) found.owner = ParsePlanLockText(text);
         found.text = std::move(text);
     }
-    ::close(fd);
     return found;
 }
 
 namespace {
 
-constexpr int kLockWriteFlags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
 // How long a lock file's own flock is waited for: its holder rewrites a line in place under it.
 constexpr qint64 kLockFileFlockWaitMs = 200;
 
@@ -144,10 +141,9 @@ bool stillSeen(const QByteArray& name, const Found& seen, const Hook& beforeChan
 }  // namespace
 
 // Writes the whole text over what the open file held.
-int writeOver(int fd, const QByteArray& text, const Writer& write) {
-    if (::ftruncate(fd, 0) != 0) return errno;
-    if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
-    return write(fd, text);
+int writeOver(int fd, const QByteArray& text, const FileCalls& calls) {
+    if (const int error = calls.truncate(fd, 0); error != 0) return error;
+    return calls.writeAllAt(fd, text.constData(), text.size(), 0);
 }
 
 // Takes the open lock file's own flock, which whoever rewrites a lock file in
@@ -164,7 +160,7 @@ bool lockForRewrite(int fd) {
 // it: under the file's flock, compared with the one seen through the
 // descriptor written. Where the text cannot be written whole, the text seen
 // is written back.
-Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Writer& write,
+Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const FileCalls& calls,
                       const Hook& beforeChange) {
     if (beforeChange) beforeChange();
     const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -179,9 +175,9 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
         ::close(fd);
         return {Change::NotTheOneSeen};
     }
-    int error = writeOver(fd, text, write);
-    if (error != 0) (void)writeOver(fd, seen.text, write);
-    if (::close(fd) != 0 && error == 0) error = errno;
+    int error = writeOver(fd, text, calls);
+    if (error != 0) (void)writeOver(fd, seen.text, calls);
+    error = closeAfter(error, fd, calls);
     return error == 0 ? Change{Change::Done} : Change{Change::Failed, error};
 }
 
@@ -194,16 +190,15 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
 // place instead. Where the folder takes no links, a lock none stands for is
 // created exclusively and written in place.
 Change put(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
-           const Writer& write, const Hook& beforeChange) {
+           const FileCalls& calls, const Hook& beforeChange) {
     // Creates the file under the path, where none stands: 0, or the system's error number (a file not written
     // whole is removed).
     const auto writeNew = [&](const QByteArray& path) {
-        const int fd = ::open(path.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) return errno;
+        int fd = -1;
+        if (const int created = calls.createNew(path, 0644, fd); created != 0) return created;
         rights.applyTo(fd);
-        int error = write(fd, text);
-        if (::close(fd) != 0 && error == 0) error = errno;
-        if (error != 0) ::unlink(path.constData());
+        const int error = closeAfter(calls.writeAll(fd, text.constData(), text.size()), fd, calls);
+        if (error != 0) calls.remove(path);
         return error == EEXIST ? EIO : error;
     };
     QByteArray side;
@@ -229,7 +224,7 @@ Change put(const QByteArray& name, const Found& seen, const QByteArray& text, co
         }
         if (change.result != Change::Done) ::unlink(side.constData());
     }
-    return change.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : change;
+    return change.refused() ? rewriteIfStill(name, seen, text, calls, beforeChange) : change;
 }
 
 // Removes the file under the lock's name.
@@ -395,13 +390,8 @@ bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const Pr
     return !startedLater;
 }
 
-PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, FileWriter write)
-    : m_me(std::move(me)), m_probe(std::move(probe)), m_write(std::move(write)) {
-    if (!m_write)
-        m_write = [](int fd, const QByteArray& bytes) {
-            return systemFileCalls().writeAll(fd, bytes.constData(), bytes.size());
-        };
-}
+PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, const FileCalls& calls)
+    : m_me(std::move(me)), m_probe(std::move(probe)), m_calls(calls) {}
 
 PlanLock::~PlanLock() {
     const QDeadlineTimer end(kEndGuardWaitMs);
@@ -457,7 +447,7 @@ void PlanLock::strikeOut(const LockFile& lock) const {
     if (isMe(ParsePlanLockText(text))) {
         const QByteArray handedBack = handedBackText(text);
         (void)plan_lock_files::writeOver(lock.file.get(), handedBack.isEmpty() ? kFreeLockText : handedBack,
-                                         m_write);
+                                         m_calls);
     }
     (void)FlockOf(lock.file.get(), LOCK_UN);
 }
@@ -469,10 +459,7 @@ LockChangeGuard::Settings PlanLock::guardFor(const QByteArray& name, const PlanL
         const UniqueDescriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (fd.valid()) RemoveLeftTemporaries(fd.get());
     }
-    return {patience.waitsLonger,     patience.stop,
-            m_hooks.changeGuardLocked, m_hooks.changeGuardMade,
-            m_hooks.changeGuardWaits,  patience.guardWaitMilliseconds,
-            m_now};
+    return {patience, m_hooks.changeGuardLocked, m_hooks.changeGuardMade, m_hooks.changeGuardWaits, m_now};
 }
 
 namespace {
@@ -550,7 +537,7 @@ PlanLock::Taking PlanLock::createLock(const QString& realPlanPath, const QString
                 // this editor lets the plan go): replaced by ours while it is the one read, or where the folder
                 // keeps it, rewritten in place naming us, where this user may write it.
                 const QByteArray text = PlanLockText(me, over && liveOwner(found.owner) ? found.text : QByteArray());
-                const Change put = plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange);
+                const Change put = plan_lock_files::put(name, found, text, rights, m_calls, m_hooks.beforeChange);
                 if (put.result == Change::Done) return {};
                 if (put.refused() && found.exists)
                     return keptByFolder(over ? Failure::HolderKept : Failure::LeftOverKept, name, found.fileOwner,
@@ -641,7 +628,7 @@ bool PlanLock::dropLock(const LockFile& lock, const PlanLockPatience& patience) 
     const plan_lock_files::Found found = plan_lock_files::find(name);
     if (!found.owner) return true;
     const auto put = [&](const QByteArray& text) {
-        return plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange).result;
+        return plan_lock_files::put(name, found, text, rights, m_calls, m_hooks.beforeChange).result;
     };
     if (!isMe(found.owner)) {
         // Taken over meanwhile: where it cannot be written without us, it stays exactly as it is.
@@ -657,7 +644,7 @@ bool PlanLock::dropLock(const LockFile& lock, const PlanLockPatience& patience) 
     const QByteArray handedBack = handedBackText(found.text);
     if (!handedBack.isEmpty() && put(handedBack) != Change::Failed) return true;
     if (plan_lock_files::removeIfStill(name, found, m_hooks.beforeChange).refused())
-        plan_lock_files::rewriteIfStill(name, found, kFreeLockText, m_write, m_hooks.beforeChange);
+        plan_lock_files::rewriteIfStill(name, found, kFreeLockText, m_calls, m_hooks.beforeChange);
     return true;
 }
 

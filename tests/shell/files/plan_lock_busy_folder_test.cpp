@@ -77,7 +77,7 @@ TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrB
         if (c.letsGoWhileWaited) {
             EXPECT_FALSE(editor->dropsLeft());
             if (taking) {
-                EXPECT_TRUE(taking->taken);
+                EXPECT_TRUE(taking->taken());
                 ASSERT_TRUE(writtenLockOwner(folder.plan));
                 EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
             } else {
@@ -86,7 +86,7 @@ TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrB
             continue;
         }
         if (taking) {
-            EXPECT_FALSE(taking->taken);
+            EXPECT_FALSE(taking->taken());
             EXPECT_FALSE(taking->holder);
             EXPECT_EQ(taking->failure, PlanLock::Failure::WaitLonger);
             EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));

@@ -763,14 +763,19 @@ TEST(PlanLockFile, AFullDiskLeavesAnotherEditorsLockAsItIs) {
     writeBytes(plan, "plan");
     Processes processes;
     for (const qint64 pid : {100, 200, 300}) processes.start(pid);
-    bool diskFull = false;
-    const PlanLock::FileWriter write = [&diskFull](int fd, const QByteArray& bytes) {
-        if (diskFull) return ENOSPC;
-        return ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size() ? 0 : EIO;
-    };
-    PlanLock first(owner("ivanov", "plan-pc", 100), processes.probe(), write);
-    PlanLock second(owner("petrov", "plan-pc", 200), processes.probe(), write);
-    PlanLock third(owner("sidorov", "plan-pc", 300), processes.probe(), write);
+    struct FullDiskCalls : FileCalls {
+        bool full = false;
+        int writeAll(int fd, const char* data, qint64 size) const override {
+            return full ? ENOSPC : FileCalls::writeAll(fd, data, size);
+        }
+        int writeAllAt(int fd, const char* data, qint64 size, qint64 offset) const override {
+            return full ? ENOSPC : FileCalls::writeAllAt(fd, data, size, offset);
+        }
+    } calls;
+    bool& diskFull = calls.full;
+    PlanLock first(owner("ivanov", "plan-pc", 100), processes.probe(), calls);
+    PlanLock second(owner("petrov", "plan-pc", 200), processes.probe(), calls);
+    PlanLock third(owner("sidorov", "plan-pc", 300), processes.probe(), calls);
     ASSERT_TRUE(first.take(plan).taken());
     ASSERT_TRUE(second.takeOver(plan).taken());
     const QByteArray secondsLock = readBytes(PlanLockPath(plan));
