@@ -55,7 +55,7 @@ TEST(LockChangeGuard, ASideFileClosedToOthersIsNeverHeldSoTwoEditorsNeverBothPas
         colleague = guardTakenAs(kColleagues[0], lockName);
     };
     {
-        const LockChangeGuard guard(lockName, {false, nullptr, whileHeld});
+        const LockChangeGuard guard(lockName, {{}, whileHeld});
         ASSERT_EQ(guard.error(), 0);
         EXPECT_EQ(colleague, "waited out");
         // The one held is open to all (the one left was removed: its number may well be the new one's).
@@ -119,7 +119,7 @@ TEST(LockChangeGuard, TemporariesOfTheLockFilesThisUsersEndedEditorsLeftAreRemov
 
     EXPECT_EQ(RunAsUser(Colleague(me), [&] {
                   PlanLock lock;
-                  return lock.take(office.plan()).taken ? QByteArray("taken") : QByteArray("not taken");
+                  return lock.take(office.plan()).taken() ? QByteArray("taken") : QByteArray("not taken");
               }),
               "taken");
     EXPECT_EQ(office.files(), QStringList({".~vrd.lock.CCCCCCCCCC", ".~vrd.lock.DDDDDDDDDD", ".~vrd.lock.FFFFFFFFF",

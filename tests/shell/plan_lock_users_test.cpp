@@ -44,7 +44,7 @@ QString nameOf(uid_t uid) {
 }
 
 QByteArray failureOf(const PlanLock::Taking& taking) {
-    return taking.taken ? "taken" : QByteArray::number(int(taking.failure));
+    return taking.taken() ? "taken" : QByteArray::number(int(taking.failure));
 }
 QByteArray failureOf(PlanLock::Failure failure) { return QByteArray::number(int(failure)); }
 
@@ -209,7 +209,7 @@ TEST(PlanLockUsers, ATakeOverInAStickyFolderRewritesTheHoldersLock) {
             const PlanLock::Taking taking = lock.takeOver(office.plan());
             const std::optional<PlanLockOwner> named = ParsePlanLockText(readBytes(office.lock()));
             QByteArray said = failureOf(taking) + (named && named->pid == ::getpid() ? " naming me" : "");
-            if (!taking.taken) said += ' ' + taking.fileOwner.toUtf8() + ' ' + taking.folderOwner.toUtf8();
+            if (!taking.taken()) said += ' ' + taking.fileOwner.toUtf8() + ' ' + taking.folderOwner.toUtf8();
             lock.drop();
             return said;
         });
@@ -242,7 +242,7 @@ TEST(PlanLockUsers, ASideFileTheOthersMayNotOpenIsRemovedWhereTheFolderLetsElseI
                 PlanLock lock;
                 const PlanLock::Taking taken = lock.take(office.plan());
                 const std::optional<PlanLockOwner> named = ParsePlanLockText(readBytes(office.lock()));
-                if (taken.taken) return QByteArray(named && named->pid == ::getpid() ? "taken naming me" : "taken");
+                if (taken.taken()) return QByteArray(named && named->pid == ::getpid() ? "taken naming me" : "taken");
                 return failureOf(taken) + ' ' + taken.fileOwner.toUtf8() + ' ' + taken.folderOwner.toUtf8();
             });
             SKIP_UNLESS_ANSWERED(taking);

@@ -19,8 +19,6 @@ void HeldPlanFolder::hold(const QString& file) {
     if (!m_folder.valid() || m_stat(m_folder.get(), &m_held) != 0) m_folder.reset();
 }
 
-void HeldPlanFolder::drop() { m_folder.reset(); }
-
 HeldPlanFolder::Now HeldPlanFolder::now() const {
     Now now;
     if (!m_folder.valid()) return now;

@@ -25,7 +25,6 @@ public:
     // Holds the folder of the file (a path resolved once already, see
     // RealPlanPath); none where it cannot be opened.
     void hold(const QString& file);
-    void drop();
 
     // Where the held folder stands now: the one look every use of it takes.
     struct Now {

@@ -128,8 +128,8 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName) {
 }
 
 LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& settings) {
-    m_folder = ::open(FolderOfPath(lockName).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_folder < 0) {
+    m_folder.reset(::open(FolderOfPath(lockName).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!m_folder.valid()) {
         m_error = errno;
         return;
     }
@@ -143,7 +143,7 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
     for (int changed = 0; changed <= kChangesTried || Clock::now() < deadline; ++changed) {
         const int fd = openOrCreate(settings.made, now());
         if (fd == kBeingMade) {
-            m_mustWaitLonger = !settings.waitsForAge;
+            m_mustWaitLonger = !settings.waitsLonger;
             if (m_mustWaitLonger || now() >= aged || (settings.stop && settings.stop())) break;
             std::this_thread::sleep_for(kBeingMadePause);
             deadline = Clock::now() + wait;
@@ -158,8 +158,8 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
         const int locked = WaitForLock(fd, LOCK_EX, {left, settings.stop, settings.waits, kGuardPollMilliseconds});
         if (locked == 0) {
             if (settings.locked) settings.locked();
-            if (NameLeadsTo(m_folder, lock_change_files::kName, fd)) {
-                m_fd = fd;
+            if (NameLeadsTo(m_folder.get(), lock_change_files::kName, fd)) {
+                m_fd.reset(fd);
                 return;
             }
         }
@@ -175,20 +175,17 @@ LockChangeGuard::LockChangeGuard(const QByteArray& lockName, const Settings& set
 }
 
 LockChangeGuard::~LockChangeGuard() {
-    if (m_fd >= 0) {
-        // Only its own: a side file another editor put under the name is that editor's to remove.
-        if (NameLeadsTo(m_folder, lock_change_files::kName, m_fd)) ::unlinkat(m_folder, lock_change_files::kName, 0);
-        ::close(m_fd);
-    }
-    if (m_folder >= 0) ::close(m_folder);
+    // Only its own: a side file another editor put under the name is that editor's to remove.
+    if (m_fd.valid() && NameLeadsTo(m_folder.get(), lock_change_files::kName, m_fd.get()))
+        ::unlinkat(m_folder.get(), lock_change_files::kName, 0);
 }
 
 int LockChangeGuard::openOrCreate(const std::function<void()>& made, qint64 now) {
-    int fd = ::openat(m_folder, lock_change_files::kName, kGuardOpenFlags);
+    int fd = ::openat(m_folder.get(), lock_change_files::kName, kGuardOpenFlags);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT) {
-            const int madeNow = lock_change_files::make(m_folder, made, fd);
+            const int madeNow = lock_change_files::make(m_folder.get(), made, fd);
             if (madeNow == EEXIST) return kTryAgain;  // made by another editor meanwhile
             return madeNow == 0 ? fd : failed(madeNow);
         }
@@ -212,19 +209,18 @@ int LockChangeGuard::openOrCreate(const std::function<void()>& made, qint64 now)
 
 int LockChangeGuard::removeClosed(qint64 now) {
     // Looked at through a descriptor of its own, which asks for no right to read it.
-    const int path = ::openat(m_folder, lock_change_files::kName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (path < 0) {
+    const UniqueDescriptor path(::openat(m_folder.get(), lock_change_files::kName, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!path.valid()) {
         if (errno == ENOENT) return kTryAgain;  // removed meanwhile
         return failed(errno);                   // the folder itself may not be searched
     }
     struct stat found {};
-    const bool looked = ::fstat(path, &found) == 0;
-    ::close(path);
+    const bool looked = ::fstat(path.get(), &found) == 0;
     if (!looked || !S_ISREG(found.st_mode)) return failed(looked && S_ISDIR(found.st_mode) ? EISDIR : EEXIST);
     // Changed this recently, it may be another editor's being made where the file system takes no links,
     // which it opens to all in a moment: waited for, not removed.
     if (ChangedWithin(found, kLockBeingWrittenSeconds, now)) return kBeingMade;
-    const int removed = lock_change_files::removeIfStill(m_folder, FileIdentity::of(found));
+    const int removed = lock_change_files::removeIfStill(m_folder.get(), FileIdentity::of(found));
     if (removed == 0) return kTryAgain;
     if (removed != EPERM && removed != EACCES) return failed(removed);
     m_keptBy = found.st_uid;

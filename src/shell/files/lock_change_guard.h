@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/files/unique_descriptor.h"
+
 namespace veredan {
 
 // How long the window's thread waits for another editor's change of a folder's lock files.
@@ -18,6 +20,19 @@ inline constexpr qint64 kLockChangeWaitMilliseconds = 300;
 // the plans are called. No plan's lock (".~lock.<name>#") nor temporary file
 // (".~vrd" and ten letters) is ever so named.
 QByteArray LockChangeGuardPath(const QByteArray& lockName);
+
+// How an editor waits for a folder's guard (LockChangeGuard).
+struct LockChangeWait {
+    // Whether a side file another editor may be making is waited for until
+    // it is old enough (off the window's thread only); false: the guard
+    // is not held and says so at once (mustWaitLonger).
+    bool waitsLonger = false;
+    // Asked at each pause of the waits (a long work's Cancel): true ends them, the guard not held.
+    std::function<bool()> stop = nullptr;
+    // How long another editor's flock is waited for; 0: only tried, held by another the guard is waited out
+    // at once.
+    qint64 waitMilliseconds = kLockChangeWaitMilliseconds;
+};
 
 // Lets the editors of this program change a folder's lock files one at a
 // time, each comparing the lock it read with the one it changes: held, it is
@@ -38,29 +53,20 @@ QByteArray LockChangeGuardPath(const QByteArray& lockName);
 // not even by those who may open it, since another editor may be removing
 // it: unchanged for longer than a lock file takes to be written, it is
 // removed where the folder lets this user remove it, and made anew; changed
-// more lately it may be another editor's being made (see waitsForAge). Where
+// more lately it may be another editor's being made (see waitsLonger). Where
 // the folder keeps it, the guard is not held, and says at once whose it is
 // (keptBy). The
 // side file is opened relative to its folder's descriptor, never through a
 // link, and counts only as the regular file its descriptor shows.
 class LockChangeGuard {
 public:
-    struct Settings {
-        // Whether a side file another editor may be making is waited for until
-        // it is old enough (off the window's thread only); false: the guard
-        // is not held and says so at once (mustWaitLonger).
-        bool waitsForAge = false;
-        // Asked at each pause of the waits (a long work's Cancel): true ends them, the guard not held.
-        std::function<bool()> stop = nullptr;
+    struct Settings : LockChangeWait {
         // Calls for tests, none by default: locked between taking the flock and checking that its side file still
         // stands under its name (to replace it there); made once this editor has created a side file, before it
         // has its mode and its name (to end the editor there); waits as a wait for another editor's flock begins.
         std::function<void()> locked = nullptr;
         std::function<void()> made = nullptr;
         std::function<void()> waits = nullptr;
-        // How long another editor's flock is waited for; 0: only tried, held by another the guard is waited out
-        // at once.
-        qint64 waitMilliseconds = kLockChangeWaitMilliseconds;
         // The wall clock the side file's age is judged by, in seconds since the epoch; none: the system's.
         std::function<qint64()> now = nullptr;
     };
@@ -95,8 +101,8 @@ private:
     // -1, the guard not held for the system's error number.
     int failed(int error);
 
-    int m_folder = -1;
-    int m_fd = -1;
+    UniqueDescriptor m_folder;
+    UniqueDescriptor m_fd;  // the side file held
     int m_error = 0;
     bool m_waitedOut = false;
     bool m_mustWaitLonger = false;

@@ -24,25 +24,24 @@ namespace veredan {
 
 namespace {
 
-// Whether the system refuses the effective user writing the path (the rights
-// of a save's open or rename as they would meet them).
-bool writeRefused(const QByteArray& path, int access) {
-    if (::faccessat(AT_FDCWD, path.constData(), access, AT_EACCESS) == 0) return false;
-    return errno == EACCES || errno == EPERM || errno == EROFS;
-}
+// Whether the error is the system refusing the effective user writing (the
+// rights of a save's open or rename as they would meet them).
+bool writeRefused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // Whether the plan at path can only be read here, so that no save could
 // replace it: the user may not write its folder (where the new file and the
 // lock are made) or its file, or its file has no write bit for anyone, which
-// its owner set to keep it as it is (and holds for root too). A plan that is
-// not there is none of these: its reader tells what is wrong.
+// its owner set to keep it as it is (and holds for root too, see
+// FileCalls::checkWritable). A plan that is not there is none of these: its
+// reader tells what is wrong.
 bool planReadOnlyOnDisk(const QString& path) {
     const QString real = RealPlanPath(path);
     const QByteArray file = QFile::encodeName(real);
+    const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
     struct stat info {};
     if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-    return writeRefused(file, W_OK) || writeRefused(QFile::encodeName(QFileInfo(real).absolutePath()), W_OK | X_OK);
+    return writeRefused(systemFileCalls().checkWritable(file)) ||
+           writeRefused(::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno);
 }
 
 }  // namespace
@@ -71,7 +70,7 @@ PlanLock::Taking PlanFileGuard::takenWithWait(Take take, const QString& path, Lo
         m_taking = false;
         // Cancelled: a lock taken as Cancel was pressed is given back (a plan held before is never waited for).
         if (!done) m_lock.drop(path);
-        if (!done) taking = {false, std::nullopt, PlanLock::Failure::WaitLonger};
+        if (!done) taking = {PlanLock::Failure::WaitLonger};
     }
     watchKeptDrops();
     return taking;
@@ -94,18 +93,15 @@ void PlanFileGuard::retryKeptDrops() {
 }
 
 bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWorkRunner* longWork) {
-    m_pendingMode = OpenMode::Edit;
-    keepLockOf(m_path);
+    keepLockOf(m_plan.path);
     // No other editor can change a plan through this one where it cannot be saved.
-    if (planReadOnlyOnDisk(path)) {
-        m_pendingMode = OpenMode::ReadOnly;
-        return true;
-    }
+    m_plan.pendingReadOnly = planReadOnlyOnDisk(path);
+    if (m_plan.pendingReadOnly) return true;
     if (m_lock.holds(path)) return true;
     const PlanLock::Taking taking = takenWithWait(&PlanLock::take, path, longWork);
     // The wait cancelled: the open is given up.
     if (taking.failure == PlanLock::Failure::WaitLonger) return false;
-    if (taking.taken) return true;
+    if (taking.taken()) return true;
     // No lock can be made. A plan that is not there is not read: its reader says so.
     if (!taking.holder) {
         if (QFileInfo(path).isFile()) tellUnlocked(path, taking, prompts);
@@ -117,14 +113,13 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
                        "\"Нет\" откроет план для правки, и изменения одного окна могут заменить изменения другого.")
             .arg(QuotedPath(path), PlanLockOwnerText(*taking.holder), QuotedPath(PlanLockPath(path)));
     switch (prompts.message({question, MessageButtons::YesNoCancel, MessageIcon::Question, 1})) {
-    case Answer::Yes: m_pendingMode = OpenMode::ReadOnly; return true;
+    case Answer::Yes: m_plan.pendingReadOnly = true; return true;
     case Answer::No: {
         // The lock names this editor from now on: the next one is told who edits the plan.
-        m_pendingMode = OpenMode::Anyway;
-        m_agreedHolder = {path, *taking.holder};
+        m_plan.agreedHolder = {path, *taking.holder};
         const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork);
         if (takenOver.failure == PlanLock::Failure::WaitLonger) return false;
-        if (!takenOver.taken) tellUnlocked(path, takenOver, prompts);
+        if (!takenOver.taken()) tellUnlocked(path, takenOver, prompts);
         return true;
     }
     default: return false;
@@ -132,8 +127,8 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
 }
 
 void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts) {
-    if (SamePlanFile(path, m_toldUnlocked)) return;
-    m_toldUnlocked = path;
+    if (SamePlanFile(path, m_plan.toldUnlocked)) return;
+    m_plan.toldUnlocked = path;
     prompts.message({QStringLiteral("План %1 не заблокирован: %2\n\n"
                                     "Другое окно, открывающее этот план, не будет предупреждено, что он уже открыт "
                                     "для правки, и изменения одного окна могут заменить изменения другого.")
@@ -142,31 +137,31 @@ void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& ta
 }
 
 void PlanFileGuard::openReadOnly() {
-    keepLockOf(m_path);
-    m_pendingMode = OpenMode::ReadOnly;
+    keepLockOf(m_plan.path);
+    m_plan.pendingReadOnly = true;
 }
 
 void PlanFileGuard::openingFailed() {
-    keepLockOf(m_path);
-    if (!SamePlanFile(m_toldUnlocked, m_path)) m_toldUnlocked.clear();
-    m_pendingMode = OpenMode::Edit;
+    keepLockOf(m_plan.path);
+    if (!SamePlanFile(m_plan.toldUnlocked, m_plan.path)) m_plan.toldUnlocked.clear();
+    m_plan.pendingReadOnly = false;
 }
 
 void PlanFileGuard::opened(const QString& path) {
-    m_path = RealPlanPath(path);
-    m_folder.hold(m_path);
-    keepPlanFile(m_path);
-    m_readOnly = m_pendingMode == OpenMode::ReadOnly;
+    m_plan.path = RealPlanPath(path);
+    m_plan.folder.hold(m_plan.path);
+    keepPlanFile(m_plan.path);
+    m_plan.readOnly = m_plan.pendingReadOnly;
     // The plan's lock is the one lock held from now on (none when read-only): the plan open before gives its back.
-    keepLockOf(m_readOnly ? QString() : path);
-    if (!SamePlanFile(path, m_toldUnlocked)) m_toldUnlocked.clear();
-    m_pendingMode = OpenMode::Edit;
+    keepLockOf(m_plan.readOnly ? QString() : path);
+    if (!SamePlanFile(path, m_plan.toldUnlocked)) m_plan.toldUnlocked.clear();
+    m_plan.pendingReadOnly = false;
 }
 
 bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
     // Taken before any question: a change made while the user answers is asked about again.
-    m_agreed = PlanFileStamp::of(path);
-    if (!SamePlanFile(path, m_path)) {
+    m_plan.agreed = PlanFileStamp::of(path);
+    if (!SamePlanFile(path, m_plan.path)) {
         // Another file: its own editor, if any, is asked about.
         const std::optional<PlanLockOwner> owner = m_lock.heldByOther(path);
         if (!owner) return true;
@@ -175,10 +170,10 @@ bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
                 .arg(QuotedPath(path), PlanLockOwnerText(*owner), QuotedPath(PlanLockPath(path)));
         if (prompts.message({question, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) != Answer::Yes)
             return false;
-        m_agreedHolder = {path, *owner};
+        m_plan.agreedHolder = {path, *owner};
         return true;
     }
-    if (m_readOnly) {
+    if (m_plan.readOnly) {
         prompts.message({QStringLiteral("План %1 открыт только для чтения. Сохраните его под другим именем "
                                         "(\"Сохранить как\").")
                              .arg(QuotedPath(path)),
@@ -189,37 +184,37 @@ bool PlanFileGuard::beforeSaving(const QString& path, Prompts& prompts) {
 }
 
 bool PlanFileGuard::replaceChangedFile(const QString& path, Prompts& prompts) {
-    m_agreed = PlanFileStamp::of(path);
+    m_plan.agreed = PlanFileStamp::of(path);
     return agreedToWhatStandsThere(path, prompts, true);
 }
 
 void PlanFileGuard::keepPlanFile(const QString& path) {
-    m_opened = m_lookUnderName(path);
-    m_planRights.reset();
+    m_plan.opened = m_lookUnderName(path);
+    m_plan.rights.reset();
     const UniqueDescriptor file(::open(QFile::encodeName(path).constData(),
                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
     // Only the file looked at above: one put under the name in between has rights that are not the plan's.
-    if (file.valid() && ::fstat(file.get(), &info) == 0 && FileIdentity::of(info) == m_opened.identity)
-        m_planRights = RightsOfFile(file.get(), systemAttributeCalls());
+    if (file.valid() && ::fstat(file.get(), &info) == 0 && FileIdentity::of(info) == m_plan.opened.identity)
+        m_plan.rights = RightsOfFile(file.get(), systemAttributeCalls());
 }
 
 std::optional<FileRights> PlanFileGuard::rightsForReplacement() const {
-    if (!m_replacingOther) return std::nullopt;
+    if (!m_plan.replacingOther) return std::nullopt;
     // Rights that could not be read give the replacing file its owner's alone: it widens nobody's.
-    return m_planRights ? m_planRights : FileRights{::geteuid(), ::getegid(), 0600, std::nullopt};
+    return m_plan.rights ? m_plan.rights : FileRights{::geteuid(), ::getegid(), 0600, std::nullopt};
 }
 
 bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait) {
     const NameAtSaveDecision decision =
-        DecideNameAtSave(m_lookUnderName(path), m_opened, path, BackupPathOfSave(path), afterWait);
-    m_replacingOther = false;
+        DecideNameAtSave(m_lookUnderName(path), m_plan.opened, path, BackupPathOfSave(path), afterWait);
+    m_plan.replacingOther = false;
     switch (decision.how) {
     case NameAtSave::Write: return true;
     case NameAtSave::AskFirst:
         if (prompts.message({decision.text, MessageButtons::YesNo, MessageIcon::Exclamation, 2}) != Answer::Yes)
             return false;
-        m_replacingOther = decision.standing == StandingCase::OtherFile;
+        m_plan.replacingOther = decision.standing == StandingCase::OtherFile;
         return true;
     case NameAtSave::Refused: break;
     }
@@ -230,25 +225,25 @@ bool PlanFileGuard::agreedToWhatStandsThere(const QString& path, Prompts& prompt
 void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner* longWork, bool intoHeldFolder) {
     // The plan's own file was written in the held folder, or where that was removed in the one made again there;
     // any other save, where its path led.
-    if (!intoHeldFolder || path != m_path || m_folder.now().path.isEmpty()) m_folder.hold(path);
-    m_path = path;
+    if (!intoHeldFolder || path != m_plan.path || m_plan.folder.now().path.isEmpty()) m_plan.folder.hold(path);
+    m_plan.path = path;
     keepPlanFile(path);
-    m_readOnly = false;
+    m_plan.readOnly = false;
     // A file written over another editor's lock (the user chose to replace
     // it, or to edit the plan beside that editor) is this editor's from now
     // on: the lock says so. Any other editor's lock stays its own. The plan's
     // own lock is made anew if it went with its folder.
     m_lock.keepOnly(path);
     const PlanLock::Taking taking = takenWithWait(&PlanLock::take, path, longWork);
-    if (taking.taken) return;
+    if (taking.taken()) return;
     // This program's own lock (its folder moved, or another window's) counts as no other editor, as beforeSaving
     // counts it.
     const bool agreed = taking.holder && taking.holder->named() &&
                         (taking.holder->sameProcess(m_lock.owner()) ||
-                         (m_agreedHolder && SamePlanFile(m_agreedHolder->first, path) &&
-                          m_agreedHolder->second.sameProcess(*taking.holder)));
+                         (m_plan.agreedHolder && SamePlanFile(m_plan.agreedHolder->first, path) &&
+                          m_plan.agreedHolder->second.sameProcess(*taking.holder)));
     if (!agreed) return tellUnlocked(path, taking, prompts);
-    if (const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork); !takenOver.taken)
+    if (const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork); !takenOver.taken())
         tellUnlocked(path, takenOver, prompts);
 }
 
@@ -256,16 +251,7 @@ void PlanFileGuard::releaseLock() { keepLockOf(QString()); }
 
 void PlanFileGuard::closed() {
     releaseLock();
-    m_path.clear();
-    m_folder.drop();
-    m_toldUnlocked.clear();
-    m_opened = {};
-    m_planRights.reset();
-    m_replacingOther = false;
-    m_agreed = {};
-    m_agreedHolder.reset();
-    m_readOnly = false;
-    m_pendingMode = OpenMode::Edit;
+    m_plan = OpenPlan();
 }
 
 }  // namespace veredan

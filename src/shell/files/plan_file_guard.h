@@ -70,7 +70,7 @@ public:
     // The file as it was when beforeSaving (or replaceChangedFile) let the
     // save go on: the one the user agreed to replace. A save finds it so
     // under its lock, or writes nothing (see AgreedFileCalls).
-    const PlanFileStamp& agreedStamp() const { return m_agreed; }
+    const PlanFileStamp& agreedStamp() const { return m_plan.agreed; }
     // The rights the save's file takes where the user agreed to replace
     // another's file under the plan's name: the plan's own, as it was opened
     // or last saved (see AgreedFileCalls). None for any other save.
@@ -104,18 +104,16 @@ public:
     // Calls made where the lock's races meet, for tests (see PlanLock::Hooks).
     void setLockHooks(PlanLock::Hooks hooks) { m_lock.setHooks(std::move(hooks)); }
 
-    bool readOnly() const { return m_readOnly; }
+    bool readOnly() const { return m_plan.readOnly; }
     // The plan's file as it was resolved when the plan was opened or last
     // saved (links followed then, once): the file its saves write, whatever
     // is put under a name on the way to it since. "" for a new plan.
-    const QString& planFile() const { return m_path; }
+    const QString& planFile() const { return m_plan.path; }
     // The folder of planFile(), held from the open (or the save that made the
     // file the plan's): the one folder its saves may write into.
-    const HeldPlanFolder& planFolder() const { return m_folder; }
+    const HeldPlanFolder& planFolder() const { return m_plan.folder; }
 
 private:
-    enum class OpenMode { Edit, ReadOnly, Anyway };
-
     // Whether the save may write in place of what stands under the plan's
     // name now (see DecideNameAtSave): asks or tells the user as it decides.
     bool agreedToWhatStandsThere(const QString& path, Prompts& prompts, bool afterWait);
@@ -137,17 +135,20 @@ private:
     QTimer m_keptDropsRetry;
     qint64 m_longWaitMs = kFileLockWaitMilliseconds;
     bool m_taking = false;  // a take runs in a long work: the window's thread leaves the lock alone meanwhile
-    OpenMode m_pendingMode = OpenMode::Edit;
-    QString m_path;  // the file the plan was read from or written to, resolved then
-    HeldPlanFolder m_folder;  // m_path's
-    UnderPlanName m_opened;  // what stood under the plan's name when it was opened or last saved
-    std::optional<FileRights> m_planRights;  // that file's rights, its access list read from it
-    bool m_replacingOther = false;  // the user agreed to replace another's file under the plan's name
-    PlanFileStamp m_agreed;  // the file the save under way may replace
-    bool m_readOnly = false;
-    QString m_toldUnlocked;  // the plan the user was told stays unlocked
-    // The plan and the editor holding its lock that the user agreed to edit it beside.
-    std::optional<std::pair<QString, PlanLockOwner>> m_agreedHolder;
+    // What is known of the open plan (and of the one beforeOpening allowed), all of it let go as it closes.
+    struct OpenPlan {
+        bool pendingReadOnly = false;  // the plan beforeOpening allowed opens read-only
+        QString path;  // the file the plan was read from or written to, resolved then
+        HeldPlanFolder folder;  // path's
+        UnderPlanName opened;  // what stood under the plan's name when it was opened or last saved
+        std::optional<FileRights> rights;  // that file's rights, its access list read from it
+        bool replacingOther = false;  // the user agreed to replace another's file under the plan's name
+        PlanFileStamp agreed;  // the file the save under way may replace
+        bool readOnly = false;
+        QString toldUnlocked;  // the plan the user was told stays unlocked
+        // The plan and the editor holding its lock that the user agreed to edit it beside.
+        std::optional<std::pair<QString, PlanLockOwner>> agreedHolder;
+    } m_plan;
 };
 
 }  // namespace veredan

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/files/file_age_rules.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/left_temporaries.h"
@@ -74,7 +75,6 @@ struct Rights {
     }
 };
 
-using Writer = PlanLock::FileWriter;
 using Hook = std::function<void()>;
 
 // The outcome of changing the lock file only while it is the one seen (see stillSeen).
@@ -103,15 +103,15 @@ Found find(const QByteArray& name) {
     found.identity = FileIdentity::of(info);
     found.fileOwner = info.st_uid;
     if (!S_ISREG(info.st_mode)) return found;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueDescriptor fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
         found.unreadable = errno == EACCES || errno == EPERM;
         return found;
     }
     // What was opened may have replaced what was looked at: it counts only when it is that regular file.
     struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
-        QByteArray text = textOf(fd);
+    if (::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) && FileIdentity::of(opened) == found.identity) {
+        QByteArray text = textOf(fd.get());
         // A lock file without its end of line changed this recently is being written by the editor that just
         // created it (where the folder takes no links it is created empty and then written; a lock rewritten in
         // place is empty for a moment). Older, it was left so by a crash.
@@ -120,13 +120,11 @@ Found find(const QByteArray& name) {
         if (!found.writing) found.owner = ParsePlanLockText(text);
         found.text = std::move(text);
     }
-    ::close(fd);
     return found;
 }
 
 namespace {
 
-constexpr int kLockWriteFlags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
 // How long a lock file's own flock is waited for: its holder rewrites a line in place under it.
 constexpr qint64 kLockFileFlockWaitMs = 200;
 
@@ -143,10 +141,9 @@ bool stillSeen(const QByteArray& name, const Found& seen, const Hook& beforeChan
 }  // namespace
 
 // Writes the whole text over what the open file held.
-int writeOver(int fd, const QByteArray& text, const Writer& write) {
-    if (::ftruncate(fd, 0) != 0) return errno;
-    if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
-    return write(fd, text);
+int writeOver(int fd, const QByteArray& text, const FileCalls& calls) {
+    if (const int error = calls.truncate(fd, 0); error != 0) return error;
+    return calls.writeAllAt(fd, text.constData(), text.size(), 0);
 }
 
 // Takes the open lock file's own flock, which whoever rewrites a lock file in
@@ -163,7 +160,7 @@ bool lockForRewrite(int fd) {
 // it: under the file's flock, compared with the one seen through the
 // descriptor written. Where the text cannot be written whole, the text seen
 // is written back.
-Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const Writer& write,
+Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const FileCalls& calls,
                       const Hook& beforeChange) {
     if (beforeChange) beforeChange();
     const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -178,9 +175,9 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
         ::close(fd);
         return {Change::NotTheOneSeen};
     }
-    int error = writeOver(fd, text, write);
-    if (error != 0) (void)writeOver(fd, seen.text, write);
-    if (::close(fd) != 0 && error == 0) error = errno;
+    int error = writeOver(fd, text, calls);
+    if (error != 0) (void)writeOver(fd, seen.text, calls);
+    error = closeAfter(error, fd, calls);
     return error == 0 ? Change{Change::Done} : Change{Change::Failed, error};
 }
 
@@ -193,16 +190,15 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
 // place instead. Where the folder takes no links, a lock none stands for is
 // created exclusively and written in place.
 Change put(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
-           const Writer& write, const Hook& beforeChange) {
+           const FileCalls& calls, const Hook& beforeChange) {
     // Creates the file under the path, where none stands: 0, or the system's error number (a file not written
     // whole is removed).
     const auto writeNew = [&](const QByteArray& path) {
-        const int fd = ::open(path.constData(), kLockWriteFlags | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) return errno;
+        int fd = -1;
+        if (const int created = calls.createNew(path, 0644, fd); created != 0) return created;
         rights.applyTo(fd);
-        int error = write(fd, text);
-        if (::close(fd) != 0 && error == 0) error = errno;
-        if (error != 0) ::unlink(path.constData());
+        const int error = closeAfter(calls.writeAll(fd, text.constData(), text.size()), fd, calls);
+        if (error != 0) calls.remove(path);
         return error == EEXIST ? EIO : error;
     };
     QByteArray side;
@@ -228,7 +224,7 @@ Change put(const QByteArray& name, const Found& seen, const QByteArray& text, co
         }
         if (change.result != Change::Done) ::unlink(side.constData());
     }
-    return change.refused() ? rewriteIfStill(name, seen, text, write, beforeChange) : change;
+    return change.refused() ? rewriteIfStill(name, seen, text, calls, beforeChange) : change;
 }
 
 // Removes the file under the lock's name.
@@ -281,8 +277,8 @@ QString withoutSeparators(QString text) {
 }
 
 PlanLock::Taking notTaken(int error) {
-    return {false, std::nullopt,
-            error == ENAMETOOLONG ? PlanLock::Failure::NameTooLong : PlanLock::Failure::CannotWrite, error};
+    return {error == ENAMETOOLONG ? PlanLock::Failure::NameTooLong : PlanLock::Failure::CannotWrite, std::nullopt,
+            error};
 }
 
 // The time with its offset from UTC, which ISO form writes only for a time so given.
@@ -394,13 +390,8 @@ bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const Pr
     return !startedLater;
 }
 
-PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, FileWriter write)
-    : m_me(std::move(me)), m_probe(std::move(probe)), m_write(std::move(write)) {
-    if (!m_write)
-        m_write = [](int fd, const QByteArray& bytes) {
-            return systemFileCalls().writeAll(fd, bytes.constData(), bytes.size());
-        };
-}
+PlanLock::PlanLock(PlanLockOwner me, ProcessProbe probe, const FileCalls& calls)
+    : m_me(std::move(me)), m_probe(std::move(probe)), m_calls(calls) {}
 
 PlanLock::~PlanLock() {
     const QDeadlineTimer end(kEndGuardWaitMs);
@@ -456,7 +447,7 @@ void PlanLock::strikeOut(const LockFile& lock) const {
     if (isMe(ParsePlanLockText(text))) {
         const QByteArray handedBack = handedBackText(text);
         (void)plan_lock_files::writeOver(lock.file.get(), handedBack.isEmpty() ? kFreeLockText : handedBack,
-                                         m_write);
+                                         m_calls);
     }
     (void)FlockOf(lock.file.get(), LOCK_UN);
 }
@@ -468,10 +459,7 @@ LockChangeGuard::Settings PlanLock::guardFor(const QByteArray& name, const PlanL
         const UniqueDescriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (fd.valid()) RemoveLeftTemporaries(fd.get());
     }
-    return {patience.waitsLonger,     patience.stop,
-            m_hooks.changeGuardLocked, m_hooks.changeGuardMade,
-            m_hooks.changeGuardWaits,  patience.guardWaitMilliseconds,
-            m_now};
+    return {patience, m_hooks.changeGuardLocked, m_hooks.changeGuardMade, m_hooks.changeGuardWaits, m_now};
 }
 
 namespace {
@@ -489,7 +477,7 @@ PlanLockOwner unreadableLockOwner(const plan_lock_files::Found& found) {
 // A lock (or the guard's side file) the folder keeps as it is: who alone may remove it, and whom a lock names.
 PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name, uid_t fileOwner, int error,
                               std::optional<PlanLockOwner> named = std::nullopt) {
-    PlanLock::Taking taking{false, std::nullopt, failure, error, std::move(named)};
+    PlanLock::Taking taking{failure, std::nullopt, error, std::move(named)};
     taking.fileOwner = UserNameOf(fileOwner);
     taking.folderOwner = plan_lock_files::folderOwner(name);
     return taking;
@@ -499,8 +487,8 @@ PlanLock::Taking keptByFolder(PlanLock::Failure failure, const QByteArray& name,
 // elsewhere.
 PlanLock::Taking guardFailure(const LockChangeGuard& guard, const QByteArray& name, const PlanLockPatience& patience) {
     if (guard.mustWaitLonger() || (guard.waitedOut() && !patience.waitsLonger))
-        return {false, std::nullopt, PlanLock::Failure::WaitLonger};
-    if (guard.waitedOut()) return {false, std::nullopt, PlanLock::Failure::Busy};
+        return {PlanLock::Failure::WaitLonger};
+    if (guard.waitedOut()) return {PlanLock::Failure::Busy};
     if (const std::optional<uid_t> owner = guard.keptBy())
         return keptByFolder(PlanLock::Failure::SideFileKept, name, *owner, guard.error());
     return notTaken(guard.error());
@@ -527,18 +515,13 @@ PlanLock::Taking PlanLock::createLock(const QString& realPlanPath, const QString
     const auto rights = plan_lock_files::Rights::forPlan(QFile::encodeName(realPlanPath));
     // The taking when the lock found holds the plan: none when it is left over, names nobody or is taken over.
     const auto heldBy = [&](const plan_lock_files::Found& found) -> std::optional<Taking> {
-        if (found.unreadable) return Taking{false, unreadableLockOwner(found), Failure::Unreadable};
+        if (found.unreadable) return Taking{Failure::Unreadable, unreadableLockOwner(found)};
         if (over) return std::nullopt;
-        if (found.writing) return Taking{false, PlanLockOwner{}, Failure::Held};
+        if (found.writing) return Taking{Failure::Held, PlanLockOwner{}};
         // A lock naming this very process is ours: this lock's when it holds the plan, else another window's.
-        if (isMe(found.owner)) {
-            if (held) return Taking{true};
-            return Taking{false, found.owner, Failure::Held};
-        }
-        if (std::optional<PlanLockOwner> holder = liveOwner(found.owner)) {
-            return Taking{held, std::move(holder), held ? Failure::None : Failure::Held};
-        }
-        return std::nullopt;
+        std::optional<PlanLockOwner> holder = isMe(found.owner) ? found.owner : liveOwner(found.owner);
+        if (!holder) return std::nullopt;
+        return held ? Taking{} : Taking{Failure::Held, std::move(holder)};
     };
     int rereads = 0;
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
@@ -547,33 +530,33 @@ PlanLock::Taking PlanLock::createLock(const QString& realPlanPath, const QString
             const plan_lock_files::Found found = plan_lock_files::find(name);
             // No lock can be made or changed here, but one there still names who holds the plan.
             if (guard.error()) return heldBy(found).value_or(guardFailure(guard, name, patience));
-            if (found.folder) return {false, std::nullopt, Failure::NameInUse};
+            if (found.folder) return {Failure::NameInUse};
             if (!found.writing || over) {
                 if (std::optional<Taking> taking = heldBy(found)) return *taking;
                 // None there: made. Left over, naming nobody, or taken over from its holder (who gets it back when
                 // this editor lets the plan go): replaced by ours while it is the one read, or where the folder
                 // keeps it, rewritten in place naming us, where this user may write it.
                 const QByteArray text = PlanLockText(me, over && liveOwner(found.owner) ? found.text : QByteArray());
-                const Change put = plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange);
-                if (put.result == Change::Done) return {true};
+                const Change put = plan_lock_files::put(name, found, text, rights, m_calls, m_hooks.beforeChange);
+                if (put.result == Change::Done) return {};
                 if (put.refused() && found.exists)
                     return keptByFolder(over ? Failure::HolderKept : Failure::LeftOverKept, name, found.fileOwner,
                                         put.error, found.owner);
                 if (put.result == Change::Failed) return notTaken(put.error);
                 // Changed meanwhile by an editor that takes no guard: read again; taken over, held by whoever the
                 // lock names now.
-                if (over) return {false, liveOwner(plan_lock_files::find(name).owner), Failure::Held};
+                if (over) return {Failure::Held, liveOwner(plan_lock_files::find(name).owner)};
                 continue;
             }
         }
         // Being written by an editor that takes no guard: read again in a moment, the guard let go meanwhile.
-        if (!patience.waitsLonger) return {false, std::nullopt, Failure::WaitLonger};
+        if (!patience.waitsLonger) return {Failure::WaitLonger};
         if (++rereads > kWritingRereads || (patience.stop && patience.stop()))
-            return {false, PlanLockOwner{}, Failure::Held};
+            return {Failure::Held, PlanLockOwner{}};
         QThread::msleep(kWritingRereadPauseMs);
         --attempt;
     }
-    return {false, std::nullopt, Failure::CannotWrite};
+    return {Failure::CannotWrite};
 }
 
 PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const PlanLockPatience& patience) {
@@ -588,10 +571,10 @@ PlanLock::Taking PlanLock::takeLock(const QString& planPath, bool over, const Pl
     if (held) {
         held->path = lockPath;
         // Made anew where it went, or taken over: the file under the name is the one kept from now on.
-        if (taking.taken && !stillOwn(*held)) held->file = ownLockFile(lockPath);
-        return over ? taking : Taking{true};
+        if (taking.taken() && !stillOwn(*held)) held->file = ownLockFile(lockPath);
+        return over ? taking : Taking{};
     }
-    if (taking.taken) m_held.push_back({planPath, lockPath, ownLockFile(lockPath)});
+    if (taking.taken()) m_held.push_back({planPath, lockPath, ownLockFile(lockPath)});
     return taking;
 }
 
@@ -645,7 +628,7 @@ bool PlanLock::dropLock(const LockFile& lock, const PlanLockPatience& patience) 
     const plan_lock_files::Found found = plan_lock_files::find(name);
     if (!found.owner) return true;
     const auto put = [&](const QByteArray& text) {
-        return plan_lock_files::put(name, found, text, rights, m_write, m_hooks.beforeChange).result;
+        return plan_lock_files::put(name, found, text, rights, m_calls, m_hooks.beforeChange).result;
     };
     if (!isMe(found.owner)) {
         // Taken over meanwhile: where it cannot be written without us, it stays exactly as it is.
@@ -661,7 +644,7 @@ bool PlanLock::dropLock(const LockFile& lock, const PlanLockPatience& patience) 
     const QByteArray handedBack = handedBackText(found.text);
     if (!handedBack.isEmpty() && put(handedBack) != Change::Failed) return true;
     if (plan_lock_files::removeIfStill(name, found, m_hooks.beforeChange).refused())
-        plan_lock_files::rewriteIfStill(name, found, kFreeLockText, m_write, m_hooks.beforeChange);
+        plan_lock_files::rewriteIfStill(name, found, kFreeLockText, m_calls, m_hooks.beforeChange);
     return true;
 }
 
@@ -672,14 +655,7 @@ PlanFileStamp PlanFileStamp::of(const QString& path) {
 }
 
 PlanFileStamp PlanFileStamp::ofFile(const struct stat& info) {
-    PlanFileStamp stamp;
-    if (!S_ISREG(info.st_mode)) return stamp;
-    stamp.exists = true;
-    stamp.identity = FileIdentity::of(info);
-    stamp.size = info.st_size;
-    stamp.modifiedSeconds = info.st_mtim.tv_sec;
-    stamp.modifiedNanoseconds = info.st_mtim.tv_nsec;
-    return stamp;
+    return S_ISREG(info.st_mode) ? PlanFileStamp{BackupRecord::Backup::of(info)} : PlanFileStamp{};
 }
 
 }  // namespace veredan

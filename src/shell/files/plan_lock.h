@@ -9,7 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/files/file_identity.h"
+#include "platform/files/backup_record.h"
+#include "platform/files/file_replacement.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/process_info.h"
 #include "shell/files/lock_change_guard.h"
@@ -90,18 +91,11 @@ QByteArray PreviousPlanLockText(const QByteArray& text);
 // runs cannot be known: its lock holds.
 bool PlanLockAlive(const PlanLockOwner& owner, const QString& thisHost, const ProcessInfo& process);
 
-// How a take or a drop waits for the folder's guard: waitsLonger off the
-// window's thread, where a rule asks for longer than its brief wait (a side
-// file or a lock file another editor is making this moment) and a guard held
-// all through guardWaitMilliseconds leaves the plan unlocked (on the window's
-// thread the take says Failure::WaitLonger instead); stop asked at each pause;
-// guardWaitMilliseconds how long another's hold of the guard is waited for
-// (0: only tried).
-struct PlanLockPatience {
-    bool waitsLonger = false;
-    std::function<bool()> stop = nullptr;
-    qint64 guardWaitMilliseconds = kLockChangeWaitMilliseconds;
-};
+// How a take or a drop waits for the folder's guard. waitsLonger also waits
+// for a lock file another editor is writing this moment, and a guard held all
+// through waitMilliseconds then leaves the plan unlocked (on the window's
+// thread the take says Failure::WaitLonger instead).
+using PlanLockPatience = LockChangeWait;
 
 // The locks of the plans one window holds (the open plan's, and the one of a
 // plan being opened beside it), and every drop of them the busy guard kept.
@@ -132,23 +126,19 @@ struct PlanLockPatience {
 // plan with a left-over lock exactly one holds it. Where the folder takes none
 // of that, or the new text cannot be written, another editor's lock stays
 // exactly as it is. A lock this editor made is known by its file (a
-// descriptor kept of it): a kept drop is taken back only while that file
-// names this editor, and a lock whose drop the guard kept until the editor's
-// end is struck out through that descriptor (see ~PlanLock); only a killed
-// editor leaves one naming it, which the next editor finds left over. Each
-// folder's first change removes the temporaries this user's ended editors
-// left there (RemoveLeftTemporaries).
+// descriptor kept of it, see take and ~PlanLock): only a killed editor leaves
+// one naming it, which the next editor finds left over. Each folder's first
+// change removes the temporaries this user's ended editors left there
+// (RemoveLeftTemporaries).
 class PlanLock {
 public:
     using ProcessProbe = std::function<ProcessInfo(qint64 pid)>;
-    // Writes all the bytes to the open file: 0, or the system's error number.
-    using FileWriter = std::function<int(int fd, const QByteArray& bytes)>;
     // The wall clock the age rules of the folder's files read, in seconds since the epoch; none: the system's.
     using Clock = std::function<qint64()>;
 
-    // write is how the lock's files are written; none: straight to the disk.
+    // calls are how the lock's files are made and written.
     explicit PlanLock(PlanLockOwner me = PlanLockOwner::thisProcess(), ProcessProbe probe = ProcessOfThisComputer,
-                      FileWriter write = nullptr);
+                      const FileCalls& calls = systemFileCalls());
     // Lets every lock go within the moments a session manager waits for a
     // program it ends: the guard waited for a short while, and a lock whose
     // drop it still keeps written over through its own descriptor, under that
@@ -180,10 +170,9 @@ public:
                        // it from being removed (see fileOwner, folderOwner)
     };
     struct Taking {
-        bool taken = false;
+        Failure failure = Failure::None;  // None: taken
         // The editor that holds the lock, when that kept it from being taken (Held, Unreadable).
         std::optional<PlanLockOwner> holder = std::nullopt;
-        Failure failure = Failure::None;
         int error = 0;  // the system's error number of CannotWrite; 0 when it told none
         // LeftOverKept, HolderKept: the editor the lock names (none when it names nobody).
         std::optional<PlanLockOwner> namedByLock = std::nullopt;
@@ -191,6 +180,8 @@ public:
         // SideFileKept: the side file's owner and its folder's.
         QString fileOwner = {};
         QString folderOwner = {};
+
+        bool taken() const { return failure == Failure::None; }
     };
     // Calls made where races meet, for tests to slip another editor's change
     // in; none by default.
@@ -280,7 +271,7 @@ private:
 
     PlanLockOwner m_me;
     ProcessProbe m_probe;
-    FileWriter m_write;
+    const FileCalls& m_calls;
     Hooks m_hooks;
     Clock m_now;
     std::vector<LockFile> m_held;
@@ -291,13 +282,10 @@ private:
 // What a plan file looked like on disk when it was read or written: a save
 // that finds it otherwise knows another program changed it since. Another
 // file put under its name (a save by rename) has another identity; the file
-// rewritten in place has another size or time of change, to the nanosecond.
+// rewritten in place has another size or time of change, to the nanosecond
+// (the stamp a backup's record keeps of the backup).
 struct PlanFileStamp {
-    bool exists = false;
-    FileIdentity identity;
-    qint64 size = 0;
-    qint64 modifiedSeconds = 0;
-    qint64 modifiedNanoseconds = 0;
+    std::optional<BackupRecord::Backup> file;  // none: no regular file
 
     // The regular file the path leads to (links followed); none for anything else.
     static PlanFileStamp of(const QString& path);

@@ -61,7 +61,7 @@ TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrB
         BusyFolder folder;
         auto editor = std::make_unique<PlanLock>(folder.editorOf("ivanov", 100), folder.processes.probe());
         if (c.busy == Busy::AtTheDrop) {
-            ASSERT_TRUE(editor->take(folder.plan).taken);
+            ASSERT_TRUE(editor->take(folder.plan).taken());
         }
         auto changing = std::make_unique<ChangingEditor>(folder.plan);
         int waits = 0;
@@ -77,7 +77,7 @@ TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrB
         if (c.letsGoWhileWaited) {
             EXPECT_FALSE(editor->dropsLeft());
             if (taking) {
-                EXPECT_TRUE(taking->taken);
+                EXPECT_TRUE(taking->taken());
                 ASSERT_TRUE(writtenLockOwner(folder.plan));
                 EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
             } else {
@@ -86,7 +86,7 @@ TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrB
             continue;
         }
         if (taking) {
-            EXPECT_FALSE(taking->taken);
+            EXPECT_FALSE(taking->taken());
             EXPECT_FALSE(taking->holder);
             EXPECT_EQ(taking->failure, PlanLock::Failure::WaitLonger);
             EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
@@ -99,7 +99,7 @@ TEST(PlanLockBusyFolder, TheGuardHeldAtTheOpenOrTheDropNeverLeavesALockUnmadeOrB
         changing.reset();
         switch (c.then) {
         case Then::NextTake:
-            EXPECT_TRUE(editor->take(folder.other).taken);
+            EXPECT_TRUE(editor->take(folder.other).taken());
             EXPECT_EQ(writtenLockOwner(folder.other)->pid, 100);
             break;
         case Then::NextDrop: editor->drop(); break;
@@ -134,7 +134,7 @@ TEST(PlanLockBusyFolder, AChangeOfSomeTensOfMillisecondsIsWaitedFor) {
         BusyFolder folder;
         PlanLock editor(folder.editorOf("ivanov", 100), folder.processes.probe());
         if (c.act == Act::RetryKeptDrop) {
-            ASSERT_TRUE(editor.take(folder.plan).taken);
+            ASSERT_TRUE(editor.take(folder.plan).taken());
             const ChangingEditor changing(folder.plan);
             editor.drop();
             ASSERT_TRUE(editor.dropsLeft());
@@ -146,8 +146,8 @@ TEST(PlanLockBusyFolder, AChangeOfSomeTensOfMillisecondsIsWaitedFor) {
                                             return false;
                                         }};
         switch (c.act) {
-        case Act::Take: EXPECT_TRUE(editor.take(folder.plan, patience).taken); break;
-        case Act::TakeOver: EXPECT_TRUE(editor.takeOver(folder.plan, patience).taken); break;
+        case Act::Take: EXPECT_TRUE(editor.take(folder.plan, patience).taken()); break;
+        case Act::TakeOver: EXPECT_TRUE(editor.takeOver(folder.plan, patience).taken()); break;
         case Act::RetryKeptDrop: editor.retryDrops(patience); break;
         }
         EXPECT_GE(polls, kPollsHeld);
@@ -192,7 +192,7 @@ TEST(PlanLockBusyFolder, APlansKeptDropIsTakenBackWhenThePlanIsTakenAgain) {
             window.closed();
             EXPECT_TRUE(window.retriesKeptDrops());
         } else {
-            ASSERT_TRUE(lock.take(folder.plan).taken);
+            ASSERT_TRUE(lock.take(folder.plan).taken());
             busyNow();
             lock.drop();
             ASSERT_TRUE(lock.dropsLeft());
@@ -211,8 +211,8 @@ TEST(PlanLockBusyFolder, APlansKeptDropIsTakenBackWhenThePlanIsTakenAgain) {
                                             return false;
                                         }};
         switch (c.again) {
-        case Again::Take: EXPECT_TRUE(lock.take(folder.plan, patience).taken); break;
-        case Again::TakeOver: EXPECT_TRUE(lock.takeOver(folder.plan, patience).taken); break;
+        case Again::Take: EXPECT_TRUE(lock.take(folder.plan, patience).taken()); break;
+        case Again::TakeOver: EXPECT_TRUE(lock.takeOver(folder.plan, patience).taken()); break;
         case Again::Window:
             // Busy all through: the open's retry of the kept drop gives up, the plan's own lock holds.
             ASSERT_TRUE(window.beforeOpening(folder.plan, prompts));

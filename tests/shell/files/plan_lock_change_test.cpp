@@ -56,26 +56,26 @@ TEST(PlanLockChange, ALockSlippedInAfterTheReadStaysInPlace) {
          },
          [](PlanLock& changing, const QString& plan) {
              const PlanLock::Taking taking = changing.take(plan);
-             EXPECT_FALSE(taking.taken);
+             EXPECT_FALSE(taking.taken());
              EXPECT_EQ(taking.failure, PlanLock::Failure::Held);
          }},
         {"its own lock dropped",
          [](PlanLock& first, PlanLock&, const QString& plan) {
-             EXPECT_TRUE(first.take(plan).taken);
+             EXPECT_TRUE(first.take(plan).taken());
              return &first;
          },
          [](PlanLock& changing, const QString&) { changing.drop(); }},
         {"a lock given back to the editor it was taken over from",
          [](PlanLock& first, PlanLock& second, const QString& plan) {
-             EXPECT_TRUE(first.take(plan).taken);
-             EXPECT_TRUE(second.takeOver(plan).taken);
+             EXPECT_TRUE(first.take(plan).taken());
+             EXPECT_TRUE(second.takeOver(plan).taken());
              return &second;
          },
          [](PlanLock& changing, const QString&) { changing.drop(); }},
         {"an editor striking itself out of a lock taken over from it",
          [](PlanLock& first, PlanLock& second, const QString& plan) {
-             EXPECT_TRUE(first.take(plan).taken);
-             EXPECT_TRUE(second.takeOver(plan).taken);
+             EXPECT_TRUE(first.take(plan).taken());
+             EXPECT_TRUE(second.takeOver(plan).taken());
              return &first;
          },
          [](PlanLock& changing, const QString&) { changing.drop(); }},
@@ -117,7 +117,7 @@ TEST(PlanLockChange, TheSideFileReplacedUnderItsNameIsWaitedFor) {
                          ASSERT_EQ(::flock(replacement, LOCK_EX | LOCK_NB), 0);
                      }});
     const PlanLock::Taking taking = editor.take(office.plan);
-    EXPECT_FALSE(taking.taken);
+    EXPECT_FALSE(taking.taken());
     EXPECT_EQ(taking.failure, PlanLock::Failure::WaitLonger);
     EXPECT_FALSE(QFileInfo::exists(PlanLockPath(office.plan)));
     struct stat named {};
@@ -128,7 +128,7 @@ TEST(PlanLockChange, TheSideFileReplacedUnderItsNameIsWaitedFor) {
 
     // Let go by its holder, the side file serves the editor, which removes it after.
     ::close(replacement);
-    EXPECT_TRUE(editor.take(office.plan).taken);
+    EXPECT_TRUE(editor.take(office.plan).taken());
     EXPECT_FALSE(QFileInfo::exists(side));
 }
 

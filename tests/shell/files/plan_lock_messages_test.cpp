@@ -19,12 +19,12 @@ TEST(PlanLockMessages, EachFailureIsToldInTheLocksOwnWords) {
     PlanLockOwner unreadable;
     unreadable.user = "petrov";
     unreadable.unreadable = true;
-    PlanLock::Taking leftOver{false, std::nullopt, PlanLock::Failure::LeftOverKept, EACCES, ended};
+    PlanLock::Taking leftOver{PlanLock::Failure::LeftOverKept, std::nullopt, EACCES, ended};
     leftOver.fileOwner = "ivanov";
     leftOver.folderOwner = "office";
     PlanLock::Taking holderKept = leftOver;
     holderKept.failure = PlanLock::Failure::HolderKept;
-    PlanLock::Taking sideFileKept{false, std::nullopt, PlanLock::Failure::SideFileKept, EACCES};
+    PlanLock::Taking sideFileKept{PlanLock::Failure::SideFileKept, std::nullopt, EACCES};
     sideFileKept.fileOwner = "petrov";
     sideFileKept.folderOwner = "office";
     PlanLock::Taking leftByNobody = leftOver;
@@ -35,16 +35,16 @@ TEST(PlanLockMessages, EachFailureIsToldInTheLocksOwnWords) {
         QStringList said;
     } cases[] = {
         {"the folder takes no new file",
-         {false, std::nullopt, PlanLock::Failure::CannotWrite, EACCES},
+         {PlanLock::Failure::CannotWrite, std::nullopt, EACCES},
          {"не удалось создать файл блокировки \"/office/.~lock.План 1.vrd#\"", writeFailureReason(EACCES)}},
         {"a folder under the lock's name",
-         {false, std::nullopt, PlanLock::Failure::NameInUse},
+         {PlanLock::Failure::NameInUse},
          {"Под именем файла блокировки уже есть папка."}},
         {"the lock's name too long",
-         {false, std::nullopt, PlanLock::Failure::NameTooLong, ENAMETOOLONG},
+         {PlanLock::Failure::NameTooLong, std::nullopt, ENAMETOOLONG},
          {"для плана с таким именем блокировку создать нельзя"}},
         {"another editor changing a lock this moment",
-         {false, std::nullopt, PlanLock::Failure::Busy},
+         {PlanLock::Failure::Busy},
          {"другое окно программы как раз меняет блокировку планов этой папки",
           "\"/office/.~vrd.lock\"", "\"/office/.~lock.План 1.vrd#\" не создан"}},
         {"a left-over lock the folder keeps",
@@ -65,7 +65,7 @@ TEST(PlanLockMessages, EachFailureIsToldInTheLocksOwnWords) {
           "файл блокировки \"/office/.~lock.План 1.vrd#\" не создан",
           "может только пользователь petrov (владелец файла) или office (владелец папки)"}},
         {"a lock that cannot be read, not taken over",
-         {false, unreadable, PlanLock::Failure::Unreadable},
+         {PlanLock::Failure::Unreadable, unreadable},
          {"файл блокировки \"/office/.~lock.План 1.vrd#\" нельзя прочесть, он принадлежит пользователю petrov"}},
     };
     for (const auto& c : cases) {

@@ -187,7 +187,7 @@ TEST(PlanLockStalledShare, AnEditorEndedWhileTheGuardIsHeldLeavesNoLockNamingIt)
         writeBytes(PlanLockPath(folder.other), otherLock);
         PlanLock colleague(folder.editorOf("petrov", 200), folder.processes.probe());
         if (c.meanwhile == Meanwhile::TookOverFromColleague) {
-            ASSERT_TRUE(colleague.take(folder.plan).taken);
+            ASSERT_TRUE(colleague.take(folder.plan).taken());
         }
 
         auto window = std::make_unique<PlanFileGuard>(folder.editorOf("ivanov", 100), folder.processes.probe());
@@ -221,7 +221,7 @@ TEST(PlanLockStalledShare, AnEditorEndedWhileTheGuardIsHeldLeavesNoLockNamingIt)
             EXPECT_FALSE(writtenLockOwner(folder.plan));
             // Read as naming nobody by another editor: taken without a question.
             changing.reset();
-            EXPECT_TRUE(colleague.take(folder.plan).taken);
+            EXPECT_TRUE(colleague.take(folder.plan).taken());
         } else {
             ASSERT_TRUE(writtenLockOwner(folder.plan));
             EXPECT_EQ(writtenLockOwner(folder.plan)->pid, c.ownerAfter);
@@ -243,7 +243,7 @@ TEST(PlanLockStalledShare, TheEndWritesNothingIntoALockFileAColleagueIsRewriting
     BusyFolder folder;
     const QString lock = PlanLockPath(folder.plan);
     auto editor = std::make_unique<PlanLock>(folder.editorOf("ivanov", 100), folder.processes.probe());
-    ASSERT_TRUE(editor->take(folder.plan).taken);
+    ASSERT_TRUE(editor->take(folder.plan).taken());
     const QByteArray taken = readBytes(lock);
     const ChangingEditor changing(folder.plan);
     const UniqueDescriptor rewriting(::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC));
@@ -290,7 +290,7 @@ TEST(PlanLockStalledShare, AKeptDropIsTakenBackOnlyWhileItsLockFileIsTheOneMade)
         const ino_t made = inodeOf(lock);
         switch (c.meanwhile) {
         case Meanwhile::Nothing: break;
-        case Meanwhile::ColleagueTookOver: ASSERT_TRUE(colleague.takeOver(folder.plan).taken); break;
+        case Meanwhile::ColleagueTookOver: ASSERT_TRUE(colleague.takeOver(folder.plan).taken()); break;
         case Meanwhile::CopiedUnderTheName: slipUnder(lock, readBytes(lock)); break;
         }
         const QByteArray before = readBytes(lock);
@@ -334,20 +334,20 @@ TEST(PlanLockStalledShare, AKeptDropLeavesTheLockTakenAnewAlone) {
     BusyFolder folder;
     PlanLock editor(folder.editorOf("ivanov", 100), folder.processes.probe());
     PlanLock colleague(folder.editorOf("petrov", 200), folder.processes.probe());
-    ASSERT_TRUE(editor.take(folder.plan).taken);
+    ASSERT_TRUE(editor.take(folder.plan).taken());
     {
         const ChangingEditor changing(folder.plan);
         editor.drop();
     }
     ASSERT_TRUE(editor.dropsLeft());
-    ASSERT_TRUE(colleague.takeOver(folder.plan).taken);
+    ASSERT_TRUE(colleague.takeOver(folder.plan).taken());
     // The take-over's retry of the kept drop finds the guard held all through; the take-over itself gets it.
     auto changing = std::make_unique<ChangingEditor>(folder.plan);
     int waits = 0;
     editor.setHooks({nullptr, nullptr, nullptr, [&] {
                          if (++waits == 2) changing->letGo();
                      }});
-    EXPECT_TRUE(editor.takeOver(folder.plan).taken);
+    EXPECT_TRUE(editor.takeOver(folder.plan).taken());
     EXPECT_EQ(waits, 2);
     editor.setHooks({});
     ASSERT_TRUE(editor.dropsLeft());

@@ -251,7 +251,7 @@ TEST(PlanLockFile, OneEditorHoldsAPlanUntilItDropsIt) {
     TwoEditors editors;
 
     EXPECT_FALSE(editors.first.heldByOther(plan));
-    ASSERT_TRUE(editors.first.take(plan).taken);
+    ASSERT_TRUE(editors.first.take(plan).taken());
     EXPECT_TRUE(editors.first.holds(plan));
     EXPECT_FALSE(editors.first.heldByOther(plan));  // its own lock
     const std::optional<PlanLockOwner> holder = editors.second.heldByOther(plan);
@@ -259,14 +259,14 @@ TEST(PlanLockFile, OneEditorHoldsAPlanUntilItDropsIt) {
     EXPECT_EQ(holder->user, "ivanov");
     EXPECT_EQ(holder->pid, 100);
     const PlanLock::Taking refused = editors.second.take(plan);
-    EXPECT_FALSE(refused.taken);
+    EXPECT_FALSE(refused.taken());
     ASSERT_TRUE(refused.holder);
     EXPECT_EQ(refused.holder->pid, 100);
     EXPECT_EQ(lockOwner(plan)->pid, 100);
 
     editors.first.drop();
     EXPECT_FALSE(QFile::exists(PlanLockPath(plan)));
-    EXPECT_TRUE(editors.second.take(plan).taken);
+    EXPECT_TRUE(editors.second.take(plan).taken());
     EXPECT_EQ(lockOwner(plan)->pid, 200);
     EXPECT_EQ(readBytes(plan), "plan");  // the plan itself is never touched
     // Nothing is left beside the plan but the lock.
@@ -290,7 +290,7 @@ TEST(PlanLockFile, ALeftOverLockIsTakenOverAnotherMachinesOnlyWhenAskedTo) {
     for (const auto& c : leftOver) {
         writeBytes(PlanLockPath(plan), c.lock);
         EXPECT_FALSE(editors.second.heldByOther(plan)) << c.what;
-        EXPECT_TRUE(editors.second.take(plan).taken) << c.what;
+        EXPECT_TRUE(editors.second.take(plan).taken()) << c.what;
         EXPECT_EQ(lockOwner(plan)->user, "petrov") << c.what;
         editors.second.drop();
     }
@@ -301,10 +301,10 @@ TEST(PlanLockFile, ALeftOverLockIsTakenOverAnotherMachinesOnlyWhenAskedTo) {
     const QByteArray otherMachines = PlanLockText(owner("sidorov", "other-pc", 100));
     writeBytes(PlanLockPath(plan), otherMachines);
     const PlanLock::Taking refused = editors.second.take(plan);
-    EXPECT_FALSE(refused.taken);
+    EXPECT_FALSE(refused.taken());
     ASSERT_TRUE(refused.holder);
     EXPECT_EQ(refused.holder->host, "other-pc");
-    ASSERT_TRUE(editors.second.takeOver(plan).taken);
+    ASSERT_TRUE(editors.second.takeOver(plan).taken());
     EXPECT_TRUE(editors.second.holds(plan));
     EXPECT_EQ(lockOwner(plan)->user, "petrov");
     // The next editor is told of the one that took it over.
@@ -325,13 +325,13 @@ TEST(PlanLockFile, AProcessOfThisMachineStartedAfterTheLockHoldsNothing) {
     PlanLock lock(me);
     writeBytes(PlanLockPath(plan), PlanLockText(owner("ivanov", me.host, parent, QDateTime(QDate(2020, 1, 1), QTime(9, 0)))));
     EXPECT_FALSE(lock.heldByOther(plan));
-    EXPECT_TRUE(lock.take(plan).taken);
+    EXPECT_TRUE(lock.take(plan).taken());
     EXPECT_EQ(lockOwner(plan)->pid, me.pid);
     lock.drop();
 
     writeBytes(PlanLockPath(plan), PlanLockText(owner("ivanov", me.host, parent, QDateTime::currentDateTime())));
     const PlanLock::Taking refused = lock.take(plan);
-    EXPECT_FALSE(refused.taken);
+    EXPECT_FALSE(refused.taken());
     ASSERT_TRUE(refused.holder);
     EXPECT_EQ(refused.holder->pid, parent);
 }
@@ -366,8 +366,8 @@ TEST(PlanLockFile, OfTwoEditorsTakingOnePlanAtOnceExactlyOneGetsIt) {
                 });
             }
             for (std::thread& thread : threads) thread.join();
-            ASSERT_NE(results[0].taken, results[1].taken) << c.before << ", round " << round;
-            const int winner = results[0].taken ? 0 : 1;
+            ASSERT_NE(results[0].taken(), results[1].taken()) << c.before << ", round " << round;
+            const int winner = results[0].taken() ? 0 : 1;
             const PlanLock::Taking& loser = results[1 - winner];
             ASSERT_TRUE(loser.holder) << c.before << ", round " << round;
             EXPECT_EQ(loser.holder->pid, winner == 0 ? 100 : 200);
@@ -392,7 +392,7 @@ TEST(PlanLockFile, WhatIsNoRegularFileUnderTheLocksNameNamesNobody) {
     ASSERT_EQ(::mkfifo(lockName.constData(), 0600), 0);
     auto taking = std::async(std::launch::async, [&] {
         const bool free = !editors.second.heldByOther(plan);
-        return free && editors.second.take(plan).taken;
+        return free && editors.second.take(plan).taken();
     });
     if (taking.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         // Blocked opening the FIFO: a writer lets it go, and the test fails.
@@ -414,7 +414,7 @@ TEST(PlanLockFile, WhatIsNoRegularFileUnderTheLocksNameNamesNobody) {
     writeBytes(elsewhere, otherLock);
     ASSERT_TRUE(QFile::link(elsewhere, PlanLockPath(plan)));
     EXPECT_FALSE(editors.second.heldByOther(plan));
-    EXPECT_TRUE(editors.second.take(plan).taken);
+    EXPECT_TRUE(editors.second.take(plan).taken());
     EXPECT_FALSE(QFileInfo(PlanLockPath(plan)).isSymLink());
     EXPECT_EQ(lockOwner(plan)->pid, 200);
     EXPECT_EQ(readBytes(elsewhere), otherLock);
@@ -428,10 +428,10 @@ TEST(PlanLockFile, WhatIsNoRegularFileUnderTheLocksNameNamesNobody) {
         const QByteArray lock = PlanLockText(owner("ivanov", "plan-pc", pid));
         writeBytes(PlanLockPath(plan), lock);
         const PlanLock::Taking taking = editors.second.take(plan);
-        EXPECT_FALSE(taking.taken) << pid;
+        EXPECT_FALSE(taking.taken()) << pid;
         EXPECT_EQ(taking.holder ? taking.holder->pid : 0, pid == 100 ? 100 : 0) << pid;
         EXPECT_EQ(taking.failure, pid == 100 ? PlanLock::Failure::Held : PlanLock::Failure::CannotWrite) << pid;
-        EXPECT_FALSE(editors.second.takeOver(plan).taken) << pid;
+        EXPECT_FALSE(editors.second.takeOver(plan).taken()) << pid;
         EXPECT_EQ(readBytes(PlanLockPath(plan)), lock) << pid;
     }
     ASSERT_TRUE(QDir(dir.path()).rmdir(".~vrd.lock"));
@@ -441,7 +441,7 @@ TEST(PlanLockFile, WhatIsNoRegularFileUnderTheLocksNameNamesNobody) {
     editors.second.drop();
     ASSERT_TRUE(QDir(dir.path()).mkdir(QFileInfo(PlanLockPath(plan)).fileName()));
     const PlanLock::Taking refused = editors.first.take(plan);
-    EXPECT_FALSE(refused.taken);
+    EXPECT_FALSE(refused.taken());
     EXPECT_FALSE(refused.holder);
     EXPECT_EQ(refused.failure, PlanLock::Failure::NameInUse);
 }
@@ -450,10 +450,10 @@ TEST(PlanLockFile, DroppingLeavesALockThatAnotherEditorTookOver) {
     QTemporaryDir dir;
     const QString plan = dir.filePath("План 1.vrd");
     TwoEditors editors;
-    ASSERT_TRUE(editors.first.take(plan).taken);
+    ASSERT_TRUE(editors.first.take(plan).taken());
     // The first is taken for ended, the second takes the plan over.
     editors.processes.end(100);
-    ASSERT_TRUE(editors.second.take(plan).taken);
+    ASSERT_TRUE(editors.second.take(plan).taken());
     editors.processes.start(100);
     editors.first.drop();
     ASSERT_TRUE(QFile::exists(PlanLockPath(plan)));
@@ -470,8 +470,8 @@ TEST(PlanLockFile, ThePlanOpenedBesideTheOpenOneKeepsItsLockAlone) {
     Processes processes;
     processes.start(100);
     PlanLock window(owner("ivanov", "plan-pc", 100), processes.probe());
-    ASSERT_TRUE(window.take(plan).taken);
-    ASSERT_TRUE(window.take(other).taken);
+    ASSERT_TRUE(window.take(plan).taken());
+    ASSERT_TRUE(window.take(other).taken());
     EXPECT_TRUE(window.holds(plan));
     EXPECT_TRUE(QFile::exists(PlanLockPath(plan)));
     window.keepOnly(other);
@@ -488,11 +488,11 @@ TEST(PlanLockFile, ThePlanOpenedBesideTheOpenOneKeepsItsLockAlone) {
 TEST(PlanLockFile, AFolderThatCannotHoldTheLockLeavesThePlanUnlocked) {
     TwoEditors editors;
     const PlanLock::Taking taking = editors.first.take("/nonexistent-folder/План 1.vrd");
-    EXPECT_FALSE(taking.taken);
+    EXPECT_FALSE(taking.taken());
     EXPECT_FALSE(taking.holder);
     EXPECT_EQ(taking.failure, PlanLock::Failure::CannotWrite);
     EXPECT_EQ(taking.error, ENOENT);
-    EXPECT_FALSE(editors.first.takeOver("/nonexistent-folder/План 1.vrd").taken);
+    EXPECT_FALSE(editors.first.takeOver("/nonexistent-folder/План 1.vrd").taken());
     EXPECT_FALSE(editors.first.holds("/nonexistent-folder/План 1.vrd"));
 }
 
@@ -526,14 +526,14 @@ TEST(PlanLockFile, APlanIsLockedBesideItsRealFileHoweverItsPathIsWritten) {
 
     TwoEditors editors;
     for (const QString& taken : spellings) {
-        ASSERT_TRUE(editors.first.take(taken).taken) << taken.toStdString();
+        ASSERT_TRUE(editors.first.take(taken).taken()) << taken.toStdString();
         for (const QString& other : spellings) {
             const PlanLock::Taking refused = editors.second.take(other);
-            EXPECT_FALSE(refused.taken) << taken.toStdString() << " then " << other.toStdString();
+            EXPECT_FALSE(refused.taken()) << taken.toStdString() << " then " << other.toStdString();
             ASSERT_TRUE(refused.holder);
             EXPECT_EQ(refused.holder->pid, 100);
             // Its holder taking it again by another spelling keeps it.
-            EXPECT_TRUE(editors.first.take(other).taken);
+            EXPECT_TRUE(editors.first.take(other).taken());
             EXPECT_TRUE(editors.first.holds(taken));
             ASSERT_TRUE(lockOwner(plan)) << taken.toStdString() << " then " << other.toStdString();
             EXPECT_EQ(lockOwner(plan)->pid, 100);
@@ -553,9 +553,9 @@ TEST(PlanLockFile, ALockOfThisVeryProcessIsNeverLeftOver) {
     processes.start(100, kLockTime.addDays(-1), 500);
     PlanLock window(owner("ivanov", "plan-pc", 100, kLockTime, 500), processes.probe());
     PlanLock otherWindow(owner("ivanov", "plan-pc", 100, kLockTime, 500), processes.probe());
-    ASSERT_TRUE(window.take(plan).taken);
+    ASSERT_TRUE(window.take(plan).taken());
     const PlanLock::Taking refused = otherWindow.take(plan);
-    EXPECT_FALSE(refused.taken);
+    EXPECT_FALSE(refused.taken());
     ASSERT_TRUE(refused.holder);
     EXPECT_EQ(refused.holder->pid, 100);
     otherWindow.drop();
@@ -569,7 +569,7 @@ TEST(PlanLockFile, ALockOfThisVeryProcessIsNeverLeftOver) {
     for (const std::optional<qint64> earlier : {std::optional<qint64>(400), std::optional<qint64>()}) {
         writeBytes(PlanLockPath(plan), PlanLockText(owner("ivanov", "plan-pc", 100, kLockTime, earlier)));
         EXPECT_FALSE(otherWindow.heldByOther(plan));
-        EXPECT_TRUE(window.take(plan).taken);
+        EXPECT_TRUE(window.take(plan).taken());
         EXPECT_EQ(lockOwner(plan)->startTicks, 500);
         window.drop();
         EXPECT_FALSE(QFile::exists(PlanLockPath(plan)));
@@ -582,17 +582,17 @@ TEST(PlanLockFile, TakingTheHeldPlanAgainMakesItsLockAnewWhenItWentWithItsFolder
     const QString plan = folder + "/План 1.vrd";
     writeBytes(plan, "plan");
     TwoEditors editors;
-    ASSERT_TRUE(editors.first.take(plan).taken);
+    ASSERT_TRUE(editors.first.take(plan).taken());
     ASSERT_TRUE(QDir(folder).removeRecursively());
     writeBytes(plan, "saved");  // the save makes the folder again
-    EXPECT_TRUE(editors.first.take(plan).taken);
+    EXPECT_TRUE(editors.first.take(plan).taken());
     ASSERT_TRUE(lockOwner(plan));
     EXPECT_EQ(lockOwner(plan)->pid, 100);
-    EXPECT_FALSE(editors.second.take(plan).taken);
+    EXPECT_FALSE(editors.second.take(plan).taken());
 
     // A lock another editor took over meanwhile stays theirs.
-    ASSERT_TRUE(editors.second.takeOver(plan).taken);
-    EXPECT_TRUE(editors.first.take(plan).taken);
+    ASSERT_TRUE(editors.second.takeOver(plan).taken());
+    EXPECT_TRUE(editors.first.take(plan).taken());
     EXPECT_EQ(lockOwner(plan)->pid, 200);
 }
 
@@ -624,14 +624,14 @@ TEST(PlanLockFile, ALockTakenOverIsGivenBackToTheEditorStillEditing) {
         std::map<qint64, std::unique_ptr<PlanLock>> editors;
         for (const qint64 pid : {100, 200, 300})
             editors[pid] = std::make_unique<PlanLock>(owner(QString::number(pid), "plan-pc", pid), processes.probe());
-        ASSERT_TRUE(editors[100]->take(plan).taken);
+        ASSERT_TRUE(editors[100]->take(plan).taken());
         const QByteArray firstText = readBytes(PlanLockPath(plan));
-        ASSERT_FALSE(editors[200]->take(plan).taken);
-        ASSERT_TRUE(editors[200]->takeOver(plan).taken);
+        ASSERT_FALSE(editors[200]->take(plan).taken());
+        ASSERT_TRUE(editors[200]->takeOver(plan).taken());
         const QByteArray secondText = readBytes(PlanLockPath(plan));
         EXPECT_EQ(PreviousPlanLockText(secondText), firstText) << c.what;
         if (c.thirdTakesOver) {
-            ASSERT_TRUE(editors[300]->takeOver(plan).taken);
+            ASSERT_TRUE(editors[300]->takeOver(plan).taken());
         }
         EXPECT_EQ(lockOwner(plan)->pid, c.thirdTakesOver ? 300 : 200) << c.what;
         if (c.ends) processes.end(c.ends);
@@ -688,12 +688,12 @@ TEST(PlanLockFile, ALockFileBeingWrittenHoldsUntilItIsOld) {
 
         const std::optional<PlanLockOwner> holder = second.heldByOther(plan);
         PlanLock::Taking taking = second.take(plan);
-        EXPECT_EQ(taking.taken, !c.held) << c.what;
+        EXPECT_EQ(taking.taken(), !c.held) << c.what;
         if (c.held) {
             EXPECT_EQ(taking.failure, PlanLock::Failure::WaitLonger) << c.what;
             EXPECT_FALSE(taking.holder) << c.what;
             taking = second.take(plan, {true});
-            EXPECT_FALSE(taking.taken) << c.what;
+            EXPECT_FALSE(taking.taken()) << c.what;
             ASSERT_TRUE(holder) << c.what;
             EXPECT_FALSE(holder->named()) << c.what;
             ASSERT_TRUE(taking.holder) << c.what;
@@ -715,7 +715,7 @@ TEST(PlanLockFile, AFolderThatTakesNoNewFileSaysWhy) {
     TwoEditors editors;
     const PlanLock::Taking taking = editors.first.take(folder + "/План 1.vrd");
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(taking.taken);
+    EXPECT_FALSE(taking.taken());
     EXPECT_FALSE(taking.holder);
     EXPECT_EQ(taking.failure, PlanLock::Failure::CannotWrite);
     EXPECT_EQ(taking.error, EACCES);
@@ -736,11 +736,11 @@ TEST(PlanLockFile, APlanOfAnyNameIsLockedWhereItsLocksNameFits) {
         TwoEditors editors;
         if (lockFits) writeBytes(PlanLockPath(plan), PlanLockText(owner("sidorov", "plan-pc", 300)));
         const PlanLock::Taking taking = editors.first.take(plan);
-        EXPECT_EQ(taking.taken, lockFits) << bytes;
+        EXPECT_EQ(taking.taken(), lockFits) << bytes;
         if (lockFits) {
             EXPECT_EQ(lockOwner(plan)->pid, 100) << bytes;
             EXPECT_EQ(editors.second.take(plan).holder->pid, 100) << bytes;
-            ASSERT_TRUE(editors.second.takeOver(plan).taken) << bytes;
+            ASSERT_TRUE(editors.second.takeOver(plan).taken()) << bytes;
             editors.second.drop();
             EXPECT_EQ(lockOwner(plan)->pid, 100) << bytes;
             editors.first.drop();
@@ -748,7 +748,7 @@ TEST(PlanLockFile, APlanOfAnyNameIsLockedWhereItsLocksNameFits) {
             EXPECT_FALSE(taking.holder) << bytes;
             EXPECT_EQ(taking.failure, PlanLock::Failure::NameTooLong) << bytes;
             EXPECT_EQ(taking.error, ENAMETOOLONG) << bytes;
-            EXPECT_FALSE(editors.first.takeOver(plan).taken) << bytes;
+            EXPECT_FALSE(editors.first.takeOver(plan).taken()) << bytes;
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name}) << bytes;
     }
@@ -763,16 +763,21 @@ TEST(PlanLockFile, AFullDiskLeavesAnotherEditorsLockAsItIs) {
     writeBytes(plan, "plan");
     Processes processes;
     for (const qint64 pid : {100, 200, 300}) processes.start(pid);
-    bool diskFull = false;
-    const PlanLock::FileWriter write = [&diskFull](int fd, const QByteArray& bytes) {
-        if (diskFull) return ENOSPC;
-        return ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size() ? 0 : EIO;
-    };
-    PlanLock first(owner("ivanov", "plan-pc", 100), processes.probe(), write);
-    PlanLock second(owner("petrov", "plan-pc", 200), processes.probe(), write);
-    PlanLock third(owner("sidorov", "plan-pc", 300), processes.probe(), write);
-    ASSERT_TRUE(first.take(plan).taken);
-    ASSERT_TRUE(second.takeOver(plan).taken);
+    struct FullDiskCalls : FileCalls {
+        bool full = false;
+        int writeAll(int fd, const char* data, qint64 size) const override {
+            return full ? ENOSPC : FileCalls::writeAll(fd, data, size);
+        }
+        int writeAllAt(int fd, const char* data, qint64 size, qint64 offset) const override {
+            return full ? ENOSPC : FileCalls::writeAllAt(fd, data, size, offset);
+        }
+    } calls;
+    bool& diskFull = calls.full;
+    PlanLock first(owner("ivanov", "plan-pc", 100), processes.probe(), calls);
+    PlanLock second(owner("petrov", "plan-pc", 200), processes.probe(), calls);
+    PlanLock third(owner("sidorov", "plan-pc", 300), processes.probe(), calls);
+    ASSERT_TRUE(first.take(plan).taken());
+    ASSERT_TRUE(second.takeOver(plan).taken());
     const QByteArray secondsLock = readBytes(PlanLockPath(plan));
     ASSERT_EQ(ParsePlanLockText(PreviousPlanLockText(secondsLock))->pid, 100);
 
@@ -780,18 +785,18 @@ TEST(PlanLockFile, AFullDiskLeavesAnotherEditorsLockAsItIs) {
     first.drop();
     EXPECT_EQ(readBytes(PlanLockPath(plan)), secondsLock);
     const PlanLock::Taking refused = third.take(plan);
-    EXPECT_FALSE(refused.taken);
+    EXPECT_FALSE(refused.taken());
     ASSERT_TRUE(refused.holder);
     EXPECT_EQ(refused.holder->pid, 200);
     // Nor can the third take it over: the lock stays the second's.
-    EXPECT_FALSE(third.takeOver(plan).taken);
+    EXPECT_FALSE(third.takeOver(plan).taken());
     EXPECT_EQ(readBytes(PlanLockPath(plan)), secondsLock);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 
     // Its own lock, which it cannot hand back to the first while the disk is full, the second removes.
     diskFull = false;
-    ASSERT_TRUE(first.takeOver(plan).taken);
-    ASSERT_TRUE(second.takeOver(plan).taken);
+    ASSERT_TRUE(first.takeOver(plan).taken());
+    ASSERT_TRUE(second.takeOver(plan).taken());
     diskFull = true;
     second.drop();
     EXPECT_FALSE(QFileInfo::exists(PlanLockPath(plan)));
@@ -828,7 +833,7 @@ TEST(PlanLockFile, ALockKeepsItsEarlierHoldersAsAFlatList) {
         processes.start(100, kLockTime.addDays(-1), 11);
         processes.start(300, kLockTime.addDays(-1), 33);
         PlanLock thirdEditor(owner("sidorov", "plan-pc", 300, kLockTime, 33), processes.probe());
-        ASSERT_TRUE(thirdEditor.take(plan).taken);
+        ASSERT_TRUE(thirdEditor.take(plan).taken());
         writeBytes(PlanLockPath(plan), text);
         thirdEditor.drop();
         EXPECT_EQ(readBytes(PlanLockPath(plan)), first) << text.constData();

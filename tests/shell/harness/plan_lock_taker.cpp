@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         veredan::PlanLock::Taking taking = lock.take(plan);
         if (taking.failure == veredan::PlanLock::Failure::WaitLonger)
             taking = lock.take(plan, {true, nullptr, veredan::kFileLockWaitMilliseconds});
-        if (taking.taken) std::cout << "taken" << std::endl;
+        if (taking.taken()) std::cout << "taken" << std::endl;
         else if (taking.holder) std::cout << "held" << std::endl;
         else std::cout << "failed " << failureName(taking.failure) << std::endl;
         const bool more = bool(std::getline(std::cin, line));
