@@ -62,7 +62,7 @@ std::optional<BackupRecord> markOf(int descriptor, qint64 size, const FileCalls&
     if (lines[0] != "backup") {
         const auto backup = NumbersOfLine(lines[0], "backup", 4);
         if (!backup) return std::nullopt;
-        record.before = BackupRecord::Backup{{dev_t((*backup)[0]), ino_t((*backup)[1])}, (*backup)[2], (*backup)[3]};
+        record.before = FileStamp{{dev_t((*backup)[0]), ino_t((*backup)[1])}, (*backup)[2], (*backup)[3]};
     }
     const auto file = ContentOfLine(lines[1], "file");
     if (!file) return std::nullopt;
@@ -199,7 +199,7 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
     // Only while the file holds what the record's save wrote: a later save (of the plan changed or not, whose own
     // record is gone with it) rewrote the backup whole, and a version it holds may be a head of an older copy.
     if (!holds(file, record.fileAfter, calls)) return BackupRecordState::Stale;
-    const bool asItStood = record.before ? backupOpen && BackupRecord::Backup::of(opened) == *record.before : !there;
+    const bool asItStood = record.before ? backupOpen && FileStamp::of(opened) == *record.before : !there;
     if (asItStood) return BackupRecordState::ToPlace;
     if (record.isCopy() && latest && opened.st_size < record.copy.size &&
         headOf(backup, opened.st_size, descriptor, calls))
@@ -268,11 +268,6 @@ int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& m
 }
 
 }  // namespace
-
-BackupRecord::Backup BackupRecord::Backup::of(const struct stat& info) {
-    return {FileIdentity::of(info), qint64(info.st_size),
-            qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec)};
-}
 
 std::vector<QByteArray> BackupRecordNames(const QByteArray& backupName) {
     std::vector<QByteArray> names{".~" + backupName};
@@ -381,7 +376,7 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
         m_error = errno;
         return;
     }
-    m_mark.before = BackupRecord::Backup::of(info);
+    m_mark.before = FileStamp::of(info);
     m_error = copyOldContent(saved, calls, m_made, &m_mark.copy);
 }
 
@@ -417,7 +412,7 @@ void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
     struct stat old {};
     if (m_made.isEmpty() || ::fstat(newFile, &made) != 0 || ::lstat(m_made.constData(), &old) != 0) return;
     const std::optional<struct stat> backup = standingUnder(folder, m_backupName);
-    if (backup) m_mark.before = BackupRecord::Backup::of(*backup);
+    if (backup) m_mark.before = FileStamp::of(*backup);
     m_mark.fileAfter = contentOfBlocks(blocks);
     m_mark.waitingName = WaitingBackupNameOf(made.st_ino);
     m_mark.waiting = FileIdentity::of(old);

@@ -49,15 +49,7 @@ struct SavedFile;
 // changes the backup as every record of it stood and the file as their saves
 // wrote it, so no record acts on a newer backup.
 struct BackupRecord {
-    // The backup as its save found it.
-    struct Backup {
-        FileIdentity identity;
-        qint64 size = 0;
-        qint64 changedNanoseconds = 0;
-        bool operator==(const Backup&) const = default;
-        static Backup of(const struct stat& info);
-    };
-    std::optional<Backup> before;     // none: no file stood under the backup's name
+    std::optional<FileStamp> before;  // the backup as its save found it; none: no file stood under its name
     RewriteRecord::Content fileAfter;  // what its save wrote into the file
     // The version: the record's own bytes before its mark (a copy), or a file beside it.
     RewriteRecord::Content copy;

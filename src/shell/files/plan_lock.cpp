@@ -655,7 +655,7 @@ PlanFileStamp PlanFileStamp::of(const QString& path) {
 }
 
 PlanFileStamp PlanFileStamp::ofFile(const struct stat& info) {
-    return S_ISREG(info.st_mode) ? PlanFileStamp{BackupRecord::Backup::of(info)} : PlanFileStamp{};
+    return S_ISREG(info.st_mode) ? PlanFileStamp{FileStamp::of(info)} : PlanFileStamp{};
 }
 
 }  // namespace veredan

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/files/backup_record.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/process_info.h"
@@ -279,13 +279,10 @@ private:
     QList<QByteArray> m_looked;  // the folders looked at for left temporaries
 };
 
-// What a plan file looked like on disk when it was read or written: a save
-// that finds it otherwise knows another program changed it since. Another
-// file put under its name (a save by rename) has another identity; the file
-// rewritten in place has another size or time of change, to the nanosecond
-// (the stamp a backup's record keeps of the backup).
+// What a plan file looked like on disk when it was read or written (see
+// FileStamp): a save that finds it otherwise knows another program changed it since.
 struct PlanFileStamp {
-    std::optional<BackupRecord::Backup> file;  // none: no regular file
+    std::optional<FileStamp> file;  // none: no regular file
 
     // The regular file the path leads to (links followed); none for anything else.
     static PlanFileStamp of(const QString& path);
