@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-
 #include "common/program_names.h"
 #include "platform/text_file.h"
 #include "shell/files/document_file_format.h"
