@@ -268,7 +268,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         return result;
     }
 
-    result.planName = planNameForFile(path, settings);
+    const QString planName = planNameForFile(path, settings);
     result.fileFolder = folderOf(path);
     std::optional<int> refused;
     bool abandoned = false;
@@ -282,7 +282,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         // unless the program is to close meanwhile.
         progress.offerCancel(false);
         progress.allowStopToClose(true);
-        sink.setPlanName(result.planName);
+        sink.setPlanName(planName);
         sink.resetDocument();
         refused = applyDocumentContent(content, sink, status, lineBreaks, progress);
         abandoned = !refused;

@@ -29,7 +29,6 @@ struct DocumentOpenResult {
     // Read from the whole content of a save of the plan cut short that this
     // user may not finish: the plan's file is torn, and opens read-only.
     bool fromCopy = false;
-    QString planName;    // as given to the sink
     QString fileFolder;  // the file's folder, for the open dialog ("" for a bare name)
     int linesNotRead = 0;  // skipped, refused, or after an empty line
 };
