@@ -215,7 +215,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         return result;
     }
     GivenOrInlineRunner runner(longWork);
-    QString readError;
+    QString problem;  // why the file cannot be opened, for the user
     FileNotice readNotice;
     qsizetype lineBreaks = 0;
     DocumentFileContent content;
@@ -231,7 +231,7 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         readNotice = file.notice();
         result.fromCopy = file.fromCopy();
         if (!file.ok()) {
-            readError = file.error();
+            problem = file.error();
             return;
         }
         progress.beginStage(QStringLiteral("Чтение файла..."), file.size());
@@ -249,7 +249,6 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
     ReleaseFreedMemory();
     // A file with not one line of the document format (random bytes, a renamed picture) is no plan: opening it
     // would replace the open document by an empty one under a wrong name.
-    QString problem = readError;
     if (!cancelled && !readNotice.refused && problem.isEmpty()) {
         if (content.linesRead - content.linesSkipped <= 0)
             problem = QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
