@@ -53,7 +53,6 @@ public:
     int checkFolder(int folder) const override;
     std::optional<FileRights> rightsInPlaceOfFile() const override;
 
-    // Every other call, the given calls' own.
     int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
         return m_calls.createNew(path, mode, descriptor);
     }

@@ -44,8 +44,8 @@ QString nameWithoutExtension(const QString& path) {
 struct ApplyVisitor {
     DocumentSink& sink;
     const QMap<int, int>& tableRows;
-    bool& pagesBuilt;
-    int& refused;
+    bool pagesBuilt = false;
+    int refused = 0;  // lines the sink refused
     // Per kind, the highest copy an earlier section line flagged: a later
     // line of the kind with fewer flags clears the rest.
     QMap<int, int> presentFlagged = {};
@@ -164,14 +164,15 @@ QString openOutcomeText(int linesNotRead) {
     return QStringLiteral("Файл открыт не полностью: не прочитано строк: %1.").arg(linesNotRead);
 }
 
-}  // namespace
-
+// Applies parsed records to the sink (the steps after the reset), letting
+// each go once applied; the number of lines the sink refused is added to the
+// answer of skipped lines. The lines applied are reported in the stage the
+// caller began, and a stop it is asked for leaves the sink half filled,
+// without the closing steps: nothing is answered then.
 std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
                                         qsizetype lineBreaks, WorkProgress& work) {
     OpenProgress progress(lineBreaks);
-    bool pagesBuilt = false;
-    int refused = 0;
-    ApplyVisitor visitor{sink, content.tableRows, pagesBuilt, refused};
+    ApplyVisitor visitor{sink, content.tableRows};
 
     for (int line = 0; line < content.linesRead; ++line) {
         if (const std::optional<QString> text = progress.beforeLine())
@@ -187,11 +188,12 @@ std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSi
     }
     work.advance(content.linesRead);
     sink.layoutAllPages();
-    if (!pagesBuilt)
-        sink.buildSectionPages();
+    visitor.buildPagesOnce();
     sink.finishOpening();
-    return refused;
+    return visitor.refused;
 }
+
+}  // namespace
 
 QString planNameForFile(const QString& path, const DocumentOpenSettings& settings) {
     const QString folder = folderOf(path);
@@ -212,14 +214,13 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         prompts.warn(problem);
         return result;
     }
-    // Read and parsed off the window's thread, a line at a time.
     GivenOrInlineRunner runner(longWork);
-    QString readError;
+    QString problem;  // why the file cannot be opened, for the user
     FileNotice readNotice;
     qsizetype lineBreaks = 0;
     DocumentFileContent content;
-    bool cancelled = false;
-    const bool finished = runner.run([&](WorkProgress& progress) {
+    // Read and parsed off the window's thread: a Cancel heard meanwhile stops the work, and the run answers it.
+    const bool cancelled = !runner.run([&](WorkProgress& progress) {
         // The plan's bytes are read whole, one version of it, and its lock given back before it is parsed: the
         // parse holds up no save and no other read. Its lines are then parsed a block of bytes at a time.
         // A save of the plan cut short is finished first (a torn plan is never read), and a save under way
@@ -229,12 +230,8 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
             [&](bool byReaders) { progress.beginStage(waitingForFileStage(byReaders), 0); });
         readNotice = file.notice();
         result.fromCopy = file.fromCopy();
-        if (!file.ok() && progress.cancelRequested()) {
-            cancelled = true;
-            return;
-        }
         if (!file.ok()) {
-            readError = file.error();
+            problem = file.error();
             return;
         }
         progress.beginStage(QStringLiteral("Чтение файла..."), file.size());
@@ -243,46 +240,36 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
             parser.addLine(line);
             if (++lineBreaks % kLinesPerReport == 0) {
                 progress.advance(file.position());
-                if (progress.cancelRequested()) {
-                    cancelled = true;
-                    return;
-                }
+                if (progress.cancelRequested()) return;
             }
         }
         progress.advance(file.size());
         content = parser.takeContent();
     });
-    cancelled = cancelled || !finished;
     ReleaseFreedMemory();
-    if (cancelled || readNotice.refused || !readError.isEmpty()) status.showStatus(kNotOpened);
+    // A file with not one line of the document format (random bytes, a renamed picture) is no plan: opening it
+    // would replace the open document by an empty one under a wrong name.
+    if (!cancelled && !readNotice.refused && problem.isEmpty()) {
+        if (content.linesRead - content.linesSkipped <= 0)
+            problem = QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
+        else if (const QString tooLarge = documentContentProblem(content); !tooLarge.isEmpty())
+            problem = path + QStringLiteral(": ") + tooLarge;
+    }
+    if (cancelled || readNotice.refused || !problem.isEmpty()) status.showStatus(kNotOpened);
     // What the look found and did (a save of the plan cut short, finished) is told whatever comes of the open:
     // cancelled, failed or refused, the plan stays as the look left it. A plan the look keeps from use (torn beyond
     // repair, a save of it under way all the wait) is told as the look tells it.
     showFileNotice(prompts, readNotice);
     if (cancelled || readNotice.refused) return result;
-    if (!readError.isEmpty()) {
-        prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + readError +
-                     QStringLiteral(" Файл не был открыт."));
-        return result;
-    }
-    // A file with not one line of the document format (random bytes, a renamed picture) is no plan: opening it
-    // would replace the open document by an empty one under a wrong name.
-    QString problem;
-    if (content.linesRead - content.linesSkipped <= 0)
-        problem = QStringLiteral("В файле нет ни одной строки градостроительного плана: %1").arg(path);
-    else if (const QString tooLarge = documentContentProblem(content); !tooLarge.isEmpty())
-        problem = path + QStringLiteral(": ") + tooLarge;
     if (!problem.isEmpty()) {
-        status.showStatus(kNotOpened);
         prompts.warn(QStringLiteral("Возникла ошибка при открытии файла: ") + problem +
                      QStringLiteral(" Файл не был открыт."));
         return result;
     }
 
-    result.planName = planNameForFile(path, settings);
+    const QString planName = planNameForFile(path, settings);
     result.fileFolder = folderOf(path);
     std::optional<int> refused;
-    bool filled = false;
     bool abandoned = false;
     runner.runHere([&](WorkProgress& progress) {
         // A Cancel pressed as the reading ended is heard as the filling
@@ -294,23 +281,20 @@ DocumentOpenResult openDocumentFile(const QString& path, const DocumentDefinitio
         // unless the program is to close meanwhile.
         progress.offerCancel(false);
         progress.allowStopToClose(true);
-        sink.setPlanName(result.planName);
+        sink.setPlanName(planName);
         sink.resetDocument();
         refused = applyDocumentContent(content, sink, status, lineBreaks, progress);
-        filled = refused.has_value();
-        abandoned = !filled;
+        abandoned = !refused;
     });
-    if (!filled) {
-        content = DocumentFileContent();
-        ReleaseFreedMemory();
+    result.linesNotRead = content.linesSkipped + content.linesAfterEmptyLine + refused.value_or(0);
+    content = DocumentFileContent();
+    ReleaseFreedMemory();
+    if (!refused) {
         status.showStatus(kNotOpened);
         DocumentOpenResult notOpened;
         notOpened.abandoned = abandoned;
         return notOpened;
     }
-    result.linesNotRead = content.linesSkipped + content.linesAfterEmptyLine + *refused;
-    content = DocumentFileContent();
-    ReleaseFreedMemory();
     status.showStatus(openOutcomeText(result.linesNotRead));
     result.opened = true;
     return result;
@@ -332,15 +316,13 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
                                    const DocumentSource& source, BackupOldFile backup, UnwritableCharacters unwritable,
                                    LongWorkRunner* longWork, const FileCalls& calls) {
     GivenOrInlineRunner runner(longWork);
-    // The texts are shared with the window's controls, not copied.
     std::optional<DocumentSnapshot> snapshot;
     runner.runHere([&](WorkProgress& progress) {
         progress.offerCancel(false);
         progress.beginStage(QStringLiteral("Сбор значений плана..."), savedTableRows(definition, source));
-        snapshot.emplace(definition, source, &progress);
+        snapshot.emplace(definition, source, progress);
     });
     DocumentFileWrite result;
-    const bool refuse = unwritable == UnwritableCharacters::Refuse;
     runner.run([&](WorkProgress& progress) {
         progress.offerCancel(false);
         // Each line is encoded as it is made: the plan's text is never held
@@ -352,7 +334,7 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
             definition, *snapshot,
             [&](QString& line, const DocumentLineOrigin& origin) {
                 if (!fitsWindows1251(line)) {
-                    if (refuse) {
+                    if (unwritable == UnwritableCharacters::Refuse) {
                         // Named in the same pass; from the first one on nothing is written.
                         result.unwritable.append({placeOfLine(definition, origin), charactersOutsideWindows1251(line)});
                         bytes.clear();
@@ -369,13 +351,11 @@ DocumentFileWrite saveDocumentFile(const QString& path, const DocumentDefinition
                 bytes.back() += encodeWindows1251(line).bytes;
                 bytes.back() += "\r\n";
             },
-            &progress);
+            progress);
         if (!result.unwritable.isEmpty())
             return;
         progress.beginStage(QStringLiteral("Запись файла..."), 0);
         static_cast<TextFileWrite&>(result) = writeEncodedTextFile(path, bytes, backup, calls, &progress);
-        bytes.clear();
-        ReleaseFreedMemory();
     });
     if (!result.unwritable.isEmpty())
         result.error = QStringLiteral("Некоторые символы нельзя записать в кодировке Windows-1251.");

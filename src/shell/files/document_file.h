@@ -3,8 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
+#include "common/program_names.h"
 #include "platform/text_file.h"
 #include "shell/files/document_file_format.h"
 
@@ -17,8 +16,8 @@ class StatusSink;
 
 struct DocumentOpenSettings {
     QString programFolder;
-    QString plansFolder = QStringLiteral("Планы ВРД");  // under the program folder
-    QString documentExtension = QStringLiteral("VRD");
+    QString plansFolder = kPlansFolder;  // under the program folder
+    QString documentExtension = kDocExt;
 };
 
 struct DocumentOpenResult {
@@ -30,7 +29,6 @@ struct DocumentOpenResult {
     // Read from the whole content of a save of the plan cut short that this
     // user may not finish: the plan's file is torn, and opens read-only.
     bool fromCopy = false;
-    QString planName;    // as given to the sink
     QString fileFolder;  // the file's folder, for the open dialog ("" for a bare name)
     int linesNotRead = 0;  // skipped, refused, or after an empty line
 };
@@ -59,14 +57,6 @@ struct UnwritableText {
     QString characters;  // each once
     bool operator==(const UnwritableText&) const = default;
 };
-
-// Applies parsed records to the sink (the steps after the reset), letting
-// each go once applied; the number of lines the sink refused is added to the
-// answer of skipped lines. The lines applied are reported in the stage the
-// caller began, and a stop it is asked for leaves the sink half filled,
-// without the closing steps: nothing is answered then.
-std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
-                                        qsizetype lineBreaks, WorkProgress& work);
 
 // The one question asked before such a document is saved: Yes writes each of
 // those characters as "?", No keeps the file as it is.

@@ -257,32 +257,27 @@ QString valueText(const FieldValue& value) {
 // Rows between two reports of progress.
 constexpr int kRowsPerReport = 1024;
 
-// The table rows a save writes, counted to report its progress.
-struct RowCount {
-    WorkProgress* progress = nullptr;
-    qint64 done = 0;
-    void add(int rows) {
-        const qint64 before = done;
-        done += rows;
-        if (progress && done / kRowsPerReport != before / kRowsPerReport) progress->advance(done);
+// Hands each line on with its origin, and counts the table rows written to report the save's progress.
+struct LineOutput {
+    const DocumentLineConsumer& take;
+    WorkProgress& progress;
+    qint64 rowsDone = 0;
+    void add(QString line, const DocumentLineOrigin& origin = {}) { take(line, origin); }
+    void tableRowDone() {
+        if (++rowsDone % kRowsPerReport == 0) progress.advance(rowsDone);
     }
 };
 
-// Hands each line on with its origin.
-struct LineOutput {
-    const DocumentLineConsumer& take;
-    void add(QString line, const DocumentLineOrigin& origin = {}) { take(line, origin); }
-};
-
 void appendTableLines(LineOutput& out, const DocumentDefinition& definition, const DocumentSource& source,
-                      const QString& sectionKey, int copy, int fieldIndex, int element, RowCount& rowCount) {
-    const QString copyText = QString::number(copy);
-    const QString& tableKey = definition.sFieldKeys[fieldIndex];
+                      const SavedElement& table) {
+    const QString& sectionKey = definition.sSectionKindKeys[table.kind];
+    const QString copyText = QString::number(table.copy);
+    const QString& tableKey = definition.sFieldKeys[table.field];
     const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey);
     if (!first)
         return;
     QStringList columnKeys;  // grid column c has key columnKeys[c - 1]
-    const int columns = source.tableColumnCount(element);
+    const int columns = source.tableColumnCount(table.element);
     for (int c = 1; c < columns; ++c) {
         const int row = *first + c - 1;
         if (row >= definition.columnCount() || definition.sColumnTables[row].compare(tableKey, Qt::CaseInsensitive) != 0)
@@ -292,21 +287,21 @@ void appendTableLines(LineOutput& out, const DocumentDefinition& definition, con
     // Empty cells are left out (a reader would otherwise show an empty colour
     // cell in colour 1); the last row is always written so that the grid
     // comes back with all its rows.
-    const int rows = std::min(source.tableRowCount(element), kMaxTableRows + 1);
+    const int rows = std::min(source.tableRowCount(table.element), kMaxTableRows + 1);
     for (int r = 1; r < rows; ++r) {
         const QString rowText = QString::number(r);
         bool rowWritten = false;
         for (int c = 1; c <= columnKeys.size(); ++c) {
-            QString text = source.tableCell(element, r, c);
+            QString text = source.tableCell(table.element, r, c);
             if (text.isEmpty() && !(r == rows - 1 && c == columnKeys.size() && !rowWritten))
                 continue;
             // Only the line-break step: a cell's quotes are doubled once, by the quoted line.
             EscapeCellText(text);
             out.add(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}),
-                    DocumentLineOrigin{fieldIndex, copy, r, *first + c - 1, -1});
+                    DocumentLineOrigin{table.field, table.copy, r, *first + c - 1, -1});
             rowWritten = true;
         }
-        rowCount.add(1);
+        out.tableRowDone();
     }
 }
 
@@ -415,14 +410,12 @@ qint64 savedTableRows(const DocumentDefinition& definition, const DocumentSource
 }
 
 void writeDocumentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                            const DocumentLineConsumer& take, WorkProgress* progress) {
-    LineOutput out{take};
-    RowCount rowCount{progress};
+                            const DocumentLineConsumer& take, WorkProgress& progress) {
+    LineOutput out{take, progress};
     // The header and section lines come from no value.
     out.add(fileHeaderLine());
     const int kinds = std::min(definition.sectionKindCount(), int(DocumentDefinition::kMaxSectionKinds));
-    if (progress)
-        progress->beginStage(QStringLiteral("Сохранение файла..."), savedTableRows(definition, source));
+    progress.beginStage(QStringLiteral("Сохранение файла..."), savedTableRows(definition, source));
     for (int k = 0; k < kinds; ++k) {
         const int n = std::clamp(source.copyCount(k), 0, kMaxDocumentCopies);
         QStringList fields = {kSectionWord, definition.sSectionKindKeys[k], QString::number(n)};
@@ -445,20 +438,19 @@ void writeDocumentFileLines(const DocumentDefinition& definition, const Document
         }
     }
     forEachSavedElement(definition, source, [&](const SavedElement& e) {
-        const QString& sectionKey = definition.sSectionKindKeys[e.kind];
         if (e.valueKind == ValueKind::Table) {
-            appendTableLines(out, definition, source, sectionKey, e.copy, e.field, e.element, rowCount);
+            appendTableLines(out, definition, source, e);
             return;
         }
         const std::optional<FieldValue> value = source.fieldValue(e.element, e.valueKind);
         // A date picker without a date has nothing a reader could take back.
         if (value && !(e.valueKind == ValueKind::Date && !value->date.isValid())) {
-            out.add(JoinQuotedFields({sectionKey, QString::number(e.copy), definition.sFieldKeys[e.field],
-                                      valueText(*value)}),
+            out.add(JoinQuotedFields({definition.sSectionKindKeys[e.kind], QString::number(e.copy),
+                                      definition.sFieldKeys[e.field], valueText(*value)}),
                     {e.field, e.copy, -1, -1, -1});
         }
     });
-    if (progress) progress->advance(rowCount.done);
+    progress.advance(out.rowsDone);
 }
 
 QString resolveRasterFile(const QString& storedPath, const QString& programFolder) {

@@ -139,9 +139,10 @@ struct DocumentLineOrigin {
 // that a large plan's lines need not be held all at once: the header, one
 // section line per kind, the raster lines, then per present copy its element
 // lines and table-cell lines. Numbers carry a decimal comma, dates dd.MM.yyyy.
+// The table rows written of all are reported to progress.
 using DocumentLineConsumer = std::function<void(QString& line, const DocumentLineOrigin& origin)>;
 void writeDocumentFileLines(const DocumentDefinition& definition, const DocumentSource& source,
-                            const DocumentLineConsumer& take, WorkProgress* progress = nullptr);
+                            const DocumentLineConsumer& take, WorkProgress& progress);
 
 // An element whose value a document file holds: section kind, copy, field
 // index, element number and how its value is stored.

@@ -16,7 +16,7 @@ constexpr int kSnapshotRowsPerReport = 4096;
 }  // namespace
 
 DocumentSnapshot::DocumentSnapshot(const DocumentDefinition& definition, const DocumentSource& source,
-                                   WorkProgress* progress) {
+                                   WorkProgress& progress) {
     const int kinds = std::min(definition.sectionKindCount(), int(DocumentDefinition::kMaxSectionKinds));
     for (int k = 0; k < kinds; ++k) {
         const int count = std::clamp(source.copyCount(k), 0, kMaxDocumentCopies);
@@ -48,12 +48,10 @@ DocumentSnapshot::DocumentSnapshot(const DocumentDefinition& definition, const D
             const int end = std::min(r + kSnapshotRowsPerReport, table.rows);
             source.appendTableRows(e.element, r, end, table.columns, table.cells);
             rowsTaken += end - r;
-            if (progress)
-                progress->advance(rowsTaken);
+            progress.advance(rowsTaken);
         }
     });
-    if (progress)
-        progress->advance(rowsTaken);
+    progress.advance(rowsTaken);
 }
 
 std::optional<DocumentFileRaster> DocumentSnapshot::raster(int kind, int copy) const {

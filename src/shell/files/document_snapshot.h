@@ -19,9 +19,8 @@ class WorkProgress;
 // thread while the window goes on.
 class DocumentSnapshot final : public DocumentSource {
 public:
-    // With progress, the table rows taken of all are reported.
-    DocumentSnapshot(const DocumentDefinition& definition, const DocumentSource& source,
-                     WorkProgress* progress = nullptr);
+    // The table rows taken of all are reported to progress.
+    DocumentSnapshot(const DocumentDefinition& definition, const DocumentSource& source, WorkProgress& progress);
 
     int copyCount(int kind) const override { return m_copyCounts.value(kind); }
     bool copyPresent(int kind, int copy) const override { return m_present.value(copyKey(kind, copy)); }

@@ -77,7 +77,7 @@ TEST_F(DocumentFileTest, EveryRecordKindReadsAndWritesBackTheSameBytes) {
     const Opened first = open(source, definition, home.path(), document);
     ASSERT_TRUE(first.result.opened);
     EXPECT_EQ(first.statuses.last(), "Файл успешно открыт.");
-    EXPECT_EQ(first.result.planName, "План 1");
+    EXPECT_EQ(document.planName_, "План 1");
 
     // The values as the window receives them.
     const auto& s = document.state;
