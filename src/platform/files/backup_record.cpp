@@ -137,11 +137,10 @@ struct RecordUnderName {
 std::vector<RecordUnderName> recordsUnder(int folder, const QByteArray& backupName, const FileCalls& calls) {
     std::vector<RecordUnderName> found;
     for (const QByteArray& name : BackupRecordNames(backupName)) {
-        int descriptor = -1;
-        if (calls.openIn(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, descriptor) != 0) continue;
-        RecordUnderName record{name, UniqueDescriptor(descriptor), {}, std::nullopt};
-        if (::fstat(descriptor, &record.info) != 0 || !S_ISREG(record.info.st_mode)) continue;
-        record.record = markOf(descriptor, record.info.st_size, calls);
+        RecordUnderName record{name, {}, {}, std::nullopt};
+        record.descriptor = OpenRegularIn(folder, name, calls, record.info);
+        if (!record.descriptor.valid()) continue;
+        record.record = markOf(record.descriptor.get(), record.info.st_size, calls);
         found.push_back(std::move(record));
     }
     return found;
@@ -188,10 +187,8 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
         if (::fstat(file, &fileInfo) != 0 || record.waitingName != WaitingBackupNameOf(fileInfo.st_ino))
             return BackupRecordState::Stale;
         // The waiting file itself: the one recorded, of one link and no wider than the file it is to back up.
-        int opened = -1;
-        calls.openIn(folder, record.waitingName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, opened);
-        const UniqueDescriptor waiting(opened);
         struct stat info {};
+        const UniqueDescriptor waiting = OpenRegularIn(folder, record.waitingName, calls, info);
         if (!waiting.valid() || !OneLinkFileNoWiderThan(waiting.get(), file, calls.attributeCalls(), info) ||
             !(FileIdentity::of(info) == record.waiting) || info.st_size != record.waitingSize)
             return BackupRecordState::Stale;
@@ -305,10 +302,9 @@ BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, cons
 }
 
 std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls) {
-    int descriptor = -1;
-    if (calls.openIn(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, descriptor) != 0) return {};
-    const UniqueDescriptor opened(descriptor);
-    const std::optional<FileRights> rights = RightsOfFile(descriptor, calls.attributeCalls());
+    struct stat info {};
+    const UniqueDescriptor opened = OpenRegularIn(folder, name, calls, info);
+    const std::optional<FileRights> rights = RightsOfFile(opened.get(), calls.attributeCalls());
     const std::optional<FileRights> fileRights = RightsOfFile(file, calls.attributeCalls());
     return rights && fileRights ? WhoIsGivenMore(*rights, *fileRights) : std::vector<GivenMore>();
 }
@@ -505,11 +501,8 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
     UniqueDescriptor backup = OpenBackupToRewrite(folder, backupName, saved, calls);
     const bool writable = backup.valid();
     const bool held = writable && calls.lockFile(backup.get(), LOCK_EX | LOCK_NB, {}) == EWOULDBLOCK;
-    if (!writable) {
-        int descriptor = -1;
-        calls.openIn(folder, backupName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, descriptor);
-        backup.reset(descriptor);
-    }
+    struct stat info {};
+    if (!writable) backup = OpenRegularIn(folder, backupName, calls, info);
     const FolderNames names = FolderNames::of(folder, FolderOfPath(file.path));
     const std::vector<const RecordUnderName*> trusted = trustedOf(records, saved, backup.get(), calls);
     std::optional<BackupRecordFound> told;
