@@ -107,17 +107,6 @@ bool headOf(int first, qint64 size, int second, const FileCalls& calls) {
     return true;
 }
 
-RewriteRecord::Content contentOfBlocks(const QByteArrayList& blocks) {
-    ContentHash hash;
-    RewriteRecord::Content content;
-    for (const QByteArray& block : blocks) {
-        hash.add(block.constData(), block.size());
-        content.size += block.size();
-    }
-    content.sha256 = hash.hex();
-    return content;
-}
-
 // What stands under the name in the folder, never followed; none where nothing does.
 std::optional<struct stat> standingUnder(int folder, const QByteArray& name) {
     struct stat there {};
@@ -409,7 +398,7 @@ void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
     if (m_made.isEmpty() || ::fstat(newFile, &made) != 0 || ::lstat(m_made.constData(), &old) != 0) return;
     const std::optional<struct stat> backup = standingUnder(folder, m_backupName);
     if (backup) m_mark.before = FileStamp::of(*backup);
-    m_mark.fileAfter = contentOfBlocks(blocks);
+    m_mark.fileAfter = ContentOfBlocks(blocks);
     m_mark.waitingName = WaitingBackupNameOf(made.st_ino);
     m_mark.waiting = FileIdentity::of(old);
     m_mark.waitingSize = old.st_size;
@@ -448,7 +437,7 @@ FileReplacement::BackupOutcome BackupToPlace::afterRename() {
 
 FileReplacement::BackupOutcome BackupToPlace::handOver(const QByteArrayList& blocks) {
     if (m_error != 0) return FileReplacement::BackupNotKept{m_error, false};
-    m_mark.fileAfter = contentOfBlocks(blocks);
+    m_mark.fileAfter = ContentOfBlocks(blocks);
     const int folder = m_saved.file.folder.get();
     int descriptor = -1;
     if (const int error = m_calls.openIn(folder, m_made.mid(m_made.lastIndexOf('/') + 1),

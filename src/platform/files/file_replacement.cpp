@@ -320,8 +320,7 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
             [&](int descriptor) {
                 if (refusedRights()) return EPERM;
                 if (const int locked = lockNewFile(descriptor, newFileLock); locked != 0) return locked;
-                qint64 size = 0;
-                return writeBlocks(descriptor, blocks, calls, size);
+                return writeBlocks(descriptor, blocks, calls);
             },
             calls, true, &given, rights);
     });
@@ -469,12 +468,7 @@ std::optional<FileReplacement> replaceMissing(const QString& path, const QByteAr
     const FolderNames names = FolderNames::of(folder.get(), FolderOfPath(target));
     QByteArray temporary;
     const int written = writeTemporary(
-        names.through, -1,
-        [&](int descriptor) {
-            qint64 size = 0;
-            return writeBlocks(descriptor, blocks, calls, size);
-        },
-        calls, temporary);
+        names.through, -1, [&](int descriptor) { return writeBlocks(descriptor, blocks, calls); }, calls, temporary);
     if (written != 0) return failedReplacement(written);
     int error = calls.link(temporary, names.at(name));
     bool temporaryLeft = true;

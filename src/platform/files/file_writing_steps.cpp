@@ -67,15 +67,21 @@ int closeAfter(int error, int descriptor, const FileCalls& calls) {
     return error != 0 ? error : closed;
 }
 
-int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls, qint64& size,
-                ContentHash* hash) {
-    size = 0;
-    for (const QByteArray& block : blocks) {
+int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls) {
+    for (const QByteArray& block : blocks)
         if (const int error = calls.writeAll(descriptor, block.constData(), block.size()); error != 0) return error;
-        if (hash) hash->add(block.constData(), block.size());
-        size += block.size();
-    }
     return 0;
+}
+
+RewriteRecord::Content ContentOfBlocks(const QByteArrayList& blocks) {
+    ContentHash hash;
+    RewriteRecord::Content content;
+    for (const QByteArray& block : blocks) {
+        hash.add(block.constData(), block.size());
+        content.size += block.size();
+    }
+    content.sha256 = hash.hex();
+    return content;
 }
 
 int CopyRange(int source, qint64 size, int target, const FileCalls& calls) {

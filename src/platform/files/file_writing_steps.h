@@ -9,6 +9,7 @@
 #include "platform/files/file_replacement.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/files/file_rights.h"
+#include "platform/files/rewrite_record.h"
 #include "platform/files/write_permission.h"
 
 namespace veredan {
@@ -52,10 +53,10 @@ int RemoveNameOf(int folder, const QByteArray& name, const FileIdentity& identit
 // Closes the descriptor; the first error of the write, or else the close's.
 int closeAfter(int error, int descriptor, const FileCalls& calls);
 
-// Writes the blocks one after another; size is the bytes they hold. With a
-// hash, the bytes written are added to it.
-int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls, qint64& size,
-                ContentHash* hash = nullptr);
+// Writes the blocks one after another.
+int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls);
+// The content the blocks make: their size and hash.
+RewriteRecord::Content ContentOfBlocks(const QByteArrayList& blocks);
 
 // Reads size bytes at the offset; got is less only where the file ends first, or where a read fails (its error
 // answered) after got bytes.

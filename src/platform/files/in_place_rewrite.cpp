@@ -189,14 +189,11 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         error != 0)
         return abandoned(error, files, record, calls);
 
-    ContentHash newHash;
-    RewriteRecord::Content newContent;
+    const RewriteRecord::Content newContent = ContentOfBlocks(blocks);
     RightsGiven newRights = RightsGiven::AsTheOldFile;
     int error = writeNewFile(
-        files.newContent, locked,
-        [&](int descriptor) { return writeBlocks(descriptor, blocks, calls, newContent.size, &newHash); }, calls,
-        false, &newRights);
-    newContent.sha256 = newHash.hex();
+        files.newContent, locked, [&](int descriptor) { return writeBlocks(descriptor, blocks, calls); }, calls, false,
+        &newRights);
     // The old content as the locked file holds it, whatever stands under its name.
     ContentHash oldHash;
     RewriteRecord::Content oldContent;
@@ -225,7 +222,12 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         return abandoned(synced, files, record, calls);
 
     error = rewriteLockedFile(
-        saved, [&](int descriptor, qint64& size) { return writeBlocks(descriptor, blocks, calls, size); }, calls);
+        saved,
+        [&](int descriptor, qint64& size) {
+            size = newContent.size;
+            return writeBlocks(descriptor, blocks, calls);
+        },
+        calls);
     if (error != 0) {
         // Its undoing may leave the old content's head over the new one's: the record says so first.
         if (appendToRecord(record, kRewriteRecordUndoLine, calls) == 0) calls.sync(record.descriptor);
