@@ -58,6 +58,11 @@ bool LookedAtFile::isRecordedIn(const FoundRecord& found) const {
     return found.record->file.inode == info.st_ino || found.record->fileName == name;
 }
 
+QString LookedAtFile::pathOf(const QByteArray& inFolder) const {
+    const QByteArray folder = FolderOfPath(path);
+    return QFile::decodeName(folder + (folder.endsWith('/') ? "" : "/") + inFolder);
+}
+
 namespace {
 
 // Calls visit with the files of every name in the file's folder that is a record's, in the folder's order, then

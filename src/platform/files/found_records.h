@@ -68,6 +68,8 @@ struct LookedAtFile {
     // way), or by the file's name in its head (a file copied aside and moved
     // back has another number).
     bool isRecordedIn(const FoundRecord& found) const;
+    // The path of a name in the file's folder, as the user is told it.
+    QString pathOf(const QByteArray& inFolder) const;
 };
 
 // Every regular file in the file's folder under a record's name, read through

@@ -41,10 +41,6 @@ bool lockRecord(const FoundRecord& found) {
     return FlockOf(found.descriptor.get(), LOCK_EX | LOCK_NB) != EWOULDBLOCK;
 }
 
-QString hiddenPath(const LookedAtFile& file, const QByteArray& name) {
-    return QFile::decodeName(RewriteFiles{name, {}, {}, {}}.in(FolderOfPath(file.path)).record);
-}
-
 // A record of the file read against the file: its contents, each opened once
 // (its owner's alone, of the size stated), and what the file holds.
 struct Judged {
@@ -75,7 +71,7 @@ Judged judgeRecord(const LookedAtFile& file, FoundRecord& found, const FileCalls
     const auto open = [&](const QByteArray& name, qint64 size) {
         UniqueDescriptor opened = OpenContent(file.folder.get(), name, found.info.st_uid, size, calls);
         if (!opened.valid() && hasSecondName(file.folder.get(), name, found.info.st_uid, size))
-            judged.linked << hiddenPath(file, name);
+            judged.linked << file.pathOf(name);
         return opened;
     };
     judged.newFile = open(found.files.newContent, record.newContent->size);
@@ -147,9 +143,7 @@ std::pair<QString, bool> clearAway(const LookedAtFile& file, const FoundRecord& 
     if (RemoveRewriteFiles(folder, found, calls)) return {};
     if (found.info.st_uid == ::geteuid()) return {};
     if (!AppendRecordLine(found, kRewriteRecordDoneLine, calls)) return {UserNameOf(found.info.st_uid), false};
-    const RewriteRecord& record = *found.record;
-    EmptyContent(folder, found.files.newContent, found.info.st_uid, record.newContent->size, calls);
-    EmptyContent(folder, found.files.oldContent, found.info.st_uid, record.oldContent->size, calls);
+    EmptyRewriteContents(folder, found, calls);
     return {UserNameOf(found.info.st_uid), true};
 }
 
@@ -169,7 +163,7 @@ Told::ChangedSince setAside(const LookedAtFile& file, const Judged& judged, cons
     const bool newWhole = newContentWhole(judged, calls);
     if (found.info.st_uid == ::geteuid()) {
         if (newWhole) {
-            told.newContentIn = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
+            told.newContentIn = KeepSetAsideSave(file, found, calls);
             told.newContentKept = !told.newContentIn.isEmpty();
             if (told.newContentKept) return told;
         } else {
@@ -178,7 +172,7 @@ Told::ChangedSince setAside(const LookedAtFile& file, const Judged& judged, cons
         }
     }
     AppendRecordLine(found, kRewriteRecordAsideLine, calls);
-    if (newWhole) told.newContentIn = hiddenPath(file, found.files.newContent);
+    if (newWhole) told.newContentIn = file.pathOf(found.files.newContent);
     return told;
 }
 
@@ -200,7 +194,7 @@ void keepUnapplied(const LookedAtFile& file, const Judged& judged, InterruptedRe
         return;
     }
     // Where no name could be given, the files stay for the next look.
-    const QString kept = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
+    const QString kept = KeepSetAsideSave(file, found, calls);
     if (!kept.isEmpty())
         ended.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at, true});
 }
@@ -259,8 +253,8 @@ InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
     const QString backup = backupPathFor(QFile::decodeName(file.path));
     const FoundRecord& found = *judged.found;
     return answered(Told::Damaged{saverOf(found), QFile::exists(backup) ? backup : QString(),
-                                  hiddenPath(file, found.files.record),
-                                  judged.state.newWhole ? hiddenPath(file, found.files.newContent) : QString(),
+                                  file.pathOf(found.files.record),
+                                  judged.state.newWhole ? file.pathOf(found.files.newContent) : QString(),
                                   judged.state.oldWhole, judged.linked});
 }
 
@@ -272,7 +266,7 @@ void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisF
                 const FileCalls& calls) {
     if (found.info.st_uid == ::geteuid()) {
         if (found.record && found.record->closed == RewriteRecord::Closed::SetAside) {
-            const QString kept = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
+            const QString kept = KeepSetAsideSave(file, found, calls);
             if (!kept.isEmpty()) {
                 result.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at});
                 return;
@@ -280,8 +274,7 @@ void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisF
         }
         RemoveRewriteFiles(file.folder.get(), found, calls);
     } else if (ofThisFile && found.record && found.record->closed == RewriteRecord::Closed::No) {
-        EmptyContent(file.folder.get(), found.files.newContent, found.info.st_uid, std::nullopt, calls);
-        EmptyContent(file.folder.get(), found.files.oldContent, found.info.st_uid, std::nullopt, calls);
+        EmptyRewriteContents(file.folder.get(), found, calls);
     }
 }
 
@@ -330,7 +323,7 @@ InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<F
     for (FoundRecord* found : untrusted) {
         const Judged judged = judgeRecord(file, *found, calls);
         if (judged.state.holds != Holds::Torn && judged.state.holds != Holds::MaybeTorn) continue;
-        const QString newContentIn = judged.state.newWhole ? hiddenPath(file, found->files.newContent) : QString();
+        const QString newContentIn = judged.state.newWhole ? file.pathOf(found->files.newContent) : QString();
         return answered(Told::LeftTorn{saverOf(*found), newContentIn});
     }
     return {};
@@ -342,7 +335,7 @@ InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<F
 InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
     for (FoundRecord& found : ClosedRecordsIn(file))
         if (UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()))
-            return answered(Told::Unreadable{UserNameOf(found.info.st_uid), hiddenPath(file, found.files.record)});
+            return answered(Told::Unreadable{UserNameOf(found.info.st_uid), file.pathOf(found.files.record)});
     return {};
 }
 
