@@ -207,16 +207,13 @@ QString keepOldVersion(const LookedAtFile& file, const Judged& judged, QByteArra
                        const FileCalls& calls) {
     const RewriteRecord& record = *judged.found->record;
     if (!judged.state.oldWhole || sha256s.contains(record.oldContent->sha256)) return {};
-    struct stat asOld = file.info;
-    asOld.st_size = record.oldContent->size;
-    const QString label = QStringLiteral("прежний вариант до записи %1 %2")
-                              .arg(UserNameOf(judged.found->info.st_uid),
-                                   record.at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH-mm")));
-    QByteArray kept;
-    if (CopyToKeptVersion(file.folder.get(), judged.oldFile.get(), asOld, file.name, label, calls, kept) != 0)
-        return {};
+    const QString label = KeptVersionLabel(
+        QStringLiteral("прежний вариант до записи ") + UserNameOf(judged.found->info.st_uid), record.at);
+    const QByteArray kept =
+        CopyToKeptVersion(file.folder.get(), judged.oldFile.get(), record.oldContent->size, file.name, label, calls);
+    if (kept.isEmpty()) return {};
     sha256s << record.oldContent->sha256;
-    return QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
+    return file.pathOf(kept);
 }
 
 // Finishes the file from the record's new content: the one record the file fits as a tear.
@@ -231,14 +228,13 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
     // A mix no rewrite from the start leaves may still be what a power loss left, or a version made on purpose:
     // kept as it stands before it is written.
     if (judged.state.holds == Holds::MaybeTorn) {
-        const QString label = QStringLiteral("как был до завершения записи %1")
-                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH-mm")));
-        QByteArray kept;
-        if (const int error =
-                CopyToKeptVersion(file.folder.get(), file.descriptor.get(), file.info, file.name, label, calls, kept);
-            error != 0)
-            return failed(error);
-        keptAsFoundIn = QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
+        const QString label =
+            KeptVersionLabel(QStringLiteral("как был до завершения записи"), QDateTime::currentDateTime());
+        int error = 0;
+        const QByteArray kept = CopyToKeptVersion(file.folder.get(), file.descriptor.get(), file.info.st_size,
+                                                  file.name, label, calls, &error);
+        if (kept.isEmpty()) return failed(error);
+        keptAsFoundIn = file.pathOf(kept);
     }
     if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0) return failed(error);
     ::fstat(file.descriptor.get(), &file.info);
