@@ -120,8 +120,8 @@ Told::FromCopy fromCopy(const RewriteSaver& saver, UniqueDescriptor content) {
             std::make_shared<const UniqueDescriptor>(std::move(content))};
 }
 
+// Of a record whose head was read: every record a look tells of.
 RewriteSaver saverOf(const FoundRecord& found) {
-    if (!found.record) return {UserNameOf(found.info.st_uid), {}, {}};
     return {UserNameOf(found.info.st_uid), found.record->host, found.record->at};
 }
 
@@ -303,16 +303,6 @@ InterruptedRewrite whileLocked(std::vector<FoundRecord>& records, const LookedAt
     return answered(locked);
 }
 
-// The file as the look leaves it, and the records of it judged, still under the look's lock.
-void markForReading(const LookedAtFile& file, const std::vector<FoundRecord>& records, FileReadMark& mark) {
-    struct stat info {};
-    if (::fstat(file.descriptor.get(), &info) != 0) return;
-    mark.valid = true;
-    mark.identity = FileIdentity::of(info);
-    for (const FoundRecord& found : records)
-        if (file.isRecordedIn(found)) mark.recordsJudged.push_back(found.files.record);
-}
-
 // A file torn by the rewrite of a user who may not write it (now): the first such record tells it.
 InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<FoundRecord*>& untrusted,
                                    const FileCalls& calls) {
@@ -333,19 +323,6 @@ InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
         if (UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()))
             return answered(Told::Unreadable{UserNameOf(found.info.st_uid), file.pathOf(found.files.record)});
     return {};
-}
-
-// The records beside the file, those of the file that are their owner's
-// alone kept open (the others tell of no rewrite of it), each judged once
-// for whether its owner may write the file.
-std::vector<FoundRecord> recordsBeside(const LookedAtFile& file, const FileCalls& calls) {
-    std::vector<FoundRecord> records = RecordsIn(file, calls, [&](const FoundRecord& found) {
-        return found.ownedAlone && file.isRecordedIn(found);
-    });
-    for (FoundRecord& found : records)
-        if (found.descriptor.valid())
-            found.byAWriter = UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());
-    return records;
 }
 
 // What a look that holds the file's lock shared found that only a look
@@ -389,13 +366,15 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
         return whileLocked(records, file);
     RemoveLeftTemporaries(file.folder.get());
 
-    // Each record judged once.
+    // Each record judged once; those of the file are what a read after the look is checked against.
     InterruptedRewrite ended;
+    std::vector<QByteArray> judgedOfTheFile;
     std::vector<FoundRecord*> toActOn;
     std::vector<FoundRecord*> underWay;
     std::vector<FoundRecord*> untrusted;
     for (FoundRecord& found : records) {
         const bool ofThisFile = file.isRecordedIn(found);
+        if (ofThisFile) judgedOfTheFile.push_back(found.files.record);
         switch (FateOfRecord(found, ofThisFile, lock)) {
         case RecordFate::NotAWriters:
             if (found.descriptor.valid() && found.record->ready() &&
@@ -484,16 +463,16 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
             told.push_back(std::move(left));
     }
     InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));
-    markForReading(file, records, result.readMark);
+    // The file as the look leaves it, still under the look's lock.
+    result.readMark = {true, FileIdentity::of(file.info), std::move(judgedOfTheFile)};
     return result;
 }
 
 // What a look that holds the file's lock settles beside the file's rewrites, where it left the file whole and to
-// be used: the records of the version that is to become its backup.
-LookBeside withBackups(const LookedAtFile& file, RewriteFileLock::State lock, InterruptedRewrite found,
-                       const FileCalls& calls) {
-    const bool settles = lock != RewriteFileLock::State::Busy && lock != RewriteFileLock::State::Stopped &&
-                         !found.keepsFileFromUse() && !found.readOnlyFromCopy();
+// be used: the records of the version that is to become its backup. A look that holds no lock keeps the file from
+// use (whileLocked).
+LookBeside withBackups(const LookedAtFile& file, InterruptedRewrite found, const FileCalls& calls) {
+    const bool settles = !found.keepsFileFromUse() && !found.readOnlyFromCopy();
     std::optional<BackupRecordFound> backup = settles ? SettleBackupRecords(file, calls) : std::nullopt;
     return {std::move(found), std::move(backup)};
 }
@@ -509,7 +488,7 @@ LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
     int locked = wait.lock(descriptor, operation);
     // Under the shared lock no save of the file begins, so what is found stands while the look judges it.
     for (bool mayClear = true; locked == 0 && operation == LOCK_SH;) {
-        std::vector<FoundRecord> records = recordsBeside(*file, calls);
+        std::vector<FoundRecord> records = RecordsIn(*file, calls, true);
         const ExclusiveWork work = workUnderExclusiveLock(*file, records);
         if (work == ExclusiveWork::Finishing) {
             // To be acted on by this look alone: looked at again once the lock is exclusive.
@@ -524,8 +503,8 @@ LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
             if (FlockOf(descriptor, LOCK_EX | LOCK_NB) == 0) operation = LOCK_EX;
             else locked = wait.lock(descriptor, operation);
         } else {
-            LookBeside result = withBackups(*file, RewriteFileLock::State::HeldShared,
-                                            lookAt(*file, records, RewriteFileLock::State::HeldShared, calls), calls);
+            LookBeside result =
+                withBackups(*file, lookAt(*file, records, RewriteFileLock::State::HeldShared, calls), calls);
             FlockOf(descriptor, LOCK_UN);
             return result;
         }
@@ -542,8 +521,8 @@ LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
 }
 
 LookBeside FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock, const FileCalls& calls) {
-    std::vector<FoundRecord> records = recordsBeside(file, calls);
-    return withBackups(file, lock, lookAt(file, records, lock, calls), calls);
+    std::vector<FoundRecord> records = RecordsIn(file, calls, true);
+    return withBackups(file, lookAt(file, records, lock, calls), calls);
 }
 
 }  // namespace veredan

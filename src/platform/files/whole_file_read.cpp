@@ -11,7 +11,6 @@
 
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/temporary_names.h"
-#include "platform/files/write_permission.h"
 
 namespace veredan {
 
@@ -41,10 +40,9 @@ QString busyForReadingText(const QString& path) {
 // Only a user who may write the file may rewrite it: records of anybody else
 // are no rewrite.
 bool NoRewriteBeganSince(const LookedAtFile& file, const FileReadMark& mark, const FileCalls& calls) {
-    const std::vector<FoundRecord> records = RecordsIn(file, calls, [](const FoundRecord&) { return false; });
+    const std::vector<FoundRecord> records = RecordsIn(file, calls, false);
     return std::ranges::none_of(records, [&](const FoundRecord& found) {
-        return file.isRecordedIn(found) && UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()) &&
-               std::ranges::find(mark.recordsJudged, found.files.record) == mark.recordsJudged.end();
+        return found.byAWriter && std::ranges::find(mark.recordsJudged, found.files.record) == mark.recordsJudged.end();
     });
 }
 
