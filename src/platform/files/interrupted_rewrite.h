@@ -229,6 +229,8 @@ LookBeside FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State
 
 // What the user is told of it, for the file at path; "" for None.
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path);
+// "План "<path>"" or "Файл "<path>"": the file a message about it tells of, at a sentence's start.
+QString FileNamedText(const QString& path);
 // The same as a notice, with the backup records' beside it, which refuses the file's use where the look keeps the file
 // from it.
 FileNotice InterruptedRewriteNotice(const LookBeside& found, const QString& path);
