@@ -303,9 +303,10 @@ InterruptedRewrite whileLocked(std::vector<FoundRecord>& records, const LookedAt
     return answered(locked);
 }
 
-// A file torn by the rewrite of a user who may not write it (now): the first such record tells it.
-InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<FoundRecord*>& untrusted,
+// A file torn by the rewrite of a user who may not write it (now): the first such record to begin tells it.
+InterruptedRewrite tornByUntrusted(const LookedAtFile& file, std::vector<FoundRecord*> untrusted,
                                    const FileCalls& calls) {
+    std::stable_sort(untrusted.begin(), untrusted.end(), beganEarlier);
     for (FoundRecord* found : untrusted) {
         const Judged judged = judgeRecord(file, *found, calls);
         if (judged.state.holds != Holds::Torn && judged.state.holds != Holds::MaybeTorn) continue;
@@ -453,18 +454,13 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
         }
     }
     if (tearsFitted > 1 && !anyUnknown) told.push_back(answered(std::move(conflicting)));
-    if (told.empty() && RewriteFileLock::held(lock)) {
-        if (InterruptedRewrite closed = closedToThisUser(file); closed.outcome() != Told::Outcome::None)
-            told.push_back(std::move(closed));
-    }
-    if (told.empty() && !untrusted.empty()) {
-        std::stable_sort(untrusted.begin(), untrusted.end(), beganEarlier);
-        if (InterruptedRewrite left = tornByUntrusted(file, untrusted, calls); left.outcome() != Told::Outcome::None)
-            told.push_back(std::move(left));
-    }
-    InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));
+    // Where no record of the file was told: one closed to this user, else a tear by one not to be trusted.
+    InterruptedRewrite result = asOne(std::move(told));
+    if (result.outcome() == Told::Outcome::None && RewriteFileLock::held(lock)) result = closedToThisUser(file);
+    if (result.outcome() == Told::Outcome::None) result = tornByUntrusted(file, std::move(untrusted), calls);
+    result.keptSaves = std::move(ended.keptSaves);
     // The file as the look leaves it, still under the look's lock.
-    result.readMark = {true, FileIdentity::of(file.info), std::move(judgedOfTheFile)};
+    result.readMark = {FileIdentity::of(file.info), std::move(judgedOfTheFile)};
     return result;
 }
 

@@ -36,10 +36,9 @@ namespace veredan {
 // What a read of a file is checked against once it is done, so that a read
 // beside another editor's rewrite in place of the file never passes for the
 // file's whole content: the file the look for rewrites cut short judged, and
-// the records of its rewrites it had judged.
+// the records of its rewrites it had judged; no file where the look judged none.
 struct FileReadMark {
-    bool valid = false;
-    FileIdentity identity;
+    std::optional<FileIdentity> identity;
     std::vector<QByteArray> recordsJudged;
 };
 

@@ -221,7 +221,7 @@ bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark, Read
         m_told.error = statted ? notAFileText(path) : qt_error_string(errno);
         return false;
     }
-    if (!mark.valid || !(FileIdentity::of(file.info) == mark.identity)) return false;
+    if (mark.identity != FileIdentity::of(file.info)) return false;
     switch (wait.lock(descriptor, LOCK_SH)) {
     case 0:
         m_locked = true;
