@@ -60,8 +60,7 @@ bool LookedAtFile::isRecordedIn(const FoundRecord& found) const {
 }
 
 QString LookedAtFile::pathOf(const QByteArray& inFolder) const {
-    const QByteArray folder = FolderOfPath(path);
-    return QFile::decodeName(folder + (folder.endsWith('/') ? "" : "/") + inFolder);
+    return FolderNames{FolderOfPath(path), {}}.shownAt(inFolder);
 }
 
 namespace {

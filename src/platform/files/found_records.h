@@ -67,7 +67,7 @@ struct LookedAtFile {
     // way), or by the file's name in its head (a file copied aside and moved
     // back has another number).
     bool isRecordedIn(const FoundRecord& found) const;
-    // The path of a name in the file's folder, as the user is told it.
+    // The path of a name in the file's folder, as the user is told it (FolderNames::shownAt).
     QString pathOf(const QByteArray& inFolder) const;
 };
 
