@@ -14,6 +14,7 @@
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/temporary_names.h"
+#include "platform/files/write_permission.h"
 #include "platform/process_info.h"
 
 namespace veredan {
@@ -58,6 +59,10 @@ bool LookedAtFile::isRecordedIn(const FoundRecord& found) const {
     return found.record->file.inode == info.st_ino || found.record->fileName == name;
 }
 
+QString LookedAtFile::pathOf(const QByteArray& inFolder) const {
+    return FolderNames{FolderOfPath(path), {}}.shownAt(inFolder);
+}
+
 namespace {
 
 // Calls visit with the files of every name in the file's folder that is a record's, in the folder's order, then
@@ -78,8 +83,7 @@ void forEachRecordName(const LookedAtFile& file, const std::function<void(Rewrit
 
 }  // namespace
 
-std::vector<FoundRecord> RecordsIn(const LookedAtFile& file, const FileCalls& calls,
-                                   const std::function<bool(const FoundRecord&)>& keepOpen) {
+std::vector<FoundRecord> RecordsIn(const LookedAtFile& file, const FileCalls& calls, bool keepOpen) {
     std::vector<FoundRecord> records;
     forEachRecordName(file, [&](RewriteFiles files) {
         FoundRecord found;
@@ -94,7 +98,9 @@ std::vector<FoundRecord> RecordsIn(const LookedAtFile& file, const FileCalls& ca
             found.record = ParseRewriteRecord(text);
         }
         found.ownedAlone = found.record && IsOwnFile(found.info, found.record->uid);
-        if (!keepOpen(found)) found.descriptor.reset();
+        const bool ofTheFile = file.isRecordedIn(found);
+        found.byAWriter = ofTheFile && UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());
+        if (!keepOpen || !ofTheFile || !found.ownedAlone) found.descriptor.reset();
         records.push_back(std::move(found));
     });
     return records;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -68,6 +67,8 @@ struct LookedAtFile {
     // way), or by the file's name in its head (a file copied aside and moved
     // back has another number).
     bool isRecordedIn(const FoundRecord& found) const;
+    // The path of a name in the file's folder, as the user is told it (FolderNames::shownAt).
+    QString pathOf(const QByteArray& inFolder) const;
 };
 
 // Every regular file in the file's folder under a record's name, read through
@@ -75,11 +76,11 @@ struct LookedAtFile {
 // those under the names of the file's records reachable by name
 // (RewriteFiles::reachableOf, and the earlier versions' names). A folder the user may
 // not list gives these alone, and nothing tells of the listing not made.
-// Linear in the folder's names, whoever made them. Only the records keepOpen
-// chooses keep their descriptor open; the others' is closed once they are
-// read, so that a folder of any number of them takes no more descriptors.
-std::vector<FoundRecord> RecordsIn(const LookedAtFile& file, const FileCalls& calls,
-                                   const std::function<bool(const FoundRecord&)>& keepOpen);
+// Linear in the folder's names, whoever made them. With keepOpen the records
+// of the file that are their owner's alone keep their descriptor open (the
+// others tell of no rewrite of it); every other's is closed once it is read,
+// so that a folder of any number of them takes no more descriptors.
+std::vector<FoundRecord> RecordsIn(const LookedAtFile& file, const FileCalls& calls, bool keepOpen);
 
 // The records of the file in its folder (by the number in their names) that
 // this user may not open: regular files with one name, as fstatat tells them

@@ -41,10 +41,6 @@ bool lockRecord(const FoundRecord& found) {
     return FlockOf(found.descriptor.get(), LOCK_EX | LOCK_NB) != EWOULDBLOCK;
 }
 
-QString hiddenPath(const LookedAtFile& file, const QByteArray& name) {
-    return QFile::decodeName(RewriteFiles{name, {}, {}, {}}.in(FolderOfPath(file.path)).record);
-}
-
 // A record of the file read against the file: its contents, each opened once
 // (its owner's alone, of the size stated), and what the file holds.
 struct Judged {
@@ -75,7 +71,7 @@ Judged judgeRecord(const LookedAtFile& file, FoundRecord& found, const FileCalls
     const auto open = [&](const QByteArray& name, qint64 size) {
         UniqueDescriptor opened = OpenContent(file.folder.get(), name, found.info.st_uid, size, calls);
         if (!opened.valid() && hasSecondName(file.folder.get(), name, found.info.st_uid, size))
-            judged.linked << hiddenPath(file, name);
+            judged.linked << file.pathOf(name);
         return opened;
     };
     judged.newFile = open(found.files.newContent, record.newContent->size);
@@ -124,8 +120,8 @@ Told::FromCopy fromCopy(const RewriteSaver& saver, UniqueDescriptor content) {
             std::make_shared<const UniqueDescriptor>(std::move(content))};
 }
 
+// Of a record whose head was read: every record a look tells of.
 RewriteSaver saverOf(const FoundRecord& found) {
-    if (!found.record) return {UserNameOf(found.info.st_uid), {}, {}};
     return {UserNameOf(found.info.st_uid), found.record->host, found.record->at};
 }
 
@@ -147,9 +143,7 @@ std::pair<QString, bool> clearAway(const LookedAtFile& file, const FoundRecord& 
     if (RemoveRewriteFiles(folder, found, calls)) return {};
     if (found.info.st_uid == ::geteuid()) return {};
     if (!AppendRecordLine(found, kRewriteRecordDoneLine, calls)) return {UserNameOf(found.info.st_uid), false};
-    const RewriteRecord& record = *found.record;
-    EmptyContent(folder, found.files.newContent, found.info.st_uid, record.newContent->size, calls);
-    EmptyContent(folder, found.files.oldContent, found.info.st_uid, record.oldContent->size, calls);
+    EmptyRewriteContents(folder, found, calls);
     return {UserNameOf(found.info.st_uid), true};
 }
 
@@ -169,7 +163,7 @@ Told::ChangedSince setAside(const LookedAtFile& file, const Judged& judged, cons
     const bool newWhole = newContentWhole(judged, calls);
     if (found.info.st_uid == ::geteuid()) {
         if (newWhole) {
-            told.newContentIn = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
+            told.newContentIn = KeepSetAsideSave(file, found, calls);
             told.newContentKept = !told.newContentIn.isEmpty();
             if (told.newContentKept) return told;
         } else {
@@ -178,7 +172,7 @@ Told::ChangedSince setAside(const LookedAtFile& file, const Judged& judged, cons
         }
     }
     AppendRecordLine(found, kRewriteRecordAsideLine, calls);
-    if (newWhole) told.newContentIn = hiddenPath(file, found.files.newContent);
+    if (newWhole) told.newContentIn = file.pathOf(found.files.newContent);
     return told;
 }
 
@@ -200,7 +194,7 @@ void keepUnapplied(const LookedAtFile& file, const Judged& judged, InterruptedRe
         return;
     }
     // Where no name could be given, the files stay for the next look.
-    const QString kept = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
+    const QString kept = KeepSetAsideSave(file, found, calls);
     if (!kept.isEmpty())
         ended.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at, true});
 }
@@ -213,16 +207,13 @@ QString keepOldVersion(const LookedAtFile& file, const Judged& judged, QByteArra
                        const FileCalls& calls) {
     const RewriteRecord& record = *judged.found->record;
     if (!judged.state.oldWhole || sha256s.contains(record.oldContent->sha256)) return {};
-    struct stat asOld = file.info;
-    asOld.st_size = record.oldContent->size;
-    const QString label = QStringLiteral("прежний вариант до записи %1 %2")
-                              .arg(UserNameOf(judged.found->info.st_uid),
-                                   record.at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH-mm")));
-    QByteArray kept;
-    if (CopyToKeptVersion(file.folder.get(), judged.oldFile.get(), asOld, file.name, label, calls, kept) != 0)
-        return {};
+    const QString label = KeptVersionLabel(
+        QStringLiteral("прежний вариант до записи ") + UserNameOf(judged.found->info.st_uid), record.at);
+    const QByteArray kept =
+        CopyToKeptVersion(file.folder.get(), judged.oldFile.get(), record.oldContent->size, file.name, label, calls);
+    if (kept.isEmpty()) return {};
     sha256s << record.oldContent->sha256;
-    return QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
+    return file.pathOf(kept);
 }
 
 // Finishes the file from the record's new content: the one record the file fits as a tear.
@@ -237,14 +228,13 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
     // A mix no rewrite from the start leaves may still be what a power loss left, or a version made on purpose:
     // kept as it stands before it is written.
     if (judged.state.holds == Holds::MaybeTorn) {
-        const QString label = QStringLiteral("как был до завершения записи %1")
-                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH-mm")));
-        QByteArray kept;
-        if (const int error =
-                CopyToKeptVersion(file.folder.get(), file.descriptor.get(), file.info, file.name, label, calls, kept);
-            error != 0)
-            return failed(error);
-        keptAsFoundIn = QFile::decodeName(FolderOfPath(file.path) + '/' + kept);
+        const QString label =
+            KeptVersionLabel(QStringLiteral("как был до завершения записи"), QDateTime::currentDateTime());
+        int error = 0;
+        const QByteArray kept = CopyToKeptVersion(file.folder.get(), file.descriptor.get(), file.info.st_size,
+                                                  file.name, label, calls, &error);
+        if (kept.isEmpty()) return failed(error);
+        keptAsFoundIn = file.pathOf(kept);
     }
     if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0) return failed(error);
     ::fstat(file.descriptor.get(), &file.info);
@@ -259,8 +249,8 @@ InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
     const QString backup = backupPathFor(QFile::decodeName(file.path));
     const FoundRecord& found = *judged.found;
     return answered(Told::Damaged{saverOf(found), QFile::exists(backup) ? backup : QString(),
-                                  hiddenPath(file, found.files.record),
-                                  judged.state.newWhole ? hiddenPath(file, found.files.newContent) : QString(),
+                                  file.pathOf(found.files.record),
+                                  judged.state.newWhole ? file.pathOf(found.files.newContent) : QString(),
                                   judged.state.oldWhole, judged.linked});
 }
 
@@ -272,7 +262,7 @@ void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisF
                 const FileCalls& calls) {
     if (found.info.st_uid == ::geteuid()) {
         if (found.record && found.record->closed == RewriteRecord::Closed::SetAside) {
-            const QString kept = KeepSetAsideSave(file.folder.get(), FolderOfPath(file.path), found, calls);
+            const QString kept = KeepSetAsideSave(file, found, calls);
             if (!kept.isEmpty()) {
                 result.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at});
                 return;
@@ -280,8 +270,7 @@ void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisF
         }
         RemoveRewriteFiles(file.folder.get(), found, calls);
     } else if (ofThisFile && found.record && found.record->closed == RewriteRecord::Closed::No) {
-        EmptyContent(file.folder.get(), found.files.newContent, found.info.st_uid, std::nullopt, calls);
-        EmptyContent(file.folder.get(), found.files.oldContent, found.info.st_uid, std::nullopt, calls);
+        EmptyRewriteContents(file.folder.get(), found, calls);
     }
 }
 
@@ -314,23 +303,14 @@ InterruptedRewrite whileLocked(std::vector<FoundRecord>& records, const LookedAt
     return answered(locked);
 }
 
-// The file as the look leaves it, and the records of it judged, still under the look's lock.
-void markForReading(const LookedAtFile& file, const std::vector<FoundRecord>& records, FileReadMark& mark) {
-    struct stat info {};
-    if (::fstat(file.descriptor.get(), &info) != 0) return;
-    mark.valid = true;
-    mark.identity = FileIdentity::of(info);
-    for (const FoundRecord& found : records)
-        if (file.isRecordedIn(found)) mark.recordsJudged.push_back(found.files.record);
-}
-
-// A file torn by the rewrite of a user who may not write it (now): the first such record tells it.
-InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<FoundRecord*>& untrusted,
+// A file torn by the rewrite of a user who may not write it (now): the first such record to begin tells it.
+InterruptedRewrite tornByUntrusted(const LookedAtFile& file, std::vector<FoundRecord*> untrusted,
                                    const FileCalls& calls) {
+    std::stable_sort(untrusted.begin(), untrusted.end(), beganEarlier);
     for (FoundRecord* found : untrusted) {
         const Judged judged = judgeRecord(file, *found, calls);
         if (judged.state.holds != Holds::Torn && judged.state.holds != Holds::MaybeTorn) continue;
-        const QString newContentIn = judged.state.newWhole ? hiddenPath(file, found->files.newContent) : QString();
+        const QString newContentIn = judged.state.newWhole ? file.pathOf(found->files.newContent) : QString();
         return answered(Told::LeftTorn{saverOf(*found), newContentIn});
     }
     return {};
@@ -342,21 +322,8 @@ InterruptedRewrite tornByUntrusted(const LookedAtFile& file, const std::vector<F
 InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
     for (FoundRecord& found : ClosedRecordsIn(file))
         if (UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()))
-            return answered(Told::Unreadable{UserNameOf(found.info.st_uid), hiddenPath(file, found.files.record)});
+            return answered(Told::Unreadable{UserNameOf(found.info.st_uid), file.pathOf(found.files.record)});
     return {};
-}
-
-// The records beside the file, those of the file that are their owner's
-// alone kept open (the others tell of no rewrite of it), each judged once
-// for whether its owner may write the file.
-std::vector<FoundRecord> recordsBeside(const LookedAtFile& file, const FileCalls& calls) {
-    std::vector<FoundRecord> records = RecordsIn(file, calls, [&](const FoundRecord& found) {
-        return found.ownedAlone && file.isRecordedIn(found);
-    });
-    for (FoundRecord& found : records)
-        if (found.descriptor.valid())
-            found.byAWriter = UserMayWrite(found.info.st_uid, file.info, file.descriptor.get());
-    return records;
 }
 
 // What a look that holds the file's lock shared found that only a look
@@ -400,13 +367,15 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
         return whileLocked(records, file);
     RemoveLeftTemporaries(file.folder.get());
 
-    // Each record judged once.
+    // Each record judged once; those of the file are what a read after the look is checked against.
     InterruptedRewrite ended;
+    std::vector<QByteArray> judgedOfTheFile;
     std::vector<FoundRecord*> toActOn;
     std::vector<FoundRecord*> underWay;
     std::vector<FoundRecord*> untrusted;
     for (FoundRecord& found : records) {
         const bool ofThisFile = file.isRecordedIn(found);
+        if (ofThisFile) judgedOfTheFile.push_back(found.files.record);
         switch (FateOfRecord(found, ofThisFile, lock)) {
         case RecordFate::NotAWriters:
             if (found.descriptor.valid() && found.record->ready() &&
@@ -485,26 +454,21 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
         }
     }
     if (tearsFitted > 1 && !anyUnknown) told.push_back(answered(std::move(conflicting)));
-    if (told.empty() && RewriteFileLock::held(lock)) {
-        if (InterruptedRewrite closed = closedToThisUser(file); closed.outcome() != Told::Outcome::None)
-            told.push_back(std::move(closed));
-    }
-    if (told.empty() && !untrusted.empty()) {
-        std::stable_sort(untrusted.begin(), untrusted.end(), beganEarlier);
-        if (InterruptedRewrite left = tornByUntrusted(file, untrusted, calls); left.outcome() != Told::Outcome::None)
-            told.push_back(std::move(left));
-    }
-    InterruptedRewrite result = withKeptSaves(asOne(std::move(told)));
-    markForReading(file, records, result.readMark);
+    // Where no record of the file was told: one closed to this user, else a tear by one not to be trusted.
+    InterruptedRewrite result = asOne(std::move(told));
+    if (result.outcome() == Told::Outcome::None && RewriteFileLock::held(lock)) result = closedToThisUser(file);
+    if (result.outcome() == Told::Outcome::None) result = tornByUntrusted(file, std::move(untrusted), calls);
+    result.keptSaves = std::move(ended.keptSaves);
+    // The file as the look leaves it, still under the look's lock.
+    result.readMark = {FileIdentity::of(file.info), std::move(judgedOfTheFile)};
     return result;
 }
 
 // What a look that holds the file's lock settles beside the file's rewrites, where it left the file whole and to
-// be used: the records of the version that is to become its backup.
-LookBeside withBackups(const LookedAtFile& file, RewriteFileLock::State lock, InterruptedRewrite found,
-                       const FileCalls& calls) {
-    const bool settles = lock != RewriteFileLock::State::Busy && lock != RewriteFileLock::State::Stopped &&
-                         !found.keepsFileFromUse() && !found.readOnlyFromCopy();
+// be used: the records of the version that is to become its backup. A look that holds no lock keeps the file from
+// use (whileLocked).
+LookBeside withBackups(const LookedAtFile& file, InterruptedRewrite found, const FileCalls& calls) {
+    const bool settles = !found.keepsFileFromUse() && !found.readOnlyFromCopy();
     std::optional<BackupRecordFound> backup = settles ? SettleBackupRecords(file, calls) : std::nullopt;
     return {std::move(found), std::move(backup)};
 }
@@ -520,7 +484,7 @@ LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
     int locked = wait.lock(descriptor, operation);
     // Under the shared lock no save of the file begins, so what is found stands while the look judges it.
     for (bool mayClear = true; locked == 0 && operation == LOCK_SH;) {
-        std::vector<FoundRecord> records = recordsBeside(*file, calls);
+        std::vector<FoundRecord> records = RecordsIn(*file, calls, true);
         const ExclusiveWork work = workUnderExclusiveLock(*file, records);
         if (work == ExclusiveWork::Finishing) {
             // To be acted on by this look alone: looked at again once the lock is exclusive.
@@ -535,8 +499,8 @@ LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
             if (FlockOf(descriptor, LOCK_EX | LOCK_NB) == 0) operation = LOCK_EX;
             else locked = wait.lock(descriptor, operation);
         } else {
-            LookBeside result = withBackups(*file, RewriteFileLock::State::HeldShared,
-                                            lookAt(*file, records, RewriteFileLock::State::HeldShared, calls), calls);
+            LookBeside result =
+                withBackups(*file, lookAt(*file, records, RewriteFileLock::State::HeldShared, calls), calls);
             FlockOf(descriptor, LOCK_UN);
             return result;
         }
@@ -553,8 +517,8 @@ LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
 }
 
 LookBeside FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock, const FileCalls& calls) {
-    std::vector<FoundRecord> records = recordsBeside(file, calls);
-    return withBackups(file, lock, lookAt(file, records, lock, calls), calls);
+    std::vector<FoundRecord> records = RecordsIn(file, calls, true);
+    return withBackups(file, lookAt(file, records, lock, calls), calls);
 }
 
 }  // namespace veredan

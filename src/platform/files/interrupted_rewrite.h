@@ -36,10 +36,9 @@ namespace veredan {
 // What a read of a file is checked against once it is done, so that a read
 // beside another editor's rewrite in place of the file never passes for the
 // file's whole content: the file the look for rewrites cut short judged, and
-// the records of its rewrites it had judged.
+// the records of its rewrites it had judged; no file where the look judged none.
 struct FileReadMark {
-    bool valid = false;
-    FileIdentity identity;
+    std::optional<FileIdentity> identity;
     std::vector<QByteArray> recordsJudged;
 };
 
@@ -229,6 +228,8 @@ LookBeside FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State
 
 // What the user is told of it, for the file at path; "" for None.
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path);
+// "План "<path>"" or "Файл "<path>"": the file a message about it tells of, at a sentence's start.
+QString FileNamedText(const QString& path);
 // The same as a notice, with the backup records' beside it, which refuses the file's use where the look keeps the file
 // from it.
 FileNotice InterruptedRewriteNotice(const LookBeside& found, const QString& path);

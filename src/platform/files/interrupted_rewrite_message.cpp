@@ -41,6 +41,10 @@ QString ofFileText(const QString& path) {
 
 }  // namespace
 
+QString FileNamedText(const QString& path) {
+    return (isPlan(path) ? QStringLiteral("План ") : QStringLiteral("Файл ")) + quotedPath(path);
+}
+
 QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const QString& path) {
     if (!found) return {};
     if (found->torn && found->placed)
@@ -73,7 +77,6 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     for (const InterruptedRewrite& earlier : found.earlier)
         text += InterruptedRewriteMessage(earlier, path) + QLatin1Char(' ');
     const bool plan = isPlan(path);
-    const QString quoted = quotedPath(path);
     const QString ofFile = ofFileText(path);
     const QString theFile = plan ? QStringLiteral("план") : QStringLiteral("файл");
     const QString capitalFile = plan ? QStringLiteral("План") : QStringLiteral("Файл");  // at a sentence's start
@@ -99,7 +102,7 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
             text += QStringLiteral("Прерванную запись %1%2 нужно завершить, прежде чем его открыть, а %3 ")
                         .arg(ofFile, locked->user.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(who), theFile);
         else
-            text += capitalFile + QLatin1Char(' ') + quoted + QLatin1Char(' ');
+            text += FileNamedText(path) + QLatin1Char(' ');
         text += (locked->heldByReaders ? QStringLiteral("сейчас читает другое окно программы или другая программа: за %1 с "
                                                         "чтение не закончилось.")
                                        : QStringLiteral("сохраняет другое окно программы или держит занятым другая "
@@ -116,10 +119,10 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                                         noCopyUntilFinished));
     const QString savedVersion = QStringLiteral("сохранявшийся тогда вариант");
     if (const auto* torn = std::get_if<Told::LeftTorn>(&found.told)) {
-        text += QStringLiteral("%1 %2, похоже, остался недописанным после прерванной записи (%3), но у этого "
-                               "пользователя теперь нет прав на запись %4, поэтому он оставлен как есть и может "
+        text += QStringLiteral("%1, похоже, остался недописанным после прерванной записи (%2), но у этого "
+                               "пользователя теперь нет прав на запись %3, поэтому он оставлен как есть и может "
                                "содержать части двух вариантов.")
-                    .arg(capitalFile, quoted, who, plan ? QStringLiteral("плана") : QStringLiteral("файла"));
+                    .arg(FileNamedText(path), who, plan ? QStringLiteral("плана") : QStringLiteral("файла"));
         if (!torn->newContentIn.isEmpty())
             text += QStringLiteral(" Целиком %1 лежит в файле %2.").arg(savedVersion, quotedPath(torn->newContentIn));
         return withKept(text);
@@ -208,11 +211,10 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
             text += damaged->backup.isEmpty()
                         ? QStringLiteral(" Восстановите файл из своей копии.")
                         : QStringLiteral(" Восстановите его из резервной копии %1.").arg(quotedPath(damaged->backup));
-        if (!damaged->recordIn.isEmpty())
-            text += QStringLiteral(" Та запись описана в скрытом файле %1 пользователя %2: когда файл будет "
-                                   "восстановлен, программа сама уберет ее, а удалить ее раньше может этот "
-                                   "пользователь или владелец папки.")
-                        .arg(quotedPath(damaged->recordIn), damaged->user);
+        text += QStringLiteral(" Та запись описана в скрытом файле %1 пользователя %2: когда файл будет "
+                               "восстановлен, программа сама уберет ее, а удалить ее раньше может этот "
+                               "пользователь или владелец папки.")
+                    .arg(quotedPath(damaged->recordIn), damaged->user);
     }
     return withKept(text);
 }

@@ -27,14 +27,9 @@ QByteArray cutUtf8(const QByteArray& text, qsizetype bytes) {
     return text.left(end);
 }
 
-int copyThrough(int source, qint64 size, int target, const FileCalls& calls) {
-    if (const int error = CopyRange(source, size, target, calls); error != 0) return error;
-    return calls.sync(target);
-}
-
-}  // namespace
-
-QByteArray KeptVersionName(const QByteArray& fileName, const QString& label, int number) {
+// The name for a version of the file named fileName, with that label; cut
+// to the length a folder allows, the label and the extension kept.
+QByteArray keptVersionName(const QByteArray& fileName, const QString& label, int number) {
     const qsizetype dot = fileName.lastIndexOf('.');
     const QByteArray base = dot > 0 ? fileName.left(dot) : fileName;
     const QByteArray extension = dot > 0 ? fileName.mid(dot) : QByteArray();
@@ -44,15 +39,21 @@ QByteArray KeptVersionName(const QByteArray& fileName, const QString& label, int
     return cutUtf8(base, std::max<qsizetype>(1, NAME_MAX - tail.size())) + tail;
 }
 
+}  // namespace
+
+QString KeptVersionLabel(const QString& what, const QDateTime& at) {
+    return what + QLatin1Char(' ') + at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH-mm"));
+}
+
 QString UnsavedVersionLabel(const QString& user, const QDateTime& at) {
-    return QStringLiteral("не сохранено %1 %2").arg(user, at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH-mm")));
+    return KeptVersionLabel(QStringLiteral("не сохранено ") + user, at);
 }
 
 QByteArray MakeKeptVersion(const QByteArray& fileName, const QString& label,
                            const std::function<int(const QByteArray&)>& make, int* error) {
     int last = EEXIST;
     for (int number = 1; number <= kKeptNameAttempts && last == EEXIST; ++number) {
-        const QByteArray kept = KeptVersionName(fileName, label, number);
+        const QByteArray kept = keptVersionName(fileName, label, number);
         last = make(kept);
         if (last == 0) return kept;
     }
@@ -71,10 +72,9 @@ QByteArray RenameToKeptVersion(int folder, const QByteArray& name, const QByteAr
     });
 }
 
-int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, const QByteArray& fileName,
-                      const QString& label, const FileCalls& calls, QByteArray& kept) {
-    int error = 0;
-    kept = MakeKeptVersion(
+QByteArray CopyToKeptVersion(int folder, int source, qint64 size, const QByteArray& fileName, const QString& label,
+                             const FileCalls& calls, int* error) {
+    return MakeKeptVersion(
         fileName, label,
         [&](const QByteArray& name) {
             const UniqueDescriptor target(
@@ -82,12 +82,12 @@ int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, con
             if (!target.valid()) return errno;
             // Whom the file lets read it reads the copy, nobody else: its access list with its mode.
             keepPermissionsOf(source, target.get(), calls.attributeCalls(), false);
-            const int copied = copyThrough(source, sourceInfo.st_size, target.get(), calls);
+            int copied = CopyRange(source, size, target.get(), calls);
+            if (copied == 0) copied = calls.sync(target.get());
             if (copied != 0) ::unlinkat(folder, name.constData(), 0);
             return copied;
         },
-        &error);
-    return error;
+        error);
 }
 
 }  // namespace veredan

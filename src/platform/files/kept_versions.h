@@ -6,8 +6,6 @@
 
 #include <functional>
 
-#include <sys/stat.h>
-
 #include "platform/files/file_replacement.h"
 
 namespace veredan {
@@ -20,10 +18,8 @@ namespace veredan {
 // the label where that name is taken. Nothing is ever put over an existing
 // name.
 
-// The name for a version of the file named fileName, with that label; cut
-// to the length a folder allows, the label and the extension kept.
-QByteArray KeptVersionName(const QByteArray& fileName, const QString& label, int number = 1);
-
+// The label of a version kept as what it is and when: "<what> <date and time to the minute>".
+QString KeptVersionLabel(const QString& what, const QDateTime& at);
 // The label of a save's content kept because it never took its file's
 // name: "не сохранено <user> <date and time to the minute>".
 QString UnsavedVersionLabel(const QString& user, const QDateTime& at);
@@ -41,13 +37,12 @@ QByteArray MakeKeptVersion(const QByteArray& fileName, const QString& label,
 // The name given ("" where none could be given).
 QByteArray RenameToKeptVersion(int folder, const QByteArray& name, const QByteArray& fileName, const QString& label);
 
-
 // Copies the content of the open file (size bytes, read through its
 // descriptor) to a new file of the user's own under a kept version's name.
 // It takes the file's rights (see keepPermissionsOf): each user may read it
-// only where the file lets that user read, the file's access list judged. 0 and
-// the name made in kept, or the error of the call that failed.
-int CopyToKeptVersion(int folder, int source, const struct stat& sourceInfo, const QByteArray& fileName,
-                      const QString& label, const FileCalls& calls, QByteArray& kept);
+// only where the file lets that user read, the file's access list judged.
+// The name made, as MakeKeptVersion answers it.
+QByteArray CopyToKeptVersion(int folder, int source, qint64 size, const QByteArray& fileName, const QString& label,
+                             const FileCalls& calls, int* error = nullptr);
 
 }  // namespace veredan

@@ -26,13 +26,9 @@ bool leftOver(const QByteArray& name, const struct stat& info, qint64 olderThanS
     return IsTemporaryName(name) && qint64(std::time(nullptr)) - latest >= olderThanSeconds;
 }
 
-// Looks at the name through a descriptor of its own, never through a link: a regular file.
+// Looks at the name, never through a link: a regular file.
 bool fileUnder(int folder, const char* name, struct stat& info) {
-    const int fd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool looked = ::fstat(fd, &info) == 0;
-    ::close(fd);
-    return looked && S_ISREG(info.st_mode);
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
 // Removes the name only while it still leads to the file looked at: one put under it meanwhile stays.

@@ -21,8 +21,8 @@ inline constexpr char kLockTemporaryPrefix[] = ".~vrd.lock.";
 // lock's temporary name, whose content did not change for longer than a lock
 // file takes to be written (or olderThanSeconds where shorter). They name no
 // process: only their age tells that nobody uses them. Each is looked at
-// through a descriptor of its own and removed while its name still leads to
-// it; another user's, links, folders, the rewrite records' files and the
+// by its name, never through a link, and removed while its name still leads
+// to it; another user's, links, folders, the rewrite records' files and the
 // backup records' (which carry an ending) are never touched.
 void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds = kOtherComputerRewriteSeconds);
 

@@ -1,8 +1,9 @@
 #include "platform/files/rewrite_leftovers.h"
 
-#include <QFile>
-
+#include <array>
 #include <cerrno>
+#include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,30 +16,22 @@ namespace veredan {
 
 namespace {
 
-enum class Under { Nothing, Own, Other };
-
-// What stands under the name: nothing, a content of the owner's alone of the size (or emptied), or anything else.
-Under contentUnder(int folder, const QByteArray& name, uid_t owner, std::optional<qint64> size) {
+// Whether a content of the owner's alone of the size (or emptied) stands under the name.
+bool ownContentUnder(int folder, const QByteArray& name, uid_t owner, std::optional<qint64> size) {
     struct stat info {};
-    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Under::Nothing : Under::Other;
-    if (!IsOwnFile(info, owner) || (size && info.st_size != *size && info.st_size != 0)) return Under::Other;
-    return Under::Own;
+    return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && IsOwnFile(info, owner) &&
+           (!size || info.st_size == *size || info.st_size == 0);
 }
 
-std::optional<qint64> statedSize(const FoundRecord& found, bool newOne) {
-    if (!found.record || !found.record->ready()) return std::nullopt;
-    return newOne ? found.record->newContent->size : found.record->oldContent->size;
+// The rewrite's two contents: their names, and the sizes the record states (none where it states none).
+std::array<std::pair<QByteArray, std::optional<qint64>>, 2> contentsOf(const FoundRecord& found) {
+    if (!found.record || !found.record->ready()) return {{{found.files.newContent, {}}, {found.files.oldContent, {}}}};
+    return {{{found.files.newContent, found.record->newContent->size},
+             {found.files.oldContent, found.record->oldContent->size}}};
 }
 
-// Removes the content where it is the owner's: true where none of the owner's stays under its name.
-bool removeContent(int folder, const QByteArray& name, uid_t owner, std::optional<qint64> size,
-                   const FileCalls& calls) {
-    switch (contentUnder(folder, name, owner, size)) {
-    case Under::Nothing:
-    case Under::Other: return true;
-    case Under::Own: break;
-    }
+// Removes the name: true where nothing stands under it any more.
+bool removed(int folder, const QByteArray& name, const FileCalls& calls) {
     const int error = calls.removeIn(folder, name);
     return error == 0 || error == ENOENT;
 }
@@ -46,23 +39,24 @@ bool removeContent(int folder, const QByteArray& name, uid_t owner, std::optiona
 }  // namespace
 
 bool RemoveRewriteFiles(int folder, const FoundRecord& found, const FileCalls& calls) {
-    const uid_t owner = found.info.st_uid;
-    if (!removeContent(folder, found.files.newContent, owner, statedSize(found, true), calls) ||
-        !removeContent(folder, found.files.oldContent, owner, statedSize(found, false), calls))
-        return false;
+    // Each content where it is the owner's: none of the owner's is to stay under its name.
+    for (const auto& [name, size] : contentsOf(found))
+        if (ownContentUnder(folder, name, found.info.st_uid, size) && !removed(folder, name, calls)) return false;
     // The record found, not another file put under its name since.
     struct stat info {};
     if (::fstatat(folder, found.files.record.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (info.st_dev != found.info.st_dev || info.st_ino != found.info.st_ino) return true;
-    const int error = calls.removeIn(folder, found.files.record);
-    return error == 0 || error == ENOENT;
+    return removed(folder, found.files.record, calls);
 }
 
-void EmptyContent(int folder, const QByteArray& name, uid_t owner, std::optional<qint64> size, const FileCalls& calls) {
-    struct stat info {};
-    const UniqueDescriptor content = OpenRegularIn(folder, name, calls, info);
-    if (!content.valid() || !IsOwnFile(info, owner) || info.st_size == 0 || (size && info.st_size != *size)) return;
-    calls.truncate(content.get(), 0);
+void EmptyRewriteContents(int folder, const FoundRecord& found, const FileCalls& calls) {
+    for (const auto& [name, size] : contentsOf(found)) {
+        struct stat info {};
+        const UniqueDescriptor content = OpenRegularIn(folder, name, calls, info);
+        if (content.valid() && IsOwnFile(info, found.info.st_uid) && info.st_size != 0 &&
+            (!size || info.st_size == *size))
+            calls.truncate(content.get(), 0);
+    }
 }
 
 bool AppendRecordLine(const FoundRecord& found, const char* line, const FileCalls& calls) {
@@ -78,20 +72,19 @@ bool AppendRecordLine(const FoundRecord& found, const char* line, const FileCall
     return true;
 }
 
-QString KeepSetAsideSave(int folder, const QByteArray& folderPath, const FoundRecord& found, const FileCalls& calls) {
+QString KeepSetAsideSave(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
     if (!found.record || !found.record->ready()) return {};
     const RewriteRecord& record = *found.record;
-    if (contentUnder(folder, found.files.newContent, found.info.st_uid, record.newContent->size) != Under::Own)
-        return {};
+    // The content of the owner's alone, whole in size (not emptied).
     struct stat info {};
-    if (::fstatat(folder, found.files.newContent.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        info.st_size != record.newContent->size)
+    if (::fstatat(file.folder.get(), found.files.newContent.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !IsOwnFile(info, found.info.st_uid) || info.st_size != record.newContent->size)
         return {};
-    const QByteArray kept = RenameToKeptVersion(folder, found.files.newContent, record.fileName,
+    const QByteArray kept = RenameToKeptVersion(file.folder.get(), found.files.newContent, record.fileName,
                                                 UnsavedVersionLabel(UserNameOf(found.info.st_uid), record.at));
     if (kept.isEmpty()) return {};
-    RemoveRewriteFiles(folder, found, calls);
-    return QFile::decodeName(folderPath + (folderPath.endsWith('/') ? "" : "/") + kept);
+    RemoveRewriteFiles(file.folder.get(), found, calls);
+    return file.pathOf(kept);
 }
 
 }  // namespace veredan

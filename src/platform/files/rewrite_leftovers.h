@@ -3,9 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-#include <sys/types.h>
-
 #include "platform/files/file_replacement.h"
 #include "platform/files/found_records.h"
 #include "platform/files/rewrite_record.h"
@@ -24,10 +21,9 @@ namespace veredan {
 // is left. True where no file of the owner's is left under their names.
 bool RemoveRewriteFiles(int folder, const FoundRecord& found, const FileCalls& calls);
 
-// Cuts a content of the owner's to nothing through its own descriptor, so
-// that it takes no room until its owner removes it; size: the size stated
-// (none where the record states none).
-void EmptyContent(int folder, const QByteArray& name, uid_t owner, std::optional<qint64> size, const FileCalls& calls);
+// Cuts the rewrite's contents of the owner's to nothing through their own
+// descriptors, so that they take no room until their owner removes them.
+void EmptyRewriteContents(int folder, const FoundRecord& found, const FileCalls& calls);
 
 // Appends a line ("done\n", "aside\n") to the open record, only where its
 // text ends with a line end: a line is never glued to a part line.
@@ -35,9 +31,9 @@ bool AppendRecordLine(const FoundRecord& found, const char* line, const FileCall
 
 // The user's own save whose new content was never put into its file: the
 // content, where it is whole in size, takes a name the user sees in the
-// folder (see KeptVersionName: the file's name, the saver, the date), and the
-// rest of the rewrite's files go. The path it is kept under ("" where none:
-// then the files stay as they are).
-QString KeepSetAsideSave(int folder, const QByteArray& folderPath, const FoundRecord& found, const FileCalls& calls);
+// folder (see kept_versions.h: the file's name, the saver, the date), and the
+// rest of the rewrite's files go. The path it is kept under beside the file
+// ("" where none: then the files stay as they are).
+QString KeepSetAsideSave(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls);
 
 }  // namespace veredan

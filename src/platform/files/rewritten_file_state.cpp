@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/files/content_hash.h"
 #include "platform/files/file_writing_steps.h"
@@ -57,9 +58,8 @@ public:
     // Read up to its stated size, and of its stated hash.
     bool whole() {
         if (m_missing || m_read != m_content.stated.size) return false;
-        if (!m_judged) m_whole = m_hash.hex() == m_content.stated.sha256;
-        m_judged = true;
-        return m_whole;
+        if (!m_whole) m_whole = m_hash.hex() == m_content.stated.sha256;
+        return *m_whole;
     }
 
     bool missing() const { return m_missing; }
@@ -76,8 +76,7 @@ private:
     qint64 m_read = 0;
     qint64 m_pieceSize = 0;
     bool m_missing = false;
-    bool m_judged = false;
-    bool m_whole = false;
+    std::optional<bool> m_whole;  // once the hash is judged
 };
 
 // The file, piece by piece from its start, against what a write of the new

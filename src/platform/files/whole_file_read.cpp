@@ -1,6 +1,5 @@
 #include "platform/files/whole_file_read.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/temporary_names.h"
-#include "platform/files/write_permission.h"
 
 namespace veredan {
 
@@ -22,15 +20,10 @@ namespace {
 // under that file's name now.
 const QString kOwnDescriptorsFolder = QStringLiteral("/proc/self/fd/");
 
-// The read's subject in its messages: "План" or "Файл", then the quoted path.
-QString theFileNamed(const QString& path) {
-    const bool plan = path.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
-    return (plan ? QStringLiteral("План \"") : QStringLiteral("Файл \"")) + QDir::toNativeSeparators(path) +
-           QLatin1Char('"');
-}
+QString notAFileText(const QString& path) { return QStringLiteral("Это не файл: %1").arg(path); }
 
 QString busyForReadingText(const QString& path) {
-    return theFileNamed(path) +
+    return FileNamedText(path) +
            QStringLiteral(" сейчас записывает другое окно программы или другая программа, и прочитать его нельзя. "
                           "Повторите, когда запись закончится.");
 }
@@ -41,10 +34,9 @@ QString busyForReadingText(const QString& path) {
 // Only a user who may write the file may rewrite it: records of anybody else
 // are no rewrite.
 bool NoRewriteBeganSince(const LookedAtFile& file, const FileReadMark& mark, const FileCalls& calls) {
-    const std::vector<FoundRecord> records = RecordsIn(file, calls, [](const FoundRecord&) { return false; });
+    const std::vector<FoundRecord> records = RecordsIn(file, calls, false);
     return std::ranges::none_of(records, [&](const FoundRecord& found) {
-        return file.isRecordedIn(found) && UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()) &&
-               std::ranges::find(mark.recordsJudged, found.files.record) == mark.recordsJudged.end();
+        return found.byAWriter && std::ranges::find(mark.recordsJudged, found.files.record) == mark.recordsJudged.end();
     });
 }
 
@@ -70,7 +62,7 @@ bool waitedForRewrite(const QString& path, ReadLockWait& wait) {
 // more since: a file that shrank or grew meanwhile is read again.
 int readBlocksOf(const WholeFileRead& file, qint64 blockBytes, QByteArrayList& blocks, bool& asOpened) {
     asOpened = false;
-    const qint64 size = file.size();
+    const qint64 size = file.told().size;
     for (qint64 offset = 0; offset < size;) {
         QByteArray block(qsizetype(blockBytes > 0 ? std::min(blockBytes, size - offset) : size), Qt::Uninitialized);
         qsizetype length = 0;
@@ -93,7 +85,7 @@ int readBlocksOf(const WholeFileRead& file, qint64 blockBytes, QByteArrayList& b
 
 // The message of a read that got no whole version of the file: another editor kept writing it.
 QString FileChangedWhileReadText(const QString& path) {
-    return theFileNamed(path) +
+    return FileNamedText(path) +
            QStringLiteral(" менялся, пока его читали: его записывало другое окно программы или другая программа. "
                           "Повторите, когда запись закончится.");
 }
@@ -107,15 +99,16 @@ WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockB
     for (int tries = 1;; ++tries) {
         const bool lastTry = tries == kWholeFileReadTries;
         const WholeFileRead file(path, maxBytes, wait);
+        const WholeFileBytes& told = file.told();
         // What the look did is told also where the wait after it is stopped; a refusal only where the read ends on it.
-        if (result.notice.isEmpty() && !(wait.stopped() && file.notice().refused)) result.notice = file.notice();
+        if (result.notice.isEmpty() && !(wait.stopped() && told.notice.refused)) result.notice = told.notice;
         if (wait.stopped()) {
             result.error = kReadStoppedText;
             return result;
         }
         if (!file.ok() && (!file.again() || lastTry)) {
-            result.error = file.error();
-            result.missing = file.missing();
+            result.error = told.error;
+            result.missing = told.missing;
             return result;
         }
         if (!file.ok()) continue;
@@ -126,8 +119,8 @@ WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockB
             return result;
         }
         if (asOpened && file.stillWhole()) {
-            result.size = file.size();
-            result.fromCopy = file.fromLookCopy();
+            result.size = told.size;
+            result.fromCopy = told.fromCopy;
             return result;
         }
         result.blocks.clear();
@@ -139,49 +132,47 @@ WholeFileBytes ReadWholeFile(const QString& path, qint64 maxBytes, qint64 blockB
 }
 
 WholeFileRead::WholeFileRead(const QString& path, qint64 maxBytes, ReadLockWait& wait)
-    : m_calls(wait.calls()), m_path(path) {
+    : m_calls(wait.calls()) {
     if (path.startsWith(kOwnDescriptorsFolder)) {
         int descriptor = -1;
         if (const int error = m_calls.openForReading(QFile::encodeName(path), descriptor); error != 0) {
-            m_error = qt_error_string(error);
+            m_told.error = qt_error_string(error);
             return;
         }
-        takeCopy(std::make_shared<const UniqueDescriptor>(descriptor));
+        takeCopy(std::make_shared<const UniqueDescriptor>(descriptor), path);
     } else {
         readFromLook(path, wait);
     }
-    if (ok() && m_size > maxBytes) m_error = QStringLiteral("Файл слишком велик: %1").arg(path);
+    if (ok() && m_told.size > maxBytes) m_told.error = QStringLiteral("Файл слишком велик: %1").arg(path);
 }
 
 // The look for a rewrite cut short, and the file as it leaves it, open and locked.
 void WholeFileRead::readFromLook(const QString& path, ReadLockWait& wait) {
     const LookBeside look = FinishInterruptedRewrite(path, wait);
     const InterruptedRewrite& found = look.rewrite;
-    m_notice = InterruptedRewriteNotice(look, path);
-    if (found.outcome() == InterruptedRewrite::Outcome::UnderWay ||
-        found.outcome() == InterruptedRewrite::Outcome::FinishingElsewhere) {
-        m_error = m_notice.text;
-        m_again = waitedForRewrite(path, wait);
-        // Told only where no try is left: the next look tells what is left of it.
-        if (m_again) m_notice = {};
-        return;
-    }
+    m_told.notice = InterruptedRewriteNotice(look, path);
     if (found.keepsFileFromUse()) {
-        m_error = m_notice.text;
+        m_told.error = m_told.notice.text;
+        // A rewrite under way, or being finished elsewhere, is waited for.
+        m_again = (found.outcome() == InterruptedRewrite::Outcome::UnderWay ||
+                   found.outcome() == InterruptedRewrite::Outcome::FinishingElsewhere) &&
+                  waitedForRewrite(path, wait);
+        // Told only where no try is left: the next look tells what is left of it.
+        if (m_again) m_told.notice = {};
         return;
     }
     if (const InterruptedRewrite::FromCopy* copy = found.readOnlyFromCopy()) {
-        takeCopy(copy->readFromDescriptor);
-        m_fromLookCopy = ok();
+        takeCopy(copy->readFromDescriptor, path);
+        m_told.fromCopy = ok();
         return;
     }
     // Another file under the name since the look, or a rewrite cut short between the look and the lock (the
     // next look finishes it).
     const bool opened = openFile(path, found.readMark, wait);
-    if (!opened && !m_error.isEmpty()) return;
+    if (!opened && !m_told.error.isEmpty()) return;
     if (opened && (!m_locked || NoRewriteBeganSince(*m_file, m_mark, m_calls))) return;
     releaseFile();
-    m_error = FileChangedWhileReadText(path);
+    m_told.error = FileChangedWhileReadText(path);
     m_again = true;
 }
 
@@ -193,14 +184,14 @@ void WholeFileRead::releaseFile() {
     m_file.reset();
 }
 
-void WholeFileRead::takeCopy(std::shared_ptr<const UniqueDescriptor> copy) {
+void WholeFileRead::takeCopy(std::shared_ptr<const UniqueDescriptor> copy, const QString& path) {
     struct stat info {};
     if (!copy || ::fstat(copy->get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_error = QStringLiteral("Это не файл: %1").arg(m_path);
+        m_told.error = notAFileText(path);
         return;
     }
     m_copy = std::move(copy);
-    m_size = info.st_size;
+    m_told.size = info.st_size;
 }
 
 // Opens the file the look judged, as the look opens it but for reading only,
@@ -213,33 +204,33 @@ bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark, Read
     const QString notFound = QStringLiteral("Файл не найден: %1").arg(path);
     file.folder = OpenFolderOf(file.path);
     if (!file.folder.valid()) {
-        m_missing = errno == ENOENT;
-        m_error = m_missing ? notFound : qt_error_string(errno);
+        m_told.missing = errno == ENOENT;
+        m_told.error = m_told.missing ? notFound : qt_error_string(errno);
         return false;
     }
     int descriptor = -1;
     if (const int error = m_calls.openIn(file.folder.get(), file.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
                                          descriptor);
         error != 0) {
-        m_missing = error == ENOENT;
-        m_error = m_missing ? notFound : error == ELOOP ? QStringLiteral("Это не файл: %1").arg(path) : qt_error_string(error);
+        m_told.missing = error == ENOENT;
+        m_told.error = m_told.missing ? notFound : error == ELOOP ? notAFileText(path) : qt_error_string(error);
         return false;
     }
     file.descriptor.reset(descriptor);
     if (const bool statted = ::fstat(descriptor, &file.info) == 0; !statted || !S_ISREG(file.info.st_mode)) {
-        m_error = statted ? QStringLiteral("Это не файл: %1").arg(path) : qt_error_string(errno);
+        m_told.error = statted ? notAFileText(path) : qt_error_string(errno);
         return false;
     }
-    if (!mark.valid || !(FileIdentity::of(file.info) == mark.identity)) return false;
+    if (mark.identity != FileIdentity::of(file.info)) return false;
     switch (wait.lock(descriptor, LOCK_SH)) {
     case 0:
         m_locked = true;
         break;
     case EWOULDBLOCK:
-        m_error = busyForReadingText(path);
+        m_told.error = busyForReadingText(path);
         return false;
     case ECANCELED:
-        m_error = kReadStoppedText;
+        m_told.error = kReadStoppedText;
         return false;
     default:
         // No flocks on this file's system: the read is checked once it is done.
@@ -247,7 +238,7 @@ bool WholeFileRead::openFile(const QString& path, const FileReadMark& mark, Read
     }
     // As it stands under the lock: no rewrite changes it now.
     ::fstat(descriptor, &file.info);
-    m_size = file.info.st_size;
+    m_told.size = file.info.st_size;
     m_mark = mark;
     m_file = std::move(file);
     return true;

@@ -63,21 +63,14 @@ public:
     WholeFileRead& operator=(const WholeFileRead&) = delete;
     ~WholeFileRead();
 
-    bool ok() const { return m_error.isEmpty(); }
-    // Why the file cannot be read, for the user; "" while all is well.
-    const QString& error() const { return m_error; }
+    bool ok() const { return m_told.ok(); }
+    // What the try tells, as a read tells it but without blocks: the size is
+    // the file's as it was opened.
+    const WholeFileBytes& told() const { return m_told; }
     // Not read, but another try may get a whole version: a save met on the
-    // way has ended, or the file changed since the look. error() is what
-    // the read tells where no try is left.
+    // way has ended, or the file changed since the look. The error told is
+    // what the read tells where no try is left.
     bool again() const { return m_again; }
-    // Nothing stands under the path: the file is missing (error() says so).
-    bool missing() const { return m_missing; }
-    // What the look for a rewrite of the file cut short found, for the user.
-    const FileNotice& notice() const { return m_notice; }
-    // The file's size as it was opened.
-    qint64 size() const { return m_size; }
-    // Read from the look's copy of a save the user may not finish (see WholeFileBytes::fromCopy).
-    bool fromLookCopy() const { return m_fromLookCopy; }
 
     // Reads up to size bytes at the offset of the open file; got is 0 at its end.
     int readAt(char* data, qint64 size, qint64 offset, qint64& got) const;
@@ -92,22 +85,17 @@ public:
 private:
     void readFromLook(const QString& path, ReadLockWait& wait);
     bool openFile(const QString& path, const FileReadMark& mark, ReadLockWait& wait);
-    void takeCopy(std::shared_ptr<const UniqueDescriptor> copy);
+    void takeCopy(std::shared_ptr<const UniqueDescriptor> copy, const QString& path);
     // Gives the file's lock back and closes it.
     void releaseFile();
 
     const FileCalls& m_calls;
-    QString m_path;
-    QString m_error;
+    WholeFileBytes m_told;
     bool m_again = false;
-    bool m_missing = false;
-    FileNotice m_notice;
-    qint64 m_size = 0;
     std::optional<LookedAtFile> m_file;  // the file read, unless a copy is
     std::shared_ptr<const UniqueDescriptor> m_copy;  // the copy read, kept open
     FileReadMark m_mark;
     bool m_locked = false;
-    bool m_fromLookCopy = false;
 };
 
 }  // namespace veredan

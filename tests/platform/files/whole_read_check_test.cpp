@@ -79,7 +79,7 @@ TEST(WholeReadCheck, AReadIsWholeOnlyWhenNoRewriteWroteOrBeganSinceTheLook) {
         OfficeFolder office(kPlan);
         const CallsWithoutLocks calls;
         const PlanRead read(office.plan, calls);
-        ASSERT_TRUE(read.read.ok()) << read.read.error().toStdString();
+        ASSERT_TRUE(read.read.ok()) << read.read.told().error.toStdString();
         c.meanwhile(office);
         EXPECT_EQ(read.read.stillWhole(), c.whole);
     }
@@ -92,14 +92,14 @@ TEST(WholeReadCheck, AReadBesideASaveUnderWayIsNotWhole) {
     OfficeFolder office(kPlan);
     const CallsWithoutLocks calls;
     const PlanRead read(office.plan, calls);
-    ASSERT_TRUE(read.read.ok()) << read.read.error().toStdString();
+    ASSERT_TRUE(read.read.ok()) << read.read.told().error.toStdString();
     PausedSaveByNobody saver(office.plan, kSaved);
     ASSERT_TRUE(saver.reachedItsRewrite());
     EXPECT_FALSE(read.read.stillWhole()) << "the save is under way";
     ASSERT_TRUE(saver.finish());
     EXPECT_FALSE(read.read.stillWhole()) << "the save wrote the plan";
     const PlanRead again(office.plan, calls);
-    ASSERT_TRUE(again.read.ok()) << again.read.error().toStdString();
+    ASSERT_TRUE(again.read.ok()) << again.read.told().error.toStdString();
     EXPECT_TRUE(again.read.stillWhole());
 }
 
@@ -111,7 +111,7 @@ TEST(WholeReadCheck, AnotherReadHoldingThePlansLockIsNoChange) {
     const UniqueDescriptor reading(::open(QFile::encodeName(office.plan).constData(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(reading.get(), LOCK_SH), 0);
     const PlanRead read(office.plan, systemFileCalls());
-    ASSERT_TRUE(read.read.ok()) << read.read.error().toStdString();
+    ASSERT_TRUE(read.read.ok()) << read.read.told().error.toStdString();
     EXPECT_TRUE(read.read.stillWhole());
 }
 
