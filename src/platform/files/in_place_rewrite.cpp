@@ -108,8 +108,8 @@ QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
     });
     struct stat written {};
     if (kept.isEmpty() && ::fstat(saved.file.descriptor.get(), &written) == 0)
-        CopyToKeptVersion(saved.file.folder.get(), saved.file.descriptor.get(), written, saved.file.name, label, calls,
-                          kept);
+        kept = CopyToKeptVersion(saved.file.folder.get(), saved.file.descriptor.get(), written.st_size, saved.file.name,
+                                 label, calls);
     return kept.isEmpty() ? QString() : saved.folder.shownAt(kept);
 }
 
