@@ -1,6 +1,7 @@
 #include "platform/files/left_temporaries.h"
 
 #include "platform/files/file_identity.h"
+#include "platform/files/file_writing_steps.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/temporary_names.h"
 
@@ -31,13 +32,6 @@ bool fileUnder(int folder, const char* name, struct stat& info) {
     return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-// Removes the name only while it still leads to the file looked at: one put under it meanwhile stays.
-void removeLookedAt(int folder, const char* name, const struct stat& info) {
-    struct stat now {};
-    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && FileIdentity::of(now) == FileIdentity::of(info))
-        (void)::unlinkat(folder, name, 0);
-}
-
 }  // namespace
 
 void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds) {
@@ -46,7 +40,7 @@ void RemoveLeftTemporaries(int folder, qint64 olderThanSeconds) {
         if (!bare.startsWith(kTemporaryPrefix)) return;
         struct stat info {};
         if (fileUnder(folder, name, info) && info.st_uid == ::geteuid() && leftOver(bare, info, olderThanSeconds))
-            removeLookedAt(folder, name, info);
+            RemoveNameOf(folder, bare, FileIdentity::of(info), systemFileCalls());
     });
 }
 

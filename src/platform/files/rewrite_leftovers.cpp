@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/file_writing_steps.h"
 #include "platform/files/kept_versions.h"
 #include "platform/files/unique_descriptor.h"
 #include "platform/user_names.h"
@@ -43,10 +44,7 @@ bool RemoveRewriteFiles(int folder, const FoundRecord& found, const FileCalls& c
     for (const auto& [name, size] : contentsOf(found))
         if (ownContentUnder(folder, name, found.info.st_uid, size) && !removed(folder, name, calls)) return false;
     // The record found, not another file put under its name since.
-    struct stat info {};
-    if (::fstatat(folder, found.files.record.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    if (info.st_dev != found.info.st_dev || info.st_ino != found.info.st_ino) return true;
-    return removed(folder, found.files.record, calls);
+    return RemoveNameOf(folder, found.files.record, FileIdentity::of(found.info), calls) == 0;
 }
 
 void EmptyRewriteContents(int folder, const FoundRecord& found, const FileCalls& calls) {
