@@ -30,6 +30,49 @@ constexpr int kRecordNames = 4;
 
 QByteArray number(qint64 value) { return QByteArray::number(value); }
 
+// The names a backup's records take beside it: ".~<the backup's name>", then
+// a few more, so that another's record that its owner has not yet removed
+// (a sticky folder keeps it from everybody else) holds up no save.
+std::vector<QByteArray> BackupRecordNames(const QByteArray& backupName) {
+    std::vector<QByteArray> names{".~" + backupName};
+    for (int which = 2; which <= kRecordNames; ++which)
+        names.push_back(".~" + backupName + '.' + QByteArray::number(which));
+    return names;
+}
+
+// The user's own backup name beside backupPath: "plan_bak.vrd" -> "plan_bak_<user>.vrd".
+QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
+    const QString path = QFile::decodeName(backupPath);
+    const qsizetype bak = path.lastIndexOf(QStringLiteral("_bak"));
+    if (bak < 0) return {};
+    // The user, as a part of a file's name: no slash, never empty.
+    QString user = CurrentUserName().replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (user.isEmpty()) user = QString::number(::geteuid());
+    return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
+}
+
+// Whom the rights of the regular file under the name give more than those of the file open as file.
+std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls) {
+    struct stat info {};
+    const UniqueDescriptor opened = OpenRegularIn(folder, name, calls, info);
+    const std::optional<FileRights> rights = RightsOfFile(opened.get(), calls.attributeCalls());
+    const std::optional<FileRights> fileRights = RightsOfFile(file, calls.attributeCalls());
+    return rights && fileRights ? WhoIsGivenMore(*rights, *fileRights) : std::vector<GivenMore>();
+}
+
+// Another's backup under the name in the folder, opened once for reading and writing
+// (relative to the folder, never through a link, never waiting) where it may
+// take the saved file's old content in place: a regular file of one link
+// whose rights give no one more than the saved file's. Invalid otherwise.
+UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
+    int descriptor = -1;
+    calls.openIn(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK, descriptor);
+    UniqueDescriptor backup(descriptor);
+    struct stat opened {};
+    if (backup.valid() && !OneLinkFileNoWiderThan(backup.get(), saved, calls.attributeCalls(), opened)) backup.reset();
+    return backup;
+}
+
 QByteArray markText(const BackupRecord& record) {
     QByteArray text = kMarkStart + "backup";
     if (const auto& before = record.before)
@@ -156,6 +199,14 @@ bool latestBegun(const RecordUnderName& record, const std::vector<const RecordUn
     });
 }
 
+// What a record finds, by the one judgement every look and save makes.
+enum class BackupRecordState {
+    Stale,     // a name in it no longer holds: never acted on
+    Placed,    // the backup holds the version: only the record is left
+    ToPlace,   // the backup as it stood, the file as its save wrote it: the version goes in
+    Torn,      // begun, the latest begun, the file as its save wrote it, the backup a head of the copy: finished
+};
+
 // The one judgement of a record: the backup (open, or -1 where none is open) and the name it stands under.
 BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, int file, int backup,
                         const QByteArray& backupName, bool latest, const FileCalls& calls) {
@@ -255,25 +306,8 @@ int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& m
 
 }  // namespace
 
-std::vector<QByteArray> BackupRecordNames(const QByteArray& backupName) {
-    std::vector<QByteArray> names{".~" + backupName};
-    for (int which = 2; which <= kRecordNames; ++which)
-        names.push_back(".~" + backupName + '.' + QByteArray::number(which));
-    return names;
-}
-
 QByteArray WaitingBackupNameOf(ino_t newFile) {
     return TemporaryNameOf("backup " + QByteArray::number(quint64(newFile), 16)) + ".bak";
-}
-
-QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
-    const QString path = QFile::decodeName(backupPath);
-    const qsizetype bak = path.lastIndexOf(QStringLiteral("_bak"));
-    if (bak < 0) return {};
-    // The user, as a part of a file's name: no slash, never empty.
-    QString user = CurrentUserName().replace(QLatin1Char('/'), QLatin1Char('_'));
-    if (user.isEmpty()) user = QString::number(::geteuid());
-    return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
 }
 
 BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
@@ -288,14 +322,6 @@ BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, cons
     if (under.file.valid()) under.way = BackupUnderName::Way::InPlace;
     else if (S_ISREG(there.st_mode)) under.widerTo = WiderThanFile(folder, name, saved, calls);
     return under;
-}
-
-std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls) {
-    struct stat info {};
-    const UniqueDescriptor opened = OpenRegularIn(folder, name, calls, info);
-    const std::optional<FileRights> rights = RightsOfFile(opened.get(), calls.attributeCalls());
-    const std::optional<FileRights> fileRights = RightsOfFile(file, calls.attributeCalls());
-    return rights && fileRights ? WhoIsGivenMore(*rights, *fileRights) : std::vector<GivenMore>();
 }
 
 void TakeBackupToRewrite(BackupUnderName& under, const FileCalls& calls, const LockWait& wait) {
@@ -343,15 +369,6 @@ FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, cons
     if (!placed.kept) return FileReplacement::BackupNotKept{};
     if (placed.keptIn.isEmpty()) return FileReplacement::BackupPlaced{};
     return FileReplacement::BackupKeptBeside{folder.shownAt(placed.keptIn), placed.keptInMadeNow, false, {}};
-}
-
-UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
-    int descriptor = -1;
-    calls.openIn(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK, descriptor);
-    UniqueDescriptor backup(descriptor);
-    struct stat opened {};
-    if (backup.valid() && !OneLinkFileNoWiderThan(backup.get(), saved, calls.attributeCalls(), opened)) backup.reset();
-    return backup;
 }
 
 BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const FileCalls& calls)

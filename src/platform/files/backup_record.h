@@ -32,8 +32,8 @@ struct SavedFile;
 //     in place (truncated and copied: a crash or a full disk may tear it).
 // The record is written and synced before the backup is touched: a mark at
 // the end of the copy, or a file of the mark alone naming the waiting file,
-// under one of the backup's record names (BackupRecordNames: the first that
-// nothing holds). It says what the version is for: the
+// under one of the backup's record names (".~<the backup's name>", then
+// ".2" to ".4" after it: the first that nothing holds). It says what the version is for: the
 // backup as it stood (its identity, size and change time; or that there was
 // none), the content the save wrote into the file, and where the version
 // lies. A change in place is marked begun (synced) before the backup is
@@ -61,11 +61,6 @@ struct BackupRecord {
 
     bool isCopy() const { return waitingName.isEmpty(); }
 };
-
-// The names a backup's records take beside it: ".~<the backup's name>", then
-// a few more, so that another's record that its owner has not yet removed
-// (a sticky folder keeps it from everybody else) holds up no save.
-std::vector<QByteArray> BackupRecordNames(const QByteArray& backupName);
 
 // The name the old file of a save by rename waits under between the save's
 // two renames: fixed, short, from the new file's number (see TemporaryNameOf).
@@ -97,13 +92,11 @@ BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPa
 // kept (placed.kept false, as where its copy could not be made).
 FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder);
 
-// The user's own backup name beside backupPath: "plan_bak.vrd" -> "plan_bak_<user>.vrd".
-QByteArray OwnBackupPathFor(const QByteArray& backupPath);
-
 // What stands under the backup's name (in the folder open as folder) for a save of the file open as saved:
 // nothing, or what a rename replaces (Free); another user's file the folder's sticky bit keeps that may take
-// the old content in place (see OpenBackupToRewrite), open (InPlace); else (a folder, a link, more links, wider
-// rights, not writable) OwnBackup: the old content goes to the user's own name beside it.
+// the old content in place (a regular file of one link no wider than the saved file), open (InPlace); else (a
+// folder, a link, more links, wider rights, not writable) OwnBackup: the old content goes to the user's own name
+// beside it.
 struct BackupUnderName {
     enum class Way { Free, InPlace, OwnBackup } way = Way::Free;
     UniqueDescriptor file;  // with InPlace
@@ -115,8 +108,6 @@ struct BackupUnderName {
     std::vector<GivenMore> widerTo;
 };
 BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls);
-// Whom the rights of the regular file under the name give more than those of the file open as file.
-std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int file, const FileCalls& calls);
 // For a save: InPlace only with the backup's flock held, waited for as the save waits for the file's (see
 // FileCalls::lockFile); else OwnBackup. A record of a copy the save's look left alone (its flock was held then)
 // may still stand: what the save writes into the backup makes it stale (see BackupRecord).
@@ -124,20 +115,6 @@ void TakeBackupToRewrite(BackupUnderName& under, const FileCalls& calls, const L
 // The backup a save of path keeps the old content in, as what stands under the backup's name tells it now
 // (BackupNameOf): the save keeps its own besides where the backup's flock holds it up.
 QString BackupPathOfSave(const QString& path);
-
-// Another's backup under the name in the folder, opened once for reading and writing
-// (relative to the folder, never through a link, never waiting) where it may
-// take the saved file's old content in place: a regular file of one link
-// whose rights give no one more than the saved file's. Invalid otherwise.
-UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int saved, const FileCalls& calls);
-
-// What a record finds, by the one judgement every look and save makes.
-enum class BackupRecordState {
-    Stale,     // a name in it no longer holds: never acted on
-    Placed,    // the backup holds the version: only the record is left
-    ToPlace,   // the backup as it stood, the file as its save wrote it: the version goes in
-    Torn,      // begun, the latest begun, the file as its save wrote it, the backup a head of the copy: finished
-};
 
 // A save's version of the backup, from the record made before the backup is
 // touched to the version placed (or the error that left it waiting).

@@ -43,11 +43,6 @@ int FileCalls::createNew(const QByteArray& path, mode_t mode, int& descriptor) c
     return descriptor < 0 ? errno : 0;
 }
 
-int FileCalls::openForReading(const QByteArray& path, int& descriptor) const {
-    descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    return descriptor < 0 ? errno : 0;
-}
-
 int FileCalls::openIn(int folder, const QByteArray& name, int flags, int& descriptor) const {
     do {
         descriptor = ::openat(folder, name.constData(), flags | O_CLOEXEC);
@@ -253,8 +248,7 @@ private:
 // got lets the lock go, so that nothing is written either.
 RewriteFileLock lockForSaving(int descriptor, const FileCalls& calls, WorkProgress* progress) {
     SavingWait shown(descriptor, calls, progress);
-    const LockWait wait = shown.wait();
-    RewriteFileLock lock = RewriteFileLock::forSaving(descriptor, calls, wait.stop, wait.began);
+    RewriteFileLock lock = RewriteFileLock::forSaving(descriptor, calls, shown.wait());
     if (shown.cancelledAtItsEnd() && lock.state() != RewriteFileLock::State::Stopped)
         return RewriteFileLock::stopped();
     return lock;

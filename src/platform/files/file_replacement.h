@@ -182,7 +182,6 @@ public:
     // Creates a file that must not exist yet, for writing, with the mode
     // given (less the umask).
     virtual int createNew(const QByteArray& path, mode_t mode, int& descriptor) const;
-    virtual int openForReading(const QByteArray& path, int& descriptor) const;
     // Opens the name in the folder open as folder (openat), with the flags
     // given; the caller adds O_NOFOLLOW and O_NONBLOCK where the folder is
     // not to be trusted.

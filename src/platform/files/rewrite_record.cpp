@@ -223,13 +223,12 @@ RewriteFileLock::State RewriteFileLock::stateAfter(int error, int operation) {
     return error == ECANCELED ? State::Stopped : State::Unavailable;
 }
 
-RewriteFileLock RewriteFileLock::forSaving(int descriptor, const FileCalls& calls, std::function<bool()> stop,
-                                           std::function<void()> began) {
+RewriteFileLock RewriteFileLock::forSaving(int descriptor, const FileCalls& calls, std::optional<LockWait> wait) {
     RewriteFileLock lock;
     lock.m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (lock.m_descriptor < 0) return lock;
-    const int error =
-        calls.lockFile(lock.m_descriptor, LOCK_EX, {calls.lockWaitMilliseconds(), std::move(stop), std::move(began)});
+    const LockWait bounded{calls.lockWaitMilliseconds(), nullptr, nullptr};
+    const int error = calls.lockFile(lock.m_descriptor, LOCK_EX, wait.value_or(bounded));
     lock.m_state = stateAfter(error, LOCK_EX);
     return lock;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/file_identity.h"
+#include "platform/files/lock_wait.h"
 
 namespace veredan {
 
@@ -147,11 +148,10 @@ public:
     // (see WaitForLock).
     static State stateAfter(int error, int operation);
 
-    // Exclusive, for a save: waiting while another holds it, at most
-    // calls.lockWaitMilliseconds() (then Busy), or until stop is asked (then
-    // Stopped); began is called as the wait begins (see LockWait).
-    static RewriteFileLock forSaving(int descriptor, const FileCalls& calls, std::function<bool()> stop = nullptr,
-                                     std::function<void()> began = nullptr);
+    // Exclusive, for a save: waiting while another holds it, as the wait
+    // allows (then Busy), or until its stop is asked (then Stopped); none:
+    // calls.lockWaitMilliseconds() (see LockWait).
+    static RewriteFileLock forSaving(int descriptor, const FileCalls& calls, std::optional<LockWait> wait = {});
     // None held: a save whose Cancel came as its wait ended.
     static RewriteFileLock stopped();
     RewriteFileLock(RewriteFileLock&& other) noexcept;

@@ -135,7 +135,7 @@ WholeFileRead::WholeFileRead(const QString& path, qint64 maxBytes, ReadLockWait&
     : m_calls(wait.calls()) {
     if (path.startsWith(kOwnDescriptorsFolder)) {
         int descriptor = -1;
-        if (const int error = m_calls.openForReading(QFile::encodeName(path), descriptor); error != 0) {
+        if (const int error = m_calls.openIn(AT_FDCWD, QFile::encodeName(path), O_RDONLY, descriptor); error != 0) {
             m_told.error = qt_error_string(error);
             return;
         }

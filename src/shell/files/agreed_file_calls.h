@@ -56,9 +56,6 @@ public:
     int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
         return m_calls.createNew(path, mode, descriptor);
     }
-    int openForReading(const QByteArray& path, int& descriptor) const override {
-        return m_calls.openForReading(path, descriptor);
-    }
     int openIn(int folder, const QByteArray& name, int flags, int& descriptor) const override {
         return m_calls.openIn(folder, name, flags, descriptor);
     }

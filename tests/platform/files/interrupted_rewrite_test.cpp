@@ -58,10 +58,6 @@ public:
         step();
         return FileCalls::createNew(path, mode, descriptor);
     }
-    int openForReading(const QByteArray& path, int& descriptor) const override {
-        step();
-        return FileCalls::openForReading(path, descriptor);
-    }
     int openForAppending(const QByteArray& path, int& descriptor) const override {
         step();
         return FileCalls::openForAppending(path, descriptor);
