@@ -289,14 +289,15 @@ std::vector<const RecordUnderName*> trustedOf(const std::vector<RecordUnderName>
 }
 
 // A synced copy of the file's old content, read through its locked descriptor, under a temporary name (made: empty
-// where none was made); with content, its size and hash.
+// where none was made); with content, its size and hash; with opened, the copy held open.
 int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& made,
-                   RewriteRecord::Content* content = nullptr) {
+                   RewriteRecord::Content* content = nullptr, UniqueDescriptor* opened = nullptr) {
     ContentHash hash;
     qint64 size = 0;
     const int error = writeTemporary(
         saved.folder.through, saved.file.descriptor.get(),
         [&](int target) {
+            if (opened) opened->reset(::fcntl(target, F_DUPFD_CLOEXEC, 0));
             return copyFromStart(saved.file.descriptor.get(), target, calls, &size, content ? &hash : nullptr);
         },
         calls, made);
@@ -379,7 +380,7 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
         return;
     }
     m_mark.before = FileStamp::of(info);
-    m_error = copyOldContent(saved, calls, m_made, &m_mark.copy);
+    m_error = copyOldContent(saved, calls, m_made, &m_mark.copy, &m_copy);
 }
 
 BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const FileCalls& calls)
@@ -456,15 +457,9 @@ FileReplacement::BackupOutcome BackupToPlace::handOver(const QByteArrayList& blo
     if (m_error != 0) return FileReplacement::BackupNotKept{m_error, false};
     m_mark.fileAfter = ContentOfBlocks(blocks);
     const int folder = m_saved.file.folder.get();
-    int descriptor = -1;
-    if (const int error = m_calls.openIn(folder, m_made.mid(m_made.lastIndexOf('/') + 1),
-                                         O_RDWR | O_NOFOLLOW | O_NONBLOCK, descriptor);
-        error != 0)
-        return FileReplacement::BackupNotKept{error, false};
-    const UniqueDescriptor copy(descriptor);
     const QByteArray mark = markText(m_mark);
-    int error = m_calls.writeAllAt(copy.get(), mark.constData(), mark.size(), m_mark.copy.size);
-    if (error == 0) error = m_calls.sync(copy.get());
+    int error = m_calls.writeAllAt(m_copy.get(), mark.constData(), mark.size(), m_mark.copy.size);
+    if (error == 0) error = m_calls.sync(m_copy.get());
     const bool markFailed = error != 0;
     // The first free name: the look before the save removed the user's own stale records, so any left still act.
     QByteArray name;
@@ -479,18 +474,18 @@ FileReplacement::BackupOutcome BackupToPlace::handOver(const QByteArrayList& blo
     // The record's name on the disk before the backup is touched: where it cannot be, the backup is not.
     if (const int synced = error == 0 ? m_calls.syncFolder(m_saved.folder.through) : 0;
         synced != 0 && !folderSyncUnsupported(synced)) {
-        removeIfNamesOpen(folder, name, copy.get(), m_calls);
+        removeIfNamesOpen(folder, name, m_copy.get(), m_calls);
         error = synced;
     }
     if (error != 0) return FileReplacement::BackupNotKept{error, markFailed};
     // Begun, after every record of the backup found: only the latest begun may claim a tear of it.
     const QByteArray begun = begunLine(nextBegun(recordsUnder(folder, m_backupName, m_calls), m_mark.before->identity));
-    error = m_calls.writeAllAt(copy.get(), begun.constData(), begun.size(), m_mark.copy.size + mark.size());
-    if (error == 0) error = m_calls.sync(copy.get());
+    error = m_calls.writeAllAt(m_copy.get(), begun.constData(), begun.size(), m_mark.copy.size + mark.size());
+    if (error == 0) error = m_calls.sync(m_copy.get());
     bool writtenWhole = false;
-    if (error == 0) error = placeCopy(copy.get(), m_mark.copy.size, m_backup, m_calls, &writtenWhole);
+    if (error == 0) error = placeCopy(m_copy.get(), m_mark.copy.size, m_backup, m_calls, &writtenWhole);
     if (error != 0) return FileReplacement::BackupNotRewritten{m_saved.folder.shownAt(name), error, writtenWhole};
-    removeIfNamesOpen(folder, name, copy.get(), m_calls);
+    removeIfNamesOpen(folder, name, m_copy.get(), m_calls);
     return FileReplacement::BackupPlaced{};
 }
 

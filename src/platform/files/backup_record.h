@@ -157,6 +157,7 @@ private:
     int m_backup = -1;
     const FileCalls& m_calls;
     QByteArray m_made;  // the version's path: the copy or the old content, until it is placed or goes
+    UniqueDescriptor m_copy;  // the copy for another's backup, open since it was made
     UniqueDescriptor m_record;
     QByteArray m_recordName;
     BackupRecord m_mark;

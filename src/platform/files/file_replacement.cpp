@@ -39,7 +39,7 @@ QString backupPathFor(const QString& path) {
 }
 
 int FileCalls::createNew(const QByteArray& path, mode_t mode, int& descriptor) const {
-    descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     return descriptor < 0 ? errno : 0;
 }
 

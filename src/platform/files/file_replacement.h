@@ -179,8 +179,8 @@ QString backupPathFor(const QString& path);
 class FileCalls {
 public:
     virtual ~FileCalls() = default;
-    // Creates a file that must not exist yet, for writing, with the mode
-    // given (less the umask).
+    // Creates a file that must not exist yet, for reading and writing, with
+    // the mode given (less the umask).
     virtual int createNew(const QByteArray& path, mode_t mode, int& descriptor) const;
     // Opens the name in the folder open as folder (openat), with the flags
     // given; the caller adds O_NOFOLLOW and O_NONBLOCK where the folder is

@@ -164,11 +164,8 @@ QString openOutcomeText(int linesNotRead) {
     return QStringLiteral("Файл открыт не полностью: не прочитано строк: %1.").arg(linesNotRead);
 }
 
-// Applies parsed records to the sink (the steps after the reset), letting
-// each go once applied; the number of lines the sink refused is added to the
-// answer of skipped lines. The lines applied are reported in the stage the
-// caller began, and a stop it is asked for leaves the sink half filled,
-// without the closing steps: nothing is answered then.
+}  // namespace
+
 std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
                                         qsizetype lineBreaks, WorkProgress& work) {
     OpenProgress progress(lineBreaks);
@@ -192,8 +189,6 @@ std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSi
     sink.finishOpening();
     return visitor.refused;
 }
-
-}  // namespace
 
 QString planNameForFile(const QString& path, const DocumentOpenSettings& settings) {
     const QString folder = folderOf(path);

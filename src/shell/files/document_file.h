@@ -58,6 +58,15 @@ struct UnwritableText {
     bool operator==(const UnwritableText&) const = default;
 };
 
+// Applies parsed records to the sink (the steps after the reset), letting
+// each go once applied; the number of lines the sink refused is added to the
+// answer of skipped lines. The lines applied are reported in the stage the
+// caller began, and a stop it is asked for leaves the sink half filled,
+// without the closing steps: nothing is answered then. Public for the fuzz
+// target of the plan's lines, which applies them with a silent progress.
+std::optional<int> applyDocumentContent(DocumentFileContent& content, DocumentSink& sink, StatusSink& status,
+                                        qsizetype lineBreaks, WorkProgress& work);
+
 // The one question asked before such a document is saved: Yes writes each of
 // those characters as "?", No keeps the file as it is.
 QString unwritableTextsQuestion(const QList<UnwritableText>& texts);
