@@ -579,6 +579,34 @@ TEST(StickyFolderBackup, ASaveWaitsForAProgramReadingAnothersBackup) {
     }
 }
 
+// A colleague's hand-over cut short once the backup was cut leaves a torn backup and its copy; the colleague's next
+// save meets a program reading the backup, so its look leaves the copy alone. Let go as the save waits, the backup
+// takes the version before this save in place: the old copy's record no longer holds (the plan changed) and is
+// neither restored nor told, and no own backup is kept beside.
+TEST(StickyFolderBackup, ASaveWritesATornBackupWholeWhereItsLookHadToLeaveTheCopyAlone) {
+    const OfficeWithBackup office(true);
+    const QString& backup = office.backup;
+    const StickyBackupSave cut = saveOfficePlanAs(kColleague, office.plan, "version 1",
+                                                  HandOverStepCalls(CutAt::BackupCut, backup, "version 1"));
+    if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+    ASSERT_EQ(readBytes(office.plan), "version 1");
+    ASSERT_TRUE(QFile::exists(office.folder + "/.~План_bak.vrd"));
+    const QByteArray answer = testing::RunAsUser({kColleague, kOffice, {kOffice}, 077}, [&] {
+        const int reader = ::open(QFile::encodeName(backup).constData(), O_RDONLY | O_CLOEXEC);
+        if (reader < 0 || ::flock(reader, LOCK_SH) != 0) return QByteArray("the backup could not be read");
+        BackupReadMeanwhile calls(reader, BackupRead::LetGoAsTheSaveWaits);
+        const FileReplacement r = replaceFile(office.plan, {"version 2"}, BackupOldFile::Yes, calls, &calls);
+        return QByteArray(r.ok() && calls.waited() ? "ok" : "failed") + '\n' + r.notice.text.toUtf8() + r.warning.toUtf8();
+    });
+    if (answer.startsWith("skip")) GTEST_SKIP() << answer.constData();
+    EXPECT_EQ(answer, "ok\n");
+    EXPECT_EQ(readBytes(backup), "version 1");
+    EXPECT_EQ(lookAs(kNobody, office.plan) + lookAs(kColleague, office.plan), QByteArray());
+    EXPECT_EQ(readBytes(backup), "version 1");
+    EXPECT_EQ(QDir(office.folder).entryList({".~План_bak*"}, QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
+}
+
 // What stands under the hand-over copy's name that the look may not trust: the backup (nobody's, "earlier") is left
 // as it is, and so is that, and nothing is told; it holds up no save, which hands the version before it over to the
 // backup beside it.
