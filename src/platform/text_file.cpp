@@ -120,7 +120,7 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
     if (const auto* none = std::get_if<FileReplacement::BackupNotKept>(&replaced.backup)) {
         result.backupNotKept = true;
         result.backupNotMadeError = none->error;
-        result.backupMarkFailed = none->markFailed;
+        result.backupNotMadeAt = none->at;
     }
     result.newContentKeptIn = replaced.newContentKeptIn;
     result.notice = replaced.notice;

@@ -108,9 +108,9 @@ struct TextFileWrite {
     std::vector<GivenMore> backupWiderTo;
     bool backupNotKept = false;
     // Why the old content's copy could not be made (with backupNotKept; 0
-    // where it was made but no name would take it), and whether only its record failed.
+    // where it was made but no name would take it), and which step failed.
     int backupNotMadeError = 0;
-    bool backupMarkFailed = false;
+    FileReplacement::BackupNotKept::At backupNotMadeAt = FileReplacement::BackupNotKept::At::Copy;
     // The file under the name was replaced during the save: where the saved content is kept.
     QString newContentKeptIn;
     FileNotice notice;

@@ -57,11 +57,11 @@ QString backupKeptElsewhereMessage(const QString& path, const QString& keptIn, b
            QStringLiteral(" занято папкой или файлом другого пользователя, который нельзя ни заменить, ни переписать.");
 }
 
-// No backup was kept: its copy could not be made (notMadeError, the system's reason; markFailed: its record), or no
-// name would take it.
-QString backupNotKeptMessage(const QString& path, int notMadeError, bool markFailed) {
+// No backup was kept: its copy could not be made (notMadeError, the system's reason; at: the step that failed), or
+// no name would take it.
+QString backupNotKeptMessage(const QString& path, int notMadeError, FileReplacement::BackupNotKept::At at) {
     if (notMadeError != 0)
-        return QStringLiteral("План сохранен. ") + backupNotMadeWarning(backupPathFor(path), notMadeError, markFailed) +
+        return QStringLiteral("План сохранен. ") + backupNotMadeWarning(backupPathFor(path), notMadeError, at) +
                QStringLiteral(" Прежний вариант плана не сохранен нигде.");
     return QStringLiteral("План сохранен, но резервная копия не сделана: имя ") +
            quoted(QDir::toNativeSeparators(backupPathFor(path))) +
@@ -422,7 +422,7 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
     // under the user's own name, when this save made that file).
     QString done = QStringLiteral("Файл успешно сохранен.");
     if (written.backupNotKept) {
-        prompts.message({backupNotKeptMessage(path, written.backupNotMadeError, written.backupMarkFailed),
+        prompts.message({backupNotKeptMessage(path, written.backupNotMadeError, written.backupNotMadeAt),
                          MessageButtons::Ok, MessageIcon::Exclamation, 1});
         done = QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.");
     } else if (!written.backupKeptIn.isEmpty()) {

@@ -172,34 +172,39 @@ TEST_F(ConcurrentSaveWindowTest, AnotherSaveThatLandsDuringTheWaitIsAskedAboutBe
 // The old content kept under the user's own backup, or nowhere: told in a
 // message, not only in the status line, whose text begins with it.
 TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTheStatus) {
+    using At = FileReplacement::BackupNotKept::At;
     const QString own = shell.home.file(kPlansFolder) + "/Дом_bak_ivanov.vrd";
     const struct {
         const char* what;
         QString keptIn;
         bool notKept;
         int notMadeError;
-        bool markFailed;
+        FileReplacement::BackupNotKept::At notMadeAt;
         std::vector<GivenMore> widerTo;
         QString message;
         MessageIcon icon;
         QString status;
     } cases[] = {
-        {"kept under the user's own name", own, false, 0, false, {}, "Прежний вариант файла сохранен в файле \"" + own + "\"",
+        {"kept under the user's own name", own, false, 0, At::Copy, {}, "Прежний вариант файла сохранен в файле \"" + own + "\"",
          MessageIcon::Information, QStringLiteral("Файл успешно сохранен. Резервная копия - в файле \"Дом_bak_ivanov.vrd\".")},
-        {"kept under the user's own name, the backup wider than the plan", own, false, 0, false,
+        {"kept under the user's own name, the backup wider than the plan", own, false, 0, At::Copy,
          {{GivenMore::User, 4246}},
          "дают больше, чем права на план (пользователю 4246), поэтому программа не пишет в нее содержимое плана. "
          "Чтобы она снова обновлялась, ее владелец или администратор должен убрать с нее эти права. Прежний вариант "
          "сохранен в вашей копии \"" + own + "\"",
          MessageIcon::Information, QStringLiteral("Файл успешно сохранен. Резервная копия - в файле \"Дом_bak_ivanov.vrd\".")},
-        {"kept nowhere", QString(), true, 0, false, {}, QStringLiteral("Прежний вариант плана не сохранен нигде."),
+        {"kept nowhere", QString(), true, 0, At::Copy, {}, QStringLiteral("Прежний вариант плана не сохранен нигде."),
          MessageIcon::Exclamation, QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
-        {"its copy not made", QString(), true, ENOSPC, false, {},
+        {"its copy not made", QString(), true, ENOSPC, At::Copy, {},
          QStringLiteral("скопировать его не удалось. ") + writeFailureReason(ENOSPC), MessageIcon::Exclamation,
          QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
-        {"its copy made, its record not written", QString(), true, ENOSPC, true, {},
+        {"its copy made, its record not written", QString(), true, ENOSPC, At::Mark, {},
          QStringLiteral("его копия сделана, но записать к ней отметку, по которой ее переносят в резервную копию, не "
                         "удалось. ") + writeFailureReason(ENOSPC),
+         MessageIcon::Exclamation, QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
+        {"its copy and record made, the record's name not made durable", QString(), true, EIO, At::RecordName, {},
+         QStringLiteral("его копия сделана и помечена, но подтвердить запись ее имени на диск, чтобы после сбоя ее "
+                        "можно было найти, не удалось. ") + writeFailureReason(EIO),
          MessageIcon::Exclamation, QStringLiteral("Файл сохранен без резервной копии: прежний вариант не сохранен нигде.")},
     };
     for (const auto& c : cases) {
@@ -209,7 +214,7 @@ TEST_F(ConcurrentSaveWindowTest, ABackupNotAtItsNameIsToldInAMessageAndFirstInTh
         doc.backupKeptInMadeNow = !c.keptIn.isEmpty();
         doc.backupNotKept = c.notKept;
         doc.backupNotMadeError = c.notMadeError;
-        doc.backupMarkFailed = c.markFailed;
+        doc.backupNotMadeAt = c.notMadeAt;
         doc.backupWiderTo = c.widerTo;
         const std::size_t asked = shell.prompts.messages().size();
         shell.prompts.then(Answer::Ok);

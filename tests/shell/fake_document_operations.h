@@ -53,7 +53,7 @@ public:
     bool backupKeptInMadeNow = false;
     bool backupNotKept = false;
     int backupNotMadeError = 0;
-    bool backupMarkFailed = false;
+    FileReplacement::BackupNotKept::At backupNotMadeAt = FileReplacement::BackupNotKept::At::Copy;
     std::vector<GivenMore> backupWiderTo;
     // Runs once a write holds the file's lock, before it writes.
     std::function<void()> onLocked;
@@ -89,7 +89,7 @@ public:
         result.backupKeptInMadeNow = backupKeptInMadeNow;
         result.backupNotKept = backupNotKept;
         result.backupNotMadeError = backupNotMadeError;
-        result.backupMarkFailed = backupMarkFailed;
+        result.backupNotMadeAt = backupNotMadeAt;
         result.backupWiderTo = backupWiderTo;
         return result;
     }

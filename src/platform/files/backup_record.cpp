@@ -13,6 +13,7 @@
 #include "platform/files/content_hash.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/in_place_rewrite.h"
+#include "platform/files/kept_versions.h"
 #include "platform/files/rewritten_file_state.h"
 #include "platform/files/temporary_names.h"
 #include "platform/files/write_failure.h"
@@ -118,8 +119,10 @@ std::optional<BackupRecord> markOf(int descriptor, qint64 size, const FileCalls&
     const QList<QByteArray> waiting = lines[2].split(' ');
     const auto numbers = waiting.size() == 5 ? NumbersOfLine(waiting[0] + ' ' + waiting.mid(2).join(' '), "waiting", 3)
                                              : std::nullopt;
-    if (!numbers || markAt != 0 || !waiting[1].endsWith(".bak") || !IsTemporaryName(waiting[1].chopped(4)))
-        return std::nullopt;
+    // The old file of a save by rename (WaitingBackupNameOf), or a rewrite's copy of the old content.
+    const bool ofASave = (waiting[1].endsWith(".bak") && IsTemporaryName(waiting[1].chopped(4))) ||
+                         RewriteFiles::isOldContentName(waiting[1]);
+    if (!numbers || markAt != 0 || !ofASave) return std::nullopt;
     record.waitingName = waiting[1];
     record.waiting = {dev_t((*numbers)[0]), ino_t((*numbers)[1])};
     record.waitingSize = (*numbers)[2];
@@ -205,6 +208,8 @@ enum class BackupRecordState {
     Placed,    // the backup holds the version: only the record is left
     ToPlace,   // the backup as it stood, the file as its save wrote it: the version goes in
     Torn,      // begun, the latest begun, the file as its save wrote it, the backup a head of the copy: finished
+    // Torn as above, but the file changed since its save: never finished, the copy kept where the user sees it.
+    TornForGood,
 };
 
 // The one judgement of a record: the backup (open, or -1 where none is open) and the name it stands under.
@@ -222,9 +227,11 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
         if (holds(backup, record.copy, calls)) return BackupRecordState::Placed;
     } else {
         if (there && FileIdentity::of(*there) == record.waiting) return BackupRecordState::Placed;
-        // Its name comes from the new file's number: where the file has another, its save never renamed it.
+        // Its name comes from the new file's number (a save by rename: where the file has another, its save never
+        // renamed it), or it is a rewrite's copy of the old content (a save in place, which keeps the number).
         struct stat fileInfo {};
-        if (::fstat(file, &fileInfo) != 0 || record.waitingName != WaitingBackupNameOf(fileInfo.st_ino))
+        if (::fstat(file, &fileInfo) != 0 || (record.waitingName != WaitingBackupNameOf(fileInfo.st_ino) &&
+                                              !RewriteFiles::isOldContentName(record.waitingName)))
             return BackupRecordState::Stale;
         // The waiting file itself: the one recorded, of one link and no wider than the file it is to back up.
         struct stat info {};
@@ -235,13 +242,15 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
     }
     // Only while the file holds what the record's save wrote: a later save (of the plan changed or not, whose own
     // record is gone with it) rewrote the backup whole, and a version it holds may be a head of an older copy.
-    if (!holds(file, record.fileAfter, calls)) return BackupRecordState::Stale;
     const bool asItStood = record.before ? backupOpen && FileStamp::of(opened) == *record.before : !there;
+    const auto tornByIt = [&] {
+        return record.isCopy() && latest && !asItStood && opened.st_size < record.copy.size &&
+               headOf(backup, opened.st_size, descriptor, calls);
+    };
+    if (!holds(file, record.fileAfter, calls))
+        return tornByIt() ? BackupRecordState::TornForGood : BackupRecordState::Stale;
     if (asItStood) return BackupRecordState::ToPlace;
-    if (record.isCopy() && latest && opened.st_size < record.copy.size &&
-        headOf(backup, opened.st_size, descriptor, calls))
-        return BackupRecordState::Torn;
-    return BackupRecordState::Stale;
+    return tornByIt() ? BackupRecordState::Torn : BackupRecordState::Stale;
 }
 
 // The one place a version is put in as the backup. A copy: written over the
@@ -275,6 +284,25 @@ void removeRecord(int folder, const RecordUnderName& found, const struct stat& f
     if (found.own()) RemoveNameOf(folder, found.name, FileIdentity::of(found.info), calls);
 }
 
+// A begun copy whose backup it tore and whose file changed since: never to be finished, so its version is kept
+// under a name the user sees (placed, in recordIn) by its owner; another's stays for its owner (leftTo).
+BackupRecordFound keepTornVersion(const LookedAtFile& file, const RecordUnderName& found, const FolderNames& names,
+                                  const FileCalls& calls) {
+    const QByteArray backupPath = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
+    BackupRecordFound told{QFile::decodeName(backupPath), names.shownAt(found.name), true, false, 0, {}, true};
+    if (!found.own()) {
+        told.leftTo = UserNameOf(found.info.st_uid);
+        return told;
+    }
+    const QString label = KeptVersionLabel(QStringLiteral("прежний вариант до записи ") + CurrentUserName(),
+                                           QDateTime::fromSecsSinceEpoch(found.info.st_mtime));
+    const QByteArray kept = CopyToKeptVersion(file.folder.get(), found.descriptor.get(), found.record->copy.size,
+                                              file.name, label, calls, &told.error);
+    told.placed = !kept.isEmpty();
+    if (told.placed) told.recordIn = names.shownAt(kept);
+    return told;
+}
+
 // The records under the backup's names the look may trust (TrustedBeside: into the backup too, for a copy).
 std::vector<const RecordUnderName*> trustedOf(const std::vector<RecordUnderName>& records, int saved, int backup,
                                           const FileCalls& calls) {
@@ -289,20 +317,86 @@ std::vector<const RecordUnderName*> trustedOf(const std::vector<RecordUnderName>
 }
 
 // A synced copy of the file's old content, read through its locked descriptor, under a temporary name (made: empty
-// where none was made); with content, its size and hash; with opened, the copy held open.
-int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& made,
-                   RewriteRecord::Content* content = nullptr, UniqueDescriptor* opened = nullptr) {
-    ContentHash hash;
-    qint64 size = 0;
-    const int error = writeTemporary(
+// where none was made).
+int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& made) {
+    return writeTemporary(
         saved.folder.through, saved.file.descriptor.get(),
-        [&](int target) {
-            if (opened) opened->reset(::fcntl(target, F_DUPFD_CLOEXEC, 0));
-            return copyFromStart(saved.file.descriptor.get(), target, calls, &size, content ? &hash : nullptr);
-        },
-        calls, made);
-    if (content) *content = {size, hash.hex()};
-    return error;
+        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, made);
+}
+
+// Where the old content went once it was to become the backup: kept or not, and where other than under the
+// backup's name ("" at that name), nothing having stood there before (keptInMadeNow).
+struct BackupPlacement {
+    bool kept = false;
+    QByteArray keptIn;
+    bool keptInMadeNow = false;
+};
+
+// The version, made under the name made (the user's own file), takes the earlier backup's place by a rename,
+// which replaces whatever stands there (a link included) and never writes through it. Where anything keeps the
+// name from being replaced (another user's backup in a sticky folder, a folder), it is kept under the user's own
+// name beside it (OwnBackupPathFor); where that is refused too, it is removed, or with notPlaced left as it is,
+// why the backup's name refused it answered there.
+BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls,
+                              int* notPlaced = nullptr) {
+    BackupPlacement placed;
+    const int renamed = calls.rename(made, backupPath);
+    if (renamed == 0) {
+        placed.kept = true;
+        return placed;
+    }
+    // Whatever holds the name (another user's file the folder keeps, a folder, ...): the user's own name.
+    const QByteArray own = OwnBackupPathFor(backupPath);
+    struct stat there {};
+    const bool ownMadeNow = ::lstat(own.constData(), &there) != 0;
+    if (!own.isEmpty() && nameFits(own) && calls.rename(made, own) == 0) {
+        placed = {true, own, ownMadeNow};
+        return placed;
+    }
+    if (notPlaced) *notPlaced = renamed;
+    else calls.remove(made);
+    return placed;
+}
+
+// The backup's part of a save's answer: where the version went (placed, in the folder).
+FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder) {
+    if (!placed.kept) return FileReplacement::BackupNotKept{};
+    if (placed.keptIn.isEmpty()) return FileReplacement::BackupPlaced{};
+    return FileReplacement::BackupKeptBeside{folder.shownAt(placed.keptIn), placed.keptInMadeNow, false, {}};
+}
+
+// The one place a waiting version goes into the backup: renamed over the backup's name (see replaceBackup). Where
+// the folder's sticky bit keeps another user's waiting file from this user, a copy of the user's own (with the
+// file's rights) takes the backup's name instead, and the waiting file, left to its owner, is emptied to take no
+// room; where the copy cannot take that name, the version is left to the owner, whose it is told (leftTo).
+void placeWaiting(const LookedAtFile& file, const BackupRecord& record, const FolderNames& names,
+                  const QByteArray& backupName, BackupRecordFound& placed, const FileCalls& calls) {
+    placed.recordIn = names.shownAt(record.waitingName);
+    BackupPlacement moved = replaceBackup(names.at(record.waitingName), names.at(backupName), calls, &placed.error);
+    int descriptor = -1;
+    calls.openIn(file.folder.get(), record.waitingName, O_RDWR | O_NOFOLLOW | O_NONBLOCK, descriptor);
+    const UniqueDescriptor waiting(descriptor);
+    struct stat info {};
+    struct stat in {};
+    if (!moved.kept && waiting.valid() && ::fstat(waiting.get(), &info) == 0 &&
+        FileIdentity::of(info) == record.waiting && ::fstat(file.folder.get(), &in) == 0 &&
+        StickyFolderKeeps(in, info.st_uid)) {
+        QByteArray made;
+        if (writeTemporary(
+                names.through, file.descriptor.get(),
+                [&](int target) { return CopyRange(waiting.get(), record.waitingSize, target, calls); }, calls,
+                made) == 0) {
+            moved.kept = calls.rename(made, names.at(backupName)) == 0;
+            if (!moved.kept) calls.remove(made);
+        }
+        if (moved.kept) {
+            placed.error = 0;
+            calls.truncate(waiting.get(), 0);
+        } else {
+            placed.leftTo = UserNameOf(info.st_uid);
+        }
+    }
+    if (!moved.keptIn.isEmpty()) placed.backup = names.shownAt(moved.keptIn);
 }
 
 }  // namespace
@@ -345,42 +439,53 @@ QString BackupPathOfSave(const QString& path) {
     return QFile::decodeName(own ? OwnBackupPathFor(backup) : backup);
 }
 
-BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls,
-                              int* notPlaced) {
-    BackupPlacement placed;
-    const int renamed = calls.rename(made, backupPath);
-    if (renamed == 0) {
-        placed.kept = true;
-        return placed;
-    }
-    // Whatever holds the name (another user's file the folder keeps, a folder, ...): the user's own name.
-    const QByteArray own = OwnBackupPathFor(backupPath);
-    struct stat there {};
-    const bool ownMadeNow = ::lstat(own.constData(), &there) != 0;
-    if (!own.isEmpty() && nameFits(own) && calls.rename(made, own) == 0) {
-        placed = {true, own, ownMadeNow};
-        return placed;
-    }
-    if (notPlaced) *notPlaced = renamed;
-    else calls.remove(made);
-    return placed;
-}
-
-FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder) {
-    if (!placed.kept) return FileReplacement::BackupNotKept{};
-    if (placed.keptIn.isEmpty()) return FileReplacement::BackupPlaced{};
-    return FileReplacement::BackupKeptBeside{folder.shownAt(placed.keptIn), placed.keptInMadeNow, false, {}};
-}
-
-BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const FileCalls& calls)
+BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup,
+                             const QByteArrayList& blocks, const FileCalls& calls)
     : m_saved(saved), m_backupName(backupName), m_backup(backup), m_calls(calls) {
+    using At = FileReplacement::BackupNotKept::At;
     struct stat info {};
     if (::fstat(backup, &info) != 0) {
         m_error = errno;
         return;
     }
     m_mark.before = FileStamp::of(info);
-    m_error = copyOldContent(saved, calls, m_made, &m_mark.copy, &m_copy);
+    m_mark.fileAfter = ContentOfBlocks(blocks);
+    // The copy is made under the first name no record holds (the look before the save removed the user's own stale
+    // ones, so any left still act), its mark after it: a record from its first byte, which a look removes where
+    // it has no whole mark, so that no copy cut short lies under a name nothing judges.
+    const int locked = saved.file.descriptor.get();
+    m_error = EEXIST;
+    m_failedAt = At::RecordName;
+    for (const QByteArray& name : BackupRecordNames(backupName)) {
+        if (standingUnder(saved.file.folder.get(), name)) continue;
+        m_failedAt = At::Copy;
+        m_error = writeNewFile(
+            saved.folder.at(name), locked,
+            [&](int target) {
+                m_copy.reset(::fcntl(target, F_DUPFD_CLOEXEC, 0));
+                ContentHash hash;
+                if (const int error = copyFromStart(locked, target, calls, &m_mark.copy.size, &hash); error != 0)
+                    return error;
+                m_mark.copy.sha256 = hash.hex();
+                m_failedAt = At::Mark;
+                const QByteArray mark = markText(m_mark);
+                return calls.writeAllAt(target, mark.constData(), mark.size(), m_mark.copy.size);
+            },
+            calls);
+        if (m_error == EEXIST) continue;
+        if (m_error == 0) m_recordName = name;
+        break;
+    }
+    // The record's name on the disk before the file is touched: where it cannot be, the backup is not.
+    if (m_error == 0) {
+        m_error = calls.syncFolder(saved.folder.through);
+        if (folderSyncUnsupported(m_error)) m_error = 0;
+        m_failedAt = At::RecordName;
+    }
+    if (m_error != 0) {
+        removeRecord();
+        m_copy.reset();
+    }
 }
 
 BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const FileCalls& calls)
@@ -396,33 +501,42 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
     m_error = copyOldContent(saved, calls, m_made);
 }
 
-// A version never placed goes with its record: the version first, so that should this be cut short the record
-// still names what is left.
+BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const QByteArray& oldContent,
+                             const RewriteRecord::Content& fileAfter, const FileCalls& calls)
+    : m_saved(saved), m_backupName(backupName), m_calls(calls), m_made(oldContent) {
+    const QByteArray name = oldContent.mid(oldContent.lastIndexOf('/') + 1);
+    const std::optional<struct stat> old = standingUnder(saved.file.folder.get(), name);
+    if (!old || !recordWaiting(name, *old, fileAfter)) return;
+    // The record's name on the disk before the file is touched: a record that may not be found after a power loss
+    // is none, and the copy becomes the backup only once the rewrite is done.
+    if (const int synced = calls.syncFolder(saved.folder.through); synced != 0 && !folderSyncUnsupported(synced))
+        removeRecord();
+}
+
 BackupToPlace::~BackupToPlace() {
-    if (m_made.isEmpty()) return;
-    m_calls.remove(m_made);
+    if (!m_made.isEmpty()) m_calls.remove(m_made);
     removeRecord();
 }
 
 void BackupToPlace::removeRecord() {
-    if (m_record.valid()) removeIfNamesOpen(m_saved.file.folder.get(), m_recordName, m_record.get(), m_calls);
+    const int record = m_record.valid() ? m_record.get() : m_copy.get();
+    if (!m_recordName.isEmpty() && record >= 0)
+        removeIfNamesOpen(m_saved.file.folder.get(), m_recordName, record, m_calls);
     m_record.reset();
+    m_recordName.clear();
 }
 
-void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
-    const int folder = m_saved.file.folder.get();
-    struct stat made {};
-    struct stat old {};
-    if (m_made.isEmpty() || ::fstat(newFile, &made) != 0 || ::lstat(m_made.constData(), &old) != 0) return;
-    const std::optional<struct stat> backup = standingUnder(folder, m_backupName);
+bool BackupToPlace::recordWaiting(const QByteArray& waitingName, const struct stat& waiting,
+                                  const RewriteRecord::Content& fileAfter) {
+    const std::optional<struct stat> backup = standingUnder(m_saved.file.folder.get(), m_backupName);
     if (backup) m_mark.before = FileStamp::of(*backup);
-    m_mark.fileAfter = ContentOfBlocks(blocks);
-    m_mark.waitingName = WaitingBackupNameOf(made.st_ino);
-    m_mark.waiting = FileIdentity::of(old);
-    m_mark.waitingSize = old.st_size;
+    m_mark.fileAfter = fileAfter;
+    m_mark.waitingName = waitingName;
+    m_mark.waiting = FileIdentity::of(waiting);
+    m_mark.waitingSize = waiting.st_size;
     const QByteArray mark = markText(m_mark);
-    // The first name no record holds; where none is free, the old content keeps its temporary name and no look
-    // finds it should the save be cut short between its renames.
+    // The first name no record holds; where none is free, the version keeps the name it has and no look finds it
+    // should the save be cut short before it is placed.
     for (const QByteArray& name : BackupRecordNames(m_backupName)) {
         int descriptor = -1;
         const int error = writeNewFile(
@@ -434,59 +548,56 @@ void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
             m_calls);
         UniqueDescriptor record(descriptor);
         if (error == EEXIST) continue;
-        if (error != 0) return;
+        if (error != 0) return false;
         m_record = std::move(record);
         m_recordName = name;
-        break;
+        return true;
     }
-    if (!m_record.valid()) return;
+    return false;
+}
+
+void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
+    struct stat made {};
+    struct stat old {};
+    if (m_made.isEmpty() || ::fstat(newFile, &made) != 0 || ::lstat(m_made.constData(), &old) != 0 ||
+        !recordWaiting(WaitingBackupNameOf(made.st_ino), old, ContentOfBlocks(blocks)))
+        return;
     const QByteArray waiting = m_saved.folder.at(m_mark.waitingName);
     if (m_calls.rename(m_made, waiting) == 0) m_made = waiting;
     else removeRecord();
 }
 
-FileReplacement::BackupOutcome BackupToPlace::afterRename() {
-    if (m_made.isEmpty()) return FileReplacement::BackupNotKept{m_error, false};
+FileReplacement::BackupOutcome BackupToPlace::place() {
+    if (m_made.isEmpty()) return FileReplacement::BackupNotKept{m_error, m_failedAt};
     const BackupPlacement placed = replaceBackup(m_made, m_saved.folder.at(m_backupName), m_calls);
     m_made.clear();
     removeRecord();
     return backupOutcome(placed, m_saved.folder);
 }
 
-FileReplacement::BackupOutcome BackupToPlace::handOver(const QByteArrayList& blocks) {
-    if (m_error != 0) return FileReplacement::BackupNotKept{m_error, false};
-    m_mark.fileAfter = ContentOfBlocks(blocks);
-    const int folder = m_saved.file.folder.get();
-    const QByteArray mark = markText(m_mark);
-    int error = m_calls.writeAllAt(m_copy.get(), mark.constData(), mark.size(), m_mark.copy.size);
-    if (error == 0) error = m_calls.sync(m_copy.get());
-    const bool markFailed = error != 0;
-    // The first free name: the look before the save removed the user's own stale records, so any left still act.
-    QByteArray name;
-    for (const QByteArray& free : BackupRecordNames(m_backupName)) {
-        if (error != 0 || standingUnder(folder, free) || m_calls.rename(m_made, m_saved.folder.at(free)) != 0)
-            continue;
-        name = free;
-        m_made.clear();
-        break;
-    }
-    if (error == 0 && name.isEmpty()) error = EEXIST;
-    // The record's name on the disk before the backup is touched: where it cannot be, the backup is not.
-    if (const int synced = error == 0 ? m_calls.syncFolder(m_saved.folder.through) : 0;
-        synced != 0 && !folderSyncUnsupported(synced)) {
-        removeIfNamesOpen(folder, name, m_copy.get(), m_calls);
-        error = synced;
-    }
-    if (error != 0) return FileReplacement::BackupNotKept{error, markFailed};
+FileReplacement::BackupOutcome BackupToPlace::handOver() {
+    if (m_error != 0) return FileReplacement::BackupNotKept{m_error, m_failedAt};
     // Begun, after every record of the backup found: only the latest begun may claim a tear of it.
-    const QByteArray begun = begunLine(nextBegun(recordsUnder(folder, m_backupName, m_calls), m_mark.before->identity));
-    error = m_calls.writeAllAt(m_copy.get(), begun.constData(), begun.size(), m_mark.copy.size + mark.size());
+    const QByteArray begun = begunLine(
+        nextBegun(recordsUnder(m_saved.file.folder.get(), m_backupName, m_calls), m_mark.before->identity));
+    int error = m_calls.writeAllAt(m_copy.get(), begun.constData(), begun.size(),
+                                   m_mark.copy.size + markText(m_mark).size());
     if (error == 0) error = m_calls.sync(m_copy.get());
     bool writtenWhole = false;
     if (error == 0) error = placeCopy(m_copy.get(), m_mark.copy.size, m_backup, m_calls, &writtenWhole);
-    if (error != 0) return FileReplacement::BackupNotRewritten{m_saved.folder.shownAt(name), error, writtenWhole};
-    removeIfNamesOpen(folder, name, m_copy.get(), m_calls);
+    if (error != 0) {
+        const QString keptIn = m_saved.folder.shownAt(m_recordName);
+        leaveForTheLook();
+        return FileReplacement::BackupNotRewritten{keptIn, error, writtenWhole};
+    }
+    removeRecord();
     return FileReplacement::BackupPlaced{};
+}
+
+void BackupToPlace::leaveForTheLook() {
+    m_made.clear();
+    m_record.reset();
+    m_recordName.clear();
 }
 
 std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls) {
@@ -525,23 +636,33 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
                 placed.error = writable ? placeCopy(found.descriptor.get(), record.copy.size, backup.get(), calls)
                                         : EACCES;
             } else {
-                placed.recordIn = names.shownAt(record.waitingName);
-                const BackupPlacement moved =
-                    replaceBackup(names.at(record.waitingName), names.at(backupName), calls, &placed.error);
-                if (!moved.keptIn.isEmpty()) placed.backup = names.shownAt(moved.keptIn);
-                const std::optional<struct stat> waiting = standingUnder(folder, record.waitingName);
-                struct stat in {};
-                if (!moved.kept && waiting && ::fstat(folder, &in) == 0 && StickyFolderKeeps(in, waiting->st_uid))
-                    placed.leftTo = UserNameOf(waiting->st_uid);
+                placeWaiting(file, record, names, backupName, placed, calls);
             }
             placed.placed = placed.error == 0;
             // A copy put into a backup as it stood is no news: only a tear, or a version left waiting, is told.
             if (placed.torn || !record.isCopy() || !placed.placed) told = placed;
             if (!placed.placed) continue;
+        } else if (state == BackupRecordState::TornForGood) {
+            // The only whole version beside a torn backup: told, and its owner keeps it where the user sees it.
+            told = keepTornVersion(file, found, names, calls);
+            if (!told->placed) continue;
         }
         removeRecord(folder, found, file.info, calls);
     }
     return told;
+}
+
+bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& name, const FileCalls& calls) {
+    const int folder = file.folder.get();
+    const std::optional<struct stat> there = standingUnder(folder, name);
+    if (!there) return false;
+    const QByteArray backupPath = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
+    const std::vector<RecordUnderName> records =
+        recordsUnder(folder, backupPath.mid(backupPath.lastIndexOf('/') + 1), calls);
+    const std::vector<const RecordUnderName*> trusted = trustedOf(records, file.descriptor.get(), -1, calls);
+    return std::any_of(trusted.begin(), trusted.end(), [&](const RecordUnderName* found) {
+        return found->record->waitingName == name && found->record->waiting == FileIdentity::of(*there);
+    });
 }
 
 }  // namespace veredan

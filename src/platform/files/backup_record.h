@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/files/file_identity.h"
@@ -66,32 +67,6 @@ struct BackupRecord {
 // two renames: fixed, short, from the new file's number (see TemporaryNameOf).
 QByteArray WaitingBackupNameOf(ino_t newFile);
 
-// Where the old content went once it was to become the backup.
-struct BackupPlacement {
-    bool kept = false;
-    // Where it is kept other than under the backup's name ("" at that name),
-    // and whether nothing stood there before.
-    QByteArray keptIn;
-    bool keptInMadeNow = false;
-};
-
-// The old content, made under the name made (the user's own new file),
-// takes the earlier backup's place by a rename, which replaces whatever
-// stands there (a link included) and never writes through it. Where
-// anything keeps the name from being replaced (another user's earlier
-// backup in a folder with the sticky bit, a folder, whatever the folder's
-// mode), the old content is kept under the user's own name beside it
-// (backupPathFor with "_<user>" after "_bak"); where that is refused too,
-// it is removed: the save stands without it; with notPlaced it is left as
-// it is instead, and why the backup's name refused it is answered there.
-BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls,
-                              int* notPlaced = nullptr);
-
-// The backup's part of a save's answer, for a backup that was asked for:
-// where the old content went (placed, in the folder), or that no backup was
-// kept (placed.kept false, as where its copy could not be made).
-FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, const FolderNames& folder);
-
 // What stands under the backup's name (in the folder open as folder) for a save of the file open as saved:
 // nothing, or what a rename replaces (Free); another user's file the folder's sticky bit keeps that may take
 // the old content in place (a regular file of one link no wider than the saved file), open (InPlace); else (a
@@ -116,40 +91,54 @@ void TakeBackupToRewrite(BackupUnderName& under, const FileCalls& calls, const L
 // (BackupNameOf): the save keeps its own besides where the backup's flock holds it up.
 QString BackupPathOfSave(const QString& path);
 
-// A save's version of the backup, from the record made before the backup is
-// touched to the version placed (or the error that left it waiting).
+// A save's version of the backup, from its record, written and synced
+// before the save touches the file, to the version placed (or the error that
+// left it waiting for the next look).
 class BackupToPlace {
 public:
-    // For another's backup in place (open as backup, its flock held): the old
-    // content copied before the save writes the file (error: why none was
-    // made; the save then keeps no backup).
-    BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const FileCalls& calls);
-    // For a save by rename: the old content kept under a temporary name (a second name of the locked file where
+    // Another's backup in place (open as backup, its flock held): the old
+    // content copied and marked with its record (the blocks are what the save
+    // writes into the file), named and synced as a record beside the backup;
+    // where that fails, the save keeps no backup (see handOver).
+    BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const QByteArrayList& blocks,
+                  const FileCalls& calls);
+    // A save by rename: the old content kept under a temporary name (a second name of the locked file where
     // the file system gives one, else a synced copy; error: why neither was made), which waits for its backup
     // under WaitingBackupNameOf(new file's number) once a record of it is made; where none can be, under its own.
     // Nothing is kept where no backup is asked for (backupName "").
     BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const FileCalls& calls);
+    // A rewrite in place: its synced copy of the old content (the path oldContent, beside the file) is the
+    // version, named by a record (fileAfter: what the rewrite writes), synced with the folder, before the file is
+    // touched. Where no record can be made, the copy still becomes the backup once the rewrite is done.
+    BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const QByteArray& oldContent,
+                  const RewriteRecord::Content& fileAfter, const FileCalls& calls);
     BackupToPlace(const BackupToPlace&) = delete;
     BackupToPlace& operator=(const BackupToPlace&) = delete;
+    // A version never placed goes with its record, unless left for the next look (leaveForTheLook).
     ~BackupToPlace();
 
-    int error() const { return m_error; }
     // By rename, before the new file takes the file's name: the record of the
     // old content (the new file, open as newFile, holding the blocks) and its
     // waiting name.
     void beforeRename(int newFile, const QByteArrayList& blocks);
-    // By rename, once the file's name was replaced or was to stay: the old content put in place, and where it went.
-    FileReplacement::BackupOutcome afterRename();
-    // In place, once the save wrote the file with the blocks (or tore it):
-    // the copy marked and named, begun, the backup written from it and
-    // synced, the copy removed. Where that failed, not kept (the copy made,
-    // only its mark not written: markFailed), or not rewritten: the copy is
-    // left for the next look (told with whether the backup was written whole,
-    // only its sync failed). Where the file was left as it was, no hand-over
-    // is made: the copy goes with this.
-    FileReplacement::BackupOutcome handOver(const QByteArrayList& blocks);
+    // By rename once the file's name was replaced or was to stay, or in place once the file holds the blocks: the
+    // waiting version put in place, and where it went.
+    FileReplacement::BackupOutcome place();
+    // Another's backup in place, once the save wrote the file with the blocks
+    // (or tore it): the record marked begun, the backup written from its copy
+    // and synced, the record removed. Where that failed, not kept (the copy
+    // not made, or its record not written or not made durable), or not
+    // rewritten: the record is left for the next look (told with whether the
+    // backup was written whole, only its sync failed). Where the file was left
+    // as it was, no hand-over is made: the record goes with this.
+    FileReplacement::BackupOutcome handOver();
+    // The file torn by a rewrite whose undoing failed: the version and its record stay for the look that finishes
+    // the file, which then places the version.
+    void leaveForTheLook();
 
 private:
+    bool recordWaiting(const QByteArray& waitingName, const struct stat& waiting,
+                       const RewriteRecord::Content& fileAfter);
     void removeRecord();
 
     const SavedFile& m_saved;
@@ -157,11 +146,12 @@ private:
     int m_backup = -1;
     const FileCalls& m_calls;
     QByteArray m_made;  // the version's path: the copy or the old content, until it is placed or goes
-    UniqueDescriptor m_copy;  // the copy for another's backup, open since it was made
+    UniqueDescriptor m_copy;  // the copy for another's backup, open since it was made: its record once named
     UniqueDescriptor m_record;
     QByteArray m_recordName;
     BackupRecord m_mark;
     int m_error = 0;
+    FileReplacement::BackupNotKept::At m_failedAt = FileReplacement::BackupNotKept::At::Copy;
 };
 
 // What a look did with a record it acted on: the version put in place (a
@@ -174,6 +164,9 @@ struct BackupRecordFound {
     bool placed = false;
     int error = 0;
     QString leftTo;
+    // A torn backup whose file changed since its save: the tear is never finished, and placed tells that its whole
+    // version was kept where the user sees it (recordIn) instead.
+    bool planChangedSince = false;
 };
 
 // The look at the file's backup records, under the file's lock: each record
@@ -185,6 +178,10 @@ struct BackupRecordFound {
 // its owner. Answers what is to be told: a waiting version placed or not, a
 // torn backup finished or not; a copy put into an untouched backup is not told.
 std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls);
+
+// Whether a trusted record of the file's backup names the file under name (beside the file) as the version it
+// waits to place: a rewrite's copy of the old content, which the rewrite's look then leaves for the record.
+bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& name, const FileCalls& calls);
 
 // What the user is told of it, for the file at path; "" for none.
 QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const QString& path);

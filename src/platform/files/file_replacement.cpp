@@ -327,7 +327,7 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
     if (renamed == 0 || !stillNamed) {
         // Only now does the old content replace the earlier backup. Where the name was taken by something else,
         // the old content may have no other name left: it becomes the backup all the same, as after a save.
-        const FileReplacement::BackupOutcome backup = old.afterRename();
+        const FileReplacement::BackupOutcome backup = old.place();
         FileReplacement result = renamed == 0 ? writtenIn(saved.folder.through, FileReplacement::Outcome::Renamed, calls)
                                               : failedReplacement(EBUSY);
         if (backupWanted) result.backup = backup;
@@ -355,7 +355,7 @@ QString backupWarning(const FileReplacement::BackupOutcome& outcome, const QStri
     if (const auto* copy = std::get_if<R::BackupNotRewritten>(&outcome))
         return backupNotRewrittenWarning(backup, copy->keptIn, copy->error, copy->writtenWhole);
     if (const auto* none = std::get_if<R::BackupNotKept>(&outcome))
-        return none->error != 0 ? backupNotMadeWarning(backup, none->error, none->markFailed)
+        return none->error != 0 ? backupNotMadeWarning(backup, none->error, none->at)
                                 : backupNotAtItsNameWarning(backup, QString(), held);
     return {};
 }
@@ -384,7 +384,8 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
     }
     const std::optional<FileRights> rights = calls.rightsInPlaceOfFile();
     // Another user's backup the sticky folder keeps takes the old content in place once the file is written, from a
-    // whole copy of the user's own made before the file is touched (see backup_record.h); the save keeps no other.
+    // whole copy of the user's own, made and named as the backup's record before the file is touched (see
+    // backup_record.h); the save keeps no other.
     BackupUnderName under;
     if (!backupName.isEmpty() && !(rights && nameReplacementRefused(file))) {
         under = BackupNameOf(file.folder.get(), backupName, file.descriptor.get(), calls);
@@ -393,7 +394,7 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
         if (shown.cancelledAtItsEnd() || under.cancelled) return cancelledReplacement();
     }
     std::optional<BackupToPlace> handOver;
-    if (under.way == BackupUnderName::Way::InPlace) handOver.emplace(saved, backupName, under.file.get(), calls);
+    if (under.way == BackupUnderName::Way::InPlace) handOver.emplace(saved, backupName, under.file.get(), blocks, calls);
     const QByteArray keptBackup = handOver ? QByteArray() : backupName;
     if (rights) {
         // Another's file: only a new file of the rights given takes its place. Written over in place it would stay
@@ -415,7 +416,7 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
                                                   : std::move(renamed.result);
     }
     // Handed over where the file holds the new content, or the tear the next look finishes.
-    if (handOver && (result.ok() || !result.oldContentKeptIn.isEmpty())) result.backup = handOver->handOver(blocks);
+    if (handOver && (result.ok() || !result.oldContentKeptIn.isEmpty())) result.backup = handOver->handOver();
     if (auto* kept = std::get_if<FileReplacement::BackupKeptBeside>(&result.backup)) {
         kept->held = under.held;
         kept->widerTo = under.widerTo;

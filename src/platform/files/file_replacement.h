@@ -104,6 +104,8 @@
 // The save of a plan (replaceFile), step by step, on the save's long work
 // (progress, with Cancel only while a lock is waited for); every file is
 // reached through the descriptors of the plan and its folder opened at 1.
+// Nothing touches the plan before the version that is to become its backup
+// is named by the backup's record (see backup_record.h).
 //   Step                      | Locks held          | Written where          | Told at a failure
 //   --------------------------+---------------------+------------------------+-------------------------------
 //   1. the plan opened in its | the plan's flock,   | nothing                | busy, or cancelled: nothing
@@ -111,41 +113,49 @@
 //   2. the look for saves cut | the same            | what the look finishes | the look's notice; where it
 //      short; the plan's right|                     | (the plan, backups)    | refuses, the error; a plan the
 //      to write it            |                     |                        | user may not write: refused
-//   3. the old content kept   | the same; another's | .~vrd<10> (a link of   | backup not made (a warning):
-//                             | backup's LOCK_EX    | the plan, or a copy;   | the save goes on without it;
-//                             | where it takes it   | for another's backup a | Cancel while that lock is
-//                             | (waited for, shown) | copy, hashed as made)  | waited for: nothing written
-//   4. the new content: by    | the same; the new   | a new .~vrd<10>; its   | the error; the plan and every
-//      rename (the plan's     | file's LOCK_EX from | record .~<name>_bak.vrd| backup as they were (3 and its
-//      owner), else rewritten | its write           | (or .2-.4), synced, the| record removed); a torn plan:
-//      in place               |                     | old content of 3 under | where its old content lies
-//                             |                     | the name it gives, then|
-//                             |                     | the new file over the  |
-//                             |                     | plan; in place: the    |
-//                             |                     | rewrite's record, its  |
-//                             |                     | new and old content,   |
-//                             |                     | the plan               |
+//   3. the old content kept   | the same; another's | by rename: .~vrd<10>   | backup not made (a warning):
+//      and, for another's     | backup's LOCK_EX    | (a link of the plan, or| the save goes on without it;
+//      backup, named by its   | where it takes it   | a copy); for another's | Cancel while that lock is
+//      record                 | (waited for, shown) | backup a copy, hashed, | waited for: nothing written
+//                             |                     | marked with its record,|
+//                             |                     | named .~<name>_bak.vrd |
+//                             |                     | (or .2-.4), the folder |
+//                             |                     | synced                 |
+//   4. the new content: by    | the same; the new   | by rename: a new       | the error; the plan and every
+//      rename (the plan's     | file's LOCK_EX from | .~vrd<10>; the record  | backup as they were (3 and its
+//      owner), else rewritten | its write           | of 3 (a file of its    | record removed); a torn plan:
+//      in place               |                     | own, .~<name>_bak.vrd  | where its old content lies
+//                             |                     | or .2-.4), synced, the |
+//                             |                     | old content under the  |
+//                             |                     | name it gives, then the|
+//                             |                     | new file over the plan;|
+//                             |                     | in place: the rewrite's|
+//                             |                     | record, its new content|
+//                             |                     | and old content's copy,|
+//                             |                     | synced; the backup's   |
+//                             |                     | record naming that copy|
+//                             |                     | (where the backup's    |
+//                             |                     | name is free), the     |
+//                             |                     | folder synced; the plan|
 //   5. the backup placed      | the same            | the waiting old content| the own backup used (told);
-//                             |                     | renamed to <name>_bak. | another's not rewritten (told):
-//                             |                     | vrd (or the own        | the copy of 3 stays, and the
-//                             |                     | backup), its record    | next look puts it there while
-//                             |                     | gone; another's: the   | its record holds; no room for
-//                             |                     | copy of 3 marked with  | the record: the backup
-//                             |                     | its record, named      | untouched and not made (a
-//                             |                     | .~<name>_bak.vrd (or   | warning)
-//                             |                     | .2-.4), the folder     |
-//                             |                     | synced, marked begun;  |
+//                             |                     | (or the rewrite's copy)| another's not rewritten (told):
+//                             |                     | renamed to <name>_bak. | its record stays, and the next
+//                             |                     | vrd (or the own        | look puts it there while it
+//                             |                     | backup), its record    | holds
+//                             |                     | gone; another's: its   |
+//                             |                     | record marked begun,   |
 //                             |                     | the backup rewritten   |
 //                             |                     | from it, synced; the   |
-//                             |                     | copy gone              |
+//                             |                     | record gone            |
 //   6. the folder synced      | the same; all let go| the folder's names     | a warning: the plan is saved
 // Cut short at any step, a save leaves every backup whole, or beside the
 // record of the version that is to become it, which the next look puts in
 // place while every name in the record holds (see backup_record.h): the old
-// content of a save by rename cut short between its two renames, told as
-// placed; another's backup torn during 5, told as restored. Cut short before
-// its record is written, a save leaves the backup with the version it held;
-// a record whose save never renamed the plan or wrote it is stale and goes.
+// content of a save by rename cut short between its renames, or a rewrite's
+// copy of it once the rewrite's look has finished the plan, told as placed;
+// another's backup torn during 5, told as restored. Cut short before its
+// record is written, a save leaves the plan and the backup as they were; a
+// record whose save never renamed the plan or wrote it is stale and goes.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -299,12 +309,14 @@ struct FileReplacement {
         int error = 0;
         bool writtenWhole = false;
     };
-    // No backup could be kept: its copy could not be made (error), or its
-    // record written (markFailed), or no name would take it (0). The earlier
-    // backup stays as it was.
+    // No backup could be kept: its copy could not be made (error), or was made
+    // and only its record could not be written (Mark) or made durable under its
+    // name (RecordName), or no name would take it (error 0). The earlier backup
+    // stays as it was.
     struct BackupNotKept {
+        enum class At { Copy, Mark, RecordName };
         int error = 0;
-        bool markFailed = false;
+        At at = At::Copy;
     };
     // The file was written but no backup was made: the backup's name
     // (backupPathFor) is longer than the file system allows.

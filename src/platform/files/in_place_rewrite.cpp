@@ -5,6 +5,8 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <optional>
+#include <variant>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -220,6 +222,10 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     // folder that cannot be synced leaves the file untouched.
     if (const int synced = calls.syncFolder(saved.folder.through); synced != 0 && !folderSyncUnsupported(synced))
         return abandoned(synced, files, record, calls);
+    // The old content's copy is the version that is to become the backup: named by the backup's record before the
+    // file is touched, so that a look places it should the rewrite be cut short (see backup_record.h).
+    std::optional<BackupToPlace> backup;
+    if (!backupName.isEmpty()) backup.emplace(saved, backupName, files.oldContent, newContent, calls);
 
     error = rewriteLockedFile(
         saved,
@@ -232,7 +238,8 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         // Its undoing may leave the old content's head over the new one's: the record says so first.
         if (appendToRecord(record, kRewriteRecordUndoLine, calls) == 0) calls.sync(record.descriptor);
         if (undoFromCopy(saved, files.oldContent, oldCopy, calls) == 0) return abandoned(error, files, record, calls);
-        // Torn: the ready record finishes the rewrite at the file's next open.
+        // Torn: the ready record finishes the rewrite at the file's next open, and the backup's places the old content.
+        if (backup) backup->leaveForTheLook();
         calls.close(record.descriptor);
         FileReplacement result = failedReplacement(error);
         result.oldContentKeptIn = saved.folder.shownAt(files.oldContent);
@@ -244,9 +251,9 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     // where the name is taken during the last steps.
     bool stillNamed = NameLeadsTo(file.folder.get(), file.name, locked);
     QString keptIn = stillNamed ? QString() : keepSavedFile(saved, calls);
-    BackupPlacement backup;
-    if (backupName.isEmpty()) calls.remove(files.oldContent);
-    else backup = replaceBackup(files.oldContent, saved.folder.at(backupName), calls);
+    FileReplacement::BackupOutcome placed;
+    if (backup) placed = backup->place();
+    else calls.remove(files.oldContent);
     calls.remove(files.record);
     calls.close(record.descriptor);
     if (stillNamed && !NameLeadsTo(file.folder.get(), file.name, locked)) {
@@ -254,9 +261,11 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         keptIn = keepSavedFile(saved, calls);
     }
     FileReplacement result = writtenIn(saved.folder.through, FileReplacement::Outcome::RewrittenInPlace, calls);
-    if (!backupName.isEmpty()) result.backup = backupOutcome(backup, saved.folder);
+    if (backup) result.backup = placed;
     if (onlyYours) {
-        const QString told = saveFilesOnlyYoursWarning(backup.kept && oldRights == RightsGiven::OwnersOnly);
+        const bool backupKept = std::holds_alternative<FileReplacement::BackupPlaced>(placed) ||
+                                std::holds_alternative<FileReplacement::BackupKeptBeside>(placed);
+        const QString told = saveFilesOnlyYoursWarning(backup && backupKept && oldRights == RightsGiven::OwnersOnly);
         result.warning = result.warning.isEmpty() ? told : told + QLatin1Char(' ') + result.warning;
     }
     if (!stillNamed) {

@@ -36,8 +36,10 @@ struct SavedFile {
 // where they keep no rights but their owner's (RightsGiven::OwnersOnly), the
 // answer's warning tells the user so.
 //
-// With a backup name the old content's copy becomes the backup (see
-// replaceBackup), else it is removed. Where the rewrite fails, the record
+// With a backup name the old content's copy becomes the backup: a record of
+// the backup names it before the file is touched, and it is placed once the
+// file holds the new content (see BackupToPlace), else it is removed. The
+// rewrite's record finishes or undoes the file and never places a backup. Where the rewrite fails, the record
 // says that its undoing began, and the old content is written back from the
 // copy; where that fails too, the file is torn: the record stays ready, so
 // that the next open finishes the rewrite from the new content, and the

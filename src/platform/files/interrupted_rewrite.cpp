@@ -99,21 +99,6 @@ int rewriteFrom(const LookedAtFile& file, const RewriteContentFile& content, con
     return calls.sync(file.descriptor.get());
 }
 
-// The old content, read through its descriptor, becomes the file's backup,
-// as the rewrite would have made it: a new file of the user's own first.
-QString keepOldAsBackup(const LookedAtFile& file, const RewriteContentFile& old, const FileCalls& calls) {
-    const QByteArray backup = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
-    if (!nameFits(backup)) return {};
-    QByteArray made;
-    const int error = writeTemporary(
-        FolderOfPath(file.path), file.descriptor.get(),
-        [&](int target) { return CopyRange(old.descriptor, old.stated.size, target, calls); }, calls, made);
-    if (error != 0) return {};
-    const BackupPlacement placed = replaceBackup(made, backup, calls);
-    if (!placed.kept) return {};
-    return QFile::decodeName(placed.keptIn.isEmpty() ? backup : placed.keptIn);
-}
-
 // A path that reads the open new content, for as long as the answer keeps it open.
 Told::FromCopy fromCopy(const RewriteSaver& saver, UniqueDescriptor content) {
     return {saver, QStringLiteral("/proc/self/fd/%1").arg(content.get()),
@@ -139,11 +124,10 @@ InterruptedRewrite busyWith(const FoundRecord& found) {
 // acts on it again, then the contents are emptied. Answers the other user
 // whose files are left ("" for none), and whether they were emptied.
 std::pair<QString, bool> clearAway(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
-    const int folder = file.folder.get();
-    if (RemoveRewriteFiles(folder, found, calls)) return {};
+    if (RemoveRewriteFiles(file, found, calls)) return {};
     if (found.info.st_uid == ::geteuid()) return {};
     if (!AppendRecordLine(found, kRewriteRecordDoneLine, calls)) return {UserNameOf(found.info.st_uid), false};
-    EmptyRewriteContents(folder, found, calls);
+    EmptyRewriteContents(file, found, calls);
     return {UserNameOf(found.info.st_uid), true};
 }
 
@@ -167,7 +151,7 @@ Told::ChangedSince setAside(const LookedAtFile& file, const Judged& judged, cons
             told.newContentKept = !told.newContentIn.isEmpty();
             if (told.newContentKept) return told;
         } else {
-            RemoveRewriteFiles(file.folder.get(), found, calls);
+            RemoveRewriteFiles(file, found, calls);
             return told;
         }
     }
@@ -238,8 +222,8 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
     }
     if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0) return failed(error);
     ::fstat(file.descriptor.get(), &file.info);
-    Told::FinishedNew finished{saver, {}, keptAsFoundIn, {}, false};
-    if (judged.state.oldWhole) finished.oldContentIn = keepOldAsBackup(file, judged.oldContent(), calls);
+    // Its old content becomes the backup through the backup's own record, which the look settles next.
+    Told::FinishedNew finished{saver, keptAsFoundIn, {}, false};
     std::tie(finished.filesLeftTo, finished.leftFilesEmptied) = clearAway(file, *judged.found, calls);
     return answered(std::move(finished));
 }
@@ -268,9 +252,9 @@ void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisF
                 return;
             }
         }
-        RemoveRewriteFiles(file.folder.get(), found, calls);
+        RemoveRewriteFiles(file, found, calls);
     } else if (ofThisFile && found.record && found.record->closed == RewriteRecord::Closed::No) {
-        EmptyRewriteContents(file.folder.get(), found, calls);
+        EmptyRewriteContents(file, found, calls);
     }
 }
 
@@ -424,8 +408,8 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
             keepUnapplied(file, j, ended, calls);
             break;
         case Holds::New:
-            // Whole: only the rewrite's files were left to clear away.
-            if (file.writable && j.state.oldWhole) keepOldAsBackup(file, j.oldContent(), calls);
+            // Whole: only the rewrite's files were left to clear away (its old content, where the backup's record
+            // waits to place it, is left to that).
             clearAway(file, *j.found, calls);
             break;
         case Holds::Other:

@@ -64,11 +64,11 @@ struct InterruptedRewrite {
         qint64 waitedMilliseconds = 0;
         bool heldByReaders = false;
     };
-    // The file holds the new content the rewrite was writing: the backup that now holds the old content; where the
-    // file as it stood, torn as no rewrite leaves it, was kept first; the user whose files of the rewrite are left,
-    // as this user may not remove them, and whether they were emptied to take no room. Each "" for none.
+    // The file holds the new content the rewrite was writing: where the file as it stood, torn as no rewrite
+    // leaves it, was kept first; the user whose files of the rewrite are left, as this user may not remove them,
+    // and whether they were emptied to take no room. Each "" for none. Its old content is the backup's record's to
+    // place (see backup_record.h).
     struct FinishedNew : RewriteSaver {
-        QString oldContentIn;
         QString keptAsFoundIn;
         QString filesLeftTo;
         bool leftFilesEmptied = false;

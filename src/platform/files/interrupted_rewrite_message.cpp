@@ -47,6 +47,22 @@ QString FileNamedText(const QString& path) {
 
 QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const QString& path) {
     if (!found) return {};
+    if (found->planChangedSince) {
+        const QString torn = QStringLiteral("Резервная копия %1 осталась записанной не до конца при сохранении плана, "
+                                            "а план с тех пор изменен, поэтому восстановить ее из той записи нельзя.")
+                                 .arg(quotedPath(found->backup));
+        if (found->placed)
+            return torn + QStringLiteral(" Вариант плана, который она должна была хранить, сохранен в файле %1.")
+                              .arg(quotedPath(found->recordIn));
+        if (!found->leftTo.isEmpty())
+            return torn + QStringLiteral(" Вариант плана, который она должна была хранить, лежит в скрытом файле %1 "
+                                         "пользователя %2: его программа сохранит этот вариант под видимым именем, "
+                                         "когда он откроет этот план.")
+                              .arg(quotedPath(found->recordIn), found->leftTo);
+        return torn + QStringLiteral(" Сохранить под видимым именем вариант плана, который она должна была хранить, "
+                                     "не удалось. %1 Он лежит в скрытом файле %2.")
+                          .arg(writeFailureReason(found->error), quotedPath(found->recordIn));
+    }
     if (found->torn && found->placed)
         return QStringLiteral("Резервная копия %1 осталась записанной не до конца при сохранении плана. Она "
                               "восстановлена из файла %2.")
@@ -137,8 +153,6 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
     };
     if (const auto* finished = std::get_if<Told::FinishedNew>(&found.told)) {
         text += QStringLiteral(" Запись завершена: %1 содержит %2.").arg(theFile, savedVersion);
-        if (!finished->oldContentIn.isEmpty())
-            text += QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(finished->oldContentIn));
         text += keptAsFound(finished->keptAsFoundIn);
         if (!finished->filesLeftTo.isEmpty()) {
             text += QStringLiteral(" Временные файлы той записи принадлежат пользователю %1: удалить их может только "

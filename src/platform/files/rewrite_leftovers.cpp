@@ -1,13 +1,14 @@
 #include "platform/files/rewrite_leftovers.h"
 
-#include <array>
 #include <cerrno>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/backup_record.h"
 #include "platform/files/file_writing_steps.h"
 #include "platform/files/kept_versions.h"
 #include "platform/files/unique_descriptor.h"
@@ -24,11 +25,16 @@ bool ownContentUnder(int folder, const QByteArray& name, uid_t owner, std::optio
            (!size || info.st_size == *size || info.st_size == 0);
 }
 
-// The rewrite's two contents: their names, and the sizes the record states (none where it states none).
-std::array<std::pair<QByteArray, std::optional<qint64>>, 2> contentsOf(const FoundRecord& found) {
-    if (!found.record || !found.record->ready()) return {{{found.files.newContent, {}}, {found.files.oldContent, {}}}};
-    return {{{found.files.newContent, found.record->newContent->size},
-             {found.files.oldContent, found.record->oldContent->size}}};
+// The rewrite's contents its look may change: their names, and the sizes the record states (none where it states
+// none); the old content not where a record of the backup waits to place it.
+std::vector<std::pair<QByteArray, std::optional<qint64>>> contentsOf(const LookedAtFile& file, const FoundRecord& found,
+                                                                     const FileCalls& calls) {
+    const bool ready = found.record && found.record->ready();
+    std::vector<std::pair<QByteArray, std::optional<qint64>>> contents{
+        {found.files.newContent, ready ? std::optional(found.record->newContent->size) : std::nullopt}};
+    if (!WaitsToBeBackup(file, found.files.oldContent, calls))
+        contents.emplace_back(found.files.oldContent, ready ? std::optional(found.record->oldContent->size) : std::nullopt);
+    return contents;
 }
 
 // Removes the name: true where nothing stands under it any more.
@@ -39,18 +45,19 @@ bool removed(int folder, const QByteArray& name, const FileCalls& calls) {
 
 }  // namespace
 
-bool RemoveRewriteFiles(int folder, const FoundRecord& found, const FileCalls& calls) {
+bool RemoveRewriteFiles(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
+    const int folder = file.folder.get();
     // Each content where it is the owner's: none of the owner's is to stay under its name.
-    for (const auto& [name, size] : contentsOf(found))
+    for (const auto& [name, size] : contentsOf(file, found, calls))
         if (ownContentUnder(folder, name, found.info.st_uid, size) && !removed(folder, name, calls)) return false;
     // The record found, not another file put under its name since.
     return RemoveNameOf(folder, found.files.record, FileIdentity::of(found.info), calls) == 0;
 }
 
-void EmptyRewriteContents(int folder, const FoundRecord& found, const FileCalls& calls) {
-    for (const auto& [name, size] : contentsOf(found)) {
+void EmptyRewriteContents(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
+    for (const auto& [name, size] : contentsOf(file, found, calls)) {
         struct stat info {};
-        const UniqueDescriptor content = OpenRegularIn(folder, name, calls, info);
+        const UniqueDescriptor content = OpenRegularIn(file.folder.get(), name, calls, info);
         if (content.valid() && IsOwnFile(info, found.info.st_uid) && info.st_size != 0 &&
             (!size || info.st_size == *size))
             calls.truncate(content.get(), 0);
@@ -81,7 +88,7 @@ QString KeepSetAsideSave(const LookedAtFile& file, const FoundRecord& found, con
     const QByteArray kept = RenameToKeptVersion(file.folder.get(), found.files.newContent, record.fileName,
                                                 UnsavedVersionLabel(UserNameOf(found.info.st_uid), record.at));
     if (kept.isEmpty()) return {};
-    RemoveRewriteFiles(file.folder.get(), found, calls);
+    RemoveRewriteFiles(file, found, calls);
     return file.pathOf(kept);
 }
 

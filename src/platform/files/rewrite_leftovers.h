@@ -14,16 +14,18 @@ namespace veredan {
 // contents of its owner's alone (IsOwnFile), a content of the size the
 // record states (or emptied), each judged on what stands under its name now.
 // Anything else put under those names (another user's file, a hard link of
-// another file, a link) is left as it is.
+// another file, a link) is left as it is, and so is an old content that a
+// record of the file's backup waits to place (WaitsToBeBackup): that record
+// places it or, stale, removes it.
 
 // Removes the rewrite's files that are the owner's: the contents first, the
 // record last, so that should this be cut short the record still names what
 // is left. True where no file of the owner's is left under their names.
-bool RemoveRewriteFiles(int folder, const FoundRecord& found, const FileCalls& calls);
+bool RemoveRewriteFiles(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls);
 
 // Cuts the rewrite's contents of the owner's to nothing through their own
 // descriptors, so that they take no room until their owner removes them.
-void EmptyRewriteContents(int folder, const FoundRecord& found, const FileCalls& calls);
+void EmptyRewriteContents(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls);
 
 // Appends a line ("done\n", "aside\n") to the open record, only where its
 // text ends with a line end: a line is never glued to a part line.

@@ -212,6 +212,10 @@ std::optional<RewriteFiles> RewriteFiles::ofRecord(const QByteArray& recordName)
                    ino_t(match.captured(3).toULongLong(nullptr, 16)));
 }
 
+bool RewriteFiles::isOldContentName(const QByteArray& name) {
+    return name.endsWith(kOldSuffix) && IsTemporaryName(name.chopped(qsizetype(qstrlen(kOldSuffix))));
+}
+
 RewriteFiles RewriteFiles::in(const QByteArray& folder) const {
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     return {prefix + record, prefix + newContent, prefix + oldContent, inode};

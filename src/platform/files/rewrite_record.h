@@ -112,6 +112,8 @@ struct RewriteFiles {
     static std::vector<RewriteFiles> formerlyReachableOf(const FileIdentity& file);
     // The files of the record of that name; none when the name is no record's.
     static std::optional<RewriteFiles> ofRecord(const QByteArray& recordName);
+    // Whether the name (without a folder) is that of a rewrite's old content.
+    static bool isOldContentName(const QByteArray& name);
     // The same paths in the folder.
     RewriteFiles in(const QByteArray& folder) const;
 };

@@ -104,10 +104,14 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
                                           .arg(QDir::toNativeSeparators(keptIn));
 }
 
-QString backupNotMadeWarning(const QString& backupPath, int errorNumber, bool markFailed) {
-    const QString why = markFailed ? QStringLiteral("его копия сделана, но записать к ней отметку, по которой ее "
-                                                    "переносят в резервную копию, не удалось.")
-                                   : QStringLiteral("скопировать его не удалось.");
+QString backupNotMadeWarning(const QString& backupPath, int errorNumber, FileReplacement::BackupNotKept::At at) {
+    using At = FileReplacement::BackupNotKept::At;
+    const QString why =
+        at == At::Mark         ? QStringLiteral("его копия сделана, но записать к ней отметку, по которой ее переносят в "
+                                                "резервную копию, не удалось.")
+        : at == At::RecordName ? QStringLiteral("его копия сделана и помечена, но подтвердить запись ее имени на диск, "
+                                                "чтобы после сбоя ее можно было найти, не удалось.")
+                               : QStringLiteral("скопировать его не удалось.");
     return QStringLiteral("Резервная копия прежнего варианта не сделана: %1 %2 Файл \"%3\", если он есть, хранит более "
                           "ранний вариант.")
         .arg(why, writeFailureReason(errorNumber), QDir::toNativeSeparators(backupPath));

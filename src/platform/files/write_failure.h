@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/files/file_replacement.h"
 #include "platform/files/write_permission.h"
 
 namespace veredan {
@@ -51,8 +52,9 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
 // The file was written, but the copy of its old content that was to become
 // the backup could not be made: the system's reason; the backup, if any,
 // still holds an earlier version.
-// markFailed: the copy was made, only its record could not be written.
-QString backupNotMadeWarning(const QString& backupPath, int errorNumber, bool markFailed = false);
+// at: the step that failed (the copy, or once it was made, its record or the record's name made durable).
+QString backupNotMadeWarning(const QString& backupPath, int errorNumber,
+                             FileReplacement::BackupNotKept::At at = FileReplacement::BackupNotKept::At::Copy);
 // Another user's backup could not take the version before the save in place (the error): the copy keptIn holds
 // it until the next open or save of the plan puts it there. writtenWhole: the backup holds it, only its sync
 // failed; the copy stays until then all the same.

@@ -694,14 +694,20 @@ TEST(FileReplacement, ARefusedRenameRewritesTheFileInPlaceAndUndoesAFailedRewrit
         if (!c.saved) {
             EXPECT_EQ(written.error, writeFailureReason(EIO));
         }
-        // The new content, the old one's copy and the record were on the disk before the file was touched.
+        // The new content, the old one's copy and the record were on the disk before the file was touched, and so
+        // was the backup's record naming that copy, where a backup was asked for.
         const qsizetype begun = disk.log.indexOf(QRegularExpression("^create .*\\.rewrite$"));
         const qsizetype rewrite = disk.log.indexOf("rewrite План.vrd");
         ASSERT_GE(begun, 0);
         ASSERT_GT(rewrite, begun);
         const QStringList beforeTheRewrite = disk.log.mid(begun, rewrite - begun);
-        EXPECT_EQ(beforeTheRewrite.count("sync"), 3) << disk.log.join(", ").toStdString();
-        EXPECT_EQ(beforeTheRewrite.count("sync folder"), 1) << disk.log.join(", ").toStdString();
+        const bool backupRecord = c.backup == BackupOldFile::Yes;
+        EXPECT_EQ(beforeTheRewrite.count("sync"), backupRecord ? 4 : 3) << disk.log.join(", ").toStdString();
+        EXPECT_EQ(beforeTheRewrite.count("sync folder"), backupRecord ? 2 : 1) << disk.log.join(", ").toStdString();
+        EXPECT_EQ(beforeTheRewrite.indexOf("create .~План_bak.vrd") > beforeTheRewrite.lastIndexOf(
+                                                                          QRegularExpression("^create .*\\.old$")),
+                  backupRecord)
+            << disk.log.join(", ").toStdString();
         // Cut to the new size, or to the old one where the undoing came to its end.
         EXPECT_EQ(disk.log.mid(rewrite).count("truncate"), torn ? 0 : 1);
         if (!torn) {
@@ -712,7 +718,7 @@ TEST(FileReplacement, ARefusedRenameRewritesTheFileInPlaceAndUndoesAFailedRewrit
         // Not undone: the record of the rewrite stays with both contents, the old one named to the user. The
         // rewrite failed before it wrote a byte, so the next look finds the file as it was and clears the record
         // away, the earlier backup kept, and the save's new content, its user's work, kept where the user sees it.
-        EXPECT_EQ(filesIn(home.path()).size(), 5) << filesIn(home.path()).join(", ").toStdString();
+        EXPECT_EQ(filesIn(home.path()).size(), 6) << filesIn(home.path()).join(", ").toStdString();
         ASSERT_TRUE(written.oldContentKeptIn.endsWith(".old")) << written.oldContentKeptIn.toStdString();
         EXPECT_EQ(readBytes(written.oldContentKeptIn), oldPlan);
         const InterruptedRewrite finished = testing::LookAsARead(plan);

@@ -258,6 +258,8 @@ TEST(HostileRewriteRecords, AFileThatHoldsNeitherContentIsKeptAndATornOneIsFinis
             QStringList left = filesIn(torn.office.folder);
             left.removeAll("План.vrd");
             left.removeAll("Другой.vrd");
+            // The backup's record of that save, stale, is judged by a look of its plan alone.
+            EXPECT_EQ(left.removeAll(".~План_bak.vrd"), 1) << left.join(", ").toStdString();
             ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
             EXPECT_TRUE(left[0].startsWith("План (не сохранено " + UserNameOf(kNobody) + ' ') &&
                         left[0].endsWith(").vrd"))
@@ -265,6 +267,8 @@ TEST(HostileRewriteRecords, AFileThatHoldsNeitherContentIsKeptAndATornOneIsFinis
             EXPECT_EQ(readBytes(torn.office.folder + '/' + left[0]), kNew);
             EXPECT_TRUE(toSaver.contains(left[0].toUtf8())) << toSaver.constData();
             EXPECT_EQ(readBytes(torn.office.plan), c.after);
+            testing::RunAsNobody({kOffice}, [&] { return testing::LookAsAReadTells(torn.office.plan).toUtf8(); });
+            EXPECT_FALSE(QFileInfo::exists(torn.office.folder + "/.~План_bak.vrd"));
         }
     }
 }

@@ -260,7 +260,8 @@ TEST(InterruptedRewrite, APlanTornAtAPageBoundaryIsFinishedByItsOwnerAndTheSaver
     if (killed.startsWith("skip ")) GTEST_SKIP() << killed.constData();
     ASSERT_TRUE(killed.isEmpty()) << killed.constData();
     ASSERT_EQ(readBytes(office.plan), newPlan.left(4096) + oldPlan.mid(4096)) << "the tear this test is about";
-    ASSERT_EQ(filesIn(office.folder).size(), 4);
+    // The rewrite's record and contents, and the backup's record of the old content's copy.
+    ASSERT_EQ(filesIn(office.folder).size(), 5);
 
     const QByteArray answer = finishedAs(kColleague, kOffice, office.plan);
     EXPECT_EQ(outcomeOf(answer), InterruptedRewrite::Outcome::FinishedNew) << answer.constData();
@@ -270,9 +271,9 @@ TEST(InterruptedRewrite, APlanTornAtAPageBoundaryIsFinishedByItsOwnerAndTheSaver
     QStringList left = filesIn(office.folder);
     left.removeAll("План.vrd");
     left.removeAll("План_bak.vrd");
-    ASSERT_EQ(left.size(), 3) << left.join(", ").toStdString();
+    ASSERT_EQ(left.size(), 4) << left.join(", ").toStdString();
     for (const QString& file : left) {
-        if (!file.endsWith(".rewrite")) {
+        if (!file.endsWith(".rewrite") && file != ".~План_bak.vrd") {
             EXPECT_EQ(QFileInfo(office.folder + '/' + file).size(), 0) << "emptied";
         }
     }
@@ -292,7 +293,7 @@ TEST(InterruptedRewrite, APlanTornAtAPageBoundaryIsFinishedByItsOwnerAndTheSaver
             EXPECT_EQ(read.toStdString(), "|new||") << "user " << reader.uid;
         }
     }
-    ASSERT_EQ(filesIn(office.folder).size(), 5) << "the saver's files stay";
+    ASSERT_EQ(filesIn(office.folder).size(), 6) << "the saver's files stay";
     // Done: nobody finishes it again, and the owner's look tells nothing more.
     EXPECT_EQ(outcomeOf(finishedAs(kColleague, kOffice, office.plan)), InterruptedRewrite::Outcome::None);
     EXPECT_EQ(outcomeOf(finishedAs(kNobody, kNobody, office.plan)), InterruptedRewrite::Outcome::None);
@@ -320,7 +321,7 @@ TEST(InterruptedRewrite, AUserWhoMayNotWriteThePlanIsGivenItsWholeContentToRead)
     EXPECT_EQ(outcomeOf(answer), InterruptedRewrite::Outcome::NotWritable);
     EXPECT_EQ(answer.mid(answer.indexOf(' ') + 1), newPlan);
     EXPECT_EQ(readBytes(office.plan), torn);
-    EXPECT_EQ(filesIn(office.folder).size(), 4) << "nothing changed";
+    EXPECT_EQ(filesIn(office.folder).size(), 5) << "nothing changed";
 }
 
 // The two contents of a hand-made rewrite, and the plan as the rewrite leaves it when cut short.

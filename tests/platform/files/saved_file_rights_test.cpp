@@ -401,8 +401,8 @@ public:
 // where it cannot, so the plan never passes to the folder's group; such a
 // save makes no new file for a rename it could not make (two for a
 // rename: the new file and the record of the old plan, kept by a second
-// name, that is to become the backup; three in place: the record and both
-// contents).
+// name, that is to become the backup; four in place: the rewrite's record,
+// both its contents, and the backup's record of its old content).
 TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may act as the office's users";
     struct Case {
@@ -423,7 +423,7 @@ TEST(SavedFileRights, APlanSavedInASetGroupIdFolderKeepsItsGroup) {
                               : saved.error.toUtf8();
         });
         const auto expected = c.renamed ? FileReplacement::Outcome::Renamed : FileReplacement::Outcome::RewrittenInPlace;
-        EXPECT_EQ(answer, QByteArray::number(int(expected)) + (c.renamed ? " 2" : " 3"));
+        EXPECT_EQ(answer, QByteArray::number(int(expected)) + (c.renamed ? " 2" : " 4"));
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(office.plan).constData(), &after), 0);
         EXPECT_EQ(after.st_gid, c.planGroup);

@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,6 +34,7 @@
 #include "platform/files/write_failure.h"
 #include "save_steps.h"
 #include "platform/long_work.h"
+#include "platform/user_names.h"
 #include "support/as_nobody.h"
 #include "support/read_look.h"
 #include "support/temp_home.h"
@@ -288,10 +292,11 @@ enum class CutAt {
     Nowhere,         // the save runs whole
     NoRoomForCopy,   // the copy of the old content, the save's first write
     NoRoomForPlan,   // the write of the new content
-    BeforePlan,      // killed at the write of the new content: the plan untouched
-    AfterPlan,       // killed once the plan holds the new content, as the copy's mark is to be written
+    AtMark,          // killed as the copy's mark is written: the plan untouched
     NoRoomForMark,   // the copy's mark
-    Named,           // killed once the marked copy took its name, the backup not touched yet
+    Named,           // killed once the marked copy took its name, as the folder is synced: the plan untouched
+    BeforePlan,      // killed at the write of the new content: the plan untouched
+    AfterPlan,       // killed once the plan holds the new content, as the copy is to be marked begun
     NoRoomForBegun,  // the line that marks the copy begun, the backup not touched yet
     BackupCut,       // killed once the backup is cut to nothing
     NoRoomInBackup,  // half of the copy written into the backup
@@ -318,10 +323,13 @@ public:
     }
     int writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const override {
         if (QByteArray(data, int(size)).startsWith("\nveredan backup")) {
-            if (m_at == CutAt::AfterPlan) ::_exit(0);
+            if (m_at == CutAt::AtMark) ::_exit(0);
             if (m_at == CutAt::NoRoomForMark) return ENOSPC;
         }
-        if (QByteArray(data, int(size)).startsWith("begun ") && m_at == CutAt::NoRoomForBegun) return ENOSPC;
+        if (QByteArray(data, int(size)).startsWith("begun ")) {
+            if (m_at == CutAt::AfterPlan) ::_exit(0);
+            if (m_at == CutAt::NoRoomForBegun) return ENOSPC;
+        }
         if (!isBackup(descriptor)) return FileCalls::writeAllAt(descriptor, data, size, offset);
         m_backupUnsynced = true;
         if (m_at == CutAt::NoRoomInBackup) {
@@ -345,10 +353,9 @@ public:
         if (isBackup(descriptor)) m_backupUnsynced = false;
         return FileCalls::sync(descriptor);
     }
-    int rename(const QByteArray& from, const QByteArray& to) const override {
-        const int error = FileCalls::rename(from, to);
-        if (m_at == CutAt::Named && error == 0 && to.endsWith("/.~План_bak.vrd")) ::_exit(0);
-        return error;
+    int syncFolder(const QByteArray& folder) const override {
+        if (m_at == CutAt::Named && m_named++ == 0) ::_exit(0);
+        return FileCalls::syncFolder(folder);
     }
     int removeIn(int folder, const QByteArray& name) const override {
         if (name.startsWith(".~План_bak.vrd")) {
@@ -371,6 +378,7 @@ private:
     ino_t m_backup;
     QByteArray m_new;
     mutable int m_writes = 0;
+    mutable int m_named = 0;
     mutable bool m_backupUnsynced = false;
 };
 
@@ -384,13 +392,17 @@ QString restoredTold(const QString& plan, const QString& backup, const QString& 
     return BackupRecordMessage(BackupRecordFound{backup, copy, true, true, 0, {}}, plan);
 }
 
+// Whether the version before the save goes into the backup: its record acts once the plan holds what the save
+// wrote, which a save of the content the plan already held finds before it wrote the plan too.
+enum class Handed { No, IfUnchanged, Yes };
+
 struct CutShortRow {
     const char* what;
     CutAt at;
     bool killed;
     std::function<QString(const QString& backup, const QString& copy)> told;  // the save's warning (or error)
     bool planWritten;  // the plan holds the save's content
-    bool handedOver;   // the marked copy took its name: the version before the save goes into the backup
+    Handed handedOver;
     bool torn;         // the backup is left torn: the look that makes it whole says so
 };
 
@@ -425,87 +437,129 @@ struct OfficeWithBackup : OfficeFolder {
 // holds the version before the last save that changed the plan (the save cut short where it got so far as to hand
 // over; the one that followed, where one did), no hand-over copy is left, and only a backup that was really torn is
 // told as restored: once, by the first look after it.
-TEST(StickyFolderBackup, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCutShort) {
+const std::vector<CutShortRow>& cutShortRows() {
     const auto nothing = [](const QString&, const QString&) { return QString(); };
-    const auto notMade = [](const QString& backup, const QString&) { return backupNotMadeWarning(backup, ENOSPC); };
-    const CutShortRow rows[] = {
-        {"the save runs whole", CutAt::Nowhere, false, nothing, true, true, false},
-        {"no room for the copy", CutAt::NoRoomForCopy, false, notMade, true, false, false},
+    const auto notMade = [](FileReplacement::BackupNotKept::At at) {
+        return [at](const QString& backup, const QString&) { return backupNotMadeWarning(backup, ENOSPC, at); };
+    };
+    using At = FileReplacement::BackupNotKept::At;
+    static const std::vector<CutShortRow> rows = {
+        {"the save runs whole", CutAt::Nowhere, false, nothing, true, Handed::Yes, false},
+        {"no room for the copy", CutAt::NoRoomForCopy, false, notMade(At::Copy), true, Handed::No, false},
+        {"killed as the copy's mark is written", CutAt::AtMark, true, nothing, false, Handed::No, false},
+        {"no room for the copy's mark", CutAt::NoRoomForMark, false, notMade(At::Mark), true, Handed::No, false},
+        {"killed once the copy took its name", CutAt::Named, true, nothing, false, Handed::IfUnchanged, false},
         {"no room for the plan", CutAt::NoRoomForPlan, false,
-         [](const QString&, const QString&) { return writeFailureReason(ENOSPC); }, false, false, false},
-        {"killed before the plan's write", CutAt::BeforePlan, true, nothing, false, false, false},
-        {"killed after the plan's write", CutAt::AfterPlan, true, nothing, true, false, false},
-        {"no room for the copy's mark", CutAt::NoRoomForMark, false,
-         [](const QString& backup, const QString&) { return backupNotMadeWarning(backup, ENOSPC, true); }, true, false,
-         false},
-        {"killed once the copy took its name", CutAt::Named, true, nothing, true, true, false},
+         [](const QString&, const QString&) { return writeFailureReason(ENOSPC); }, false, Handed::No, false},
+        {"killed before the plan's write", CutAt::BeforePlan, true, nothing, false, Handed::IfUnchanged, false},
+        {"killed after the plan's write", CutAt::AfterPlan, true, nothing, true, Handed::Yes, false},
         {"no room to mark the copy begun", CutAt::NoRoomForBegun, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
-         true, true, false},
-        {"killed once the backup was cut", CutAt::BackupCut, true, nothing, true, true, true},
+         true, Handed::Yes, false},
+        {"killed once the backup was cut", CutAt::BackupCut, true, nothing, true, Handed::Yes, true},
         {"no room in the backup", CutAt::NoRoomInBackup, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
-         true, true, true},
-        {"killed once the backup was written", CutAt::BackupWritten, true, nothing, true, true, false},
+         true, Handed::Yes, true},
+        {"killed once the backup was written", CutAt::BackupWritten, true, nothing, true, Handed::Yes, false},
         {"the backup's sync refused", CutAt::BackupNotSynced, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, EIO, true); },
-         true, true, false},
-        {"killed as the copy was to go", CutAt::BeforeCopyGoes, true, nothing, true, true, false},
+         true, Handed::Yes, false},
+        {"killed as the copy was to go", CutAt::BeforeCopyGoes, true, nothing, true, Handed::Yes, false},
     };
+    return rows;
+}
+
+// One row of the table: the row's cut, by a rename (the saver owns the plan) or in place.
+struct CutShortCase {
+    std::size_t row;
+    bool saverOwnsPlan;
+};
+
+class HandOverCutShort : public ::testing::TestWithParam<CutShortCase> {};
+
+// The copy's owner (the colleague, the saver) saves the office's plan while nobody's backup stands in the sticky
+// folder, by a rename (the plan the colleague's) or in place (nobody's), with new content or the same; the save is
+// cut short as the row says, then what follows does, then nobody and the colleague open the plan. The backup then
+// holds the version before the last save that changed the plan (the save cut short where its record acted; the
+// one that followed, where one did), no hand-over copy is left, and only a backup that was really torn is told as
+// restored: once, by the first look after it.
+TEST_P(HandOverCutShort, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCutShort) {
+    const CutShortRow& row = cutShortRows()[GetParam().row];
+    const bool saverOwnsPlan = GetParam().saverOwnsPlan;
     constexpr uid_t kMember = 4245;
-    for (const bool saverOwnsPlan : {true, false}) {
-        for (const CutShortRow& row : rows) {
-            for (const bool changed : {true, false}) {
-                for (const Then then :
-                     {Then::BackupsOwnerSaves, Then::MemberSaves, Then::CopysOwnerOpens, Then::BackupRemovedByHand}) {
-                    SCOPED_TRACE(std::string(row.what) + (saverOwnsPlan ? ", a rename" : ", in place") +
-                                 (changed ? ", changed" : ", the same") + ", then " + std::to_string(int(then)));
-                    const OfficeWithBackup office(saverOwnsPlan);
-                    const QString& backup = office.backup;
-                    const QString copy = office.folder + "/.~План_bak.vrd";
-                    const QByteArray saving = changed ? "version 1" : "version 0";
+    for (const bool changed : {true, false}) {
+        for (const Then then :
+             {Then::BackupsOwnerSaves, Then::MemberSaves, Then::CopysOwnerOpens, Then::BackupRemovedByHand}) {
+            SCOPED_TRACE(std::string(changed ? "changed" : "the same") + ", then " + std::to_string(int(then)));
+            const OfficeWithBackup office(saverOwnsPlan);
+            const QString& backup = office.backup;
+            const QString copy = office.folder + "/.~План_bak.vrd";
+            const QByteArray saving = changed ? "version 1" : "version 0";
 
-                    const StickyBackupSave cut =
-                        saveOfficePlanAs(kColleague, office.plan, saving, HandOverStepCalls(row.at, backup, saving));
-                    if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
-                    EXPECT_EQ(cut.ok, !row.killed && row.planWritten) << cut.told.toStdString();
-                    EXPECT_EQ(cut.told, row.killed ? QString("the child gave no answer") : row.told(backup, copy));
-                    const QByteArray planAfterCut = row.planWritten ? saving : QByteArray("version 0");
-                    EXPECT_EQ(readBytes(office.plan), planAfterCut);
+            const StickyBackupSave cut =
+                saveOfficePlanAs(kColleague, office.plan, saving, HandOverStepCalls(row.at, backup, saving));
+            if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+            EXPECT_EQ(cut.ok, !row.killed && row.planWritten) << cut.told.toStdString();
+            EXPECT_EQ(cut.told, row.killed ? QString("the child gave no answer") : row.told(backup, copy));
+            const QByteArray planAfterCut = row.planWritten ? saving : QByteArray("version 0");
+            EXPECT_EQ(readBytes(office.plan), planAfterCut);
 
-                    QString toldAfter;
-                    const auto add = [&](const QString& told) {
-                        if (!told.isEmpty()) toldAfter += told + '\n';
-                    };
-                    QByteArray expected = planAfterCut;
-                    if (then == Then::CopysOwnerOpens) {
-                        add(QString::fromUtf8(lookAs(kColleague, office.plan)));
-                        expected = row.handedOver ? "version 0" : "earlier";
-                    } else {
-                        if (then == Then::BackupRemovedByHand) {
-                            ASSERT_TRUE(QFile::remove(backup));
-                        }
-                        const StickyBackupSave next = saveOfficePlanAs(
-                            then == Then::BackupsOwnerSaves ? kNobody : kMember, office.plan, "version 2");
-                        ASSERT_TRUE(next.ok) << next.told.toStdString();
-                        add(next.notice);
-                        add(next.told);
-                    }
-                    add(QString::fromUtf8(lookAs(kNobody, office.plan)));
-                    add(QString::fromUtf8(lookAs(kColleague, office.plan)));
-                    EXPECT_EQ(readBytes(backup), expected);
-                    const bool restored = row.torn && then != Then::BackupRemovedByHand;
-                    EXPECT_EQ(toldAfter.toStdString(),
-                              restored ? (restoredTold(office.plan, backup, copy) + '\n').toStdString()
-                                       : std::string());
-                    EXPECT_EQ(QDir(office.folder).entryList({".~План_bak*"}, QDir::Files | QDir::Hidden | QDir::System),
-                              QStringList());
-                    EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
+            QString toldAfter;
+            const auto add = [&](const QString& told) {
+                if (!told.isEmpty()) toldAfter += told + '\n';
+            };
+            QByteArray expected = planAfterCut;
+            if (then == Then::CopysOwnerOpens) {
+                add(QString::fromUtf8(lookAs(kColleague, office.plan)));
+                const bool handed =
+                    row.handedOver == Handed::Yes || (row.handedOver == Handed::IfUnchanged && !changed);
+                expected = handed ? "version 0" : "earlier";
+            } else {
+                if (then == Then::BackupRemovedByHand) {
+                    ASSERT_TRUE(QFile::remove(backup));
                 }
+                const StickyBackupSave next = saveOfficePlanAs(
+                    then == Then::BackupsOwnerSaves ? kNobody : kMember, office.plan, "version 2");
+                ASSERT_TRUE(next.ok) << next.told.toStdString();
+                add(next.notice);
+                add(next.told);
             }
+            add(QString::fromUtf8(lookAs(kNobody, office.plan)));
+            add(QString::fromUtf8(lookAs(kColleague, office.plan)));
+            EXPECT_EQ(readBytes(backup), expected);
+            const bool restored = row.torn && then != Then::BackupRemovedByHand;
+            EXPECT_EQ(toldAfter.toStdString(),
+                      restored ? (restoredTold(office.plan, backup, copy) + '\n').toStdString() : std::string());
+            EXPECT_EQ(QDir(office.folder).entryList({".~*"}, QDir::Files | QDir::Hidden | QDir::System),
+                      QStringList());
+            EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
         }
     }
 }
+
+std::vector<CutShortCase> everyCutShortCase() {
+    std::vector<CutShortCase> cases;
+    for (const bool saverOwnsPlan : {true, false})
+        for (std::size_t row = 0; row < cutShortRows().size(); ++row) cases.push_back({row, saverOwnsPlan});
+    return cases;
+}
+
+// "ByRename_KilledOnceTheBackupWasCut": the way the plan is saved and the row's cut, as a test's name.
+std::string cutShortName(const ::testing::TestParamInfo<CutShortCase>& info) {
+    std::string name = info.param.saverOwnsPlan ? "ByRename_" : "InPlace_";
+    bool upper = true;
+    for (const char* c = cutShortRows()[info.param.row].what; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, HandOverCutShort, ::testing::ValuesIn(everyCutShortCase()), cutShortName);
 
 // How long a program that reads another's backup (a shared flock of its own) holds it while a save of the plan
 // waits for it: let go as the save's wait is shown; for longer than the wait allows; or until Cancel, pressed once
@@ -702,9 +756,8 @@ TEST(StickyFolderBackup, ACopyGoesOnlyIntoABackupItsOwnerMayWrite) {
 }
 
 // What a copy's record says no longer holds once the copy's save was cut short: the backup replaced by another file
-// of the same content, the plan rewritten by another program (torn though the backup is: a later save rewrites a
-// backup whole, and what it wrote may be a head of the older copy), or the copy's own bytes. The copy is stale: it
-// is written nowhere, nothing is told, and its owner's look removes it.
+// of the same content, the plan rewritten by another program, or the copy's own bytes (the backup torn). The copy
+// is stale: it is written nowhere, nothing is told, and its owner's look removes it.
 TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
     struct Row {
         const char* what;
@@ -728,7 +781,6 @@ TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
     const Row rows[] = {
         {"the backup replaced by an equal file", CutAt::Named, replaceBackup, "earlier", false},
         {"the plan rewritten by another program", CutAt::Named, rewritePlan, "earlier", false},
-        {"the plan rewritten by another program, the backup torn", CutAt::BackupCut, rewritePlan, "", false},
         {"the copy's bytes changed since, the backup torn", CutAt::BackupCut, changeCopy, "", false},
     };
     for (const Row& row : rows) {
@@ -747,6 +799,34 @@ TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
         EXPECT_EQ(readBytes(office.backup), row.backupAfter);
         EXPECT_FALSE(QFile::exists(copy));
     }
+}
+
+// A backup torn by a hand-over whose plan changed since (another program rewrote it): the tear is never finished
+// from that copy, which an older version it may hold must not go over, but it is never left untold either. Every
+// look says that the backup is torn and where the whole version it was to hold lies: another user's look names the
+// saver's hidden copy, and the saver's own keeps that version where the user sees it, told once, its copy gone.
+TEST(StickyFolderBackup, ATornBackupWhoseFileChangedSinceIsToldWithWhereItsVersionLies) {
+    const OfficeWithBackup office(true);
+    const QString copy = office.folder + "/.~План_bak.vrd";
+    const StickyBackupSave cut = saveOfficePlanAs(kColleague, office.plan, "version 1",
+                                                  HandOverStepCalls(CutAt::BackupCut, office.backup, "version 1"));
+    if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+    ASSERT_TRUE(QFile::exists(copy));
+    writeBytes(office.plan, "version 7");
+
+    BackupRecordFound leftTo{office.backup, copy, true, false, 0, UserNameOf(kColleague), true};
+    for (int look = 1; look <= 2; ++look)
+        EXPECT_EQ(lookAs(kNobody, office.plan), BackupRecordMessage(leftTo, office.plan).toUtf8()) << look;
+    const QByteArray byTheSaver = lookAs(kColleague, office.plan);
+    const QStringList kept = QDir(office.folder).entryList({"План (*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    const QString keptIn = office.folder + '/' + kept.front();
+    EXPECT_EQ(readBytes(keptIn), "version 0");
+    EXPECT_EQ(byTheSaver,
+              BackupRecordMessage(BackupRecordFound{office.backup, keptIn, true, true, 0, {}, true}, office.plan).toUtf8());
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(readBytes(office.backup), "");
+    EXPECT_EQ(lookAs(kNobody, office.plan) + lookAs(kColleague, office.plan), QByteArray());
 }
 
 // Two saves cut short in turn in the office's folder, then two opens: the backup holds the version before the last
