@@ -79,5 +79,46 @@ TEST(CoordinateImportMenu, ACsvWithDecimalCommasThroughTheRealFormsIsSavedWithTh
     EXPECT_TRUE(names.contains(QStringLiteral("н6"))) << names.join(' ').toStdString();
 }
 
+// A ring in a text file, read with every form as offered: the closing row
+// is the first corner again, under its designation.
+TEST(CoordinateImportMenu, ARingInATextFileThroughTheRealFormsClosesUnderItsFirstCornersDesignation) {
+    TempHome home;
+    MemorySettingsStore settings;
+    ScriptedPrompts prompts;
+    Editor editor(AppContext{home.path(), &settings, &prompts});
+    editor.activate();
+    const QString txt = home.file(QStringLiteral("Участок 5.txt"));
+    {
+        // Starts at its north-west corner and runs clockwise: written as read.
+        QFile file(txt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("512350 1234560\r\n512350 1234580\r\n512330 1234580\r\n512330 1234560\r\n512350 1234560\r\n");
+    }
+    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
+    QWidget* table = editor.control(QStringLiteral("ЧТочки"));
+    ASSERT_NE(table, nullptr);
+    QApplication::setActiveWindow(editor.window.get());
+    table->setFocus(Qt::MouseFocusReason);
+
+    prompts.thenFiles({txt}, 4);
+    ShownFormConfirmer confirmer;
+    editor.window->menuCommands().dispatch(QStringLiteral("ImpToch"));
+
+    EXPECT_EQ(confirmer.forms, (QStringList{QStringLiteral("Параметры вставки"), QStringLiteral("Импорт сведений"),
+                                            QStringLiteral("Параметры импорта")}));
+    EXPECT_EQ(editor.window->statusBar()->currentMessage(), QStringLiteral("Импортировано точек: 5"));
+    EXPECT_TRUE(prompts.allAnswered());
+    GridModel* grid = editor.grid(QStringLiteral("ЧТочки"));
+    ASSERT_NE(grid, nullptr);
+    QStringList rows;
+    for (int r = 1; r < grid->rows(); ++r) {
+        if (grid->textMatrix(r, 3).isEmpty()) continue;
+        rows << QStringList{grid->textMatrix(r, 2), grid->textMatrix(r, 3), grid->textMatrix(r, 4)}.join('|');
+    }
+    EXPECT_EQ(rows, (QStringList{"н1|512350|1234560", "н2|512350|1234580", "н3|512330|1234580", "н4|512330|1234560",
+                                 "н1|512350|1234560"}))
+        << rows.join(' ').toStdString();
+}
+
 }  // namespace
 }  // namespace veredan::testing

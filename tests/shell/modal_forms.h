@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -31,6 +32,33 @@ public:
 private:
     std::function<void(QWidget*, int)> m_onForm;
     QTimer m_timer;
+};
+
+// While it lives, confirms every modal form that shows an "OKButton" as the
+// user would, noting the forms' titles in order. The form's showing is seen
+// through an application event filter, and the click is queued, so it lands
+// once the form's own event loop runs.
+class ShownFormConfirmer final : public QObject {
+public:
+    ShownFormConfirmer() { qApp->installEventFilter(this); }
+    ~ShownFormConfirmer() override { qApp->removeEventFilter(this); }
+
+    QStringList forms;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto* form = static_cast<QWidget*>(watched);
+            auto* ok = form->isWindow() && form->isModal()
+                           ? form->findChild<QPushButton*>(QStringLiteral("OKButton"))
+                           : nullptr;
+            if (ok) {
+                forms.append(form->windowTitle());
+                QMetaObject::invokeMethod(ok, &QPushButton::click, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // Runs `act` on the modal window of type T once it is shown (on the next

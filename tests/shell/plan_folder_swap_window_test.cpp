@@ -198,8 +198,8 @@ struct WhatStandsAtThePath {
 // The plan's folder renamed aside and another put at its path (a stick plugged
 // back is such another folder): Ctrl+S writes nothing and says so, while
 // "Сохранить как" to the plan's own path is the user's choice of where it
-// leads now. After its usual question (another file stands there, not the
-// plan the window opened) it writes the plan there, and Ctrl+S then writes
+// leads now. After its usual question (not the file the window opened
+// stands there) it writes the plan there, and Ctrl+S then writes
 // into that folder's file without a word. What it may not write through or
 // into (a link or a named pipe under the name, no folder at all) is told,
 // and nothing is written.
@@ -214,14 +214,14 @@ TEST(PlanFolderSwapWindow, SaveAsToThePlansOwnPathWritesIntoTheFolderItLeadsToNo
              writeBytes(share.plan, "a file of the plan's name");
              return true;
          },
-         otherFolder, QStringLiteral("теперь стоит другой файл"), QString()},
+         otherFolder, QStringLiteral("теперь стоит не тот файл"), QString()},
         {"another folder with another user's file of the plan's name",
          [](const ShareWithUserFolder& share) {
              if (!QDir().mkdir(share.folder)) return false;
              writeBytes(share.plan, "another user's file");
              return ::chown(QFile::encodeName(share.plan).constData(), kFolderMover, kFolderMover) == 0;
          },
-         otherFolder, QStringLiteral("теперь стоит другой файл"), QString()},
+         otherFolder, QStringLiteral("теперь стоит не тот файл"), QString()},
         {"another folder, a link under the plan's name",
          [](const ShareWithUserFolder& share) {
              writeBytes(share.others, "the user's own file");

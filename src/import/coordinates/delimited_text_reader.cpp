@@ -1,8 +1,12 @@
 #include "import/coordinates/delimited_text_reader.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "common/contour_geometry.h"
 #include "common/text_helpers.h"
+#include "drawing/contour_ranges.h"
 #include "import/coordinates/coordinate_file_text.h"
 #include "import/coordinates/point_list_builder.h"
 
@@ -28,17 +32,45 @@ QString fileDesignation(QStringView field) {
     return WithoutSurroundingBlanks(text).toString();
 }
 
-QString designationOf(const QList<QStringView>& fields, const TextImportSettings& settings,
-                      const TextImportNaming& naming, qsizetype runningNumber) {
-    if (naming.numberingMode == 0) return QString();
+// A line's designation, and whether the reader made it from the running
+// number rather than took it from the file.
+struct TextLineDesignation {
+    QString text;
+    bool generated = false;
+};
+
+TextLineDesignation designationOf(const QList<QStringView>& fields, const TextImportSettings& settings,
+                                  const TextImportNaming& naming, qsizetype runningNumber) {
+    if (naming.numberingMode == 0) return {};
     if (naming.numberingMode == 1 && settings.nameColumnUsed && settings.nameColumn >= 1) {
         QString name = fileDesignation(fields[settings.nameColumn - 1]);
         if (!name.isEmpty()) {
             if (naming.prefixMode == 2 && !startsWithNewPointLetter(name)) name.prepend(QStringLiteral("н"));
-            return name;
+            return {name, false};
         }
     }
-    return generatedDesignation(runningNumber, naming.prefixMode);
+    return {generatedDesignation(runningNumber, naming.prefixMode), true};
+}
+
+// A line back at its contour's first point (exactly its X and Y) is that
+// corner again, not a corner of its own: a designation the reader made for
+// it becomes the first point's. The later numbering leaves a point that has
+// a designation alone, so without this a ring closed on its first point
+// would list that corner twice under two names. The contours are those the
+// import splits the list into (each ends at the first later point with its
+// first point's X and Y); every other line keeps its running number.
+void nameReturnsToContourStart(std::vector<PointRecord>& points, const std::vector<bool>& generated) {
+    std::vector<std::int32_t> starts;
+    ListContourStarts(points, starts);
+    for (const ContourRange& contour : ContourRangesOf(points.size(), starts)) {
+        const PointRecord& first = points[static_cast<std::size_t>(contour.first)];
+        for (std::int32_t i = contour.first + 1; i <= contour.last; ++i) {
+            PointRecord& point = points[static_cast<std::size_t>(i)];
+            if (generated[static_cast<std::size_t>(i)] && point.x == first.x && point.y == first.y) {
+                point.pointName = first.pointName;
+            }
+        }
+    }
 }
 
 // True when two blanks follow each other somewhere in the line (a plain scan:
@@ -71,6 +103,7 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
     const QList<QStringView> lines = SplitCoordinateFileLineViews(text);
     builder.reserve(lines.size());
     qsizetype runningNumber = 0;
+    std::vector<bool> generated;  // per point: its designation was made by the reader
     QString collapsed;  // a line with runs of blanks, copied only to collapse them
     QList<QStringView> fields;
     for (qsizetype index = 0; index < lines.size(); ++index) {
@@ -91,8 +124,11 @@ CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextI
             continue;
         }
         ++runningNumber;
-        if (!builder.append(index + 1, designationOf(fields, settings, naming, runningNumber), *x, *y)) break;
+        TextLineDesignation designation = designationOf(fields, settings, naming, runningNumber);
+        if (!builder.append(index + 1, std::move(designation.text), *x, *y)) break;
+        generated.push_back(designation.generated);
     }
+    if (!builder.refused()) nameReturnsToContourStart(builder.content().points, generated);
     return builder.take();
 }
 

@@ -38,8 +38,11 @@ struct TextImportNaming {
 // quotes and blanks taken off, "н" put before it in prefix mode 2 unless it
 // starts with "н" or "Н"); an empty one, and every one in mode 2, is "н" and
 // the running number of the counted line (the number alone in prefix mode 0);
-// in mode 0 it stays empty. X and Y read a decimal comma as a point. A line
-// whose X or Y does not start with a number is passed over and listed.
+// in mode 0 it stays empty. A line back at its contour's first point (the
+// same X and Y; contours as the import splits them at repeated first points)
+// is that corner again: a designation the reader made for it is the first
+// point's. X and Y read a decimal comma as a point. A line whose X or Y does
+// not start with a number is passed over and listed.
 CoordinateFileContent ReadDelimitedTextFile(const QByteArray& bytes, const TextImportSettings& settings,
                                             const TextImportNaming& naming,
                                             qsizetype maxPoints = kMaxImportedPoints);

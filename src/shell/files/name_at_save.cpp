@@ -20,25 +20,37 @@ QString modifiedText(const UnderPlanName& there) {
     return QDateTime::fromMSecsSinceEpoch(there.modifiedNanoseconds / 1000000).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-QString changedOnDiskQuestion(const QString& path, bool afterWait) {
+// Where the content that stands on disk goes if the user answers «Да»: the save puts it into the backup.
+QString contentToBackupLine(const QString& what, const QString& backupPath) {
+    return QStringLiteral("\n\"Да\" - %1 переносится в резервную копию %2.").arg(what, QuotedPath(backupPath));
+}
+
+QString changedOnDiskQuestion(const QString& path, const QString& backupPath, bool afterWait) {
     if (afterWait)
         return QStringLiteral("Файл %1 только что сохранило другое окно программы или другая программа: это окно ждало, "
                               "пока то сохранение закончится.\nЗаменить сохраненное там этим планом?")
-            .arg(QuotedPath(path));
+                   .arg(QuotedPath(path)) +
+               contentToBackupLine(QStringLiteral("сохраненное там"), backupPath);
     return QStringLiteral("Файл %1 изменен на диске после того, как план был открыт или сохранен (другим окном или "
                           "другой программой).\nЗаменить его этим планом?")
-        .arg(QuotedPath(path));
+               .arg(QuotedPath(path)) +
+           contentToBackupLine(QStringLiteral("содержимое файла на диске"), backupPath);
 }
 
+// Nothing tells a file saved anew under the name (by another window's or program's rename, or the same plan put back
+// on a stick plugged in again) from another file: the text says only that it is not the file this window opened or
+// last saved.
 QString otherFileText(const QString& path, const UnderPlanName& there) {
-    return QStringLiteral("Под именем %1 теперь стоит другой файл, а не план, открытый в этом окне: его владелец %2, "
-                          "изменен %3, размер %4 байт.")
+    return QStringLiteral("Под именем %1 теперь стоит не тот файл, который это окно открыло или сохранило в последний "
+                          "раз: это может быть этот же план, заново сохраненный другим окном программы или другой "
+                          "программой, или другой файл. Его владелец %2, изменен %3, размер %4 байт.")
         .arg(QuotedPath(path), there.ownerName, modifiedText(there), QString::number(there.size));
 }
 
 QString otherFileQuestion(const QString& path, const UnderPlanName& there, const QString& backupPath) {
-    return otherFileText(path, there) + "\nЗаменить этот файл планом этого окна? Содержимое файла " +
-           "останется в резервной копии " + QuotedPath(backupPath) + ".\n\"Нет\" - план не сохраняется.";
+    return otherFileText(path, there) + QStringLiteral("\nЗаменить этот файл планом этого окна?") +
+           contentToBackupLine(QStringLiteral("файл заменяется, его содержимое"), backupPath) +
+           QStringLiteral("\n\"Нет\" - план не сохраняется.");
 }
 
 QString notAFileMessage(const QString& path, const UnderPlanName& there) {
@@ -98,7 +110,7 @@ NameAtSaveDecision DecideNameAtSave(const UnderPlanName& now, const UnderPlanNam
     case StandingCase::Nothing:
     case StandingCase::OpenedFile: return {standing, NameAtSave::Write, QString()};
     case StandingCase::OpenedFileChanged:
-        return {standing, NameAtSave::AskFirst, changedOnDiskQuestion(path, afterWait)};
+        return {standing, NameAtSave::AskFirst, changedOnDiskQuestion(path, backupPath, afterWait)};
     // Not the file opened, whatever its content: the user sees whose file it is before it is replaced. Of the plan's
     // owner and rights, it is written as the plan is (in a sticky folder, rewritten in place), never refused.
     case StandingCase::OtherFileOfPlansRights:

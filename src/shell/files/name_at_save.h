@@ -64,10 +64,12 @@ struct NameAtSaveDecision {
 //   the file the window opened, unchanged    writes      - (owner and rights changed since are the plan's:
 //     (its number and birth; without a                    kept)
 //     birth, its number and untouched content)
-//   that file, changed since (in place)      asks        «изменен на диске ... Заменить?»
-//   another regular file (not the one        asks        whose it is, when it changed, its size, that it
-//     opened, whatever its content, owner,               is not the plan the window opened, and that its
-//     group and rights)                                  content is kept as the backup (backupPath)
+//   that file, changed since (in place)      asks        «изменен на диске ... Заменить?», and that its
+//                                                        content goes to the backup (backupPath)
+//   another regular file (not the one        asks        that it is not the file the window opened or last
+//     opened, whatever its content, owner,               saved (maybe the plan saved anew, maybe another
+//     group and rights)                                  file), whose it is, when it changed, its size, and
+//                                                        that its content goes to the backup (backupPath)
 //     of another owner, group or rights,     refuses     whose it is, and that the folder keeps it
 //     kept from this user by a sticky folder
 //   a link                                   refuses     where it leads; nothing written through it
@@ -75,8 +77,11 @@ struct NameAtSaveDecision {
 //
 // Only the file the window opened is asked about as changed on disk: a file
 // under the name that is not that one may be the plan saved by another
-// window, or another plan of that name, and the user is shown which file it
-// is before it is replaced.
+// window, or another plan of that name, and nothing tells which: the user is
+// shown whose file it is, when it changed and its size before it is replaced.
+//
+// backupPath: the backup the save puts what stands on disk into (see
+// BackupPathOfSave), named in either question.
 //
 // afterWait: the save waited for another's save of the file, which landed
 // meanwhile; the question about the opened file changed says so.

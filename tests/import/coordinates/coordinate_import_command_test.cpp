@@ -245,6 +245,44 @@ TEST(CoordinateImportCommand, ARefusedCsvWhoseFirstLineNamesItsColumnsOffersThem
     EXPECT_TRUE(run.prompts.allAnswered());
 }
 
+// Rings that already start at their north-west corner and run clockwise, so
+// that the default options write them as read: every corner once, the
+// closing row under its first corner's designation.
+TEST(CoordinateImportCommand, ARingReadAsTextWithTheDefaultsClosesUnderItsFirstCornersDesignation) {
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+        int filter;
+        bool csvRefused;  // the CSV reader refuses the caption: read as text after "Yes"
+        QStringList rows;
+        const char* count;
+    } cases[] = {
+        {"a text file of two rings", "кольца.txt",
+         "100 0\r\n100 100\r\n0 100\r\n0 0\r\n100 0\r\n200 0\r\n200 50\r\n150 50\r\n200 0\r\n", 4, false,
+         {"н1|100|0", "н2|100|100", "н3|0|100", "н4|0|0", "н1|100|0", "||", "н6|200|0", "н7|200|50", "н8|150|50",
+          "н6|200|0"},
+         "9"},
+        {"a CSV file under a caption line", "кольцо.csv", coordinateFixture("calc_points_with_header.csv"), 5, true,
+         {"н1|412345.67|2212345.12", "н2|412350.1|2212380.5", "н3|412310.25|2212375", "н4|412305|2212340",
+          "н1|412345.67|2212345.12"},
+         "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoordinateImportRun run;
+        run.prompts.thenFiles({run.file(QString::fromUtf8(c.name), c.bytes)}, c.filter);
+        run.dialogs.options.thenConfirm();
+        if (c.csvRefused) run.prompts.then(Answer::Yes);
+        run.dialogs.textReplies.push_back([](TextImportForm&) {});  // OK as offered
+        if (c.csvRefused) answerOk(run.prompts);                     // the caption line is listed as passed over
+        run.run();
+        EXPECT_EQ(run.status.last(), QStringLiteral("Импортировано точек: ") + QString::fromUtf8(c.count));
+        EXPECT_EQ(run.rows(), c.rows);
+        EXPECT_TRUE(run.prompts.allAnswered());
+    }
+}
+
 TEST(CoordinateImportCommand, ADisabledDesignationColumnTakesNoPartInTheRead) {
     // An earlier import kept designations in column 3; this file has X and Y only.
     const struct {

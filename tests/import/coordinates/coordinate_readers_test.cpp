@@ -164,6 +164,74 @@ TEST(DelimitedTextReader, NamesUnderTheNumberingAndPrefixModes) {
     EXPECT_EQ(quoted.points[0].pointName, QStringLiteral("н5"));
 }
 
+// A ring written as its corners and a last line back at the first corner is
+// one corner under one name: the line whose generated designation lands on
+// its contour's first point (contours split as the import splits them, at
+// the first later line with exactly the same X and Y) takes that point's
+// designation. Every other generated designation stays the line's running
+// number, so the lines after a closed ring go on counting the closing line.
+TEST(DelimitedTextReader, ALineBackAtItsContoursFirstPointTakesThatPointsDesignation) {
+    TextImportSettings named;
+    named.delimiter = QLatin1Char(';');
+    named.nameColumn = 1;
+    named.xColumn = 2;
+    named.yColumn = 3;
+    const TextImportSettings defaults;
+    const TextImportNaming numberMissing{1, 1};
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TextImportSettings settings;
+        TextImportNaming naming;
+        QStringList names;
+    };
+    const std::vector<Case> cases = {
+        {"four corners and the first again", "0 0\n0 10\n10 10\n10 0\n0 0\n", defaults, numberMissing,
+         {"н1", "н2", "н3", "н4", "н1"}},
+        {"the same numbers written otherwise", "10.5 20\r\n10.5 30\r\n0 30\r\n10,50 20.0\r\n", defaults, numberMissing,
+         {"н1", "н2", "н3", "н1"}},
+        {"without the prefix", "0 0\n0 10\n10 0\n0 0\n", defaults, {1, 0}, {"1", "2", "3", "1"}},
+        {"every point numbered", "0 0\n0 10\n10 0\n0 0\n", defaults, {2, 1}, {"н1", "н2", "н3", "н1"}},
+        {"no point numbered", "0 0\n0 10\n10 0\n0 0\n", defaults, {0, 2}, {"", "", "", ""}},
+        {"close to the first but not on it", "0 0\n0 10\n10 0\n0 0.000001\n", defaults, numberMissing,
+         {"н1", "н2", "н3", "н4"}},
+        {"X of the first with another Y", "0 0\n0 10\n10 0\n0 5\n", defaults, numberMissing,
+         {"н1", "н2", "н3", "н4"}},
+        {"another corner repeated keeps its running number", "0 0\n0 10\n10 10\n0 10\n10 0\n0 0\n", defaults,
+         numberMissing, {"н1", "н2", "н3", "н4", "н5", "н1"}},
+        // The closing line counts: the next contour goes on from its number.
+        {"a ring closed in the middle of the file", "0 0\n0 10\n10 0\n0 0\n20 20\n20 30\n", defaults, numberMissing,
+         {"н1", "н2", "н3", "н1", "н5", "н6"}},
+        {"each ring closes on its own first point", "0 0\n0 10\n10 0\n0 0\n20 20\n20 30\n30 20\n20 20\n", defaults,
+         numberMissing, {"н1", "н2", "н3", "н1", "н5", "н6", "н7", "н5"}},
+        {"a second ring starting where the first one did", "0 0\n0 10\n10 0\n0 0\n0 0\n0 5\n5 0\n0 0\n", defaults,
+         numberMissing, {"н1", "н2", "н3", "н1", "н5", "н6", "н7", "н5"}},
+        // A first line repeated at once is a contour the import does not keep
+        // (the points after it never return): the whole list is one contour.
+        {"the first line repeated at once", "0 0\n0 0\n0 10\n10 0\n0 0\n", defaults, numberMissing,
+         {"н1", "н1", "н3", "н4", "н1"}},
+        {"a skipped caption line is no point", "X Y\n0 0\n0 10\n10 0\n0 0\n", defaults, numberMissing,
+         {"н1", "н2", "н3", "н1"}},
+        {"designations of the file stay", "A;0;0\nB;0;10\nC;10;0\nD;0;0\n", named, numberMissing,
+         {"A", "B", "C", "D"}},
+        {"an empty designation back at the first takes the file's", "A;0;0\nB;0;10\n;10;0\n;0;0\n", named,
+         numberMissing, {"A", "B", "н3", "A"}},
+        {"a first point without designation names its closing line", ";0;0\nB;0;10\nC;10;0\n;0;0\n", named,
+         numberMissing, {"н1", "B", "C", "н1"}},
+        {"designations of the file prefixed", "5;0;0\n6;0;10\n7;10;0\n;0;0\n", named, {1, 2},
+         {"н5", "н6", "н7", "н5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CoordinateFileContent content = ReadDelimitedTextFile(c.bytes, c.settings, c.naming);
+        ASSERT_FALSE(content.refused()) << content.message.toStdString();
+        QStringList names;
+        for (const PointRecord& point : content.points) names << point.pointName;
+        EXPECT_EQ(names, c.names);
+        EXPECT_TRUE(content.contourStarts.empty());
+    }
+}
+
 TEST(DelimitedTextReader, HeaderLinesGiveNoPointAndAreListed) {
     TextImportSettings named;
     named.nameColumn = 1;

@@ -4,8 +4,9 @@
 // saved without a word, keeping its owner and the rights it has now. Its
 // content changed: the question of a file changed on disk. Another user's
 // file the sticky folder keeps from the colleague: told at once, never asked
-// about. A question that offers to replace another file names the backup the
-// save then really keeps its content in.
+// about. A question that offers to replace what stands on disk (another
+// file, or the plan changed) names the backup the save then really keeps
+// its content in.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -109,6 +110,11 @@ TEST(ColleaguePlanSave, ThePlanWhoseRightsChangedIsSavedAsThePlanAndAnotherFileA
         EXPECT_TRUE(told.contains(c.told)) << told.constData();
         EXPECT_EQ(told.contains("[asked]"), c.asked) << told.constData();
         EXPECT_FALSE(told.contains("другой файл") && c.written) << told.constData();
+        // No backup stands beside the plan: a question names the shared one, the save's.
+        const QByteArray sharedBackup = QDir::toNativeSeparators(backupPathFor(office.plan())).toUtf8();
+        if (c.asked) {
+            EXPECT_TRUE(told.contains("резервную копию \"" + sharedBackup + "\".")) << told.constData();
+        }
         const struct stat there = OfficeFolder::statOf(office.plan());
         EXPECT_EQ(there.st_uid, c.owner);
         EXPECT_EQ(there.st_gid, c.group);
@@ -117,30 +123,49 @@ TEST(ColleaguePlanSave, ThePlanWhoseRightsChangedIsSavedAsThePlanAndAnotherFileA
     }
 }
 
-// In a sticky folder the colleague's own file under the plan's name may be
-// replaced, but another's earlier backup beside it may not: the question
-// names the colleague's own backup, and that is where the file's content is.
+// In a sticky folder another's earlier backup beside the plan that the
+// colleague may not take the old content into (wider than the file put in
+// the plan's place, or not the colleague's to write): the question, about
+// the colleague's own file under the plan's name or about the plan changed
+// on disk, names the colleague's own backup, and that is where the content
+// that stood on disk is.
 TEST(ColleaguePlanSave, TheQuestionNamesTheBackupTheSaveKeeps) {
-    const OfficeFolder office(03770, kFourthUser);
-    const QString sharedBackup = backupPathFor(office.plan());
-    writeBytes(sharedBackup, "another's backup");
-    OfficeFolder::setOwnerAndMode(sharedBackup, kPlanOwner, kOfficeGroup, 0660);
-    PlanFileGuard guard;
-    guard.opened(office.plan());
-    putFileOf(office.plan(), kSaver, 0600);
+    const struct {
+        const char* what;
+        mode_t sharedBackupMode;
+        std::function<void(const QString& plan)> change;
+        const char* asked;  // in the question
+        QByteArray replaced;  // what stood under the plan's name
+    } cases[] = {
+        {"the colleague's own file put in the plan's place", 0660,
+         [](const QString& plan) { putFileOf(plan, kSaver, 0600); }, "не тот файл", "another file"},
+        {"the plan rewritten in place by its owner", 0640,
+         [](const QString& plan) { writeBytes(plan, "owner's"); }, "изменен на диске", "owner's"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OfficeFolder office(03770, kFourthUser);
+        const QString sharedBackup = backupPathFor(office.plan());
+        writeBytes(sharedBackup, "another's backup");
+        OfficeFolder::setOwnerAndMode(sharedBackup, kPlanOwner, kOfficeGroup, c.sharedBackupMode);
+        PlanFileGuard guard;
+        guard.opened(office.plan());
+        c.change(office.plan());
 
-    const QByteArray seen = saveAsColleague(guard, office.plan());
-    if (seen.startsWith("skip")) GTEST_SKIP() << seen.constData();
+        const QByteArray seen = saveAsColleague(guard, office.plan());
+        if (seen.startsWith("skip")) GTEST_SKIP() << seen.constData();
 
-    EXPECT_TRUE(seen.endsWith("|written")) << seen.constData();
-    EXPECT_TRUE(seen.contains("другой файл") && seen.contains("[asked]")) << seen.constData();
-    EXPECT_EQ(readBytes(sharedBackup), QByteArray("another's backup"));
-    const QStringList own = QDir(office.folder()).entryList({QStringLiteral("*_bak_*")}, QDir::Files);
-    ASSERT_EQ(own.size(), 1) << own.join(' ').toStdString();
-    const QString ownBackup = office.folder() + '/' + own.front();
-    EXPECT_EQ(readBytes(ownBackup), QByteArray("another file"));
-    EXPECT_TRUE(seen.contains(QDir::toNativeSeparators(ownBackup).toUtf8())) << seen.constData();
-    EXPECT_FALSE(seen.contains(QDir::toNativeSeparators(sharedBackup).toUtf8() + '"')) << seen.constData();
+        EXPECT_TRUE(seen.endsWith("|written")) << seen.constData();
+        EXPECT_TRUE(seen.contains(c.asked) && seen.contains("[asked]")) << seen.constData();
+        EXPECT_EQ(readBytes(sharedBackup), QByteArray("another's backup"));
+        const QStringList own = QDir(office.folder()).entryList({QStringLiteral("*_bak_*")}, QDir::Files);
+        ASSERT_EQ(own.size(), 1) << own.join(' ').toStdString();
+        const QString ownBackup = office.folder() + '/' + own.front();
+        EXPECT_EQ(readBytes(ownBackup), c.replaced);
+        EXPECT_TRUE(seen.contains("резервную копию \"" + QDir::toNativeSeparators(ownBackup).toUtf8() + "\"."))
+            << seen.constData();
+        EXPECT_FALSE(seen.contains(QDir::toNativeSeparators(sharedBackup).toUtf8() + '"')) << seen.constData();
+    }
 }
 
 // An admin gives the colleague's open plan to another user (chown): it is

@@ -47,6 +47,12 @@ UnderPlanName openedPlan() {
 TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTableSays) {
     const QString path = QStringLiteral("/office/План 1.vrd");
     const QString backup = QStringLiteral("/office/План 1_bak.vrd");
+    // Where «Да» puts what stands on disk: the backup the save was given.
+    const QString toBackup = "переносится в резервную копию \"" + backup + "\".";
+    // Nothing tells the plan saved anew from another file: the text says both may be.
+    const QString notTheOpenedFile = QStringLiteral(
+        "теперь стоит не тот файл, который это окно открыло или сохранило в последний раз: это может быть этот же "
+        "план, заново сохраненный другим окном программы или другой программой, или другой файл.");
     const auto with = [](auto change) {
         UnderPlanName there = openedPlan();
         change(there);
@@ -73,12 +79,14 @@ TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTabl
         {"nothing: the plan's file removed", UnderPlanName(), StandingCase::Nothing, NameAtSave::Write, {}},
         {"the file the window opened", openedPlan(), StandingCase::OpenedFile, NameAtSave::Write, {}},
         {"that file rewritten in place", with([](UnderPlanName& there) { there.size = 6000; }),
-         StandingCase::OpenedFileChanged, NameAtSave::AskFirst, {"изменен на диске", path}},
+         StandingCase::OpenedFileChanged, NameAtSave::AskFirst,
+         {"изменен на диске", path, "\"Да\" - содержимое файла на диске " + toBackup}},
         {"that file touched alone", with([](UnderPlanName& there) { there.modifiedNanoseconds += 1; }),
-         StandingCase::OpenedFileChanged, NameAtSave::AskFirst, {"изменен на диске"}},
+         StandingCase::OpenedFileChanged, NameAtSave::AskFirst, {"изменен на диске", toBackup}},
         {"another file of the plan's owner, group and rights (the plan saved anew by rename, or another plan)",
          with(anotherFile), StandingCase::OtherFileOfPlansRights, NameAtSave::AskFirst,
-         {"другой файл", "ivanov", "резервной копии \"" + backup + "\"", "\"Нет\" - план не сохраняется"}},
+         {notTheOpenedFile, "Его владелец ivanov", "размер 5000 байт",
+          "\"Да\" - файл заменяется, его содержимое " + toBackup, "\"Нет\" - план не сохраняется"}},
         {"another file of another owner",
          with([&](UnderPlanName& there) {
              anotherFile(there);
@@ -87,7 +95,7 @@ TEST(NameAtSave, EachThingUnderThePlansNameIsWrittenAskedAboutOrRefusedAsTheTabl
              there.size = 123;
          }),
          StandingCase::OtherFile, NameAtSave::AskFirst,
-         {"другой файл", "sidorov", "123 байт", "резервной копии \"" + backup + "\"", "\"Нет\" - план не сохраняется"}},
+         {notTheOpenedFile, "sidorov", "123 байт", toBackup, "\"Нет\" - план не сохраняется"}},
         {"another file of the plan's owner with other rights",
          with([&](UnderPlanName& there) {
              anotherFile(there);
@@ -226,9 +234,11 @@ TEST(NameAtSave, TheOpenedFileIsKnownByItsNumberAndBirthWhateverItsRightsBecame)
 
 // After a wait for another's save that landed meanwhile, the file the window
 // opened, rewritten in place, is asked about as that save's; a new file under
-// the name, of the plan's rights or not, as another file.
+// the name, of the plan's rights or not, as another file. Either question
+// names the backup what stood there goes to.
 TEST(NameAtSave, AfterAWaitTheOpenedFileRewrittenIsAskedAboutAsTheSaveThatLandedAndANewFileAsAnother) {
     const QString path = QStringLiteral("/office/План 1.vrd");
+    const QString backup = QStringLiteral("/office/План 1_bak_petrov.vrd");
     UnderPlanName rewritten = openedPlan();
     rewritten.size += 10;
     UnderPlanName renamed = openedPlan();
@@ -246,9 +256,10 @@ TEST(NameAtSave, AfterAWaitTheOpenedFileRewrittenIsAskedAboutAsTheSaveThatLanded
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString text = DecideNameAtSave(c.now, openedPlan(), path, QString(), true).text;
+        const QString text = DecideNameAtSave(c.now, openedPlan(), path, backup, true).text;
         EXPECT_EQ(text.contains("только что сохранило"), c.landedSave) << text.toStdString();
         EXPECT_EQ(text.contains("другой файл"), !c.landedSave) << text.toStdString();
+        EXPECT_TRUE(text.contains("переносится в резервную копию \"" + backup + "\".")) << text.toStdString();
     }
 }
 
@@ -334,21 +345,26 @@ struct UnderTheName {
 };
 
 // What the window shows about what stands under the plan's name at a save:
-// the exact question, or the box's beginning.
+// the exact question, or the box's beginning. A question names the shared
+// backup beside the plan (none stands there yet) as where «Да» puts what
+// stands on disk.
 QString expectedText(Told told, const QString& plan) {
     const QString quoted = QLatin1Char('"') + plan + QLatin1Char('"');
+    const QString backup = QLatin1Char('"') + QFileInfo(plan).path() + QStringLiteral("/План_bak.vrd\"");
     if (told == Told::ChangedOnDisk)
         return "Файл " + quoted + " изменен на диске после того, как план был открыт или сохранен (другим окном " +
-               "или другой программой).\nЗаменить его этим планом?";
+               "или другой программой).\nЗаменить его этим планом?\n\"Да\" - содержимое файла на диске " +
+               "переносится в резервную копию " + backup + ".";
     if (told == Told::FolderOutOfReach) return QStringLiteral("План не сохранен: до папки, из которой он был открыт");
     struct stat there {};
     ::lstat(QFile::encodeName(plan).constData(), &there);
     const QFileInfo file(plan);
-    return "Под именем " + quoted + " теперь стоит другой файл, а не план, открытый в этом окне: его владелец " +
-           UserNameOf(there.st_uid) + ", изменен " + file.lastModified().toString("dd.MM.yyyy HH:mm:ss") +
-           ", размер " + QString::number(file.size()) + " байт.\nЗаменить этот файл планом этого окна? " +
-           "Содержимое файла останется в резервной копии \"" + file.path() + "/План_bak.vrd\".\n" +
-           "\"Нет\" - план не сохраняется.";
+    return "Под именем " + quoted + " теперь стоит не тот файл, который это окно открыло или сохранило в " +
+           "последний раз: это может быть этот же план, заново сохраненный другим окном программы или другой " +
+           "программой, или другой файл. Его владелец " + UserNameOf(there.st_uid) + ", изменен " +
+           file.lastModified().toString("dd.MM.yyyy HH:mm:ss") + ", размер " + QString::number(file.size()) +
+           " байт.\nЗаменить этот файл планом этого окна?\n\"Да\" - файл заменяется, его содержимое переносится " +
+           "в резервную копию " + backup + ".\n\"Нет\" - план не сохраняется.";
 }
 
 // The plan opened in the window and changed, then what the row puts under
@@ -424,8 +440,9 @@ void saveWithUnderTheName(const UnderTheName& c, bool saveAs) {
 // is the file the window opened (its device, number and birth), its content
 // changed since; any other file under the name, whatever its rights and
 // bytes (the plan removed and another written there, or the plan's own
-// bytes put back as a new file), is told as another file, whose it is and
-// the backup its content goes to.
+// bytes put back as a new file), is told as not the file the window opened
+// or saved (the plan saved anew or another file: nothing tells which), whose
+// it is and the backup its content goes to.
 TEST(NameAtSave, TheQuestionAtASaveSaysChangedOnDiskOnlyOfTheFileTheWindowOpened) {
     const UnderTheName cases[] = {
         {"the window's own plan, unchanged", Put::Nothing, Told::Nothing, Told::Nothing},
