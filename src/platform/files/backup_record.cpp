@@ -31,9 +31,8 @@ constexpr int kRecordNames = 4;
 
 QByteArray number(qint64 value) { return QByteArray::number(value); }
 
-// The names a backup's records take beside it: ".~<the backup's name>", then
-// a few more, so that another's record that its owner has not yet removed
-// (a sticky folder keeps it from everybody else) holds up no save.
+// The names a backup's records take beside it: ".~<the backup's name>", then a few more, so that another's record
+// that its owner has not yet removed (a sticky folder keeps it from everybody else) holds up no save.
 std::vector<QByteArray> BackupRecordNames(const QByteArray& backupName) {
     std::vector<QByteArray> names{".~" + backupName};
     for (int which = 2; which <= kRecordNames; ++which)
@@ -61,9 +60,8 @@ std::vector<GivenMore> WiderThanFile(int folder, const QByteArray& name, int fil
     return rights && fileRights ? WhoIsGivenMore(*rights, *fileRights) : std::vector<GivenMore>();
 }
 
-// Another's backup under the name in the folder, opened once for reading and writing
-// (relative to the folder, never through a link, never waiting) where it may
-// take the saved file's old content in place: a regular file of one link
+// Another's backup under the name in the folder, opened once for reading and writing (relative to the folder, never
+// through a link, never waiting) where it may take the saved file's old content in place: a regular file of one link
 // whose rights give no one more than the saved file's. Invalid otherwise.
 UniqueDescriptor OpenBackupToRewrite(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
     int descriptor = -1;
@@ -190,8 +188,8 @@ quint64 nextBegun(const std::vector<RecordUnderName>& records, const FileIdentit
     return latest + 1;
 }
 
-// Whether the record is the only one of the trusted records of its backup (the same file) begun latest: only it
-// may claim a tear.
+// Whether the record is the only one of the trusted records of its backup (the same file) begun latest: only it may
+// claim a tear.
 bool latestBegun(const RecordUnderName& record, const std::vector<const RecordUnderName*>& trusted) {
     const BackupRecord& mine = *record.record;
     if (!mine.begun || !mine.before) return false;
@@ -253,10 +251,9 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
     return tornByIt() ? BackupRecordState::Torn : BackupRecordState::Stale;
 }
 
-// The one place a version is put in as the backup. A copy: written over the
-// backup (open, its flock held) and synced; wholeBeforeSync tells a failed
-// sync after a whole write. A waiting file: renamed over the backup's name
-// (the user's own backup name where that is refused: see replaceBackup).
+// The one place a version is put in as the backup. A copy: written over the backup (open, its flock held) and synced;
+// wholeBeforeSync tells a failed sync after a whole write. A waiting file: renamed over the backup's name (the user's
+// own backup name where that is refused: see replaceBackup).
 int placeCopy(int copy, qint64 size, int backup, const FileCalls& calls, bool* wholeBeforeSync = nullptr) {
     int error = calls.truncate(backup, 0);
     if (error == 0) error = CopyRange(copy, size, backup, calls);
@@ -284,12 +281,18 @@ void removeRecord(int folder, const RecordUnderName& found, const struct stat& f
     if (found.own()) RemoveNameOf(folder, found.name, FileIdentity::of(found.info), calls);
 }
 
-// A begun copy whose backup it tore and whose file changed since: never to be finished, so its version is kept
-// under a name the user sees (placed, in recordIn) by its owner; another's stays for its owner (leftTo).
+// The name of the file's backup in its folder (backupPathFor).
+QByteArray backupNameOf(const LookedAtFile& file) {
+    const QByteArray path = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// A begun copy whose backup it tore and whose file changed since: never to be finished, so its version is kept under
+// a name the user sees (placed, in recordIn) by its owner; another's stays for its owner (leftTo).
 BackupRecordFound keepTornVersion(const LookedAtFile& file, const RecordUnderName& found, const FolderNames& names,
                                   const FileCalls& calls) {
-    const QByteArray backupPath = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
-    BackupRecordFound told{QFile::decodeName(backupPath), names.shownAt(found.name), true, false, 0, {}, true};
+    BackupRecordFound told{backupPathFor(QFile::decodeName(file.path)), names.shownAt(found.name), true, false, 0, {},
+                           true};
     if (!found.own()) {
         told.leftTo = UserNameOf(found.info.st_uid);
         return told;
@@ -324,19 +327,19 @@ int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& m
         [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, made);
 }
 
-// Where the old content went once it was to become the backup: kept or not, and where other than under the
-// backup's name ("" at that name), nothing having stood there before (keptInMadeNow).
+// Where the old content went once it was to become the backup: kept or not, and where other than under the backup's
+// name ("" at that name), nothing having stood there before (keptInMadeNow).
 struct BackupPlacement {
     bool kept = false;
     QByteArray keptIn;
     bool keptInMadeNow = false;
 };
 
-// The version, made under the name made (the user's own file), takes the earlier backup's place by a rename,
-// which replaces whatever stands there (a link included) and never writes through it. Where anything keeps the
-// name from being replaced (another user's backup in a sticky folder, a folder), it is kept under the user's own
-// name beside it (OwnBackupPathFor); where that is refused too, it is removed, or with notPlaced left as it is,
-// why the backup's name refused it answered there.
+// The version, made under the name made (the user's own file), takes the earlier backup's place by a rename, which
+// replaces whatever stands there (a link included) and never writes through it. Where anything keeps the name from
+// being replaced (another user's backup in a sticky folder, a folder), it is kept under the user's own name beside it
+// (OwnBackupPathFor); where that is refused too, it is removed, or with notPlaced left as it is, why the backup's
+// name refused it answered there.
 BackupPlacement replaceBackup(const QByteArray& made, const QByteArray& backupPath, const FileCalls& calls,
                               int* notPlaced = nullptr) {
     BackupPlacement placed;
@@ -365,10 +368,10 @@ FileReplacement::BackupOutcome backupOutcome(const BackupPlacement& placed, cons
     return FileReplacement::BackupKeptBeside{folder.shownAt(placed.keptIn), placed.keptInMadeNow, false, {}};
 }
 
-// The one place a waiting version goes into the backup: renamed over the backup's name (see replaceBackup). Where
-// the folder's sticky bit keeps another user's waiting file from this user, a copy of the user's own (with the
-// file's rights) takes the backup's name instead, and the waiting file, left to its owner, is emptied to take no
-// room; where the copy cannot take that name, the version is left to the owner, whose it is told (leftTo).
+// The one place a waiting version goes into the backup: renamed over the backup's name (see replaceBackup). Where the
+// folder's sticky bit keeps another user's waiting file from this user, a copy of the user's own (with the file's
+// rights) takes the backup's name instead, and the waiting file, left to its owner, is emptied to take no room; where
+// the copy cannot take that name, the version is left to the owner, whose it is told (leftTo).
 void placeWaiting(const LookedAtFile& file, const BackupRecord& record, const FolderNames& names,
                   const QByteArray& backupName, BackupRecordFound& placed, const FileCalls& calls) {
     placed.recordIn = names.shownAt(record.waitingName);
@@ -451,8 +454,8 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
     m_mark.before = FileStamp::of(info);
     m_mark.fileAfter = ContentOfBlocks(blocks);
     // The copy is made under the first name no record holds (the look before the save removed the user's own stale
-    // ones, so any left still act), its mark after it: a record from its first byte, which a look removes where
-    // it has no whole mark, so that no copy cut short lies under a name nothing judges.
+    // ones, so any left still act), its mark after it: a record from its first byte, which a look removes where it
+    // has no whole mark, so that no copy cut short lies under a name nothing judges.
     const int locked = saved.file.descriptor.get();
     m_error = EEXIST;
     m_failedAt = At::RecordName;
@@ -507,8 +510,8 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
     const QByteArray name = oldContent.mid(oldContent.lastIndexOf('/') + 1);
     const std::optional<struct stat> old = standingUnder(saved.file.folder.get(), name);
     if (!old || !recordWaiting(name, *old, fileAfter)) return;
-    // The record's name on the disk before the file is touched: a record that may not be found after a power loss
-    // is none, and the copy becomes the backup only once the rewrite is done.
+    // The record's name on the disk before the file is touched: a record that may not be found after a power loss is
+    // none, and the copy becomes the backup only once the rewrite is done.
     if (const int synced = calls.syncFolder(saved.folder.through); synced != 0 && !folderSyncUnsupported(synced))
         removeRecord();
 }
@@ -602,8 +605,8 @@ void BackupToPlace::leaveForTheLook() {
 
 std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls) {
     if (!file.writable) return std::nullopt;
-    const QByteArray backupPath = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
-    const QByteArray backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
+    const QString backupPath = backupPathFor(QFile::decodeName(file.path));
+    const QByteArray backupName = backupNameOf(file);
     const int folder = file.folder.get();
     const int saved = file.descriptor.get();
     std::vector<RecordUnderName> records = recordsUnder(folder, backupName, calls);
@@ -630,7 +633,7 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
         const BackupRecordState state = judge(record, found.descriptor.get(), folder, saved, backup.get(), backupName,
                                               latestBegun(found, trusted), calls);
         if (state == BackupRecordState::ToPlace || state == BackupRecordState::Torn) {
-            BackupRecordFound placed{QFile::decodeName(backupPath), names.shownAt(found.name),
+            BackupRecordFound placed{backupPath, names.shownAt(found.name),
                                      state == BackupRecordState::Torn, false, 0, {}};
             if (record.isCopy()) {
                 placed.error = writable ? placeCopy(found.descriptor.get(), record.copy.size, backup.get(), calls)
@@ -656,9 +659,7 @@ bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& name, const Fil
     const int folder = file.folder.get();
     const std::optional<struct stat> there = standingUnder(folder, name);
     if (!there) return false;
-    const QByteArray backupPath = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
-    const std::vector<RecordUnderName> records =
-        recordsUnder(folder, backupPath.mid(backupPath.lastIndexOf('/') + 1), calls);
+    const std::vector<RecordUnderName> records = recordsUnder(folder, backupNameOf(file), calls);
     const std::vector<const RecordUnderName*> trusted = trustedOf(records, file.descriptor.get(), -1, calls);
     return std::any_of(trusted.begin(), trusted.end(), [&](const RecordUnderName* found) {
         return found->record->waitingName == name && found->record->waiting == FileIdentity::of(*there);

@@ -18,37 +18,30 @@ namespace veredan {
 
 struct SavedFile;
 
-// Where a save's backup goes (the backup's name, another's backup in place,
-// or the user's own beside it), and the version that is to become it.
+// Where a save's backup goes (the backup's name, another's backup in place, or the user's own beside it), and the
+// version that is to become it.
 //
-// The version that is to become a file's backup (backupPathFor) is carried,
-// from before the backup is touched until it is in place, by one kind of
-// record beside the file, judged by one function (judge, behind
-// SettleBackupRecords) and placed in one place
-// (replaceBackup by a rename, or a copy written over the backup in place):
+// The version that is to become a file's backup (backupPathFor) is carried, from before the backup is touched until
+// it is in place, by one kind of record beside the file, judged by one function (judge, behind SettleBackupRecords)
+// and placed in one place (replaceBackup by a rename, or a copy written over the backup in place):
 //   - a save by rename: the old file waits under a name the new file's
 //     number gives (WaitingBackupNameOf) and is renamed over the backup;
 //   - a save into another user's backup that a sticky folder keeps: the old
 //     content is copied first, and the backup is written over from the copy
 //     in place (truncated and copied: a crash or a full disk may tear it).
-// The record is written and synced before the backup is touched: a mark at
-// the end of the copy, or a file of the mark alone naming the waiting file,
-// under one of the backup's record names (".~<the backup's name>", then
-// ".2" to ".4" after it: the first that nothing holds). It says what the version is for: the
-// backup as it stood (its identity, size and change time; or that there was
-// none), the content the save wrote into the file, and where the version
-// lies. A change in place is marked begun (synced) before the backup is
-// truncated, with its order among the backup's records.
+// The record is written and synced before the backup is touched: a mark at the end of the copy, or a file of the mark
+// alone naming the waiting file, under one of the backup's record names (".~<the backup's name>", then ".2" to ".4"
+// after it: the first that nothing holds). It says what the version is for: the backup as it stood (its identity,
+// size and change time; or that there was none), the content the save wrote into the file, and where the version
+// lies. A change in place is marked begun (synced) before the backup is truncated, with its order among the backup's
+// records.
 //
-// A record acts only while every name in it holds and the file holds the
-// content its save wrote: the backup is as it stood (then the version is
-// placed), or, begun and the latest begun of the backup's records, the
-// backup holds a head of its copy (a tear its own change left: finished).
-// Any other record is stale: never placed nor told of, its owner's next look
-// removes it with its waiting file. A save that rewrites or replaces a backup
-// settles the records it may act on first (SettleBackupRecords), and what it writes
-// changes the backup as every record of it stood and the file as their saves
-// wrote it, so no record acts on a newer backup.
+// A record acts only while every name in it holds and the file holds the content its save wrote: the backup is as it
+// stood (then the version is placed), or, begun and the latest begun of the backup's records, the backup holds a head
+// of its copy (a tear its own change left: finished). Any other record is stale: never placed nor told of, its
+// owner's next look removes it with its waiting file. A save that rewrites or replaces a backup settles the records
+// it may act on first (SettleBackupRecords), and what it writes changes the backup as every record of it stood and
+// the file as their saves wrote it, so no record acts on a newer backup.
 struct BackupRecord {
     std::optional<FileStamp> before;  // the backup as its save found it; none: no file stood under its name
     RewriteRecord::Content fileAfter;  // what its save wrote into the file
@@ -63,20 +56,19 @@ struct BackupRecord {
     bool isCopy() const { return waitingName.isEmpty(); }
 };
 
-// The name the old file of a save by rename waits under between the save's
-// two renames: fixed, short, from the new file's number (see TemporaryNameOf).
+// The name the old file of a save by rename waits under between the save's two renames: fixed, short, from the new
+// file's number (see TemporaryNameOf).
 QByteArray WaitingBackupNameOf(ino_t newFile);
 
-// What stands under the backup's name (in the folder open as folder) for a save of the file open as saved:
-// nothing, or what a rename replaces (Free); another user's file the folder's sticky bit keeps that may take
-// the old content in place (a regular file of one link no wider than the saved file), open (InPlace); else (a
-// folder, a link, more links, wider rights, not writable) OwnBackup: the old content goes to the user's own name
-// beside it.
+// What stands under the backup's name (in the folder open as folder) for a save of the file open as saved: nothing,
+// or what a rename replaces (Free); another user's file the folder's sticky bit keeps that may take the old content
+// in place (a regular file of one link no wider than the saved file), open (InPlace); else (a folder, a link, more
+// links, wider rights, not writable) OwnBackup: the old content goes to the user's own name beside it.
 struct BackupUnderName {
     enum class Way { Free, InPlace, OwnBackup } way = Way::Free;
     UniqueDescriptor file;  // with InPlace
-    // OwnBackup all the same: another held the backup's flock for longer than the wait (a program reading
-    // it), or Cancel was pressed while it was waited for.
+    // OwnBackup all the same: another held the backup's flock for longer than the wait (a program reading it), or
+    // Cancel was pressed while it was waited for.
     bool held = false;
     bool cancelled = false;
     // OwnBackup for a regular file whose rights give these more than the saved file's.
@@ -84,32 +76,30 @@ struct BackupUnderName {
 };
 BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls);
 // For a save: InPlace only with the backup's flock held, waited for as the save waits for the file's (see
-// FileCalls::lockFile); else OwnBackup. A record of a copy the save's look left alone (its flock was held then)
-// may still stand: what the save writes into the backup makes it stale (see BackupRecord).
+// FileCalls::lockFile); else OwnBackup. A record of a copy the save's look left alone (its flock was held then) may
+// still stand: what the save writes into the backup makes it stale (see BackupRecord).
 void TakeBackupToRewrite(BackupUnderName& under, const FileCalls& calls, const LockWait& wait);
 // The backup a save of path keeps the old content in, as what stands under the backup's name tells it now
 // (BackupNameOf): the save keeps its own besides where the backup's flock holds it up.
 QString BackupPathOfSave(const QString& path);
 
-// A save's version of the backup, from its record, written and synced
-// before the save touches the file, to the version placed (or the error that
-// left it waiting for the next look).
+// A save's version of the backup, from its record, written and synced before the save touches the file, to the
+// version placed (or the error that left it waiting for the next look).
 class BackupToPlace {
 public:
-    // Another's backup in place (open as backup, its flock held): the old
-    // content copied and marked with its record (the blocks are what the save
-    // writes into the file), named and synced as a record beside the backup;
-    // where that fails, the save keeps no backup (see handOver).
+    // Another's backup in place (open as backup, its flock held): the old content copied and marked with its record
+    // (the blocks are what the save writes into the file), named and synced as a record beside the backup; where that
+    // fails, the save keeps no backup (see handOver).
     BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const QByteArrayList& blocks,
                   const FileCalls& calls);
-    // A save by rename: the old content kept under a temporary name (a second name of the locked file where
-    // the file system gives one, else a synced copy; error: why neither was made), which waits for its backup
-    // under WaitingBackupNameOf(new file's number) once a record of it is made; where none can be, under its own.
-    // Nothing is kept where no backup is asked for (backupName "").
+    // A save by rename: the old content kept under a temporary name (a second name of the locked file where the file
+    // system gives one, else a synced copy; error: why neither was made), which waits for its backup under
+    // WaitingBackupNameOf(new file's number) once a record of it is made; where none can be, under its own. Nothing
+    // is kept where no backup is asked for (backupName "").
     BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const FileCalls& calls);
-    // A rewrite in place: its synced copy of the old content (the path oldContent, beside the file) is the
-    // version, named by a record (fileAfter: what the rewrite writes), synced with the folder, before the file is
-    // touched. Where no record can be made, the copy still becomes the backup once the rewrite is done.
+    // A rewrite in place: its synced copy of the old content (the path oldContent, beside the file) is the version,
+    // named by a record (fileAfter: what the rewrite writes), synced with the folder, before the file is touched.
+    // Where no record can be made, the copy still becomes the backup once the rewrite is done.
     BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const QByteArray& oldContent,
                   const RewriteRecord::Content& fileAfter, const FileCalls& calls);
     BackupToPlace(const BackupToPlace&) = delete;
@@ -117,23 +107,20 @@ public:
     // A version never placed goes with its record, unless left for the next look (leaveForTheLook).
     ~BackupToPlace();
 
-    // By rename, before the new file takes the file's name: the record of the
-    // old content (the new file, open as newFile, holding the blocks) and its
-    // waiting name.
+    // By rename, before the new file takes the file's name: the record of the old content (the new file, open as
+    // newFile, holding the blocks) and its waiting name.
     void beforeRename(int newFile, const QByteArrayList& blocks);
     // By rename once the file's name was replaced or was to stay, or in place once the file holds the blocks: the
     // waiting version put in place, and where it went.
     FileReplacement::BackupOutcome place();
-    // Another's backup in place, once the save wrote the file with the blocks
-    // (or tore it): the record marked begun, the backup written from its copy
-    // and synced, the record removed. Where that failed, not kept (the copy
-    // not made, or its record not written or not made durable), or not
-    // rewritten: the record is left for the next look (told with whether the
-    // backup was written whole, only its sync failed). Where the file was left
-    // as it was, no hand-over is made: the record goes with this.
+    // Another's backup in place, once the save wrote the file with the blocks (or tore it): the record marked begun,
+    // the backup written from its copy and synced, the record removed. Where that failed, not kept (the copy not
+    // made, or its record not written or not made durable), or not rewritten: the record is left for the next look
+    // (told with whether the backup was written whole, only its sync failed). Where the file was left as it was, no
+    // hand-over is made: the record goes with this.
     FileReplacement::BackupOutcome handOver();
-    // The file torn by a rewrite whose undoing failed: the version and its record stay for the look that finishes
-    // the file, which then places the version.
+    // The file torn by a rewrite whose undoing failed: the version and its record stay for the look that finishes the
+    // file, which then places the version.
     void leaveForTheLook();
 
 private:
@@ -154,9 +141,8 @@ private:
     FileReplacement::BackupNotKept::At m_failedAt = FileReplacement::BackupNotKept::At::Copy;
 };
 
-// What a look did with a record it acted on: the version put in place (a
-// waiting file placed, a torn backup finished) or not (the error, or the
-// other user whose file the folder's sticky bit keeps this user from moving).
+// What a look did with a record it acted on: the version put in place (a waiting file placed, a torn backup finished)
+// or not (the error, or the other user whose file the folder's sticky bit keeps this user from moving).
 struct BackupRecordFound {
     QString backup;    // where the version went or was to go
     QString recordIn;  // the hidden file that holds it
@@ -169,18 +155,16 @@ struct BackupRecordFound {
     bool planChangedSince = false;
 };
 
-// The look at the file's backup records, under the file's lock: each record
-// of the user's, or of a user who may write the file (and the backup it
-// writes into), a regular file of one link no wider than the file (see
-// TrustedBeside), is judged and acted on; a copy only with the backup's
-// flock held (another's holds it: nothing is done). Stale records of the
-// user's and placed ones go with their waiting files; another's stay for
-// its owner. Answers what is to be told: a waiting version placed or not, a
-// torn backup finished or not; a copy put into an untouched backup is not told.
+// The look at the file's backup records, under the file's lock: each record of the user's, or of a user who may write
+// the file (and the backup it writes into), a regular file of one link no wider than the file (see TrustedBeside), is
+// judged and acted on; a copy only with the backup's flock held (another's holds it: nothing is done). Stale records
+// of the user's and placed ones go with their waiting files; another's stay for its owner. Answers what is to be
+// told: a waiting version placed or not, a torn backup finished or not; a copy put into an untouched backup is not
+// told.
 std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls);
 
-// Whether a trusted record of the file's backup names the file under name (beside the file) as the version it
-// waits to place: a rewrite's copy of the old content, which the rewrite's look then leaves for the record.
+// Whether a trusted record of the file's backup names the file under name (beside the file) as the version it waits
+// to place: a rewrite's copy of the old content, which the rewrite's look then leaves for the record.
 bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& name, const FileCalls& calls);
 
 // What the user is told of it, for the file at path; "" for none.

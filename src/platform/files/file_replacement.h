@@ -1,9 +1,8 @@
 #pragma once
 
-// The locks of a plan's files, on one page. Every flock below is taken
-// through FlockOf, and every wait for one through WaitForLock (lock_wait.h):
-// bounded, and ended at its next poll by its stop (the long work's Cancel)
-// where it has one.
+// The locks of a plan's files, on one page. Every flock below is taken through FlockOf, and every wait for one
+// through WaitForLock (lock_wait.h): bounded, and ended at its next poll by its stop (the long work's Cancel) where
+// it has one.
 //
 //   Mode; its wait      | Held by                           | From .. until
 //   --------------------+-----------------------------------+-------------------------------------------
@@ -72,90 +71,55 @@
 //                       | itself out of its own at its end  |
 //                       | (the guard still held by another) |
 //
-// The system lets every flock go when its process ends, however it ends; an
-// edit lock left over is told by its process (PlanLockAlive).
+// The system lets every flock go when its process ends, however it ends; an edit lock left over is told by its
+// process (PlanLockAlive).
 //
-// The open of a plan (DocumentCommands::openFile), step by step. No step
-// waits on the window's thread but for the guard's moments; Cancel, offered
-// in the open's progress window, ends a wait at its next poll, and the open
-// is then given up: the window keeps the plan it showed, nothing written.
-//   Step                          | Locks held                        | Thread, and Cancel
-//   ------------------------------+-----------------------------------+-------------------------------
-//   1. the edit lock (PlanFile-   | the change guard, briefly; then   | the window's (a longer wait: a
-//      Guard::beforeOpening)      | the edit lock, kept               | long work); asks where it is held
-//   2. the look for saves cut     | the plan's flock, LOCK_SH; LOCK_EX| the open's long work; each
-//      short (FinishInterrupted-  | only for a record of the plan to  | wait shown ("Ожидание: ..."),
-//      Rewrite, from ReadWhole-   | act on; clearing the user's own   | Cancel ends it; all waits of
-//      File)                      | leftovers is only tried           | steps 2-3 add up to 15 s
-//   3. the read (WholeFileRead)   | LOCK_SH, from the open of the file| the same; a try that met a
-//      of one whole version       | the look judged until its bytes   | save is made again, 3 in all
-//   4. the check after the read   | the same LOCK_SH (none where the  | the same
-//      (WholeFileRead::stillWhole)| file's system keeps no flocks: the|
-//                                 | folder looked at again)           |
-//   5. the parse of the bytes     | none: no save waits for it        | the same; Cancel ends it
-//   6. the pages filled           | none                              | the window's; no Cancel after
-//                                 |                                   | the reset (a closing stops it)
-//   7. the plan's name and folder | none: the folder held open, the   | the window's
-//      held (PlanFileGuard::      | file known by its identity: its   |
-//      opened)                    | saves write only there            |
-// A plan the user may not finish a save cut short of is read from that
-// save's whole content (step 2) and opens read-only.
+// The open of a plan (DocumentCommands::openFile), step by step. No step waits on the window's thread but for the
+// guard's moments; Cancel, offered in the open's progress window, ends a wait at its next poll, and the open is then
+// given up: the window keeps the plan it showed, nothing written. Its thread, and Cancel, after each arrow.
+//   1. The edit lock (PlanFileGuard::beforeOpening): the change guard briefly, then the edit lock, kept. -> the
+//      window's (a longer wait: a long work); asks where it is held.
+//   2. The look for saves cut short (FinishInterruptedRewrite, from ReadWholeFile): the plan's LOCK_SH; LOCK_EX only
+//      for a record of the plan to act on; clearing the user's own leftovers only tried. -> the open's long work;
+//      each wait shown ("Ожидание: ..."), Cancel ends it; all waits of steps 2-3 add up to 15 s.
+//   3. The read of one whole version (WholeFileRead): LOCK_SH from the open of the file the look judged until its
+//      bytes are read. -> the same; a try that met a save is made again, 3 in all.
+//   4. The check after the read (WholeFileRead::stillWhole): the same LOCK_SH (none where the file's system keeps
+//      no flocks: the folder looked at again). -> the same.
+//   5. The parse of the bytes: no lock, no save waits for it. -> the same; Cancel ends it.
+//   6. The pages filled: no lock. -> the window's; no Cancel after the reset (a closing stops it).
+//   7. The plan's name and folder held (PlanFileGuard::opened): the folder held open, the file known by its
+//      identity, its saves write only there. -> the window's.
+// A plan the user may not finish a save cut short of is read from that save's whole content (step 2) and opens
+// read-only.
 //
-// The save of a plan (replaceFile), step by step, on the save's long work
-// (progress, with Cancel only while a lock is waited for); every file is
-// reached through the descriptors of the plan and its folder opened at 1.
-// Nothing touches the plan before the version that is to become its backup
-// is named by the backup's record (see backup_record.h).
-//   Step                      | Locks held          | Written where          | Told at a failure
-//   --------------------------+---------------------+------------------------+-------------------------------
-//   1. the plan opened in its | the plan's flock,   | nothing                | busy, or cancelled: nothing
-//      folder, and locked     | LOCK_EX (15 s wait) |                        | written
-//   2. the look for saves cut | the same            | what the look finishes | the look's notice; where it
-//      short; the plan's right|                     | (the plan, backups)    | refuses, the error; a plan the
-//      to write it            |                     |                        | user may not write: refused
-//   3. the old content kept   | the same; another's | by rename: .~vrd<10>   | backup not made (a warning):
-//      and, for another's     | backup's LOCK_EX    | (a link of the plan, or| the save goes on without it;
-//      backup, named by its   | where it takes it   | a copy); for another's | Cancel while that lock is
-//      record                 | (waited for, shown) | backup a copy, hashed, | waited for: nothing written
-//                             |                     | marked with its record,|
-//                             |                     | named .~<name>_bak.vrd |
-//                             |                     | (or .2-.4), the folder |
-//                             |                     | synced                 |
-//   4. the new content: by    | the same; the new   | by rename: a new       | the error; the plan and every
-//      rename (the plan's     | file's LOCK_EX from | .~vrd<10>; the record  | backup as they were (3 and its
-//      owner), else rewritten | its write           | of 3 (a file of its    | record removed); a torn plan:
-//      in place               |                     | own, .~<name>_bak.vrd  | where its old content lies
-//                             |                     | or .2-.4), synced, the |
-//                             |                     | old content under the  |
-//                             |                     | name it gives, then the|
-//                             |                     | new file over the plan;|
-//                             |                     | in place: the rewrite's|
-//                             |                     | record, its new content|
-//                             |                     | and old content's copy,|
-//                             |                     | synced; the backup's   |
-//                             |                     | record naming that copy|
-//                             |                     | (where the backup's    |
-//                             |                     | name is free), the     |
-//                             |                     | folder synced; the plan|
-//   5. the backup placed      | the same            | the waiting old content| the own backup used (told);
-//                             |                     | (or the rewrite's copy)| another's not rewritten (told):
-//                             |                     | renamed to <name>_bak. | its record stays, and the next
-//                             |                     | vrd (or the own        | look puts it there while it
-//                             |                     | backup), its record    | holds
-//                             |                     | gone; another's: its   |
-//                             |                     | record marked begun,   |
-//                             |                     | the backup rewritten   |
-//                             |                     | from it, synced; the   |
-//                             |                     | record gone            |
-//   6. the folder synced      | the same; all let go| the folder's names     | a warning: the plan is saved
-// Cut short at any step, a save leaves every backup whole, or beside the
-// record of the version that is to become it, which the next look puts in
-// place while every name in the record holds (see backup_record.h): the old
-// content of a save by rename cut short between its renames, or a rewrite's
-// copy of it once the rewrite's look has finished the plan, told as placed;
-// another's backup torn during 5, told as restored. Cut short before its
-// record is written, a save leaves the plan and the backup as they were; a
-// record whose save never renamed the plan or wrote it is stale and goes.
+// The save of a plan (replaceFile), step by step, on the save's long work (progress, with Cancel only while a lock is
+// waited for); every file is reached through the descriptors of the plan and its folder opened at 1, all under the
+// plan's LOCK_EX of 1 until 6. Told at a failure after each step's arrow.
+//   1. The plan opened in its folder and locked (15 s wait). -> busy, or cancelled: nothing written.
+//   2. The look for saves cut short (it finishes the plan, backups), the plan's right to write it. -> the look's
+//      notice; where it refuses, the error; a plan the user may not write: refused.
+//   3. The old content kept: by rename, .~vrd<10> (a link of the plan, or a copy); for another's backup (its LOCK_EX
+//      waited for, shown), a copy under the backup's record name .~<name>_bak.vrd (or .2-.4), hashed, marked with
+//      its record, synced with the folder. -> backup not made (a warning), the save goes on without it; Cancel
+//      while that lock is waited for: nothing written.
+//   4. The new content. By rename (the plan's owner): a new .~vrd<10> (its LOCK_EX from its write), the record of
+//      3 (a file of its own, .~<name>_bak.vrd or .2-.4) synced, the old content under the name it gives, then the
+//      new file over the plan. In place: the rewrite's record, its new content and its copy of the old content,
+//      synced; the backup's record naming that copy (where the backup's name is free), the folder synced; then the
+//      plan. -> the error; the plan and every backup as they were (3 and its record removed); a torn plan: where
+//      its old content lies.
+//   5. The backup placed: the waiting old content (or the rewrite's copy) renamed to <name>_bak.vrd (or the own
+//      backup), its record gone; another's: its record marked begun, the backup rewritten from it and synced, the
+//      record gone. -> the own backup used (told); another's not rewritten (told): its record stays, and the next
+//      look puts it there while it holds.
+//   6. The folder synced; every lock let go. -> a warning: the plan is saved.
+// Nothing touches the plan before the version that is to become its backup is named by the backup's record (see
+// backup_record.h). Cut short at any step, a save leaves every backup whole, or beside that record, which the next
+// look puts in place while every name in it holds: the old content of a save by rename cut short between its renames,
+// or a rewrite's copy of it once the rewrite's look has finished the plan, told as placed; another's backup torn
+// during 5, told as restored. Cut short before its record is written, a save leaves the plan and the backup as they
+// were; a record whose save never renamed the plan or wrote it is stale and goes.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -181,28 +145,22 @@ enum class BackupOldFile { No, Yes };
 // "folder/inivrd.txt" -> "folder/inivrd_bak.txt": "_bak" before the extension.
 QString backupPathFor(const QString& path);
 
-// The system calls that writing a file makes, one method each, each answering
-// 0 or the error number the call left, so that the reason of a failure is
-// never lost on the way to the user. The program uses systemFileCalls(); a
-// test overrides a call to fail as a full disk, or a file system without hard
-// links, does.
+// The system calls that writing a file makes, one method each, each answering 0 or the error number the call left, so
+// that the reason of a failure is never lost on the way to the user. The program uses systemFileCalls(); a test
+// overrides a call to fail as a full disk, or a file system without hard links, does.
 class FileCalls {
 public:
     virtual ~FileCalls() = default;
-    // Creates a file that must not exist yet, for reading and writing, with
-    // the mode given (less the umask).
+    // Creates a file that must not exist yet, for reading and writing, with the mode given (less the umask).
     virtual int createNew(const QByteArray& path, mode_t mode, int& descriptor) const;
-    // Opens the name in the folder open as folder (openat), with the flags
-    // given; the caller adds O_NOFOLLOW and O_NONBLOCK where the folder is
-    // not to be trusted.
+    // Opens the name in the folder open as folder (openat), with the flags given; the caller adds O_NOFOLLOW and
+    // O_NONBLOCK where the folder is not to be trusted.
     virtual int openIn(int folder, const QByteArray& name, int flags, int& descriptor) const;
-    // Opens an existing file for writing at its end; never creates it, and
-    // never waits on what is no regular file.
+    // Opens an existing file for writing at its end; never creates it, and never waits on what is no regular file.
     virtual int openForAppending(const QByteArray& path, int& descriptor) const;
-    // Opens an existing file for writing from its start, its bytes kept
-    // until they are written over or cut off; never creates it, and never
-    // waits on what is no regular file. A save opens the file it locked
-    // through that file's descriptor (see PathThrough), never by its name.
+    // Opens an existing file for writing from its start, its bytes kept until they are written over or cut off; never
+    // creates it, and never waits on what is no regular file. A save opens the file it locked through that file's
+    // descriptor (see PathThrough), never by its name.
     virtual int openForRewriting(const QByteArray& path, int& descriptor) const;
     // Cuts the file off after its first size bytes.
     virtual int truncate(int descriptor, qint64 size) const;
@@ -217,55 +175,46 @@ public:
     virtual int sync(int descriptor) const;
     virtual int close(int descriptor) const;
     virtual int rename(const QByteArray& from, const QByteArray& to) const;
-    // A second name for an existing file: it costs no room on the disk. A
-    // path through an open file's descriptor (see PathThrough) names that
-    // file, whatever stands under its name.
+    // A second name for an existing file: it costs no room on the disk. A path through an open file's descriptor (see
+    // PathThrough) names that file, whatever stands under its name.
     virtual int link(const QByteArray& existing, const QByteArray& newName) const;
     virtual int remove(const QByteArray& path) const;
     // Removes the name from the folder open as folder (unlinkat).
     virtual int removeIn(int folder, const QByteArray& name) const;
-    // 0 when the user may change the existing file's content, else why not:
-    // EACCES for a file the user may only read (its mode, say 0444, or its
-    // owner says so), whatever the folder allows. A file whose mode lets no
-    // user write it is refused to root too.
+    // 0 when the user may change the existing file's content, else why not: EACCES for a file the user may only read
+    // (its mode, say 0444, or its owner says so), whatever the folder allows. A file whose mode lets no user write it
+    // is refused to root too.
     virtual int checkWritable(const QByteArray& path) const;
-    // 0 when a save may work in the folder it opened (as folder) for its
-    // path, else why not: the save then opens, writes and removes nothing in
-    // it. Asked once the folder is open, before anything in it is opened,
-    // so that every later step works in the folder that was asked about.
+    // 0 when a save may work in the folder it opened (as folder) for its path, else why not: the save then opens,
+    // writes and removes nothing in it. Asked once the folder is open, before anything in it is opened, so that every
+    // later step works in the folder that was asked about.
     virtual int checkFolder(int folder) const;
-    // Makes the names created, renamed and removed in the folder durable, so
-    // that a power loss after a rename does not bring the old file back. A
-    // folder the user may write but not list (mode 0300) cannot be opened to
-    // sync it: its whole file system is synced instead.
+    // Makes the names created, renamed and removed in the folder durable, so that a power loss after a rename does
+    // not bring the old file back. A folder the user may write but not list (mode 0300) cannot be opened to sync it:
+    // its whole file system is synced instead.
     virtual int syncFolder(const QByteArray& folder) const;
-    // Takes the flock() of the open file (LOCK_SH or LOCK_EX), waiting and
-    // answering as WaitForLock does; waitingForLock, then wait.began, is
-    // called once, before the wait begins. With LOCK_NB in operation the lock
-    // is only tried, nothing waited for.
+    // Takes the flock() of the open file (LOCK_SH or LOCK_EX), waiting and answering as WaitForLock does;
+    // waitingForLock, then wait.began, is called once, before the wait begins. With LOCK_NB in operation the lock is
+    // only tried, nothing waited for.
     virtual int lockFile(int descriptor, int operation, const LockWait& wait) const;
-    // How long a save or a read waits for another's lock of its file: anyone
-    // who may read a file may lock it, so no wait is endless.
+    // How long a save or a read waits for another's lock of its file: anyone who may read a file may lock it, so no
+    // wait is endless.
     virtual qint64 lockWaitMilliseconds() const;
-    // Another holds the lock that lockFile asks for, and it begins to wait:
-    // the place where the wait is shown (and where a test places a step).
+    // Another holds the lock that lockFile asks for, and it begins to wait: the place where the wait is shown (and
+    // where a test places a step).
     virtual void waitingForLock(int descriptor, int operation) const;
-    // The file a save (or the look before it) works on for the path: a
-    // symbolic link under the name followed once here (writtenFile), as the
-    // program's files are written. Calls of a caller that resolved the path
-    // itself, once (a window saving the plan it opened), answer the path as
-    // it is: a link put under the name since is then never followed, and the
-    // save finds no file of its own there.
+    // The file a save (or the look before it) works on for the path: a symbolic link under the name followed once
+    // here (writtenFile), as the program's files are written. Calls of a caller that resolved the path itself, once
+    // (a window saving the plan it opened), answer the path as it is: a link put under the name since is then never
+    // followed, and the save finds no file of its own there.
     virtual QString fileAtPath(const QString& path) const;
-    // The extended-attribute calls by which a save's files take the file's
-    // rights (see keepPermissionsOf): systemAttributeCalls().
+    // The extended-attribute calls by which a save's files take the file's rights (see keepPermissionsOf):
+    // systemAttributeCalls().
     virtual const ExtendedAttributeCalls& attributeCalls() const;
-    // The rights the new file of a save takes in place of the existing file
-    // under the name (see keepPermissionsOf): none, that file's own. A
-    // window that agreed to replace another's file under its plan's name
-    // answers the rights of the plan it opened: the file is then replaced
-    // only by a rename, never written over in place (it would stay the other
-    // user's, with its rights).
+    // The rights the new file of a save takes in place of the existing file under the name (see keepPermissionsOf):
+    // none, that file's own. A window that agreed to replace another's file under its plan's name answers the rights
+    // of the plan it opened: the file is then replaced only by a rename, never written over in place (it would stay
+    // the other user's, with its rights).
     virtual std::optional<FileRights> rightsInPlaceOfFile() const;
 };
 
@@ -282,124 +231,104 @@ struct FileReplacement {
     };
     Outcome outcome = Outcome::Failed;
     int errorNumber = 0;  // of the call that failed
-    // The existing file is one the user may not change: it was left alone
-    // (errorNumber is EACCES or EPERM).
+    // The existing file is one the user may not change: it was left alone (errorNumber is EACCES or EPERM).
     bool targetReadOnly = false;
     QString error;  // for the user: why and what to do
-    // What became of the old content that was to become the backup, one outcome each.
-    // It took the backup's name, or no backup was asked for.
+    // What became of the old content that was to become the backup, one outcome each. It took the backup's name, or
+    // no backup was asked for.
     struct BackupPlaced {};
-    // The backup's name would not take it (another user's file, or no
-    // regular file, stands there that may not be replaced; or another
-    // program held another's backup longer than the wait allows: held): the
-    // user's own backup holds it instead, made by this save where nothing
-    // stood under its name before (madeNow).
-    // widerTo: another's regular file stands there whose rights give these more than the file's.
+    // The backup's name would not take it (another user's file, or no regular file, stands there that may not be
+    // replaced; or another program held another's backup longer than the wait allows: held): the user's own backup
+    // holds it instead, made by this save where nothing stood under its name before (madeNow). widerTo: another's
+    // regular file stands there whose rights give these more than the file's.
     struct BackupKeptBeside {
         QString keptIn;
         bool madeNow = false;
         bool held = false;
         std::vector<GivenMore> widerTo;
     };
-    // Another user's backup could not take it in place (the error): the
-    // copy keptIn holds it, and the next look puts it there. writtenWhole:
-    // the backup holds it, only its sync failed (the copy stays until a look).
+    // Another user's backup could not take it in place (the error): the copy keptIn holds it, and the next look puts
+    // it there. writtenWhole: the backup holds it, only its sync failed (the copy stays until a look).
     struct BackupNotRewritten {
         QString keptIn;
         int error = 0;
         bool writtenWhole = false;
     };
-    // No backup could be kept: its copy could not be made (error), or was made
-    // and only its record could not be written (Mark) or made durable under its
-    // name (RecordName), or no name would take it (error 0). The earlier backup
-    // stays as it was.
+    // No backup could be kept: its copy could not be made (error), or was made and only its record could not be
+    // written (Mark) or made durable under its name (RecordName), or no name would take it (error 0). The earlier
+    // backup stays as it was.
     struct BackupNotKept {
         enum class At { Copy, Mark, RecordName };
         int error = 0;
         At at = At::Copy;
     };
-    // The file was written but no backup was made: the backup's name
-    // (backupPathFor) is longer than the file system allows.
+    // The file was written but no backup was made: the backup's name (backupPathFor) is longer than the file system
+    // allows.
     struct NoBackupForLongName {};
     using BackupOutcome =
         std::variant<BackupPlaced, BackupKeptBeside, BackupNotRewritten, BackupNotKept, NoBackupForLongName>;
     BackupOutcome backup;
-    // A failed rewrite in place that could not be undone: the file that holds
-    // the old content ("" when the old content is where it was).
+    // A failed rewrite in place that could not be undone: the file that holds the old content ("" when the old
+    // content is where it was).
     QString oldContentKeptIn;
-    // The file under the name was replaced during the save (by another file,
-    // a link, a folder, ...), which was left as it is: the save is not under
-    // the name, and its content is kept in this file ("" where it could be
-    // kept nowhere). error says so.
+    // The file under the name was replaced during the save (by another file, a link, a folder, ...), which was left
+    // as it is: the save is not under the name, and its content is kept in this file ("" where it could be kept
+    // nowhere). error says so.
     QString newContentKeptIn;
-    // The file was written, but something the user should know went wrong
-    // after it (the folder could not be synced): why, for the user.
+    // The file was written, but something the user should know went wrong after it (the folder could not be synced):
+    // why, for the user.
     QString warning;
-    // Nothing was written: another window or program held the file's lock
-    // for longer than the wait allows (its save under way); error says so.
+    // Nothing was written: another window or program held the file's lock for longer than the wait allows (its save
+    // under way); error says so.
     bool busy = false;
     // With busy: only reads of the file (shared locks) held it when the wait ran out.
     bool busyReading = false;
-    // Nothing was written: Cancel was pressed while the save waited for
-    // another's lock of the file (the only moment it is offered).
+    // Nothing was written: Cancel was pressed while the save waited for another's lock of the file (the only moment
+    // it is offered).
     bool cancelled = false;
-    // What the look for a save cut short, made under the save's lock before
-    // it wrote, found and did: for the caller to show once.
+    // What the look for a save cut short, made under the save's lock before it wrote, found and did: for the caller
+    // to show once.
     FileNotice notice;
 
     bool ok() const { return outcome != Outcome::Failed; }
 };
 
-// Replaces the file's content whole and atomically, one save of the file at
-// a time.
+// Replaces the file's content whole and atomically, one save of the file at a time.
 //
-// The lock: the existing file is opened once in its folder (never through a
-// link, never waiting on what is no regular file) and locked as the tables
-// above say, so no other save or look of the file runs between two steps. A
-// save under way elsewhere is waited for (calls.lockWaitMilliseconds(), shown
-// with progress): this save then goes on over its whole result.
+// The lock: the existing file is opened once in its folder (never through a link, never waiting on what is no regular
+// file) and locked as the tables above say, so no other save or look of the file runs between two steps. A save under
+// way elsewhere is waited for (calls.lockWaitMilliseconds(), shown with progress): this save then goes on over its
+// whole result.
 //
-// The rights: a file saved by rename keeps its owner, group, mode and access
-// list (a file without one gets none, whatever default list its folder
-// holds). Every other file a save makes (the backup, the files of a rewrite
-// in place, a content kept under another name) gives each user the file's
-// rights as keepPermissionsOf can (see RightsGiven).
+// The rights: a file saved by rename keeps its owner, group, mode and access list (a file without one gets none,
+// whatever default list its folder holds). Every other file a save makes (the backup, the files of a rewrite in
+// place, a content kept under another name) gives each user the file's rights as keepPermissionsOf can (see
+// RightsGiven).
 //
-// The steps are those of the save's table above. The look (2) finishes a
-// rewrite cut short first, so that a torn file never becomes the backup. An
-// existing file the user may not write is never replaced, though the folder
-// would allow it (targetReadOnly). The new content (4) is renamed over the
-// file only where the user can give the new file the file's owner, group,
-// mode and access list exactly (its owner, or root, in its group) and the
-// folder lets the user replace its name; else the file is rewritten in place
-// (see RewriteInPlace), keeping them, being the same file, with its old
-// content's copy as the temporary of step 3. Only step 5 touches the earlier
-// backup (backupPathFor(path)): a save that fails for whatever reason leaves
-// it as it was, byte for byte, and the backup holds the version the file
+// The steps are those of the save's table above. The look (2) finishes a rewrite cut short first, so that a torn file
+// never becomes the backup. An existing file the user may not write is never replaced, though the folder would allow
+// it (targetReadOnly). The new content (4) is renamed over the file only where the user can give the new file the
+// file's owner, group, mode and access list exactly (its owner, or root, in its group) and the folder lets the user
+// replace its name; else the file is rewritten in place (see RewriteInPlace), keeping them, being the same file, with
+// its old content's copy as the temporary of step 3. Only step 5 touches the earlier backup (backupPathFor(path)): a
+// save that fails for whatever reason leaves it as it was, byte for byte, and the backup holds the version the file
 // held just before this save.
 //
-// The backup is never written through a link: where another user's earlier
-// backup in a sticky folder holds its name, it takes the old content in
-// place at step 5 where TakeBackupToRewrite allows, so that it holds the
-// version before the last save whoever saved (where that rewrite fails or is
-// cut short, from its copy, as the save's table says).
-// Where it may not, or a folder holds the name, that stays, and the old
-// content is kept under the user's own name beside it, or nowhere (see
-// FileReplacement::BackupOutcome). A failed backup does not stop the write;
-// it is told. A symbolic link is written through where the calls follow it
-// (FileCalls::fileAtPath), and the backup lies beside the file it names. A
-// new file (none under the name) takes the name only where none was taken
-// meanwhile, so two saves of it leave one of them whole; a FIFO, a socket, a
-// device, a link or a folder found under the name is never replaced: nothing
-// is written, and error says what stands there. Another file, a link or a
-// folder put under the name during the save is left as it is; the save's
-// content is then kept under a name the user sees (newContentKeptIn).
+// The backup is never written through a link: where another user's earlier backup in a sticky folder holds its name,
+// it takes the old content in place at step 5 where TakeBackupToRewrite allows, so that it holds the version before
+// the last save whoever saved (where that rewrite fails or is cut short, from its copy, as the save's table says).
+// Where it may not, or a folder holds the name, that stays, and the old content is kept under the user's own name
+// beside it, or nowhere (see FileReplacement::BackupOutcome). A failed backup does not stop the write; it is told. A
+// symbolic link is written through where the calls follow it (FileCalls::fileAtPath), and the backup lies beside the
+// file it names. A new file (none under the name) takes the name only where none was taken meanwhile, so two saves of
+// it leave one of them whole; a FIFO, a socket, a device, a link or a folder found under the name is never replaced:
+// nothing is written, and error says what stands there. Another file, a link or a folder put under the name during
+// the save is left as it is; the save's content is then kept under a name the user sees (newContentKeptIn).
 FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, BackupOldFile backup,
                             const FileCalls& calls = systemFileCalls(), WorkProgress* progress = nullptr);
 
-// Adds the bytes at the end of an existing file, under the file's lock as a
-// save holds it and after the look for a rewrite of it cut short, as
-// replaceFile does; a missing file is refused, not created.
+// Adds the bytes at the end of an existing file, under the file's lock as a save holds it and after the look for a
+// rewrite of it cut short, as replaceFile does; a missing file is refused, not created.
 FileReplacement appendToFile(const QString& path, const QByteArray& bytes, const FileCalls& calls = systemFileCalls());
 
 }  // namespace veredan

@@ -44,8 +44,8 @@ RewriteRecord recordOfThisProcess(const QByteArray& name, const struct stat& fil
     return record;
 }
 
-// The record of the rewrite, open and locked for as long as it exists, and
-// how much of it is written (each part ends with its line end).
+// The record of the rewrite, open and locked for as long as it exists, and how much of it is written (each part ends
+// with its line end).
 struct OpenRecord {
     int descriptor = -1;
     qint64 size = 0;
@@ -67,9 +67,8 @@ int appendToRecord(OpenRecord& record, const QByteArray& part, const FileCalls& 
     return error;
 }
 
-// Writes the file over from its start with what fill writes (size: how
-// much), through a descriptor of the very file the save locked, cuts off
-// what is left of the old content and syncs it.
+// Writes the file over from its start with what fill writes (size: how much), through a descriptor of the very file
+// the save locked, cuts off what is left of the old content and syncs it.
 int rewriteLockedFile(const SavedFile& saved, const std::function<int(int, qint64&)>& fill, const FileCalls& calls) {
     int descriptor = -1;
     if (const int error = calls.openForRewriting(saved.through, descriptor); error != 0) return error;
@@ -99,9 +98,8 @@ int undoFromCopy(const SavedFile& saved, const QByteArray& copy, const FileIdent
         saved, [&](int target, qint64& size) { return copyFromStart(opened.get(), target, calls, &size); }, calls);
 }
 
-// The file the save wrote, no longer under its name, under a name the user
-// sees beside it (see MakeKeptVersion: nothing there is replaced): a second
-// name of it, or where the file system gives no second names, a copy read
+// The file the save wrote, no longer under its name, under a name the user sees beside it (see MakeKeptVersion:
+// nothing there is replaced): a second name of it, or where the file system gives no second names, a copy read
 // through its descriptor.
 QString keepSavedFile(const SavedFile& saved, const FileCalls& calls) {
     const QString label = UnsavedVersionLabel(CurrentUserName(), QDateTime::currentDateTime());
@@ -121,11 +119,9 @@ bool mayHaveAccessList(int descriptor) {
     return !rights || rights->list;
 }
 
-// Whether every user who may write the file may also list its folder, so
-// that a look of any of them finds a record under any name, as the mode bits
-// of both tell it; fails closed where an access list may name other users, or
-// where the saver itself may not list the folder (its folder is open only to
-// reach names).
+// Whether every user who may write the file may also list its folder, so that a look of any of them finds a record
+// under any name, as the mode bits of both tell it; fails closed where an access list may name other users, or where
+// the saver itself may not list the folder (its folder is open only to reach names).
 bool everyWriterMayList(const LookedAtFile& file) {
     const int folder = file.folder.get();
     struct stat info {};
@@ -144,8 +140,7 @@ bool everyWriterMayList(const LookedAtFile& file) {
     return (mode & S_IWGRP) == 0 || (file.info.st_gid == info.st_gid && groupLists && ownerLists);
 }
 
-// What stands under the names a look reaches a record of the file by, for
-// the user: "name (owner)".
+// What stands under the names a look reaches a record of the file by, for the user: "name (owner)".
 QStringList takenReachableNames(const SavedFile& saved) {
     QStringList taken;
     for (const RewriteFiles& files : RewriteFiles::reachableOf(saved.file.info.st_ino)) {
@@ -164,8 +159,8 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
                                const FileCalls& calls) {
     const LookedAtFile& file = saved.file;
     const int locked = file.descriptor.get();
-    // The record's head, under a stem no file of the folder has: one a look reaches by name where it can, and
-    // where some writer of the file may not list the folder, only such a one.
+    // The record's head, under a stem no file of the folder has: one a look reaches by name where it can, and where
+    // some writer of the file may not list the folder, only such a one.
     RewriteFiles files;
     OpenRecord record;
     const bool listed = everyWriterMayList(file);
@@ -181,10 +176,10 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         return result;
     }
     const RightsGiven recordRights = keepPermissionsOf(locked, record.descriptor, calls.attributeCalls(), false);
-    // Held shared for as long as the record exists: a look, which takes it exclusively to act on the record,
-    // leaves it to this save; one that finds it shared only is told of a save under way, not of another look.
-    // The file's lock does so for a look of this file; this one does for a look of another file put under the
-    // file's name meanwhile, which takes the record for its file's by the name in its head.
+    // Held shared for as long as the record exists: a look, which takes it exclusively to act on the record, leaves
+    // it to this save; one that finds it shared only is told of a save under way, not of another look. The file's
+    // lock does so for a look of this file; this one does for a look of another file put under the file's name
+    // meanwhile, which takes the record for its file's by the name in its head.
     if (FlockOf(record.descriptor, LOCK_SH | LOCK_NB) == EWOULDBLOCK)
         return abandoned(EBUSY, files, record, calls);
     if (const int error = appendToRecord(record, RewriteRecordHead(recordOfThisProcess(file.name, file.info)), calls);
@@ -218,8 +213,8 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
     // A file of the rewrite that is the user's alone keeps whoever else may write the file from finishing it.
     const bool onlyYours = recordRights == RightsGiven::OwnersOnly || newRights == RightsGiven::OwnersOnly ||
                            oldRights == RightsGiven::OwnersOnly;
-    // The record's name must be on the disk before the file is touched: a
-    // folder that cannot be synced leaves the file untouched.
+    // The record's name must be on the disk before the file is touched: a folder that cannot be synced leaves the
+    // file untouched.
     if (const int synced = calls.syncFolder(saved.folder.through); synced != 0 && !folderSyncUnsupported(synced))
         return abandoned(synced, files, record, calls);
     // The old content's copy is the version that is to become the backup: named by the backup's record before the
@@ -238,7 +233,8 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         // Its undoing may leave the old content's head over the new one's: the record says so first.
         if (appendToRecord(record, kRewriteRecordUndoLine, calls) == 0) calls.sync(record.descriptor);
         if (undoFromCopy(saved, files.oldContent, oldCopy, calls) == 0) return abandoned(error, files, record, calls);
-        // Torn: the ready record finishes the rewrite at the file's next open, and the backup's places the old content.
+        // Torn: the ready record finishes the rewrite at the file's next open, and the backup's places the old
+        // content.
         if (backup) backup->leaveForTheLook();
         calls.close(record.descriptor);
         FileReplacement result = failedReplacement(error);
@@ -246,9 +242,9 @@ FileReplacement RewriteInPlace(const SavedFile& saved, const QByteArrayList& blo
         return result;
     }
     calls.remove(files.newContent);
-    // The save wrote the file it locked; where another was put under its name meanwhile, that stays as it is and
-    // the saved content is kept where the user sees it, before the old content becomes the backup, and so it is
-    // where the name is taken during the last steps.
+    // The save wrote the file it locked; where another was put under its name meanwhile, that stays as it is and the
+    // saved content is kept where the user sees it, before the old content becomes the backup, and so it is where the
+    // name is taken during the last steps.
     bool stillNamed = NameLeadsTo(file.folder.get(), file.name, locked);
     QString keptIn = stillNamed ? QString() : keepSavedFile(saved, calls);
     FileReplacement::BackupOutcome placed;

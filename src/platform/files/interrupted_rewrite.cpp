@@ -30,19 +30,17 @@ namespace {
 using Told = InterruptedRewrite;
 using Holds = RewrittenFileState::Holds;
 
-// Takes the record's own lock, held while this look acts on it (until the
-// record's descriptor closes): false where another look holds it, or its
-// saver (shared). It stays though the file's lock keeps two looks of the
-// file apart: that is the lock of one file, and a record is found by the
-// file's name as well (LookedAtFile::isRecordedIn), so two looks that hold
-// the locks of two files that stood under one name in turn, or a look and
-// a save of the file that stood there before, meet only here.
+// Takes the record's own lock, held while this look acts on it (until the record's descriptor closes): false where
+// another look holds it, or its saver (shared). It stays though the file's lock keeps two looks of the file apart:
+// that is the lock of one file, and a record is found by the file's name as well (LookedAtFile::isRecordedIn), so two
+// looks that hold the locks of two files that stood under one name in turn, or a look and a save of the file that
+// stood there before, meet only here.
 bool lockRecord(const FoundRecord& found) {
     return FlockOf(found.descriptor.get(), LOCK_EX | LOCK_NB) != EWOULDBLOCK;
 }
 
-// A record of the file read against the file: its contents, each opened once
-// (its owner's alone, of the size stated), and what the file holds.
+// A record of the file read against the file: its contents, each opened once (its owner's alone, of the size stated),
+// and what the file holds.
 struct Judged {
     FoundRecord* found = nullptr;
     UniqueDescriptor newFile;
@@ -55,9 +53,8 @@ struct Judged {
     RewriteContentFile oldContent() const { return {oldFile.get(), *found->record->oldContent}; }
 };
 
-// A content of the owner's of the stated size, not opened as the record's
-// only because it has a second name (a hard link) elsewhere: through that it
-// may have been changed, so it is not read, but it is told as such.
+// A content of the owner's of the stated size, not opened as the record's only because it has a second name (a hard
+// link) elsewhere: through that it may have been changed, so it is not read, but it is told as such.
 bool hasSecondName(int folder, const QByteArray& name, uid_t owner, qint64 size) {
     struct stat info {};
     return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
@@ -119,10 +116,9 @@ InterruptedRewrite busyWith(const FoundRecord& found) {
     return answered(Told::UnderWay{saverOf(found)});
 }
 
-// The rewrite's files are of no more use. Those of another user that this
-// user may not remove stay: the record is marked done first, so that nobody
-// acts on it again, then the contents are emptied. Answers the other user
-// whose files are left ("" for none), and whether they were emptied.
+// The rewrite's files are of no more use. Those of another user that this user may not remove stay: the record is
+// marked done first, so that nobody acts on it again, then the contents are emptied. Answers the other user whose
+// files are left ("" for none), and whether they were emptied.
 std::pair<QString, bool> clearAway(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
     if (RemoveRewriteFiles(file, found, calls)) return {};
     if (found.info.st_uid == ::geteuid()) return {};
@@ -131,16 +127,15 @@ std::pair<QString, bool> clearAway(const LookedAtFile& file, const FoundRecord& 
     return {UserNameOf(found.info.st_uid), true};
 }
 
-// Whether the record's new content is whole: as its judgement found it, or,
-// where the judgement had no need to read it all, read whole now.
+// Whether the record's new content is whole: as its judgement found it, or, where the judgement had no need to read
+// it all, read whole now.
 bool newContentWhole(const Judged& judged, const FileCalls& calls) {
     return judged.state.newWhole || (judged.newFile.valid() && ContentIsWhole(judged.newContent(), calls));
 }
 
-// A record never to be applied to the file: the user's own save's new
-// content, where whole, is kept under a name the user sees, the rest goes;
-// another user's record is marked set aside, its new content left for its
-// saver's next look to keep so. Answers it as changed since: where the new content is.
+// A record never to be applied to the file: the user's own save's new content, where whole, is kept under a name the
+// user sees, the rest goes; another user's record is marked set aside, its new content left for its saver's next look
+// to keep so. Answers it as changed since: where the new content is.
 Told::ChangedSince setAside(const LookedAtFile& file, const Judged& judged, const FileCalls& calls) {
     const FoundRecord& found = *judged.found;
     Told::ChangedSince told{saverOf(found), {}, false};
@@ -160,11 +155,10 @@ Told::ChangedSince setAside(const LookedAtFile& file, const Judged& judged, cons
     return told;
 }
 
-// A ready record whose rewrite never touched the file: cut short (a kill, a
-// crash) before it wrote it. Its new content is its saver's work, kept for
-// the saver as a set-aside save's is: the user's own under a name the user
-// sees, told among the kept saves; another user's record is set aside, its
-// new content left for its saver's next look in the folder to keep and tell.
+// A ready record whose rewrite never touched the file: cut short (a kill, a crash) before it wrote it. Its new
+// content is its saver's work, kept for the saver as a set-aside save's is: the user's own under a name the user
+// sees, told among the kept saves; another user's record is set aside, its new content left for its saver's next look
+// in the folder to keep and tell.
 void keepUnapplied(const LookedAtFile& file, const Judged& judged, InterruptedRewrite& ended,
                    const FileCalls& calls) {
     const FoundRecord& found = *judged.found;
@@ -183,10 +177,9 @@ void keepUnapplied(const LookedAtFile& file, const Judged& judged, InterruptedRe
         ended.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at, true});
 }
 
-// The old content of a record that fits the file with others, where whole
-// and not kept yet (by its hash, among sha256s), copied to a name the user
-// sees beside the file: it may be the file's last whole version. The path
-// ("" where none was kept).
+// The old content of a record that fits the file with others, where whole and not kept yet (by its hash, among
+// sha256s), copied to a name the user sees beside the file: it may be the file's last whole version. The path (""
+// where none was kept).
 QString keepOldVersion(const LookedAtFile& file, const Judged& judged, QByteArrayList& sha256s,
                        const FileCalls& calls) {
     const RewriteRecord& record = *judged.found->record;
@@ -209,8 +202,8 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
     const auto failed = [&](int error) {
         return answered(Told::WriteFailed{fromCopy(saver, std::move(judged.newFile)), error, keptAsFoundIn});
     };
-    // A mix no rewrite from the start leaves may still be what a power loss left, or a version made on purpose:
-    // kept as it stands before it is written.
+    // A mix no rewrite from the start leaves may still be what a power loss left, or a version made on purpose: kept
+    // as it stands before it is written.
     if (judged.state.holds == Holds::MaybeTorn) {
         const QString label =
             KeptVersionLabel(QStringLiteral("как был до завершения записи"), QDateTime::currentDateTime());
@@ -238,9 +231,8 @@ InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
                                   judged.state.oldWhole, judged.linked});
 }
 
-// The user's own files of a rewrite that will never be acted on: those of a
-// rewrite whose record was never made ready, or that another user finished; the
-// new content of one set aside is kept where the user sees it, and said so.
+// The user's own files of a rewrite that will never be acted on: those of a rewrite whose record was never made
+// ready, or that another user finished; the new content of one set aside is kept where the user sees it, and said so.
 // Another's not yet ready, of this file, are emptied where they stay.
 void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisFile, InterruptedRewrite& result,
                 const FileCalls& calls) {
@@ -260,9 +252,8 @@ void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisF
 
 bool beganEarlier(const FoundRecord* a, const FoundRecord* b) { return a->record->at < b->record->at; }
 
-// The answers, in the order their rewrites began, as one: the one that
-// keeps the file from use or from being written, else the last, with the
-// others before it.
+// The answers, in the order their rewrites began, as one: the one that keeps the file from use or from being written,
+// else the last, with the others before it.
 InterruptedRewrite asOne(std::vector<InterruptedRewrite> told) {
     if (told.empty()) return {};
     std::size_t main = told.size() - 1;
@@ -274,8 +265,8 @@ InterruptedRewrite asOne(std::vector<InterruptedRewrite> told) {
     return result;
 }
 
-// Where another holds the file's lock: no record is acted on; the look says
-// whose save is under way, or waits to be finished, where a record of the file tells of one.
+// Where another holds the file's lock: no record is acted on; the look says whose save is under way, or waits to be
+// finished, where a record of the file tells of one.
 InterruptedRewrite whileLocked(std::vector<FoundRecord>& records, const LookedAtFile& file) {
     Told::Locked locked{};
     for (FoundRecord& found : records) {
@@ -300,9 +291,8 @@ InterruptedRewrite tornByUntrusted(const LookedAtFile& file, std::vector<FoundRe
     return {};
 }
 
-// A record of the file by a user who may write it that this user may not
-// open: its save was cut short, or (of another computer) may be under way,
-// and whether it tore the file only its saver can tell.
+// A record of the file by a user who may write it that this user may not open: its save was cut short, or (of another
+// computer) may be under way, and whether it tore the file only its saver can tell.
 InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
     for (FoundRecord& found : ClosedRecordsIn(file))
         if (UserMayWrite(found.info.st_uid, file.info, file.descriptor.get()))
@@ -310,14 +300,11 @@ InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
     return {};
 }
 
-// What a look that holds the file's lock shared found that only a look
-// holding it exclusively may do: finish a ready save of the file by one of
-// its writers, cut short (on this computer, or on another whose record
-// stood still), whose own lock nobody holds; or clear away the user's own
-// leftovers beside any file of the folder. A record marked done or set
-// aside, another user's never made ready, one not to be trusted, another
-// computer's lately changed one, another file's: each is looked at under
-// the shared lock and left.
+// What a look that holds the file's lock shared found that only a look holding it exclusively may do: finish a ready
+// save of the file by one of its writers, cut short (on this computer, or on another whose record stood still), whose
+// own lock nobody holds; or clear away the user's own leftovers beside any file of the folder. A record marked done
+// or set aside, another user's never made ready, one not to be trusted, another computer's lately changed one,
+// another file's: each is looked at under the shared lock and left.
 enum class ExclusiveWork { None, Clearing, Finishing };
 
 ExclusiveWork workUnderExclusiveLock(const LookedAtFile& file, const std::vector<FoundRecord>& records) {
@@ -340,9 +327,8 @@ ExclusiveWork workUnderExclusiveLock(const LookedAtFile& file, const std::vector
     return work;
 }
 
-// The look at the records found, under the file's lock in the state given.
-// Held exclusively (or where the file's system keeps no locks) the look acts
-// on what it finds; held shared it only judges and tells (workUnderExclusiveLock
+// The look at the records found, under the file's lock in the state given. Held exclusively (or where the file's
+// system keeps no locks) the look acts on what it finds; held shared it only judges and tells (workUnderExclusiveLock
 // found nothing it would act on, or its leftovers could not be cleared now).
 InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records, RewriteFileLock::State lock,
                           const FileCalls& calls) {
@@ -448,9 +434,9 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
     return result;
 }
 
-// What a look that holds the file's lock settles beside the file's rewrites, where it left the file whole and to
-// be used: the records of the version that is to become its backup. A look that holds no lock keeps the file from
-// use (whileLocked).
+// What a look that holds the file's lock settles beside the file's rewrites, where it left the file whole and to be
+// used: the records of the version that is to become its backup. A look that holds no lock keeps the file from use
+// (whileLocked).
 LookBeside withBackups(const LookedAtFile& file, InterruptedRewrite found, const FileCalls& calls) {
     const bool settles = !found.keepsFileFromUse() && !found.readOnlyFromCopy();
     std::optional<BackupRecordFound> backup = settles ? SettleBackupRecords(file, calls) : std::nullopt;
@@ -477,8 +463,8 @@ LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait) {
             locked = wait.lock(descriptor, operation);
         } else if (work == ExclusiveWork::Clearing && mayClear) {
             // Leftovers are no reason to wait: the lock is only tried, and where another holds it they stay for a
-            // later look. A failed try may have let go of the shared lock (a conversion is no one step): it is
-            // taken again and the records looked at again.
+            // later look. A failed try may have let go of the shared lock (a conversion is no one step): it is taken
+            // again and the records looked at again.
             mayClear = false;
             if (FlockOf(descriptor, LOCK_EX | LOCK_NB) == 0) operation = LOCK_EX;
             else locked = wait.lock(descriptor, operation);

@@ -21,8 +21,8 @@
 
 namespace veredan {
 
-// The look for a save cut short in the middle of a rewrite in place, and
-// the files it is made of, in the order they are best read:
+// The look for a save cut short in the middle of a rewrite in place, and the files it is made of, in the order they
+// are best read:
 //   rewrite_record.h        the record a rewrite leaves beside its file, the names of its files, the file's lock
 //   in_place_rewrite.h      the save that writes the record, then the file
 //   found_records.h         the file looked at, open once in its folder, the records beside it, and what the look
@@ -33,10 +33,9 @@ namespace veredan {
 //                           (interrupted_rewrite_message.cpp)
 //   whole_file_read.h       the read of a file that uses the look, and what it checks once it is done
 
-// What a read of a file is checked against once it is done, so that a read
-// beside another editor's rewrite in place of the file never passes for the
-// file's whole content: the file the look for rewrites cut short judged, and
-// the records of its rewrites it had judged; no file where the look judged none.
+// What a read of a file is checked against once it is done, so that a read beside another editor's rewrite in place
+// of the file never passes for the file's whole content: the file the look for rewrites cut short judged, and the
+// records of its rewrites it had judged; no file where the look judged none.
 struct FileReadMark {
     std::optional<FileIdentity> identity;
     std::vector<QByteArray> recordsJudged;
@@ -64,30 +63,30 @@ struct InterruptedRewrite {
         qint64 waitedMilliseconds = 0;
         bool heldByReaders = false;
     };
-    // The file holds the new content the rewrite was writing: where the file as it stood, torn as no rewrite
-    // leaves it, was kept first; the user whose files of the rewrite are left, as this user may not remove them,
-    // and whether they were emptied to take no room. Each "" for none. Its old content is the backup's record's to
-    // place (see backup_record.h).
+    // The file holds the new content the rewrite was writing: where the file as it stood, torn as no rewrite leaves
+    // it, was kept first; the user whose files of the rewrite are left, as this user may not remove them, and whether
+    // they were emptied to take no room. Each "" for none. Its old content is the backup's record's to place (see
+    // backup_record.h).
     struct FinishedNew : RewriteSaver {
         QString keptAsFoundIn;
         QString filesLeftTo;
         bool leftFilesEmptied = false;
     };
-    // The file holds neither content: it changed since and was left as it is. Where that rewrite's new content
-    // lies whole ("" for nowhere); kept: under a name the user sees, for good, else among the rewrite's hidden
-    // files until its saver's next look.
+    // The file holds neither content: it changed since and was left as it is. Where that rewrite's new content lies
+    // whole ("" for nowhere); kept: under a name the user sees, for good, else among the rewrite's hidden files until
+    // its saver's next look.
     struct ChangedSince : RewriteSaver {
         QString newContentIn;
         bool newContentKept = false;
     };
-    // The file fits more than one rewrite (user names each saver, host and at are the last's): none was applied,
-    // the file left as it is. Where their new contents lie, and their old ones (the file's last whole versions).
+    // The file fits more than one rewrite (user names each saver, host and at are the last's): none was applied, the
+    // file left as it is. Where their new contents lie, and their old ones (the file's last whole versions).
     struct Conflicting : RewriteSaver {
         QStringList versionsIn;
         QStringList oldVersionsIn;
     };
-    // Torn by the rewrite of a user who may not write the file (now): left as it is; where the new content lies
-    // whole ("" for nowhere).
+    // Torn by the rewrite of a user who may not write the file (now): left as it is; where the new content lies whole
+    // ("" for nowhere).
     struct LeftTorn : RewriteSaver {
         QString newContentIn;
     };
@@ -112,8 +111,8 @@ struct InterruptedRewrite {
         bool oldWhole = false;
         QStringList linkedContentsIn;
     };
-    // A record of the file by a user who may write it, closed to this user: whether the file is torn cannot be
-    // told, so it is neither read nor written.
+    // A record of the file by a user who may write it, closed to this user: whether the file is torn cannot be told,
+    // so it is neither read nor written.
     struct Unreadable {
         QString user;
         QString recordIn;
@@ -135,14 +134,14 @@ struct InterruptedRewrite {
                   std::variant_size_v<decltype(told)> == std::size_t(Outcome::Unreadable) + 1);
     // Earlier rewrites of the file that were finished first, in the order they began.
     std::vector<InterruptedRewrite> earlier;
-    // The user's own saves of files of the folder that were never applied,
-    // whose new content this look kept under a name the user sees.
+    // The user's own saves of files of the folder that were never applied, whose new content this look kept under a
+    // name the user sees.
     struct KeptSave {
         QString fileName;  // the file it was a save of
         QString keptIn;
         QDateTime at;
-        // Cut short before it touched the file (else set aside, by this
-        // look or another's: cut short so, or the file changed since).
+        // Cut short before it touched the file (else set aside, by this look or another's: cut short so, or the file
+        // changed since).
         bool cutShort = false;
     };
     std::vector<KeptSave> keptSaves;
@@ -170,59 +169,45 @@ struct InterruptedRewrite {
     }
 };
 
-// Looks beside the file for the records of rewrites in place that were cut
-// short (in a folder the user may not list, those it reaches by name: see
-// RecordsIn) and finishes them. It writes into the file only a state its own
-// rewrite could have left there: it reads the file (through one descriptor,
-// opened once, never through a link) against the record's two contents
-// (each through one descriptor, read no further than the size stated). The
-// old content, or the new one, is left as it is; a mix of the two that a
-// rewrite or its undoing leaves is finished from the new content, whose hash
-// was read through the very descriptor it is copied from (see
-// StateOfRewrittenFile); a mix that only pages lost in a power loss leave is
-// first kept as it stands under a name the user sees. Anything else is
-// another version of the file: left exactly as it is, the record set aside
-// for good. Where the file fits more than one record's rewrite, none is
-// applied, and their old contents are kept beside their new ones under
-// names the user sees.
+// Looks beside the file for the records of rewrites in place that were cut short (in a folder the user may not list,
+// those it reaches by name: see RecordsIn) and finishes them. It writes into the file only a state its own rewrite
+// could have left there: it reads the file (through one descriptor, opened once, never through a link) against the
+// record's two contents (each through one descriptor, read no further than the size stated). The old content, or the
+// new one, is left as it is; a mix of the two that a rewrite or its undoing leaves is finished from the new content,
+// whose hash was read through the very descriptor it is copied from (see StateOfRewrittenFile); a mix that only pages
+// lost in a power loss leave is first kept as it stands under a name the user sees. Anything else is another version
+// of the file: left exactly as it is, the record set aside for good. Where the file fits more than one record's
+// rewrite, none is applied, and their old contents are kept beside their new ones under names the user sees.
 //
-// A record is trusted only through files that are its writer's alone (see
-// FoundRecord::ownedAlone, byAWriter, OpenContent). One whose rewrite may be
-// under way (FateOfRecord) is left to it. A file that looks torn by a record that is not trusted is left
-// as it is and told (LeftTorn).
+// A record is trusted only through files that are its writer's alone (see FoundRecord::ownedAlone, byAWriter,
+// OpenContent). One whose rewrite may be under way (FateOfRecord) is left to it. A file that looks torn by a record
+// that is not trusted is left as it is and told (LeftTorn).
 //
-// A ready record whose rewrite never touched the file (cut short before it
-// wrote it) is set aside: its new content is its saver's work, kept for the
-// saver as a set-aside save's is.
+// A ready record whose rewrite never touched the file (cut short before it wrote it) is set aside: its new content is
+// its saver's work, kept for the saver as a set-aside save's is.
 //
-// The finished record's old content becomes the file's backup, and the
-// record and its files are removed; those of another user that this user may
-// not remove are marked done and emptied, and removed by that user's next
-// look in the folder. That look also removes the user's own records that
-// others finished or that were never made ready, keeps the new content of
-// the user's own saves that were set aside (by this look or another's)
-// under a name the user sees (and says so), and removes the user's own temporary files a killed save left.
-// Where the user may not write the file, nothing is changed and the answer
-// reads its whole content from the copy.
+// The finished record's old content becomes the file's backup, and the record and its files are removed; those of
+// another user that this user may not remove are marked done and emptied, and removed by that user's next look in the
+// folder. That look also removes the user's own records that others finished or that were never made ready, keeps the
+// new content of the user's own saves that were set aside (by this look or another's) under a name the user sees (and
+// says so), and removes the user's own temporary files a killed save left. Where the user may not write the file,
+// nothing is changed and the answer reads its whole content from the copy.
 //
-// This look is a read's: the open's step 2 in file_replacement.h, whose
-// table of locks says which it takes when. Its waits are the read's one
-// ReadLockWait: where that runs out or is stopped, nothing is acted on.
+// This look is a read's: the open's step 2 in file_replacement.h, whose table of locks says which it takes when. Its
+// waits are the read's one ReadLockWait: where that runs out or is stopped, nothing is acted on.
 //
-// Beside it, under the same lock, once the file is whole and may be used, a
-// look that holds it settles the records of the version that is to become
-// the file's backup (SettleBackupRecords): a save by rename cut short between
-// its two renames, a copy for another's backup cut short.
+// Beside it, under the same lock, once the file is whole and may be used, a look that holds it settles the records of
+// the version that is to become the file's backup (SettleBackupRecords): a save by rename cut short between its two
+// renames, a copy for another's backup cut short.
 struct LookBeside {
     InterruptedRewrite rewrite;
     std::optional<BackupRecordFound> backup;
 };
 LookBeside FinishInterruptedRewrite(const QString& path, ReadLockWait& wait);
 
-// The same look for a file the caller has open (LookedAtFile::open), with
-// the state of the file's lock the caller took for it: a save holds it
-// exclusively from its look to the end of its write. With Busy or Stopped
-// nothing is acted on.
+// The same look for a file the caller has open (LookedAtFile::open), with the state of the file's lock the caller
+// took for it: a save holds it exclusively from its look to the end of its write. With Busy or Stopped nothing is
+// acted on.
 LookBeside FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State lock,
                                       const FileCalls& calls = systemFileCalls());
 
@@ -230,8 +215,8 @@ LookBeside FinishInterruptedRewriteOf(LookedAtFile& file, RewriteFileLock::State
 QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString& path);
 // "План "<path>"" or "Файл "<path>"": the file a message about it tells of, at a sentence's start.
 QString FileNamedText(const QString& path);
-// The same as a notice, with the backup records' beside it, which refuses the file's use where the look keeps the file
-// from it.
+// The same as a notice, with the backup records' beside it, which refuses the file's use where the look keeps the
+// file from it.
 FileNotice InterruptedRewriteNotice(const LookBeside& found, const QString& path);
 
 }  // namespace veredan

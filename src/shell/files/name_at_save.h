@@ -10,8 +10,8 @@
 
 namespace veredan {
 
-// What stands under a plan's name, as lstat() shows it (a link is looked at,
-// never followed): the facts the decision below is made of.
+// What stands under a plan's name, as lstat() shows it (a link is looked at, never followed): the facts the decision
+// below is made of.
 struct UnderPlanName {
     StandingKind kind = StandingKind::Nothing;
     FileIdentity identity;
@@ -28,8 +28,8 @@ struct UnderPlanName {
     static UnderPlanName at(const QString& path);
 };
 
-// What stands under the plan's name as a save of the plan begins, measured
-// against the plan's file as the window opened it (or last saved it).
+// What stands under the plan's name as a save of the plan begins, measured against the plan's file as the window
+// opened it (or last saved it).
 enum class StandingCase {
     Nothing,                // nothing: the plan's file was removed since
     OpenedFile,             // the file the window opened, its content as it was then (its rights may be changed)
@@ -75,16 +75,14 @@ struct NameAtSaveDecision {
 //   a link                                   refuses     where it leads; nothing written through it
 //   a folder, FIFO, socket or device         refuses     what stands there, whose, since when
 //
-// Only the file the window opened is asked about as changed on disk: a file
-// under the name that is not that one may be the plan saved by another
-// window, or another plan of that name, and nothing tells which: the user is
-// shown whose file it is, when it changed and its size before it is replaced.
+// Only the file the window opened is asked about as changed on disk: a file under the name that is not that one may
+// be the plan saved by another window, or another plan of that name, and nothing tells which: the user is shown whose
+// file it is, when it changed and its size before it is replaced.
 //
-// backupPath: the backup the save puts what stands on disk into (see
-// BackupPathOfSave), named in either question.
+// backupPath: the backup the save puts what stands on disk into (see BackupPathOfSave), named in either question.
 //
-// afterWait: the save waited for another's save of the file, which landed
-// meanwhile; the question about the opened file changed says so.
+// afterWait: the save waited for another's save of the file, which landed meanwhile; the question about the opened
+// file changed says so.
 NameAtSaveDecision DecideNameAtSave(const UnderPlanName& now, const UnderPlanName& opened, const QString& path,
                                     const QString& backupPath, bool afterWait = false);
 

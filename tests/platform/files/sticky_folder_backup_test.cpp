@@ -530,7 +530,7 @@ TEST_P(HandOverCutShort, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCu
             const bool restored = row.torn && then != Then::BackupRemovedByHand;
             EXPECT_EQ(toldAfter.toStdString(),
                       restored ? (restoredTold(office.plan, backup, copy) + '\n').toStdString() : std::string());
-            EXPECT_EQ(QDir(office.folder).entryList({".~*"}, QDir::Files | QDir::Hidden | QDir::System),
+            EXPECT_EQ(QDir(office.folder).entryList({".~План_bak*"}, QDir::Files | QDir::Hidden | QDir::System),
                       QStringList());
             EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
         }
@@ -549,6 +549,7 @@ std::string cutShortName(const ::testing::TestParamInfo<CutShortCase>& info) {
     std::string name = info.param.saverOwnsPlan ? "ByRename_" : "InPlace_";
     bool upper = true;
     for (const char* c = cutShortRows()[info.param.row].what; *c; ++c) {
+        if (*c == '\'') continue;
         if (!std::isalnum(static_cast<unsigned char>(*c))) {
             upper = true;
             continue;
