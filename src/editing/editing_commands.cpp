@@ -1,6 +1,5 @@
 #include "editing/editing_commands.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QWidget>
 
 #include <optional>
 
@@ -48,8 +48,10 @@ bool isInOverlayEditor(const QWidget* focus) {
 
 QString EditingHost::blockPasteStatus() const { return kPasteDone; }
 
+QWidget* EditingCommands::focusedControl() const { return m_host.pages().window()->focusWidget(); }
+
 int EditingCommands::focusedGridElement() const {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusedControl();
     if (const auto* view = qobject_cast<GridView*>(focus)) {
         const int element = ЭлементНомер(view);
         return element >= 0 ? element : kNoElement;
@@ -60,7 +62,7 @@ int EditingCommands::focusedGridElement() const {
 }
 
 GridModel* EditingCommands::focusedGrid() const {
-    if (const auto* view = qobject_cast<GridView*>(QApplication::focusWidget())) return view->gridModel();
+    if (const auto* view = qobject_cast<GridView*>(focusedControl())) return view->gridModel();
     const int element = focusedGridElement();
     return element >= 0 ? m_host.pages().grid(element) : nullptr;
 }
@@ -131,7 +133,7 @@ QString partialSelection(const QWidget* focus) {
 }  // namespace
 
 void EditingCommands::copy() {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusedControl();
     StatusSink& status = m_host.status();
     std::optional<QString> copied;
     if (GridModel* grid = focusedGrid()) {
@@ -177,7 +179,7 @@ void EditingCommands::paste() {
         status.showStatus(kPasteEmpty);
         return;
     }
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusedControl();
     DocumentPages& pages = m_host.pages();
     GridModel* grid = focusedGrid();
     const bool isBlock = SplitClipboardText(text, m_ownCopy).size() > 1 || text.contains(QLatin1Char('\t'));
@@ -231,7 +233,7 @@ void EditingCommands::paste() {
 }
 
 void EditingCommands::undo() {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusedControl();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
         line->undo();
     } else if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit()) {

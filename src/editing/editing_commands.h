@@ -47,6 +47,12 @@ public:
     const QString& ownCopy() const { return m_ownCopy; }
 
 private:
+    // The control of the pages' window that has the focus, the one its keys
+    // go to. The window keeps it also while it is not the active window, as
+    // when a question's message box has just closed and the window system
+    // has not yet given the activation back: the application then names no
+    // focus widget at all, yet the window's keys and commands act on it.
+    QWidget* focusedControl() const;
     int focusedGridElement() const;
     bool deleteRowsOf(GridModel& grid, bool clearFirst);
 
