@@ -93,7 +93,9 @@ TEST(InterruptedSaveWindow, TheNextOpenFinishesTheSaveOrShowsTheWholeContentRead
         if (mayWrite) {
             EXPECT_TRUE(told.contains(QStringLiteral("Запись завершена"))) << told.toStdString();
             EXPECT_EQ(readBytes(plan), saved.newer);
-            EXPECT_EQ(readBytes(saved.file(QStringLiteral("План 1_bak.vrd"))), saved.older);
+            // The save that tore it named no backup's record (as an earlier version's did not): the look that
+            // finishes the plan places no backup.
+            EXPECT_FALSE(QFile::exists(saved.file(QStringLiteral("План 1_bak.vrd"))));
             EXPECT_FALSE(editor.title().contains(QStringLiteral("только для чтения")));
             EXPECT_EQ(saved.hiddenFiles(), QStringList());
         } else {

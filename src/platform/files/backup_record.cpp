@@ -83,8 +83,6 @@ QByteArray markText(const BackupRecord& record) {
            number(qint64(record.waiting.inode)) + ' ' + number(record.waitingSize) + '\n';
 }
 
-QByteArray begunLine(quint64 order) { return "begun " + QByteArray::number(order) + '\n'; }
-
 // The mark at the end of the record (size bytes), where whole and stating the bytes before it.
 std::optional<BackupRecord> markOf(int descriptor, qint64 size, const FileCalls& calls) {
     const qint64 tail = std::min(size, kMarkMaxBytes);
@@ -262,11 +260,6 @@ int placeCopy(int copy, qint64 size, int backup, const FileCalls& calls, bool* w
     return calls.sync(backup);
 }
 
-// Removes the name from the folder where it still names the open file.
-void removeIfNamesOpen(int folder, const QByteArray& name, int descriptor, const FileCalls& calls) {
-    struct stat info {};
-    if (::fstat(descriptor, &info) == 0) RemoveNameOf(folder, name, FileIdentity::of(info), calls);
-}
 
 // A record of no more use: its waiting file first (the user's own, or anyone's that is a second name of the file,
 // which the folder may let this user remove), then the record, so that should this be cut short the record still
@@ -319,12 +312,28 @@ std::vector<const RecordUnderName*> trustedOf(const std::vector<RecordUnderName>
     return trusted;
 }
 
-// A synced copy of the file's old content, read through its locked descriptor, under a temporary name (made: empty
-// where none was made).
-int copyOldContent(const SavedFile& saved, const FileCalls& calls, QByteArray& made) {
-    return writeTemporary(
-        saved.folder.through, saved.file.descriptor.get(),
-        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, made);
+// Once the backup (open as backup, of the identity) was written whole: every other begun copy of it, whose version
+// is older, made to act no more, so that none claims the backup as a tear of its own (what was written may be a
+// head of an older version). Another's, which this user may not remove, takes a line after its mark, which then
+// reads as none (its owner's look removes it as a file of no whole mark), as a rewrite's record takes "done".
+void endOlderCopies(int folder, const QByteArray& backupName, int saved, int backup, const QByteArray& keep,
+                    const FileCalls& calls) {
+    struct stat written {};
+    if (::fstat(backup, &written) != 0) return;
+    const std::vector<RecordUnderName> records = recordsUnder(folder, backupName, calls);
+    for (const RecordUnderName* found : trustedOf(records, saved, backup, calls)) {
+        const BackupRecord& record = *found->record;
+        if (found->name == keep || !record.isCopy() || !record.begun ||
+            !(record.before->identity == FileIdentity::of(written)))
+            continue;
+        int descriptor = -1;
+        calls.openIn(folder, found->name, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK, descriptor);
+        const UniqueDescriptor opened(descriptor);
+        struct stat info {};
+        if (opened.valid() && ::fstat(opened.get(), &info) == 0 && info.st_nlink == 1 &&
+            FileIdentity::of(info) == FileIdentity::of(found->info) && calls.writeAll(opened.get(), "done\n", 5) == 0)
+            calls.sync(opened.get());
+    }
 }
 
 // Where the old content went once it was to become the backup: kept or not, and where other than under the backup's
@@ -501,7 +510,10 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
             return;
         calls.remove(m_made);
     }
-    m_error = copyOldContent(saved, calls, m_made);
+    // Else a synced copy, read through the locked descriptor.
+    m_error = writeTemporary(
+        saved.folder.through, saved.file.descriptor.get(),
+        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, m_made);
 }
 
 BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const QByteArray& oldContent,
@@ -522,9 +534,10 @@ BackupToPlace::~BackupToPlace() {
 }
 
 void BackupToPlace::removeRecord() {
-    const int record = m_record.valid() ? m_record.get() : m_copy.get();
-    if (!m_recordName.isEmpty() && record >= 0)
-        removeIfNamesOpen(m_saved.file.folder.get(), m_recordName, record, m_calls);
+    // Its name, where it still names the record this save made.
+    struct stat info {};
+    if (!m_recordName.isEmpty() && ::fstat(m_record.valid() ? m_record.get() : m_copy.get(), &info) == 0)
+        RemoveNameOf(m_saved.file.folder.get(), m_recordName, FileIdentity::of(info), m_calls);
     m_record.reset();
     m_recordName.clear();
 }
@@ -581,8 +594,9 @@ FileReplacement::BackupOutcome BackupToPlace::place() {
 FileReplacement::BackupOutcome BackupToPlace::handOver() {
     if (m_error != 0) return FileReplacement::BackupNotKept{m_error, m_failedAt};
     // Begun, after every record of the backup found: only the latest begun may claim a tear of it.
-    const QByteArray begun = begunLine(
-        nextBegun(recordsUnder(m_saved.file.folder.get(), m_backupName, m_calls), m_mark.before->identity));
+    const QByteArray begun = "begun " + QByteArray::number(nextBegun(recordsUnder(m_saved.file.folder.get(),
+                                                                                  m_backupName, m_calls),
+                                                                     m_mark.before->identity)) + '\n';
     int error = m_calls.writeAllAt(m_copy.get(), begun.constData(), begun.size(),
                                    m_mark.copy.size + markText(m_mark).size());
     if (error == 0) error = m_calls.sync(m_copy.get());
@@ -593,6 +607,8 @@ FileReplacement::BackupOutcome BackupToPlace::handOver() {
         leaveForTheLook();
         return FileReplacement::BackupNotRewritten{keptIn, error, writtenWhole};
     }
+    endOlderCopies(m_saved.file.folder.get(), m_backupName, m_saved.file.descriptor.get(), m_backup, m_recordName,
+                   m_calls);
     removeRecord();
     return FileReplacement::BackupPlaced{};
 }
@@ -621,6 +637,7 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
     const FolderNames names = FolderNames::of(folder, FolderOfPath(file.path));
     const std::vector<const RecordUnderName*> trusted = trustedOf(records, saved, backup.get(), calls);
     std::optional<BackupRecordFound> told;
+    bool copyPlaced = false;
     for (const RecordUnderName& found : records) {
         if (std::find(trusted.begin(), trusted.end(), &found) == trusted.end()) {
             // The user's own file of one link without a whole mark (written when a crash came) names nothing.
@@ -642,6 +659,7 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
                 placeWaiting(file, record, names, backupName, placed, calls);
             }
             placed.placed = placed.error == 0;
+            copyPlaced = copyPlaced || (record.isCopy() && placed.placed);
             // A copy put into a backup as it stood is no news: only a tear, or a version left waiting, is told.
             if (placed.torn || !record.isCopy() || !placed.placed) told = placed;
             if (!placed.placed) continue;
@@ -652,6 +670,7 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
         }
         removeRecord(folder, found, file.info, calls);
     }
+    if (copyPlaced) endOlderCopies(folder, backupName, saved, backup.get(), {}, calls);
     return told;
 }
 

@@ -4,6 +4,8 @@
 // beyond repair is left alone, and the window says why.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <functional>
 
 #include "output/text_window/text_editor_window.h"
@@ -54,8 +56,9 @@ TEST(TornTextWindowFile, EachUseFinishesTheRewriteFirstOrLeavesTheFileAlone) {
          [](TextWindowFixture& f, const QString& path) {
              EXPECT_FALSE(f.window->isMarkedModified());
              EXPECT_EQ(readBytes(path), (QStringLiteral(" ") + kOlderText).toUtf8());
-             // The rewrite was finished before the save: its old content became the backup.
-             EXPECT_EQ(readBytes(f.home.file(QStringLiteral("План 1_bak.xml"))), kOlderText.toUtf8());
+             // The rewrite was finished before the save. A rewrite's look places no backup (only a backup's
+             // record does, which a save of the text window's file, keeping none, never writes): none is made.
+             EXPECT_FALSE(QFile::exists(f.home.file(QStringLiteral("План 1_bak.xml"))));
          }},
         {"the file torn beyond repair is opened", false, true,
          [](TextWindowFixture& f, const QString& path) { f.window->ОткрытьФайл(path); },

@@ -88,7 +88,7 @@ struct MembersOffice : office_folder::OfficeFolder {
 // Where a save's hand-over is cut short: the process killed as a crash ends it.
 enum class HandOverCut {
     None,
-    BeforeBegun,     // at the first write into its copy once the copy took its name beside the backup: not begun
+    BeforeBegun,     // as its named, marked copy is to be marked begun
     BackupTouched,   // once its first cut or write of the backup is made (a rewrite cuts it to nothing first)
 };
 
@@ -101,26 +101,25 @@ public:
         : m_cut(cut),
           m_backup(inodeAt(backup)),
           m_recordNames(".~" + QFile::encodeName(QFileInfo(backup).fileName())) {}
-    int rename(const QByteArray& from, const QByteArray& to) const override {
-        const int error = FileCalls::rename(from, to);
-        if (error == 0 && to.mid(to.lastIndexOf('/') + 1).startsWith(m_recordNames))
-            m_named = inodeAt(QFile::decodeName(to));
+    // The copy is made under its record name.
+    int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
+        const int error = FileCalls::createNew(path, mode, descriptor);
+        if (error == 0 && path.mid(path.lastIndexOf('/') + 1).startsWith(m_recordNames))
+            m_named = inodeOfOpen(descriptor);
         return error;
     }
     int writeAll(int descriptor, const char* data, qint64 size) const override {
-        before(descriptor);
         const int error = FileCalls::writeAll(descriptor, data, size);
         after(descriptor);
         return error;
     }
     int writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const override {
-        before(descriptor);
+        if (QByteArray(data, int(size)).startsWith("begun ")) before(descriptor);
         const int error = FileCalls::writeAllAt(descriptor, data, size, offset);
         after(descriptor);
         return error;
     }
     int truncate(int descriptor, qint64 size) const override {
-        before(descriptor);
         const int error = FileCalls::truncate(descriptor, size);
         after(descriptor);
         return error;
@@ -191,10 +190,12 @@ TEST(BackupTearClaims, OnlyTheLatestBegunCopyMakesATornBackupWhole) {
         HandOverCut member;
         bool torn;  // the member's hand-over left the backup torn
         std::vector<Look> looks;
+        // The member's save, run whole, first made the backup the colleague's hand-over tore whole, and said so.
+        bool memberRestores = false;
     };
     const auto bothTorn = [](std::vector<Look> looks) {
         return Row{"both hand-overs killed at the backup's cut", "version 0", "version 1", HandOverCut::BackupTouched,
-                   HandOverCut::BackupTouched, true, std::move(looks)};
+                   HandOverCut::BackupTouched, true, std::move(looks), false};
     };
     const Row rows[] = {
         bothTorn({Look::NobodyOpens, Look::ColleagueOpens, Look::MemberOpens}),
@@ -202,7 +203,15 @@ TEST(BackupTearClaims, OnlyTheLatestBegunCopyMakesATornBackupWhole) {
         bothTorn({Look::NobodySaves, Look::ColleagueOpens, Look::MemberOpens}),
         {"the colleague's hand-over killed before it began, the member's whole, the plan shortened",
          "version 0\nthe last line\n", "version 0\n", HandOverCut::BeforeBegun, HandOverCut::None, false,
-         {Look::NobodyOpens, Look::ColleagueOpens, Look::MemberOpens}},
+         {Look::NobodyOpens, Look::ColleagueOpens, Look::MemberOpens}, false},
+        // What the member's whole save writes into the backup is a head of the colleague's older copy: that copy,
+        // which the member may not remove, never claims it as a tear.
+        {"the colleague's hand-over killed at the backup's cut, the member's whole, the plan shortened",
+         "version 0\nthe last line\n", "version 0\n", HandOverCut::BackupTouched, HandOverCut::None, false,
+         {Look::NobodyOpens, Look::ColleagueOpens, Look::MemberOpens}, true},
+        {"both hand-overs killed at the backup's cut, the plan shortened", "version 0\nthe last line\n",
+         "version 0\n", HandOverCut::BackupTouched, HandOverCut::BackupTouched, true,
+         {Look::MemberOpens, Look::NobodyOpens, Look::ColleagueOpens}, false},
     };
     for (const Row& row : rows) {
         std::string looks;
@@ -218,7 +227,15 @@ TEST(BackupTearClaims, OnlyTheLatestBegunCopyMakesATornBackupWhole) {
         ASSERT_EQ(office.copies(), QStringList{".~" + office.backupName});
         const QByteArray second =
             saveAs(kOtherMember, office.plan, row.saved, HandOverKilled(row.member, office.backup));
-        ASSERT_EQ(second.toStdString(), row.member == HandOverCut::None ? "ok\n\n" : "");
+        const std::string restoredByMember =
+            row.memberRestores ? "restored from .~" + office.backupName.toStdString() : "nothing";
+        ASSERT_EQ(second.toStdString(),
+                  row.member == HandOverCut::None
+                      ? "ok\n" + (row.memberRestores ? second.split('\n').value(1).toStdString() : "") + "\n"
+                      : "");
+        if (row.member == HandOverCut::None) {
+            EXPECT_EQ(toldInShort(second.split('\n').value(1), office), restoredByMember);
+        }
         ASSERT_EQ(readBytes(office.backup).toStdString(), row.torn ? "" : row.saved.toStdString());
 
         std::vector<std::string> told;
@@ -272,9 +289,9 @@ public:
         if (error == 0) m_unsynced.erase(file);
         return error;
     }
-    int rename(const QByteArray& from, const QByteArray& to) const override {
-        const int error = FileCalls::rename(from, to);
-        if (error == 0 && QFile::decodeName(to.mid(to.lastIndexOf('/') + 1)).startsWith(".~" + m_backupName))
+    int createNew(const QByteArray& path, mode_t mode, int& descriptor) const override {
+        const int error = FileCalls::createNew(path, mode, descriptor);
+        if (error == 0 && QFile::decodeName(path.mid(path.lastIndexOf('/') + 1)).startsWith(".~" + m_backupName))
             m_nameUnsynced = true;
         return error;
     }

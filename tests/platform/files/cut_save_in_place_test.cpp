@@ -26,6 +26,8 @@
 #include "support/temp_home.h"
 
 namespace veredan {
+// Named, as a unity build compiles this file with others of the folder.
+namespace cut_save_in_place {
 namespace {
 
 using office_folder::kColleague;
@@ -187,10 +189,14 @@ QString lookAs(uid_t user, const QString& plan) {
 // The content of the file, or "(none)" where none stands there.
 QByteArray contentOf(const QString& path) { return QFile::exists(path) ? readBytes(path) : QByteArray("(none)"); }
 
+// The calls of a save are cut in turn, every third one by each of three tests, so that none of them runs long.
+constexpr int kCallParts = 3;
+
 struct CutSaveCase {
     BackupBefore backup;
     NextUser next;
     Cut cut;
+    int part;  // the calls cut: those whose number leaves this remainder by kCallParts
 };
 
 class CutSaveInPlace : public ::testing::TestWithParam<CutSaveCase> {};
@@ -210,7 +216,7 @@ TEST_P(CutSaveInPlace, TheBackupHoldsTheVersionBeforeTheLastSaveThatChangedThePl
         calls = whole.counted;
         ASSERT_GT(calls, 5);
     }
-    for (int at = 1; at <= calls; ++at) {
+    for (int at = 1 + c.part; at <= calls; at += kCallParts) {
         SCOPED_TRACE("cut at call " + std::to_string(at));
         const OfficeOfCutSave office(c.backup);
         const QString backup = office.folder + '/' + backupName;
@@ -242,7 +248,8 @@ std::string nameOf(const ::testing::TestParamInfo<CutSaveCase>& info) {
     static const char* const backups[] = {"NoBackup", "PlanOwnersBackup", "AnotherMembersBackup", "SaversOwnBackup"};
     static const char* const users[] = {"ThenPlanOwner", "ThenAnotherMember", "ThenSaver"};
     return std::string(info.param.cut == Cut::Killed ? "Killed" : "FullDisk") + backups[int(info.param.backup)] +
-           users[int(info.param.next)];
+           users[int(info.param.next)] + "_Calls" + std::to_string(info.param.part + 1) + "Of" +
+           std::to_string(kCallParts);
 }
 
 std::vector<CutSaveCase> everyCase() {
@@ -251,11 +258,12 @@ std::vector<CutSaveCase> everyCase() {
         for (const BackupBefore backup :
              {BackupBefore::None, BackupBefore::PlanOwners, BackupBefore::AnotherMembers, BackupBefore::SaversOwn})
             for (const NextUser next : {NextUser::PlanOwner, NextUser::AnotherMember, NextUser::Saver})
-                cases.push_back({backup, next, cut});
+                for (int part = 0; part < kCallParts; ++part) cases.push_back({backup, next, cut, part});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, CutSaveInPlace, ::testing::ValuesIn(everyCase()), nameOf);
 
 }  // namespace
+}  // namespace cut_save_in_place
 }  // namespace veredan
