@@ -21,24 +21,38 @@
 namespace veredan::testing {
 namespace {
 
-TEST(CoordinateImportMenu, ACsvWithDecimalCommasThroughTheRealFormsIsSavedWithThePlan) {
+// A new plan's editor, with a file of points beside it and its points table on «Чертеж» focused, as a user
+// starts the import from there.
+class CoordinateImportMenu : public ::testing::Test {
+protected:
+    void SetUp() override { editor.activate(); }
+    QString fileOf(const QString& name, const QByteArray& bytes) {
+        const QString path = home.file(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QWidget* focusedPointsTable() {
+        editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
+        QWidget* table = editor.control(QStringLiteral("ЧТочки"));
+        if (!table) return nullptr;
+        QApplication::setActiveWindow(editor.window.get());
+        table->setFocus(Qt::MouseFocusReason);
+        return table;
+    }
+
     TempHome home;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
-    Editor editor(AppContext{home.path(), &settings, &prompts});
-    editor.activate();
-    const QString csv = home.file(QStringLiteral("Участок 5.csv"));
-    {
-        QFile file(csv);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("512345,12;1234567,5\r\n512350,5;1234567,5\r\n512350,5;1234572,25\r\n512345,12;1234567,5\r\n");
-    }
+    Editor editor{AppContext{home.path(), &settings, &prompts}};
+};
 
-    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
-    QWidget* table = editor.control(QStringLiteral("ЧТочки"));
+TEST_F(CoordinateImportMenu, ACsvWithDecimalCommasThroughTheRealFormsIsSavedWithThePlan) {
+    const QString csv = fileOf(QStringLiteral("Участок 5.csv"),
+                               "512345,12;1234567,5\r\n512350,5;1234567,5\r\n512350,5;1234572,25\r\n512345,12;1234567,5\r\n");
+    QWidget* table = focusedPointsTable();
     ASSERT_NE(table, nullptr);
-    QApplication::setActiveWindow(editor.window.get());
-    table->setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(editor.window->focusWidget(), table);
 
     prompts.thenFiles({csv}, 5);
@@ -81,24 +95,11 @@ TEST(CoordinateImportMenu, ACsvWithDecimalCommasThroughTheRealFormsIsSavedWithTh
 
 // A ring in a text file, read with every form as offered: the closing row
 // is the first corner again, under its designation.
-TEST(CoordinateImportMenu, ARingInATextFileThroughTheRealFormsClosesUnderItsFirstCornersDesignation) {
-    TempHome home;
-    MemorySettingsStore settings;
-    ScriptedPrompts prompts;
-    Editor editor(AppContext{home.path(), &settings, &prompts});
-    editor.activate();
-    const QString txt = home.file(QStringLiteral("Участок 5.txt"));
-    {
-        // Starts at its north-west corner and runs clockwise: written as read.
-        QFile file(txt);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("512350 1234560\r\n512350 1234580\r\n512330 1234580\r\n512330 1234560\r\n512350 1234560\r\n");
-    }
-    editor.document->pages().selectTab(editor.tabOf(QStringLiteral("Чертеж")));
-    QWidget* table = editor.control(QStringLiteral("ЧТочки"));
-    ASSERT_NE(table, nullptr);
-    QApplication::setActiveWindow(editor.window.get());
-    table->setFocus(Qt::MouseFocusReason);
+TEST_F(CoordinateImportMenu, ARingInATextFileThroughTheRealFormsClosesUnderItsFirstCornersDesignation) {
+    // Starts at its north-west corner and runs clockwise: written as read.
+    const QString txt = fileOf(QStringLiteral("Участок 5.txt"),
+                               "512350 1234560\r\n512350 1234580\r\n512330 1234580\r\n512330 1234560\r\n512350 1234560\r\n");
+    ASSERT_NE(focusedPointsTable(), nullptr);
 
     prompts.thenFiles({txt}, 4);
     ShownFormConfirmer confirmer;

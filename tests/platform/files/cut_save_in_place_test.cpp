@@ -33,6 +33,7 @@ namespace {
 using office_folder::kColleague;
 using office_folder::kOffice;
 using office_folder::OfficeFolder;
+using office_folder::setAccessList;
 using office_folder::setOwner;
 using testing::kNobody;
 using testing::readBytes;
@@ -124,14 +125,6 @@ uid_t uidOf(NextUser user) {
     return kNobody;
 }
 
-void giveAccessList(const QString& path, const AccessList& entries) {
-    const QByteArray value = AccessListValue(entries);
-    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), kAccessListAttribute, value.constData(),
-                         size_t(value.size()), 0),
-              0)
-        << std::strerror(errno);
-}
-
 // The office's sticky group folder with nobody's plan "version 0" (0660), which the colleague, whom the user
 // database does not know as a member, may write through its access list: the colleague's save rewrites it in
 // place. Beside it the backup the row names, "earlier" in it, with the same access list.
@@ -144,13 +137,13 @@ struct OfficeOfCutSave : OfficeFolder {
                                       {Tag::Mask, 6, ~0u},
                                       {Tag::Others, 0, ~0u}};
         setOwner(plan, kNobody, kOffice, 0660);
-        giveAccessList(plan, colleagueToo);
+        setAccessList(plan, colleagueToo);
         const uid_t owners[] = {0, kNobody, kOtherMember, kColleague};
         if (before == BackupBefore::None) return;
         const QString backup = folder + "/План_bak.vrd";
         writeBytes(backup, "earlier");
         setOwner(backup, owners[int(before)], kOffice, 0660);
-        giveAccessList(backup, colleagueToo);
+        setAccessList(backup, colleagueToo);
     }
 };
 

@@ -99,19 +99,21 @@ inline QByteArray planText(char letter, int bytes) {
     return text.left(bytes);
 }
 
-// Gives the file an access list that lets the user only read it, though the
-// file's group, the user's among them, may write it.
-inline void letUserOnlyRead(const QString& path, uid_t user) {
-    using Tag = AccessListEntry;
-    const QByteArray value = AccessListValue({{Tag::Owner, 6, ~0u},
-                                              {Tag::User, 4, user},
-                                              {Tag::OwningGroup, 6, ~0u},
-                                              {Tag::Mask, 6, ~0u},
-                                              {Tag::Others, 0, ~0u}});
+// Gives the file the access list.
+inline void setAccessList(const QString& path, const AccessList& entries) {
+    const QByteArray value = AccessListValue(entries);
     ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), kAccessListAttribute, value.constData(),
                          size_t(value.size()), 0),
               0)
         << std::strerror(errno);
+}
+
+// Gives the file an access list that lets the user only read it, though the
+// file's group, the user's among them, may write it.
+inline void letUserOnlyRead(const QString& path, uid_t user) {
+    using Tag = AccessListEntry;
+    setAccessList(path, {{Tag::Owner, 6, ~0u}, {Tag::User, 4, user}, {Tag::OwningGroup, 6, ~0u}, {Tag::Mask, 6, ~0u},
+                         {Tag::Others, 0, ~0u}});
 }
 
 // The system's own calls, but a lock another holds is waited for only a

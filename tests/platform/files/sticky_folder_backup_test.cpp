@@ -45,6 +45,7 @@ namespace {
 using office_folder::kColleague;
 using office_folder::kOffice;
 using office_folder::OfficeFolder;
+using office_folder::setAccessList;
 using office_folder::setOwner;
 using testing::kNobody;
 using testing::readBytes;
@@ -78,14 +79,6 @@ StickyBackupSave saveOfficePlanAs(uid_t user, const QString& plan, const QByteAr
             parts[2] == "1",
             QString::fromUtf8(parts.mid(4).join('\n')),
             QString::fromUtf8(parts[3])};
-}
-
-void setAccessList(const QString& path, const AccessList& entries) {
-    const QByteArray value = AccessListValue(entries);
-    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), kAccessListAttribute, value.constData(),
-                         size_t(value.size()), 0),
-              0)
-        << std::strerror(errno);
 }
 
 QStringList ownBackupsIn(const QString& folder) {
