@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -36,6 +35,7 @@
 #include "platform/long_work.h"
 #include "platform/user_names.h"
 #include "support/as_nobody.h"
+#include "support/case_names.h"
 #include "support/read_look.h"
 #include "support/temp_home.h"
 
@@ -539,18 +539,7 @@ std::vector<CutShortCase> everyCutShortCase() {
 
 // "ByRename_KilledOnceTheBackupWasCut": the way the plan is saved and the row's cut, as a test's name.
 std::string cutShortName(const ::testing::TestParamInfo<CutShortCase>& info) {
-    std::string name = info.param.saverOwnsPlan ? "ByRename_" : "InPlace_";
-    bool upper = true;
-    for (const char* c = cutShortRows()[info.param.row].what; *c; ++c) {
-        if (*c == '\'') continue;
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-            upper = true;
-            continue;
-        }
-        name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        upper = false;
-    }
-    return name;
+    return (info.param.saverOwnsPlan ? "ByRename_" : "InPlace_") + testing::CaseName(cutShortRows()[info.param.row].what);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, HandOverCutShort, ::testing::ValuesIn(everyCutShortCase()), cutShortName);
