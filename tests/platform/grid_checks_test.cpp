@@ -6,6 +6,7 @@
 
 #include "platform/grid_checks.h"
 #include "platform/grid_fixture.h"
+#include "support/case_names.h"
 
 namespace veredan {
 namespace {
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"header only, whole grid", headerOnly, isGridEmpty(0), true},
         Case{"header only, a pair", headerOnly, isGridEmpty(5), true},
         Case{"no grid", nullptr, isGridEmpty(0), true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     IsGridEmptyUpToColumn, GridCheck,
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"last column 0 examines nothing", [] { return textInColumn(1); }, upToColumn(0), true},
         Case{"header only", headerOnly, upToColumn(5), true},
         Case{"no grid", nullptr, upToColumn(5), true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     IsGridRowEmpty, GridCheck,
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a grid without data columns has nothing to examine",
              [] { return gridOf({{"№"}, {"1"}}); }, rowEmpty(1), true},
         Case{"no grid", nullptr, rowEmpty(1), false}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     IsGridRowEmptyFromColumnTwo, GridCheck,
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"four columns on a three-column grid cannot read column 3",
              [] { return gridOf({{"№", "a", "b"}, {"1", "", ""}}); }, fromColumnTwo(1, true), false},
         Case{"no grid", nullptr, fromColumnTwo(1, false), true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     IsGridRowEmptyWithin, GridCheck,
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
              within(2, false, true, 2), false},
         Case{"four columns stop at column 4", [] { return textInColumn(5); }, within(2, false, true, 90), true},
         Case{"no grid", nullptr, within(1, false, false, 90), true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     IsGridRowBlank, GridCheck,
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"mode above 0 stops at column 4", [] { return textInColumn(5); }, rowBlank(2, 1), true},
         Case{"a row beyond the grid cannot be read", allEmpty, rowBlank(7, 0), false},
         Case{"no grid", nullptr, rowBlank(1, 0), false}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     IsGridColumnBlank, GridCheck,
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a column beyond the grid cannot be read", allEmpty, columnBlank(6), false},
         Case{"header only", headerOnly, columnBlank(2), true},
         Case{"no grid", nullptr, columnBlank(1), false}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.name); });
 
 TEST(GridChecks, ColumnNumbersAtTheEndOfTheRangeDoNotOverflow) {
     auto grid = allEmpty();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/grid_fixture.h"
+#include "support/case_names.h"
 #include "platform/grid_operations.h"
 
 namespace veredan {
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"A", "0", "0"}, {"A", "1", "0"}, {"A", "1", "1"}}, 1, {.sameGroupKeepLast = true}, 3},
         ContourCase{"keep last: a lone start row gives the grid's last row",
                     {{"A", "0", "0"}, {"B", "1", "0"}, {"B", "1", "1"}}, 1, {.sameGroupKeepLast = true}, 3}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.name); });
 
 TEST(FindContourEndRow, SmallGridsAndColumnsOutsideTheGrid) {
     auto headerOnly = gridOf({kContourCaptions});
