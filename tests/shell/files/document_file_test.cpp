@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +19,7 @@
 #include "support/scripted_work.h"
 #include "support/temp_home.h"
 #include "support/builtin_numbers.h"
+#include "support/case_names.h"
 #include "support/program_file_bytes.h"
 #include "support/torn_rewrite.h"
 
@@ -321,45 +325,67 @@ TEST_F(DocumentFileTest, AFileWhoseTablesPassTheRowBudgetIsRefusedUntouched) {
     EXPECT_EQ(kMaxDocumentTableRows, 10 * 100000);
 }
 
-// Cancel while the file is read leaves the open plan as it was, however far
-// the reading has come (the bytes read of the file's size); once the pages
-// are filled the old plan is gone, so from there on no Cancel is offered and
-// the filling runs to the last line, unless the program closes meanwhile.
-// Each stage reports to its end.
-TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndOnlyTheCloseStopsTheFilling) {
-    QStringList lines{sectionLine("Чертеж", 1, 1)};
-    for (int row = 1; row <= 5000; ++row) lines += cellLinesAtRow(1, row);
-    const QString path = writeDocument(home, lines);
-    const qint64 size = QFileInfo(path).size();
-    const QString reading = QStringLiteral("Чтение файла...");
-    const QString filling = QStringLiteral("Заполнение страниц...");
-    document.state.counts[kTitle] = 1;
-    document.state.values[kNumber].text = QStringLiteral("прежний план");
-    const FakeDocument::State before = document.state;
-    struct Case {
-        const char* what;
-        qint64 cancelAt;  // bytes read; negative: counted back from the size
-    };
-    const Case cases[] = {
-        {"before the first line", 0},
-        {"half the file read", size / 2},
-        {"the whole file read, before the pages are filled", -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        testing::ScriptedWork work(0, c.cancelAt);
-        const Opened opened = open(path, definition, home.path(), document, &work);
-        EXPECT_FALSE(opened.result.opened);
-        EXPECT_EQ(work.stages, QStringList{reading});
-        EXPECT_EQ(work.cancelOffered, std::vector<bool>{true});
-        EXPECT_EQ(work.totals[0], size);
-        EXPECT_TRUE(document.events.isEmpty());
-        EXPECT_EQ(document.state, before);
-        EXPECT_TRUE(opened.messages.isEmpty());
-        EXPECT_EQ(opened.statuses.last(), "Файл не открыт.");
+// A plan of 5 000 table rows (10 001 lines) and, in the window, another plan open. Cancel while the file is read
+// leaves the open plan as it was, however far the reading has come (the bytes read of the file's size); once the
+// pages are filled the old plan is gone, so from there on no Cancel is offered and the filling runs to the last
+// line, unless the program closes meanwhile. Each stage reports to its end. Each way the open is stopped is a test
+// of its own.
+class LargePlanOpenTest : public DocumentFileTest {
+protected:
+    void SetUp() override {
+        QStringList lines{sectionLine("Чертеж", 1, 1)};
+        for (int row = 1; row <= 5000; ++row) lines += cellLinesAtRow(1, row);
+        path = writeDocument(home, lines);
+        size = QFileInfo(path).size();
+        document.state.counts[kTitle] = 1;
+        document.state.values[kNumber].text = QStringLiteral("прежний план");
+        before = document.state;
     }
 
-    // Cancel pressed while the pages are filled does not stop the filling.
+    const QString reading = QStringLiteral("Чтение файла...");
+    const QString filling = QStringLiteral("Заполнение страниц...");
+    QString path;
+    qint64 size = 0;
+    FakeDocument::State before;
+};
+
+// Where Cancel is pressed while the file is read: the bytes read, given the file's size (negative: counted back
+// from the size).
+struct CancelWhileReadingRow {
+    const char* what;
+    std::function<qint64(qint64 size)> cancelAt;
+};
+void PrintTo(const CancelWhileReadingRow& row, std::ostream* out) { *out << row.what; }
+
+class LargePlanCancelWhileReading : public LargePlanOpenTest,
+                                    public ::testing::WithParamInterface<CancelWhileReadingRow> {};
+
+TEST_P(LargePlanCancelWhileReading, LeavesTheOpenPlanHoweverFarTheReadingHasCome) {
+    const CancelWhileReadingRow& c = GetParam();
+    SCOPED_TRACE(c.what);
+    testing::ScriptedWork work(0, c.cancelAt(size));
+    const Opened opened = open(path, definition, home.path(), document, &work);
+    EXPECT_FALSE(opened.result.opened);
+    EXPECT_EQ(work.stages, QStringList{reading});
+    EXPECT_EQ(work.cancelOffered, std::vector<bool>{true});
+    EXPECT_EQ(work.totals[0], size);
+    EXPECT_TRUE(document.events.isEmpty());
+    EXPECT_EQ(document.state, before);
+    EXPECT_TRUE(opened.messages.isEmpty());
+    EXPECT_EQ(opened.statuses.last(), "Файл не открыт.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DocumentFileTest, LargePlanCancelWhileReading,
+    ::testing::Values(CancelWhileReadingRow{"before the first line", [](qint64) { return qint64(0); }},
+                      CancelWhileReadingRow{"half the file read", [](qint64 size) { return size / 2; }},
+                      CancelWhileReadingRow{"the whole file read, before the pages are filled",
+                                            [](qint64) { return qint64(-1); }}),
+    [](const auto& info) { return testing::CaseName(info.param.what); });
+
+// Cancel pressed while the pages are filled does not stop the filling; a save of the plan so filled takes the
+// values, then reports the table rows it writes, then the writing.
+TEST_F(LargePlanOpenTest, CancelWhileThePagesAreFilledDoesNotStopTheFillingAndASaveReportsItsStages) {
     testing::ScriptedWork work(1, 1);
     const Opened opened = open(path, definition, home.path(), document, &work);
     EXPECT_TRUE(opened.result.opened);
@@ -371,32 +397,6 @@ TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndOnlyTheCloseStops
     EXPECT_EQ(document.state.grids.value(kPoints).size(), 5001);
     EXPECT_EQ(opened.statuses.last(), "Файл успешно открыт.");
 
-    // The program's close stops either stage. While the file is read the
-    // open plan stays; while the pages are filled the plan before is gone
-    // already, so the open is abandoned half filled, without its closing steps.
-    for (const int stage : {0, 1}) {
-        SCOPED_TRACE(stage == 0 ? "closing while reading" : "closing while filling");
-        FakeDocument target{definition};
-        target.state = before;
-        testing::ScriptedWork closing;
-        closing.closeAt(stage, stage == 0 ? size / 2 : 1024);
-        const Opened stopped = open(path, definition, home.path(), target, &closing);
-        EXPECT_FALSE(stopped.result.opened);
-        EXPECT_EQ(stopped.result.abandoned, stage == 1);
-        EXPECT_EQ(closing.stages.size(), stage + 1);
-        EXPECT_EQ(stopped.statuses.last(), "Файл не открыт.");
-        EXPECT_TRUE(stopped.messages.isEmpty());
-        if (stage == 0) {
-            EXPECT_TRUE(target.events.isEmpty());
-            EXPECT_EQ(target.state, before);
-        } else {
-            EXPECT_EQ(target.events.mid(0, 2), (QStringList{"plan", "reset"}));
-            EXPECT_FALSE(target.events.contains("finish"));
-            EXPECT_LT(target.state.grids.value(kPoints).size(), 5001);
-        }
-    }
-
-    // A save takes the values, then reports the table rows it writes, then the writing.
     testing::ScriptedWork saving;
     ASSERT_TRUE(saveDocumentFile(home.file("saved.vrd"), definition, document, BackupOldFile::No,
                                  UnwritableCharacters::Refuse, &saving)
@@ -410,6 +410,37 @@ TEST_F(DocumentFileTest, CancelWhileReadingLeavesTheOpenPlanAndOnlyTheCloseStops
         EXPECT_EQ(saving.done[stage], saving.totals[stage]);
     }
 }
+
+// The program's close stops either stage (0: the reading, 1: the filling). While the file is read the open plan
+// stays; while the pages are filled the plan before is gone already, so the open is abandoned half filled,
+// without its closing steps.
+class LargePlanClosedWhileOpening : public LargePlanOpenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LargePlanClosedWhileOpening, StopsEitherStage) {
+    const int stage = GetParam();
+    SCOPED_TRACE(stage == 0 ? "closing while reading" : "closing while filling");
+    FakeDocument target{definition};
+    target.state = before;
+    testing::ScriptedWork closing;
+    closing.closeAt(stage, stage == 0 ? size / 2 : 1024);
+    const Opened stopped = open(path, definition, home.path(), target, &closing);
+    EXPECT_FALSE(stopped.result.opened);
+    EXPECT_EQ(stopped.result.abandoned, stage == 1);
+    EXPECT_EQ(closing.stages.size(), stage + 1);
+    EXPECT_EQ(stopped.statuses.last(), "Файл не открыт.");
+    EXPECT_TRUE(stopped.messages.isEmpty());
+    if (stage == 0) {
+        EXPECT_TRUE(target.events.isEmpty());
+        EXPECT_EQ(target.state, before);
+    } else {
+        EXPECT_EQ(target.events.mid(0, 2), (QStringList{"plan", "reset"}));
+        EXPECT_FALSE(target.events.contains("finish"));
+        EXPECT_LT(target.state.grids.value(kPoints).size(), 5001);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentFileTest, LargePlanClosedWhileOpening, ::testing::Values(0, 1),
+                         [](const auto& info) { return std::string(info.param == 0 ? "WhileReading" : "WhileFilling"); });
 
 // A Cancel pressed as the reading ends finds nothing changed yet: the open is
 // cancelled and the open plan stays, whether the reading's run hears the
