@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QStringListModel>
 
+#include <utility>
+
 #include "document/document_definition.h"
 #include "document/document_pages.h"
 #include "document/document_state.h"
@@ -82,10 +84,20 @@ void CellEditing::watchGrids() {
             });
             // A user's change of a cell marks the plan; the program's writes
             // under the grid-update flag do not.
-            connect(view->gridModel(), &GridModel::dataChanged, this, [this] {
+            GridModel* model = view->gridModel();
+            connect(model, &GridModel::dataChanged, this, [this] {
                 if (!m_pages.state().bGridUpdating.isRaised() && !m_pages.state().flags.bDocumentLoading)
                     markByUser();
             });
+            // The program moves current cells and adds or removes rows under
+            // the flag without leaving or entering a cell (an import, a paste,
+            // a sort, a cleared table): an editor left in place would show one
+            // cell and write into another.
+            const auto programMoved = [this] { takeEditorOffAfterProgramWrite(); };
+            connect(model, &GridModel::currentCellChanged, this, programMoved);
+            connect(model, &GridModel::rowsInserted, this, programMoved);
+            connect(model, &GridModel::rowsRemoved, this, programMoved);
+            connect(model, &GridModel::modelReset, this, programMoved);
         }
     }
     for (int row = 0; row < definition.sColumnKinds.size(); ++row) {
@@ -141,6 +153,34 @@ bool CellEditing::fillingDocument() const { return m_hooks.fillingDocument && m_
 
 void CellEditing::rowsChanged(GridModel& grid, int element) {
     if (m_gridRowsChanged) m_gridRowsChanged(grid, element);
+}
+
+void CellEditing::takeEditorOffAfterProgramWrite() {
+    if (m_entered.element < 0 || !m_pages.state().bGridUpdating.isRaised()) return;
+    m_entered = {};
+    m_pages.УбратьКомбо();
+    if (m_placingAfterProgramWrite) return;
+    // Once the command is over (the window's event loop runs again), not
+    // for each row it writes.
+    m_placingAfterProgramWrite = true;
+    QMetaObject::invokeMethod(this, &CellEditing::placeEditorAfterProgramWrite, Qt::QueuedConnection);
+}
+
+void CellEditing::placeEditorAfterProgramWrite() {
+    m_placingAfterProgramWrite = false;
+    if (m_pages.state().bGridUpdating.isRaised() || m_entered.element >= 0) return;
+    GridView* view = enteredView();
+    if (!view || !view->isVisible()) return;
+    // Keys that would reach the grid: the grid itself (it pastes into its
+    // selected cell), or the editor taken off (the window hands the focus on
+    // once it is active again). A field the command gave the focus keeps it.
+    const QWidget* focus = m_pages.window()->focusWidget();
+    if (focus && focus != view && focus->isVisible()) return;
+    // The cell is entered as the program moves into it: a whole first
+    // column selected by a paste asks no contour sort.
+    const bool selecting = std::exchange(m_selectingCell, true);
+    FG_EnterCell(m_pages.FGIndex());
+    m_selectingCell = selecting;
 }
 
 void CellEditing::markByUser() {

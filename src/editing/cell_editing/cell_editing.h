@@ -42,6 +42,11 @@ struct CellEditingHooks {
 // list when the cell is left. Enter and the arrows walk the table, Enter in
 // the last cell adds a row. Moves of the current cell or of the selection
 // made by the user, and the user's changes of a cell, mark the plan modified.
+// A command that writes under the grid-update flag and moves a current cell
+// or a grid's rows (an import, a paste, a sort, a row command) takes the
+// placed editor off; once it is over, the editor is placed over the grid's
+// current cell when the keys would reach that grid. An editor only ever
+// shows the cell it writes into, and keys never reach a cell unseen.
 //
 // The handlers are public so that tests and other windows drive them as the
 // grids' and editors' signals do.
@@ -121,6 +126,13 @@ private:
     // Gives the focus to the next (or previous) field of the grid's page that
     // takes keys, else to the tab strip; the overlay editor is taken off.
     bool focusNeighbourField(bool next);
+    // The program, writing under the grid-update flag, moved a current cell
+    // or a grid's rows: the placed editor no longer stands over the cell it
+    // writes into, so it is taken off at once; once the command is over it
+    // is placed over the grid's current cell, where the keys and a paste
+    // would otherwise land unseen (placeEditorAfterProgramWrite).
+    void takeEditorOffAfterProgramWrite();
+    void placeEditorAfterProgramWrite();
     void moveTo(GridModel& grid, int row, int col);
     void focusGrid();
     void markByUser();
@@ -146,6 +158,8 @@ private:
         int col = -1;
     } m_entered;
     bool m_selectingCell = false;
+    // An editor taken off by a program write waits to be placed again.
+    bool m_placingAfterProgramWrite = false;
 };
 
 }  // namespace veredan
