@@ -234,12 +234,32 @@ void pasteBlock(TypingAfterCommand& test) {
     EXPECT_EQ(test.editor.grid(kPoints)->textMatrix(2, 3), QStringLiteral("у")) << "the block was pasted";
 }
 
+// A cadastral file of one parcel over the filled table, «Да» to clear the
+// table first.
+void importCadastralParcel(TypingAfterCommand& test) {
+    const QString xml = test.fileOf(
+        QStringLiteral("Участок.xml"),
+        QStringLiteral("<Region_Cadastr><eDocument Version=\"07\"/><Parcels><Parcel CadastralNumber=\"02:55:010101:7\">"
+                       "<Entity_Spatial><Spatial_Element>"
+                       "<Spelement_Unit Su_Nmb=\"1\"><Ordinate X=\"410323\" Y=\"1300010\"/></Spelement_Unit>"
+                       "<Spelement_Unit Su_Nmb=\"2\"><Ordinate X=\"410333\" Y=\"1300010\"/></Spelement_Unit>"
+                       "<Spelement_Unit Su_Nmb=\"3\"><Ordinate X=\"410333\" Y=\"1300000\"/></Spelement_Unit>"
+                       "</Spatial_Element></Entity_Spatial></Parcel></Parcels></Region_Cadastr>")
+            .toUtf8());
+    test.prompts.thenFiles({xml});
+    test.prompts.then(Answer::Yes);
+    ShownFormConfirmer confirmer;
+    test.editor.window->menuCommands().dispatch(QStringLiteral("ImpXML"));
+    EXPECT_EQ(test.editor.grid(kPoints)->textMatrix(1, 1), QStringLiteral("02:55:010101:7")) << "the ring was written";
+}
+
 const Command kCommands[] = {
     {"a CSV ring imported", {}, 1, 1, importCsvRing},
     {"the contour sort answered yes", kTwoContours, 3, 2, sortContours},
     {"a row inserted", kTwoContours, 2, 2, insertRow},
     {"a row deleted", kTwoContours, 2, 2, deleteRow},
     {"a block pasted", kTwoContours, 1, 2, pasteBlock, true},
+    {"a cadastral parcel imported over the cleared table", kTwoContours, 2, 2, importCadastralParcel},
 };
 
 INSTANTIATE_TEST_SUITE_P(
