@@ -410,21 +410,33 @@ TEST(CellEditing, PointReferencesStayWhenThePointsTableIsEmpty) {
     EXPECT_EQ(e.references().count(), 1) << "the list keeps its entries";
 }
 
+// The program moving the current cell under the grid-update flag opens no
+// editor while it writes and commits nothing; the text editor, which no
+// longer stands over the current cell, is taken off, and once the program is
+// done the current cell's own editor is placed.
 TEST(CellEditing, GridUpdatingOpensNoEditorAndMarksNothing) {
     CellFixture e;
     const QString table = QStringLiteral("ЧТочки");
     e.enter(table, 1, 2);
     ASSERT_TRUE(e.text().isVisible());
+    e.text().setText(QStringLiteral("н1"));
     e.marks = 0;
     {
         const GridUpdateGuard guard(e.f.state.bGridUpdating);
         e.grid(table).setCurrentCell(1, kPointColourColumn);
         e.grid(table).setTextMatrix(1, 3, QStringLiteral("7"));
+        EXPECT_FALSE(e.picker(3).isVisible());
     }
-    EXPECT_FALSE(e.picker(3).isVisible());
-    EXPECT_TRUE(e.text().isVisible()) << "nothing was committed either";
+    EXPECT_FALSE(e.text().isVisible()) << "the text editor would write into the colour cell";
+    e.text().setText(QStringLiteral("н1Ж"));
+    EXPECT_EQ(e.grid(table).textMatrix(1, 2), QStringLiteral("н1")) << "nothing was committed either";
+    EXPECT_EQ(e.grid(table).textMatrix(1, kPointColourColumn), QString());
     EXPECT_EQ(e.marks, 0);
     EXPECT_EQ(e.f.pages->FGIndex(), e.element(table));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_TRUE(e.picker(3).isVisible()) << "the colour cell's own editor is placed once the program is done";
+    EXPECT_FALSE(e.text().isVisible());
 }
 
 TEST(CellEditing, AGridOfAPageNotShownGetsNoEditor) {

@@ -1,25 +1,23 @@
 // What the user types right after a command that writes rows or moves a
 // grid's current cell, in the real window: a cell of the drawing's points
 // table is clicked (its editor placed), the command runs, then one character
-// is typed or pasted where the keys go. Only the cell under an editor still
-// shown may change; with the editor taken off, no cell changes.
+// is typed or pasted where the keys go. Only the cell under an editor shown
+// may change; with no editor shown, no cell changes.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include <QFile>
-
 #include <functional>
 #include <map>
-#include <tuple>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "drawing/point_table_fixture.h"
@@ -64,9 +62,7 @@ public:
 
     QString fileOf(const QString& name, const QByteArray& bytes) {
         const QString path = home.file(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        writeBytes(path, bytes);
         return path;
     }
 
