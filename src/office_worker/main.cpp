@@ -269,10 +269,8 @@ std::vector<std::string> convert(lok::Office& office, const std::string& source,
 // What LibreOffice said of the print command: it answers through the
 // document's callback, during the command or shortly after it from a thread
 // of its own.
-struct PrintResult {
-    // 0 not told, 1 printed, -1 not printed
-    std::atomic<int> state{0};
-
+class PrintResult {
+public:
     static void listen(int type, const char* payload, void* data) {
         if (type != LOK_CALLBACK_UNO_COMMAND_RESULT || payload == nullptr) return;
         const std::string text = payload;
@@ -281,8 +279,27 @@ struct PrintResult {
         if (key == std::string::npos) return;
         const std::size_t value = text.find_first_not_of(" \t\r\n:", key + 9);
         if (value == std::string::npos) return;
-        static_cast<PrintResult*>(data)->state = text.compare(value, 4, "true") == 0 ? 1 : -1;
+        auto* result = static_cast<PrintResult*>(data);
+        const std::lock_guard lock(result->m_mutex);
+        result->m_answer = text;
+        result->m_state = text.compare(value, 4, "true") == 0 ? State::Printed : State::NotPrinted;
     }
+
+    enum class State { NotTold, Printed, NotPrinted };
+    State state() const {
+        const std::lock_guard lock(m_mutex);
+        return m_state;
+    }
+    // LibreOffice's answer, as it gave it.
+    std::string answer() const {
+        const std::lock_guard lock(m_mutex);
+        return m_answer;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    State m_state = State::NotTold;
+    std::string m_answer;
 };
 
 std::vector<std::string> print(lok::Office& office, const std::string& source) {
@@ -293,15 +310,16 @@ std::vector<std::string> print(lok::Office& office, const std::string& source) {
     // Printed to the default printer without a dialog, before the call returns.
     document->postUnoCommand(".uno:PrintDefault", R"({"SynchronMode":{"type":"boolean","value":true}})", true);
     const std::string error = takeError(office, "");
-    for (int waited = 0; error.empty() && result.state == 0 && waited < kPrintAnswerMs; waited += 20) {
+    for (int waited = 0; error.empty() && result.state() == PrintResult::State::NotTold && waited < kPrintAnswerMs;
+         waited += 20) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     document->registerCallback(nullptr, nullptr);
-    // Not dispatched, or refused (no printer, a printer that failed): an
-    // answer without LibreOffice's words, which the editor puts in its own.
+    // Not dispatched, or refused (no printer, a printer that failed): both
+    // answers name the print command, which tells the editor what failed.
     // LibreOffice saying nothing is no refusal: the document went out.
     if (!error.empty()) return {kFailed, error};
-    if (result.state < 0) return {kFailed, ""};
+    if (result.state() == PrintResult::State::NotPrinted) return {kFailed, result.answer()};
     return {kDone};
 }
 

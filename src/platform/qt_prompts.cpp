@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/one_name_file_dialog.h"
 #include "platform/prompts.h"
 
 namespace veredan {
@@ -219,7 +220,7 @@ std::optional<QFont> QtPrompts::chooseFont(const QFont& initialFont) {
 }
 
 FileDialogResult QtPrompts::chooseFiles(const FileDialogRequest& request) {
-    QFileDialog dialog(m_parent, request.title.isEmpty() ? caption() : request.title, request.initialFolder);
+    OneNameFileDialog dialog(m_parent, request.title.isEmpty() ? caption() : request.title, request.initialFolder);
     // The dialog lists the shown filters and matches names in any letter case.
     const QStringList filters = caseInsensitiveFileFilters(request.filter);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
@@ -239,7 +240,7 @@ FileDialogResult QtPrompts::chooseFiles(const FileDialogRequest& request) {
     result.filterIndex = request.filterIndex;
     if (dialog.exec() != QDialog::Accepted) return result;
     result.accepted = true;
-    result.files = dialog.selectedFiles();
+    result.files = dialog.chosenFiles();
     // The chosen filter as the dialog names it: the whole filter, or (Qt's own
     // dialog hiding the patterns) only the part it shows.
     const QString selected = dialog.selectedNameFilter();

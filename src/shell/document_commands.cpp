@@ -259,18 +259,19 @@ bool DocumentCommands::saveAsCommand() {
         m_window.status().showStatus(kNotSaved);
         return false;
     }
+    // The dialog has confirmed replacing the file it names; a name that gets
+    // the extension added names another file, which is confirmed here.
+    const bool extensionAdded = !chosenPath.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
+    const QString path = extensionAdded ? chosenPath + QStringLiteral(".vrd") : chosenPath;
+    // The name checked is the one written, with its extension: `ООО "Б"` is saved as `ООО "Б".vrd`.
     QString badCharacter;
-    CheckFileNameChars(QFileInfo(chosenPath).fileName(), badCharacter, false);
+    CheckFileNameChars(QFileInfo(path).fileName(), badCharacter, false);
     if (!badCharacter.isEmpty()) {
         prompts.warn(QStringLiteral("Имя файла содержит недопустимый символ: ") + badCharacter + QLatin1Char(' ') +
                      kNotSaved);
         m_window.status().showStatus(kNotSaved);
         return false;
     }
-    // The dialog has confirmed replacing the file it names; a name that gets
-    // the extension added names another file, which is confirmed here.
-    const bool extensionAdded = !chosenPath.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
-    const QString path = extensionAdded ? chosenPath + QStringLiteral(".vrd") : chosenPath;
     if (!savePlanFile(path, extensionAdded, SavePath::Chosen)) return false;
     m_window.fileNameBox()->setText(planNameOfFile(path, plansFolder(), m_document.allFilesInOneFolder()));
     refreshTitle();

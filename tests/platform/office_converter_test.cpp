@@ -354,6 +354,7 @@ TEST(OfficeConverter, AWorkerThatDiesIsStartedAgainOnceForTheDocumentsLeft) {
         const OfficePrinting printed = LibreOfficeConverter().printOnDefaultPrinter(sources, OfficeSuiteProgram::Writer);
         // The document a worker died on is told when the others are printed.
         EXPECT_EQ(printed.error, crash("печати", c.errorAt < 0 ? c.failed.front() : c.errorAt));
+        EXPECT_EQ(printed.document, sources[c.errorAt < 0 ? c.failed.front() : c.errorAt]);
         EXPECT_FALSE(printed.cancelled);
         EXPECT_EQ(recordedLines(fake).count("start"), c.starts);
         EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^print ")).size(), c.requests);
@@ -446,17 +447,18 @@ TEST(OfficeConverter, PrintsEachDocumentThroughTheWorker) {
     const OfficePrinting failed =
         converter.printOnDefaultPrinter({three.jobs[1].source, three.jobs[2].source}, OfficeSuiteProgram::Writer);
     qunsetenv("FAKE_FAIL");
-    // A print the printer refused is no print: the user is told, in Russian.
+    // A print the printer refused is no print: told with LibreOffice's answer, which names the command.
     qputenv("FAKE_UNPRINTED", "d1");
     const OfficePrinting refused = converter.printOnDefaultPrinter({three.jobs[0].source}, OfficeSuiteProgram::Writer);
     qunsetenv("FAKE_UNPRINTED");
-    EXPECT_EQ(refused.error, "Файл " + QDir::toNativeSeparators(three.jobs[0].source) +
-                                 " не напечатан: LibreOffice не смог отправить его на принтер по умолчанию. Проверьте, "
-                                 "что принтер установлен и включен.");
+    EXPECT_EQ(refused.error, "LibreOffice не смог напечатать файл " + QDir::toNativeSeparators(three.jobs[0].source) +
+                                 ": " + testing::kPrintRefusedAnswer);
+    EXPECT_EQ(refused.document, three.jobs[0].source);
     EXPECT_FALSE(refused.cancelled);
     EXPECT_TRUE(printed.error.isEmpty()) << printed.error.toStdString();
     EXPECT_EQ(failed.error, "LibreOffice не смог напечатать файл " + QDir::toNativeSeparators(three.jobs[2].source) +
                                 ": source file could not be loaded");
+    EXPECT_EQ(failed.document, three.jobs[2].source);
     EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^print file:///\\S+/in/d[12]\\.odt")).size(), 4);
     // The worker that failed a document is replaced: one start for the run that failed, one after.
     EXPECT_EQ(recordedLines(fake).count("start"), 2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/office/office_failure_text.h"
+#include "support/fake_office_worker.h"
 
 namespace veredan {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 // LibreOffice's English complaints reach the user in Russian with the
 // file's name and what to do; its own words are kept apart for the protocol.
 TEST(OfficeFailureText, EnglishReasonsAreToldInRussianWithTheFileAndWhatToDo) {
+    const QString refused = QString::fromUtf8(testing::kPrintRefusedAnswer);
     const QString file = QStringLiteral("/home/u/Документы ВРД/План 1 Чертеж.xlsx");
     struct Case {
         const char* what;
@@ -27,8 +29,18 @@ TEST(OfficeFailureText, EnglishReasonsAreToldInRussianWithTheFileAndWhatToDo) {
          OfficeSuiteProgram::Writer, "LibreOffice не смог открыть файл " + file, "сформируйте его заново",
          "Error: source file could not be loaded"},
         {"another English line", "LibreOffice не смог напечатать файл " + file + " (код завершения 1): javaldx failed!",
-         OfficeSuiteProgram::Writer, "LibreOffice не смог обработать файл " + file,
-         "Подробности записаны в протокол.", "javaldx failed!"},
+         OfficeSuiteProgram::Writer, "LibreOffice не смог обработать файл " + file, "переустановите LibreOffice",
+         "javaldx failed!"},
+        // The print command LibreOffice could not carry out, or the printer
+        // did not take: the file is fine, the printer is what to see to.
+        {"print not dispatched", "LibreOffice не смог напечатать файл " + file + ": Failed to dispatch .uno:PrintDefault",
+         OfficeSuiteProgram::Writer,
+         "Файл " + file + " не напечатан: LibreOffice не смог отправить его на принтер по умолчанию — на этом "
+         "компьютере не настроен принтер, или принтер не принял задание.",
+         "Установите принтер", "Failed to dispatch .uno:PrintDefault"},
+        {"print refused", "LibreOffice не смог напечатать файл " + file + ": " + refused, OfficeSuiteProgram::Writer,
+         "Файл " + file + " не напечатан: LibreOffice не смог отправить его на принтер", "затем напечатайте файл снова.",
+         refused},
         {"English alone", "Segmentation fault", OfficeSuiteProgram::Writer,
          "LibreOffice не смог обработать файл " + file, "переустановите LibreOffice", "Segmentation fault"},
         {"Russian without the file", "LibreOffice не закончил работу за 120 с и был остановлен.",
@@ -48,6 +60,10 @@ TEST(OfficeFailureText, EnglishReasonsAreToldInRussianWithTheFileAndWhatToDo) {
         if (!c.expectedReason.isEmpty()) {
             EXPECT_FALSE(text.message.contains(c.expectedReason)) << text.message.toStdString();
         }
+        // The message is also the protocol's entry: it never sends the reader to a protocol.
+        EXPECT_FALSE(text.message.contains("протокол", Qt::CaseInsensitive)) << text.message.toStdString();
+        // Only the print's own failures speak of a printer.
+        EXPECT_EQ(text.message.contains("принтер"), QString(c.what).startsWith("print ")) << text.message.toStdString();
     }
     EXPECT_EQ(officeReasonLine("Error: no export filter"), "Сообщение LibreOffice: Error: no export filter");
 }

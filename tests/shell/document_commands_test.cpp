@@ -332,6 +332,39 @@ TEST_F(DocumentCommandsTest, SaveAsWritesTheChosenFileAndRenamesThePlan) {
     EXPECT_TRUE(shell.prompts.allAnswered());
 }
 
+// The name «Сохранить как» is given is the file written: quotes inside it
+// stay, a name without the extension gets it, and a name with a quote where
+// none may stand (at its start or end) is refused with the reason.
+TEST_F(DocumentCommandsTest, SaveAsWritesANameWithQuotesAsTyped) {
+    ASSERT_TRUE(QDir().mkpath(shell.home.file("Копии")));
+    const struct {
+        const char* chosen;
+        const char* written;  // nullptr: refused
+    } cases[] = {
+        {"Копии/a \"b\" c.vrd", "Копии/a \"b\" c.vrd"},
+        {"Копии/a \"b\"", "Копии/a \"b\".vrd"},
+        {"Копии/Участок \"Берёзка\" №7 копия.vrd", "Копии/Участок \"Берёзка\" №7 копия.vrd"},
+        {"Копии/\"b\".vrd", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        window->setModified(true);
+        shell.prompts.thenFiles({shell.home.file(QString::fromUtf8(c.chosen))});
+        if (!c.written) shell.prompts.then(Answer::Ok);
+        EXPECT_EQ(commands->saveAsCommand(), c.written != nullptr);
+        if (c.written) {
+            EXPECT_EQ(readBytes(shell.home.file(QString::fromUtf8(c.written))), "written");
+            EXPECT_EQ(commands->documentFile(), shell.home.file(QString::fromUtf8(c.written)));
+        } else {
+            EXPECT_EQ(shell.prompts.messages().back().text, "Имя файла содержит недопустимый символ: \" Файл не сохранен.");
+            EXPECT_EQ(status(), "Файл не сохранен.");
+            EXPECT_TRUE(window->isModified());
+        }
+    }
+    EXPECT_EQ(QDir(shell.home.file("Копии")).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
 TEST_F(DocumentCommandsTest, ARecentMenuItemOpensItsPlan) {
     doc.readable << plan("План 3") << shell.home.file("X/Дом.VRD");
     writeBytes(shell.home.file("X/Дом.VRD"), "x");  // found although the entry names no extension

@@ -83,6 +83,15 @@ QString routeName(PrintApplication application) {
     return QStringLiteral("Word");
 }
 
+// The protocol's entry for a print the printer did not take: the documents
+// are made all the same, and the user is told where they lie.
+QString notPrintedEntry(const QStringList& written, const QString& failure) {
+    QStringList names;
+    for (const QString& file : written) names << QFileInfo(file).fileName();
+    return QStringLiteral("Документы сформированы и сохранены в папку %1: %2. %3")
+        .arg(QDir::toNativeSeparators(QFileInfo(written.value(0)).path()), names.join(QStringLiteral(", ")), failure);
+}
+
 }  // namespace
 
 PictureLoad loadFramePicture(const QString& fieldText, const QString& programFolder) {
@@ -365,9 +374,9 @@ void OfficeSectionPrinter::printOnPrinter(const QStringList& documents, OfficeSu
     if (printed.converterMissing) {
         reportMissingConverter(program);
     } else if (!printed.error.isEmpty()) {
-        const OfficeFailureText failure =
-            officeFailureText(documents.join(QStringLiteral(", ")), printed.error, program);
-        recordConversionFailure(QStringLiteral("Документы не напечатаны. ") + failure.message, failure.reason);
+        const QString document = printed.document.isEmpty() ? documents.join(QStringLiteral(", ")) : printed.document;
+        const OfficeFailureText failure = officeFailureText(document, printed.error, program);
+        recordConversionFailure(notPrintedEntry(m_written, failure.message), failure.reason);
     }
 }
 

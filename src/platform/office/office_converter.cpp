@@ -359,38 +359,48 @@ OfficePrinting LibreOfficeConverter::printOnDefaultPrinter(const QStringList& do
     }
     if (!work.failures.empty()) {
         result.error = work.failures.front().message;
+        result.document = work.failures.front().source;
         return result;
     }
     const std::lock_guard lock(m_mutex);
     const qint64 total = work.copies.size();
     int deaths = 0;
-    QString crash;  // the document a worker died on, told once the others are printed
+    QString crashed;  // the document a worker died on, told once the others are printed
+    const auto crashText = [](const QString& document) {
+        return QStringLiteral("LibreOffice аварийно завершил работу при печати файла %1")
+            .arg(QDir::toNativeSeparators(document));
+    };
     for (int i = 0; i < work.copies.size(); ++i) {
-        const QString shown = QDir::toNativeSeparators(documentPaths[work.jobOf[i]]);
+        const QString& document = documentPaths[work.jobOf[i]];
+        const QString shown = QDir::toNativeSeparators(document);
         const Answer answer =
             ask({{office_worker::kPrint, urlOf(work.copies[i])}, QStringLiteral("Печать: %1").arg(work.names[i]), total, i},
                 progress);
         result.cancelled = answer.cancelled;
         if (answer.cancelled) return result;
         if (answer.crashed) {
-            crash = QStringLiteral("LibreOffice аварийно завершил работу при печати файла %1").arg(shown);
+            crashed = document;
             // The documents left go to a new worker, once.
             if (++deaths <= kRestartsAfterDeath) continue;
         }
         if (!answer.error.isEmpty()) {
             result.error = answer.error;
         } else if (answer.crashed) {
-            result.error = crash;
+            result.error = crashText(document);
         } else if (!answer.done && answer.reason.isEmpty()) {
-            result.error = QStringLiteral("Файл %1 не напечатан: LibreOffice не смог отправить его на принтер по "
-                                          "умолчанию. Проверьте, что принтер установлен и включен.")
-                               .arg(shown);
+            result.error = QStringLiteral("LibreOffice не смог напечатать файл %1.").arg(shown);
         } else if (!answer.done) {
             result.error = QStringLiteral("LibreOffice не смог напечатать файл %1: %2").arg(shown, answer.reason);
         }
-        if (!result.error.isEmpty()) return result;
+        if (!result.error.isEmpty()) {
+            result.document = document;
+            return result;
+        }
     }
-    result.error = crash;
+    if (!crashed.isEmpty()) {
+        result.error = crashText(crashed);
+        result.document = crashed;
+    }
     progress.advance(total);
     return result;
 }

@@ -53,6 +53,7 @@ struct OfficePrinting {
     QString error;                  // for the user; empty when the documents went to the printer
     bool converterMissing = false;  // no LibreOffice on this computer
     bool cancelled = false;         // Cancel was pressed
+    QString document = {};          // the document the error is about, when it is about one
 };
 
 // Converts office files into other formats (a legacy binary into its open

@@ -15,8 +15,9 @@ namespace veredan {
 //            print <source URL>
 // Answers:   ready                  (once, when LibreOffice has started)
 //            done
-//            failed <LibreOffice's reason>   (empty when LibreOffice gave none:
-//                                             a print the printer did not take)
+//            failed <LibreOffice's reason>   (for a print the printer did not
+//                                             take, LibreOffice's answer to the
+//                                             print command, which names it)
 namespace office_worker {
 
 inline constexpr const char* kConvert = "convert";

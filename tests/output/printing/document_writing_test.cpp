@@ -334,9 +334,11 @@ TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhe
     EXPECT_EQ(converter.calls.back().format, "pdf");
     EXPECT_EQ(converter.calls.back().program, OfficeSuiteProgram::Calc);
     EXPECT_EQ(converter.printed, std::vector<QStringList>{{written.first()}});
-    // The failed print is in the PDF protocol, which is shown.
+    // The failed print is in the PDF protocol, which is shown, with the files made.
     ASSERT_EQ(shownProtocols.size(), 1);
-    EXPECT_TRUE(decodeWindows1251(testing::readBytes(shownProtocols.first())).contains("не напечатан"));
+    EXPECT_TRUE(decodeWindows1251(testing::readBytes(shownProtocols.first()))
+                    .contains("Документы сформированы и сохранены в папку " + QDir::toNativeSeparators(documents()) +
+                              ": План 1 Чертеж.xlsx, План 1 Чертеж.xlsx.pdf. "));
 
     // Not the drawing's section on screen: the Excel route leaves nothing.
     EXPECT_TRUE(print(PrintApplication::Excel, "Нет такого").isEmpty());
@@ -508,6 +510,42 @@ TEST_F(DocumentWriting, FailedConversionsOfOnePrintAreNumberedInOneProtocol) {
     EXPECT_EQ(entries, 3);
     EXPECT_FALSE(text.contains(QChar(0xFFFD)));
     EXPECT_TRUE(text.contains("План 1 ОКС.odt"));
+}
+
+// A print the printer does not take (none is set up, or it refused the job)
+// leaves the documents and their PDFs; the protocol tells where they lie,
+// which document was not printed and why, and LibreOffice's answer apart.
+TEST_F(DocumentWriting, APrintThePrinterDoesNotTakeIsToldWithTheDocumentsMade) {
+    testing::FakeOfficeWorker worker(testing::kCopyingWorker);
+    LibreOfficeConverter libreOffice;
+    setCheck("МПДокументыPDF", true);
+    setCheck("МПАвтоПечать", true);
+    tick("Титульный");
+    state.setCopyPrinted(kind("Участок"), 1, true);
+    qputenv("FAKE_UNPRINTED", "d1");  // the first document sent to the printer
+    const QStringList written = print(PrintApplication::Word, "Титульный", &libreOffice);
+    qunsetenv("FAKE_UNPRINTED");
+
+    const QString title = documents() + "/План 1 Титульный.doc";
+    ASSERT_EQ(written, (QStringList{title, documents() + "/План 1 Участок.doc", title + ".pdf",
+                                    documents() + "/План 1 Участок.doc.pdf"}));
+    for (const QString& file : written) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(recordedLines(worker).filter(QRegularExpression("^print ")).size(), 1);
+    ASSERT_EQ(shownProtocols.size(), 1);
+    const QString protocol = decodeWindows1251(testing::readBytes(shownProtocols.first()));
+    const QStringList entries = protocol.split("\r\n").mid(3);
+    EXPECT_EQ(entries,
+              (QStringList{"1. Документы сформированы и сохранены в папку " + QDir::toNativeSeparators(documents()) +
+                               ": План 1 Титульный.doc, План 1 Участок.doc, План 1 Титульный.doc.pdf, "
+                               "План 1 Участок.doc.pdf. Файл " +
+                               QDir::toNativeSeparators(title) +
+                               " не напечатан: LibreOffice не смог отправить его на принтер по умолчанию — на этом "
+                               "компьютере не настроен принтер, или принтер не принял задание. Установите принтер и "
+                               "выберите его принтером по умолчанию (или проверьте, что он включен), затем напечатайте "
+                               "файл снова.",
+                           "2. Сообщение LibreOffice: " + QString::fromUtf8(testing::kPrintRefusedAnswer), ""}))
+        << protocol.toStdString();
+    EXPECT_TRUE(prompts.messages().empty());
 }
 
 // Cancel during the conversion keeps the documents and the PDFs finished.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/program_names.h"
 #include "output/printing/office_section_printer.h"
 #include "output/printing/print_fixture.h"
+#include "output/protocol/protocol.h"
 #include "platform/office/office_converter.h"
 #include "platform/program_folder.h"
 #include "platform/status_sink.h"
@@ -76,6 +79,48 @@ TEST(PrintRunIntegration, ThreeSectionsBecomeThreePdfsInOneLibreOfficeStart) {
         EXPECT_TRUE(testing::readBytes(pdf).startsWith("%PDF-")) << pdf.toStdString();
     }
     EXPECT_FALSE(printed.cancelled);
+}
+
+// A Word print with automatic printing where no printer takes it (no print
+// server can be reached): the document and its PDF are made, and the
+// protocol shown says where they lie and that the printer did not take it.
+TEST(PrintRunIntegration, APrintNoPrinterTakesIsToldWithTheDocumentsMade) {
+    VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::LibreOffice);
+    testing::TempHome home;
+    ASSERT_GT(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 0);
+    const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
+    DocumentState state = testing::newPlanState(definition);
+    for (int k = 0; k < definition.sectionKindCount(); ++k) state.setCopyPrinted(k, 1, false);
+    state.setCopyPrinted(definition.НомерРаздела("Титульный"), 1, true);
+    testing::FakeFieldReader reader;
+    for (const char* key : {"МПАвтоСохранение", "МПДокументыPDF", "МПАвтоПечать"}) {
+        reader.fields[definition.НомерЗакладки(key)] = PrintedFieldReading{{}, {}, true};
+    }
+    testing::ScriptedPrompts prompts;
+    RecordingStatusSink status;
+    LibreOfficeConverter converter;
+    QStringList protocols;
+    OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
+                                  converter, {}, [&](const QString& path) { protocols << path; }});
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(home.file("no-print-server-here")));
+    const PrintedDocuments printed = printer.printSections(PrintApplication::Word, 0, 1);
+    if (server.isNull()) qunsetenv("CUPS_SERVER");
+    else qputenv("CUPS_SERVER", server);
+
+    const QString document = home.file(kDocumentsFolder + "/План 1 Титульный.doc");
+    EXPECT_EQ(printed.files, (QStringList{document, document + ".pdf"}));
+    ASSERT_EQ(protocols.size(), 1);
+    const ProtocolFileRead read = readProtocolFile(protocols.first());
+    const QString text = read.text.value_or(read.error);
+    EXPECT_TRUE(text.contains("\r\n1. Документы сформированы и сохранены в папку " +
+                              QDir::toNativeSeparators(home.file(kDocumentsFolder)) +
+                              ": План 1 Титульный.doc, План 1 Титульный.doc.pdf. Файл " +
+                              QDir::toNativeSeparators(document) +
+                              " не напечатан: LibreOffice не смог отправить его на принтер по умолчанию — на этом "
+                              "компьютере не настроен принтер, или принтер не принял задание."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\n2. Сообщение LibreOffice: ")) << text.toStdString();
 }
 
 }  // namespace
