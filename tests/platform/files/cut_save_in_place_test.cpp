@@ -182,8 +182,8 @@ QString lookAs(uid_t user, const QString& plan) {
 // The content of the file, or "(none)" where none stands there.
 QByteArray contentOf(const QString& path) { return QFile::exists(path) ? readBytes(path) : QByteArray("(none)"); }
 
-// The calls of a save are cut in turn, every third one by each of three tests, so that none of them runs long.
-constexpr int kCallParts = 3;
+// The calls of a save are cut in turn, every fourth one by each of four tests, so that none of them runs long.
+constexpr int kCallParts = 4;
 
 struct CutSaveCase {
     BackupBefore backup;
