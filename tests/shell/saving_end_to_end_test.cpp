@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -197,6 +199,72 @@ TEST_F(SavingEndToEnd, ACharacterOutsideTheCodePageIsAskedAboutOnceNamingTheFiel
     EXPECT_TRUE(prompts.allAnswered());
 }
 
+// Ctrl+S pressed again «to be sure», and «Сохранить как» onto the plan's own name, with nothing changed, leave the
+// plan and its backup as they stand (the same files, untouched), so that the backup keeps the version before the last
+// save that changed the plan: also the content a colleague's program wrote, which «Да» to the question moved into it.
+// A save that changes the plan then moves the plan's version into the backup.
+TEST_F(SavingEndToEnd, ASaveOfWhatThePlanHoldsLeavesItsBackupAsItIs) {
+    Editor editor(context());
+    editor.activate();
+    const QString plan = planFile("План 1");
+    const QString backup = plans() + "/План 1_bak.vrd";
+    // The file as it stands: its number, times of change (content; rights and names) and bytes.
+    const auto standing = [](const QString& path) {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return QStringLiteral("#%1 %2.%3 %4.%5: ")
+                   .arg(info.st_ino)
+                   .arg(info.st_mtim.tv_sec)
+                   .arg(info.st_mtim.tv_nsec)
+                   .arg(info.st_ctim.tv_sec)
+                   .arg(info.st_ctim.tv_nsec) +
+               QString::fromUtf8(readBytes(path));
+    };
+    const auto savesNothing = [&](const char* how, const std::function<void()>& save) {
+        SCOPED_TRACE(how);
+        const QString planBefore = standing(plan);
+        const QString backupBefore = standing(backup);
+        save();
+        EXPECT_FALSE(editor.window->isModified());
+        EXPECT_EQ(status(editor), QStringLiteral("Файл успешно сохранен."));
+        EXPECT_EQ(standing(plan), planBefore);
+        EXPECT_EQ(standing(backup), backupBefore);
+    };
+    const auto ctrlSAgain = [&] { ctrlS(editor); };
+    const auto saveAsOwnName = [&] {
+        prompts.thenFiles({plan});
+        editor.window->menuCommands().dispatch(QStringLiteral("SaveAs"));
+    };
+
+    Editor::type(numberBox(editor), QStringLiteral("1"));
+    ctrlS(editor);
+    const QByteArray first = readBytes(plan);
+    Editor::type(numberBox(editor), QStringLiteral("2"));
+    ctrlS(editor);
+    ASSERT_EQ(readBytes(backup), first);
+    savesNothing("Ctrl+S again", ctrlSAgain);
+    savesNothing("«Сохранить как» onto its own name", saveAsOwnName);
+
+    // A colleague's program writes the plan; «Да» moves what it wrote into the backup.
+    writeBytes(plan, "a colleague's version");
+    Editor::type(numberBox(editor), QStringLiteral("3"));
+    prompts.then(Answer::Yes);
+    ctrlS(editor);
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.messages().front().text.contains(QStringLiteral("изменен на диске")));
+    ASSERT_EQ(readBytes(backup), "a colleague's version");
+    savesNothing("Ctrl+S after «Да»", ctrlSAgain);
+    savesNothing("«Сохранить как» after «Да»", saveAsOwnName);
+
+    const QByteArray third = readBytes(plan);
+    Editor::type(numberBox(editor), QStringLiteral("4"));
+    ctrlS(editor);
+    EXPECT_EQ(readBytes(backup), third);
+    EXPECT_NE(readBytes(plan), third);
+    EXPECT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.allAnswered());
+}
+
 // The system's own calls, save that one file is one the user may only read
 // (as a plan of mode 0444 is to a user who is not root; the tests run as root).
 class ReadOnlyFile final : public FileCalls {
@@ -215,7 +283,9 @@ TEST_F(SavingEndToEnd, AReadOnlyPlanIsLeftAsItWasAndTheUserIsToldToSaveItUnderAn
     editor.activate();
     Editor::type(numberBox(editor), QStringLiteral("12"));
     ctrlS(editor);
-    ctrlS(editor);  // a second save: the first one's backup is there too
+    // A second save that changes the plan: the first one's version is the backup.
+    Editor::type(numberBox(editor), QStringLiteral("4"));
+    ctrlS(editor);
     const QString file = planFile("План 1");
     const QByteArray saved = readBytes(file);
     const QByteArray backup = readBytes(planFile("План 1_bak"));

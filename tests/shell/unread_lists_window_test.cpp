@@ -55,7 +55,8 @@ TEST(UnreadListsWindow, AListHeldByAnotherWhileThePagesWereBuiltIsNotWrittenBack
 
         ASSERT_TRUE(QFile::exists(home.file(kPlansFolder) + "/План 1.vrd")) << "the plan was saved";
         EXPECT_EQ(readBytes(list), items);
-        EXPECT_EQ(QFile::exists(home.file("listvrd_bak.txt")), !held) << "a list read is written back";
+        // A list read is written back with the bytes it holds, which a save leaves as they are: no backup either way.
+        EXPECT_FALSE(QFile::exists(home.file("listvrd_bak.txt")));
         EXPECT_TRUE(prompts.allAnswered());
         if (held) {
             EXPECT_TRUE(prompts.asked().value(0).contains(QStringLiteral("listvrd.txt")))

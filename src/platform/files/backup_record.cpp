@@ -40,13 +40,13 @@ std::vector<QByteArray> BackupRecordNames(const QByteArray& backupName) {
     return names;
 }
 
-// The user's own backup name beside backupPath: "plan_bak.vrd" -> "plan_bak_<user>.vrd".
-QByteArray OwnBackupPathFor(const QByteArray& backupPath) {
+// A user's own backup name beside backupPath (by default this user's): "plan_bak.vrd" -> "plan_bak_<user>.vrd".
+QByteArray OwnBackupPathFor(const QByteArray& backupPath, QString user = CurrentUserName()) {
     const QString path = QFile::decodeName(backupPath);
     const qsizetype bak = path.lastIndexOf(QStringLiteral("_bak"));
     if (bak < 0) return {};
     // The user, as a part of a file's name: no slash, never empty.
-    QString user = CurrentUserName().replace(QLatin1Char('/'), QLatin1Char('_'));
+    user.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (user.isEmpty()) user = QString::number(::geteuid());
     return QFile::encodeName(path.left(bak + 4) + QLatin1Char('_') + user + path.mid(bak + 4));
 }
@@ -405,7 +405,13 @@ void placeWaiting(const LookedAtFile& file, const BackupRecord& record, const Fo
             placed.error = 0;
             calls.truncate(waiting.get(), 0);
         } else {
+            // Its owner's look renames it over what stands under the backup's name, or where the folder keeps that
+            // from the owner too, to the owner's own backup (replaceBackup): told so.
             placed.leftTo = UserNameOf(info.st_uid);
+            struct stat there {};
+            if (::fstatat(file.folder.get(), backupName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                (S_ISDIR(there.st_mode) || StickyFolderKeeps(in, there.st_uid, info.st_uid)))
+                placed.backup = names.shownAt(OwnBackupPathFor(names.at(backupName), placed.leftTo));
         }
     }
     if (!moved.keptIn.isEmpty()) placed.backup = names.shownAt(moved.keptIn);

@@ -374,15 +374,24 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
         result.error = readOnlyFileReason(file.info.st_uid);
         return result;
     }
+    // The content the file holds once looked at, saved again, leaves the file and every backup as they are (made
+    // durable), so that the backup keeps the version before the last save that changed the file; another's file
+    // replaced (rights given) still takes the rights given, with no backup.
+    const std::optional<FileRights> rights = calls.rightsInPlaceOfFile();
+    const bool unchanged = FileHoldsBlocks(file.descriptor.get(), blocks, calls);
+    if (unchanged && !rights) {
+        const int synced = calls.sync(file.descriptor.get());
+        return synced != 0 ? failedReplacement(synced)
+                           : writtenIn(saved.folder.through, FileReplacement::Outcome::Unchanged, calls);
+    }
     // The backup lies beside the file written, not beside a link to it.
     QByteArray backupName;
     bool noBackupForLongName = false;
-    if (backup == BackupOldFile::Yes) {
+    if (backup == BackupOldFile::Yes && !unchanged) {
         const QByteArray backupPath = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
         noBackupForLongName = !nameFits(backupPath);
         if (!noBackupForLongName) backupName = backupPath.mid(backupPath.lastIndexOf('/') + 1);
     }
-    const std::optional<FileRights> rights = calls.rightsInPlaceOfFile();
     // Another user's backup the sticky folder keeps takes the old content in place once the file is written, from a
     // whole copy of the user's own, made and named as the backup's record before the file is touched (see
     // backup_record.h); the save keeps no other.

@@ -97,8 +97,9 @@
 // waited for); every file is reached through the descriptors of the plan and its folder opened at 1, all under the
 // plan's LOCK_EX of 1 until 6. Told at a failure after each step's arrow.
 //   1. The plan opened in its folder and locked (15 s wait). -> busy, or cancelled: nothing written.
-//   2. The look for saves cut short (it finishes the plan, backups), the plan's right to write it. -> the look's
-//      notice; where it refuses, the error; a plan the user may not write: refused.
+//   2. The look for saves cut short (it finishes the plan, backups), the plan's right to write it; a plan that holds
+//      the new content already is synced, nothing else written. -> the look's notice; where it refuses, the error; a
+//      plan the user may not write: refused.
 //   3. The old content kept: by rename, .~vrd<10> (a link of the plan, or a copy); for another's backup (its LOCK_EX
 //      waited for, shown), a copy under the backup's record name .~<name>_bak.vrd (or .2-.4), hashed, marked with
 //      its record, synced with the folder. -> backup not made (a warning), the save goes on without it; Cancel
@@ -228,6 +229,7 @@ struct FileReplacement {
         Failed,
         Renamed,           // a new file took the old one's name
         RewrittenInPlace,  // the file itself was written over (its name may not be replaced)
+        Unchanged,         // the file held the content already: nothing was written
     };
     Outcome outcome = Outcome::Failed;
     int errorNumber = 0;  // of the call that failed

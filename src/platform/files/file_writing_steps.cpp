@@ -84,6 +84,22 @@ RewriteRecord::Content ContentOfBlocks(const QByteArrayList& blocks) {
     return content;
 }
 
+bool FileHoldsBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls) {
+    qint64 size = 0;
+    for (const QByteArray& block : blocks) size += block.size();
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || info.st_size != size) return false;
+    QByteArray piece;
+    for (qint64 offset = 0; const QByteArray& block : blocks) {
+        qint64 got = 0;
+        piece.resize(block.size());
+        if (ReadPieceAt(descriptor, piece.data(), block.size(), offset, got, calls) != 0 || piece.left(got) != block)
+            return false;
+        offset += got;
+    }
+    return true;
+}
+
 int CopyRange(int source, qint64 size, int target, const FileCalls& calls) {
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
     for (qint64 offset = 0; offset < size;) {

@@ -54,6 +54,9 @@ int closeAfter(int error, int descriptor, const FileCalls& calls);
 int writeBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls);
 // The content the blocks make: their size and hash.
 RewriteRecord::Content ContentOfBlocks(const QByteArrayList& blocks);
+// Whether the open file holds the blocks' bytes exactly: its size (fstat) first, then its bytes, read at offsets a
+// block at a time (its descriptor's own offset untouched). A read that fails answers false.
+bool FileHoldsBlocks(int descriptor, const QByteArrayList& blocks, const FileCalls& calls);
 
 // Reads size bytes at the offset; got is less only where the file ends first, or where a read fails (its error
 // answered) after got bytes.

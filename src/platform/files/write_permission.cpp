@@ -151,8 +151,7 @@ bool UserInGroup(uid_t user, gid_t group) {
     return groups && std::find(groups->begin(), groups->end(), group) != groups->end();
 }
 
-bool StickyFolderKeeps(const struct stat& folder, uid_t owner) {
-    const uid_t user = ::geteuid();
+bool StickyFolderKeeps(const struct stat& folder, uid_t owner, uid_t user) {
     return (folder.st_mode & S_ISVTX) != 0 && user != 0 && owner != user && folder.st_uid != user;
 }
 

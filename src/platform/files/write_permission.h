@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -54,8 +55,8 @@ bool TrustedBeside(int descriptor, int file, const ExtendedAttributeCalls& attri
 // false where the user's groups cannot be known.
 bool UserInGroup(uid_t user, gid_t group);
 
-// Whether the folder's sticky bit keeps this process's user from replacing a
-// name of that owner in it: another user's, in a folder not the user's.
-bool StickyFolderKeeps(const struct stat& folder, uid_t owner);
+// Whether the folder's sticky bit keeps the user (by default this process's) from replacing a name of that owner in
+// it: another user's, in a folder not the user's.
+bool StickyFolderKeeps(const struct stat& folder, uid_t owner, uid_t user = ::geteuid());
 
 }  // namespace veredan

@@ -31,8 +31,7 @@ const QString kFlagClear = QStringLiteral("0");
 // within [low, high]; nothing otherwise.
 std::optional<int> wholeNumberWithin(double value, int low, int high) {
     const double rounded = std::nearbyint(value);
-    if (!(rounded >= low && rounded <= high))
-        return std::nullopt;
+    if (!(rounded >= low && rounded <= high)) return std::nullopt;
     return int(rounded);
 }
 
@@ -47,8 +46,7 @@ std::optional<int> integerField(const QString& text, int low, int high) {
         return value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
     }
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+([.,]\\d*)?\\s*$"));
-    if (!number.match(text).hasMatch())
-        return std::nullopt;
+    if (!number.match(text).hasMatch()) return std::nullopt;
     return wholeNumberWithin(ReadLeadingNumberAcceptingComma(text), low, high);
 }
 
@@ -69,21 +67,17 @@ constexpr int kRasterPathField = 3 + int(kRasterNumbers.size());
 // 2); nothing when the line is too short, the kind unknown or the number
 // outside 0..kMaxDocumentCopies.
 std::optional<std::pair<int, int>> kindAndNumber(const QStringList& fields, const DocumentDefinition& definition) {
-    if (fields.size() < 3)
-        return std::nullopt;
+    if (fields.size() < 3) return std::nullopt;
     const int kind = definition.НомерРаздела(fields[1]);
-    if (kind < 0 || kind >= DocumentDefinition::kMaxSectionKinds)
-        return std::nullopt;
+    if (kind < 0 || kind >= DocumentDefinition::kMaxSectionKinds) return std::nullopt;
     const std::optional<int> number = integerField(fields[2], 0, kMaxDocumentCopies);
-    if (!number)
-        return std::nullopt;
+    if (!number) return std::nullopt;
     return std::pair{kind, *number};
 }
 
 std::optional<SectionRecord> readSectionLine(const QStringList& fields, const DocumentDefinition& definition) {
     const auto head = kindAndNumber(fields, definition);
-    if (!head)
-        return std::nullopt;
+    if (!head) return std::nullopt;
     SectionRecord record;
     record.kind = head->first;
     record.count = head->second;
@@ -97,8 +91,7 @@ std::optional<SectionRecord> readSectionLine(const QStringList& fields, const Do
 
 std::optional<RasterRecordLine> readRasterLine(const QStringList& fields, const DocumentDefinition& definition) {
     const auto head = kindAndNumber(fields, definition);
-    if (!head)
-        return std::nullopt;
+    if (!head) return std::nullopt;
     RasterRecordLine record;
     record.kind = head->first;
     record.copy = head->second == 0 ? 1 : head->second;
@@ -117,8 +110,7 @@ std::optional<RasterRecordLine> readRasterLine(const QStringList& fields, const 
 // another field of the copy).
 int elementOfLine(const QString& copyText, int fieldIndex) {
     const double copy = ReadLeadingNumber(copyText);
-    if (copy != std::floor(copy) || !(copy >= 1 && copy <= kMaxDocumentCopies))
-        return kNoElement;
+    if (copy != std::floor(copy) || !(copy >= 1 && copy <= kMaxDocumentCopies)) return kNoElement;
     return elementNumber(int(copy), fieldIndex);
 }
 
@@ -126,8 +118,7 @@ std::optional<FieldValue> readFieldValue(ValueKind kind, const QStringList& fiel
     FieldValue value;
     value.kind = kind;
     // Only a text may be left out: it is then empty.
-    if (fields.size() <= 3)
-        return kind == ValueKind::Text ? std::optional(value) : std::nullopt;
+    if (fields.size() <= 3) return kind == ValueKind::Text ? std::optional(value) : std::nullopt;
     switch (kind) {
     case ValueKind::Text:
     case ValueKind::Combo:
@@ -151,8 +142,7 @@ std::optional<FieldValue> readFieldValue(ValueKind kind, const QStringList& fiel
 CellColumn findCellColumn(const QString& tableKey, const QString& columnKey, const DocumentDefinition& definition) {
     CellColumn found;
     found.column = definition.НомерГрафы(tableKey, columnKey);
-    if (found.column <= 0)
-        return found;
+    if (found.column <= 0) return found;
     const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey);
     const int columnRow = first ? *first + found.column - 1 : -1;
     if (columnRow >= 0 && columnRow < definition.sColumnKinds.size()) {
@@ -164,15 +154,13 @@ CellColumn findCellColumn(const QString& tableKey, const QString& columnKey, con
 
 std::optional<TableCellRecord> readCellLine(const QStringList& fields, int element,
                                             const DocumentDefinition& definition, LineLookups& lookups) {
-    if (fields.size() < 6)
-        return std::nullopt;
+    if (fields.size() < 6) return std::nullopt;
     TableCellRecord record;
     record.element = element;
     // The row is a whole number of its own; row 0 is the header row, which a
     // cell line must not overwrite.
     const std::optional<int> row = integerField(fields[3], 1, kMaxTableRows);
-    if (!row)
-        return std::nullopt;
+    if (!row) return std::nullopt;
     record.row = *row;
     // The lines of a table come in a run: its columns are looked up once
     // for the run (the definition answers a key the same every time).
@@ -183,8 +171,7 @@ std::optional<TableCellRecord> readCellLine(const QStringList& fields, int eleme
     auto column = lookups.columns.constFind(fields[4]);
     if (column == lookups.columns.cend())
         column = lookups.columns.insert(fields[4], findCellColumn(fields[2], fields[4], definition));
-    if (column->column <= 0)
-        return std::nullopt;
+    if (column->column <= 0) return std::nullopt;
     record.column = column->column;
     record.columnKind = column->kind;
     // Cells are stored as they are, but a line break would end the record, so
@@ -204,19 +191,15 @@ std::optional<TableCellRecord> readCellLine(const QStringList& fields, int eleme
 // The record of a line that was read, as any record.
 template <typename Record>
 std::optional<DocumentRecord> asRecord(std::optional<Record> record) {
-    if (!record)
-        return std::nullopt;
+    if (!record) return std::nullopt;
     return DocumentRecord(std::move(*record));
 }
 
 std::optional<DocumentRecord> readLine(const QStringList& fields, const DocumentDefinition& definition,
                                        LineLookups& lookups) {
-    if (fields[0] == kSectionWord)
-        return asRecord(readSectionLine(fields, definition));
-    if (fields[0] == kRasterWord)
-        return asRecord(readRasterLine(fields, definition));
-    if (fields.size() < 3)
-        return std::nullopt;
+    if (fields[0] == kSectionWord) return asRecord(readSectionLine(fields, definition));
+    if (fields[0] == kRasterWord) return asRecord(readRasterLine(fields, definition));
+    if (fields.size() < 3) return std::nullopt;
     // Runs of lines name the same field: the last key's answer is kept (the
     // definition would answer it the same).
     if (fields[2] != lookups.fieldKey || lookups.field < 0) {
@@ -225,16 +208,12 @@ std::optional<DocumentRecord> readLine(const QStringList& fields, const Document
         lookups.fieldKind = valueKindOf(definition.sFieldControlKinds.value(lookups.field));
     }
     const int field = lookups.field;
-    if (field < 0 || field >= definition.fieldCount() || !isFieldIndex(field))
-        return std::nullopt;
+    if (field < 0 || field >= definition.fieldCount() || !isFieldIndex(field)) return std::nullopt;
     const int element = elementOfLine(fields[1], field);
-    if (element == kNoElement)
-        return std::nullopt;
+    if (element == kNoElement) return std::nullopt;
     const ValueKind kind = lookups.fieldKind;
-    if (kind == ValueKind::Table)
-        return asRecord(readCellLine(fields, element, definition, lookups));
-    if (auto value = readFieldValue(kind, fields))
-        return DocumentRecord(FieldValueRecord{element, *value});
+    if (kind == ValueKind::Table) return asRecord(readCellLine(fields, element, definition, lookups));
+    if (auto value = readFieldValue(kind, fields)) return DocumentRecord(FieldValueRecord{element, *value});
     return std::nullopt;
 }
 
@@ -274,8 +253,7 @@ void appendTableLines(LineOutput& out, const DocumentDefinition& definition, con
     const QString copyText = QString::number(table.copy);
     const QString& tableKey = definition.sFieldKeys[table.field];
     const std::optional<int> first = definition.НомерНачальныйТаблицы(tableKey);
-    if (!first)
-        return;
+    if (!first) return;
     QStringList columnKeys;  // grid column c has key columnKeys[c - 1]
     const int columns = source.tableColumnCount(table.element);
     for (int c = 1; c < columns; ++c) {
@@ -293,8 +271,7 @@ void appendTableLines(LineOutput& out, const DocumentDefinition& definition, con
         bool rowWritten = false;
         for (int c = 1; c <= columnKeys.size(); ++c) {
             QString text = source.tableCell(table.element, r, c);
-            if (text.isEmpty() && !(r == rows - 1 && c == columnKeys.size() && !rowWritten))
-                continue;
+            if (text.isEmpty() && !(r == rows - 1 && c == columnKeys.size() && !rowWritten)) continue;
             // Only the line-break step: a cell's quotes are doubled once, by the quoted line.
             EscapeCellText(text);
             out.add(JoinQuotedFields({sectionKey, copyText, tableKey, rowText, columnKeys[c - 1], text}),
@@ -311,16 +288,12 @@ ValueKind valueKindOf(const QString& controlKind) {
     static const QStringList textKinds = {
         QStringLiteral("Текст"), QStringLiteral("ТекстДата"), QStringLiteral("Обзор"), QStringLiteral("Шрифт"),
         QStringLiteral("Цвет"),  QStringLiteral("Исправить"), QStringLiteral("ТекстН")};
-    if (textKinds.contains(controlKind))
-        return ValueKind::Text;
-    if (controlKind == QStringLiteral("Комбо"))
-        return ValueKind::Combo;
-    if (controlKind == QStringLiteral("Дата"))
-        return ValueKind::Date;
+    if (textKinds.contains(controlKind)) return ValueKind::Text;
+    if (controlKind == QStringLiteral("Комбо")) return ValueKind::Combo;
+    if (controlKind == QStringLiteral("Дата")) return ValueKind::Date;
     if (controlKind == QStringLiteral("ГалочкаДа") || controlKind == QStringLiteral("ГалочкаНет"))
         return ValueKind::CheckBox;
-    if (controlKind == QStringLiteral("Таблица"))
-        return ValueKind::Table;
+    if (controlKind == QStringLiteral("Таблица")) return ValueKind::Table;
     return ValueKind::None;
 }
 
@@ -341,8 +314,7 @@ void DocumentLineParser::addLine(const QString& line) {
         ++m_content.linesSkipped;
         return;
     }
-    if (fields[0] == kFileHeaderWord)
-        return;
+    if (fields[0] == kFileHeaderWord) return;
     std::optional<DocumentRecord> record = readLine(fields, m_definition, m_lookups);
     const auto* section = record ? std::get_if<SectionRecord>(&*record) : nullptr;
     if (section && section->kind < m_tabsOfKind.size()) {
@@ -372,8 +344,7 @@ DocumentFileContent parseDocumentLines(const QStringList& lines, const DocumentD
 }
 
 QString documentContentProblem(const DocumentFileContent& content) {
-    if (content.totalTableRows <= kMaxDocumentTableRows)
-        return {};
+    if (content.totalTableRows <= kMaxDocumentTableRows) return {};
     return QStringLiteral("таблицы документа содержали бы %1 строк, допустимо не более %2.")
         .arg(content.totalTableRows)
         .arg(kMaxDocumentTableRows);
@@ -388,12 +359,10 @@ void forEachSavedElement(const DocumentDefinition& definition, const DocumentSou
                                       std::min(definition.fieldCount(), kFieldsPerCopy));
         const int copies = std::clamp(source.copyCount(k), 0, kMaxDocumentCopies);
         for (int c = 1; c <= copies; ++c) {
-            if (!source.copyPresent(k, c))
-                continue;
+            if (!source.copyPresent(k, c)) continue;
             for (int i = firstField; i < endField; ++i) {
                 const ValueKind kind = valueKindOf(definition.sFieldControlKinds[i]);
-                if (definition.sFieldKeys[i].isEmpty() || kind == ValueKind::None)
-                    continue;
+                if (definition.sFieldKeys[i].isEmpty() || kind == ValueKind::None) continue;
                 visit(SavedElement{k, c, i, elementNumber(c, i), kind});
             }
         }
@@ -428,8 +397,7 @@ void writeDocumentFileLines(const DocumentDefinition& definition, const Document
     for (int k = 0; k < kinds; ++k) {
         for (int c = 1; c <= kMaxDocumentCopies; ++c) {
             const std::optional<DocumentFileRaster> raster = source.raster(k, c);
-            if (!raster || !raster->registered)
-                continue;
+            if (!raster || !raster->registered) continue;
             QStringList fields = {kRasterWord, definition.sSectionKindKeys[k], QString::number(c)};
             for (RasterMember member : kRasterNumbers)
                 fields.append(NumberToText((*raster).*member));
@@ -454,18 +422,14 @@ void writeDocumentFileLines(const DocumentDefinition& definition, const Document
 }
 
 QString resolveRasterFile(const QString& storedPath, const QString& programFolder) {
-    if (storedPath.isEmpty())
-        return {};
-    if (QFileInfo(storedPath).isFile())
-        return storedPath;
+    if (storedPath.isEmpty()) return {};
+    if (QFileInfo(storedPath).isFile()) return storedPath;
     const qsizetype cut = std::max(storedPath.lastIndexOf(QLatin1Char('/')), storedPath.lastIndexOf(QLatin1Char('\\')));
     const QString baseName = storedPath.mid(cut + 1);
-    if (baseName.isEmpty() || baseName == QStringLiteral(".") || baseName == QStringLiteral(".."))
-        return {};
+    if (baseName.isEmpty() || baseName == QStringLiteral(".") || baseName == QStringLiteral("..")) return {};
     const QDir folder(programFolder);
     for (const QString& candidate : {folder.filePath(QStringLiteral("Растры/") + baseName), folder.filePath(baseName)}) {
-        if (QFileInfo(candidate).isFile())
-            return candidate;
+        if (QFileInfo(candidate).isFile()) return candidate;
     }
     return {};
 }

@@ -27,6 +27,7 @@
 #include "platform/files/backup_record.h"
 #include "platform/files/file_replacement.h"
 #include "platform/files/file_writing_steps.h"
+#include "platform/user_names.h"
 #include "support/as_nobody.h"
 #include "support/read_look.h"
 #include "support/temp_home.h"
@@ -173,13 +174,14 @@ std::string lookName(Look look) {
 }
 
 // Two members save the same content into nobody's plan, the colleague first, each hand-over cut short as the row
-// says; then the three users look at the plan in the row's order (an open, or nobody's save of "version 2" by a
-// rename). The colleague's copy outlives the member's save, whose look may not remove it: the backup's records then
-// hold both copies, both of them of a save that wrote what the plan holds. The first look makes a backup the member's
-// hand-over tore whole from the member's copy, the later one (the version before the last save), and says so once;
-// the colleague's older copy is never written into it. A copy the colleague's save never marked begun claims no tear,
-// even where the backup is a head of it (the plan shortened: the version the member's save left in the backup is a
-// head of the older one). Each copy goes at its owner's look.
+// says; between them a program writes a head of the plan's first content into it, so that the member's save changes
+// the plan (a save of what the plan holds hands nothing over). Then the three users look at the plan in the row's
+// order (an open, or nobody's save of "version 2" by a rename). The colleague's copy outlives the member's save, whose
+// look may not remove it: the backup's records then hold both copies, both of them of a save that wrote what the plan
+// holds. The first look makes a backup the member's hand-over tore whole from the member's copy, the later one (the
+// version before the last save), and says so once; the colleague's older copy is never written into it. A copy the
+// colleague's save never marked begun claims no tear, even where the backup is a head of it (the plan shortened: the
+// version the member's save left in the backup is a head of the older one). Each copy goes at its owner's look.
 TEST(BackupTearClaims, OnlyTheLatestBegunCopyMakesATornBackupWhole) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give files to the office's users and run as them";
     struct Row {
@@ -190,8 +192,8 @@ TEST(BackupTearClaims, OnlyTheLatestBegunCopyMakesATornBackupWhole) {
         HandOverCut member;
         bool torn;  // the member's hand-over left the backup torn
         std::vector<Look> looks;
-        // The member's save, run whole, first made the backup the colleague's hand-over tore whole, and said so.
-        bool memberRestores = false;
+        // The member's save, run whole, first told the backup the colleague's hand-over tore, its plan changed since.
+        bool memberTellsTear = false;
     };
     const auto bothTorn = [](std::vector<Look> looks) {
         return Row{"both hand-overs killed at the backup's cut", "version 0", "version 1", HandOverCut::BackupTouched,
@@ -224,19 +226,23 @@ TEST(BackupTearClaims, OnlyTheLatestBegunCopyMakesATornBackupWhole) {
         if (first.startsWith("skip")) GTEST_SKIP() << first.constData();
         ASSERT_EQ(first.toStdString(), "");
         ASSERT_EQ(readBytes(office.plan).toStdString(), row.saved.toStdString());
+        const QByteArray between = row.before.chopped(2);
+        testing::writeBytes(office.plan, between);
         ASSERT_EQ(office.copies(), QStringList{".~" + office.backupName});
         const QByteArray second =
             saveAs(kOtherMember, office.plan, row.saved, HandOverKilled(row.member, office.backup));
-        const std::string restoredByMember =
-            row.memberRestores ? "restored from .~" + office.backupName.toStdString() : "nothing";
+        const BackupRecordFound tear{office.backup, office.folder + "/.~" + office.backupName, true, false, 0,
+                                     UserNameOf(kColleague), true};
+        const std::string toldByMember =
+            row.memberTellsTear ? BackupRecordMessage(tear, office.plan).toStdString() : "nothing";
         ASSERT_EQ(second.toStdString(),
                   row.member == HandOverCut::None
-                      ? "ok\n" + (row.memberRestores ? second.split('\n').value(1).toStdString() : "") + "\n"
+                      ? "ok\n" + (row.memberTellsTear ? second.split('\n').value(1).toStdString() : "") + "\n"
                       : "");
         if (row.member == HandOverCut::None) {
-            EXPECT_EQ(toldInShort(second.split('\n').value(1), office), restoredByMember);
+            EXPECT_EQ(toldInShort(second.split('\n').value(1), office), toldByMember);
         }
-        ASSERT_EQ(readBytes(office.backup).toStdString(), row.torn ? "" : row.saved.toStdString());
+        ASSERT_EQ(readBytes(office.backup).toStdString(), row.torn ? "" : between.toStdString());
 
         std::vector<std::string> told;
         for (const Look look : row.looks) {
@@ -256,7 +262,9 @@ TEST(BackupTearClaims, OnlyTheLatestBegunCopyMakesATornBackupWhole) {
         }
         const std::string restored = row.torn ? "restored from .~" + office.backupName.toStdString() + ".2" : "nothing";
         EXPECT_EQ(told, std::vector<std::string>({restored, "nothing", "nothing"}));
-        EXPECT_EQ(readBytes(office.backup).toStdString(), row.saved.toStdString());
+        // The version before the last save that changed the plan: nobody's, where nobody saved.
+        const bool nobodySaved = row.looks.front() == Look::NobodySaves;
+        EXPECT_EQ(readBytes(office.backup).toStdString(), (nobodySaved ? row.saved : between).toStdString());
         EXPECT_EQ(readBytes(office.plan).toStdString(),
                   row.looks.front() == Look::NobodySaves ? "version 2" : row.saved.toStdString());
         EXPECT_EQ(office.copies(), QStringList());

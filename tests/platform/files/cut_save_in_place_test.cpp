@@ -1,10 +1,10 @@
 // A member's save of the office's plan, rewritten in place, cut short at each
 // of its calls that change a file: killed there (a crash, a power cut, the
 // session manager's SIGKILL) or refused there as a full disk refuses it. Then
-// the next users open the plan and one saves it. Whatever the call, the
-// backup the save writes into holds the version before the last save that
-// changed the plan once its saver has looked, and nothing of the save is
-// left beside the plan.
+// the next users open the plan and one saves it, first what it holds, then
+// another version. Whatever the call, the backup the save writes into holds
+// the version before the last save that changed the plan once its saver has
+// looked, and nothing of the save is left beside the plan.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -182,8 +182,8 @@ QString lookAs(uid_t user, const QString& plan) {
 // The content of the file, or "(none)" where none stands there.
 QByteArray contentOf(const QString& path) { return QFile::exists(path) ? readBytes(path) : QByteArray("(none)"); }
 
-// The calls of a save are cut in turn, every third one by each of three tests, so that none of them runs long.
-constexpr int kCallParts = 3;
+// The calls of a save are cut in turn, every fourth one by each of four tests, so that none of them runs long.
+constexpr int kCallParts = 4;
 
 struct CutSaveCase {
     BackupBefore backup;
@@ -226,7 +226,11 @@ TEST_P(CutSaveInPlace, TheBackupHoldsTheVersionBeforeTheLastSaveThatChangedThePl
         const QByteArray expected = plan == "version 1" && !noneKept ? QByteArray("version 0") : backupBefore;
         EXPECT_EQ(contentOf(backup), expected) << told.toStdString();
 
-        // The next save of it keeps what it held.
+        // A save of what the plan holds leaves the backup as it is; the next save that changes the plan keeps what
+        // it held.
+        const SaveAnswer same = saveAs(uidOf(c.next), office.plan, plan);
+        ASSERT_TRUE(same.ok) << same.told.toStdString();
+        EXPECT_EQ(contentOf(backup), expected) << same.told.toStdString();
         const SaveAnswer next = saveAs(uidOf(c.next), office.plan, "version 2");
         ASSERT_TRUE(next.ok) << next.told.toStdString();
         EXPECT_EQ(contentOf(next.keptIn.isEmpty() ? office.folder + "/План_bak.vrd" : next.keptIn), plan)

@@ -747,6 +747,8 @@ TEST(FileReplacement, ATemporaryIsNeverWiderThanTheFileItReplaces) {
             for (const bool inPlace : {false, true}) {
                 SCOPED_TRACE(std::string(linksRefused ? "links refused" : "links allowed") +
                              (inPlace ? ", in place" : ""));
+                // Content the plan does not hold: a save of what it holds writes nothing.
+                writeBytes(plan, "old");
                 SmallDisk disk;
                 disk.linksRefused = linksRefused;
                 if (inPlace) disk.renameRefusedOnto = "План.vrd";

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <string>
 #include <sys/stat.h>
 
 #include "office_folder_fixture.h"
@@ -38,41 +39,48 @@ struct FolderCase {
     bool replaced;
 };
 
-// The colleague's 0660 file under the name, the saver nobody a member of the office.
+// The colleague's 0660 file under the name, the saver nobody a member of the office; the plan's content other than
+// that file's, or the same: the file still takes the rights given, and its content, the plan's, goes to no backup.
 TEST(OthersFileReplacement, TheNewFileHasTheRightsGivenOrNothingIsWritten) {
     const FolderCase cases[] = {
         {"a 2770 folder, where a member may replace the name", 02770, true},
         {"a 3770 folder, where only the file's owner may", 03770, false},
     };
     for (const FolderCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        OfficeFolder office("another's file");
-        office_folder::setOwner(office.folder, 0, kOffice, c.folderMode);
-        office_folder::setOwner(office.plan, kColleague, kOffice, 0660);
-        const QByteArray answer = testing::RunAsNobody({kOffice}, [&] {
-            const FileReplacement result = replaceFile(office.plan, {"the plan"}, BackupOldFile::Yes, PlanRightsCalls());
-            if (result.ok()) return QByteArray("ok");
-            return result.error == othersFileNotReplacedReason() ? QByteArray("refused") : result.error.toUtf8();
-        });
-        if (answer.startsWith("skip")) GTEST_SKIP() << answer.constData();
-        const struct stat there = [&] {
-            struct stat info {};
-            ::lstat(QFile::encodeName(office.plan).constData(), &info);
-            return info;
-        }();
-        const QStringList files = QDir(office.folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        if (c.replaced) {
-            EXPECT_EQ(answer, QByteArray("ok"));
-            EXPECT_EQ(testing::readBytes(office.plan), QByteArray("the plan"));
-            EXPECT_EQ(there.st_uid, testing::kNobody);
-            EXPECT_EQ(there.st_gid, kOffice);
-            EXPECT_EQ(there.st_mode & 07777, 0660u);
-            EXPECT_EQ(testing::readBytes(backupPathFor(office.plan)), QByteArray("another's file"));
-        } else {
-            EXPECT_EQ(answer, QByteArray("refused"));
-            EXPECT_EQ(testing::readBytes(office.plan), QByteArray("another's file"));
-            EXPECT_EQ(there.st_uid, kColleague);
-            EXPECT_EQ(files, QStringList{QFileInfo(office.plan).fileName()});
+        for (const QByteArray& saving : {QByteArray("the plan"), QByteArray("another's file")}) {
+            SCOPED_TRACE(std::string(c.what) + ", saving " + saving.toStdString());
+            OfficeFolder office("another's file");
+            office_folder::setOwner(office.folder, 0, kOffice, c.folderMode);
+            office_folder::setOwner(office.plan, kColleague, kOffice, 0660);
+            const QByteArray answer = testing::RunAsNobody({kOffice}, [&] {
+                const FileReplacement result = replaceFile(office.plan, {saving}, BackupOldFile::Yes, PlanRightsCalls());
+                if (result.ok()) return QByteArray("ok");
+                return result.error == othersFileNotReplacedReason() ? QByteArray("refused") : result.error.toUtf8();
+            });
+            if (answer.startsWith("skip")) GTEST_SKIP() << answer.constData();
+            const struct stat there = [&] {
+                struct stat info {};
+                ::lstat(QFile::encodeName(office.plan).constData(), &info);
+                return info;
+            }();
+            const QStringList files = QDir(office.folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            if (c.replaced) {
+                EXPECT_EQ(answer, QByteArray("ok"));
+                EXPECT_EQ(testing::readBytes(office.plan), saving);
+                EXPECT_EQ(there.st_uid, testing::kNobody);
+                EXPECT_EQ(there.st_gid, kOffice);
+                EXPECT_EQ(there.st_mode & 07777, 0660u);
+                if (saving == "another's file") {
+                    EXPECT_EQ(files, QStringList{QFileInfo(office.plan).fileName()});
+                } else {
+                    EXPECT_EQ(testing::readBytes(backupPathFor(office.plan)), QByteArray("another's file"));
+                }
+            } else {
+                EXPECT_EQ(answer, QByteArray("refused"));
+                EXPECT_EQ(testing::readBytes(office.plan), QByteArray("another's file"));
+                EXPECT_EQ(there.st_uid, kColleague);
+                EXPECT_EQ(files, QStringList{QFileInfo(office.plan).fileName()});
+            }
         }
     }
 }

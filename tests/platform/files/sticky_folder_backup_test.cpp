@@ -385,17 +385,13 @@ QString restoredTold(const QString& plan, const QString& backup, const QString& 
     return BackupRecordMessage(BackupRecordFound{backup, copy, true, true, 0, {}}, plan);
 }
 
-// Whether the version before the save goes into the backup: its record acts once the plan holds what the save
-// wrote, which a save of the content the plan already held finds before it wrote the plan too.
-enum class Handed { No, IfUnchanged, Yes };
-
 struct CutShortRow {
     const char* what;
     CutAt at;
     bool killed;
     std::function<QString(const QString& backup, const QString& copy)> told;  // the save's warning (or error)
     bool planWritten;  // the plan holds the save's content
-    Handed handedOver;
+    bool handedOver;   // the version before the save goes into the backup (its record acts)
     bool torn;         // the backup is left torn: the look that makes it whole says so
 };
 
@@ -437,27 +433,27 @@ const std::vector<CutShortRow>& cutShortRows() {
     };
     using At = FileReplacement::BackupNotKept::At;
     static const std::vector<CutShortRow> rows = {
-        {"the save runs whole", CutAt::Nowhere, false, nothing, true, Handed::Yes, false},
-        {"no room for the copy", CutAt::NoRoomForCopy, false, notMade(At::Copy), true, Handed::No, false},
-        {"killed as the copy's mark is written", CutAt::AtMark, true, nothing, false, Handed::No, false},
-        {"no room for the copy's mark", CutAt::NoRoomForMark, false, notMade(At::Mark), true, Handed::No, false},
-        {"killed once the copy took its name", CutAt::Named, true, nothing, false, Handed::IfUnchanged, false},
+        {"the save runs whole", CutAt::Nowhere, false, nothing, true, true, false},
+        {"no room for the copy", CutAt::NoRoomForCopy, false, notMade(At::Copy), true, false, false},
+        {"killed as the copy's mark is written", CutAt::AtMark, true, nothing, false, false, false},
+        {"no room for the copy's mark", CutAt::NoRoomForMark, false, notMade(At::Mark), true, false, false},
+        {"killed once the copy took its name", CutAt::Named, true, nothing, false, false, false},
         {"no room for the plan", CutAt::NoRoomForPlan, false,
-         [](const QString&, const QString&) { return writeFailureReason(ENOSPC); }, false, Handed::No, false},
-        {"killed before the plan's write", CutAt::BeforePlan, true, nothing, false, Handed::IfUnchanged, false},
-        {"killed after the plan's write", CutAt::AfterPlan, true, nothing, true, Handed::Yes, false},
+         [](const QString&, const QString&) { return writeFailureReason(ENOSPC); }, false, false, false},
+        {"killed before the plan's write", CutAt::BeforePlan, true, nothing, false, false, false},
+        {"killed after the plan's write", CutAt::AfterPlan, true, nothing, true, true, false},
         {"no room to mark the copy begun", CutAt::NoRoomForBegun, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
-         true, Handed::Yes, false},
-        {"killed once the backup was cut", CutAt::BackupCut, true, nothing, true, Handed::Yes, true},
+         true, true, false},
+        {"killed once the backup was cut", CutAt::BackupCut, true, nothing, true, true, true},
         {"no room in the backup", CutAt::NoRoomInBackup, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
-         true, Handed::Yes, true},
-        {"killed once the backup was written", CutAt::BackupWritten, true, nothing, true, Handed::Yes, false},
+         true, true, true},
+        {"killed once the backup was written", CutAt::BackupWritten, true, nothing, true, true, false},
         {"the backup's sync refused", CutAt::BackupNotSynced, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, EIO, true); },
-         true, Handed::Yes, false},
-        {"killed as the copy was to go", CutAt::BeforeCopyGoes, true, nothing, true, Handed::Yes, false},
+         true, true, false},
+        {"killed as the copy was to go", CutAt::BeforeCopyGoes, true, nothing, true, true, false},
     };
     return rows;
 }
@@ -492,8 +488,12 @@ TEST_P(HandOverCutShort, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCu
             const StickyBackupSave cut =
                 saveOfficePlanAs(kColleague, office.plan, saving, HandOverStepCalls(row.at, backup, saving));
             if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
-            EXPECT_EQ(cut.ok, !row.killed && row.planWritten) << cut.told.toStdString();
-            EXPECT_EQ(cut.told, row.killed ? QString("the child gave no answer") : row.told(backup, copy));
+            // The same content: the save writes nothing, so no step of it is reached but the folder's sync.
+            const bool reached = changed || row.at == CutAt::Named;
+            EXPECT_EQ(cut.ok, !reached || (!row.killed && row.planWritten)) << cut.told.toStdString();
+            EXPECT_EQ(cut.told, !reached      ? QString()
+                                : row.killed ? QString("the child gave no answer")
+                                             : row.told(backup, copy));
             const QByteArray planAfterCut = row.planWritten ? saving : QByteArray("version 0");
             EXPECT_EQ(readBytes(office.plan), planAfterCut);
 
@@ -504,9 +504,7 @@ TEST_P(HandOverCutShort, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCu
             QByteArray expected = planAfterCut;
             if (then == Then::CopysOwnerOpens) {
                 add(QString::fromUtf8(lookAs(kColleague, office.plan)));
-                const bool handed =
-                    row.handedOver == Handed::Yes || (row.handedOver == Handed::IfUnchanged && !changed);
-                expected = handed ? "version 0" : "earlier";
+                expected = changed && row.handedOver ? "version 0" : "earlier";
             } else {
                 if (then == Then::BackupRemovedByHand) {
                     ASSERT_TRUE(QFile::remove(backup));
@@ -520,7 +518,7 @@ TEST_P(HandOverCutShort, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCu
             add(QString::fromUtf8(lookAs(kNobody, office.plan)));
             add(QString::fromUtf8(lookAs(kColleague, office.plan)));
             EXPECT_EQ(readBytes(backup), expected);
-            const bool restored = row.torn && then != Then::BackupRemovedByHand;
+            const bool restored = changed && row.torn && then != Then::BackupRemovedByHand;
             EXPECT_EQ(toldAfter.toStdString(),
                       restored ? (restoredTold(office.plan, backup, copy) + '\n').toStdString() : std::string());
             EXPECT_EQ(QDir(office.folder).entryList({".~План_bak*"}, QDir::Files | QDir::Hidden | QDir::System),
@@ -543,6 +541,74 @@ std::string cutShortName(const ::testing::TestParamInfo<CutShortCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, HandOverCutShort, ::testing::ValuesIn(everyCutShortCase()), cutShortName);
+
+// Every file of the folder, hidden ones too, as it stands: its name, number, owner, mode, times of change (of its
+// content, and of its rights and names) and bytes.
+QStringList filesAsTheyStand(const QString& folder) {
+    QStringList files;
+    for (const QString& name : testing::filesIn(folder)) {
+        struct stat info {};
+        ::lstat(QFile::encodeName(folder + '/' + name).constData(), &info);
+        files << QStringLiteral("%1 #%2 %3 %4 %5.%6 %7.%8: ")
+                         .arg(name)
+                         .arg(info.st_ino)
+                         .arg(info.st_uid)
+                         .arg(info.st_mode, 0, 8)
+                         .arg(info.st_mtim.tv_sec)
+                         .arg(info.st_mtim.tv_nsec)
+                         .arg(info.st_ctim.tv_sec)
+                         .arg(info.st_ctim.tv_nsec) +
+                     QString::fromUtf8(readBytes(folder + '/' + name));
+    }
+    return files;
+}
+
+// A save of the content the plan already holds (Ctrl+S pressed twice, «Сохранить как» onto its own name) leaves the
+// plan and every backup as they are, whoever saves it, so that the backup keeps the version before the last save
+// that changed the plan: also a colleague's version that the save before moved into it (the user agreed to save
+// over it). The plan is the saver's (saved by rename) or nobody's (rewritten in place); the backup is none,
+// nobody's that takes the version in place, or nobody's that the saver may not write (0640: the saver's own backup
+// holds the version). A save that changes the plan, of the same size, still puts its version into the backup.
+TEST(StickyFolderBackup, ASaveOfWhatThePlanHoldsLeavesEveryBackupAsItIs) {
+    constexpr uid_t kMember = 4245;
+    enum class Backup { None, TakenInPlace, NotWritable };
+    for (const bool saverOwnsPlan : {true, false}) {
+        for (const Backup before : {Backup::None, Backup::TakenInPlace, Backup::NotWritable}) {
+            for (const uid_t againBy : {kColleague, kMember}) {
+                SCOPED_TRACE(std::string(saverOwnsPlan ? "by rename" : "in place") + ", backup " +
+                             std::to_string(int(before)) + ", saved again by " + std::to_string(againBy));
+                const OfficeWithBackup office(saverOwnsPlan);
+                if (before == Backup::None) {
+                    ASSERT_TRUE(QFile::remove(office.backup));
+                }
+                if (before == Backup::NotWritable) setOwner(office.backup, kNobody, kOffice, 0640);
+                const StickyBackupSave first = saveOfficePlanAs(kColleague, office.plan, "version 1");
+                if (!first.skipped.isEmpty()) GTEST_SKIP() << first.skipped.toStdString();
+                ASSERT_TRUE(first.ok) << first.told.toStdString();
+                const QString backup = first.keptIn.isEmpty() ? office.backup : first.keptIn;
+                EXPECT_EQ(first.keptIn.isEmpty(), before != Backup::NotWritable) << first.keptIn.toStdString();
+                EXPECT_EQ(readBytes(backup), "version 0");
+
+                // A colleague's program rewrites the plan; the saver's window, told, saves over it.
+                writeBytes(office.plan, "a colleague's version");
+                const StickyBackupSave agreed = saveOfficePlanAs(kColleague, office.plan, "version 1");
+                ASSERT_TRUE(agreed.ok) << agreed.told.toStdString();
+                EXPECT_EQ(readBytes(backup), "a colleague's version");
+
+                const QStringList standing = filesAsTheyStand(office.folder);
+                const StickyBackupSave again = saveOfficePlanAs(againBy, office.plan, "version 1");
+                ASSERT_TRUE(again.ok) << again.told.toStdString();
+                EXPECT_EQ(again.told + again.notice + again.keptIn, QString());
+                EXPECT_EQ(filesAsTheyStand(office.folder), standing);
+
+                const StickyBackupSave changed = saveOfficePlanAs(kColleague, office.plan, "version 2");
+                ASSERT_TRUE(changed.ok) << changed.told.toStdString();
+                EXPECT_EQ(readBytes(office.plan), "version 2");
+                EXPECT_EQ(readBytes(backup), "version 1");
+            }
+        }
+    }
+}
 
 // How long a program that reads another's backup (a shared flock of its own) holds it while a save of the plan
 // waits for it: let go as the save's wait is shown; for longer than the wait allows; or until Cancel, pressed once

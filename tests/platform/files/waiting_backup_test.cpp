@@ -98,7 +98,8 @@ struct CutRow {
 // step; then it is opened, or saved again. After that look the backup holds the version before the save that
 // renamed the plan where it renamed it, and is untouched where it did not, and only a look that put a version in
 // place tells it. The old content a second name of the plan, or a copy of it; the save's content changed, or the
-// same as the plan's (a save like any other: the version before it is the backup).
+// same as the plan's (a save that writes nothing, so that no step of it is reached but its lock: the backup keeps
+// the version before the last save that changed the plan).
 TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForTheNextLook) {
     const CutRow rows[] = {
         {Step::Locked, false, false},     {Step::NewWritten, false, false}, {Step::OldWaiting, false, false},
@@ -118,10 +119,13 @@ TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForThe
                     writeBytes(backup, "earlier");
 
                     saveCutShort(plan, saved, row.step, linksRefused);
-                    const QByteArray planAfterCut = row.planRenamed ? saved : QByteArray("version 0");
+                    const bool changed = saved != "version 0";
+                    const bool planRenamed = row.planRenamed && changed;
+                    const bool versionWaits = row.versionWaits && changed;
+                    const QByteArray planAfterCut = planRenamed ? saved : QByteArray("version 0");
                     ASSERT_EQ(bytesOf(plan), planAfterCut.toStdString());
-                    EXPECT_EQ(bytesOf(backup), row.planRenamed && !row.versionWaits ? "version 0" : "earlier");
-                    EXPECT_EQ(QFile::exists(folder.filePath(WaitingBackupNameOf(inodeOf(plan)))), row.versionWaits);
+                    EXPECT_EQ(bytesOf(backup), planRenamed && !versionWaits ? "version 0" : "earlier");
+                    EXPECT_EQ(QFile::exists(folder.filePath(WaitingBackupNameOf(inodeOf(plan)))), versionWaits);
 
                     QString told;
                     if (thenSaved) {
@@ -132,9 +136,9 @@ TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForThe
                     } else {
                         told = testing::LookAsAReadTells(plan);
                     }
-                    EXPECT_EQ(told.toStdString(), row.versionWaits ? placedTold(plan, backup).toStdString() : "");
+                    EXPECT_EQ(told.toStdString(), versionWaits ? placedTold(plan, backup).toStdString() : "");
                     EXPECT_EQ(bytesOf(plan), (thenSaved ? QByteArray("version 2") : planAfterCut).toStdString());
-                    const QByteArray opened = row.planRenamed ? "version 0" : "earlier";
+                    const QByteArray opened = planRenamed ? "version 0" : "earlier";
                     EXPECT_EQ(bytesOf(backup), (thenSaved ? planAfterCut : opened).toStdString());
                     // The old content of a save that never renamed (a second name of the plan, or a copy) goes with
                     // its record at the plan's next look.
@@ -148,53 +152,61 @@ TEST(WaitingBackup, ASaveCutShortBetweenItsRenamesLeavesTheVersionBeforeItForThe
 
 // A colleague's save of the office's plan (its own) cut short between its renames: another member's open puts the
 // version before it in place where the folder lets that member rename the colleague's file (2770); where the sticky
-// bit keeps it (3770) it tells where the version lies, and the colleague's own next look puts it there. Cut short
-// before the plan's rename, the old content waiting (a second name of the plan) goes at the first look that may
-// remove it, and nothing is told.
+// bit keeps it (3770) it tells where the version lies and where the colleague's own next look puts it: the backup, or
+// where that is another member's file the sticky bit keeps from the colleague too (0640), the colleague's own backup
+// beside it. Cut short before the plan's rename, the old content waiting (a second name of the plan) goes at the
+// first look that may remove it, and nothing is told.
 TEST(WaitingBackup, AnotherMembersLookPutsItInPlaceWhereTheFolderLetsThem) {
+    constexpr uid_t kOtherMember = 4245;
     for (const mode_t folderMode : {mode_t(02770), mode_t(03770)}) {
-        for (const Step step : {Step::OldWaiting, Step::Renamed}) {
-            const bool sticky = folderMode == 03770;
-            SCOPED_TRACE(std::string(sticky ? "a sticky group folder, " : "a group folder, ") + stepName(step));
-            OfficeFolder office("version 0");
-            ASSERT_EQ(::chmod(QFile::encodeName(office.folder).constData(), folderMode), 0);
-            const QString backup = office.folder + "/План_bak.vrd";
-            writeBytes(backup, "earlier");
-            setOwner(backup, kColleague, kOffice, 0660);
-            const auto as = [](uid_t user, const std::function<QByteArray()>& work) {
-                return testing::RunAsUser({user, kOffice, {kOffice}, 077}, work);
-            };
-            const QByteArray cut = as(kColleague, [&] {
-                replaceFile(office.plan, {"version 1"}, BackupOldFile::Yes,
-                            SaveReachingStep(step, false, office.plan, [] { ::_exit(0); }));
-                return QByteArray("lived");
-            });
-            if (cut.startsWith("skip")) GTEST_SKIP() << cut.constData();
-            const bool renamed = step == Step::Renamed;
-            ASSERT_EQ(bytesOf(office.plan), renamed ? "version 1" : "version 0");
-            ASSERT_EQ(waitingIn(office.folder).size(), 1);
-            const QString waiting = office.folder + '/' + waitingIn(office.folder).constFirst();
-            const auto lookAs = [&](uid_t user) {
-                return as(user, [&] {
-                    return testing::LookAsAReadTells(office.plan).toUtf8();
+        for (const bool backupColleagues : {true, false}) {
+            for (const Step step : {Step::OldWaiting, Step::Renamed}) {
+                const bool sticky = folderMode == 03770;
+                SCOPED_TRACE(std::string(sticky ? "a sticky group folder, " : "a group folder, ") +
+                             (backupColleagues ? "the colleague's backup, " : "another member's 0640 backup, ") +
+                             stepName(step));
+                OfficeFolder office("version 0");
+                ASSERT_EQ(::chmod(QFile::encodeName(office.folder).constData(), folderMode), 0);
+                const QString backup = office.folder + "/План_bak.vrd";
+                writeBytes(backup, "earlier");
+                if (backupColleagues) setOwner(backup, kColleague, kOffice, 0660);
+                else setOwner(backup, kOtherMember, kOffice, 0640);
+                // Where the version goes.
+                const QString placedIn = sticky && !backupColleagues
+                                             ? office.folder + "/План_bak_" + UserNameOf(kColleague) + ".vrd"
+                                             : backup;
+                const auto as = [](uid_t user, const std::function<QByteArray()>& work) {
+                    return testing::RunAsUser({user, kOffice, {kOffice}, 077}, work);
+                };
+                const QByteArray cut = as(kColleague, [&] {
+                    replaceFile(office.plan, {"version 1"}, BackupOldFile::Yes,
+                                SaveReachingStep(step, false, office.plan, [] { ::_exit(0); }));
+                    return QByteArray("lived");
                 });
-            };
-            const QByteArray placed = renamed ? placedTold(office.plan, backup).toUtf8() : QByteArray();
-            if (sticky) {
-                LookBeside left;
-                left.backup = BackupRecordFound{backup, waiting, false, false, EPERM, UserNameOf(kColleague)};
-                EXPECT_EQ(lookAs(kNobody), renamed ? InterruptedRewriteNotice(left, office.plan).text.toUtf8() : "");
-                EXPECT_EQ(bytesOf(backup), "earlier");
-                EXPECT_TRUE(QFile::exists(waiting));
-                EXPECT_EQ(lookAs(kColleague), placed);
-            } else {
-                EXPECT_EQ(lookAs(kNobody), placed);
+                if (cut.startsWith("skip")) GTEST_SKIP() << cut.constData();
+                const bool renamed = step == Step::Renamed;
+                ASSERT_EQ(bytesOf(office.plan), renamed ? "version 1" : "version 0");
+                ASSERT_EQ(waitingIn(office.folder).size(), 1);
+                const QString waiting = office.folder + '/' + waitingIn(office.folder).constFirst();
+                const auto lookAs = [&](uid_t user) {
+                    return as(user, [&] { return testing::LookAsAReadTells(office.plan).toUtf8(); });
+                };
+                const QByteArray placed = renamed ? placedTold(office.plan, placedIn).toUtf8() : QByteArray();
+                if (sticky) {
+                    LookBeside left;
+                    left.backup = BackupRecordFound{placedIn, waiting, false, false, EPERM, UserNameOf(kColleague)};
+                    EXPECT_EQ(lookAs(kNobody), renamed ? InterruptedRewriteNotice(left, office.plan).text.toUtf8() : "");
+                    EXPECT_EQ(bytesOf(backup), "earlier");
+                    EXPECT_TRUE(QFile::exists(waiting));
+                    EXPECT_EQ(lookAs(kColleague), placed);
+                } else {
+                    EXPECT_EQ(lookAs(kNobody), placed);
+                }
+                EXPECT_EQ(bytesOf(renamed ? placedIn : backup), renamed ? "version 0" : "earlier");
+                EXPECT_FALSE(QFile::exists(waiting));
+                EXPECT_EQ(lookAs(kNobody), QByteArray());
+                EXPECT_EQ(bytesOf(renamed ? placedIn : backup), renamed ? "version 0" : "earlier");
             }
-            const char* before = renamed ? "version 0" : "earlier";
-            EXPECT_EQ(bytesOf(backup), before);
-            EXPECT_FALSE(QFile::exists(waiting));
-            EXPECT_EQ(lookAs(kNobody), QByteArray());
-            EXPECT_EQ(bytesOf(backup), before);
         }
     }
 }
