@@ -44,6 +44,14 @@ bool isInOverlayEditor(const QWidget* focus) {
     return isOverlayEditor(focus) || (focus && isOverlayEditor(focus->parentWidget()));
 }
 
+// A style picker (point symbol, line style, colour) over a cell, or its text box.
+bool isInStylePicker(const QWidget* focus) {
+    const auto isPicker = [](const QWidget* widget) {
+        return widget && widget->objectName() == QLatin1String("ICm1");
+    };
+    return isPicker(focus) || (focus && isPicker(focus->parentWidget()));
+}
+
 }  // namespace
 
 QString EditingHost::blockPasteStatus() const { return kPasteDone; }
@@ -185,9 +193,11 @@ void EditingCommands::paste() {
     const bool isBlock = SplitClipboardText(text, m_ownCopy).size() > 1 || text.contains(QLatin1Char('\t'));
     // A grid, a block from one of its cell editors, or any text over a block
     // of selected cells is pasted into the selected cells; a plain text from
-    // the text box of one cell goes in at its caret.
-    if (grid && (qobject_cast<GridView*>(focus) || isBlock || !qobject_cast<QLineEdit*>(focus) ||
-                 !grid->isSingleCellSelected())) {
+    // the text box or the style picker of one cell goes in at its caret, so
+    // that leaving the cell checks it as it checks typed text (a colour cell
+    // takes only a colour).
+    const bool caretEditor = qobject_cast<QLineEdit*>(focus) || isInStylePicker(focus);
+    if (grid && (qobject_cast<GridView*>(focus) || isBlock || !caretEditor || !grid->isSingleCellSelected())) {
         const int element = focusedGridElement();
         pages.УбратьКомбо();
         // The table's key tells a coordinate table, whose spare title rows a

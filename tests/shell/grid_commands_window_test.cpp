@@ -91,6 +91,49 @@ TEST_F(GridCommandsWindow, KeysInsertRowsAndPasteBlocksAndText) {
 
 QColor colourNamed(QString name) { return toQColor(ColorFromName(name)); }
 
+// Ctrl+V of a plain text over one cell goes into the cell's editor at its
+// caret, and is checked when the cell is left just as typed text is: a colour
+// cell keeps its colour when the text names none.
+TEST_F(GridCommandsWindow, APlainTextPastedIntoOneCellIsCheckedAsTypedText) {
+    Editor editor(context());
+    editor.activate();
+    QApplication::setActiveWindow(editor.window.get());
+    editor.selectTab(QStringLiteral("Чертеж"));
+    const QString table = QStringLiteral("ЧТочки");
+    GridView& view = *editor.view(table);
+    GridModel& grid = *view.gridModel();
+    const int name = editor.column(table, QStringLiteral("ППНомерТочки"));
+    const int lineColour = editor.column(table, QStringLiteral("ППЦветЛинии"));
+    grid.setRows(5);
+    grid.setTextMatrix(3, lineColour, QStringLiteral("красный"));
+    const struct {
+        int row;
+        int col;
+        const char* pasted;
+        const char* cell;  // the cell's text once it is left
+        bool refused;      // the colour check's status is shown
+    } cases[] = {
+        {2, lineColour, "ZU9", "", true},
+        {3, lineColour, "ZU9", "красный", true},
+        {4, lineColour, "голубой", "голубой", false},
+        {2, name, "ZU9", "ZU9", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        Editor::clickCell(view, c.row, c.col);
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        Editor::press(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        Editor::clickCell(view, 1, name);
+        EXPECT_EQ(grid.textMatrix(c.row, c.col), QString::fromUtf8(c.cell));
+        const QString status = editor.window->statusBar()->currentMessage();
+        EXPECT_EQ(status.endsWith(QStringLiteral("ZU9\" не из списка: ячейка не изменена.")), c.refused) << status.toStdString();
+    }
+    EXPECT_EQ(grid.cellBackColor(3, lineColour), colourNamed(QStringLiteral("красный")));
+    EXPECT_EQ(grid.cellBackColor(4, lineColour), colourNamed(QStringLiteral("голубой")));
+    EXPECT_TRUE(prompts.allAnswered());
+}
+
+
 // The cells of a row from column 1 to lastCol, joined by "|".
 QString rowText(const GridModel& grid, int row, int lastCol) {
     QStringList cells;

@@ -119,6 +119,9 @@ void CellEditing::selectPickerEntry(QComboBox& picker, int kind, const QString& 
     const PickerChoice choice = ChoosePickerEntry(kind, entries, cellText);
     picker.setCurrentIndex(choice.index);
     picker.setEditText(choice.text);
+    // The value shown is selected, as in the text box: what is typed or
+    // pasted replaces it, and leaving the cell checks the new text.
+    if (QLineEdit* text = picker.lineEdit()) text->selectAll();
 }
 
 void CellEditing::fillPointReferences(int element, const QString& cellText) {
