@@ -65,12 +65,13 @@ struct InterruptedRewrite {
     };
     // The file holds the new content the rewrite was writing: where the file as it stood, torn as no rewrite leaves
     // it, was kept first; the user whose files of the rewrite are left, as this user may not remove them, and whether
-    // they were emptied to take no room. Each "" for none. Its old content is the backup's record's to place (see
-    // backup_record.h).
+    // they were emptied to take no room, but for the old content that the backup's record waits to place (see
+    // backup_record.h): where it waits. Each "" for none.
     struct FinishedNew : RewriteSaver {
         QString keptAsFoundIn;
         QString filesLeftTo;
         bool leftFilesEmptied = false;
+        QString versionWaitsIn;
     };
     // The file holds neither content: it changed since and was left as it is. Where that rewrite's new content lies
     // whole ("" for nowhere); kept: under a name the user sees, for good, else among the rewrite's hidden files until
@@ -186,9 +187,9 @@ struct InterruptedRewrite {
 // A ready record whose rewrite never touched the file (cut short before it wrote it) is set aside: its new content is
 // its saver's work, kept for the saver as a set-aside save's is.
 //
-// The finished record's old content becomes the file's backup, and the record and its files are removed; those of
-// another user that this user may not remove are marked done and emptied, and removed by that user's next look in the
-// folder. That look also removes the user's own records that others finished or that were never made ready, keeps the
+// The finished record and its files are removed, but for its old content where a record of the file's backup waits to
+// place it (the backup's one judge says so: WaitsToBeBackup); those of another user that this user may not remove are
+// marked done and emptied (that old content but), and removed by that user's next look in the folder. That look also removes the user's own records that others finished or that were never made ready, keeps the
 // new content of the user's own saves that were set aside (by this look or another's) under a name the user sees (and
 // says so), and removes the user's own temporary files a killed save left. Where the user may not write the file,
 // nothing is changed and the answer reads its whole content from the copy.
