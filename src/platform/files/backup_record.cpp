@@ -488,33 +488,23 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
     }
     m_mark.before = FileStamp::of(info);
     m_mark.fileAfter = ContentOfBlocks(blocks);
-    // The copy is made under the first name no record holds (the look before the save removed the user's own stale
-    // ones, so any left still act), its mark after it: a record from its first byte, which a look removes where it
-    // has no whole mark, so that no copy cut short lies under a name nothing judges.
+    // The copy, its mark after it: a record from its first byte, which a look removes where it has no whole mark, so
+    // that no copy cut short lies under a name nothing judges.
     const int locked = saved.file.descriptor.get();
-    m_error = EEXIST;
-    for (const QByteArray& name : BackupRecordNames(backupName)) {
-        if (standingUnder(saved.file.folder.get(), name)) continue;
-        m_failedAt = At::Copy;
-        m_error = writeNewFile(
-            saved.folder.at(name), locked,
-            [&](int target) {
-                m_copy.reset(::fcntl(target, F_DUPFD_CLOEXEC, 0));
-                ContentHash hash;
-                if (const int error = copyFromStart(locked, target, calls, &m_mark.copy.size, &hash); error != 0)
-                    return error;
-                m_mark.copy.sha256 = hash.hex();
-                m_failedAt = At::Mark;
-                const QByteArray mark = markText(m_mark);
-                const int error = calls.writeAllAt(target, mark.constData(), mark.size(), m_mark.copy.size);
-                if (error == 0) m_failedAt = At::Sync;
+    m_error = makeRecord(
+        [&](int target) {
+            m_failedAt = At::Copy;
+            ContentHash hash;
+            if (const int error = copyFromStart(locked, target, calls, &m_mark.copy.size, &hash); error != 0)
                 return error;
-            },
-            calls);
-        if (m_error == EEXIST) continue;
-        if (m_error == 0) m_recordName = name;
-        break;
-    }
+            m_mark.copy.sha256 = hash.hex();
+            m_failedAt = At::Mark;
+            const QByteArray mark = markText(m_mark);
+            const int error = calls.writeAllAt(target, mark.constData(), mark.size(), m_mark.copy.size);
+            if (error == 0) m_failedAt = At::Sync;
+            return error;
+        },
+        m_copy);
     if (m_error == EEXIST) {
         // Every record name held (by others' leftovers the folder keeps): the version goes to the user's own backup.
         m_failedAt = At::NamesHeld;
@@ -587,25 +577,28 @@ bool BackupToPlace::recordWaiting(const QByteArray& waitingName, const struct st
     m_mark.waiting = FileIdentity::of(waiting);
     m_mark.waitingSize = waiting.st_size;
     const QByteArray mark = markText(m_mark);
-    // The first name no record holds; where none is free, the version keeps the name it has and no look finds it
-    // should the save be cut short before it is placed.
+    // Where no name is free, the version keeps the name it has and no look finds it should the save be cut short
+    // before it is placed.
+    return makeRecord([&](int target) { return m_calls.writeAll(target, mark.constData(), mark.size()); },
+                      m_record) == 0;
+}
+
+int BackupToPlace::makeRecord(const std::function<int(int)>& fill, UniqueDescriptor& opened) {
     for (const QByteArray& name : BackupRecordNames(m_backupName)) {
-        int descriptor = -1;
+        if (standingUnder(m_saved.file.folder.get(), name)) continue;
         const int error = writeNewFile(
             m_saved.folder.at(name), m_saved.file.descriptor.get(),
             [&](int target) {
-                descriptor = ::fcntl(target, F_DUPFD_CLOEXEC, 0);
-                return m_calls.writeAll(target, mark.constData(), mark.size());
+                opened.reset(::fcntl(target, F_DUPFD_CLOEXEC, 0));
+                return fill(target);
             },
             m_calls);
-        UniqueDescriptor record(descriptor);
         if (error == EEXIST) continue;
-        if (error != 0) return false;
-        m_record = std::move(record);
-        m_recordName = name;
-        return true;
+        if (error == 0) m_recordName = name;
+        else opened.reset();
+        return error;
     }
-    return false;
+    return EEXIST;
 }
 
 void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {

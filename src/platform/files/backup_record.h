@@ -36,12 +36,10 @@ struct SavedFile;
 // lies. A copy is marked begun (synced) before the backup is truncated, by the save or a look, with its order among
 // the backup's records. Where every record name is held (others' leftovers), a copy goes to the user's own backup.
 //
-// A record acts only while every name in it holds and the file holds the content its save wrote: the backup is as it
-// stood (then the version is placed), or, begun and the latest begun of the backup's records, the backup holds a head
-// of its copy (a tear its own change left: finished). Any other record is stale: never placed nor told of, its
-// owner's next look removes it with its waiting file. A save that rewrites or replaces a backup settles the records
-// it may act on first (SettleBackupRecords), and what it writes changes the backup as every record of it stood and
-// the file as their saves wrote it, so no record acts on a newer backup.
+// When a record acts, and what is told, is the table above judge (backup_record.cpp); a stale one is never placed nor
+// told of, and its owner's next look removes it with its waiting file. A save settles the records it may act on
+// first (SettleBackupRecords), and what it writes changes the backup and the file as their records found them, so no
+// record acts on a newer backup.
 struct BackupRecord {
     std::optional<FileStamp> before;  // the backup as its save found it; none: no file stood under its name
     RewriteRecord::Content fileAfter;  // what its save wrote into the file
@@ -126,6 +124,9 @@ private:
     // The old content under a temporary name in the folder (m_made): a second name of the locked file (where the
     // file is to be replaced by a rename: linked), else a copy.
     int keepUnderTemporaryName(bool linked);
+    // A record under the first of the backup's record names nothing holds (the look before the save removed the
+    // user's own stale ones, so any left still act), written by fill and synced, open as opened; EEXIST: none free.
+    int makeRecord(const std::function<int(int)>& fill, UniqueDescriptor& opened);
     bool recordWaiting(const QByteArray& waitingName, const struct stat& waiting,
                        const RewriteRecord::Content& fileAfter);
     void removeRecord();

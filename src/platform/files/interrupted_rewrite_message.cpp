@@ -163,12 +163,11 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                                    "он (это сделает его программа, когда он в следующий раз откроет файл из этой "
                                    "папки) или владелец папки.")
                         .arg(finished->filesLeftTo);
-            if (!finished->versionWaitsIn.isEmpty())
-                text += QStringLiteral(" Они очищены, кроме файла %1: в нем прежний вариант %2, который станет его "
-                                       "резервной копией.")
-                            .arg(quotedPath(finished->versionWaitsIn), plan ? QStringLiteral("плана") : QStringLiteral("файла"));
-            else if (finished->leftFilesEmptied)
-                text += QStringLiteral(" Они очищены и места на диске не занимают.");
+            if (finished->leftFilesEmptied)
+                text += finished->versionWaitsIn.isEmpty()
+                            ? QStringLiteral(" Они очищены и места на диске не занимают.")
+                            : QStringLiteral(" Они очищены, кроме файла %1: в нем прежний вариант, который станет "
+                                             "резервной копией.").arg(quotedPath(finished->versionWaitsIn));
         }
     } else if (const auto* changed = std::get_if<Told::ChangedSince>(&found.told)) {
         text += QStringLiteral(" С тех пор %1 изменен и оставлен как есть; та запись к нему больше не применяется.")
