@@ -198,15 +198,18 @@ bool latestBegun(const RecordUnderName& record, const std::vector<const RecordUn
     });
 }
 
-// What a record finds, by the one judgement every look and save makes.
-enum class BackupRecordState {
-    Stale,     // a name in it no longer holds: never acted on
-    Placed,    // the backup holds the version: only the record is left
-    ToPlace,   // the backup as it stood, the file as its save wrote it: the version goes in
-    Torn,      // begun, the latest begun, the file as its save wrote it, the backup a head of the copy: finished
-    // Torn as above, but the file changed since its save: never finished, the copy kept where the user sees it.
-    TornForGood,
-};
+// What a record finds, by the one judgement every look and save makes (judge), and what follows it:
+//   state        condition                                    action                          told
+//   Stale        a name in it changed, or none below holds    its owner's look removes it     nothing
+//                                                             with its waiting file
+//   Placed       the backup holds the version                 the record goes                 nothing
+//   ToPlace      the backup as it stood, the plan as the      placeWaiting, or placeCopy      a waiting file placed;
+//                record's save wrote it                       (marked begun first)            any not placed
+//   Torn         a copy begun latest, the backup a head of    placeCopy finishes it           restored, or not
+//                it, the plan as its save wrote it
+//   TornForGood  as Torn, but the plan changed since          the copy kept under a name      where it is kept
+//                                                             the user sees
+enum class BackupRecordState { Stale, Placed, ToPlace, Torn, TornForGood };
 
 // The one judgement of a record: the backup (open, or -1 where none is open) and the name it stands under.
 BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, int file, int backup,
@@ -249,15 +252,43 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
     return tornByIt() ? BackupRecordState::Torn : BackupRecordState::Stale;
 }
 
-// The one place a version is put in as the backup. A copy: written over the backup (open, its flock held) and synced;
-// wholeBeforeSync tells a failed sync after a whole write. A waiting file: renamed over the backup's name (the user's
-// own backup name where that is refused: see replaceBackup).
-int placeCopy(int copy, qint64 size, int backup, const FileCalls& calls, bool* wholeBeforeSync = nullptr) {
+// The one place a copy goes into the backup (open, its flock held), for the save's hand-over and every look alike
+// (a waiting file goes by a rename: replaceBackup), read from copy. Its record (open for writing as record, unless
+// begun already) is first marked begun after every record of the backup and synced, so that the backup is never cut before the record
+// may claim the tear (a part line is cut off again: the mark stays whole). Then the backup is cut (cut), written from
+// the copy and synced; wholeBeforeSync tells a failed sync after a whole write.
+int placeCopy(int copy, int record, const BackupRecord& mark, int folder, const QByteArray& backupName, int backup,
+              const FileCalls& calls, bool* cut = nullptr, bool* wholeBeforeSync = nullptr) {
+    struct stat info {};
+    if (!mark.begun) {
+        if (::fstat(record, &info) != 0) return errno;
+        const QByteArray begun =
+            "begun " + number(qint64(nextBegun(recordsUnder(folder, backupName, calls), mark.before->identity))) + '\n';
+        int error = calls.writeAllAt(record, begun.constData(), begun.size(), info.st_size);
+        if (error == 0) error = calls.sync(record);
+        if (error != 0) {
+            calls.truncate(record, info.st_size);
+            return error;
+        }
+    }
+    if (cut) *cut = true;
     int error = calls.truncate(backup, 0);
-    if (error == 0) error = CopyRange(copy, size, backup, calls);
+    if (error == 0) error = CopyRange(copy, mark.copy.size, backup, calls);
     if (error != 0) return error;
     if (wholeBeforeSync) *wholeBeforeSync = true;
     return calls.sync(backup);
+}
+
+// A record found, opened again to take a line after its mark: the very file, of one link; invalid where it may not be.
+UniqueDescriptor recordToAppendTo(int folder, const RecordUnderName& found, const FileCalls& calls) {
+    int descriptor = -1;
+    calls.openIn(folder, found.name, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK, descriptor);
+    UniqueDescriptor opened(descriptor);
+    struct stat info {};
+    if (opened.valid() && (::fstat(opened.get(), &info) != 0 || info.st_nlink != 1 ||
+                           !(FileIdentity::of(info) == FileIdentity::of(found.info))))
+        opened.reset();
+    return opened;
 }
 
 
@@ -326,13 +357,8 @@ void endOlderCopies(int folder, const QByteArray& backupName, int saved, int bac
         if (found->name == keep || !record.isCopy() || !record.begun ||
             !(record.before->identity == FileIdentity::of(written)))
             continue;
-        int descriptor = -1;
-        calls.openIn(folder, found->name, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK, descriptor);
-        const UniqueDescriptor opened(descriptor);
-        struct stat info {};
-        if (opened.valid() && ::fstat(opened.get(), &info) == 0 && info.st_nlink == 1 &&
-            FileIdentity::of(info) == FileIdentity::of(found->info) && calls.writeAll(opened.get(), "done\n", 5) == 0)
-            calls.sync(opened.get());
+        const UniqueDescriptor opened = recordToAppendTo(folder, *found, calls);
+        if (opened.valid() && calls.writeAll(opened.get(), "done\n", 5) == 0) calls.sync(opened.get());
     }
 }
 
@@ -468,31 +494,28 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
     }
     m_mark.before = FileStamp::of(info);
     m_mark.fileAfter = ContentOfBlocks(blocks);
-    // The copy is made under the first name no record holds (the look before the save removed the user's own stale
-    // ones, so any left still act), its mark after it: a record from its first byte, which a look removes where it
-    // has no whole mark, so that no copy cut short lies under a name nothing judges.
+    // The copy, its mark after it: a record from its first byte, which a look removes where it has no whole mark, so
+    // that no copy cut short lies under a name nothing judges.
     const int locked = saved.file.descriptor.get();
-    m_error = EEXIST;
-    m_failedAt = At::RecordName;
-    for (const QByteArray& name : BackupRecordNames(backupName)) {
-        if (standingUnder(saved.file.folder.get(), name)) continue;
-        m_failedAt = At::Copy;
-        m_error = writeNewFile(
-            saved.folder.at(name), locked,
-            [&](int target) {
-                m_copy.reset(::fcntl(target, F_DUPFD_CLOEXEC, 0));
-                ContentHash hash;
-                if (const int error = copyFromStart(locked, target, calls, &m_mark.copy.size, &hash); error != 0)
-                    return error;
-                m_mark.copy.sha256 = hash.hex();
-                m_failedAt = At::Mark;
-                const QByteArray mark = markText(m_mark);
-                return calls.writeAllAt(target, mark.constData(), mark.size(), m_mark.copy.size);
-            },
-            calls);
-        if (m_error == EEXIST) continue;
-        if (m_error == 0) m_recordName = name;
-        break;
+    m_error = makeRecord(
+        [&](int target) {
+            m_failedAt = At::Copy;
+            ContentHash hash;
+            if (const int error = copyFromStart(locked, target, calls, &m_mark.copy.size, &hash); error != 0)
+                return error;
+            m_mark.copy.sha256 = hash.hex();
+            m_failedAt = At::Mark;
+            const QByteArray mark = markText(m_mark);
+            const int error = calls.writeAllAt(target, mark.constData(), mark.size(), m_mark.copy.size);
+            if (error == 0) m_failedAt = At::Sync;
+            return error;
+        },
+        m_copy);
+    if (m_error == EEXIST) {
+        // Every record name held (by others' leftovers the folder keeps): the version goes to the user's own backup.
+        m_failedAt = At::NamesHeld;
+        m_error = keepUnderTemporaryName(false);
+        return;
     }
     // The record's name on the disk before the file is touched: where it cannot be, the backup is not.
     if (m_error == 0) {
@@ -508,18 +531,21 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
 
 BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const FileCalls& calls)
     : m_saved(saved), m_backupName(backupName), m_calls(calls) {
-    if (backupName.isEmpty()) return;
+    if (!backupName.isEmpty()) m_error = keepUnderTemporaryName(true);
+}
+
+int BackupToPlace::keepUnderTemporaryName(bool linked) {
     // A second name of the locked file (a hard link, made through its descriptor) costs no copy.
-    if (MakeTemporaryIn(saved.folder.through, m_made,
-                        [&](const QByteArray& name) { return calls.link(saved.through, name); }) == 0) {
-        if (NameLeadsTo(saved.file.folder.get(), m_made.mid(m_made.lastIndexOf('/') + 1), saved.file.descriptor.get()))
-            return;
-        calls.remove(m_made);
+    const int locked = m_saved.file.descriptor.get();
+    if (linked && MakeTemporaryIn(m_saved.folder.through, m_made,
+                        [&](const QByteArray& name) { return m_calls.link(m_saved.through, name); }) == 0) {
+        if (NameLeadsTo(m_saved.file.folder.get(), m_made.mid(m_made.lastIndexOf('/') + 1), locked)) return 0;
+        m_calls.remove(m_made);
     }
     // Else a synced copy, read through the locked descriptor.
-    m_error = writeTemporary(
-        saved.folder.through, saved.file.descriptor.get(),
-        [&](int target) { return copyFromStart(saved.file.descriptor.get(), target, calls); }, calls, m_made);
+    return writeTemporary(
+        m_saved.folder.through, locked, [&](int target) { return copyFromStart(locked, target, m_calls); }, m_calls,
+        m_made);
 }
 
 BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupName, const QByteArray& oldContent,
@@ -557,25 +583,28 @@ bool BackupToPlace::recordWaiting(const QByteArray& waitingName, const struct st
     m_mark.waiting = FileIdentity::of(waiting);
     m_mark.waitingSize = waiting.st_size;
     const QByteArray mark = markText(m_mark);
-    // The first name no record holds; where none is free, the version keeps the name it has and no look finds it
-    // should the save be cut short before it is placed.
+    // Where no name is free, the version keeps the name it has and no look finds it should the save be cut short
+    // before it is placed.
+    return makeRecord([&](int target) { return m_calls.writeAll(target, mark.constData(), mark.size()); },
+                      m_record) == 0;
+}
+
+int BackupToPlace::makeRecord(const std::function<int(int)>& fill, UniqueDescriptor& opened) {
     for (const QByteArray& name : BackupRecordNames(m_backupName)) {
-        int descriptor = -1;
+        if (standingUnder(m_saved.file.folder.get(), name)) continue;
         const int error = writeNewFile(
             m_saved.folder.at(name), m_saved.file.descriptor.get(),
             [&](int target) {
-                descriptor = ::fcntl(target, F_DUPFD_CLOEXEC, 0);
-                return m_calls.writeAll(target, mark.constData(), mark.size());
+                opened.reset(::fcntl(target, F_DUPFD_CLOEXEC, 0));
+                return fill(target);
             },
             m_calls);
-        UniqueDescriptor record(descriptor);
         if (error == EEXIST) continue;
-        if (error != 0) return false;
-        m_record = std::move(record);
-        m_recordName = name;
-        return true;
+        if (error == 0) m_recordName = name;
+        else opened.reset();
+        return error;
     }
-    return false;
+    return EEXIST;
 }
 
 void BackupToPlace::beforeRename(int newFile, const QByteArrayList& blocks) {
@@ -598,25 +627,26 @@ FileReplacement::BackupOutcome BackupToPlace::place() {
 }
 
 FileReplacement::BackupOutcome BackupToPlace::handOver() {
-    if (m_error != 0) return FileReplacement::BackupNotKept{m_error, m_failedAt};
-    // Begun, after every record of the backup found: only the latest begun may claim a tear of it.
-    const QByteArray begun = "begun " + QByteArray::number(nextBegun(recordsUnder(m_saved.file.folder.get(),
-                                                                                  m_backupName, m_calls),
-                                                                     m_mark.before->identity)) + '\n';
-    int error = m_calls.writeAllAt(m_copy.get(), begun.constData(), begun.size(),
-                                   m_mark.copy.size + markText(m_mark).size());
-    if (error == 0) error = m_calls.sync(m_copy.get());
+    using R = FileReplacement;
+    if (m_failedAt == R::BackupNotKept::At::NamesHeld) {
+        R::BackupOutcome placed = place();
+        if (auto* kept = std::get_if<R::BackupKeptBeside>(&placed)) kept->namesHeld = true;
+        if (std::holds_alternative<R::BackupNotKept>(placed)) placed = R::BackupNotKept{m_error ? m_error : EEXIST, m_failedAt};
+        return placed;
+    }
+    if (m_error != 0) return R::BackupNotKept{m_error, m_failedAt};
     bool writtenWhole = false;
-    if (error == 0) error = placeCopy(m_copy.get(), m_mark.copy.size, m_backup, m_calls, &writtenWhole);
+    const int error = placeCopy(m_copy.get(), m_copy.get(), m_mark, m_saved.file.folder.get(), m_backupName, m_backup,
+                                m_calls, nullptr, &writtenWhole);
     if (error != 0) {
         const QString keptIn = m_saved.folder.shownAt(m_recordName);
         leaveForTheLook();
-        return FileReplacement::BackupNotRewritten{keptIn, error, writtenWhole};
+        return R::BackupNotRewritten{keptIn, error, writtenWhole};
     }
     endOlderCopies(m_saved.file.folder.get(), m_backupName, m_saved.file.descriptor.get(), m_backup, m_recordName,
                    m_calls);
     removeRecord();
-    return FileReplacement::BackupPlaced{};
+    return R::BackupPlaced{};
 }
 
 void BackupToPlace::leaveForTheLook() {
@@ -657,10 +687,17 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
                                               latestBegun(found, trusted), calls);
         if (state == BackupRecordState::ToPlace || state == BackupRecordState::Torn) {
             BackupRecordFound placed{backupPath, names.shownAt(found.name),
-                                     state == BackupRecordState::Torn, false, 0, {}};
+                                     state == BackupRecordState::Torn, false, 0, {}, false, record.isCopy()};
             if (record.isCopy()) {
-                placed.error = writable ? placeCopy(found.descriptor.get(), record.copy.size, backup.get(), calls)
-                                        : EACCES;
+                // Its record marked begun first: where it may not be written, the copy waits for its owner.
+                const UniqueDescriptor mark = record.begun ? UniqueDescriptor() : recordToAppendTo(folder, found, calls);
+                bool cut = false;
+                placed.error = EACCES;
+                if (writable && (record.begun || mark.valid()))
+                    placed.error = placeCopy(found.descriptor.get(), mark.get(), record, folder, backupName,
+                                             backup.get(), calls, &cut);
+                else if (writable) placed.leftTo = UserNameOf(found.info.st_uid);
+                placed.torn = placed.torn || (cut && placed.error != 0);
             } else {
                 placeWaiting(file, record, names, backupName, placed, calls);
             }
@@ -680,14 +717,27 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
     return told;
 }
 
-bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& name, const FileCalls& calls) {
+bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& planName, const QByteArray& name,
+                     const FileCalls& calls) {
     const int folder = file.folder.get();
     const std::optional<struct stat> there = standingUnder(folder, name);
-    if (!there) return false;
-    const std::vector<RecordUnderName> records = recordsUnder(folder, backupNameOf(file), calls);
-    const std::vector<const RecordUnderName*> trusted = trustedOf(records, file.descriptor.get(), -1, calls);
+    struct stat info {};
+    const UniqueDescriptor opened = OpenRegularIn(folder, planName, calls, info);
+    if (!there || !opened.valid()) return false;
+    // The file looked at is under this look's lock; another plan only while no save of it holds its lock (which
+    // settles the record itself).
+    const bool looked = FileIdentity::of(info) == FileIdentity::of(file.info);
+    if (!looked && FlockOf(opened.get(), LOCK_SH | LOCK_NB) == EWOULDBLOCK) return true;
+    const int plan = looked ? file.descriptor.get() : opened.get();
+    const QByteArray backupName = QFile::encodeName(backupPathFor(QFile::decodeName(planName)));
+    const UniqueDescriptor backup = OpenRegularIn(folder, backupName, calls, info);
+    const std::vector<RecordUnderName> records = recordsUnder(folder, backupName, calls);
+    const std::vector<const RecordUnderName*> trusted = trustedOf(records, plan, -1, calls);
     return std::any_of(trusted.begin(), trusted.end(), [&](const RecordUnderName* found) {
-        return found->record->waitingName == name && found->record->waiting == FileIdentity::of(*there);
+        const BackupRecord& record = *found->record;
+        return record.waitingName == name && record.waiting == FileIdentity::of(*there) &&
+               judge(record, found->descriptor.get(), folder, plan, backup.get(), backupName, false, calls) ==
+                   BackupRecordState::ToPlace;
     });
 }
 

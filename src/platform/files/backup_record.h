@@ -22,26 +22,24 @@ struct SavedFile;
 // version that is to become it.
 //
 // The version that is to become a file's backup (backupPathFor) is carried, from before the backup is touched until
-// it is in place, by one kind of record beside the file, judged by one function (judge, behind SettleBackupRecords)
-// and placed in one place (replaceBackup by a rename, or a copy written over the backup in place):
-//   - a save by rename: the old file waits under a name the new file's
-//     number gives (WaitingBackupNameOf) and is renamed over the backup;
-//   - a save into another user's backup that a sticky folder keeps: the old
-//     content is copied first, and the backup is written over from the copy
-//     in place (truncated and copied: a crash or a full disk may tear it).
+// it is in place, by one kind of record beside the file, judged by one function (judge: behind SettleBackupRecords,
+// and WaitsToBeBackup, which a rewrite's look asks of its own plan) and placed in one place for the save and every
+// look alike (replaceBackup by a rename; placeCopy, which marks the record begun before it cuts the backup):
+//   - a save by rename (or in place: the rewrite's copy of the old content): the old file waits under a name the new
+//     file's number gives (WaitingBackupNameOf) and is renamed over the backup;
+//   - a save into another user's backup that a sticky folder keeps: the old content is copied first, and the backup
+//     is written over from the copy in place (truncated and copied: a crash or a full disk may tear it).
 // The record is written and synced before the backup is touched: a mark at the end of the copy, or a file of the mark
 // alone naming the waiting file, under one of the backup's record names (".~<the backup's name>", then ".2" to ".4"
 // after it: the first that nothing holds). It says what the version is for: the backup as it stood (its identity,
 // size and change time; or that there was none), the content the save wrote into the file, and where the version
-// lies. A change in place is marked begun (synced) before the backup is truncated, with its order among the backup's
-// records.
+// lies. A copy is marked begun (synced) before the backup is truncated, by the save or a look, with its order among
+// the backup's records. Where every record name is held (others' leftovers), a copy goes to the user's own backup.
 //
-// A record acts only while every name in it holds and the file holds the content its save wrote: the backup is as it
-// stood (then the version is placed), or, begun and the latest begun of the backup's records, the backup holds a head
-// of its copy (a tear its own change left: finished). Any other record is stale: never placed nor told of, its
-// owner's next look removes it with its waiting file. A save that rewrites or replaces a backup settles the records
-// it may act on first (SettleBackupRecords), and what it writes changes the backup as every record of it stood and
-// the file as their saves wrote it, so no record acts on a newer backup.
+// When a record acts, and what is told, is the table above judge (backup_record.cpp); a stale one is never placed nor
+// told of, and its owner's next look removes it with its waiting file. A save settles the records it may act on
+// first (SettleBackupRecords), and what it writes changes the backup and the file as their records found them, so no
+// record acts on a newer backup.
 struct BackupRecord {
     std::optional<FileStamp> before;  // the backup as its save found it; none: no file stood under its name
     RewriteRecord::Content fileAfter;  // what its save wrote into the file
@@ -89,7 +87,7 @@ class BackupToPlace {
 public:
     // Another's backup in place (open as backup, its flock held): the old content copied and marked with its record
     // (the blocks are what the save writes into the file), named and synced as a record beside the backup; where that
-    // fails, the save keeps no backup (see handOver).
+    // fails, the save keeps no backup (see handOver), and where no record name is free, a copy for the user's own.
     BackupToPlace(const SavedFile& saved, const QByteArray& backupName, int backup, const QByteArrayList& blocks,
                   const FileCalls& calls);
     // A save by rename: the old content kept under a temporary name (a second name of the locked file where the file
@@ -113,17 +111,22 @@ public:
     // By rename once the file's name was replaced or was to stay, or in place once the file holds the blocks: the
     // waiting version put in place, and where it went.
     FileReplacement::BackupOutcome place();
-    // Another's backup in place, once the save wrote the file with the blocks (or tore it): the record marked begun,
-    // the backup written from its copy and synced, the record removed. Where that failed, not kept (the copy not
-    // made, or its record not written or not made durable), or not rewritten: the record is left for the next look
-    // (told with whether the backup was written whole, only its sync failed). Where the file was left as it was, no
-    // hand-over is made: the record goes with this.
+    // Another's backup in place, once the save wrote the file with the blocks (or tore it): placed by placeCopy, the
+    // record removed. Where that failed, not kept (At: the step that failed), or not rewritten: the record is left for
+    // the next look (told with whether the backup was written whole, only its sync failed). No record name free: the
+    // copy placed as the user's own backup (namesHeld). Where the file was left as it was, the record goes with this.
     FileReplacement::BackupOutcome handOver();
     // The file torn by a rewrite whose undoing failed: the version and its record stay for the look that finishes the
     // file, which then places the version.
     void leaveForTheLook();
 
 private:
+    // The old content under a temporary name in the folder (m_made): a second name of the locked file (where the
+    // file is to be replaced by a rename: linked), else a copy.
+    int keepUnderTemporaryName(bool linked);
+    // A record under the first of the backup's record names nothing holds (the look before the save removed the
+    // user's own stale ones, so any left still act), written by fill and synced, open as opened; EEXIST: none free.
+    int makeRecord(const std::function<int(int)>& fill, UniqueDescriptor& opened);
     bool recordWaiting(const QByteArray& waitingName, const struct stat& waiting,
                        const RewriteRecord::Content& fileAfter);
     void removeRecord();
@@ -153,6 +156,7 @@ struct BackupRecordFound {
     // A torn backup whose file changed since its save: the tear is never finished, and placed tells that its whole
     // version was kept where the user sees it (recordIn) instead.
     bool planChangedSince = false;
+    bool copy = false;  // a copy for another's backup (else a waiting file)
 };
 
 // The look at the file's backup records, under the file's lock: each record of the user's, or of a user who may write
@@ -163,9 +167,11 @@ struct BackupRecordFound {
 // told.
 std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls);
 
-// Whether a trusted record of the file's backup names the file under name (beside the file) as the version it waits
-// to place: a rewrite's copy of the old content, which the rewrite's look then leaves for the record.
-bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& name, const FileCalls& calls);
+// Whether a record of the backup of the plan planName (beside the file looked at: its own plan, never the file's by
+// name) names the file under name as its version and the one judge finds it to be placed: a rewrite's copy of the
+// old content, which the rewrite's look then leaves for the record; else the look may remove it.
+bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& planName, const QByteArray& name,
+                     const FileCalls& calls);
 
 // What the user is told of it, for the file at path; "" for none.
 QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const QString& path);

@@ -350,8 +350,9 @@ RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& block
 QString backupWarning(const FileReplacement::BackupOutcome& outcome, const QString& backup, bool held) {
     using R = FileReplacement;
     if (const auto* kept = std::get_if<R::BackupKeptBeside>(&outcome))
-        return kept->widerTo.empty() ? backupNotAtItsNameWarning(backup, kept->keptIn, held)
-                                     : backupWiderThanPlanWarning(backup, kept->keptIn, kept->widerTo);
+        return kept->namesHeld         ? backupRecordNamesHeldWarning(backup, kept->keptIn)
+               : kept->widerTo.empty() ? backupNotAtItsNameWarning(backup, kept->keptIn, held)
+                                       : backupWiderThanPlanWarning(backup, kept->keptIn, kept->widerTo);
     if (const auto* copy = std::get_if<R::BackupNotRewritten>(&outcome))
         return backupNotRewrittenWarning(backup, copy->keptIn, copy->error, copy->writtenWhole);
     if (const auto* none = std::get_if<R::BackupNotKept>(&outcome))

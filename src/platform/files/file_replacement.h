@@ -107,20 +107,21 @@
 //   4. The new content. By rename (the plan's owner): a new .~vrd<10> (its LOCK_EX from its write), the record of
 //      3 (a file of its own, .~<name>_bak.vrd or .2-.4) synced, the old content under the name it gives, then the
 //      new file over the plan. In place: the rewrite's record, its new content and its copy of the old content,
-//      synced; the backup's record naming that copy (where the backup's name is free), the folder synced; then the
-//      plan. -> the error; the plan and every backup as they were (3 and its record removed); a torn plan: where
-//      its old content lies.
+//      synced; the backup's record naming that copy (unless 3 made a copy for another's backup), the folder synced;
+//      then the plan. -> the error; the plan and every backup as they were (3 and its record removed); a torn plan:
+//      where its old content lies.
 //   5. The backup placed: the waiting old content (or the rewrite's copy) renamed to <name>_bak.vrd (or the own
 //      backup), its record gone; another's: its record marked begun, the backup rewritten from it and synced, the
 //      record gone. -> the own backup used (told); another's not rewritten (told): its record stays, and the next
 //      look puts it there while it holds.
 //   6. The folder synced; every lock let go. -> a warning: the plan is saved.
 // Nothing touches the plan before the version that is to become its backup is named by the backup's record (see
-// backup_record.h). Cut short at any step, a save leaves every backup whole, or beside that record, which the next
-// look puts in place while every name in it holds: the old content of a save by rename cut short between its renames,
-// or a rewrite's copy of it once the rewrite's look has finished the plan, told as placed; another's backup torn
-// during 5, told as restored. Cut short before its record is written, a save leaves the plan and the backup as they
-// were; a record whose save never renamed the plan or wrote it is stale and goes.
+// backup_record.h) where one can be made: else a copy for another's backup goes to the saver's own backup (told), and
+// any other version is placed at 5 with none. Cut short at any step, a save leaves every backup whole, or beside that
+// record, which the next look puts in place while every name in it holds: the old content of a save by rename cut
+// short between its renames, or a rewrite's copy of it once the rewrite's look has finished the plan, told as placed;
+// another's backup torn during 5, told as restored. Cut short before its record is written, a save leaves the plan
+// and the backup as they were; a record whose save never renamed the plan or wrote it is stale and goes.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -242,12 +243,14 @@ struct FileReplacement {
     // The backup's name would not take it (another user's file, or no regular file, stands there that may not be
     // replaced; or another program held another's backup longer than the wait allows: held): the user's own backup
     // holds it instead, made by this save where nothing stood under its name before (madeNow). widerTo: another's
-    // regular file stands there whose rights give these more than the file's.
+    // regular file stands there whose rights give these more than the file's. namesHeld: another's backup that might
+    // take it in place, but other users' files hold every name its record may take.
     struct BackupKeptBeside {
         QString keptIn;
         bool madeNow = false;
         bool held = false;
         std::vector<GivenMore> widerTo;
+        bool namesHeld = false;
     };
     // Another user's backup could not take it in place (the error): the copy keptIn holds it, and the next look puts
     // it there. writtenWhole: the backup holds it, only its sync failed (the copy stays until a look).
@@ -256,11 +259,11 @@ struct FileReplacement {
         int error = 0;
         bool writtenWhole = false;
     };
-    // No backup could be kept: its copy could not be made (error), or was made and only its record could not be
-    // written (Mark) or made durable under its name (RecordName), or no name would take it (error 0). The earlier
-    // backup stays as it was.
+    // No backup could be kept: its copy could not be made (error), or was made and only its mark could not be
+    // written (Mark), synced with it (Sync) or its name made durable (RecordName); every record name was held and
+    // the user's own backup refused it (NamesHeld); or no name would take it (error 0). The earlier backup stays.
     struct BackupNotKept {
-        enum class At { Copy, Mark, RecordName };
+        enum class At { Copy, Mark, Sync, RecordName, NamesHeld };
         int error = 0;
         At at = At::Copy;
     };
@@ -312,9 +315,9 @@ struct FileReplacement {
 // it (targetReadOnly). The new content (4) is renamed over the file only where the user can give the new file the
 // file's owner, group, mode and access list exactly (its owner, or root, in its group) and the folder lets the user
 // replace its name; else the file is rewritten in place (see RewriteInPlace), keeping them, being the same file, with
-// its old content's copy as the temporary of step 3. Only step 5 touches the earlier backup (backupPathFor(path)): a
-// save that fails for whatever reason leaves it as it was, byte for byte, and the backup holds the version the file
-// held just before this save.
+// its old content's copy as the temporary of step 3. Only the look (2), placing an earlier save's version its record
+// names, and step 5 touch the earlier backup (backupPathFor(path)): a save that fails before 5 leaves it as the look
+// left it, and the backup holds the version the file held just before this save.
 //
 // The backup is never written through a link: where another user's earlier backup in a sticky folder holds its name,
 // it takes the old content in place at step 5 where TakeBackupToRewrite allows, so that it holds the version before

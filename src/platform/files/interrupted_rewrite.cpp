@@ -216,8 +216,11 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
     if (const int error = rewriteFrom(file, judged.newContent(), calls); error != 0) return failed(error);
     ::fstat(file.descriptor.get(), &file.info);
     // Its old content becomes the backup through the backup's own record, which the look settles next.
-    Told::FinishedNew finished{saver, keptAsFoundIn, {}, false};
+    Told::FinishedNew finished{saver, keptAsFoundIn, {}, false, {}};
     std::tie(finished.filesLeftTo, finished.leftFilesEmptied) = clearAway(file, *judged.found, calls);
+    const FoundRecord& found = *judged.found;
+    if (finished.leftFilesEmptied && WaitsToBeBackup(file, found.record->fileName, found.files.oldContent, calls))
+        finished.versionWaitsIn = file.pathOf(found.files.oldContent);
     return answered(std::move(finished));
 }
 

@@ -65,12 +65,13 @@ struct InterruptedRewrite {
     };
     // The file holds the new content the rewrite was writing: where the file as it stood, torn as no rewrite leaves
     // it, was kept first; the user whose files of the rewrite are left, as this user may not remove them, and whether
-    // they were emptied to take no room. Each "" for none. Its old content is the backup's record's to place (see
-    // backup_record.h).
+    // they were emptied to take no room, but for the old content that the backup's record waits to place (see
+    // backup_record.h): where it waits. Each "" for none.
     struct FinishedNew : RewriteSaver {
         QString keptAsFoundIn;
         QString filesLeftTo;
         bool leftFilesEmptied = false;
+        QString versionWaitsIn;
     };
     // The file holds neither content: it changed since and was left as it is. Where that rewrite's new content lies
     // whole ("" for nowhere); kept: under a name the user sees, for good, else among the rewrite's hidden files until
@@ -170,35 +171,28 @@ struct InterruptedRewrite {
 };
 
 // Looks beside the file for the records of rewrites in place that were cut short (in a folder the user may not list,
-// those it reaches by name: see RecordsIn) and finishes them. It writes into the file only a state its own rewrite
-// could have left there: it reads the file (through one descriptor, opened once, never through a link) against the
-// record's two contents (each through one descriptor, read no further than the size stated). The old content, or the
-// new one, is left as it is; a mix of the two that a rewrite or its undoing leaves is finished from the new content,
-// whose hash was read through the very descriptor it is copied from (see StateOfRewrittenFile); a mix that only pages
-// lost in a power loss leave is first kept as it stands under a name the user sees. Anything else is another version
-// of the file: left exactly as it is, the record set aside for good. Where the file fits more than one record's
-// rewrite, none is applied, and their old contents are kept beside their new ones under names the user sees.
+// those it reaches by name: see RecordsIn) and finishes them, writing into the file only a state its own rewrite could
+// have left: the file (one descriptor, opened once, never through a link) is read against the record's two contents
+// (each through one descriptor, no further than the size stated; see StateOfRewrittenFile). The old content or the
+// new one is left as it is; a mix a rewrite or its undoing leaves is finished from the new content (a mix only a power
+// loss leaves is first kept as it stands under a name the user sees); anything else is another version, left as it
+// is, the record set aside for good. A file that fits more than one record's rewrite gets none: their old and new
+// contents are kept under names the user sees. A record is trusted only through files that are its writer's alone
+// (FoundRecord::ownedAlone, byAWriter, OpenContent); one that may be under way (FateOfRecord) is left to it; a tear by
+// an untrusted one is told (LeftTorn). A ready record whose rewrite never touched the file is set aside: its new
+// content is kept for its saver.
 //
-// A record is trusted only through files that are its writer's alone (see FoundRecord::ownedAlone, byAWriter,
-// OpenContent). One whose rewrite may be under way (FateOfRecord) is left to it. A file that looks torn by a record
-// that is not trusted is left as it is and told (LeftTorn).
-//
-// A ready record whose rewrite never touched the file (cut short before it wrote it) is set aside: its new content is
-// its saver's work, kept for the saver as a set-aside save's is.
-//
-// The finished record's old content becomes the file's backup, and the record and its files are removed; those of
-// another user that this user may not remove are marked done and emptied, and removed by that user's next look in the
-// folder. That look also removes the user's own records that others finished or that were never made ready, keeps the
-// new content of the user's own saves that were set aside (by this look or another's) under a name the user sees (and
-// says so), and removes the user's own temporary files a killed save left. Where the user may not write the file,
-// nothing is changed and the answer reads its whole content from the copy.
+// A finished record and its files are removed, all but an old content that a record of the backup of the rewrite's
+// own plan waits to place, as the backup's one judge says (WaitsToBeBackup); another user's files this user may not
+// remove are marked done and emptied (all but that old content), and that user's next look in the folder removes
+// them, with the user's own records never made ready, keeps the user's set-aside saves under names the user sees (and
+// says so), and removes the temporary files a killed save left. Where the user may not write the file, nothing is
+// changed and the answer reads its whole content from the copy.
 //
 // This look is a read's: the open's step 2 in file_replacement.h, whose table of locks says which it takes when. Its
-// waits are the read's one ReadLockWait: where that runs out or is stopped, nothing is acted on.
-//
-// Beside it, under the same lock, once the file is whole and may be used, a look that holds it settles the records of
-// the version that is to become the file's backup (SettleBackupRecords): a save by rename cut short between its two
-// renames, a copy for another's backup cut short.
+// waits are the read's one ReadLockWait: where that runs out or is stopped, nothing is acted on. Beside it, under the
+// same lock, once the file is whole and may be used, it settles the records of the version that is to become the
+// file's backup (SettleBackupRecords).
 struct LookBeside {
     InterruptedRewrite rewrite;
     std::optional<BackupRecordFound> backup;

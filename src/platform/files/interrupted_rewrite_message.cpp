@@ -71,9 +71,13 @@ QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const
         return QStringLiteral("Резервная копия %1 могла остаться записанной не до конца при сохранении плана, а "
                               "восстановить ее не удалось. %2 Прежний вариант плана лежит в файле %3.")
             .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->recordIn));
-    const QString cutShort = QStringLiteral("Сохранение %1 было прервано после того, как новый вариант был записан, "
-                                            "но прежде чем прежний стал резервной копией.")
-                                 .arg(ofFileText(path));
+    // A copy is left by a hand-over that failed as well as by a save cut short: which, it cannot tell.
+    const QString cutShort =
+        found->copy ? QStringLiteral("Прежний вариант %1, сохраненный при его записи, еще не стал резервной копией.")
+                          .arg(ofFileText(path))
+                    : QStringLiteral("Сохранение %1 было прервано после того, как новый вариант был записан, но прежде "
+                                     "чем прежний стал резервной копией.")
+                          .arg(ofFileText(path));
     if (found->placed)
         return cutShort + QStringLiteral(" Прежний вариант сохранен в резервной копии %1.").arg(quotedPath(found->backup));
     if (!found->leftTo.isEmpty())
@@ -159,7 +163,11 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
                                    "он (это сделает его программа, когда он в следующий раз откроет файл из этой "
                                    "папки) или владелец папки.")
                         .arg(finished->filesLeftTo);
-            if (finished->leftFilesEmptied) text += QStringLiteral(" Они очищены и места на диске не занимают.");
+            if (finished->leftFilesEmptied)
+                text += finished->versionWaitsIn.isEmpty()
+                            ? QStringLiteral(" Они очищены и места на диске не занимают.")
+                            : QStringLiteral(" Они очищены, кроме файла %1: в нем прежний вариант, который станет "
+                                             "резервной копией.").arg(quotedPath(finished->versionWaitsIn));
         }
     } else if (const auto* changed = std::get_if<Told::ChangedSince>(&found.told)) {
         text += QStringLiteral(" С тех пор %1 изменен и оставлен как есть; та запись к нему больше не применяется.")

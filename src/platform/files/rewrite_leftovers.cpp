@@ -32,7 +32,7 @@ std::vector<std::pair<QByteArray, std::optional<qint64>>> contentsOf(const Looke
     const bool ready = found.record && found.record->ready();
     std::vector<std::pair<QByteArray, std::optional<qint64>>> contents{
         {found.files.newContent, ready ? std::optional(found.record->newContent->size) : std::nullopt}};
-    if (!WaitsToBeBackup(file, found.files.oldContent, calls))
+    if (!found.record || !WaitsToBeBackup(file, found.record->fileName, found.files.oldContent, calls))
         contents.emplace_back(found.files.oldContent, ready ? std::optional(found.record->oldContent->size) : std::nullopt);
     return contents;
 }

@@ -1,6 +1,7 @@
 #include "platform/files/write_failure.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <QtGlobal>
@@ -106,15 +107,30 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
 
 QString backupNotMadeWarning(const QString& backupPath, int errorNumber, FileReplacement::BackupNotKept::At at) {
     using At = FileReplacement::BackupNotKept::At;
+    if (at == At::NamesHeld) return backupRecordNamesHeldWarning(backupPath, {});
     const QString why =
         at == At::Mark         ? QStringLiteral("его копия сделана, но записать к ней отметку, по которой ее переносят в "
                                                 "резервную копию, не удалось.")
+        : at == At::Sync       ? QStringLiteral("его копия с отметкой записана, но подтвердить ее запись на диск не "
+                                                "удалось.")
         : at == At::RecordName ? QStringLiteral("его копия сделана и помечена, но подтвердить запись ее имени на диск, "
                                                 "чтобы после сбоя ее можно было найти, не удалось.")
                                : QStringLiteral("скопировать его не удалось.");
     return QStringLiteral("Резервная копия прежнего варианта не сделана: %1 %2 Файл \"%3\", если он есть, хранит более "
                           "ранний вариант.")
         .arg(why, writeFailureReason(errorNumber), QDir::toNativeSeparators(backupPath));
+}
+
+QString backupRecordNamesHeldWarning(const QString& backupPath, const QString& keptIn) {
+    const QFileInfo backup(backupPath);
+    const QString held =
+        QStringLiteral("Скрытые имена, под которыми прежний вариант ждет переноса в резервную копию \"%1\" (\"%2\" и "
+                       "три следующих), заняты файлами других пользователей, поэтому переписать ее нельзя.")
+            .arg(QDir::toNativeSeparators(backupPath),
+                 QDir::toNativeSeparators(backup.dir().filePath(QStringLiteral(".~") + backup.fileName())));
+    return held + (keptIn.isEmpty() ? QStringLiteral(" Резервная копия прежнего варианта не сохранена.")
+                                    : QStringLiteral(" Прежний вариант сохранен в вашей копии \"%1\".")
+                                          .arg(QDir::toNativeSeparators(keptIn)));
 }
 
 QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber,

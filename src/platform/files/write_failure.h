@@ -44,13 +44,16 @@ QString noBackupForLongNameWarning(const QString& backupPath);
 QString backupNotAtItsNameWarning(const QString& backupPath, const QString& keptIn, bool held = false);
 
 // The file was written, but the copy of its old content that was to become the backup could not be made: the system's
-// reason; the backup, if any, still holds an earlier version. at: the step that failed (the copy, or once it was
-// made, its record or the record's name made durable).
+// reason; the backup, if any, still holds an earlier version. at: the step that failed (the copy, its mark, their
+// sync, the record's name made durable; or every record name held: backupRecordNamesHeldWarning).
 QString backupNotMadeWarning(const QString& backupPath, int errorNumber,
                              FileReplacement::BackupNotKept::At at = FileReplacement::BackupNotKept::At::Copy);
 // Another user's backup could not take the version before the save in place (the error): the copy keptIn holds it
 // until the next open or save of the plan puts it there. writtenWhole: the backup holds it, only its sync failed; the
 // copy stays until then all the same.
+// Every name a record of the backup may take is held by other users' files: where the old content is kept instead
+// ("" for nowhere).
+QString backupRecordNamesHeldWarning(const QString& backupPath, const QString& keptIn);
 QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber,
                                   bool writtenWhole = false);
 // Another user's backup gives these users more than the plan does, so it is not written: where the old content is

@@ -113,7 +113,8 @@ private:
 // What stands under the backup's name before the member's save.
 enum class BackupBefore { None, PlanOwners, AnotherMembers, SaversOwn };
 
-// Who opens the plan after the save cut short, then saves it (the saver looks once more between and at the end).
+// Who opens the plan after the save cut short, then saves it (the saver looks once more between and at the end:
+// at another plan of the folder first, whose look clears the saver's leftovers of every plan, then at this plan).
 enum class NextUser { PlanOwner, AnotherMember, Saver };
 
 uid_t uidOf(NextUser user) {
@@ -127,9 +128,12 @@ uid_t uidOf(NextUser user) {
 
 // The office's sticky group folder with nobody's plan "version 0" (0660), which the colleague, whom the user
 // database does not know as a member, may write through its access list: the colleague's save rewrites it in
-// place. Beside it the backup the row names, "earlier" in it, with the same access list.
+// place. Beside it the backup the row names, "earlier" in it, with the same access list, and another plan.
 struct OfficeOfCutSave : OfficeFolder {
+    QString otherPlan = folder + "/Другой.vrd";
     explicit OfficeOfCutSave(BackupBefore before) : OfficeFolder("version 0") {
+        writeBytes(otherPlan, "other");
+        setOwner(otherPlan, kNobody, kOffice, 0660);
         using Tag = AccessListEntry;
         const AccessList colleagueToo{{Tag::Owner, 6, ~0u},
                                       {Tag::User, 6, kColleague},
@@ -216,7 +220,8 @@ TEST_P(CutSaveInPlace, TheBackupHoldsTheVersionBeforeTheLastSaveThatChangedThePl
         const QByteArray backupBefore = contentOf(backup);
         const SaveAnswer cut = saveAs(kColleague, office.plan, "version 1", c.cut, at);
         ASSERT_EQ(cut.answered, c.cut == Cut::FullDisk);
-        QString told = cut.told + '\n' + lookAs(uidOf(c.next), office.plan) + '\n' + lookAs(kColleague, office.plan);
+        QString told = cut.told + '\n' + lookAs(uidOf(c.next), office.plan) + '\n' +
+                       lookAs(kColleague, office.otherPlan) + '\n' + lookAs(kColleague, office.plan);
 
         // The plan holds one whole version; where the save changed it, the version before is in the backup, unless
         // the save told that it kept none.

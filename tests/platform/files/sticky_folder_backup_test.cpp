@@ -610,6 +610,84 @@ TEST(StickyFolderBackup, ASaveOfWhatThePlanHoldsLeavesEveryBackupAsItIs) {
     }
 }
 
+// The system's calls of a look, but every write into the backup (an inode) stops halfway for want of room.
+class BackupWriteRefused final : public FileCalls {
+public:
+    explicit BackupWriteRefused(const QString& backup) : m_backup(lstatOf(backup).inode) {}
+    int writeAllAt(int descriptor, const char* data, qint64 size, qint64 offset) const override {
+        struct stat info {};
+        if (::fstat(descriptor, &info) != 0 || info.st_ino != m_backup)
+            return FileCalls::writeAllAt(descriptor, data, size, offset);
+        FileCalls::writeAllAt(descriptor, data, size / 2, offset);
+        return ENOSPC;
+    }
+
+private:
+    ino_t m_backup;
+};
+
+class BegunNotMarked : public ::testing::TestWithParam<CutShortCase> {};
+
+// The save is killed as its copy is to be marked begun, or finds no room for that line; the next look's write into
+// the backup is then refused. The backup is never cut before its record is marked begun, so the look after it
+// finishes the backup from the copy: neither the earlier backup nor the version before the save is lost untold.
+TEST_P(BegunNotMarked, TheLookWhoseBackupWriteIsRefusedLeavesTheVersionToFinishTheBackupWith) {
+    const CutShortRow& row = cutShortRows()[GetParam().row];
+    const OfficeWithBackup office(GetParam().saverOwnsPlan);
+    const QString copy = office.folder + "/.~План_bak.vrd";
+    const StickyBackupSave cut =
+        saveOfficePlanAs(kColleague, office.plan, "version 1", HandOverStepCalls(row.at, office.backup, "version 1"));
+    if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
+    ASSERT_EQ(readBytes(office.plan), "version 1");
+    ASSERT_EQ(readBytes(office.backup), "earlier");
+
+    const QString refused = QString::fromUtf8(testing::RunAsUser({kColleague, kOffice, {kOffice}, 077}, [&] {
+        return testing::LookAsAReadTells(office.plan, BackupWriteRefused(office.backup)).toUtf8();
+    }));
+    // Told where the version lies, the backup as it was or cut.
+    EXPECT_TRUE(refused.contains(QDir::toNativeSeparators(copy))) << refused.toStdString();
+    const QString after = QString::fromUtf8(lookAs(kNobody, office.plan) + lookAs(kColleague, office.plan));
+    EXPECT_EQ(readBytes(office.backup), "version 0") << (refused + '\n' + after).toStdString();
+    EXPECT_TRUE(after.isEmpty() || after == restoredTold(office.plan, office.backup, copy)) << after.toStdString();
+    EXPECT_EQ(QDir(office.folder).entryList({".~План_bak*"}, QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+std::vector<CutShortCase> begunCases() {
+    std::vector<CutShortCase> cases;
+    for (const bool saverOwnsPlan : {true, false})
+        for (std::size_t row = 0; row < cutShortRows().size(); ++row)
+            if (cutShortRows()[row].at == CutAt::AfterPlan || cutShortRows()[row].at == CutAt::NoRoomForBegun)
+                cases.push_back({row, saverOwnsPlan});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(KilledOrFull, BegunNotMarked, ::testing::ValuesIn(begunCases()), cutShortName);
+
+// Every name a record of the backup may take is held by another user's leftover, which the sticky folder keeps:
+// the save in place or by rename makes no record, so the version before it goes to the saver's own backup, and the
+// save says so and why; the other backup and the leftovers stay as they were.
+TEST(StickyFolderBackup, EveryRecordNameHeldByOthersSendsTheVersionToTheSaversOwnBackup) {
+    for (const bool saverOwnsPlan : {true, false}) {
+        SCOPED_TRACE(saverOwnsPlan ? "by rename" : "in place");
+        const OfficeWithBackup office(saverOwnsPlan);
+        const uid_t others[] = {kNobody, 4245, 4246, 4247};
+        const QString names[] = {"/.~План_bak.vrd", "/.~План_bak.vrd.2", "/.~План_bak.vrd.3", "/.~План_bak.vrd.4"};
+        for (int i = 0; i < 4; ++i) {
+            writeBytes(office.folder + names[i], "leftover");
+            setOwner(office.folder + names[i], others[i], kOffice, 0600);
+        }
+        const StickyBackupSave saved = saveOfficePlanAs(kColleague, office.plan, "version 1");
+        if (!saved.skipped.isEmpty()) GTEST_SKIP() << saved.skipped.toStdString();
+        ASSERT_TRUE(saved.ok) << saved.told.toStdString();
+        ASSERT_FALSE(saved.keptIn.isEmpty()) << saved.told.toStdString();
+        EXPECT_TRUE(saved.keptIn.contains("План_bak_")) << saved.keptIn.toStdString();
+        EXPECT_EQ(readBytes(saved.keptIn), "version 0");
+        EXPECT_EQ(saved.told, backupRecordNamesHeldWarning(office.backup, saved.keptIn));
+        EXPECT_EQ(readBytes(office.backup), "earlier");
+        for (const QString& name : names) EXPECT_EQ(readBytes(office.folder + name), "leftover");
+    }
+}
+
 // How long a program that reads another's backup (a shared flock of its own) holds it while a save of the plan
 // waits for it: let go as the save's wait is shown; for longer than the wait allows; or until Cancel, pressed once
 // the wait is shown.
