@@ -102,11 +102,7 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
     // The wait cancelled: the open is given up.
     if (taking.failure == PlanLock::Failure::WaitLonger) return false;
     if (taking.taken()) return true;
-    // No lock can be made. A plan that is not there is not read: its reader says so.
-    if (!taking.holder) {
-        if (QFileInfo(path).isFile()) tellUnlocked(path, taking, prompts);
-        return true;
-    }
+    if (!taking.holder) return openedUnlocked(path, taking, prompts);
     const QString question =
         QStringLiteral("План %1 уже открыт для правки: %2.\nФайл блокировки: %3\n\n"
                        "Открыть его только для чтения? Сохранить его тогда можно будет только под другим именем.\n"
@@ -119,11 +115,23 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
         m_plan.agreedHolder = {path, *taking.holder};
         const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork);
         if (takenOver.failure == PlanLock::Failure::WaitLonger) return false;
-        if (!takenOver.taken()) tellUnlocked(path, takenOver, prompts);
-        return true;
+        return takenOver.taken() || openedUnlocked(path, takenOver, prompts);
     }
     default: return false;
     }
+}
+
+bool PlanFileGuard::openedUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts) {
+    // The guard held all through the open's wait: read-only until an open takes the lock, never edited unlocked.
+    m_plan.pendingReadOnly = taking.failure == PlanLock::Failure::Busy;
+    // A plan that is not there is not read: its reader says so.
+    if (!QFileInfo(path).isFile()) return true;
+    if (!m_plan.pendingReadOnly) tellUnlocked(path, taking, prompts);
+    else prompts.message({QStringLiteral("План %1 открыт только для чтения: %2 Открытый снова, когда блокировку "
+                                         "удастся создать, он откроется для правки.")
+                              .arg(QuotedPath(path), PlanLockFailureText(path, taking)),
+                          MessageButtons::Ok, MessageIcon::Exclamation, 1});
+    return true;
 }
 
 void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts) {

@@ -1,6 +1,6 @@
 // The edit lock in a folder where other editors change lock files: the
 // folder's guard held by another editor at the open and at the drop, a side
-// file another editor is making, and a save after an open left unlocked.
+// file another editor is making, and a save after a save left unlocked.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -338,8 +338,8 @@ TEST(PlanLockBusyFolder, AColleaguesHalfMadeSideFileIsWaitedForInTheOpensLongWor
 }
 
 // A save takes over a lock another editor holds only where the user agreed
-// to that very editor: a window that opened the plan unlocked (the folder
-// busy) and saves it after a colleague has opened it leaves the colleague's
+// to that very editor: a window that saved a new plan under the plan's name
+// unlocked (the folder busy) and saves it again after a colleague has opened it leaves the colleague's
 // lock as it is; a save over another plan whose editor the user was asked
 // about holds that plan's lock from then on.
 TEST(PlanLockBusyFolder, ASaveTakesOverALiveEditorsLockOnlyWhereTheUserAgreed) {
@@ -347,7 +347,7 @@ TEST(PlanLockBusyFolder, ASaveTakesOverALiveEditorsLockOnlyWhereTheUserAgreed) {
         const char* what;
         bool agreed;
     } cases[] = {
-        {"the plan opened unlocked, a colleague's lock since", false},
+        {"the plan saved unlocked, a colleague's lock since", false},
         {"another plan saved over, its editor agreed to", true},
     };
     for (const auto& c : cases) {
@@ -368,11 +368,12 @@ TEST(PlanLockBusyFolder, ASaveTakesOverALiveEditorsLockOnlyWhereTheUserAgreed) {
             ASSERT_TRUE(window.beforeSaving(folder.plan, prompts));
         } else {
             {
+                // A new plan saved under the plan's name while the folder is busy all through the wait.
                 const ChangingEditor changing(folder.plan);
+                ASSERT_TRUE(window.beforeSaving(folder.plan, prompts));
                 prompts.then(Answer::Ok);  // told the plan stays unlocked
-                ASSERT_TRUE(window.beforeOpening(folder.plan, prompts));
+                window.saved(folder.plan, prompts);
             }
-            window.opened(folder.plan);
             ASSERT_EQ(prompts.messages().size(), 1u);
             EXPECT_TRUE(prompts.messages()[0].text.contains("как раз меняет блокировку"))
                 << prompts.messages()[0].text.toStdString();
