@@ -25,12 +25,12 @@ class Prompts;
 // where it lies (the user may not write its folder or its file, or the file has no write bit for anyone, root included)
 // opens read-only without a lock and without a word of one. Where no lock can be made the user is told why in the
 // lock's own words (see PlanLockFailureText), and the plan opens for editing unlocked: a folder that takes no lock file
-// does not keep the plan from being worked on. Only the folder's guard held all through the open's wait opens it
-// read-only until an open takes its lock, told so. A save takes over another editor's lock only where the user agreed
-// to edit the plan beside that very editor (at the open, or asked before the save). A save into the plan's file asks
-// before it overwrites that file changed on disk since it was read or written, or another file that stands under its
-// name since (the plan saved anew by another editor, or another plan of that name), showing whose that file is; what is
-// no regular file there is never written over (see DecideNameAtSave).
+// does not keep the plan from being worked on. Only the folder's guard held all through an open's or a save's wait
+// leaves it read-only until an open takes its lock, told so. A save takes over another editor's lock only where the
+// user agreed to edit the plan beside that very editor (at the open, or asked before the save). A save into the plan's
+// file asks before it overwrites that file changed on disk since it was read or written, or another file that stands
+// under its name since (the plan saved anew by another editor, or another plan of that name), showing whose that file
+// is; what is no regular file there is never written over (see DecideNameAtSave).
 class PlanFileGuard {
 public:
     // lookUnderName: how what stands under the plan's name is looked at (a test's drops what a file system keeps not).
@@ -69,9 +69,9 @@ public:
     // the one agreed.
     bool replaceChangedFile(const QString& path, Prompts& prompts);
     // The plan has been written to path (a file resolved before the save, see planFile): it is the plan's file from now
-    // on, locked (the user is told when it cannot be; a longer wait for it is made in longWork). intoHeldFolder: the
-    // plan's own file was written into planFolder(), which stays held while it has a name; else the folder path leads
-    // to now is the plan's from now on.
+    // on, locked (the user is told when it cannot be, and the guard held all through the wait, made in longWork, or
+    // that wait cancelled leaves it read-only as an open does). intoHeldFolder: the plan's own file was written into
+    // planFolder(), which stays held while it has a name; else the folder path leads to now is the plan's from now on.
     void saved(const QString& path, Prompts& prompts, LongWorkRunner* longWork = nullptr, bool intoHeldFolder = true);
     // A new plan replaces the open one: its lock is dropped.
     void closed();
@@ -111,7 +111,7 @@ private:
     void keepLockOf(const QString& path);
     // The open allowed though no lock was taken (see beforeOpening): true, the user told.
     bool openedUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts);
-    // Tells the user that the plan stays unlocked, once for a plan.
+    // Tells the user that the plan stays unlocked, once for a plan, or that it is read-only (see ReadOnlyUntilLocked).
     void tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts);
     // Keeps what stands under the plan's name at path as the plan's file, its rights with it.
     void keepPlanFile(const QString& path);

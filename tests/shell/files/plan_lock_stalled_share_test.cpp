@@ -231,6 +231,79 @@ TEST(PlanLockStalledShare, AnOpenThatCannotTakeItsLockIsNeverEditableWithoutIt) 
     }
 }
 
+// A save whose lock cannot be taken, the folder's guard held all through its wait: a locked plan saved under a new
+// name, a new plan's first save, a save over another plan whose editor the user agreed to (the take-over waits out the
+// guard too), or that wait cancelled. The plan is written, then held read-only, told as an open is: no save writes it,
+// no lock of this window is made or taken over. Opened again once the guard is free, it is locked and editable. A name
+// the folder takes no lock for is saved editable, told it stays unlocked.
+TEST(PlanLockStalledShare, ASaveThatCannotTakeItsLockLeavesThePlanReadOnlyUntilOpenedAgain) {
+    enum class Save { UnderNewName, NewPlan, OverAgreedEditor, WaitCancelled, NameTooLongForALock };
+    const struct {
+        const char* what;
+        Save save;
+        const char* told;
+    } cases[] = {
+        {"a locked plan saved under a new name", Save::UnderNewName, "открыт только для чтения"},
+        {"a new plan's first save", Save::NewPlan, "открыт только для чтения"},
+        {"saved over a plan whose editor the user agreed to", Save::OverAgreedEditor, "открыт только для чтения"},
+        {"the wait for the lock cancelled", Save::WaitCancelled, "открыт только для чтения"},
+        {"a name too long for a lock, the guard free", Save::NameTooLongForALock, "не заблокирован"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyFolder folder;
+        PlanFileGuard window(folder.editorOf("ivanov", 100), folder.processes.probe());
+        window.setLongWait(0);  // the bound runs out at once: its length makes no difference
+        PlanLock colleague(folder.editorOf("petrov", 200), folder.processes.probe());
+        ScriptedPrompts prompts;
+        if (c.save != Save::NewPlan) {
+            ASSERT_TRUE(window.beforeOpening(folder.plan, prompts));
+            window.opened(folder.plan);
+        }
+        QString target = folder.dir.filePath("План 3.vrd");
+        if (c.save == Save::NameTooLongForALock) target = folder.dir.filePath(QString(123, QChar(0x43F)) + ".vrd");
+        if (c.save == Save::OverAgreedEditor) {
+            target = folder.other;
+            ASSERT_TRUE(colleague.take(target).taken());
+            prompts.then(Answer::Yes);  // replace it all the same
+        }
+        const QByteArray lockBefore = c.save == Save::OverAgreedEditor ? readBytes(PlanLockPath(target)) : QByteArray();
+        ASSERT_TRUE(window.beforeSaving(target, prompts));
+        writeBytes(target, "saved");
+        const bool busy = c.save != Save::NameTooLongForALock;
+        auto changing = std::make_unique<ChangingEditor>(folder.plan);
+        if (!busy) changing->letGo();
+        ScriptedWork work = c.save == Save::WaitCancelled ? ScriptedWork(0, 0) : ScriptedWork();
+        prompts.then(Answer::Ok);  // told
+        window.saved(target, prompts, &work, false);
+        EXPECT_TRUE(prompts.allAnswered());
+        ASSERT_FALSE(prompts.messages().empty());
+        EXPECT_TRUE(prompts.messages().back().text.contains(c.told)) << prompts.messages().back().text.toStdString();
+        EXPECT_EQ(readBytes(target), "saved");
+        EXPECT_EQ(window.planFile(), target);
+        EXPECT_EQ(window.readOnly(), busy);
+        if (!busy) {
+            EXPECT_TRUE(window.beforeSaving(target, prompts)) << "a name the folder takes no lock for is edited";
+            continue;
+        }
+        prompts.then(Answer::Ok);  // told to save it under another name
+        EXPECT_FALSE(window.beforeSaving(target, prompts)) << "saved without its lock";
+        EXPECT_EQ(readBytes(PlanLockPath(target)), lockBefore) << "no lock of this window made or taken over";
+        changing->letGo();
+
+        // Opened again with the guard free: locked and editable.
+        ScriptedPrompts again;
+        if (c.save == Save::OverAgreedEditor) again.then(Answer::No);  // edit it beside the colleague: taken over
+        ASSERT_TRUE(window.beforeOpening(target, again));
+        window.opened(target);
+        EXPECT_TRUE(again.allAnswered());
+        EXPECT_FALSE(window.readOnly());
+        ASSERT_TRUE(writtenLockOwner(target));
+        EXPECT_EQ(writtenLockOwner(target)->pid, 100);
+        EXPECT_TRUE(window.beforeSaving(target, again));
+    }
+}
+
 // An editor ended - its lock dropped as the object ends, or its window closed
 // first (a close, or the session's SIGTERM, which closes it alike) - while
 // another editor holds the folder's guard: let go while the end waits, the
