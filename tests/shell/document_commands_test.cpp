@@ -10,12 +10,15 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include <memory>
 #include <optional>
 
 #include <unistd.h>
 
 #include "fake_document_operations.h"
+#include "platform/files/file_replacement.h"
 #include "platform/text_file.h"
+#include "shell/files/busy_folder.h"
 #include "shell/files/plan_lock.h"
 #include "shell/document_commands.h"
 #include "shell/plan_names.h"
@@ -775,6 +778,62 @@ TEST_F(DocumentCommandsTest, APlanThatCannotBeLockedIsOpenedWithThatSaid) {
         << shell.prompts.messages()[0].text.toStdString();
     EXPECT_TRUE(commands->saveCommand());
     EXPECT_EQ(shell.prompts.messages().size(), 1u);
+    EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+// The calls of a window whose waits for the folder's guard have no time left: a guard held runs them out at once.
+class NoGuardWait final : public FileCalls {
+public:
+    qint64 lockWaitMilliseconds() const override { return 0; }
+};
+
+// "Сохранить как" to a new name while another editor holds the folder's guard all through the wait for its lock: the
+// plan is written under that name, then held read-only, told as an open is, and Ctrl+S writes nothing; "Открыть" once
+// the guard is free makes it editable, locked.
+TEST(DocumentCommandsBusyGuard, ASaveAsWhoseLockTheGuardKeepsIsReadOnlyUntilOpenedAgain) {
+    const NoGuardWait calls;
+    testing::ShellFixture shell;
+    shell.fileCalls = &calls;
+    testing::FakeDocumentOperations doc;
+    MainWindow& window = shell.create();
+    window.setDocumentOperations(&doc);
+    window.load();
+    DocumentCommands& commands = *window.documentCommands();
+    const QString chosen = shell.home.file("Копии/Новый");
+    const QString file = chosen + ".vrd";
+    ASSERT_TRUE(QDir().mkpath(shell.home.file("Копии")));
+    auto changing = std::make_unique<testing::ChangingEditor>(file);
+
+    window.setModified(true);
+    shell.prompts.thenFiles({chosen}).then(Answer::Ok);  // told it is read-only
+    EXPECT_TRUE(commands.saveAsCommand());
+    EXPECT_EQ(readBytes(file), "written");
+    EXPECT_EQ(commands.documentFile(), file);
+    EXPECT_FALSE(window.isModified());
+    EXPECT_EQ(window.windowTitle(), "Новый" + kTail + " (только для чтения)");
+    ASSERT_FALSE(shell.prompts.messages().empty());
+    EXPECT_TRUE(shell.prompts.messages().back().text.startsWith("План \"" + file + "\" открыт только для чтения"))
+        << shell.prompts.messages().back().text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(PlanLockPath(file)));
+    window.setModified(true);
+    doc.log.clear();
+    shell.prompts.then(Answer::Ok);  // told to save it under another name
+    EXPECT_FALSE(commands.saveCommand());
+    EXPECT_TRUE(shell.prompts.messages().back().text.contains("Сохраните его под другим именем"))
+        << shell.prompts.messages().back().text.toStdString();
+    EXPECT_FALSE(doc.log.contains("write " + file)) << doc.log.join(" | ").toStdString();
+
+    changing->letGo();
+    window.setModified(false);
+    doc.readable << file;
+    shell.prompts.thenFiles({file});
+    commands.openCommand();
+    EXPECT_EQ(window.windowTitle(), "Новый" + kTail);
+    ASSERT_TRUE(testing::writtenLockOwner(file));
+    EXPECT_EQ(testing::writtenLockOwner(file)->pid, PlanLockOwner::thisProcess().pid);
+    doc.log.clear();
+    EXPECT_TRUE(commands.saveCommand());
+    EXPECT_TRUE(doc.log.contains("write " + file)) << doc.log.join(" | ").toStdString();
     EXPECT_TRUE(shell.prompts.allAnswered());
 }
 

@@ -7,16 +7,23 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressDialog>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "platform/settings_store.h"
 #include "platform/status_sink.h"
 #include "shell/desktop_integration.h"
 #include "shell/document_commands.h"
+#include "shell/files/busy_folder.h"
+#include "shell/files/plan_lock.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "support/case_names.h"
+#include "support/shown_progress_dialog.h"
+#include "support/window_lock_wait.h"
 
 namespace veredan {
 namespace {
@@ -218,6 +225,112 @@ TEST(StartUp, OpensThePlanItWasStartedWithInPlaceOfPlanOne) {
     EXPECT_EQ(window->documentCommands()->documentFile(), plans.given);
     EXPECT_TRUE(plans.prompts.messages().empty());
 }
+
+// The system's calls of a window whose open waits for the folder's guard at most that long.
+class GuardBoundCalls final : public FileCalls {
+public:
+    explicit GuardBoundCalls(qint64 bound) : m_bound(bound) {}
+    qint64 lockWaitMilliseconds() const override { return m_bound; }
+
+private:
+    qint64 m_bound;
+};
+
+// Counts the main window's paints.
+class WindowPaints final : public QObject {
+public:
+    WindowPaints() { qApp->installEventFilter(this); }
+    ~WindowPaints() override { qApp->removeEventFilter(this); }
+    WindowPaints(const WindowPaints&) = delete;
+    WindowPaints& operator=(const WindowPaints&) = delete;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<MainWindow*>(watched)) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// The window started with a plan whose folder's guard another editor holds
+// (a share that stalls): its thread never waits through that hold. While the
+// guard is held the window is painted and the open's progress window shows
+// (its show is told through the window's own event loop); Escape there gives
+// the open up, and the guard let go there opens the plan locked. Held all
+// through the open's bound, the plan opens read-only, told, and «Открыть»
+// once the guard is free opens it for editing, locked.
+enum class AtTheWait { Escape, GuardLetGo, HeldThroughTheBound };
+struct GuardWaitCase {
+    const char* what;
+    AtTheWait at;
+};
+class StartedOnAGuardedPlan : public ::testing::TestWithParam<GuardWaitCase> {};
+
+TEST_P(StartedOnAGuardedPlan, TheWindowIsLiveWhileTheOpenWaitsForItsFoldersGuard) {
+    const GuardWaitCase& c = GetParam();
+    StartPlans plans;
+    // A wait outlasts the progress window's coming on any machine, but where the bound is to run out.
+    const GuardBoundCalls calls(c.at == AtTheWait::HeldThroughTheBound ? 0 : 10000);
+    AppContext context = plans.context;
+    context.fileCalls = &calls;
+    testing::ChangingEditor changing(plans.given);
+    const WindowPaints paints;
+    int paintsAtShow = -1;
+    // The wait's own progress window, told by its label: the read after it shows one of its own where it
+    // outlasts its delay (a loaded machine).
+    const QString waitLabel = QStringLiteral("Ожидание: другое окно программы меняет блокировку плана...");
+    testing::ProgressDialogShows shows([&] {
+        QProgressDialog* dialog = testing::shownProgressDialog();
+        if (!dialog || dialog->labelText() != waitLabel || paintsAtShow >= 0) return;
+        paintsAtShow = paints.count;
+        if (c.at == AtTheWait::Escape) testing::pressEscape(dialog);
+        else changing.letGo();
+    });
+    if (c.at == AtTheWait::HeldThroughTheBound) plans.prompts.then(Answer::Ok);  // told it opens read-only
+
+    const auto window = startUp(context, {}, plans.given);
+
+    const QString lock = PlanLockPath(plans.given);
+    const std::optional<PlanLockOwner> holder = ParsePlanLockText(testing::readBytes(lock));
+    EXPECT_TRUE(plans.prompts.allAnswered());
+    if (c.at == AtTheWait::HeldThroughTheBound) {
+        EXPECT_EQ(shows.countLabelled(waitLabel), 0);
+        ASSERT_EQ(plans.prompts.messages().size(), 1u);
+        EXPECT_TRUE(plans.prompts.messages()[0].text.contains("открыт только для чтения"))
+            << plans.prompts.messages()[0].text.toStdString();
+        EXPECT_EQ(window->documentCommands()->documentFile(), plans.given);
+        EXPECT_TRUE(window->windowTitle().contains("(только для чтения)")) << window->windowTitle().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        changing.letGo();
+        ASSERT_TRUE(window->documentCommands()->openFile(plans.given, false));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Участок 7") + kTitleTail);
+        const std::optional<PlanLockOwner> taken = ParsePlanLockText(testing::readBytes(lock));
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->pid, QCoreApplication::applicationPid());
+        return;
+    }
+    EXPECT_EQ(shows.countLabelled(waitLabel), 1);
+    EXPECT_GT(paintsAtShow, 0) << "the window was not painted while the guard was held";
+    EXPECT_TRUE(plans.prompts.messages().empty());
+    if (c.at == AtTheWait::Escape) {
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Файл не открыт."));
+        EXPECT_NE(window->documentCommands()->documentFile(), plans.given);
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        return;
+    }
+    EXPECT_EQ(window->documentCommands()->documentFile(), plans.given);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Участок 7") + kTitleTail);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->pid, QCoreApplication::applicationPid());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheWait, StartedOnAGuardedPlan,
+                         ::testing::Values(GuardWaitCase{"Escape pressed on the wait", AtTheWait::Escape},
+                                           GuardWaitCase{"the guard let go while the wait is shown",
+                                                         AtTheWait::GuardLetGo},
+                                           GuardWaitCase{"the guard held all through the open's bound",
+                                                         AtTheWait::HeldThroughTheBound}),
+                         [](const ::testing::TestParamInfo<GuardWaitCase>& info) {
+                             return testing::CaseName(info.param.what);
+                         });
 
 TEST(DesktopRegistration, IsLeftToAnInstalledEntryBesideTheProgram) {
     QTemporaryDir prefix;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QProgressDialog>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -22,7 +23,9 @@ inline QProgressDialog* shownProgressDialog() {
 // Counts the progress dialogs shown while it lives, so that a test waits for
 // one to stand rather than for a while: work on a thread of its own reads the
 // count. Each show also calls shown (where given) on the window's thread,
-// queued, so that the dialog has finished showing by then.
+// queued, so that the dialog has finished showing by then. The label each
+// dialog showed with tells the window of one wait from those of other long
+// work (a read that outlasts its dialog's delay on a loaded machine).
 class ProgressDialogShows final : public QObject {
 public:
     explicit ProgressDialogShows(std::function<void()> shown = nullptr) : m_shown(std::move(shown)) {
@@ -33,10 +36,13 @@ public:
     ProgressDialogShows& operator=(const ProgressDialogShows&) = delete;
 
     int count() const { return m_count.load(); }
+    // How many of the dialogs shown came up with that label; on the window's thread.
+    int countLabelled(const QString& label) const { return int(m_labels.count(label)); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched)) {
             ++m_count;
+            m_labels.append(static_cast<QProgressDialog*>(watched)->labelText());
             if (m_shown) QMetaObject::invokeMethod(this, m_shown, Qt::QueuedConnection);
         }
         return false;
@@ -45,6 +51,7 @@ public:
 private:
     std::function<void()> m_shown;
     std::atomic<int> m_count{0};
+    QStringList m_labels;
 };
 
 }  // namespace veredan::testing

@@ -44,6 +44,12 @@ bool planReadOnlyOnDisk(const QString& path) {
            writeRefused(::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno);
 }
 
+// Whether a plan whose lock was not taken is read-only until an open takes it: the guard kept the lock from it (held
+// all through the wait, or that wait cancelled), never a folder that takes no lock file.
+bool ReadOnlyUntilLocked(const PlanLock::Taking& taking) {
+    return taking.failure == PlanLock::Failure::Busy || taking.failure == PlanLock::Failure::WaitLonger;
+}
+
 }  // namespace
 
 // How often kept drops are tried again while the window is idle.
@@ -102,11 +108,7 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
     // The wait cancelled: the open is given up.
     if (taking.failure == PlanLock::Failure::WaitLonger) return false;
     if (taking.taken()) return true;
-    // No lock can be made. A plan that is not there is not read: its reader says so.
-    if (!taking.holder) {
-        if (QFileInfo(path).isFile()) tellUnlocked(path, taking, prompts);
-        return true;
-    }
+    if (!taking.holder) return openedUnlocked(path, taking, prompts);
     const QString question =
         QStringLiteral("План %1 уже открыт для правки: %2.\nФайл блокировки: %3\n\n"
                        "Открыть его только для чтения? Сохранить его тогда можно будет только под другим именем.\n"
@@ -119,21 +121,30 @@ bool PlanFileGuard::beforeOpening(const QString& path, Prompts& prompts, LongWor
         m_plan.agreedHolder = {path, *taking.holder};
         const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork);
         if (takenOver.failure == PlanLock::Failure::WaitLonger) return false;
-        if (!takenOver.taken()) tellUnlocked(path, takenOver, prompts);
-        return true;
+        return takenOver.taken() || openedUnlocked(path, takenOver, prompts);
     }
     default: return false;
     }
 }
 
+bool PlanFileGuard::openedUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts) {
+    m_plan.pendingReadOnly = ReadOnlyUntilLocked(taking);
+    // A plan that is not there is not read: its reader says so.
+    if (QFileInfo(path).isFile()) tellUnlocked(path, taking, prompts);
+    return true;
+}
+
 void PlanFileGuard::tellUnlocked(const QString& path, const PlanLock::Taking& taking, Prompts& prompts) {
-    if (SamePlanFile(path, m_plan.toldUnlocked)) return;
-    m_plan.toldUnlocked = path;
-    prompts.message({QStringLiteral("План %1 не заблокирован: %2\n\n"
-                                    "Другое окно, открывающее этот план, не будет предупреждено, что он уже открыт "
-                                    "для правки, и изменения одного окна могут заменить изменения другого.")
-                         .arg(QuotedPath(path), PlanLockFailureText(path, taking)),
-                     MessageButtons::Ok, MessageIcon::Exclamation, 1});
+    const bool readOnly = ReadOnlyUntilLocked(taking);
+    if (!readOnly && SamePlanFile(path, m_plan.toldUnlocked)) return;
+    if (!readOnly) m_plan.toldUnlocked = path;
+    const QString text = readOnly ? QStringLiteral("План %1 открыт только для чтения: %2 Открытый снова, когда "
+                                                   "блокировку удастся создать, он откроется для правки.")
+                                  : QStringLiteral("План %1 не заблокирован: %2\n\nДругое окно, открывающее этот план, "
+                                                   "не будет предупреждено, что он уже открыт для правки, и изменения "
+                                                   "одного окна могут заменить изменения другого.");
+    prompts.message({text.arg(QuotedPath(path), PlanLockFailureText(path, taking)), MessageButtons::Ok,
+                     MessageIcon::Exclamation, 1});
 }
 
 void PlanFileGuard::openReadOnly() {
@@ -234,17 +245,18 @@ void PlanFileGuard::saved(const QString& path, Prompts& prompts, LongWorkRunner*
     // on: the lock says so. Any other editor's lock stays its own. The plan's
     // own lock is made anew if it went with its folder.
     m_lock.keepOnly(path);
-    const PlanLock::Taking taking = takenWithWait(&PlanLock::take, path, longWork);
-    if (taking.taken()) return;
+    PlanLock::Taking taking = takenWithWait(&PlanLock::take, path, longWork);
     // This program's own lock (its folder moved, or another window's) counts as no other editor, as beforeSaving
     // counts it.
     const bool agreed = taking.holder && taking.holder->named() &&
                         (taking.holder->sameProcess(m_lock.owner()) ||
                          (m_plan.agreedHolder && SamePlanFile(m_plan.agreedHolder->first, path) &&
                           m_plan.agreedHolder->second.sameProcess(*taking.holder)));
-    if (!agreed) return tellUnlocked(path, taking, prompts);
-    if (const PlanLock::Taking takenOver = takenWithWait(&PlanLock::takeOver, path, longWork); !takenOver.taken())
-        tellUnlocked(path, takenOver, prompts);
+    if (agreed) taking = takenWithWait(&PlanLock::takeOver, path, longWork);
+    if (taking.taken()) return;
+    // Written, but held read-only until an open takes its lock where the guard kept it from being taken, as an open is.
+    m_plan.readOnly = ReadOnlyUntilLocked(taking);
+    tellUnlocked(path, taking, prompts);
 }
 
 void PlanFileGuard::releaseLock() { keepLockOf(QString()); }

@@ -1,6 +1,6 @@
 // The edit lock in a folder where other editors change lock files: the
 // folder's guard held by another editor at the open and at the drop, a side
-// file another editor is making, and a save after an open left unlocked.
+// file another editor is making, and a save after a save left unlocked.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -338,23 +338,22 @@ TEST(PlanLockBusyFolder, AColleaguesHalfMadeSideFileIsWaitedForInTheOpensLongWor
 }
 
 // A save takes over a lock another editor holds only where the user agreed
-// to that very editor: a window that opened the plan unlocked (the folder
-// busy) and saves it after a colleague has opened it leaves the colleague's
-// lock as it is; a save over another plan whose editor the user was asked
+// to that very editor: a new plan saved under the plan's name that a colleague
+// opened once the save had asked its questions leaves the colleague's lock as
+// it is, told; a save over another plan whose editor the user was asked
 // about holds that plan's lock from then on.
 TEST(PlanLockBusyFolder, ASaveTakesOverALiveEditorsLockOnlyWhereTheUserAgreed) {
     const struct {
         const char* what;
         bool agreed;
     } cases[] = {
-        {"the plan opened unlocked, a colleague's lock since", false},
+        {"a new plan saved under the plan's name, a colleague's lock since its questions", false},
         {"another plan saved over, its editor agreed to", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BusyFolder folder;
         PlanFileGuard window(folder.editorOf("ivanov", 100), folder.processes.probe());
-        window.setLongWait(0);  // the folder busy all through the open's wait
         PlanFileGuard colleague(folder.editorOf("petrov", 200), folder.processes.probe());
         ScriptedPrompts prompts;
         ScriptedPrompts colleagues;
@@ -367,23 +366,18 @@ TEST(PlanLockBusyFolder, ASaveTakesOverALiveEditorsLockOnlyWhereTheUserAgreed) {
             prompts.then(Answer::Yes);  // replace it all the same
             ASSERT_TRUE(window.beforeSaving(folder.plan, prompts));
         } else {
-            {
-                const ChangingEditor changing(folder.plan);
-                prompts.then(Answer::Ok);  // told the plan stays unlocked
-                ASSERT_TRUE(window.beforeOpening(folder.plan, prompts));
-            }
-            window.opened(folder.plan);
-            ASSERT_EQ(prompts.messages().size(), 1u);
-            EXPECT_TRUE(prompts.messages()[0].text.contains("как раз меняет блокировку"))
-                << prompts.messages()[0].text.toStdString();
-            EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
+            ASSERT_TRUE(window.beforeSaving(folder.plan, prompts));
             ASSERT_TRUE(colleague.beforeOpening(folder.plan, colleagues));
             colleague.opened(folder.plan);
-            ASSERT_TRUE(window.beforeSaving(folder.plan, prompts));
+            prompts.then(Answer::Ok);  // told the plan stays unlocked
         }
         EXPECT_TRUE(colleagues.messages().empty());
         window.saved(saved, prompts);
         EXPECT_TRUE(prompts.allAnswered());
+        if (!c.agreed) {
+            EXPECT_TRUE(prompts.messages().back().text.contains("не заблокирован: его держит другое окно программы: petrov"))
+                << prompts.messages().back().text.toStdString();
+        }
         ASSERT_TRUE(writtenLockOwner(folder.plan));
         EXPECT_EQ(writtenLockOwner(folder.plan)->pid, c.agreed ? 100 : 200);
     }

@@ -80,7 +80,7 @@ ino_t inodeOf(const QString& path) {
 // plan opens locked with nothing told; Cancel gives the open up at once with
 // nothing made, and so does Cancel pressed just as the lock was taken (the
 // lock is given back); held all through the open's bound, the plan opens
-// unlocked and the user is told the folder was busy.
+// read-only, without a lock, and the user is told the folder was busy.
 TEST(PlanLockStalledShare, AnOpenWaitsForTheGuardInItsLongWork) {
     enum class Holder { LetsGoWhileWaited, Cancelled, CancelledAsTaken, NeverLetsGo };
     const struct {
@@ -141,14 +141,166 @@ TEST(PlanLockStalledShare, AnOpenWaitsForTheGuardInItsLongWork) {
         case Holder::NeverLetsGo:
             ASSERT_TRUE(opening);
             window.opened(folder.plan);
-            EXPECT_FALSE(window.readOnly());
+            EXPECT_TRUE(window.readOnly());
             EXPECT_FALSE(QFileInfo::exists(PlanLockPath(folder.plan)));
             ASSERT_EQ(prompts.messages().size(), 1u);
-            EXPECT_TRUE(prompts.messages()[0].text.contains("не заблокирован")) << prompts.messages()[0].text.toStdString();
+            EXPECT_TRUE(prompts.messages()[0].text.contains("открыт только для чтения"))
+                << prompts.messages()[0].text.toStdString();
             EXPECT_TRUE(prompts.messages()[0].text.contains("как раз меняет блокировку"))
                 << prompts.messages()[0].text.toStdString();
             break;
         }
+    }
+}
+
+// The guard held all through the open's bound, whatever the user answers: the
+// told plan opens read-only, and so does the plan a colleague holds, read-only
+// by choice or taken over in vain (the take-over waits out the guard too);
+// Cancel opens nothing. No save writes it, and a colleague opening it meanwhile
+// takes it as free. Opened again once the guard is free, it is locked and
+// editable, and an editor opening it then is told who edits it.
+TEST(PlanLockStalledShare, AnOpenThatCannotTakeItsLockIsNeverEditableWithoutIt) {
+    const struct {
+        const char* what;
+        bool colleagueHolds;
+        Answer answer;  // to the told plan's message, or to the question about the colleague
+    } cases[] = {
+        {"told, OK", false, Answer::Ok},
+        {"a colleague holds it, opened read-only", true, Answer::Yes},
+        {"a colleague holds it, taken over in vain", true, Answer::No},
+        {"a colleague holds it, cancelled", true, Answer::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyFolder folder;
+        folder.processes.start(300);
+        PlanFileGuard window(folder.editorOf("ivanov", 100), folder.processes.probe());
+        window.setLongWait(0);  // the bound runs out at once: its length makes no difference
+        PlanLock colleague(folder.editorOf("petrov", 200), folder.processes.probe());
+        if (c.colleagueHolds) {
+            ASSERT_TRUE(colleague.take(folder.plan).taken());
+        }
+        const QByteArray lockBefore = c.colleagueHolds ? readBytes(PlanLockPath(folder.plan)) : QByteArray();
+        auto changing = std::make_unique<ChangingEditor>(folder.plan);
+        ScriptedPrompts prompts;
+        prompts.then(c.answer);
+        if (c.answer == Answer::No) prompts.then(Answer::Ok);  // told it opens read-only
+        ScriptedWork work;
+        const bool opening = window.beforeOpening(folder.plan, prompts, &work);
+        EXPECT_TRUE(prompts.allAnswered());
+        if (c.answer == Answer::Cancel) {
+            EXPECT_FALSE(opening);
+            window.openingFailed();
+        } else {
+            ASSERT_TRUE(opening);
+            window.opened(folder.plan);
+            EXPECT_TRUE(window.readOnly());
+            if (c.answer != Answer::Yes) {
+                EXPECT_TRUE(prompts.messages().back().text.contains("открыт только для чтения"))
+                    << prompts.messages().back().text.toStdString();
+            }
+            prompts.then(Answer::Ok);
+            EXPECT_FALSE(window.beforeSaving(folder.plan, prompts)) << "saved without its lock";
+        }
+        EXPECT_EQ(readBytes(PlanLockPath(folder.plan)), lockBefore) << "no lock of this window made or taken over";
+        changing->letGo();
+        if (!c.colleagueHolds) {
+            // Nobody is told of a window that may not save the plan.
+            EXPECT_TRUE(colleague.take(folder.plan).taken());
+            colleague.drop();
+        }
+
+        // Opened again with the guard free: locked and editable; the next editor is told who edits it.
+        ScriptedPrompts again;
+        if (c.colleagueHolds) again.then(Answer::No);  // edit it beside the colleague: taken over
+        ASSERT_TRUE(window.beforeOpening(folder.plan, again));
+        window.opened(folder.plan);
+        EXPECT_FALSE(window.readOnly());
+        EXPECT_TRUE(again.allAnswered());
+        EXPECT_EQ(again.messages().size(), c.colleagueHolds ? 1u : 0u);
+        ASSERT_TRUE(writtenLockOwner(folder.plan));
+        EXPECT_EQ(writtenLockOwner(folder.plan)->pid, 100);
+        EXPECT_TRUE(window.beforeSaving(folder.plan, again));
+        PlanFileGuard next(folder.editorOf("sidorov", 300), folder.processes.probe());
+        ScriptedPrompts nexts;
+        nexts.then(Answer::Cancel);
+        EXPECT_FALSE(next.beforeOpening(folder.plan, nexts));
+        ASSERT_EQ(nexts.messages().size(), 1u);
+        EXPECT_TRUE(nexts.messages()[0].text.contains("уже открыт для правки: ivanov"))
+            << nexts.messages()[0].text.toStdString();
+    }
+}
+
+// A save whose lock cannot be taken, the folder's guard held all through its wait: a locked plan saved under a new
+// name, a new plan's first save, a save over another plan whose editor the user agreed to (the take-over waits out the
+// guard too), or that wait cancelled. The plan is written, then held read-only, told as an open is: no save writes it,
+// no lock of this window is made or taken over. Opened again once the guard is free, it is locked and editable. A name
+// the folder takes no lock for is saved editable, told it stays unlocked.
+TEST(PlanLockStalledShare, ASaveThatCannotTakeItsLockLeavesThePlanReadOnlyUntilOpenedAgain) {
+    enum class Save { UnderNewName, NewPlan, OverAgreedEditor, WaitCancelled, NameTooLongForALock };
+    const struct {
+        const char* what;
+        Save save;
+        const char* told;
+    } cases[] = {
+        {"a locked plan saved under a new name", Save::UnderNewName, "открыт только для чтения"},
+        {"a new plan's first save", Save::NewPlan, "открыт только для чтения"},
+        {"saved over a plan whose editor the user agreed to", Save::OverAgreedEditor, "открыт только для чтения"},
+        {"the wait for the lock cancelled", Save::WaitCancelled, "открыт только для чтения"},
+        {"a name too long for a lock, the guard free", Save::NameTooLongForALock, "не заблокирован"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyFolder folder;
+        PlanFileGuard window(folder.editorOf("ivanov", 100), folder.processes.probe());
+        window.setLongWait(0);  // the bound runs out at once: its length makes no difference
+        PlanLock colleague(folder.editorOf("petrov", 200), folder.processes.probe());
+        ScriptedPrompts prompts;
+        if (c.save != Save::NewPlan) {
+            ASSERT_TRUE(window.beforeOpening(folder.plan, prompts));
+            window.opened(folder.plan);
+        }
+        QString target = folder.dir.filePath("План 3.vrd");
+        if (c.save == Save::NameTooLongForALock) target = folder.dir.filePath(QString(123, QChar(0x43F)) + ".vrd");
+        if (c.save == Save::OverAgreedEditor) {
+            target = folder.other;
+            ASSERT_TRUE(colleague.take(target).taken());
+            prompts.then(Answer::Yes);  // replace it all the same
+        }
+        const QByteArray lockBefore = c.save == Save::OverAgreedEditor ? readBytes(PlanLockPath(target)) : QByteArray();
+        ASSERT_TRUE(window.beforeSaving(target, prompts));
+        writeBytes(target, "saved");
+        const bool busy = c.save != Save::NameTooLongForALock;
+        auto changing = std::make_unique<ChangingEditor>(folder.plan);
+        if (!busy) changing->letGo();
+        ScriptedWork work = c.save == Save::WaitCancelled ? ScriptedWork(0, 0) : ScriptedWork();
+        prompts.then(Answer::Ok);  // told
+        window.saved(target, prompts, &work, false);
+        EXPECT_TRUE(prompts.allAnswered());
+        ASSERT_FALSE(prompts.messages().empty());
+        EXPECT_TRUE(prompts.messages().back().text.contains(c.told)) << prompts.messages().back().text.toStdString();
+        EXPECT_EQ(readBytes(target), "saved");
+        EXPECT_EQ(window.planFile(), target);
+        EXPECT_EQ(window.readOnly(), busy);
+        if (!busy) {
+            EXPECT_TRUE(window.beforeSaving(target, prompts)) << "a name the folder takes no lock for is edited";
+            continue;
+        }
+        prompts.then(Answer::Ok);  // told to save it under another name
+        EXPECT_FALSE(window.beforeSaving(target, prompts)) << "saved without its lock";
+        EXPECT_EQ(readBytes(PlanLockPath(target)), lockBefore) << "no lock of this window made or taken over";
+        changing->letGo();
+
+        // Opened again with the guard free: locked and editable.
+        ScriptedPrompts again;
+        if (c.save == Save::OverAgreedEditor) again.then(Answer::No);  // edit it beside the colleague: taken over
+        ASSERT_TRUE(window.beforeOpening(target, again));
+        window.opened(target);
+        EXPECT_TRUE(again.allAnswered());
+        EXPECT_FALSE(window.readOnly());
+        ASSERT_TRUE(writtenLockOwner(target));
+        EXPECT_EQ(writtenLockOwner(target)->pid, 100);
+        EXPECT_TRUE(window.beforeSaving(target, again));
     }
 }
 
