@@ -252,11 +252,9 @@ BackupRecordState judge(const BackupRecord& record, int descriptor, int folder, 
     return tornByIt() ? BackupRecordState::Torn : BackupRecordState::Stale;
 }
 
-// The one place a copy goes into the backup (open, its flock held), for the save's hand-over and every look alike
-// (a waiting file goes by a rename: replaceBackup), read from copy. Its record (open for writing as record, unless
-// begun already) is first marked begun after every record of the backup and synced, so that the backup is never cut before the record
-// may claim the tear (a part line is cut off again: the mark stays whole). Then the backup is cut (cut), written from
-// the copy and synced; wholeBeforeSync tells a failed sync after a whole write.
+// The one place a copy (read from copy) goes into the backup (open, its flock held). Its record (open as record) is
+// first marked begun and synced, unless begun already, so that no backup is cut before its record may claim the tear
+// (a part line is cut off again); cut: the backup was cut; wholeBeforeSync: a failed sync after a whole write.
 int placeCopy(int copy, int record, const BackupRecord& mark, int folder, const QByteArray& backupName, int backup,
               const FileCalls& calls, bool* cut = nullptr, bool* wholeBeforeSync = nullptr) {
     struct stat info {};
@@ -290,7 +288,6 @@ UniqueDescriptor recordToAppendTo(int folder, const RecordUnderName& found, cons
         opened.reset();
     return opened;
 }
-
 
 // A record of no more use: its waiting file first (the user's own, or anyone's that is a second name of the file,
 // which the folder may let this user remove), then the record, so that should this be cut short the record still
@@ -434,9 +431,8 @@ void placeWaiting(const LookedAtFile& file, const BackupRecord& record, const Fo
             // Its owner's look renames it over what stands under the backup's name, or where the folder keeps that
             // from the owner too, to the owner's own backup (replaceBackup): told so.
             placed.leftTo = UserNameOf(info.st_uid);
-            struct stat there {};
-            if (::fstatat(file.folder.get(), backupName.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-                (S_ISDIR(there.st_mode) || StickyFolderKeeps(in, there.st_uid, info.st_uid)))
+            const std::optional<struct stat> there = standingUnder(file.folder.get(), backupName);
+            if (there && (S_ISDIR(there->st_mode) || StickyFolderKeeps(in, there->st_uid, info.st_uid)))
                 placed.backup = names.shownAt(OwnBackupPathFor(names.at(backupName), placed.leftTo));
         }
     }
@@ -451,15 +447,14 @@ QByteArray WaitingBackupNameOf(ino_t newFile) {
 
 BackupUnderName BackupNameOf(int folder, const QByteArray& name, int saved, const FileCalls& calls) {
     BackupUnderName under;
-    struct stat there {};
+    const std::optional<struct stat> there = standingUnder(folder, name);
     struct stat in {};
-    if (::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder, &in) != 0 ||
-        (!S_ISDIR(there.st_mode) && !StickyFolderKeeps(in, there.st_uid)))
+    if (!there || ::fstat(folder, &in) != 0 || (!S_ISDIR(there->st_mode) && !StickyFolderKeeps(in, there->st_uid)))
         return under;
     under.way = BackupUnderName::Way::OwnBackup;
-    if (S_ISREG(there.st_mode)) under.file = OpenBackupToRewrite(folder, name, saved, calls);
+    if (S_ISREG(there->st_mode)) under.file = OpenBackupToRewrite(folder, name, saved, calls);
     if (under.file.valid()) under.way = BackupUnderName::Way::InPlace;
-    else if (S_ISREG(there.st_mode)) under.widerTo = WiderThanFile(folder, name, saved, calls);
+    else if (S_ISREG(there->st_mode)) under.widerTo = WiderThanFile(folder, name, saved, calls);
     return under;
 }
 
@@ -512,7 +507,6 @@ BackupToPlace::BackupToPlace(const SavedFile& saved, const QByteArray& backupNam
         },
         m_copy);
     if (m_error == EEXIST) {
-        // Every record name held (by others' leftovers the folder keeps): the version goes to the user's own backup.
         m_failedAt = At::NamesHeld;
         m_error = keepUnderTemporaryName(false);
         return;
@@ -542,7 +536,6 @@ int BackupToPlace::keepUnderTemporaryName(bool linked) {
         if (NameLeadsTo(m_saved.file.folder.get(), m_made.mid(m_made.lastIndexOf('/') + 1), locked)) return 0;
         m_calls.remove(m_made);
     }
-    // Else a synced copy, read through the locked descriptor.
     return writeTemporary(
         m_saved.folder.through, locked, [&](int target) { return copyFromStart(locked, target, m_calls); }, m_calls,
         m_made);

@@ -19,27 +19,20 @@ namespace veredan {
 struct SavedFile;
 
 // Where a save's backup goes (the backup's name, another's backup in place, or the user's own beside it), and the
-// version that is to become it.
-//
-// The version that is to become a file's backup (backupPathFor) is carried, from before the backup is touched until
-// it is in place, by one kind of record beside the file, judged by one function (judge: behind SettleBackupRecords,
-// and WaitsToBeBackup, which a rewrite's look asks of its own plan) and placed in one place for the save and every
-// look alike (replaceBackup by a rename; placeCopy, which marks the record begun before it cuts the backup):
+// version that is to become it (backupPathFor), carried from before the backup is touched until it is in place by one
+// kind of record beside the file, judged by one function (judge: behind SettleBackupRecords and WaitsToBeBackup) and
+// placed in one place for the save and every look alike (replaceBackup by a rename; placeCopy):
 //   - a save by rename (or in place: the rewrite's copy of the old content): the old file waits under a name the new
 //     file's number gives (WaitingBackupNameOf) and is renamed over the backup;
 //   - a save into another user's backup that a sticky folder keeps: the old content is copied first, and the backup
 //     is written over from the copy in place (truncated and copied: a crash or a full disk may tear it).
-// The record is written and synced before the backup is touched: a mark at the end of the copy, or a file of the mark
-// alone naming the waiting file, under one of the backup's record names (".~<the backup's name>", then ".2" to ".4"
-// after it: the first that nothing holds). It says what the version is for: the backup as it stood (its identity,
-// size and change time; or that there was none), the content the save wrote into the file, and where the version
-// lies. A copy is marked begun (synced) before the backup is truncated, by the save or a look, with its order among
-// the backup's records. Where every record name is held (others' leftovers), a copy goes to the user's own backup.
-//
-// When a record acts, and what is told, is the table above judge (backup_record.cpp); a stale one is never placed nor
-// told of, and its owner's next look removes it with its waiting file. A save settles the records it may act on
-// first (SettleBackupRecords), and what it writes changes the backup and the file as their records found them, so no
-// record acts on a newer backup.
+// The record, written and synced before the backup is touched, is a mark at the end of the copy, or a file of the mark
+// alone naming the waiting file, under the first free one of the backup's record names (".~<the backup's name>", then
+// ".2" to ".4"). It states the backup as it stood (identity, size and change time; or none), the content the save
+// wrote into the file, and where the version lies. A copy is marked begun (synced), with its order among the backup's
+// records, before the backup is truncated. When a record acts, and what is told, is the table above judge
+// (backup_record.cpp); a save settles the records it may act on first (SettleBackupRecords), and what it writes
+// changes the backup and the file as their records found them, so no record acts on a newer backup.
 struct BackupRecord {
     std::optional<FileStamp> before;  // the backup as its save found it; none: no file stood under its name
     RewriteRecord::Content fileAfter;  // what its save wrote into the file
@@ -159,12 +152,10 @@ struct BackupRecordFound {
     bool copy = false;  // a copy for another's backup (else a waiting file)
 };
 
-// The look at the file's backup records, under the file's lock: each record of the user's, or of a user who may write
-// the file (and the backup it writes into), a regular file of one link no wider than the file (see TrustedBeside), is
-// judged and acted on; a copy only with the backup's flock held (another's holds it: nothing is done). Stale records
-// of the user's and placed ones go with their waiting files; another's stay for its owner. Answers what is to be
-// told: a waiting version placed or not, a torn backup finished or not; a copy put into an untouched backup is not
-// told.
+// The look at the file's backup records, under the file's lock: each record trusted as TrustedBeside says (the user's,
+// or of a user who may write the file and the backup) is judged and acted on; a copy only with the backup's flock held
+// (another's holds it: nothing is done). Stale and placed records of the user's go with their waiting files; another's
+// stay for its owner. Answers what is to be told, as judge's table says.
 std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls);
 
 // Whether a record of the backup of the plan planName (beside the file looked at: its own plan, never the file's by

@@ -187,8 +187,7 @@ const FileCalls& systemFileCalls() {
 
 namespace {
 
-// A save that finds its file replaced under its name while it waited for
-// the file's lock starts again on the file that is there now, this often.
+// How often a save starts again on the file now under its name, where that was replaced while it waited for the lock.
 constexpr int kSaveAttempts = 5;
 
 // byReaders: only reads of the file (shared locks) held it when the wait ran out.
@@ -206,10 +205,8 @@ FileReplacement cancelledReplacement() {
     return result;
 }
 
-// How a save waits for a lock another holds (the file's, or, named as
-// backup, another's backup's): as long as the calls allow; with progress,
-// shown as it begins, with Cancel, and the stage of the write shown again
-// once it ended.
+// How a save waits for another's lock (the file's, or another's backup's, named as backup): as long as the calls
+// allow; with progress, shown as it begins, with Cancel, and the write's stage shown again once it ended.
 class SavingWait {
 public:
     SavingWait(int descriptor, const FileCalls& calls, WorkProgress* progress, QString backup = {})
@@ -244,8 +241,7 @@ private:
     bool m_shown = false;
 };
 
-// The file's lock for a save (see SavingWait). Cancel pressed as the lock was
-// got lets the lock go, so that nothing is written either.
+// The file's lock for a save (see SavingWait); Cancel pressed as it was got lets it go, so nothing is written.
 RewriteFileLock lockForSaving(int descriptor, const FileCalls& calls, WorkProgress* progress) {
     SavingWait shown(descriptor, calls, progress);
     RewriteFileLock lock = RewriteFileLock::forSaving(descriptor, calls, shown.wait());
@@ -254,16 +250,14 @@ RewriteFileLock lockForSaving(int descriptor, const FileCalls& calls, WorkProgre
     return lock;
 }
 
-// Whether a new file of the user's can take the file's owner and group:
-// its owner in its group, or root. Nobody else may give them.
+// Whether a new file of the user's can take the file's owner and group: only its owner in its group, or root, may.
 bool mayGiveOwnerAndGroupOf(const struct stat& info) {
     const uid_t user = ::geteuid();
     return user == 0 || (user == info.st_uid && UserInGroup(user, info.st_gid));
 }
 
-// Whether the user may write the file but not replace its name: in a folder
-// with the sticky bit only the file's owner, the folder's owner and root may
-// remove or replace a name.
+// Whether the user may write the file but not replace its name: a folder with the sticky bit lets only the file's
+// owner, the folder's owner and root replace a name.
 bool nameReplacementRefused(const LookedAtFile& file) {
     struct stat folder {};
     return ::fstat(file.folder.get(), &folder) == 0 && StickyFolderKeeps(folder, file.info.st_uid);
@@ -275,28 +269,20 @@ struct RenameAnswer {
     FileReplacement result;
 };
 
-// Takes the new file's flock (see the table of locks in file_replacement.h)
-// through a second descriptor of it, held open in held. The file is new and
-// under a temporary name: a lock another took on it meanwhile refuses the
-// save (EBUSY). A file system that keeps no such locks leaves it unlocked, as
-// it leaves the old file.
+// Takes the new file's flock (see the table of locks in file_replacement.h) through a second descriptor kept in held:
+// the file is new, so a lock another took on it meanwhile refuses the save (EBUSY). A file system that keeps no such
+// locks leaves it unlocked, as it leaves the old file.
 int lockNewFile(int descriptor, UniqueDescriptor& held) {
     held.reset(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
     if (!held.valid()) return errno;
     return FlockOf(held.get(), LOCK_EX | LOCK_NB) == EWOULDBLOCK ? EBUSY : 0;
 }
 
-// Writes the new content under a temporary name beside the file and renames
-// it over the file; the old file's second name or copy, made before, waits
-// for that under the record of the backup to place (see backup_record.h),
-// becomes the backup once it is done, and the folder is synced. The new file
-// is locked before its rename and stays locked until this returns, so no
-// other save of the file runs between the rename and the backup: the backup
-// holds the version the file held just before this save. Refused where the
-// folder will not let the user replace the file's name, or the new file
-// cannot take the file's rights exactly: nothing of the attempt is then
-// left. With rights (another's file replaced), the new file takes those
-// instead, as nearly as keepPermissionsOf can give them.
+// Writes the new content under a temporary name and renames it over the file; the old file's second name or copy,
+// made before, waits under the backup's record (see backup_record.h), becomes the backup, and the folder is synced.
+// The new file stays locked until this returns. Refused, leaving nothing of the attempt, where the folder will not let
+// the user replace the file's name or the new file cannot take the file's rights exactly; with rights (another's file
+// replaced), the new file takes those instead, as nearly as keepPermissionsOf can.
 RenameAnswer replaceByRename(const SavedFile& saved, const QByteArrayList& blocks, const QByteArray& backupName,
                              const FileCalls& calls, const FileRights* rights = nullptr) {
     const LookedAtFile& file = saved.file;
@@ -438,11 +424,9 @@ FileReplacement replaceLocked(LookedAtFile& file, const QString& path, const QBy
     return result;
 }
 
-// Saves a file where none was open: written under a temporary name, it
-// takes the name by a second name where nothing stands there (so a file made
-// under it meanwhile is never replaced: none is answered then, for the save
-// to begin again). A folder, a link, a FIFO, a socket or a device under the
-// name is never replaced: the save writes nothing and says what stands there.
+// Saves a file where none was open: written under a temporary name, it takes the name by a second name only where
+// nothing stands there (else none is answered, for the save to begin again). A folder, a link, a FIFO, a socket or a
+// device under the name is never replaced: the save writes nothing and says what stands there.
 std::optional<FileReplacement> replaceMissing(const QString& path, const QByteArrayList& blocks, bool lastAttempt,
                                               const FileCalls& calls) {
     const QByteArray target = QFile::encodeName(calls.fileAtPath(path));
@@ -489,12 +473,9 @@ std::optional<FileReplacement> replaceMissing(const QString& path, const QByteAr
     return writtenIn(names.through, FileReplacement::Outcome::Renamed, calls);
 }
 
-// Runs work on the file under the path, open and locked for a save, once the
-// look for a rewrite of it cut short has finished it (so that a torn file
-// never becomes the backup, nor is added to), or refused it; the look's
-// notice goes with the answer. A file replaced under its name while the lock
-// was waited for is opened anew. Where no file could be opened, missing
-// answers (none: begin again).
+// Runs work on the file under the path, open and locked for a save, once the look for a rewrite of it cut short has
+// finished it (so that a torn file never becomes the backup, nor is added to) or refused it; the look's notice goes
+// with the answer. A file replaced while the lock was waited for is opened anew; none opened: missing answers.
 FileReplacement withLockedFile(const QString& path, const FileCalls& calls, WorkProgress* progress,
                                const std::function<std::optional<FileReplacement>(bool lastAttempt)>& missing,
                                const std::function<FileReplacement(LookedAtFile&)>& work) {

@@ -298,37 +298,32 @@ struct FileReplacement {
     bool ok() const { return outcome != Outcome::Failed; }
 };
 
-// Replaces the file's content whole and atomically, one save of the file at a time.
-//
-// The lock: the existing file is opened once in its folder (never through a link, never waiting on what is no regular
-// file) and locked as the tables above say, so no other save or look of the file runs between two steps. A save under
-// way elsewhere is waited for (calls.lockWaitMilliseconds(), shown with progress): this save then goes on over its
-// whole result.
+// Replaces the file's content whole and atomically, one save of the file at a time: the existing file is opened once
+// in its folder (never through a link, never waiting on what is no regular file) and locked as the tables above say,
+// so no other save or look of the file runs between two steps; a save under way elsewhere is waited for, and this one
+// then goes on over its whole result.
 //
 // The rights: a file saved by rename keeps its owner, group, mode and access list (a file without one gets none,
 // whatever default list its folder holds). Every other file a save makes (the backup, the files of a rewrite in
 // place, a content kept under another name) gives each user the file's rights as keepPermissionsOf can (see
 // RightsGiven).
 //
-// The steps are those of the save's table above. The look (2) finishes a rewrite cut short first, so that a torn file
-// never becomes the backup. An existing file the user may not write is never replaced, though the folder would allow
-// it (targetReadOnly). The new content (4) is renamed over the file only where the user can give the new file the
-// file's owner, group, mode and access list exactly (its owner, or root, in its group) and the folder lets the user
-// replace its name; else the file is rewritten in place (see RewriteInPlace), keeping them, being the same file, with
-// its old content's copy as the temporary of step 3. Only the look (2), placing an earlier save's version its record
-// names, and step 5 touch the earlier backup (backupPathFor(path)): a save that fails before 5 leaves it as the look
-// left it, and the backup holds the version the file held just before this save.
+// The steps are those of the save's table above. An existing file the user may not write is never replaced, though
+// the folder would allow it (targetReadOnly). The new content (4) is renamed over the file only where the user can
+// give the new file the file's owner, group, mode and access list exactly (its owner, or root, in its group) and the
+// folder lets the user replace its name; else the file is rewritten in place (see RewriteInPlace), with its old
+// content's copy as the temporary of step 3. Only the look (2) and step 5 touch the earlier backup: a save that fails
+// before 5 leaves it as the look left it.
 //
-// The backup is never written through a link: where another user's earlier backup in a sticky folder holds its name,
-// it takes the old content in place at step 5 where TakeBackupToRewrite allows, so that it holds the version before
-// the last save whoever saved (where that rewrite fails or is cut short, from its copy, as the save's table says).
-// Where it may not, or a folder holds the name, that stays, and the old content is kept under the user's own name
-// beside it, or nowhere (see FileReplacement::BackupOutcome). A failed backup does not stop the write; it is told. A
-// symbolic link is written through where the calls follow it (FileCalls::fileAtPath), and the backup lies beside the
-// file it names. A new file (none under the name) takes the name only where none was taken meanwhile, so two saves of
-// it leave one of them whole; a FIFO, a socket, a device, a link or a folder found under the name is never replaced:
-// nothing is written, and error says what stands there. Another file, a link or a folder put under the name during
-// the save is left as it is; the save's content is then kept under a name the user sees (newContentKeptIn).
+// The backup is never written through a link: another user's earlier backup in a sticky folder takes the old content
+// in place at step 5 where TakeBackupToRewrite allows; where it may not, or a folder holds the name, the old content
+// is kept under the user's own name beside it, or nowhere (see FileReplacement::BackupOutcome). A failed backup does
+// not stop the write; it is told. A symbolic link is written through where the calls follow it
+// (FileCalls::fileAtPath), and the backup lies beside the file it names. A new file (none under the name) takes the
+// name only where none was taken meanwhile, so two saves of it leave one of them whole; a FIFO, a socket, a device, a
+// link or a folder found under the name is never replaced: nothing is written, and error says what stands there.
+// Another file, a link or a folder put under the name during the save is left as it is; the save's content is then
+// kept under a name the user sees (newContentKeptIn).
 FileReplacement replaceFile(const QString& path, const QByteArrayList& blocks, BackupOldFile backup,
                             const FileCalls& calls = systemFileCalls(), WorkProgress* progress = nullptr);
 

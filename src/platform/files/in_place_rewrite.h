@@ -30,13 +30,12 @@ struct SavedFile {
 // rights (see keepPermissionsOf), so that whoever may write the file may read them and finish the rewrite; where they
 // keep no rights but their owner's (RightsGiven::OwnersOnly), the answer's warning tells the user so.
 //
-// With a backup name the old content's copy becomes the backup: a record of the backup names it before the file is
-// touched, and it is placed once the file holds the new content (see BackupToPlace), else it is removed. The
-// rewrite's record finishes or undoes the file and never places a backup. Where the rewrite fails, the record says
-// that its undoing began, and the old content is written back from the copy; where that fails too, the file is torn:
-// the record stays ready, so that the next open finishes the rewrite from the new content, and the answer names the
-// copy of the old content (oldContentKeptIn). Where another file was put under the file's name meanwhile, that is
-// left as it is, and the new content is kept under a name the user sees (newContentKeptIn).
+// With a backup name the old content's copy becomes the backup through the backup's own record (see BackupToPlace),
+// else it is removed; the rewrite's record never places it. Where the rewrite fails, the record says that its undoing
+// began, and the old content is written back from the copy; where that fails too, the file is torn: the record stays
+// ready, so that the next open finishes it from the new content, and the answer names the copy (oldContentKeptIn).
+// Where another file was put under the file's name meanwhile, that is left as it is, and the new content is kept
+// under a name the user sees (newContentKeptIn).
 //
 // In a folder that some user who may write the file may not list, the record takes only a name a look reaches without
 // a listing (RewriteFiles::reachableOf): where all are taken, nothing is written, and the answer names what stands

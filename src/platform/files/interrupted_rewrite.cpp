@@ -30,11 +30,9 @@ namespace {
 using Told = InterruptedRewrite;
 using Holds = RewrittenFileState::Holds;
 
-// Takes the record's own lock, held while this look acts on it (until the record's descriptor closes): false where
-// another look holds it, or its saver (shared). It stays though the file's lock keeps two looks of the file apart:
-// that is the lock of one file, and a record is found by the file's name as well (LookedAtFile::isRecordedIn), so two
-// looks that hold the locks of two files that stood under one name in turn, or a look and a save of the file that
-// stood there before, meet only here.
+// Takes the record's own lock while this look acts on it (until the record's descriptor closes): false where another
+// look or its saver (shared) holds it. The file's lock does not cover it: a record is found by the file's name as well
+// (LookedAtFile::isRecordedIn), so looks or saves of two files that stood under one name in turn meet only here.
 bool lockRecord(const FoundRecord& found) {
     return FlockOf(found.descriptor.get(), LOCK_EX | LOCK_NB) != EWOULDBLOCK;
 }
@@ -116,9 +114,8 @@ InterruptedRewrite busyWith(const FoundRecord& found) {
     return answered(Told::UnderWay{saverOf(found)});
 }
 
-// The rewrite's files are of no more use. Those of another user that this user may not remove stay: the record is
-// marked done first, so that nobody acts on it again, then the contents are emptied. Answers the other user whose
-// files are left ("" for none), and whether they were emptied.
+// The rewrite's files are of no more use. Those of another user that this user may not remove stay, the record marked
+// done first (nobody acts on it again), the contents emptied. Answers that user ("" for none), and whether emptied.
 std::pair<QString, bool> clearAway(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
     if (RemoveRewriteFiles(file, found, calls)) return {};
     if (found.info.st_uid == ::geteuid()) return {};
@@ -155,10 +152,9 @@ Told::ChangedSince setAside(const LookedAtFile& file, const Judged& judged, cons
     return told;
 }
 
-// A ready record whose rewrite never touched the file: cut short (a kill, a crash) before it wrote it. Its new
-// content is its saver's work, kept for the saver as a set-aside save's is: the user's own under a name the user
-// sees, told among the kept saves; another user's record is set aside, its new content left for its saver's next look
-// in the folder to keep and tell.
+// A ready record whose rewrite never touched the file (cut short before it wrote it): its new content is kept for its
+// saver as a set-aside save's is, the user's own under a name the user sees, told among the kept saves; another
+// user's record is set aside for its saver's next look in the folder.
 void keepUnapplied(const LookedAtFile& file, const Judged& judged, InterruptedRewrite& ended,
                    const FileCalls& calls) {
     const FoundRecord& found = *judged.found;
@@ -177,9 +173,8 @@ void keepUnapplied(const LookedAtFile& file, const Judged& judged, InterruptedRe
         ended.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at, true});
 }
 
-// The old content of a record that fits the file with others, where whole and not kept yet (by its hash, among
-// sha256s), copied to a name the user sees beside the file: it may be the file's last whole version. The path (""
-// where none was kept).
+// The old content of a record that fits the file with others, where whole and not kept yet (its hash not in sha256s),
+// copied to a name the user sees beside the file, as it may be the file's last whole version: its path, or "".
 QString keepOldVersion(const LookedAtFile& file, const Judged& judged, QByteArrayList& sha256s,
                        const FileCalls& calls) {
     const RewriteRecord& record = *judged.found->record;
@@ -305,9 +300,8 @@ InterruptedRewrite closedToThisUser(const LookedAtFile& file) {
 
 // What a look that holds the file's lock shared found that only a look holding it exclusively may do: finish a ready
 // save of the file by one of its writers, cut short (on this computer, or on another whose record stood still), whose
-// own lock nobody holds; or clear away the user's own leftovers beside any file of the folder. A record marked done
-// or set aside, another user's never made ready, one not to be trusted, another computer's lately changed one,
-// another file's: each is looked at under the shared lock and left.
+// own lock nobody holds; or clear away the user's own leftovers beside any file of the folder. Any other record is
+// looked at under the shared lock and left.
 enum class ExclusiveWork { None, Clearing, Finishing };
 
 ExclusiveWork workUnderExclusiveLock(const LookedAtFile& file, const std::vector<FoundRecord>& records) {
@@ -437,9 +431,8 @@ InterruptedRewrite lookAt(LookedAtFile& file, std::vector<FoundRecord>& records,
     return result;
 }
 
-// What a look that holds the file's lock settles beside the file's rewrites, where it left the file whole and to be
-// used: the records of the version that is to become its backup. A look that holds no lock keeps the file from use
-// (whileLocked).
+// What a look that holds the file's lock, and left the file whole and to be used, settles beside its rewrites: the
+// records of the version that is to become its backup. A look that holds no lock keeps the file from use (whileLocked).
 LookBeside withBackups(const LookedAtFile& file, InterruptedRewrite found, const FileCalls& calls) {
     const bool settles = !found.keepsFileFromUse() && !found.readOnlyFromCopy();
     std::optional<BackupRecordFound> backup = settles ? SettleBackupRecords(file, calls) : std::nullopt;

@@ -172,27 +172,23 @@ struct InterruptedRewrite {
 
 // Looks beside the file for the records of rewrites in place that were cut short (in a folder the user may not list,
 // those it reaches by name: see RecordsIn) and finishes them, writing into the file only a state its own rewrite could
-// have left: the file (one descriptor, opened once, never through a link) is read against the record's two contents
-// (each through one descriptor, no further than the size stated; see StateOfRewrittenFile). The old content or the
-// new one is left as it is; a mix a rewrite or its undoing leaves is finished from the new content (a mix only a power
-// loss leaves is first kept as it stands under a name the user sees); anything else is another version, left as it
-// is, the record set aside for good. A file that fits more than one record's rewrite gets none: their old and new
-// contents are kept under names the user sees. A record is trusted only through files that are its writer's alone
-// (FoundRecord::ownedAlone, byAWriter, OpenContent); one that may be under way (FateOfRecord) is left to it; a tear by
-// an untrusted one is told (LeftTorn). A ready record whose rewrite never touched the file is set aside: its new
-// content is kept for its saver.
+// have left, as StateOfRewrittenFile reads it against the record's two contents: the old or new content is left as it
+// is; a mix a rewrite or its undoing leaves is finished from the new content (one only a power loss leaves is first
+// kept under a name the user sees); anything else is another version, left as it is, the record set aside for good. A
+// file that fits more than one record's rewrite gets none: their old and new contents are kept under names the user
+// sees. A record is trusted only through files that are its writer's alone (FoundRecord::ownedAlone, byAWriter,
+// OpenContent); one that may be under way (FateOfRecord) is left to it; a tear by an untrusted one is told
+// (LeftTorn). A ready record whose rewrite never touched the file is set aside, its new content kept for its saver.
 //
-// A finished record and its files are removed, all but an old content that a record of the backup of the rewrite's
-// own plan waits to place, as the backup's one judge says (WaitsToBeBackup); another user's files this user may not
-// remove are marked done and emptied (all but that old content), and that user's next look in the folder removes
-// them, with the user's own records never made ready, keeps the user's set-aside saves under names the user sees (and
-// says so), and removes the temporary files a killed save left. Where the user may not write the file, nothing is
-// changed and the answer reads its whole content from the copy.
+// A finished record and its files are removed, all but an old content that waits to become the backup
+// (WaitsToBeBackup); another user's files this user may not remove are marked done and emptied (all but that old
+// content) for that user's next look in the folder, which removes them with the user's own records never made ready
+// and the temporary files a killed save left, and keeps the user's set-aside saves under names the user sees (and
+// says so). Where the user may not write the file, nothing is changed and the answer reads it from the copy.
 //
-// This look is a read's: the open's step 2 in file_replacement.h, whose table of locks says which it takes when. Its
-// waits are the read's one ReadLockWait: where that runs out or is stopped, nothing is acted on. Beside it, under the
-// same lock, once the file is whole and may be used, it settles the records of the version that is to become the
-// file's backup (SettleBackupRecords).
+// This look is a read's: the open's step 2 and the table of locks in file_replacement.h. Its waits are the read's one
+// ReadLockWait: where that runs out or is stopped, nothing is acted on. Under the same lock, once the file is whole
+// and may be used, it settles the records of the backup (SettleBackupRecords).
 struct LookBeside {
     InterruptedRewrite rewrite;
     std::optional<BackupRecordFound> backup;

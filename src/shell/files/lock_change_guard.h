@@ -34,30 +34,20 @@ struct LockChangeWait {
     qint64 waitMilliseconds = kLockChangeWaitMilliseconds;
 };
 
-// Lets the editors of this program change a folder's lock files one at a
-// time, each comparing the lock it read with the one it changes: held, it is
-// the flock() of the folder's side file (LockChangeGuardPath), tried every few
-// milliseconds for as long as the caller waits (Settings::waitMilliseconds: the
-// window's thread 300 ms at most, its events waiting a short pause): an editor
-// holds it for the moments a change takes (tens of milliseconds on a slow
-// share, seconds on one that stalls). Whoever holds it removes the side file
-// as it lets go, while it is still its own under the name, so that nothing is
-// left beside the plans (a folder with the sticky bit lets only the side
-// file's owner remove it: another user's stays, and serves the next editor
-// alike); an editor that got the flock of a side file no
-// longer under that name tries the one there now. The side file is readable
-// by everyone, whatever the umask (an flock needs no more), and is made whole
-// before it is named, so that an editor ended at any moment leaves none that
-// others may not open. One that others may not open all the same (left by an
-// older editor, or by one whose file system takes no links) is never held,
-// not even by those who may open it, since another editor may be removing
-// it: unchanged for longer than a lock file takes to be written, it is
-// removed where the folder lets this user remove it, and made anew; changed
-// more lately it may be another editor's being made (see waitsLonger). Where
-// the folder keeps it, the guard is not held, and says at once whose it is
-// (keptBy). The
-// side file is opened relative to its folder's descriptor, never through a
-// link, and counts only as the regular file its descriptor shows.
+// Lets the editors of this program change a folder's lock files one at a time, each comparing the lock it read with
+// the one it changes: held, it is the flock() of the folder's side file (LockChangeGuardPath), tried every few
+// milliseconds for as long as the caller waits (Settings::waitMilliseconds: on the window's thread 300 ms at most);
+// an editor holds it for the moments a change takes. Whoever holds it removes the side file as it lets go, while it
+// is still its own under the name, so that nothing is left beside the plans (a sticky folder lets only its owner
+// remove it: another user's stays, and serves the next editor alike); an editor that got the flock of a side file no
+// longer under that name tries the one there now. The side file is readable by everyone, whatever the umask, and is
+// made whole before it is named, so that an editor ended at any moment leaves none that others may not open. One
+// that others may not open all the same (left by an older editor, or one whose file system takes no links) is never
+// held, since another editor may be removing it: unchanged for longer than a lock file takes to be written, it is
+// removed where the folder lets this user remove it, and made anew; changed more lately it may be another editor's
+// being made (see waitsLonger). Where the folder keeps it, the guard is not held, and says at once whose it is
+// (keptBy). The side file is opened relative to its folder's descriptor, never through a link, and counts only as
+// the regular file its descriptor shows.
 class LockChangeGuard {
 public:
     struct Settings : LockChangeWait {

@@ -33,9 +33,8 @@
 
 namespace veredan {
 
-// The lock file of a plan on disk: read, made, and changed only while it is
-// still the very one read. The lock's own reasoning (who holds it) is
-// PlanLock's; these calls only read and write.
+// The lock file of a plan on disk: read, made, and changed only while it is still the very one read. Who holds it is
+// PlanLock's reasoning; these calls only read and write.
 namespace plan_lock_files {
 
 // A lock file is one short line; anything much longer is no lock of ours.
@@ -128,10 +127,9 @@ namespace {
 // How long a lock file's own flock is waited for: its holder rewrites a line in place under it.
 constexpr qint64 kLockFileFlockWaitMs = 200;
 
-// Whether the file under the lock's name is still the one seen, beforeChange
-// (when given) called first: it has its number and its text (the system may
-// give a removed lock's number straight to the next new file, but another
-// editor's lock names another process or another time).
+// Whether the file under the lock's name is still the one seen (beforeChange, when given, called first): its number and
+// its text (the system may give a removed lock's number to the next new file; another editor's lock names another
+// process or time).
 bool stillSeen(const QByteArray& name, const Found& seen, const Hook& beforeChange) {
     if (beforeChange) beforeChange();
     const Found now = find(name);
@@ -146,20 +144,16 @@ int writeOver(int fd, const QByteArray& text, const FileCalls& calls) {
     return calls.writeAllAt(fd, text.constData(), text.size(), 0);
 }
 
-// Takes the open lock file's own flock, which whoever rewrites a lock file in
-// place holds from its last look at the text until it has written the new
-// one: false only where another held it all the while (a file system without
-// flocks lets the rewrite go on unheld).
+// Takes the open lock file's own flock, which whoever rewrites a lock file in place holds from its last look at the
+// text until the new one is written: false only where another held it all the while (no flocks: the rewrite goes on).
 bool lockForRewrite(int fd) {
     const int locked = WaitForLock(fd, LOCK_EX, {kLockFileFlockWaitMs, nullptr, nullptr});
     return locked != EWOULDBLOCK && locked != ECANCELED;
 }
 
-// Writes text over the lock file itself, as a lock the folder keeps from being
-// removed or replaced (see PlanLock) can still be changed by whoever may write
-// it: under the file's flock, compared with the one seen through the
-// descriptor written. Where the text cannot be written whole, the text seen
-// is written back.
+// Writes text over the lock file itself, as a lock the folder keeps from being removed or replaced (see PlanLock) may
+// still be changed by whoever may write it: under its flock, compared with the one seen through the descriptor
+// written. Where the text cannot be written whole, the text seen is written back.
 Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArray& text, const FileCalls& calls,
                       const Hook& beforeChange) {
     if (beforeChange) beforeChange();
@@ -181,14 +175,10 @@ Change rewriteIfStill(const QByteArray& name, const Found& seen, const QByteArra
     return error == 0 ? Change{Change::Done} : Change{Change::Failed, error};
 }
 
-// Puts a new file holding text, with the rights, under the lock's name in one
-// step, written whole aside first under a temporary name, so that no other
-// editor ever reads it half written:
-// where no file was seen there it is linked, never replacing one made
-// meanwhile; else it replaces the one seen (a rename) while that is still it,
-// and where the folder keeps that from being replaced it is rewritten in
-// place instead. Where the folder takes no links, a lock none stands for is
-// created exclusively and written in place.
+// Puts a new file holding text, with the rights, under the lock's name in one step, written whole under a temporary
+// name first so that no editor reads it half written: linked where no file was seen there (never replacing one made
+// meanwhile), else renamed over the one seen while that is still it, or rewritten in place where the folder keeps it.
+// Where the folder takes no links, a lock none stands for is created exclusively and written in place.
 Change put(const QByteArray& name, const Found& seen, const QByteArray& text, const Rights& rights,
            const FileCalls& calls, const Hook& beforeChange) {
     // Creates the file under the path, where none stands: 0, or the system's error number (a file not written
@@ -244,18 +234,15 @@ QString folderOwner(const QByteArray& lockName) {
 
 namespace {
 
-// A lock's time is written in whole seconds and a process's start is known
-// to about a second: a process counts as started after the lock only when it
-// started this much later.
+// A lock's time is written in whole seconds and a process's start is known to about a second: a process counts as
+// started after the lock only when it started this much later.
 constexpr qint64 kStartSlackSeconds = 2;
 // The most a lock time without its offset is off the moment meant (see ParsePlanLockText).
 constexpr qint64 kMaxZoneOffsetSeconds = 14 * 3600;
-// Tries of taking a lock whose file changes under us (another editor takes
-// or drops it meanwhile) before the plan is left unlocked.
+// Tries of taking a lock whose file another editor takes or drops meanwhile, before the plan is left unlocked.
 constexpr int kTakeAttempts = 8;
-// A lock file being written (see plan_lock_files::Found) is read again a few
-// times over a short while, off the window's thread - the writer needs only
-// moments - before it counts as held by an editor not yet named.
+// A lock file being written (see plan_lock_files::Found) is read again a few times over a short while, off the window's
+// thread, before it counts as held by an editor not yet named: the writer needs only moments.
 constexpr int kWritingRereads = 10;
 constexpr int kWritingRereadPauseMs = 20;
 // How long the guard is waited for as the PlanLock ends, for all its drops: well within the few seconds a session
@@ -286,10 +273,8 @@ QString isoTimeWithOffset(const QDateTime& time) {
     return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate) : QString();
 }
 
-// The owner lines a lock text names (see PlanLockText), each without its end
-// of line, its owner's first; the editors before kept the earlier holder's
-// whole lock text in base64, itself naming those before it, and such locks
-// are read too.
+// The owner lines a lock text names (see PlanLockText), without their ends of line, its owner's first; earlier
+// editors kept the earlier holder's whole lock text in base64, naming those before it, and such locks are read too.
 QList<QByteArray> holderLines(const QByteArray& text) {
     const QList<QByteArray> lines = text.left(plan_lock_files::kMaxLockFileBytes).split('\n');
     QList<QByteArray> holders{lines.constFirst()};
