@@ -46,6 +46,21 @@ private:
     OfficeConverter& m_converter;
 };
 
+// A new plan that prints the first copy of `sections` alone, with the printing options `options` ticked.
+struct PlanToPrint {
+    PlanToPrint(const DocumentDefinition& definition, const QStringList& sections,
+                std::initializer_list<const char*> options)
+        : state(testing::newPlanState(definition)) {
+        for (int k = 0; k < definition.sectionKindCount(); ++k) state.setCopyPrinted(k, 1, false);
+        for (const QString& key : sections) state.setCopyPrinted(definition.НомерРаздела(key), 1, true);
+        for (const char* key : options) {
+            reader.fields[definition.НомерЗакладки(key)] = PrintedFieldReading{{}, {}, true};
+        }
+    }
+    DocumentState state;
+    testing::FakeFieldReader reader;
+};
+
 // A Writer print of three sections with the real LibreOffice: one start
 // writes a PDF for each document, beside it.
 TEST(PrintRunIntegration, ThreeSectionsBecomeThreePdfsInOneLibreOfficeStart) {
@@ -53,21 +68,15 @@ TEST(PrintRunIntegration, ThreeSectionsBecomeThreePdfsInOneLibreOfficeStart) {
     testing::TempHome home;
     ASSERT_GT(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 0);
     const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
-    DocumentState state = testing::newPlanState(definition);
-    for (int k = 0; k < definition.sectionKindCount(); ++k) state.setCopyPrinted(k, 1, false);
     const QStringList sections{"Титульный", "Участок", "ОКС"};
-    for (const QString& key : sections) state.setCopyPrinted(definition.НомерРаздела(key), 1, true);
-    testing::FakeFieldReader reader;
-    for (const char* key : {"МПАвтоСохранение", "МПДокументыPDF"}) {
-        reader.fields[definition.НомерЗакладки(key)] = PrintedFieldReading{{}, {}, true};
-    }
+    PlanToPrint plan(definition, sections, {"МПАвтоСохранение", "МПДокументыPDF"});
     testing::ScriptedPrompts prompts;
     RecordingStatusSink status;
     LibreOfficeConverter libreOffice;
     CountingConverter converter(libreOffice);
     QStringList protocols;
-    OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
-                                  converter, {}, [&](const QString& path) { protocols << path; }});
+    OfficeSectionPrinter printer({definition, plan.state, plan.reader, home.path(), "План 1", home.file("tmp"), prompts,
+                                  status, converter, {}, [&](const QString& path) { protocols << path; }});
 
     const PrintedDocuments printed = printer.printSections(PrintApplication::Writer, 0, 1);
     EXPECT_EQ(converter.starts, 1);
@@ -89,19 +98,13 @@ TEST(PrintRunIntegration, APrintNoPrinterTakesIsToldWithTheDocumentsMade) {
     testing::TempHome home;
     ASSERT_GT(seedProgramFolder(home.path(), QStringLiteral(VEREDAN_SHIPPED_DIR)), 0);
     const DocumentDefinition definition = DocumentDefinition::buildBuiltin();
-    DocumentState state = testing::newPlanState(definition);
-    for (int k = 0; k < definition.sectionKindCount(); ++k) state.setCopyPrinted(k, 1, false);
-    state.setCopyPrinted(definition.НомерРаздела("Титульный"), 1, true);
-    testing::FakeFieldReader reader;
-    for (const char* key : {"МПАвтоСохранение", "МПДокументыPDF", "МПАвтоПечать"}) {
-        reader.fields[definition.НомерЗакладки(key)] = PrintedFieldReading{{}, {}, true};
-    }
+    PlanToPrint plan(definition, {"Титульный"}, {"МПАвтоСохранение", "МПДокументыPDF", "МПАвтоПечать"});
     testing::ScriptedPrompts prompts;
     RecordingStatusSink status;
     LibreOfficeConverter converter;
     QStringList protocols;
-    OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
-                                  converter, {}, [&](const QString& path) { protocols << path; }});
+    OfficeSectionPrinter printer({definition, plan.state, plan.reader, home.path(), "План 1", home.file("tmp"), prompts,
+                                  status, converter, {}, [&](const QString& path) { protocols << path; }});
     const QByteArray server = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", QFile::encodeName(home.file("no-print-server-here")));
     const PrintedDocuments printed = printer.printSections(PrintApplication::Word, 0, 1);
