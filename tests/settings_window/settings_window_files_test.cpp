@@ -98,14 +98,16 @@ TEST(SettingsWindowFiles, ListsKeepEveryStoredLineAndAddOnlyNewOnes) {
     // Windows-1251 on disk.
     EXPECT_TRUE(f.bytes(fieldPath).contains(encodeWindows1251(QStringLiteral("Москва")).bytes));
 
-    // A second save without changes adds nothing; each copy equals its file.
+    // A second save without changes adds nothing and changes neither file, so it makes no backup of either: a
+    // backup holds the version before the last save that changed its file.
     const QByteArray fieldBytes = f.bytes(fieldPath);
     const QByteArray tableBytes = f.bytes(tablePath);
     const SettingsFilesWrite second = f.save();
     EXPECT_EQ(second.fieldLists.linesAdded + second.tableLists.linesAdded, 0);
     EXPECT_EQ(f.bytes(fieldPath), fieldBytes);
-    EXPECT_EQ(f.bytes(backupPathFor(fieldPath)), fieldBytes);
-    EXPECT_EQ(f.bytes(backupPathFor(tablePath)), tableBytes);
+    EXPECT_EQ(f.bytes(tablePath), tableBytes);
+    EXPECT_EQ(f.bytes(backupPathFor(fieldPath)), "<missing>");
+    EXPECT_EQ(f.bytes(backupPathFor(tablePath)), "<missing>");
 
     // An item taken out of the list stays in the file; a new one is added at the end.
     f.lists.combos[0] = {"Москва"};
@@ -114,6 +116,7 @@ TEST(SettingsWindowFiles, ListsKeepEveryStoredLineAndAddOnlyNewOnes) {
     const QStringList third = f.lines(fieldPath);
     EXPECT_EQ(third.mid(0, 4), firstField);
     EXPECT_EQ(third.mid(4), QStringList({R"("Настройки","Город","Омск")"}));
+    EXPECT_EQ(f.bytes(backupPathFor(fieldPath)), fieldBytes) << "the version before the change is the backup";
     EXPECT_TRUE(f.status.texts().isEmpty());
 }
 
