@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -187,27 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Сформируйте документ заново"}),
     [](const ::testing::TestParamInfo<FailedPrint>& info) { return std::string(info.param.name); });
 
-// A printer's address where nothing answers: its jobs stay printing (the
-// device is retried), as on a printer that is slow to take them.
-QString unansweredPrinter() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 1;
-    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(probe);
-    return QStringLiteral("socket://127.0.0.1:%1").arg(port);
-}
-
 // A job still printing when the wait is over has been taken by the printer:
 // the print is told as sent.
 TEST_F(CupsPrinting, AJobStillPrintingWhenTheWaitEndsCountsAsSent) {
-    ASSERT_TRUE(server.addQueue("Slow", true, unansweredPrinter())) << server.error().toStdString();
+    ASSERT_TRUE(server.addQueue("Slow", true, testing::unansweredPrinterDevice())) << server.error().toStdString();
     SilentProgress progress;
     const PrintRun run = print(pdfs({"План Чертеж"}), progress, 0);
     EXPECT_EQ(run.end, PrintEnd::Printed) << run.reason.toStdString();
@@ -229,7 +208,7 @@ TEST_F(CupsPrinting, CancelCancelsTheJobsNotYetPrinted) {
     };
     const Case cases[] = {
         {"while sending", "file:///dev/null", 2, 1},
-        {"while the printer is awaited", unansweredPrinter(), 1, 2},
+        {"while the printer is awaited", testing::unansweredPrinterDevice(), 1, 2},
     };
     int queue = 0;
     std::size_t jobsBefore = 0;

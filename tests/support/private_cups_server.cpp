@@ -1,6 +1,10 @@
 #include "support/private_cups_server.h"
 
+#include <arpa/inet.h>
 #include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +56,22 @@ QString missingPrintServerPrograms() {
         }
     }
     return missing.join(QStringLiteral("; "));
+}
+
+QString unansweredPrinterDevice() {
+    // A port of this computer that was free a moment ago and nothing listens on.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 1;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(probe);
+    return QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(port);
 }
 
 PrivateCupsServer::PrivateCupsServer() {

@@ -15,6 +15,11 @@ namespace veredan::testing {
 // are there. /usr/sbin and /sbin count, as they are not on every user's PATH.
 QString missingPrintServerPrograms();
 
+// The device of an IPP printer at an address where nothing answers: CUPS
+// keeps trying it, so the jobs of its queue stay printing, as on a printer
+// that is slow to take them.
+QString unansweredPrinterDevice();
+
 // A CUPS server of the test's own, never the machine's: cupsd in the
 // foreground, listening on a socket in a temporary folder only, with its own
 // configuration, spool, cache, state, logs and printcap there. While it lives
