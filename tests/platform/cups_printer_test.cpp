@@ -27,12 +27,14 @@ protected:
         VEREDAN_NEEDS_OFFICE_PROGRAMS(testing::OfficeProgram::PrintServer);
         ASSERT_TRUE(server.start()) << server.error().toStdString();
     }
-    // A PDF of its own bytes for each name.
-    std::vector<PrintDocument> pdfs(const QStringList& names) {
+    // A PDF of its own bytes for each name, of at least `size` bytes.
+    std::vector<PrintDocument> pdfs(const QStringList& names, qsizetype size = 0) {
         std::vector<PrintDocument> documents;
         for (const QString& name : names) {
             const QString path = folder.filePath(name + ".pdf");
-            testing::writeBytes(path, "%PDF-1.4\n% " + name.toUtf8() + "\n%%EOF\n");
+            QByteArray bytes = "%PDF-1.4\n% " + name.toUtf8() + "\n";
+            while (bytes.size() < size) bytes += "% " + QByteArray(76, 'x') + "\n";
+            testing::writeBytes(path, bytes + "%%EOF\n");
             documents.push_back({path, name + ".odt"});
         }
         return documents;
@@ -204,11 +206,14 @@ TEST_F(CupsPrinting, CancelCancelsTheJobsNotYetPrinted) {
         const char* what;
         QString device;
         int documents;
-        int cancelStage;  // 0 connecting, then one stage a document sent, then the wait for the printer
+        int cancelStage;   // 0 connecting, then one stage a document sent, then the wait for the printer
+        qint64 cancelAt;   // the bytes of the stage sent
     };
+    // The first document is sent in more than one piece: Cancel comes once its first has gone.
+    constexpr qint64 kPiece = 64 * 1024;
     const Case cases[] = {
-        {"while sending", "file:///dev/null", 2, 1},
-        {"while the printer is awaited", testing::unansweredPrinterDevice(), 1, 2},
+        {"while sending", "file:///dev/null", 2, 1, kPiece},
+        {"while the printer is awaited", testing::unansweredPrinterDevice(), 1, 2, 0},
     };
     int queue = 0;
     std::size_t jobsBefore = 0;
@@ -217,12 +222,15 @@ TEST_F(CupsPrinting, CancelCancelsTheJobsNotYetPrinted) {
         const QString name = QStringLiteral("Queue%1").arg(++queue);
         ASSERT_TRUE(server.addQueue(name, true, c.device)) << server.error().toStdString();
         const std::vector<PrintDocument> documents =
-            pdfs(QStringList{"План Чертеж", "План ОКС"}.mid(0, c.documents));
-        testing::ScriptedWork work(c.cancelStage, 0);
+            pdfs(QStringList{"План Чертеж", "План ОКС"}.mid(0, c.documents), 3 * kPiece);
+        testing::ScriptedWork work(c.cancelStage, c.cancelAt);
         PrintRun run;
         work.run([&](WorkProgress& progress) { run = print(documents, progress); });
         EXPECT_EQ(run.end, PrintEnd::Cancelled) << work.stages.join(" | ").toStdString();
         EXPECT_EQ(printRunText(run).status, "Печать прервана.");
+        // Cancel came where it was meant to: a piece of the document had gone, the rest never did.
+        ASSERT_GT(work.done.size(), std::size_t(c.cancelStage));
+        EXPECT_EQ(work.done[std::size_t(c.cancelStage)], c.cancelAt);
         const auto jobs = server.jobs();
         ASSERT_GT(jobs.size(), jobsBefore);
         for (std::size_t i = jobsBefore; i < jobs.size(); ++i) EXPECT_EQ(jobs[i].state, IPP_JSTATE_CANCELED);
