@@ -13,8 +13,9 @@
 //    pdf» does;
 //  - BM_SendPdf: the PDF sent and its job watched, alone.
 // The print's own cost is BM_MakeDocumentAndPrint - BM_MakeDocument (from the
-// document made to the job accepted); read it beside BM_PdfExport: at most
-// 1.5 times the export, the send alone (BM_SendPdf) a small part of it.
+// document made to the job accepted, the PDF made for it included); read it
+// beside BM_PdfExport, and BM_SendPdf (what the print adds to a PDF already
+// made) beside it too.
 // Without soffice, or without cupsd and CUPS's tools, every benchmark is skipped.
 //
 // Run side by side: --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true

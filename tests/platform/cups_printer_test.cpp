@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return officeQueue(s, true) &&
                                s.administer("cupsreject", {"-r", "Бумага кончилась", "Office"});
                     },
-                    false, PrintEnd::Refused, "План Чертеж.odt", "Destination \"Office\" is not accepting jobs.; Бумага кончилась", 0,
+                    false, PrintEnd::Refused, "План Чертеж.odt", "Destination \"Office\" is not accepting jobs. Бумага кончилась", 0,
                     "Не напечатано: принтер Office не принял задание", "cupsaccept Office"},
         FailedPrint{"StoppedQueue",
                     [](PrivateCupsServer& s) {

@@ -39,14 +39,18 @@ bool succeeded(ipp_status_t status) { return status < IPP_STATUS_REDIRECTION_OTH
 // CUPS's words for the last request of this thread.
 QString cupsWords() { return QString::fromUtf8(cupsLastErrorString()).trimmed(); }
 
-// Words of the server joined, each once; "none" (no reason) left out.
+// Words of the server joined, each once, as sentences; "none" (no reason) left out.
 QString joinedWords(const QStringList& words) {
     QStringList kept;
+    QString joined;
     for (const QString& word : words) {
         const QString trimmed = word.trimmed();
-        if (!trimmed.isEmpty() && trimmed != QLatin1String("none") && !kept.contains(trimmed)) kept << trimmed;
+        if (trimmed.isEmpty() || trimmed == QLatin1String("none") || kept.contains(trimmed)) continue;
+        if (!joined.isEmpty()) joined += joined.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral("; ");
+        joined += trimmed;
+        kept << trimmed;
     }
-    return kept.join(QStringLiteral("; "));
+    return joined;
 }
 
 // Every value of a text or keyword attribute of an answer.

@@ -576,11 +576,11 @@ TEST_F(DocumentWriting, WhatThePrinterDidIsToldInTheStatusLineAndTheProtocol) {
          "Запустите службу печати", "2. Сообщение CUPS: Host is down"},
         {"refused",
          {PrintEnd::Refused, "Office", {"План 1 Титульный.odt"}, "План 1 Участок.odt", 0,
-          "Destination \"Office\" is not accepting jobs.; бумага кончилась", socket},
+          "Destination \"Office\" is not accepting jobs. Бумага кончилась", socket},
          "Не напечатано: принтер Office не принял задание." + saved,
          made + "Документ План 1 Титульный.odt отправлен на принтер Office. Документ План 1 Участок.odt не "
                 "напечатан: принтер Office не принял задание.",
-         "«cupsaccept Office»", "2. Сообщение CUPS: Destination \"Office\" is not accepting jobs.; бумага кончилась"},
+         "«cupsaccept Office»", "2. Сообщение CUPS: Destination \"Office\" is not accepting jobs. Бумага кончилась"},
         {"waiting",
          {PrintEnd::JobWaiting, "Office", {"План 1 Титульный.odt", "План 1 Участок.odt"}, "План 1 Титульный.odt", 12,
           "Paused", socket},
