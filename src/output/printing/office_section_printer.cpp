@@ -384,7 +384,7 @@ void OfficeSectionPrinter::printOnPrinter(const QStringList& documents, OfficeSu
         notPrinted(kNoPdfToPrint);
         return;
     }
-    QTemporaryDir madeForThePrint;
+    std::optional<QTemporaryDir> madeForThePrint;  // PDFs made for the print alone, removed after it
     std::vector<PrintDocument> pdfs;
     if (pdfsWritten) {
         for (const QString& document : documents) {
@@ -399,14 +399,14 @@ void OfficeSectionPrinter::printOnPrinter(const QStringList& documents, OfficeSu
                 notPrinted(kNoPdfToPrint);
             }
         }
-    } else if (!madeForThePrint.isValid()) {
+    } else if (!madeForThePrint.emplace().isValid()) {
         recordFailure(QStringLiteral("Документы не напечатаны: не удается создать временную папку для файлов pdf "
                                      "(%1). Освободите место на диске и напечатайте документы снова.")
-                          .arg(madeForThePrint.errorString()),
+                          .arg(madeForThePrint->errorString()),
                       {});
         notPrinted(kNoPdfToPrint);
     } else {
-        pdfs = pdfsForThePrint(documents, program, madeForThePrint.path());
+        pdfs = pdfsForThePrint(documents, program, madeForThePrint->path());
     }
     if (m_cancelled || pdfs.empty()) return;
 
