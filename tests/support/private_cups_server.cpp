@@ -2,8 +2,13 @@
 
 #include <arpa/inet.h>
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,8 +23,7 @@ namespace {
 
 // How often, and how long apart, the new server's socket is tried.
 constexpr int kServerTries = 200;
-constexpr int kServerTryMs = 50;
-constexpr int kToolMs = 60000;
+constexpr long kServerTryNs = 50'000'000;
 
 struct ToolPackage {
     const char* program;
@@ -44,6 +48,37 @@ void writeText(const QString& path, const QString& text) {
 struct HttpClose {
     void operator()(http_t* http) const { httpClose(http); }
 };
+
+void pauseBetweenTries() {
+    const timespec pause{0, kServerTryNs};
+    ::nanosleep(&pause, nullptr);
+}
+
+// Starts the program with the process's environment, its output and errors
+// into outputFile; -1 when it cannot be started.
+pid_t spawnProgram(const QString& program, const QStringList& arguments, const QString& outputFile) {
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<QByteArray> args{path};
+    for (const QString& argument : arguments) args.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& argument : args) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const QByteArray output = QFile::encodeName(outputFile);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
+}
+
+QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 }  // namespace
 
@@ -138,25 +173,30 @@ PrivateCupsServer::~PrivateCupsServer() {
 
 bool PrivateCupsServer::start() {
     const QString cupsd = findServerProgram(QStringLiteral("cupsd"));
-    m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-    m_cupsd.setStandardOutputFile(path(QStringLiteral("log/cupsd_output")));
-    m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("conf/cupsd.conf")),
-                          QStringLiteral("-s"), path(QStringLiteral("conf/cups-files.conf"))});
-    if (!m_cupsd.waitForStarted()) {
-        m_error = QStringLiteral("cupsd (%1) did not start: %2").arg(cupsd, m_cupsd.errorString());
+    m_cupsd = spawnProgram(cupsd,
+                           {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("conf/cupsd.conf")),
+                            QStringLiteral("-s"), path(QStringLiteral("conf/cups-files.conf"))},
+                           path(QStringLiteral("log/cupsd_output")));
+    if (m_cupsd < 0) {
+        m_error = QStringLiteral("cupsd (%1) did not start").arg(cupsd);
         return false;
     }
-    for (int i = 0; i < kServerTries && m_cupsd.state() == QProcess::Running; ++i) {
+    for (int i = 0; i < kServerTries && cupsdRunning(); ++i) {
         if (answers()) return true;
-        m_cupsd.waitForFinished(kServerTryMs);  // a pause between tries that sees cupsd end
+        pauseBetweenTries();
     }
-    QFile log(path(QStringLiteral("log/error_log")));
-    QFile output(path(QStringLiteral("log/cupsd_output")));
-    log.open(QIODevice::ReadOnly);
-    output.open(QIODevice::ReadOnly);
     m_error = QStringLiteral("the private cupsd did not answer on %1: %2 %3")
-                  .arg(socketPath(), QString::fromUtf8(output.readAll()), QString::fromUtf8(log.readAll().right(2000)));
+                  .arg(socketPath(), fileText(path(QStringLiteral("log/cupsd_output"))),
+                       fileText(path(QStringLiteral("log/error_log"))).right(2000));
     stop();
+    return false;
+}
+
+bool PrivateCupsServer::cupsdRunning() {
+    if (m_cupsd < 0) return false;
+    int status = 0;
+    if (::waitpid(m_cupsd, &status, WNOHANG) == 0) return true;
+    m_cupsd = -1;
     return false;
 }
 
@@ -172,27 +212,23 @@ bool PrivateCupsServer::answers() const {
 }
 
 void PrivateCupsServer::stop() {
-    if (m_cupsd.state() == QProcess::NotRunning) return;
-    m_cupsd.terminate();
-    if (!m_cupsd.waitForFinished(30000)) {
-        m_cupsd.kill();
-        m_cupsd.waitForFinished(30000);
-    }
+    if (!cupsdRunning()) return;
+    ::kill(m_cupsd, SIGTERM);
+    for (int i = 0; i < kServerTries && cupsdRunning(); ++i) pauseBetweenTries();
+    if (!cupsdRunning()) return;
+    ::kill(m_cupsd, SIGKILL);
+    ::waitpid(m_cupsd, nullptr, 0);
+    m_cupsd = -1;
 }
 
 bool PrivateCupsServer::administer(const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("CUPS_SERVER"), socketPath());
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(findServerProgram(tool), arguments);
-    const bool done = process.waitForFinished(kToolMs) && process.exitStatus() == QProcess::NormalExit &&
-                      process.exitCode() == 0;
+    const QString output = path(QStringLiteral("log/tool_output"));
+    const pid_t pid = spawnProgram(findServerProgram(tool), arguments, output);
+    int status = -1;
+    const bool done = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!done) {
-        m_error = QStringLiteral("%1 %2 failed: %3 %4")
-                      .arg(tool, arguments.join(QLatin1Char(' ')), process.errorString(),
-                           QString::fromUtf8(process.readAll()));
+        m_error = QStringLiteral("%1 %2 failed (%3): %4")
+                      .arg(tool, arguments.join(QLatin1Char(' ')), QString::number(status), fileText(output));
     }
     return done;
 }

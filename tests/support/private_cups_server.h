@@ -1,7 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,6 +30,9 @@ QString unansweredPrinterDevice();
 // put back at its end, which stops its cupsd. Its queues are raw queues on
 // file:///dev/null and the spool keeps the document of every job exactly as
 // it came (PreserveJobFiles): what a job held is read back from there.
+// Its programs are started with posix_spawn, never a fork of the test's
+// process (which the thread sanitizer does not let a process with threads
+// make).
 class PrivateCupsServer {
 public:
     PrivateCupsServer();
@@ -68,9 +72,10 @@ public:
 private:
     QString path(const QString& relative) const { return m_folder.filePath(relative); }
     bool answers() const;
+    bool cupsdRunning();
 
     QTemporaryDir m_folder;
-    QProcess m_cupsd;
+    pid_t m_cupsd = -1;
     QString m_error;
     std::vector<std::pair<QByteArray, QByteArray>> m_savedEnvironment;  // name, value ("" unset)
 };
