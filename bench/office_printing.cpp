@@ -20,13 +20,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "document/document_definition.h"
-#include "document/document_state.h"
-#include "output/printing/office_section_printer.h"
 #include "platform/office/office_converter.h"
-#include "platform/program_folder.h"
-#include "platform/status_sink.h"
-#include "support/fixed_prompts.h"
+#include "support/section_print_bench.h"
 
 namespace veredan {
 namespace {
@@ -34,63 +29,8 @@ namespace {
 const QStringList kFiveSections{"Титульный", "Чертеж", "Участок", "ОКС", "Разделение"};
 const QStringList kOneSection{"Титульный"};
 
-// The plan's settings for these prints: documents kept in place (no numbered
-// copies) and converted to PDF; every other field empty.
-class SettingsReader final : public PrintFieldReader {
-public:
-    explicit SettingsReader(const DocumentDefinition& definition) {
-        for (const char* key : {"МПАвтоСохранение", "МПДокументыPDF"}) m_checked << definition.НомерЗакладки(key);
-    }
-    std::optional<PrintedFieldReading> field(int element, const QString&) const override {
-        return PrintedFieldReading{{}, {}, m_checked.contains(element)};
-    }
-    int tableRowCount(int) const override { return 0; }
-    int tableColumnCount(int) const override { return 0; }
-    QString tableCell(int, int, int) const override { return {}; }
-
-private:
-    QList<int> m_checked;
-};
-
-// A program folder seeded with the shipped templates, the plan and its
-// printer, with an office worker of its own.
-struct PrintBench {
-    QTemporaryDir folder;
-    DocumentDefinition definition = DocumentDefinition::buildBuiltin();
-    DocumentState state;
-    SettingsReader reader{definition};
-    bench::FixedAnswerPrompts prompts{Answer::Ok};
-    bench::SilentStatus status;
-    LibreOfficeConverter converter;
-    std::unique_ptr<OfficeSectionPrinter> printer;
-
-    explicit PrintBench(const QStringList& sections) {
-        seedProgramFolder(folder.path(), QStringLiteral(VEREDAN_SHIPPED_DIR));
-        for (int k = 0; k < definition.sectionKindCount(); ++k) {
-            state.setCopyCount(k, 1);
-            state.setCopyPresent(k, 1, true);
-            state.setCopyPrinted(k, 1, sections.contains(definition.sSectionKindKeys[k]));
-        }
-        printer = std::make_unique<OfficeSectionPrinter>(SectionPrinterServices{
-            definition, state, reader, folder.path(), QStringLiteral("План"), folder.filePath("tmp"), prompts, status,
-            converter, {}, {}});
-    }
-    PrintedDocuments print() { return printer->printSections(PrintApplication::Writer, 0, 1); }
-    // The documents a print writes, printed once (which starts the worker).
-    QStringList writtenDocuments() {
-        QStringList documents;
-        for (const QString& file : print().files) {
-            if (file.endsWith(QLatin1String(".odt"))) documents << file;
-        }
-        return documents;
-    }
-};
-
-bool sofficeMissing(benchmark::State& state) {
-    if (!LibreOfficeConverter::findSoffice().isEmpty()) return false;
-    state.SkipWithError("soffice is not installed");
-    return true;
-}
+using PrintBench = bench::SectionPrintBench;
+using bench::sofficeMissing;
 
 void checkPrinted(benchmark::State& state, const PrintedDocuments& printed, const QStringList& sections) {
     if (printed.files.size() != 2 * sections.size()) state.SkipWithError("a document or its PDF is missing");

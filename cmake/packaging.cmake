@@ -67,14 +67,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${VEREDAN_PACKAGE_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the executable links; the Qt plugins it loads are no links of
-# its own: the X11/Wayland platform plugins always, the image-format plugins
-# (TIFF rasters) and Qt's Russian texts when they can be had.
+# The libraries the executable links (libcups2 for printing among them,
+# found by dpkg-shlibdeps); the Qt plugins it loads are no links of its own:
+# the X11/Wayland platform plugins always, the image-format plugins (TIFF
+# rasters) and Qt's Russian texts when they can be had.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# LibreOffice prints and converts the office files of the imports: with its
-# windows first, so that the printed documents the program opens for the
-# user open in it; xdg-open opens them and the manual.
+# LibreOffice converts the office files of the imports and makes the PDFs of
+# the printed documents: with its windows first, so that the printed
+# documents the program opens for the user open in it; xdg-open opens them
+# and the manual.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "libreoffice-writer | libreoffice-writer-nogui, libreoffice-calc | libreoffice-calc-nogui, xdg-utils, qt6-image-formats-plugins, qt6-translations-l10n")
 

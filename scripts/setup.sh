@@ -7,12 +7,13 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev
-  libzip-dev libssl-dev qtkeychain-qt6-dev libsecret-1-0
+  libzip-dev libssl-dev qtkeychain-qt6-dev libsecret-1-0 libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n
   qt6-pdf-dev qt6-image-formats-plugins
   fonts-dejavu-core fonts-liberation2 locales
   libreoffice-writer-nogui libreoffice-calc-nogui libreofficekit-dev poppler-utils
+  cups-daemon cups-client
   desktop-file-utils libxml2-utils shared-mime-info file dpkg-dev appstream
 )
 

@@ -242,4 +242,15 @@ void NormalizeTableNumbers(TableCells& table, const QStringList& columnFormats) 
     table.setRedraw(redrawWas);
 }
 
+QString countedNoun(qint64 count, const char* one, const char* few, const char* many) {
+    const qint64 lastTwo = count % 100, last = count % 10;
+    const char* word = many;
+    if (last == 1 && lastTwo != 11) {
+        word = one;
+    } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
+        word = few;
+    }
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(word));
+}
+
 }  // namespace veredan

@@ -79,6 +79,11 @@ QString ToIsoDate(const QString& text);
 // U+FFFD.
 QString Utf8BytesToText(const QByteArray& bytes);
 
+// The count with its noun in the Russian form that number takes: one is the
+// form after 1 (21, 101 …: "1 файл"), few after 2 to 4 ("3 файла"), many
+// after the rest and after 11 to 14 ("10 файлов", "12 файлов").
+QString countedNoun(qint64 count, const char* one, const char* few, const char* many);
+
 // The cells of a document table as the number normaliser sees them: row 0
 // and column 0 are headers, data cells are rows 1..rowCount()-1 and columns
 // 1..columnCount()-1.

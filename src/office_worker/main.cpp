@@ -1,5 +1,5 @@
 // The editor's office worker: loads LibreOffice through LibreOfficeKit once,
-// then converts and prints documents on request, one request and one answer
+// then converts documents on request, one request and one answer
 // a line (platform/office/office_worker_protocol.h). It runs as a process of
 // its own so that a crash or hang of LibreOffice never reaches the editor,
 // and it ends as soon as its input closes, also in the middle of a
@@ -21,7 +21,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -157,8 +156,6 @@ private:
 
 // How often the handlers of the end signals are looked at while LibreOffice starts.
 constexpr int kStartingCheckMs = 20;
-// How long LibreOffice may take to say whether a print went out.
-constexpr int kPrintAnswerMs = 10000;
 
 // The requests read off the protocol input by a thread of their own, so the
 // end of the input is seen while LibreOffice works.
@@ -266,63 +263,6 @@ std::vector<std::string> convert(lok::Office& office, const std::string& source,
     return {kDone};
 }
 
-// What LibreOffice said of the print command: it answers through the
-// document's callback, during the command or shortly after it from a thread
-// of its own.
-class PrintResult {
-public:
-    static void listen(int type, const char* payload, void* data) {
-        if (type != LOK_CALLBACK_UNO_COMMAND_RESULT || payload == nullptr) return;
-        const std::string text = payload;
-        if (text.find("\".uno:PrintDefault\"") == std::string::npos) return;
-        const std::size_t key = text.find("\"success\"");
-        if (key == std::string::npos) return;
-        const std::size_t value = text.find_first_not_of(" \t\r\n:", key + 9);
-        if (value == std::string::npos) return;
-        auto* result = static_cast<PrintResult*>(data);
-        const std::lock_guard lock(result->m_mutex);
-        result->m_answer = text;
-        result->m_state = text.compare(value, 4, "true") == 0 ? State::Printed : State::NotPrinted;
-    }
-
-    enum class State { NotTold, Printed, NotPrinted };
-    State state() const {
-        const std::lock_guard lock(m_mutex);
-        return m_state;
-    }
-    // LibreOffice's answer, as it gave it.
-    std::string answer() const {
-        const std::lock_guard lock(m_mutex);
-        return m_answer;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    State m_state = State::NotTold;
-    std::string m_answer;
-};
-
-std::vector<std::string> print(lok::Office& office, const std::string& source) {
-    const std::unique_ptr<lok::Document> document(office.documentLoad(source.c_str()));
-    if (!document) return {kFailed, takeError(office, "the document could not be loaded")};
-    PrintResult result;
-    document->registerCallback(&PrintResult::listen, &result);
-    // Printed to the default printer without a dialog, before the call returns.
-    document->postUnoCommand(".uno:PrintDefault", R"({"SynchronMode":{"type":"boolean","value":true}})", true);
-    const std::string error = takeError(office, "");
-    for (int waited = 0; error.empty() && result.state() == PrintResult::State::NotTold && waited < kPrintAnswerMs;
-         waited += 20) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    document->registerCallback(nullptr, nullptr);
-    // Not dispatched, or refused (no printer, a printer that failed): both
-    // answers name the print command, which tells the editor what failed.
-    // LibreOffice saying nothing is no refusal: the document went out.
-    if (!error.empty()) return {kFailed, error};
-    if (result.state() == PrintResult::State::NotPrinted) return {kFailed, result.answer()};
-    return {kDone};
-}
-
 // Every descriptor but the protocol's standard three is closed: whatever the
 // editor left open without close-on-exec is not the worker's to keep.
 void closeInheritedDescriptors() {
@@ -375,8 +315,6 @@ int main(int argc, char** argv) {
         const std::vector<std::string> request = requests.next();
         if (request.size() == 4 && request[0] == kConvert) {
             answers.send(convert(*office, request[1], request[2], request[3]));
-        } else if (request.size() == 2 && request[0] == kPrint) {
-            answers.send(print(*office, request[1]));
         } else {
             answers.send({kFailed, "unknown request"});
         }

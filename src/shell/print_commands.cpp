@@ -18,6 +18,8 @@
 #include "output/text_window/text_editor_window.h"
 #include "platform/office/office_conversion_service.h"
 #include "platform/office/office_converter.h"
+#include "platform/printing/cups_printer.h"
+#include "platform/printing/watched_system_printer.h"
 #include "platform/qt_long_work.h"
 #include "platform/status_sink.h"
 #include "platform/text_file.h"
@@ -67,18 +69,22 @@ public:
 
 private:
     // The printer and everything it reads, for one command.
-    // LibreOffice works off the window's thread, with its progress and Cancel.
+    // LibreOffice and the print service work off the window's thread, with
+    // their progress and Cancel.
     struct Session {
         PageValues values;
         PageFieldReader reader{values};
         QtLongWorkRunner longWork;
         OfficeConversionService converter;
+        CupsPrinter cups;
+        WatchedSystemPrinter systemPrinter;
         std::unique_ptr<OfficeSectionPrinter> printer;
         QString plan;
         Session(OpenDocument& document, MainWindow& window)
             : values(document.pages(), document.state()),
               longWork(&window, QStringLiteral("Печать")),
-              converter(window.libreOffice(), longWork) {}
+              converter(window.libreOffice(), longWork),
+              systemPrinter(cups, longWork) {}
     };
 
     std::unique_ptr<Session> session() {
@@ -89,7 +95,8 @@ private:
         if (s->plan.trimmed().isEmpty()) s->plan = QStringLiteral("План");
         s->printer = std::make_unique<OfficeSectionPrinter>(SectionPrinterServices{
             m_document.definition(), m_document.state(), s->reader, m_window.context().programFolder, s->plan,
-            QDir::tempPath(), prompts, m_window.status(), s->converter, opener(), [&prompts](const QString& path) {
+            QDir::tempPath(), prompts, m_window.status(), s->converter, s->systemPrinter, opener(),
+            [&prompts](const QString& path) {
                 const ProtocolFileRead read = readProtocolFile(path);
                 if (!read.text) {
                     prompts.warn(QStringLiteral("Не удается прочитать протокол %1: %2").arg(path, read.error));
@@ -136,7 +143,7 @@ public:
                                    [this](const std::vector<JoinItem>& items) {
                                        return chooseJoinSelection(items, manual(), &m_window);
                                    },
-                                   [&s](const QString& joined) { return s->printer->convertJoinedToPdf(joined); },
+                                   [&s](const QString& joined) { return s->printer->finishJoined(joined); },
                                    statusTip()};
         joinPrintedSections(context, writer);
     }

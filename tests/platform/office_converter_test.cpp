@@ -34,13 +34,11 @@ TEST(OfficeConverter, WithoutLibreOfficeNamesThePackageToInstall) {
     LibreOfficeConverter converter;
     const OfficeConversion writer = converter.convert(dir.filePath("a.doc"), "docx", OfficeSuiteProgram::Writer);
     const OfficeConversion calc = converter.convert(dir.filePath("a.doc"), "xlsx", OfficeSuiteProgram::Calc);
-    const OfficePrinting printed = converter.printOnDefaultPrinter({dir.filePath("a.doc")}, OfficeSuiteProgram::Writer);
     qputenv("PATH", path);
     EXPECT_TRUE(writer.converterMissing);
     EXPECT_FALSE(writer.bytes);
     EXPECT_EQ(writer.error, QStringLiteral("Для этой операции нужен LibreOffice. Установите пакет libreoffice-writer-nogui"));
     EXPECT_TRUE(calc.error.endsWith("libreoffice-calc-nogui"));
-    EXPECT_TRUE(printed.converterMissing);
 }
 
 // A VEREDAN_SOFFICE that names no program says so, with the path, instead
@@ -302,8 +300,8 @@ TEST(OfficeConverter, AWorkerKilledMidConversionFailsItsDocumentAlone) {
 }
 
 // A worker that dies in the middle of a document is started again once in a
-// run for the documents left, converting or printing; a second death fails
-// the document it died on and those left at once, with no third worker.
+// run for the documents left; a second death fails the document it died on
+// and those left at once, with no third worker.
 TEST(OfficeConverter, AWorkerThatDiesIsStartedAgainOnceForTheDocumentsLeft) {
     testing::TempHome home;
     FakeOfficeWorker fake(kCopyingWorker);
@@ -350,14 +348,6 @@ TEST(OfficeConverter, AWorkerThatDiesIsStartedAgainOnceForTheDocumentsLeft) {
         EXPECT_EQ(recordedLines(fake).count("start"), c.starts);
         EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^convert ")).size(), c.requests);
 
-        QFile::remove(fake.file("record"));
-        const OfficePrinting printed = LibreOfficeConverter().printOnDefaultPrinter(sources, OfficeSuiteProgram::Writer);
-        // The document a worker died on is told when the others are printed.
-        EXPECT_EQ(printed.error, crash("печати", c.errorAt < 0 ? c.failed.front() : c.errorAt));
-        EXPECT_EQ(printed.document, sources[c.errorAt < 0 ? c.failed.front() : c.errorAt]);
-        EXPECT_FALSE(printed.cancelled);
-        EXPECT_EQ(recordedLines(fake).count("start"), c.starts);
-        EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^print ")).size(), c.requests);
     }
     qunsetenv("FAKE_DIE");
 }
@@ -433,35 +423,6 @@ TEST(OfficeConverter, TwoEditorsConvertAtOnceEachWithItsOwnWorkerAndProfile) {
     EXPECT_NE(profiles[0], profiles[1]);
     EXPECT_TRUE(profiles.contains(QUrl::fromLocalFile(LibreOfficeProfile::standardFolder()).toString()));
     EXPECT_EQ(lines.filter(QRegularExpression("^pid ")).removeDuplicates(), 0);
-}
-
-// Printing goes through the same worker, one request a document; a document
-// LibreOffice cannot print stops the run with its words.
-TEST(OfficeConverter, PrintsEachDocumentThroughTheWorker) {
-    testing::TempHome home;
-    FakeOfficeWorker fake(kCopyingWorker);
-    qputenv("FAKE_FAIL", "d2");
-    ThreeDocuments three;
-    LibreOfficeConverter converter;
-    const OfficePrinting printed = converter.printOnDefaultPrinter({three.jobs[0].source}, OfficeSuiteProgram::Writer);
-    const OfficePrinting failed =
-        converter.printOnDefaultPrinter({three.jobs[1].source, three.jobs[2].source}, OfficeSuiteProgram::Writer);
-    qunsetenv("FAKE_FAIL");
-    // A print the printer refused is no print: told with LibreOffice's answer, which names the command.
-    qputenv("FAKE_UNPRINTED", "d1");
-    const OfficePrinting refused = converter.printOnDefaultPrinter({three.jobs[0].source}, OfficeSuiteProgram::Writer);
-    qunsetenv("FAKE_UNPRINTED");
-    EXPECT_EQ(refused.error, "LibreOffice не смог напечатать файл " + QDir::toNativeSeparators(three.jobs[0].source) +
-                                 ": " + testing::kPrintRefusedAnswer);
-    EXPECT_EQ(refused.document, three.jobs[0].source);
-    EXPECT_FALSE(refused.cancelled);
-    EXPECT_TRUE(printed.error.isEmpty()) << printed.error.toStdString();
-    EXPECT_EQ(failed.error, "LibreOffice не смог напечатать файл " + QDir::toNativeSeparators(three.jobs[2].source) +
-                                ": source file could not be loaded");
-    EXPECT_EQ(failed.document, three.jobs[2].source);
-    EXPECT_EQ(recordedLines(fake).filter(QRegularExpression("^print file:///\\S+/in/d[12]\\.odt")).size(), 4);
-    // The worker that failed a document is replaced: one start for the run that failed, one after.
-    EXPECT_EQ(recordedLines(fake).count("start"), 2);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/office/office_failure_text.h"
-#include "support/fake_office_worker.h"
 
 namespace veredan {
 namespace {
@@ -9,7 +8,6 @@ namespace {
 // LibreOffice's English complaints reach the user in Russian with the
 // file's name and what to do; its own words are kept apart for the protocol.
 TEST(OfficeFailureText, EnglishReasonsAreToldInRussianWithTheFileAndWhatToDo) {
-    const QString refused = QString::fromUtf8(testing::kPrintRefusedAnswer);
     const QString file = QStringLiteral("/home/u/Документы ВРД/План 1 Чертеж.xlsx");
     struct Case {
         const char* what;
@@ -31,16 +29,6 @@ TEST(OfficeFailureText, EnglishReasonsAreToldInRussianWithTheFileAndWhatToDo) {
         {"another English line", "LibreOffice не смог напечатать файл " + file + " (код завершения 1): javaldx failed!",
          OfficeSuiteProgram::Writer, "LibreOffice не смог обработать файл " + file, "переустановите LibreOffice",
          "javaldx failed!"},
-        // The print command LibreOffice could not carry out, or the printer
-        // did not take: the file is fine, the printer is what to see to.
-        {"print not dispatched", "LibreOffice не смог напечатать файл " + file + ": Failed to dispatch .uno:PrintDefault",
-         OfficeSuiteProgram::Writer,
-         "Файл " + file + " не напечатан: LibreOffice не смог отправить его на принтер по умолчанию — на этом "
-         "компьютере не настроен принтер, или принтер не принял задание.",
-         "Установите принтер", "Failed to dispatch .uno:PrintDefault"},
-        {"print refused", "LibreOffice не смог напечатать файл " + file + ": " + refused, OfficeSuiteProgram::Writer,
-         "Файл " + file + " не напечатан: LibreOffice не смог отправить его на принтер", "затем напечатайте файл снова.",
-         refused},
         {"English alone", "Segmentation fault", OfficeSuiteProgram::Writer,
          "LibreOffice не смог обработать файл " + file, "переустановите LibreOffice", "Segmentation fault"},
         {"Russian without the file", "LibreOffice не закончил работу за 120 с и был остановлен.",

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "platform/office/office_converter.h"
-#include "platform/office/office_failure_text.h"
 #include "support/office_programs.h"
 #include "support/process_table.h"
 #include "support/temp_home.h"
@@ -198,28 +197,6 @@ TEST_F(OfficeWorkerIntegration, TwoEditorsConvertAtOnce) {
     EXPECT_EQ(secondResult.written.size(), 1) << secondResult.error.toStdString();
     EXPECT_TRUE(testing::readBytes(dir.filePath("first.pdf")).startsWith("%PDF"));
     EXPECT_TRUE(testing::readBytes(dir.filePath("second.pdf")).startsWith("%PDF"));
-}
-
-// A print no printer took (no print server can be reached) is reported as
-// failed, never as printed, with LibreOffice's answer, which names the print
-// command: the user is told of the printer, in Russian.
-TEST_F(OfficeWorkerIntegration, APrintNoPrinterTookIsReportedAsFailed) {
-    const QByteArray server = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath("no-print-server-here")));
-    LibreOfficeConverter converter;
-    const OfficePrinting printed = converter.printOnDefaultPrinter({dir.filePath("long.fodt")}, OfficeSuiteProgram::Writer);
-    if (server.isNull()) qunsetenv("CUPS_SERVER");
-    else qputenv("CUPS_SERVER", server);
-    EXPECT_FALSE(printed.cancelled);
-    const QString shown = QDir::toNativeSeparators(dir.filePath("long.fodt"));
-    EXPECT_TRUE(printed.error.startsWith("LibreOffice не смог напечатать файл " + shown + ": "))
-        << printed.error.toStdString();
-    EXPECT_TRUE(printed.error.contains(".uno:PrintDefault")) << printed.error.toStdString();
-    EXPECT_EQ(printed.document, dir.filePath("long.fodt"));
-    const OfficeFailureText told = officeFailureText(printed.document, printed.error, OfficeSuiteProgram::Writer);
-    EXPECT_TRUE(told.message.startsWith("Файл " + shown + " не напечатан: LibreOffice не смог отправить его на "
-                                        "принтер по умолчанию"))
-        << told.message.toStdString();
 }
 
 }  // namespace

@@ -19,13 +19,10 @@ public:
     };
     using OfficeConverter::convert;
     using OfficeConverter::convertFiles;
-    using OfficeConverter::printOnDefaultPrinter;
 
     OfficeConversion answer;           // what every conversion answers
-    OfficePrinting printAnswer;        // what every print answers
     std::vector<Call> calls;           // documents asked for, one a document
     int starts = 0;                    // calls of the converter: LibreOffice starts
-    std::vector<QStringList> printed;  // documents sent to the printer, one list a call
 
     OfficeConversion convert(const QString& source, const QString& format, OfficeSuiteProgram program,
                              WorkProgress&) override {
@@ -49,16 +46,9 @@ public:
         }
         return result;
     }
-    OfficePrinting printOnDefaultPrinter(const QStringList& documents, OfficeSuiteProgram, WorkProgress&) override {
-        ++starts;
-        printed.push_back(documents);
-        return printAnswer;
-    }
-
     // Answers as a computer without LibreOffice does.
     void beMissing(OfficeSuiteProgram program) {
         answer = {std::nullopt, missingLibreOfficeMessage(program), {}, true};
-        printAnswer = {missingLibreOfficeMessage(program), true};
     }
 };
 

@@ -44,18 +44,12 @@ inline QStringList recordedLines(const FakeOfficeWorker& fake) {
     return QString::fromUtf8(readBytes(fake.file("record"))).split('\n', Qt::SkipEmptyParts);
 }
 
-// LibreOffice's answer to a print the printer did not take (this machine has
-// no printer), as the office worker passes it on.
-inline const QByteArray kPrintRefusedAnswer =
-    R"({ "commandName": ".uno:PrintDefault", "success": false, "result": { "type": "void"}})";
-
 // A worker that converts by copying the source to the target. Each start
 // adds "start", its arguments and "pid <its pid>" to the record, one a line;
 // each request adds its fields. A document named as FAKE_HALT gets a half
 // written target, "halting" is recorded and then the worker hangs; one named among FAKE_DIE
 // (names separated by blanks) kills the worker at once; one named as FAKE_FAIL is
-// answered with LibreOffice's complaint; a print of one named as FAKE_UNPRINTED
-// with LibreOffice's answer to a print the printer did not take.
+// answered with LibreOffice's complaint.
 const QByteArray kCopyingWorker =
     "{ echo start; printf '%s\\n' \"$@\"; echo \"pid $$\"; } >> \"$FAKE_RECORD\"\n"
     "echo ready\n"
@@ -66,9 +60,6 @@ const QByteArray kCopyingWorker =
     "  if [ \"$b\" = \"$FAKE_HALT\" ]; then printf half > \"$d\"; echo halting >> \"$FAKE_RECORD\"; sleep 60 </dev/null >/dev/null; fi\n"
     "  case \" $FAKE_DIE \" in *\" $b \"*) kill -9 $$;; esac\n"
     "  if [ \"$b\" = \"$FAKE_FAIL\" ]; then printf 'failed\\tsource file could not be loaded\\n'; continue; fi\n"
-    "  if [ \"$cmd\" = print ] && [ \"$b\" = \"$FAKE_UNPRINTED\" ]; then\n"
-    "    printf 'failed\\t%s\\n' '" + kPrintRefusedAnswer + "'; continue\n"
-    "  fi\n"
     "  [ \"$cmd\" = convert ] && cat \"$s\" > \"$d\"\n"
     "  echo done\n"
     "done\n";

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "platform/office/office_converter.h"
+#include "support/private_cups_server.h"
 
 namespace veredan::testing {
 namespace {
@@ -31,6 +32,7 @@ QString missingOfficePrograms(std::initializer_list<OfficeProgram> programs) {
         case OfficeProgram::LibreOffice: problem = missingLibreOffice(); break;
         case OfficeProgram::PdfToHtml: problem = missingPoppler(QStringLiteral("pdftohtml")); break;
         case OfficeProgram::PdfToPpm: problem = missingPoppler(QStringLiteral("pdftoppm")); break;
+        case OfficeProgram::PrintServer: problem = missingPrintServerPrograms(); break;
         }
         if (!problem.isEmpty()) missing << problem;
     }

@@ -12,6 +12,7 @@ enum class OfficeProgram {
     LibreOffice,  // soffice, found as the editor finds it (VEREDAN_SOFFICE, else the PATH)
     PdfToHtml,    // pdftohtml of poppler-utils, which reads printed pages back as text
     PdfToPpm,     // pdftoppm of poppler-utils, which renders printed pages as pictures
+    PrintServer,  // cupsd and CUPS's administration tools, for a private print server
 };
 
 // What of the programs cannot be found, each named with where it was looked

@@ -341,10 +341,12 @@ QString joinPrintedSections(JoinCommandContext& context, bool writer) {
         return {};
     }
     showFileNotice(context.prompts, written.notice);
-    QStringList files{target};
-    if (context.convertToPdf) files << context.convertToPdf(target);
+    PrintedDocuments done;
+    if (context.finish) done = context.finish(target);
+    done.folder = QFileInfo(target).path();
+    done.files.prepend(target);
     if (context.openUrls) context.openUrls({QUrl::fromLocalFile(target)});
-    showPrintedStatus(context.status, context.showStatusDetails, {QFileInfo(target).path(), files, false});
+    showPrintedStatus(context.status, context.showStatusDetails, done);
     return target;
 }
 

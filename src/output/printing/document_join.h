@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "output/printing/print_selection.h"
 #include "platform/desktop_file_opener.h"
 #include "platform/file_notice.h"
 
@@ -67,18 +68,19 @@ struct JoinCommandContext {
     // Shows the join dialog over the found documents: the ticks, or nothing
     // when it was cancelled.
     std::function<std::optional<std::vector<bool>>(const std::vector<JoinItem>&)> choose;
-    // Converts the joined document to PDF when the settings ask for it (its
-    // failures reported as a print's); answers the PDFs written.
-    std::function<QStringList(const QString& joined)> convertToPdf;
+    // Converts the joined document to PDF and prints it when the settings ask
+    // for that (its failures reported as a print's); answers the PDFs written
+    // and what the print did.
+    std::function<PrintedDocuments(const QString& joined)> finish;
     // The status line's tool tip, as for a print.
     std::function<void(const QString&)> showStatusDetails;
 };
 
 // "Соединить документы Word/Writer": the chosen printed documents of the plan
 // joined into "<folder>/<plan>.doc|.odt" (a numbered copy when it exists),
-// which is then converted to PDF when the settings ask, and opened. The
-// status names the folder and the files. Answers the written file, empty
-// when nothing was.
+// which is then converted to PDF and printed when the settings ask, and
+// opened. The status names the folder and the files, and what the print did.
+// Answers the written file, empty when nothing was.
 QString joinPrintedSections(JoinCommandContext& context, bool writer);
 
 }  // namespace veredan

@@ -12,6 +12,7 @@
 #include "platform/office/office_converter.h"
 #include "platform/office/office_failure_text.h"
 #include "platform/office/office_package.h"
+#include "platform/printing/print_run_text.h"
 #include "platform/file_notice.h"
 #include "platform/prompts.h"
 #include "platform/status_sink.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTemporaryDir>
 
 namespace veredan {
 namespace {
@@ -84,13 +86,19 @@ QString routeName(PrintApplication application) {
 }
 
 // The protocol's entry for a print the printer did not take: the documents
-// are made all the same, and the user is told where they lie.
-QString notPrintedEntry(const QStringList& written, const QString& failure) {
+// (and the files written with them) are made all the same, and the user is
+// told where they lie.
+QString notPrintedEntry(const QStringList& documents, const QStringList& written, const QString& failure) {
     QStringList names;
-    for (const QString& file : written) names << QFileInfo(file).fileName();
+    for (const QString& file : documents + written) {
+        if (!names.contains(QFileInfo(file).fileName())) names << QFileInfo(file).fileName();
+    }
     return QStringLiteral("Документы сформированы и сохранены в папку %1: %2. %3")
-        .arg(QDir::toNativeSeparators(QFileInfo(written.value(0)).path()), names.join(QStringLiteral(", ")), failure);
+        .arg(QDir::toNativeSeparators(QFileInfo(documents.value(0)).path()), names.join(QStringLiteral(", ")), failure);
 }
+
+// The status of a print on the printer for which no PDF could be made.
+const QString kNoPdfToPrint = QStringLiteral("Не напечатано: не создан файл pdf.");
 
 }  // namespace
 
@@ -165,6 +173,8 @@ void OfficeSectionPrinter::startRun() {
     m_written.clear();
     m_converterMissingReported = false;
     m_cancelled = false;
+    m_printerStatus.clear();
+    m_notPrinted = false;
     m_pdfProtocol.reset();
     m_convertedTemplates.clear();
 }
@@ -203,13 +213,14 @@ PrintedDocuments OfficeSectionPrinter::printSections(PrintApplication applicatio
     finishDocuments(documents, suiteProgramOf(application));
     reportConversionFailures();
     openDocuments(documents);
-    return {folder.path, m_written, m_cancelled};
+    return {folder.path, m_written, m_cancelled, m_printerStatus.join(QLatin1Char(' ')), m_notPrinted};
 }
 
 void OfficeSectionPrinter::finishDocuments(const QStringList& documents, OfficeSuiteProgram program) {
     if (documents.isEmpty() || m_cancelled) return;
-    if (settingChecked(QStringLiteral("МПДокументыPDF"), true)) convertToPdf(documents, program);
-    if (!m_cancelled && settingChecked(QStringLiteral("МПАвтоПечать"), false)) printOnPrinter(documents, program);
+    const bool pdfs = settingChecked(QStringLiteral("МПДокументыPDF"), true);
+    if (pdfs) convertToPdf(documents, program);
+    if (!m_cancelled && settingChecked(QStringLiteral("МПАвтоПечать"), false)) printOnPrinter(documents, program, pdfs);
 }
 
 void OfficeSectionPrinter::openDocuments(const QStringList& documents) {
@@ -367,20 +378,99 @@ int OfficeSectionPrinter::convertToPdf(const QStringList& documents, OfficeSuite
     return int(pdf.written.size());
 }
 
-void OfficeSectionPrinter::printOnPrinter(const QStringList& documents, OfficeSuiteProgram program) {
-    if (m_converterMissingReported) return;
-    const OfficePrinting printed = m_services.converter.printOnDefaultPrinter(documents, program);
-    if (printed.cancelled) m_cancelled = true;
-    if (printed.converterMissing) {
-        reportMissingConverter(program);
-    } else if (!printed.error.isEmpty()) {
-        const QString document = printed.document.isEmpty() ? documents.join(QStringLiteral(", ")) : printed.document;
-        const OfficeFailureText failure = officeFailureText(document, printed.error, program);
-        recordConversionFailure(notPrintedEntry(m_written, failure.message), failure.reason);
+void OfficeSectionPrinter::printOnPrinter(const QStringList& documents, OfficeSuiteProgram program, bool pdfsWritten) {
+    if (m_converterMissingReported) {
+        // Without LibreOffice no PDF was made; the user has been told why.
+        notPrinted(kNoPdfToPrint);
+        return;
+    }
+    std::optional<QTemporaryDir> madeForThePrint;  // PDFs made for the print alone, removed after it
+    std::vector<PrintDocument> pdfs;
+    if (pdfsWritten) {
+        for (const QString& document : documents) {
+            const QString pdf = printedPdfPath(document);
+            if (m_written.contains(pdf)) {
+                pdfs.push_back({pdf, QFileInfo(document).fileName()});
+            } else {
+                // Why its PDF was not made is in the protocol already.
+                recordFailure(QStringLiteral("Документ %1 не напечатан: его файл pdf не создан.")
+                                  .arg(QDir::toNativeSeparators(document)),
+                              {});
+                notPrinted(kNoPdfToPrint);
+            }
+        }
+    } else if (!madeForThePrint.emplace().isValid()) {
+        recordFailure(QStringLiteral("Документы не напечатаны: не удается создать временную папку для файлов pdf "
+                                     "(%1). Освободите место на диске и напечатайте документы снова.")
+                          .arg(madeForThePrint->errorString()),
+                      {});
+        notPrinted(kNoPdfToPrint);
+    } else {
+        pdfs = pdfsForThePrint(documents, program, madeForThePrint->path());
+    }
+    if (m_cancelled || pdfs.empty()) return;
+
+    const PrintRun run = m_services.printer.printOnDefaultPrinter(pdfs);
+    const PrintRunText told = printRunText(run);
+    if (run.end == PrintEnd::Cancelled) {
+        m_cancelled = true;
+    } else if (run.end == PrintEnd::Printed) {
+        m_printerStatus.prepend(told.status);
+    } else {
+        recordFailure(notPrintedEntry(documents, m_written, told.message),
+                      told.reason.isEmpty() ? QString() : printServiceReasonLine(told.reason));
+        m_printerStatus.removeAll(kNoPdfToPrint);
+        notPrinted(told.status);
     }
 }
 
+// PDFs of the documents made for the print alone, into folder; a document
+// that cannot be converted is told and left out.
+std::vector<PrintDocument> OfficeSectionPrinter::pdfsForThePrint(const QStringList& documents,
+                                                                 OfficeSuiteProgram program, const QString& folder) {
+    std::vector<OfficeFileJob> jobs;
+    for (int i = 0; i < documents.size(); ++i) {
+        jobs.push_back({documents[i], QDir(folder).filePath(QStringLiteral("%1.pdf").arg(i + 1))});
+    }
+    const OfficeFilesConversion converted = m_services.converter.convertFiles(jobs, QStringLiteral("pdf"), program);
+    std::vector<PrintDocument> pdfs;
+    if (converted.cancelled) {
+        m_cancelled = true;
+        return pdfs;
+    }
+    if (converted.converterMissing) {
+        reportMissingConverter(program);
+        notPrinted(kNoPdfToPrint);
+        return pdfs;
+    }
+    for (const OfficeFileJob& job : jobs) {
+        if (converted.written.contains(job.target)) {
+            pdfs.push_back({job.target, QFileInfo(job.source).fileName()});
+            continue;
+        }
+        QString why = converted.error;
+        for (const OfficeFileFailure& failure : converted.failures) {
+            if (failure.source == job.source) why = failure.message;
+        }
+        const OfficeFailureText failure = officeFailureText(job.source, why, program);
+        recordConversionFailure(QStringLiteral("Документ %1 не напечатан: не удалось создать для печати его файл pdf. %2")
+                                    .arg(QDir::toNativeSeparators(job.source), failure.message),
+                                failure.reason);
+        notPrinted(kNoPdfToPrint);
+    }
+    return pdfs;
+}
+
+void OfficeSectionPrinter::notPrinted(const QString& status) {
+    m_notPrinted = true;
+    if (!m_printerStatus.contains(status)) m_printerStatus << status;
+}
+
 void OfficeSectionPrinter::recordConversionFailure(const QString& text, const QString& reason) {
+    recordFailure(text, reason.isEmpty() ? QString() : officeReasonLine(reason));
+}
+
+void OfficeSectionPrinter::recordFailure(const QString& text, const QString& reasonLine) {
     const auto write = [this](ProtocolCall call) {
         showFileNotice(m_services.prompts, m_pdfProtocol->WriteProtocol(call).notice);
     };
@@ -389,15 +479,14 @@ void OfficeSectionPrinter::recordConversionFailure(const QString& text, const QS
         write(ProtocolCall::start(kPdfProtocolMode, m_services.planName));
     }
     write(ProtocolCall::freeText(kPdfProtocolMode, text, kErrorSeverity));
-    if (!reason.isEmpty()) write(ProtocolCall::freeText(kPdfProtocolMode, officeReasonLine(reason), kErrorSeverity));
+    if (!reasonLine.isEmpty()) write(ProtocolCall::freeText(kPdfProtocolMode, reasonLine, kErrorSeverity));
 }
 
-QStringList OfficeSectionPrinter::convertJoinedToPdf(const QString& document) {
+PrintedDocuments OfficeSectionPrinter::finishJoined(const QString& document) {
     startRun();
-    if (!settingChecked(QStringLiteral("МПДокументыPDF"), true)) return {};
-    convertToPdf({document}, OfficeSuiteProgram::Writer);
+    finishDocuments({document}, OfficeSuiteProgram::Writer);
     reportConversionFailures();
-    return m_written;
+    return {QFileInfo(document).path(), m_written, m_cancelled, m_printerStatus.join(QLatin1Char(' ')), m_notPrinted};
 }
 
 }  // namespace veredan

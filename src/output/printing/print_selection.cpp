@@ -146,18 +146,6 @@ QStringList namesFittingTheLine(const PrintedDocuments& printed) {
     return names;
 }
 
-// "1 файл", "3 файла", "10 файлов", "21 файл".
-QString fileCount(qsizetype count) {
-    const qsizetype lastTwo = count % 100, last = count % 10;
-    const char* word = "файлов";
-    if (last == 1 && lastTwo != 11) {
-        word = "файл";
-    } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
-        word = "файла";
-    }
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(word));
-}
-
 }  // namespace
 
 QString printedStatus(const PrintedDocuments& printed) {
@@ -166,10 +154,15 @@ QString printedStatus(const PrintedDocuments& printed) {
                                  : QStringLiteral("Документы не сформированы.");
     }
     const QStringList names = namesFittingTheLine(printed);
+    QString outcome = printed.notPrinted ? printed.printerStatus : QStringLiteral("Готово.");
+    if (printed.cancelled) {
+        outcome = QStringLiteral("Печать прервана.");
+    } else if (!printed.notPrinted && !printed.printerStatus.isEmpty()) {
+        outcome += QLatin1Char(' ') + printed.printerStatus;
+    }
     return QStringLiteral("%1 Сохранено в папку %2: %3.")
-        .arg(printed.cancelled ? QStringLiteral("Печать прервана.") : QStringLiteral("Готово."),
-             QDir::toNativeSeparators(printed.folder),
-             names.isEmpty() ? fileCount(printed.files.size()) : names.join(QStringLiteral(", ")));
+        .arg(outcome, QDir::toNativeSeparators(printed.folder),
+             names.isEmpty() ? countedNoun(printed.files.size(), "файл", "файла", "файлов") : names.join(QStringLiteral(", ")));
 }
 
 QString printedStatusDetails(const PrintedDocuments& printed) {

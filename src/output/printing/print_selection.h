@@ -53,6 +53,10 @@ struct PrintedDocuments {
     QString folder;
     QStringList files;       // full paths, in the order written
     bool cancelled = false;  // Cancel stopped the print; what was finished is kept
+    // What the print on the printer did, when the settings asked for one, in
+    // a few words: the printer the documents went to, or why they did not.
+    QString printerStatus = {};
+    bool notPrinted = false;  // a print on the printer was asked for and did not go out whole
 };
 
 class SectionPrinter {
@@ -62,7 +66,8 @@ public:
 };
 
 // The status after a print: the folder and the files written, after
-// "Готово." (or "Печать прервана." when Cancel stopped it); a print that
+// "Готово." and what the printer took, or "Печать прервана." when Cancel
+// stopped it, or why the printer did not get the documents; a print that
 // wrote nothing says so. Names that would not fit the status line give way
 // to their count ("Сохранено в папку …: 10 файлов.").
 QString printedStatus(const PrintedDocuments& printed);

@@ -31,14 +31,4 @@ OfficeFilesConversion OfficeConversionService::convertFiles(const std::vector<Of
     return result;
 }
 
-OfficePrinting OfficeConversionService::printOnDefaultPrinter(const QStringList& documentPaths,
-                                                              OfficeSuiteProgram program, WorkProgress&) {
-    OfficePrinting result;
-    const bool finished = m_runner.run([&](WorkProgress& watched) {
-        result = m_converter.printOnDefaultPrinter(documentPaths, program, watched);
-    });
-    if (!finished) result.cancelled = true;
-    return result;
-}
-
 }  // namespace veredan

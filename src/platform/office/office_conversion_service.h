@@ -15,14 +15,11 @@ public:
         : m_converter(converter), m_runner(runner) {}
     using OfficeConverter::convert;
     using OfficeConverter::convertFiles;
-    using OfficeConverter::printOnDefaultPrinter;
 
     OfficeConversion convert(const QString& sourcePath, const QString& targetFormat, OfficeSuiteProgram program,
                              WorkProgress& progress) override;
     OfficeFilesConversion convertFiles(const std::vector<OfficeFileJob>& jobs, const QString& targetFormat,
                                        OfficeSuiteProgram program, WorkProgress& progress) override;
-    OfficePrinting printOnDefaultPrinter(const QStringList& documentPaths, OfficeSuiteProgram program,
-                                         WorkProgress& progress) override;
 
 private:
     OfficeConverter& m_converter;

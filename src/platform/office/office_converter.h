@@ -49,16 +49,8 @@ struct OfficeFilesConversion {
     QList<FileNotice> notices;
 };
 
-struct OfficePrinting {
-    QString error;                  // for the user; empty when the documents went to the printer
-    bool converterMissing = false;  // no LibreOffice on this computer
-    bool cancelled = false;         // Cancel was pressed
-    QString document = {};          // the document the error is about, when it is about one
-};
-
 // Converts office files into other formats (a legacy binary into its open
-// format, documents into PDF) and prints documents. The source files are
-// never changed. Each call reports to progress and stops when it asks to.
+// format, documents into PDF). The source files are never changed. Each call reports to progress and stops when it asks to.
 class OfficeConverter {
 public:
     virtual ~OfficeConverter() = default;
@@ -73,9 +65,6 @@ public:
     // it was.
     virtual OfficeFilesConversion convertFiles(const std::vector<OfficeFileJob>& jobs, const QString& targetFormat,
                                                OfficeSuiteProgram program, WorkProgress& progress) = 0;
-    // Prints the documents on the system's default printer.
-    virtual OfficePrinting printOnDefaultPrinter(const QStringList& documentPaths, OfficeSuiteProgram program,
-                                                 WorkProgress& progress) = 0;
 
     // The same, unwatched.
     OfficeConversion convert(const QString& sourcePath, const QString& targetFormat, OfficeSuiteProgram program) {
@@ -86,10 +75,6 @@ public:
                                        OfficeSuiteProgram program) {
         SilentProgress progress;
         return convertFiles(jobs, targetFormat, program, progress);
-    }
-    OfficePrinting printOnDefaultPrinter(const QStringList& documentPaths, OfficeSuiteProgram program) {
-        SilentProgress progress;
-        return printOnDefaultPrinter(documentPaths, program, progress);
     }
 };
 
@@ -124,14 +109,11 @@ public:
     ~LibreOfficeConverter() override;
     using OfficeConverter::convert;
     using OfficeConverter::convertFiles;
-    using OfficeConverter::printOnDefaultPrinter;
 
     OfficeConversion convert(const QString& sourcePath, const QString& targetFormat, OfficeSuiteProgram program,
                              WorkProgress& progress) override;
     OfficeFilesConversion convertFiles(const std::vector<OfficeFileJob>& jobs, const QString& targetFormat,
                                        OfficeSuiteProgram program, WorkProgress& progress) override;
-    OfficePrinting printOnDefaultPrinter(const QStringList& documentPaths, OfficeSuiteProgram program,
-                                         WorkProgress& progress) override;
 
     // The soffice program of the LibreOffice in use, which the editor never
     // runs: it tells that LibreOffice is installed, and its folder is the

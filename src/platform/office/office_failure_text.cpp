@@ -58,15 +58,6 @@ OfficeFailureText officeFailureText(const QString& file, const QString& converte
                            "LibreOffice не смог открыть файл %1: файл поврежден, пуст или не является документом. "
                            "Проверьте, открывается ли он в LibreOffice, или сформируйте его заново и повторите команду.")
                            .arg(shown);
-    } else if (reason.contains(QLatin1String(".uno:printdefault"))) {
-        // The print command not carried out, or answered as failed: the
-        // document is fine, the printer did not take it.
-        text.message = QStringLiteral(
-                           "Файл %1 не напечатан: LibreOffice не смог отправить его на принтер по умолчанию — на этом "
-                           "компьютере не настроен принтер, или принтер не принял задание. Установите принтер и "
-                           "выберите его принтером по умолчанию (или проверьте, что он включен), затем напечатайте "
-                           "файл снова.")
-                           .arg(shown);
     } else if (!text.reason.isEmpty() || russian.isEmpty()) {
         text.message = QStringLiteral(
                            "LibreOffice не смог обработать файл %1. Закройте окна LibreOffice и повторите команду; "

@@ -12,16 +12,12 @@ namespace veredan {
 // line. Plain C++ only: the worker is built without Qt.
 //
 // Requests:  convert <source URL> <target URL> <format>
-//            print <source URL>
 // Answers:   ready                  (once, when LibreOffice has started)
 //            done
-//            failed <LibreOffice's reason>   (for a print the printer did not
-//                                             take, LibreOffice's answer to the
-//                                             print command, which names it)
+//            failed <LibreOffice's reason>
 namespace office_worker {
 
 inline constexpr const char* kConvert = "convert";
-inline constexpr const char* kPrint = "print";
 inline constexpr const char* kReady = "ready";
 inline constexpr const char* kDone = "done";
 inline constexpr const char* kFailed = "failed";

@@ -19,6 +19,7 @@
 #include "platform/xml/xml_document.h"
 #include "support/fake_office_converter.h"
 #include "support/fake_office_worker.h"
+#include "support/fake_system_printer.h"
 #include "support/scripted_work.h"
 #include "platform/office/office_conversion_service.h"
 #include "platform/program_folder.h"
@@ -77,20 +78,38 @@ protected:
         }
         state.setCopyPrinted(kind(key), copy, true);
     }
+    // What the printer of these tests works with: the documents it opens
+    // and the protocols it shows are recorded.
+    SectionPrinterServices services(OfficeConverter* through = nullptr) {
+        return {definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
+                through != nullptr ? *through : converter, systemPrinter,
+                [this](const QList<QUrl>& urls) {
+                    ++openings;
+                    for (const QUrl& url : urls) {
+                        opened << url.toLocalFile();
+                        if (QFileInfo::exists(url.toLocalFile() + ".pdf")) ++pdfsBeforeOpening;
+                    }
+                    return true;
+                },
+                [this](const QString& path) { shownProtocols << path; }};
+    }
     QStringList print(PrintApplication application, const QString& currentKind = "Титульный",
                       OfficeConverter* through = nullptr) {
-        OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
-                                      through != nullptr ? *through : converter, [this](const QList<QUrl>& urls) {
-                                          ++openings;
-                                          for (const QUrl& url : urls) {
-                                              opened << url.toLocalFile();
-                                              if (QFileInfo::exists(url.toLocalFile() + ".pdf")) ++pdfsBeforeOpening;
-                                          }
-                                          return true;
-                                      },
-                                      [this](const QString& path) { shownProtocols << path; }});
+        OfficeSectionPrinter printer(services(through));
         printer.printSections(application, kind(currentKind), 1);
         return printer.writtenDocuments();
+    }
+    // "Печать в Writer..." of the ticked sections, as the command runs it: answers the status line it leaves.
+    QString printFromTheCommand() {
+        OfficeSectionPrinter printer(services());
+        PrintCommandContext context{definition, state, prompts, status, printer, {}, {}};
+        printSelectedSections(context, PrintApplication::Writer, true, {"Титульный", "Титульный"});
+        return status.texts().value(status.texts().size() - 1);
+    }
+    // The entries of the protocol shown last, without its head.
+    QStringList lastProtocolEntries() {
+        if (shownProtocols.isEmpty()) return {};
+        return decodeWindows1251(testing::readBytes(shownProtocols.last())).split("\r\n").mid(3);
     }
     // gcc 12 gives a false maybe-uninitialized warning on the reply variant here.
 #if !defined(__clang__)  // clang knows no such warning
@@ -110,6 +129,7 @@ protected:
     ScriptedPrompts prompts;
     RecordingStatusSink status;
     testing::FakeOfficeConverter converter;
+    testing::FakeSystemPrinter systemPrinter;
     QStringList opened;
     int openings = 0;  // calls of the opener
     int pdfsBeforeOpening = 0;  // documents whose PDF was written when they were opened
@@ -306,7 +326,7 @@ TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhe
     tick("Титульный");  // the selection does not matter: Excel takes the drawing on screen
     setCheck("МПДокументыPDF", true);
     setCheck("МПАвтоПечать", true);
-    converter.printAnswer = {"принтер не найден", false};
+    systemPrinter.answer = {PrintEnd::NoDefaultPrinter, {}, {}, {}, 0, "No default destination.", {}};
 
     const QStringList written = print(PrintApplication::Excel, "Чертеж");
     ASSERT_EQ(written, (QStringList{documents() + "/План 1 Чертеж.xlsx", documents() + "/План 1 Чертеж.xlsx.pdf"}));
@@ -333,7 +353,11 @@ TEST_F(DocumentWriting, ExcelPrintsTheDrawingOnScreenIntoAWorkbookAndPrintsItWhe
     ASSERT_FALSE(converter.calls.empty());
     EXPECT_EQ(converter.calls.back().format, "pdf");
     EXPECT_EQ(converter.calls.back().program, OfficeSuiteProgram::Calc);
-    EXPECT_EQ(converter.printed, std::vector<QStringList>{{written.first()}});
+    // The workbook's PDF written beside it is what is printed, under the workbook's name.
+    ASSERT_EQ(systemPrinter.calls.size(), 1u);
+    ASSERT_EQ(systemPrinter.calls[0].documents.size(), 1u);
+    EXPECT_EQ(systemPrinter.calls[0].documents[0].pdfPath, written.value(1));
+    EXPECT_EQ(systemPrinter.calls[0].documents[0].title, "План 1 Чертеж.xlsx");
     // The failed print is in the PDF protocol, which is shown, with the files made.
     ASSERT_EQ(shownProtocols.size(), 1);
     EXPECT_TRUE(decodeWindows1251(testing::readBytes(shownProtocols.first()))
@@ -451,7 +475,6 @@ TEST_F(DocumentWriting, PdfIsAskedOncePerCommandWithoutLibreOffice) {
     EXPECT_EQ(prompts.messages()[0].text, missingLibreOfficeMessage(OfficeSuiteProgram::Writer));
 
     converter.answer = {QByteArray("%PDF-1.4 fake"), {}, {}, false};
-    converter.printAnswer = {};
     const QStringList written = print(PrintApplication::Writer);
     EXPECT_EQ(QFileInfo(converter.calls.back().source).fileName(), "План 1 Участок (1).odt");
     EXPECT_EQ(converter.calls.back().format, "pdf");
@@ -466,9 +489,9 @@ TEST_F(DocumentWriting, OnePrintConvertsAllItsDocumentsAtOnceEachToItsOwnPdf) {
     setCheck("МПАвтоПечать", true);
     for (const char* key : {"Титульный", "Участок", "ОКС"}) state.setCopyPrinted(kind(key), 1, true);
     const QStringList writer = print(PrintApplication::Writer);
-    EXPECT_EQ(converter.starts, 2);  // one conversion, one print
-    ASSERT_EQ(converter.printed.size(), 1u);
-    EXPECT_EQ(converter.printed[0].size(), 3);
+    EXPECT_EQ(converter.starts, 1);
+    ASSERT_EQ(systemPrinter.calls.size(), 1u);  // one print of the three
+    EXPECT_EQ(systemPrinter.calls[0].documents.size(), 3u);
     const QString title = documents() + "/План 1 Титульный";
     EXPECT_EQ(writer.mid(0, 4), (QStringList{title + ".odt", documents() + "/План 1 Участок.odt",
                                             documents() + "/План 1 ОКС.odt", title + ".odt.pdf"}));
@@ -512,40 +535,134 @@ TEST_F(DocumentWriting, FailedConversionsOfOnePrintAreNumberedInOneProtocol) {
     EXPECT_TRUE(text.contains("План 1 ОКС.odt"));
 }
 
-// A print the printer does not take (none is set up, or it refused the job)
-// leaves the documents and their PDFs; the protocol tells where they lie,
-// which document was not printed and why, and LibreOffice's answer apart.
-TEST_F(DocumentWriting, APrintThePrinterDoesNotTakeIsToldWithTheDocumentsMade) {
-    testing::FakeOfficeWorker worker(testing::kCopyingWorker);
-    LibreOfficeConverter libreOffice;
+// What the printer did is told as it went. A whole print: "Готово." and the
+// printer and documents in the status line, no protocol. A print the printer
+// did not get (no default printer, CUPS not running, a refused job, a job
+// left waiting): why, in the status line, never "Готово." nor "Печать
+// прервана."; and in the protocol, where the documents lie, which went out,
+// why the rest did not and what to do, and CUPS's own words apart. Only Cancel
+// says "Печать прервана.". The PDFs kept beside the documents are what is
+// printed, under the documents' names.
+TEST_F(DocumentWriting, WhatThePrinterDidIsToldInTheStatusLineAndTheProtocol) {
     setCheck("МПДокументыPDF", true);
     setCheck("МПАвтоПечать", true);
+    setCheck("МПСохранятьКопии", false);
     tick("Титульный");
     state.setCopyPrinted(kind("Участок"), 1, true);
-    qputenv("FAKE_UNPRINTED", "d1");  // the first document sent to the printer
-    const QStringList written = print(PrintApplication::Word, "Титульный", &libreOffice);
-    qunsetenv("FAKE_UNPRINTED");
-
-    const QString title = documents() + "/План 1 Титульный.doc";
-    ASSERT_EQ(written, (QStringList{title, documents() + "/План 1 Участок.doc", title + ".pdf",
-                                    documents() + "/План 1 Участок.doc.pdf"}));
-    for (const QString& file : written) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-    EXPECT_EQ(recordedLines(worker).filter(QRegularExpression("^print ")).size(), 1);
-    ASSERT_EQ(shownProtocols.size(), 1);
-    const QString protocol = decodeWindows1251(testing::readBytes(shownProtocols.first()));
-    const QStringList entries = protocol.split("\r\n").mid(3);
-    EXPECT_EQ(entries,
-              (QStringList{"1. Документы сформированы и сохранены в папку " + QDir::toNativeSeparators(documents()) +
-                               ": План 1 Титульный.doc, План 1 Участок.doc, План 1 Титульный.doc.pdf, "
-                               "План 1 Участок.doc.pdf. Файл " +
-                               QDir::toNativeSeparators(title) +
-                               " не напечатан: LibreOffice не смог отправить его на принтер по умолчанию — на этом "
-                               "компьютере не настроен принтер, или принтер не принял задание. Установите принтер и "
-                               "выберите его принтером по умолчанию (или проверьте, что он включен), затем напечатайте "
-                               "файл снова.",
-                           "2. Сообщение LibreOffice: " + QString::fromUtf8(testing::kPrintRefusedAnswer), ""}))
-        << protocol.toStdString();
+    const QString folder = QDir::toNativeSeparators(documents());
+    const QString saved = " Сохранено в папку " + folder + ": 4 файла.";
+    const QString made = "1. Документы сформированы и сохранены в папку " + folder +
+                         ": План 1 Титульный.odt, План 1 Участок.odt, План 1 Титульный.odt.pdf, План 1 "
+                         "Участок.odt.pdf. ";
+    const QString socket = "/run/cups/cups.sock";
+    struct Case {
+        const char* what;
+        PrintRun answer;
+        QString status;
+        QString entry;       // the protocol's first entry begins so; empty: no protocol
+        QString advice;      // and says what to do
+        QString reasonLine;  // its second entry: CUPS's words
+    };
+    const Case cases[] = {
+        {"printed", {PrintEnd::Printed, "Office", {}, {}, 0, {}, socket},
+         "Готово. Отправлено на принтер Office: План 1 Титульный.odt, План 1 Участок.odt." + saved, {}, {}, {}},
+        {"no default printer", {PrintEnd::NoDefaultPrinter, {}, {}, {}, 0, "No default destination.", socket},
+         "Не напечатано: не выбран принтер по умолчанию." + saved,
+         made + "Документы не напечатаны: на этом компьютере не выбран принтер по умолчанию",
+         "выберите его принтером по умолчанию", "2. Сообщение CUPS: No default destination."},
+        {"CUPS not running", {PrintEnd::ServiceUnreachable, {}, {}, {}, 0, "Host is down", socket},
+         "Не напечатано: служба печати CUPS не запущена." + saved,
+         made + "Документы не напечатаны: служба печати CUPS (" + socket + ") не отвечает",
+         "Запустите службу печати", "2. Сообщение CUPS: Host is down"},
+        {"refused",
+         {PrintEnd::Refused, "Office", {"План 1 Титульный.odt"}, "План 1 Участок.odt", 0,
+          "Destination \"Office\" is not accepting jobs. Бумага кончилась", socket},
+         "Не напечатано: принтер Office не принял задание." + saved,
+         made + "Документ План 1 Титульный.odt отправлен на принтер Office. Документ План 1 Участок.odt не "
+                "напечатан: принтер Office не принял задание.",
+         "«cupsaccept Office»", "2. Сообщение CUPS: Destination \"Office\" is not accepting jobs. Бумага кончилась"},
+        {"waiting",
+         {PrintEnd::JobWaiting, "Office", {"План 1 Титульный.odt", "План 1 Участок.odt"}, "План 1 Титульный.odt", 12,
+          "Paused", socket},
+         "Не напечатано: задание ждет в очереди принтера Office." + saved,
+         made + "Документы План 1 Титульный.odt, План 1 Участок.odt отправлены на принтер Office, но не напечатаны: "
+                "принтер остановлен или задание отложено, задание Office-12 ждет в очереди.",
+         "«cancel Office-12»", "2. Сообщение CUPS: Paused"},
+        {"cancelled", {PrintEnd::Cancelled, "Office", {}, {}, 0, {}, socket}, "Печать прервана." + saved, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        systemPrinter.answer = c.answer;
+        systemPrinter.calls.clear();
+        shownProtocols.clear();
+        EXPECT_EQ(printFromTheCommand(), c.status);
+        ASSERT_EQ(systemPrinter.calls.size(), 1u);
+        const std::vector<PrintDocument>& handed = systemPrinter.calls[0].documents;
+        ASSERT_EQ(handed.size(), 2u);
+        EXPECT_EQ(handed[0].pdfPath, documents() + "/План 1 Титульный.odt.pdf");
+        EXPECT_EQ(handed[0].title, "План 1 Титульный.odt");
+        EXPECT_EQ(handed[1].title, "План 1 Участок.odt");
+        const QStringList entries = lastProtocolEntries();
+        if (c.entry.isEmpty()) {
+            EXPECT_TRUE(shownProtocols.isEmpty()) << entries.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(shownProtocols.size(), 1);
+        ASSERT_EQ(entries.size(), 3) << entries.join('\n').toStdString();
+        EXPECT_TRUE(entries[0].startsWith(c.entry)) << entries[0].toStdString();
+        EXPECT_TRUE(entries[0].contains(c.advice)) << entries[0].toStdString();
+        EXPECT_EQ(entries[1], c.reasonLine);
+    }
     EXPECT_TRUE(prompts.messages().empty());
+}
+
+// Where the settings keep no PDFs, the print makes one of each document in a
+// private folder of its own, hands them to the printer under the documents'
+// names and removes them after the print; a document LibreOffice cannot
+// convert is not printed and told, and without LibreOffice nothing reaches the
+// printer and the user is told once.
+TEST_F(DocumentWriting, WithoutKeptPdfsThePrintMakesItsOwnAndRemovesThem) {
+    setCheck("МПДокументыPDF", false);
+    setCheck("МПАвтоПечать", true);
+    setCheck("МПСохранятьКопии", false);
+    tick("Титульный");
+    const QString document = documents() + "/План 1 Титульный.odt";
+    const QString saved = " Сохранено в папку " + QDir::toNativeSeparators(documents()) + ": План 1 Титульный.odt.";
+    EXPECT_EQ(printFromTheCommand(), "Готово. Отправлено на принтер Office: План 1 Титульный.odt." + saved);
+    ASSERT_EQ(systemPrinter.calls.size(), 1u);
+    const PrintDocument handed = systemPrinter.calls[0].documents.at(0);
+    EXPECT_EQ(handed.title, "План 1 Титульный.odt");
+    EXPECT_EQ(systemPrinter.calls[0].pdfs.value(0), QByteArray("%PDF-1.4 fake"));
+    EXPECT_EQ(converter.calls.at(0).source, document);
+    EXPECT_FALSE(handed.pdfPath.startsWith(documents()));
+    EXPECT_FALSE(QFileInfo::exists(handed.pdfPath));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(handed.pdfPath).path()));
+    EXPECT_TRUE(QDir(documents()).entryList({"*.pdf"}).isEmpty());
+    EXPECT_TRUE(shownProtocols.isEmpty());
+
+    systemPrinter.calls.clear();
+    converter.answer = {std::nullopt,
+                        "LibreOffice не смог преобразовать файл (код завершения 0): Error: source file could not be loaded",
+                        {},
+                        false};
+    EXPECT_EQ(printFromTheCommand(), "Не напечатано: не создан файл pdf." + saved);
+    EXPECT_TRUE(systemPrinter.calls.empty());
+    const QStringList entries = lastProtocolEntries();
+    ASSERT_EQ(entries.size(), 3) << entries.join('\n').toStdString();
+    EXPECT_TRUE(entries[0].startsWith("1. Документ " + QDir::toNativeSeparators(document) +
+                                      " не напечатан: не удалось создать для печати его файл pdf. LibreOffice не смог "
+                                      "открыть файл"))
+        << entries[0].toStdString();
+    EXPECT_EQ(entries[1], "2. Сообщение LibreOffice: Error: source file could not be loaded");
+
+    shownProtocols.clear();
+    converter.beMissing(OfficeSuiteProgram::Writer);
+    answerOk();
+    EXPECT_EQ(printFromTheCommand(), "Не напечатано: не создан файл pdf." + saved);
+    EXPECT_TRUE(systemPrinter.calls.empty());
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text, missingLibreOfficeMessage(OfficeSuiteProgram::Writer));
+    EXPECT_TRUE(shownProtocols.isEmpty());
 }
 
 // Cancel during the conversion keeps the documents and the PDFs finished.
@@ -554,12 +671,11 @@ TEST_F(DocumentWriting, CancelledConversionKeepsWhatWasWritten) {
     setCheck("МПАвтоПечать", true);
     state.setCopyPrinted(kind("Титульный"), 1, true);
     converter.answer.cancelled = true;
-    OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
-                                  converter, {}, [this](const QString& path) { shownProtocols << path; }});
+    OfficeSectionPrinter printer(services());
     const PrintedDocuments printed = printer.printSections(PrintApplication::Writer, kind("Титульный"), 1);
     EXPECT_TRUE(printed.cancelled);
     EXPECT_EQ(printed.files.value(0), documents() + "/План 1 Титульный.odt");
-    EXPECT_TRUE(converter.printed.empty());  // nothing more after Cancel
+    EXPECT_TRUE(systemPrinter.calls.empty());  // nothing more after Cancel
     EXPECT_TRUE(shownProtocols.isEmpty());
     EXPECT_TRUE(printedStatus(printed).startsWith("Печать прервана. Сохранено в папку "));
 }
@@ -694,14 +810,13 @@ TEST_F(DocumentWriting, JoinedDocumentBecomesPdfWhenAskedAndTheStatusNamesIt) {
     state.setCopyPrinted(kind("Титульный"), 1, true);
     state.setCopyPrinted(kind("Участок"), 1, true);
     ASSERT_EQ(print(PrintApplication::Writer).size(), 2);
-    OfficeSectionPrinter printer({definition, state, reader, home.path(), "План 1", home.file("tmp"), prompts, status,
-                                  converter, {}, [this](const QString& path) { shownProtocols << path; }});
+    OfficeSectionPrinter printer(services());
     QStringList tips;
     JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter, {},
                                [](const std::vector<JoinItem>& offered) {
                                    return std::optional<std::vector<bool>>(std::vector<bool>(offered.size(), true));
                                },
-                               [&printer](const QString& joined) { return printer.convertJoinedToPdf(joined); },
+                               [&printer](const QString& joined) { return printer.finishJoined(joined); },
                                [&tips](const QString& details) { tips << details; }};
     const QString folder = QDir::toNativeSeparators(documents());
     struct Case {
@@ -740,6 +855,42 @@ TEST_F(DocumentWriting, JoinedDocumentBecomesPdfWhenAskedAndTheStatusNamesIt) {
     // LibreOffice's own words stand on a line of their own.
     EXPECT_TRUE(protocol.contains("Сообщение LibreOffice: Error: source file could not be loaded"));
     EXPECT_TRUE(prompts.messages().empty());
+}
+
+// The joined document is printed as the printed ones are when the settings
+// ask: its PDF under its name; the status says what the printer did.
+TEST_F(DocumentWriting, JoinedDocumentIsPrintedWhenTheSettingsAsk) {
+    setCheck("МПДокументыPDF", true);
+    setCheck("МПАвтоПечать", true);
+    state.setCopyPrinted(kind("Титульный"), 1, true);
+    state.setCopyPrinted(kind("Участок"), 1, true);
+    ASSERT_EQ(print(PrintApplication::Writer).size(), 4);
+    OfficeSectionPrinter printer(services());
+    JoinCommandContext context{definition, state, documents(), "План 1", prompts, status, converter, {},
+                               [](const std::vector<JoinItem>& offered) {
+                                   return std::optional<std::vector<bool>>(std::vector<bool>(offered.size(), true));
+                               },
+                               [&printer](const QString& joined) { return printer.finishJoined(joined); },
+                               {}};
+    const QString folder = QDir::toNativeSeparators(documents());
+    systemPrinter.calls.clear();
+    EXPECT_EQ(joinPrintedSections(context, true), documents() + "/План 1.odt");
+    ASSERT_EQ(systemPrinter.calls.size(), 1u);
+    ASSERT_EQ(systemPrinter.calls[0].documents.size(), 1u);
+    EXPECT_EQ(systemPrinter.calls[0].documents[0].pdfPath, documents() + "/План 1.odt.pdf");
+    EXPECT_EQ(systemPrinter.calls[0].documents[0].title, "План 1.odt");
+    EXPECT_EQ(status.last(),
+              "Готово. Отправлено на принтер Office: План 1.odt. Сохранено в папку " + folder + ": План 1.odt, План 1.odt.pdf.");
+
+    systemPrinter.answer = {PrintEnd::ServiceUnreachable, {}, {}, {}, 0, "Host is down", "/run/cups/cups.sock"};
+    EXPECT_EQ(joinPrintedSections(context, true), documents() + "/План 1 (1).odt");
+    EXPECT_EQ(status.last(), "Не напечатано: служба печати CUPS не запущена. Сохранено в папку " + folder +
+                                 ": План 1 (1).odt, План 1 (1).odt.pdf.");
+    const QStringList entries = lastProtocolEntries();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_TRUE(entries[0].startsWith("1. Документы сформированы и сохранены в папку " + folder +
+                                      ": План 1 (1).odt, План 1 (1).odt.pdf. Документы не напечатаны: служба печати CUPS"))
+        << entries[0].toStdString();
 }
 
 TEST_F(DocumentWriting, JoinFindsTheNewestCopyAndNeedsTwoDocuments) {

@@ -135,9 +135,9 @@ QStringList numberedFiles(int count, const QString& name = "План 1 Разд�
     return files;
 }
 
-// A print that wrote nothing never ends with "Готово."; names too many or
-// too long for the status line give way to their count, and the names go
-// into the line's tool tip.
+// A print that wrote nothing, or whose documents the printer did not get,
+// never ends with "Готово."; names too many or too long for the status line
+// give way to their count, and the names go into the line's tool tip.
 TEST_F(PrintCommands, StatusAfterAPrintSaysWhatWasWritten) {
     struct Case {
         PrintedDocuments printed;
@@ -162,6 +162,14 @@ TEST_F(PrintCommands, StatusAfterAPrintSaysWhatWasWritten) {
          numberedFiles(21).replaceInStrings("/д/", "").join('\n')},
         {{"/д", numberedFiles(12), false}, "Готово. Сохранено в папку /д: 12 файлов.",
          numberedFiles(12).replaceInStrings("/д/", "").join('\n')},
+        // What the printer did comes after "Готово." when it took the documents,
+        // instead of it when it did not; Cancel says "Печать прервана." alone.
+        {{"/д", {"/д/План.odt"}, false, "Отправлено на принтер Office: План.odt.", false},
+         "Готово. Отправлено на принтер Office: План.odt. Сохранено в папку /д: План.odt.", ""},
+        {{"/д", {"/д/План.odt"}, false, "Не напечатано: не выбран принтер по умолчанию.", true},
+         "Не напечатано: не выбран принтер по умолчанию. Сохранено в папку /д: План.odt.", ""},
+        {{"/д", {"/д/План.odt"}, true, "Не напечатано: не создан файл pdf.", true},
+         "Печать прервана. Сохранено в папку /д: План.odt.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
