@@ -101,6 +101,13 @@ public:
     void storeRememberedSectionValues() override { log << "store remembered"; }
     void writeTableSettings() override { log << "table settings"; }
     void hideOverlayEditors() override { log << "hide editors"; }
+    // A cell editor's own question waits for its answer: its value cannot be written yet.
+    bool editorAsking = false;
+    int editorCommits = 0;
+    bool commitPlacedEditor() override {
+        ++editorCommits;
+        return !editorAsking;
+    }
     QList<PointRowTexts> pointRows;
     QList<PointRowTexts> pointRowsOfPlan() const override { return pointRows; }
     QString planFilesFolder() const override { return planFilesFolderValue; }
