@@ -52,11 +52,8 @@ void restoreTypedLine(QLineEdit& line, const TypedLine& before) {
 void CellEditing::watchPlacedEditor() {
     // A choice or typing in a picker or in the point-reference list marks the
     // plan at once, though the cell takes the value only when it is left.
-    for (int member = 1; member <= 3; ++member) {
-        QComboBox* picker = m_pages.overlayImageCombo(member);
-        connect(picker, &QComboBox::editTextChanged, this, [this] { markEditorChange(); });
-        connect(picker, &QComboBox::activated, this, [this] { markEditorChange(); });
-    }
+    for (int member = 1; member <= 3; ++member)
+        connect(m_pages.overlayImageCombo(member), &QComboBox::editTextChanged, this, [this] { markEditorChange(); });
     connect(m_pages.pointReferenceCombo(), &QComboBox::editTextChanged, this, [this] { markEditorChange(); });
 
     // Taking the editors off for a command, and any write of the program into
