@@ -18,6 +18,8 @@
 #include "common/cell_escaping.h"
 #include "drawing/point_table_fixture.h"
 #include "editor_fixture.h"
+#include "document/document_state.h"
+#include "platform/grid_update.h"
 #include "platform/settings_store.h"
 #include "platform/text_file.h"
 #include "support/case_names.h"
@@ -54,7 +56,12 @@ public:
         editor.activate();
         QApplication::setActiveWindow(editor.window.get());
         editor.selectTab(QStringLiteral("Чертеж"));
-        fillRows(*editor.grid(kPointsTableKey), kTwoPoints);
+        {
+            // Written as the program writes (an import): the plan is not modified yet.
+            const GridUpdateGuard written(editor.document->pages().state().bGridUpdating);
+            fillRows(*editor.grid(kPointsTableKey), kTwoPoints);
+        }
+        EXPECT_FALSE(editor.window->isModified());
     }
 
     QString planFile(const QString& name) const { return home.file(kPlansFolder) + "/" + name + ".vrd"; }
