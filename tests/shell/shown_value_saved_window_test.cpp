@@ -18,6 +18,7 @@
 #include "common/cell_escaping.h"
 #include "drawing/point_table_fixture.h"
 #include "editor_fixture.h"
+#include "modal_forms.h"
 #include "document/document_state.h"
 #include "platform/grid_update.h"
 #include "platform/settings_store.h"
@@ -188,12 +189,31 @@ void openAnotherAnsweredYes(ShownValueSaved& test, const EditorKind& kind) {
     EXPECT_EQ(test.editor.planName(), QStringLiteral("Другой")) << "the other plan was opened";
 }
 
+// Points imported from a CSV file into the table of the keys, then Ctrl+S:
+// the import writes the grid after the value is in its cell (the lines table
+// takes no points: the import is refused there, and the value stays).
+void coordinatesImportedThenCtrlS(ShownValueSaved& test, const EditorKind& kind) {
+    const QString csv = test.home.file(QStringLiteral("Участок.csv"));
+    writeBytes(csv, "512350;1234560\r\n512350;1234580\r\n512330;1234580\r\n512350;1234560\r\n");
+    const bool pointsTable = kind.table == kPointsTableKey;
+    const int rows = test.editor.grid(kPointsTableKey)->rows();
+    if (pointsTable) test.prompts.thenFiles({csv}, 5);
+    else test.prompts.then(Answer::Ok);
+    ShownFormConfirmer confirmer;
+    test.editor.window->menuCommands().dispatch(QStringLiteral("ImpToch"));
+    EXPECT_EQ(test.editor.grid(kPointsTableKey)->rows() > rows, pointsTable) << "the points were written";
+    test.editor.hotKey(Qt::Key_S);
+    EXPECT_FALSE(test.editor.window->isModified());
+    EXPECT_TRUE(ShownValueSaved::holds(test.planFile("План 1"), kind));
+}
+
 const GoingOn kGoingOn[] = {
     {"Ctrl+S", ctrlS},
     {"the close answered yes", closeAnsweredYes},
     {"the close answered no", closeAnsweredNo},
     {"Insert then Ctrl+S", insertThenCtrlS},
     {"another plan opened answering yes", openAnotherAnsweredYes},
+    {"coordinates imported then Ctrl+S", coordinatesImportedThenCtrlS},
 };
 
 const EditorKind kEditors[] = {
