@@ -104,9 +104,12 @@ public:
     // A cell editor's own question waits for its answer: its value cannot be written yet.
     bool editorAsking = false;
     int editorCommits = 0;
+    std::function<void()> onEditorCommit;  // runs as the editor's value is written
     bool commitPlacedEditor() override {
         ++editorCommits;
-        return !editorAsking;
+        if (editorAsking) return false;
+        if (onEditorCommit) onEditorCommit();
+        return true;
     }
     QList<PointRowTexts> pointRows;
     QList<PointRowTexts> pointRowsOfPlan() const override { return pointRows; }
