@@ -23,7 +23,6 @@ const QString kTemplateIndexKey = QStringLiteral("iTmpExt");
 const QStringList kTemplateExtensions{QStringLiteral("DOT"), QStringLiteral("XLT"), QStringLiteral("OTT")};
 constexpr int kTemplateFilterCount = 4;
 
-
 // The extension after the last "." of the file name, in capitals; "" without one.
 QString extensionOf(const QString& path) {
     const QString name = QFileInfo(path).fileName();

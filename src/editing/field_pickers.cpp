@@ -22,7 +22,6 @@ QString fileNamePartOf(const QString& path) {
     return path.mid(slash + 1);
 }
 
-
 // The first forbidden character of a chosen name ("" when none), brackets forbidden too.
 QString badCharacterOf(const QString& name) {
     QString bad;

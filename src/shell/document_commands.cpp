@@ -291,9 +291,8 @@ bool DocumentCommands::tellPlanFolderMoved(const QString& file) {
 }
 
 bool DocumentCommands::refusedFileName(const QString& path) {
-    // The name checked is the one written, with its extension: `ООО "Б"` is saved as `ООО "Б".vrd`, whatever
-    // route names it.
-    // A name that ends in "/" names a folder: nothing before the extension is no name.
+    // The name checked is the one written, with its extension, whatever route names it: `ООО "Б"` is saved as
+    // `ООО "Б".vrd`. A name that ends in "/" names a folder: nothing before the extension is no name.
     const QString fileName = QFileInfo(path).fileName();
     QString badCharacter;
     CheckFileNameChars(fileName, badCharacter, false);
@@ -314,7 +313,6 @@ bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing
     if (refusedFileName(path)) return false;
     // What a cell editor shows is saved with the plan. A value its cell does not take (the commit's checks) leaves
     // the cell as leaving it would, and what the commit told of it is told again beside the save's outcome.
-    m_editorNotice.clear();
     const auto forgetNotice = qScopeGuard([this] { m_editorNotice.clear(); });
     {
         const QMetaObject::Connection telling = QObject::connect(

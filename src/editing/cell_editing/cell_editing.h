@@ -86,12 +86,12 @@ public:
     // Writes what the placed editor shows (a picker's or a list's choice,
     // typed or pasted text) into its cell exactly as leaving the cell does,
     // its checks and tidying included, when the cell does not hold it yet.
-    // It runs before the editors are taken off and before the program writes
-    // into grids (then the editor is off afterwards); with placeAgain (before
-    // a save or a question whether to save) an editor that had the keys is
+    // It runs before a save, a question whether to save and any write of the
+    // program into the grids (placeAgain: an editor that had the keys is
     // placed over its cell again, showing what the cell holds now, the caret
-    // where it was. False, writing nothing, while a question of the editors'
-    // own waits for its answer (a line width, a colour, files).
+    // where it was), and as the editors are taken off for a command (they
+    // stay off). False, writing nothing, while a question of the editors' own
+    // waits for its answer (a line width, a colour, files).
     bool commitPlacedEditor(bool placeAgain);
 
     // The rows of the grid of this element were numbered again (after a
