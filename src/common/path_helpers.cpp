@@ -1,6 +1,7 @@
 #include "common/path_helpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <QList>
@@ -86,6 +87,8 @@ QString NormalizeFolderPath(const QString& path) {
         text.replace(doubled, QStringLiteral("/"));
     return text;
 }
+
+bool IsExistingFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 bool SetWorkingFolder(const QString& path) {
     if (path.isEmpty())

@@ -30,6 +30,9 @@ QString NormalizeFolderPath(const QString& path);
 QString FolderPartOf(const QString& path);
 QString FileNamePartOf(const QString& path);
 
+// A path that is not empty and names an existing folder.
+bool IsExistingFolder(const QString& path);
+
 // Makes the folder the process's current directory; false (and the current
 // directory unchanged) when it does not exist or cannot be entered.
 bool SetWorkingFolder(const QString& path);

@@ -229,7 +229,10 @@ QWidget* DocumentPages::GetOverlayEditor(int columnKind, int columnRow) const {
     return qobject_cast<QComboBox*>(chosen) ? chosen : m_cmU2;
 }
 
+bool DocumentPages::commitPlacedEditor() { return !m_placedEditorCommit || m_placedEditorCommit(true); }
+
 void DocumentPages::УбратьКомбо() {
+    if (m_placedEditorCommit) m_placedEditorCommit(false);
     for (QComboBox* combo : m_imageCombos) combo->hide();
     for (const QPointer<QComboBox>& combo : std::as_const(m_cmT)) {
         if (combo) combo->hide();

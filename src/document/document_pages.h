@@ -180,7 +180,21 @@ public:
 
     // --- Overlay editors ---
     QWidget* GetOverlayEditor(int columnKind, int columnRow) const;
+    // Takes every overlay editor off; what the placed one shows is written
+    // into its cell first, as leaving the cell writes it.
     void УбратьКомбо();
+    // Writes what the placed overlay editor shows into its cell as leaving
+    // the cell writes it, before a save, a question whether to save, or a
+    // command that reads the cells; an editor that had the keys stays over its
+    // cell. False while the cell editing waits for the answer to a question of
+    // its own (what the editor will show is not known yet): nothing may be
+    // saved or discarded then.
+    bool commitPlacedEditor();
+    // Set by the cell editing, which knows the editors' values; placeAgain:
+    // as commitPlacedEditor, else the editors are about to be taken off.
+    void setPlacedEditorCommit(std::function<bool(bool placeAgain)> commit) {
+        m_placedEditorCommit = std::move(commit);
+    }
     void HideBrowseButtons();
     void UndoActiveField();
     void txtEdit_DblClick();
@@ -249,6 +263,7 @@ private:
     QMap<int, QPointer<QWidget>> m_dialogButtons;
     DocumentPagesHooks m_noHooks;
     DocumentPagesHooks* m_hooks = &m_noHooks;
+    std::function<bool(bool placeAgain)> m_placedEditorCommit;
 
     bool m_formLoaded = false;
     bool m_infoPanelShown = false;

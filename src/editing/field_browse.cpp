@@ -23,8 +23,6 @@ const QString kTemplateIndexKey = QStringLiteral("iTmpExt");
 const QStringList kTemplateExtensions{QStringLiteral("DOT"), QStringLiteral("XLT"), QStringLiteral("OTT")};
 constexpr int kTemplateFilterCount = 4;
 
-bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
-
 // The extension after the last "." of the file name, in capitals; "" without one.
 QString extensionOf(const QString& path) {
     const QString name = QFileInfo(path).fileName();
@@ -56,7 +54,7 @@ void chooseTemplate(const FieldBrowseContext& context, int element, const QStrin
     const QString programFolder = host.programFolder();
     const QString templatesFolder = programFolder + QLatin1Char('/') + context.templatesFolderName;
     QString& templatePath = host.folders().sTmpPath;
-    if (!isFolder(templatePath)) templatePath = isFolder(templatesFolder) ? templatesFolder : programFolder;
+    if (!IsExistingFolder(templatePath)) templatePath = IsExistingFolder(templatesFolder) ? templatesFolder : programFolder;
 
     FileDialogRequest request;
     request.title = QStringLiteral("Открыть");

@@ -22,8 +22,6 @@ QString fileNamePartOf(const QString& path) {
     return path.mid(slash + 1);
 }
 
-bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
-
 // The first forbidden character of a chosen name ("" when none), brackets forbidden too.
 QString badCharacterOf(const QString& name) {
     QString bad;
@@ -99,7 +97,7 @@ void ChoosePictureFile(PickerHost& host, DocumentPages& pages, int element, bool
     }
     if (start.isEmpty()) start = risPath.isEmpty() ? rasters : risPath;
     status.showStatus(QStringLiteral("Выберите файл изображения..."));
-    if (!isFolder(risPath)) risPath = isFolder(rasters) ? rasters : host.programFolder();
+    if (!IsExistingFolder(risPath)) risPath = IsExistingFolder(rasters) ? rasters : host.programFolder();
 
     FileDialogRequest request;
     request.initialFolder = start;

@@ -1,5 +1,6 @@
 #include "platform/file_choosing.h"
 
+#include "common/path_helpers.h"
 #include "common/program_names.h"
 #include "common/text_helpers.h"
 
@@ -28,7 +29,6 @@ QString oneCellQuestion() {
 }
 
 bool isEmptyCell(const QString& text) { return text.isEmpty() || text == QLatin1String("-"); }
-bool isFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 
@@ -45,11 +45,11 @@ QString prepareFileDialogFolder(PickerHost& host, bool anyFileMode) {
     QString& remembered = host.folders().sOpenRisPath;
     const QString program = host.programFolder();
     const QString wanted = remembered.isEmpty() ? under(program, kRastersFolder) : remembered;
-    if (!isFolder(remembered)) {
+    if (!IsExistingFolder(remembered)) {
         remembered = under(program, anyFileMode ? host.documentsFolderName() : kRastersFolder);
-        if (!isFolder(remembered)) remembered = program;
+        if (!IsExistingFolder(remembered)) remembered = program;
     }
-    return isFolder(wanted) ? wanted : remembered;
+    return IsExistingFolder(wanted) ? wanted : remembered;
 }
 
 CellFileChoice keep(const QString& currentText, bool severalFiles) { return {currentText, severalFiles, false}; }
@@ -133,7 +133,7 @@ CellFileChoice takeSeveralFiles(PickerHost& host, const QString& currentText, bo
 
 QString fieldStartFolder(const PickerHost& host, int element) {
     const QString text = TrimBlanks(host.fieldText(element));
-    if (isFolder(text)) return text;
+    if (IsExistingFolder(text)) return text;
     const QString key = host.fieldKey(element);
     const QString program = host.programFolder();
     if (key == QStringLiteral("МППутьПлана") || key == QStringLiteral("МППутьНовыхПланов") ||
@@ -152,9 +152,9 @@ QString rememberedStartFolder(PickerHost& host, bool rememberAsFieldFolder) {
     QString start = !remembered.isEmpty()      ? remembered
                     : rememberAsFieldFolder    ? program
                                                : under(program, kRastersFolder);
-    if (!isFolder(start)) {
+    if (!IsExistingFolder(start)) {
         const QString rasters = under(program, kRastersFolder);
-        folders.sOpenRisPath = isFolder(rasters) ? rasters : program;
+        folders.sOpenRisPath = IsExistingFolder(rasters) ? rasters : program;
         start = folders.sOpenRisPath;
     }
     return start;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 namespace veredan {
 
 // Raised while the program itself writes into grids: the grid views then stay
@@ -8,10 +11,18 @@ namespace veredan {
 class GridUpdateFlag {
 public:
     bool isRaised() const { return m_raised; }
-    void set(bool raised) { m_raised = raised; }
+    void set(bool raised) {
+        if (raised && !m_raised && m_beforeRaised) m_beforeRaised();
+        m_raised = raised;
+    }
+    // Runs each time the flag goes up from down, before it is up: the program
+    // is about to write into grids, and what must reach a grid before any
+    // such write (the value a placed cell editor shows) is written first.
+    void setBeforeRaised(std::function<void()> hook) { m_beforeRaised = std::move(hook); }
 
 private:
     bool m_raised = false;
+    std::function<void()> m_beforeRaised;
 };
 
 // Raises the flag for its lifetime and then puts back the value the caller had,

@@ -72,6 +72,8 @@ void SettingsWindow::СоздатьФайл() {
 }
 
 std::optional<Answer> SettingsWindow::AskToSaveValues() {
+    // The question is decided once what a cell editor shows is among the values.
+    if (!m_pages->commitPlacedEditor()) return Answer::Cancel;
     if (!modified()) return std::nullopt;
     m_status->showStatus(QStringLiteral("Сведения не сохранены!"));
     const Answer answer = m_services.prompts->message({QStringLiteral("Сведения не были сохранены. Сохранить?"),

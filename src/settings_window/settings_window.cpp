@@ -245,6 +245,8 @@ void SettingsWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool SettingsWindow::SaveSettingsCommand(bool bClose) {
+    // What a cell editor shows is saved with the rest; while its own question waits, nothing is.
+    if (!m_pages->commitPlacedEditor()) return false;
     if (!m_services.storage) {
         // Never report a save that did not happen.
         m_services.prompts->message({QStringLiteral("При сохранении данных произошла ошибка: хранилище настроек не подключено."),

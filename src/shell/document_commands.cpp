@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QStatusBar>
 
 #include "common/path_helpers.h"
 #include "platform/file_notice.h"
@@ -28,6 +30,7 @@ namespace {
 const QString kDocumentFilter = QStringLiteral("Градостроительный план (*.vrd)|*.vrd|Все файлы (*.*)|*.*|");
 const QString kNoFileChosen = QStringLiteral("Файл не был выбран.");
 const QString kNotSaved = QStringLiteral("Файл не сохранен.");
+const QString kNoFileName = QStringLiteral("Не указано имя файла. ");
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
@@ -210,16 +213,7 @@ bool DocumentCommands::saveCommand() {
     Prompts& prompts = *m_window.context().prompts;
     const QString name = m_window.fileNameBox()->text().trimmed();
     if (name.isEmpty()) {
-        prompts.warn(QStringLiteral("Не указано имя файла. ") + kNotSaved);
-        m_window.status().showStatus(kNotSaved);
-        return false;
-    }
-    // The name becomes a path: a character that may not stand in it refuses the save.
-    QString badCharacter;
-    CheckFileNameChars(name, badCharacter, false);
-    if (!badCharacter.isEmpty()) {
-        prompts.warn(QStringLiteral("Имя файла содержит недопустимый символ: ") + badCharacter + QLatin1Char(' ') +
-                     kNotSaved);
+        prompts.warn(kNoFileName + kNotSaved);
         m_window.status().showStatus(kNotSaved);
         return false;
     }
@@ -263,15 +257,6 @@ bool DocumentCommands::saveAsCommand() {
     // the extension added names another file, which is confirmed here.
     const bool extensionAdded = !chosenPath.endsWith(QStringLiteral(".vrd"), Qt::CaseInsensitive);
     const QString path = extensionAdded ? chosenPath + QStringLiteral(".vrd") : chosenPath;
-    // The name checked is the one written, with its extension: `ООО "Б"` is saved as `ООО "Б".vrd`.
-    QString badCharacter;
-    CheckFileNameChars(QFileInfo(path).fileName(), badCharacter, false);
-    if (!badCharacter.isEmpty()) {
-        prompts.warn(QStringLiteral("Имя файла содержит недопустимый символ: ") + badCharacter + QLatin1Char(' ') +
-                     kNotSaved);
-        m_window.status().showStatus(kNotSaved);
-        return false;
-    }
     if (!savePlanFile(path, extensionAdded, SavePath::Chosen)) return false;
     m_window.fileNameBox()->setText(planNameOfFile(path, plansFolder(), m_document.allFilesInOneFolder()));
     refreshTitle();
@@ -305,8 +290,42 @@ bool DocumentCommands::tellPlanFolderMoved(const QString& file) {
     return true;
 }
 
+bool DocumentCommands::refusedFileName(const QString& path) {
+    // The name checked is the one written, with its extension, whatever route names it: `ООО "Б"` is saved as
+    // `ООО "Б".vrd`. A name that ends in "/" names a folder: nothing before the extension is no name.
+    const QString fileName = QFileInfo(path).fileName();
+    QString badCharacter;
+    CheckFileNameChars(fileName, badCharacter, false);
+    QString refusal;
+    if (withoutDocumentExtension(fileName).trimmed().isEmpty()) refusal = kNoFileName;
+    else if (!badCharacter.isEmpty())
+        refusal = QStringLiteral("Имя файла содержит недопустимый символ: ") + badCharacter + QLatin1Char(' ');
+    if (refusal.isEmpty()) return false;
+    m_window.context().prompts->warn(refusal + kNotSaved);
+    m_window.status().showStatus(kNotSaved);
+    return true;
+}
+
+bool DocumentCommands::commitCellEditor() { return m_document.commitPlacedEditor(); }
+
 bool DocumentCommands::savePlanFile(const QString& path, bool askBeforeReplacing, SavePath from) {
     StatusSink& status = m_window.status();
+    if (refusedFileName(path)) return false;
+    // What a cell editor shows is saved with the plan. A value its cell does not take (the commit's checks) leaves
+    // the cell as leaving it would, and what the commit told of it is told again beside the save's outcome.
+    const auto forgetNotice = qScopeGuard([this] { m_editorNotice.clear(); });
+    {
+        const QMetaObject::Connection telling = QObject::connect(
+            m_window.statusBar(), &QStatusBar::messageChanged, m_window.statusBar(), [this](const QString& text) {
+                if (!text.isEmpty()) m_editorNotice = text;
+            });
+        const bool committed = commitCellEditor();
+        QObject::disconnect(telling);
+        if (!committed) {
+            status.showStatus(kNotSaved);
+            return false;
+        }
+    }
     // The plan's own file is written where it lay when the plan was opened or last saved (a link the user opened it
     // through was followed then, once); another file is resolved now. A link under that name is never written
     // through, whatever the questions below are answered: the save's calls refuse one put there meanwhile too.
@@ -442,6 +461,7 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
     }
     // What went wrong after the file was written is told beside the success, not as a failure.
     if (!written.warning.isEmpty()) done += QLatin1Char(' ') + written.warning;
+    if (!m_editorNotice.isEmpty()) done += QLatin1Char(' ') + m_editorNotice;
     status.showStatus(done);
     return true;
 }
@@ -449,6 +469,8 @@ bool DocumentCommands::afterPlanWritten(const QString& path, const QString& file
 void DocumentCommands::releasePlanLock() { m_fileGuard.releaseLock(); }
 
 bool DocumentCommands::askToSave() {
+    // What a cell editor shows is a change of the plan: it is in its cell, and the plan marked, before the question.
+    if (!commitCellEditor()) return false;
     if (!m_window.isModified()) return true;
     const QString name = documentDisplayName(m_window.fileNameBox()->text().trimmed());
     const Answer answer = m_window.context().prompts->message(

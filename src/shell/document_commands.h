@@ -47,6 +47,10 @@ public:
     // Asks whether to save a modified plan: false when the caller must not
     // discard the document (Cancel, or a save that failed).
     bool askToSave();
+    // Writes what the placed cell editor shows into its cell, before the plan is saved or its modified mark
+    // decides a question. False while the editor's own question waits for its answer: nothing may be saved or
+    // discarded then.
+    bool commitCellEditor();
     // Gives the open plan's lock back: the window closes and the plan is let go.
     void releasePlanLock();
     // Opens "План 1" of the plans folder on the window's first activation.
@@ -62,7 +66,11 @@ private:
     // Where a save's path comes from: the plan's name (Ctrl+S), whose own file is written only into the folder
     // held for it; or the user's choice in "Сохранить как", written into the folder that path leads to now.
     enum class SavePath { PlanName, Chosen };
+    // Every save writes the plan's path through here: its name checked, what a cell editor shows written first.
     bool savePlanFile(const QString& path, bool askBeforeReplacing, SavePath from);
+    // Where the name a save writes (its last part, extension included) holds a character a file name may not,
+    // tells the user that the plan is not saved: true then.
+    bool refusedFileName(const QString& path);
     // Writes the plan into path only while the file is the one the user agreed to replace: where another
     // save lands while this one waits for its turn, the user is asked again. None when the user keeps it.
     // intoHeldFolder: path is the plan's own file, written only into the folder held for it.
@@ -94,6 +102,8 @@ private:
     // The plans whose user was told that no backup can be made for so long a
     // name: told once for each while the window lives.
     QSet<QString> m_toldNoBackup;
+    // What the cell editor's commit before the save told in the status line, told again beside its outcome.
+    QString m_editorNotice;
     bool m_firstActivationDone = false;
 };
 

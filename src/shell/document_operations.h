@@ -69,8 +69,12 @@ public:
     // section, copy by copy, in row order.
     virtual QList<PointRowTexts> pointRowsOfPlan() const = 0;
 
-    // Hides the overlay editors of grid cells.
+    // Hides the overlay editors of grid cells, what the placed one shows written into its cell first.
     virtual void hideOverlayEditors() = 0;
+    // Writes what the placed cell editor shows into its cell as leaving the cell does; an editor that had the
+    // keys stays over its cell. False while the editor's own question waits for its answer: nothing may be saved
+    // or discarded then.
+    virtual bool commitPlacedEditor() = 0;
 
     // Settings fields of copy 1 of "Настройки".
     virtual QString planFilesFolder() const = 0;  // МППутьФайлМП

@@ -264,16 +264,18 @@ bool MainWindow::event(QEvent* event) {
 }
 
 bool MainWindow::mayDiscardDocument() {
-    return !m_flags->bModified || !m_documentCommands || m_documentCommands->askToSave();
+    // The question is decided once what a cell editor shows is in the plan.
+    return !m_documentCommands || m_documentCommands->askToSave();
 }
 
 bool MainWindow::mayEndSession(const std::function<bool()>& mayAsk) {
-    const bool modified = m_flags->bModified && m_documentCommands;
     if (longWorkRunning() && m_context.closeRequest) {
         m_context.closeRequest->request();
-        return !modified;
+        return !(m_flags->bModified && m_documentCommands);
     }
-    if (!modified) return true;
+    // What a cell editor shows counts as a change; while its own question waits, the session is kept.
+    if (m_documentCommands && !m_documentCommands->commitCellEditor()) return false;
+    if (!m_flags->bModified || !m_documentCommands) return true;
     return mayAsk() && mayDiscardDocument();
 }
 

@@ -406,6 +406,8 @@ void OpenDocument::writeTableSettings() {
 
 void OpenDocument::hideOverlayEditors() { m_pages->УбратьКомбо(); }
 
+bool OpenDocument::commitPlacedEditor() { return m_pages->commitPlacedEditor(); }
+
 QList<PointRowTexts> OpenDocument::pointRowsOfPlan() const {
     const QString table = QStringLiteral("ЧТочки");
     const int field = m_definition.НомерЗакладки(table);

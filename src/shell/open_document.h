@@ -77,6 +77,7 @@ public:
     void writeTableSettings() override;
     void storeRememberedSectionValues() override;
     void hideOverlayEditors() override;
+    bool commitPlacedEditor() override;
     QList<PointRowTexts> pointRowsOfPlan() const override;
     QString planFilesFolder() const override;
     bool allFilesInOneFolder() const override;

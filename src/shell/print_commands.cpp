@@ -88,6 +88,8 @@ private:
     };
 
     std::unique_ptr<Session> session() {
+        // The documents are made from what the window shows, a cell editor's value included.
+        m_document.commitPlacedEditor();
         Prompts& prompts = *m_window.context().prompts;
         auto s = std::make_unique<Session>(m_document, m_window);
         QString bad;

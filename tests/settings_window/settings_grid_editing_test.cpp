@@ -151,6 +151,37 @@ TEST(SettingsGridEditing, TypedTextReachesTheCellAndLeavingTidiesItAndMarksTheWi
     EXPECT_EQ(one.row(), oneRows);
 }
 
+// The settings window's own saves take what a cell editor shows, tidied as
+// leaving the cell tidies it; a picker's typing marks the window at once.
+TEST(SettingsGridEditing, ASaveTakesWhatTheCellEditorShows) {
+    struct Case {
+        int col;
+        const char* typed;
+        const char* saved;
+        int key;  // Ctrl+S, or Shift+F12
+    };
+    const Case cases[] = {
+        {Colour, "красный", "красный", Qt::Key_S},
+        {Symbol, "точка", "точка", Qt::Key_F12},
+        {Text, "  12 м  ", "12 м", Qt::Key_S},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EditingWindow w(gridTemplate());
+        QString seen;
+        w.f.storage.seeing = [&](const DocumentPages& pages) {
+            seen = pages.grid(w.element("Т"))->textMatrix(1, c.col);
+        };
+        w.enterCell("Т", 1, c.col);
+        EditingWindow::type(c.typed);
+        EXPECT_EQ(w.title(), "Настройки *") << "typing marks the window at once";
+        EditingWindow::press(c.key, c.key == Qt::Key_S ? Qt::ControlModifier : Qt::ShiftModifier);
+        ASSERT_EQ(w.f.storage.saves.size(), 1);
+        EXPECT_EQ(seen, QString(c.saved));
+        EXPECT_EQ(w.title(), "Настройки");
+    }
+}
+
 TEST(SettingsGridEditing, ACancelledOrBlankLineWidthKeepsTheWidthTypedLast) {
     struct Case {
         std::optional<QString> answer;

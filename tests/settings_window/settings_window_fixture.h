@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "document/document_pages.h"
@@ -27,6 +28,7 @@ public:
         }
     }
     bool saveValues(const SettingsTemplate& t, const SettingsWindowOpening&, const DocumentPages& pages) override {
+        if (seeing) seeing(pages);
         QStringList values;
         for (int f = 0; f < t.definition.fieldCount(); ++f)
             values << pages.fieldText(elementNumber(1, f)).value_or(QStringLiteral("<none>"));
@@ -36,6 +38,8 @@ public:
 
     int loads = 0;
     QList<QStringList> saves;
+    // Looks at the pages as each save finds them.
+    std::function<void(const DocumentPages&)> seeing;
     bool saveSucceeds = true;
 };
 

@@ -17,6 +17,7 @@
 
 #include "fake_document_operations.h"
 #include "platform/files/file_replacement.h"
+#include "platform/status_sink.h"
 #include "platform/text_file.h"
 #include "shell/files/busy_folder.h"
 #include "shell/files/plan_lock.h"
@@ -268,6 +269,40 @@ TEST_F(DocumentCommandsTest, ANameWithAForbiddenCharacterIsRefused) {
     }
     EXPECT_EQ(shell.prompts.messages().front().text, "Имя файла содержит недопустимый символ: : Файл не сохранен.");
     EXPECT_TRUE(shell.prompts.allAnswered());
+}
+
+// While a cell editor's own question waits for its answer (a line width, a
+// colour), its value is not known: no save writes and no close discards.
+TEST_F(DocumentCommandsTest, WhileACellEditorsQuestionWaitsNothingIsSavedOrDiscarded) {
+    window->setModified(true);
+    doc.editorAsking = true;
+    EXPECT_FALSE(commands->saveCommand());
+    EXPECT_EQ(status(), "Файл не сохранен.");
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(window->mayEndSession([] { return true; }));
+    EXPECT_TRUE(shell.prompts.asked().isEmpty());
+    EXPECT_TRUE(doc.log.isEmpty());
+    EXPECT_TRUE(window->isModified());
+
+    doc.editorAsking = false;
+    shell.prompts.then(Answer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(readBytes(plan("План 1")), "written");
+}
+
+// What the cell editor's commit before a save tells in the status line (a
+// value its cell did not take) stays told beside the save's outcome.
+TEST_F(DocumentCommandsTest, WhatTheEditorsCommitToldIsToldWithTheSave) {
+    const QString refused = "Цвет \"Берёза\" не из списка: ячейка не изменена.";
+    doc.onEditorCommit = [&] { window->status().showStatus(refused); };
+    window->setModified(true);
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(status(), "Файл успешно сохранен. " + refused);
+
+    doc.onEditorCommit = nullptr;
+    window->setModified(true);
+    EXPECT_TRUE(commands->saveCommand());
+    EXPECT_EQ(status(), "Файл успешно сохранен.") << "told once, with the save it came before";
 }
 
 TEST_F(DocumentCommandsTest, SavingOverAnotherExistingFileAsksFirst) {

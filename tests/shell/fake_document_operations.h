@@ -101,6 +101,16 @@ public:
     void storeRememberedSectionValues() override { log << "store remembered"; }
     void writeTableSettings() override { log << "table settings"; }
     void hideOverlayEditors() override { log << "hide editors"; }
+    // A cell editor's own question waits for its answer: its value cannot be written yet.
+    bool editorAsking = false;
+    int editorCommits = 0;
+    std::function<void()> onEditorCommit;  // runs as the editor's value is written
+    bool commitPlacedEditor() override {
+        ++editorCommits;
+        if (editorAsking) return false;
+        if (onEditorCommit) onEditorCommit();
+        return true;
+    }
     QList<PointRowTexts> pointRows;
     QList<PointRowTexts> pointRowsOfPlan() const override { return pointRows; }
     QString planFilesFolder() const override { return planFilesFolderValue; }

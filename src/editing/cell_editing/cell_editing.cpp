@@ -62,6 +62,7 @@ CellEditing::CellEditing(DocumentPages& pages, Prompts& prompts, QString& lineWi
     references->installEventFilter(this);
 
     connect(&m_pages, &DocumentPages::gridCellEntered, this, &CellEditing::FG_EnterCell);
+    watchPlacedEditor();
 }
 
 CellEditing::~CellEditing() = default;

@@ -83,6 +83,17 @@ public:
     // Moves on one cell after a choice (Tab or Enter); answers whether it did.
     bool AdvanceAfterCellPick(int key);
 
+    // Writes what the placed editor shows (a picker's or a list's choice,
+    // typed or pasted text) into its cell exactly as leaving the cell does,
+    // its checks and tidying included, when the cell does not hold it yet.
+    // It runs before a save, a question whether to save and any write of the
+    // program into the grids (placeAgain: an editor that had the keys is
+    // placed over its cell again, showing what the cell holds now, the caret
+    // where it was), and as the editors are taken off for a command (they
+    // stay off). False, writing nothing, while a question of the editors' own
+    // waits for its answer (a line width, a colour, files).
+    bool commitPlacedEditor(bool placeAgain);
+
     // The rows of the grid of this element were numbered again (after a
     // commit, an added row or chosen files): a window that colours cells by
     // column does it here.
@@ -133,6 +144,15 @@ private:
     // would otherwise land unseen (placeEditorAfterProgramWrite).
     void takeEditorOffAfterProgramWrite();
     void placeEditorAfterProgramWrite();
+    // Marks the plan at the editors' changes and has the placed editor's
+    // value written before the editors are taken off or the grids written.
+    void watchPlacedEditor();
+    // The overlay editor shown over the entered cell when it shows what the
+    // cell does not hold yet; nullptr when none does.
+    QWidget* changedEditor() const;
+    // A picker's or the point-reference list's text changed: a change the
+    // commit will write marks the plan at once.
+    void markEditorChange();
     void moveTo(GridModel& grid, int row, int col);
     void focusGrid();
     void markByUser();
@@ -160,6 +180,10 @@ private:
     bool m_selectingCell = false;
     // An editor taken off by a program write waits to be placed again.
     bool m_placingAfterProgramWrite = false;
+    // The placed editor's value is being written into its cell.
+    bool m_committingPlaced = false;
+    // A question of the editors' own (a line width, a colour, files) is open.
+    bool m_editorAsking = false;
 };
 
 }  // namespace veredan

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 #include <optional>
 
@@ -32,18 +33,22 @@ void CellEditing::ICm1_Click(int member) {
     m_editorChosen = true;
     if (picker->currentIndex() != picker->count() - 1) return;
     std::optional<QString> value;
-    if (member == 3) {
-        if (const std::optional<int> colour = m_prompts.chooseColor(0)) value = QString::number(*colour);
-    } else if (member == 2) {
-        const std::optional<QString> answer =
-            m_prompts.inputText(QStringLiteral("Введите толщину линии в миллиметрах:"), m_lineWidth);
-        const bool blank = !answer || answer->trimmed().isEmpty();
-        if (!blank || !m_keepLineWidthOnCancel) m_lineWidth = answer.value_or(QString());
-        if (!blank) value = answer;
-    } else {
-        const std::optional<QString> answer =
-            m_prompts.inputText(QStringLiteral("Введите радиус окружности в метрах:"), QString());
-        if (answer && !answer->trimmed().isEmpty()) value = answer;
+    {
+        // While the question is open what the picker will show is not known: nothing is saved meanwhile.
+        const QScopedValueRollback<bool> asking(m_editorAsking, true);
+        if (member == 3) {
+            if (const std::optional<int> colour = m_prompts.chooseColor(0)) value = QString::number(*colour);
+        } else if (member == 2) {
+            const std::optional<QString> answer =
+                m_prompts.inputText(QStringLiteral("Введите толщину линии в миллиметрах:"), m_lineWidth);
+            const bool blank = !answer || answer->trimmed().isEmpty();
+            if (!blank || !m_keepLineWidthOnCancel) m_lineWidth = answer.value_or(QString());
+            if (!blank) value = answer;
+        } else {
+            const std::optional<QString> answer =
+                m_prompts.inputText(QStringLiteral("Введите радиус окружности в метрах:"), QString());
+            if (answer && !answer->trimmed().isEmpty()) value = answer;
+        }
     }
     if (!value) {
         // Cancelled: the picker shows the cell's own value again.

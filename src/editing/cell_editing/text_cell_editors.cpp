@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTabBar>
 
 #include "document/document_definition.h"
@@ -102,7 +103,11 @@ void CellEditing::CmT_Click(int columnRow) {
 void CellEditing::chooseFilesForCell(GridModel& grid, int columnRow) {
     if (!m_hooks.pickerHost) return;
     const bool oneCell = m_pages.definition().sColumnFileOptions.value(columnRow).isEmpty();
-    const CellFileChoice choice = ChooseCellFiles(*m_hooks.pickerHost, m_cellTextAtEntry, oneCell, false);
+    CellFileChoice choice;
+    {
+        const QScopedValueRollback<bool> asking(m_editorAsking, true);
+        choice = ChooseCellFiles(*m_hooks.pickerHost, m_cellTextAtEntry, oneCell, false);
+    }
     CurrentCellTarget target(grid);
     if (choice.taken) {
         writeChosenFiles(target, choice, oneCell);
