@@ -136,7 +136,8 @@ struct InterruptedRewrite {
     // Earlier rewrites of the file that were finished first, in the order they began.
     std::vector<InterruptedRewrite> earlier;
     // The user's own saves of files of the folder that were never applied, whose new content this look kept under a
-    // name the user sees.
+    // name the user sees; or, with previousVersion, whose old content was to become the backup of a file no longer
+    // under its name (BackupWait::PlanGone), kept so.
     struct KeptSave {
         QString fileName;  // the file it was a save of
         QString keptIn;
@@ -144,6 +145,7 @@ struct InterruptedRewrite {
         // Cut short before it touched the file (else set aside, by this look or another's: cut short so, or the file
         // changed since).
         bool cutShort = false;
+        bool previousVersion = false;
     };
     std::vector<KeptSave> keptSaves;
     // The file as the look left it, for the check that a read of it after the look was whole.

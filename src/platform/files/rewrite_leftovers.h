@@ -16,7 +16,8 @@ namespace veredan {
 // the backup (WaitsToBeBackup): its record places it or, stale, removes it.
 
 // Removes the rewrite's files that are the owner's: the contents first, the record last, so that should this be cut
-// short the record still names what is left. True where no file of the owner's is left under their names.
+// short the record still names what is left; the record stays with an old content that cannot be judged now. True
+// where no file of the owner's is left under their names.
 bool RemoveRewriteFiles(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls);
 
 // Cuts the rewrite's contents of the owner's to nothing through their own descriptors, so that they take no room
