@@ -741,17 +741,20 @@ BackupWait WaitsToBeBackup(const LookedAtFile& file, const QByteArray& planName,
                : BackupWait::No;
 }
 
-QString KeepVersionOfGonePlan(const LookedAtFile& file, const QByteArray& planName, const QByteArray& name,
-                              const QDateTime& at, const FileCalls& calls) {
-    const std::optional<struct stat> there = standingUnder(file.folder.get(), name);
-    if (!there || there->st_uid != ::geteuid() || WaitsToBeBackup(file, planName, name, calls) != BackupWait::PlanGone)
+QString KeepVersionOfGonePlan(const LookedAtFile& file, const FoundRecord& rewrite, const FileCalls& calls) {
+    const int folder = file.folder.get();
+    const QByteArray& name = rewrite.files.oldContent;
+    const std::optional<struct stat> there = standingUnder(folder, name);
+    if (!rewrite.record || !there || there->st_uid != ::geteuid() ||
+        WaitsToBeBackup(file, rewrite.record->fileName, name, calls) != BackupWait::PlanGone)
         return {};
+    const RewriteRecord& record = *rewrite.record;
     const QByteArray kept =
-        RenameToKeptVersion(file.folder.get(), name, planName, PreviousVersionLabel(CurrentUserName(), at));
+        RenameToKeptVersion(folder, name, record.fileName, PreviousVersionLabel(CurrentUserName(), record.at));
     if (kept.isEmpty()) return {};
-    for (const RecordUnderName& found : recordsUnder(file.folder.get(), backupNameOf(planName), calls))
+    for (const RecordUnderName& found : recordsUnder(folder, backupNameOf(record.fileName), calls))
         if (found.own() && found.record && found.record->waitingName == name)
-            RemoveNameOf(file.folder.get(), found.name, FileIdentity::of(found.info), calls);
+            RemoveNameOf(folder, found.name, FileIdentity::of(found.info), calls);
     return file.pathOf(kept);
 }
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -170,10 +169,9 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
 enum class BackupWait { No, Waits, InDoubt, PlanGone };
 BackupWait WaitsToBeBackup(const LookedAtFile& file, const QByteArray& planName, const QByteArray& name,
                            const FileCalls& calls);
-// The user's own version under name where it is of a plan gone (PlanGone), under a name the user sees instead,
-// labelled with what it is and at, its records of the user's gone with the name: the path kept in, "" for none.
-QString KeepVersionOfGonePlan(const LookedAtFile& file, const QByteArray& planName, const QByteArray& name,
-                              const QDateTime& at, const FileCalls& calls);
+// The rewrite's copy of the old content, the user's own, where it is of a plan gone (PlanGone): under a name the user
+// sees instead, its records of the user's gone with the name; the path kept in, "" for none.
+QString KeepVersionOfGonePlan(const LookedAtFile& file, const FoundRecord& rewrite, const FileCalls& calls);
 
 // What the user is told of it, for the file at path; "" for none.
 QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const QString& path);

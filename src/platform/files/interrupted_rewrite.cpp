@@ -237,12 +237,8 @@ InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
 void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisFile, InterruptedRewrite& result,
                 const FileCalls& calls) {
     if (found.info.st_uid == ::geteuid()) {
-        const RewriteRecord* record = found.record ? &*found.record : nullptr;
-        if (const QString kept = record ? KeepVersionOfGonePlan(file, record->fileName, found.files.oldContent,
-                                                               record->at, calls)
-                                        : QString();
-            !kept.isEmpty())
-            result.keptSaves.push_back({QFile::decodeName(record->fileName), kept, record->at, false, true});
+        if (const QString kept = KeepVersionOfGonePlan(file, found, calls); !kept.isEmpty())
+            result.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at, false, true});
         if (found.record && found.record->closed == RewriteRecord::Closed::SetAside) {
             const QString kept = KeepSetAsideSave(file, found, calls);
             if (!kept.isEmpty()) {

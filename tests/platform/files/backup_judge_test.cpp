@@ -33,6 +33,7 @@ namespace veredan {
 namespace backup_judge {
 namespace {
 
+using office_folder::colleagueToo;
 using office_folder::kColleague;
 using office_folder::kOffice;
 using office_folder::OfficeFolder;
@@ -46,12 +47,6 @@ using testing::writeBytes;
 
 constexpr uid_t kOtherMember = 4245;
 
-const AccessList kColleagueToo{{AccessListEntry::Owner, 6, ~0u},
-                               {AccessListEntry::User, 6, kColleague},
-                               {AccessListEntry::OwningGroup, 6, ~0u},
-                               {AccessListEntry::Mask, 6, ~0u},
-                               {AccessListEntry::Others, 0, ~0u}};
-
 // The office's sticky folder with nobody's plan "version 0", which the colleague may write through its access list
 // (so the colleague's save rewrites it in place), the colleague's own backup "earlier", which nobody may not
 // replace, and another plan.
@@ -60,10 +55,10 @@ struct OfficeOfColleaguesBackup : OfficeFolder {
     QString otherPlan = folder + "/Другой.vrd";
     OfficeOfColleaguesBackup() : OfficeFolder("version 0") {
         setOwner(plan, kNobody, kOffice, 0660);
-        setAccessList(plan, kColleagueToo);
+        setAccessList(plan, colleagueToo());
         writeBytes(backup, "earlier");
         setOwner(backup, kColleague, kOffice, 0660);
-        setAccessList(backup, kColleagueToo);
+        setAccessList(backup, colleagueToo());
         writeBytes(otherPlan, "other");
         setOwner(otherPlan, kNobody, kOffice, 0660);
     }
@@ -140,7 +135,7 @@ TEST_P(BackupJudge, TheLookOfAnotherPlanKeepsTheVersionThatIsToBecomeTheBackup) 
         setOwner(office.plan, kNobody, kOffice, 0600);
         told = lookAs(kColleague, office.otherPlan);
         setOwner(office.plan, kNobody, kOffice, 0660);
-        setAccessList(office.plan, kColleagueToo);
+        setAccessList(office.plan, colleagueToo());
         break;
     case Meanwhile::PlanRenamed:
     case Meanwhile::PlanRenamedThenOpenedBySaver: {

@@ -31,6 +31,7 @@ namespace veredan {
 namespace cut_save_in_place {
 namespace {
 
+using office_folder::colleagueToo;
 using office_folder::kColleague;
 using office_folder::kOffice;
 using office_folder::OfficeFolder;
@@ -135,20 +136,14 @@ struct OfficeOfCutSave : OfficeFolder {
     explicit OfficeOfCutSave(BackupBefore before) : OfficeFolder("version 0") {
         writeBytes(otherPlan, "other");
         setOwner(otherPlan, kNobody, kOffice, 0660);
-        using Tag = AccessListEntry;
-        const AccessList colleagueToo{{Tag::Owner, 6, ~0u},
-                                      {Tag::User, 6, kColleague},
-                                      {Tag::OwningGroup, 6, ~0u},
-                                      {Tag::Mask, 6, ~0u},
-                                      {Tag::Others, 0, ~0u}};
         setOwner(plan, kNobody, kOffice, 0660);
-        setAccessList(plan, colleagueToo);
+        setAccessList(plan, colleagueToo());
         const uid_t owners[] = {0, kNobody, kOtherMember, kColleague};
         if (before == BackupBefore::None) return;
         const QString backup = folder + "/План_bak.vrd";
         writeBytes(backup, "earlier");
         setOwner(backup, owners[int(before)], kOffice, 0660);
-        setAccessList(backup, colleagueToo);
+        setAccessList(backup, colleagueToo());
     }
 };
 

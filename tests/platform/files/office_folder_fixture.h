@@ -108,6 +108,14 @@ inline void setAccessList(const QString& path, const AccessList& entries) {
         << std::strerror(errno);
 }
 
+// The access list by which a file of the office lets the colleague, whom the user database does not know as a
+// member, read and write it as the office's members may.
+inline AccessList colleagueToo() {
+    using Tag = AccessListEntry;
+    return {{Tag::Owner, 6, ~0u}, {Tag::User, 6, kColleague}, {Tag::OwningGroup, 6, ~0u}, {Tag::Mask, 6, ~0u},
+            {Tag::Others, 0, ~0u}};
+}
+
 // Gives the file an access list that lets the user only read it, though the
 // file's group, the user's among them, may write it.
 inline void letUserOnlyRead(const QString& path, uid_t user) {

@@ -43,6 +43,7 @@
 namespace veredan {
 namespace {
 
+using office_folder::colleagueToo;
 using office_folder::kColleague;
 using office_folder::kOffice;
 using office_folder::OfficeFolder;
@@ -407,18 +408,12 @@ struct OfficeWithBackup : OfficeFolder {
     QString backup;
     explicit OfficeWithBackup(bool colleaguesPlan, bool colleagueMayWriteBackup = true)
         : OfficeFolder("version 0"), backup(folder + "/План_bak.vrd") {
-        using Tag = AccessListEntry;
-        const AccessList colleagueToo{{Tag::Owner, 6, ~0u},
-                                      {Tag::User, 6, kColleague},
-                                      {Tag::OwningGroup, 6, ~0u},
-                                      {Tag::Mask, 6, ~0u},
-                                      {Tag::Others, 0, ~0u}};
         writeBytes(backup, "earlier");
         setOwner(backup, kNobody, kOffice, 0660);
-        if (colleagueMayWriteBackup) setAccessList(backup, colleagueToo);
+        if (colleagueMayWriteBackup) setAccessList(backup, colleagueToo());
         if (colleaguesPlan) return;
         setOwner(plan, kNobody, kOffice, 0660);
-        setAccessList(plan, colleagueToo);
+        setAccessList(plan, colleagueToo());
     }
 };
 
