@@ -115,8 +115,6 @@ TextFileWrite writeEncodedTextFile(const QString& path, const QByteArrayList& by
         result.backupHeld = kept->held;
         result.backupWiderTo = kept->widerTo;
     }
-    if (const auto* copy = std::get_if<FileReplacement::BackupNotRewritten>(&replaced.backup))
-        result.backupKeptIn = copy->keptIn;
     if (const auto* none = std::get_if<FileReplacement::BackupNotKept>(&replaced.backup)) {
         result.backupNotKept = true;
         result.backupNotMadeError = none->error;

@@ -302,10 +302,9 @@ void removeRecord(int folder, const RecordUnderName& found, const struct stat& f
     if (found.own()) RemoveNameOf(folder, found.name, FileIdentity::of(found.info), calls);
 }
 
-// The name of the file's backup in its folder (backupPathFor).
-QByteArray backupNameOf(const LookedAtFile& file) {
-    const QByteArray path = QFile::encodeName(backupPathFor(QFile::decodeName(file.path)));
-    return path.mid(path.lastIndexOf('/') + 1);
+// The name of the backup of the file under fileName in its folder (backupPathFor).
+QByteArray backupNameOf(const QByteArray& fileName) {
+    return QFile::encodeName(backupPathFor(QFile::decodeName(fileName)));
 }
 
 // A begun copy whose backup it tore and whose file changed since: never to be finished, so its version is kept under
@@ -318,8 +317,7 @@ BackupRecordFound keepTornVersion(const LookedAtFile& file, const RecordUnderNam
         told.leftTo = UserNameOf(found.info.st_uid);
         return told;
     }
-    const QString label = KeptVersionLabel(QStringLiteral("прежний вариант до записи ") + CurrentUserName(),
-                                           QDateTime::fromSecsSinceEpoch(found.info.st_mtime));
+    const QString label = PreviousVersionLabel(CurrentUserName(), QDateTime::fromSecsSinceEpoch(found.info.st_mtime));
     const QByteArray kept = CopyToKeptVersion(file.folder.get(), found.descriptor.get(), found.record->copy.size,
                                               file.name, label, calls, &told.error);
     told.placed = !kept.isEmpty();
@@ -651,7 +649,7 @@ void BackupToPlace::leaveForTheLook() {
 std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls) {
     if (!file.writable) return std::nullopt;
     const QString backupPath = backupPathFor(QFile::decodeName(file.path));
-    const QByteArray backupName = backupNameOf(file);
+    const QByteArray backupName = backupNameOf(file.name);
     const int folder = file.folder.get();
     const int saved = file.descriptor.get();
     std::vector<RecordUnderName> records = recordsUnder(folder, backupName, calls);
@@ -696,8 +694,7 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
             }
             placed.placed = placed.error == 0;
             copyPlaced = copyPlaced || (record.isCopy() && placed.placed);
-            // A copy put into a backup as it stood is no news: only a tear, or a version left waiting, is told.
-            if (placed.torn || !record.isCopy() || !placed.placed) told = placed;
+            told = placed;
             if (!placed.placed) continue;
         } else if (state == BackupRecordState::TornForGood) {
             // The only whole version beside a torn backup: told, and its owner keeps it where the user sees it.
@@ -710,28 +707,55 @@ std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, c
     return told;
 }
 
-bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& planName, const QByteArray& name,
-                     const FileCalls& calls) {
+BackupWait WaitsToBeBackup(const LookedAtFile& file, const QByteArray& planName, const QByteArray& name,
+                           const FileCalls& calls) {
     const int folder = file.folder.get();
     const std::optional<struct stat> there = standingUnder(folder, name);
+    if (!there) return BackupWait::No;
     struct stat info {};
     const UniqueDescriptor opened = OpenRegularIn(folder, planName, calls, info);
-    if (!there || !opened.valid()) return false;
-    // The file looked at is under this look's lock; another plan only while no save of it holds its lock (which
-    // settles the record itself).
-    const bool looked = FileIdentity::of(info) == FileIdentity::of(file.info);
-    if (!looked && FlockOf(opened.get(), LOCK_SH | LOCK_NB) == EWOULDBLOCK) return true;
-    const int plan = looked ? file.descriptor.get() : opened.get();
-    const QByteArray backupName = QFile::encodeName(backupPathFor(QFile::decodeName(planName)));
-    const UniqueDescriptor backup = OpenRegularIn(folder, backupName, calls, info);
+    // The file looked at is under this look's lock; another plan is judged under its shared lock, while no save or
+    // look of it holds it.
+    const bool looked = opened.valid() && FileIdentity::of(info) == FileIdentity::of(file.info);
+    const bool held = opened.valid() && !looked && FlockOf(opened.get(), LOCK_SH | LOCK_NB) == EWOULDBLOCK;
+    const QByteArray backupName = backupNameOf(planName);
     const std::vector<RecordUnderName> records = recordsUnder(folder, backupName, calls);
+    const auto namesIt = [&](const RecordUnderName& found) {
+        return found.record && found.info.st_uid == there->st_uid && found.record->waitingName == name &&
+               found.record->waiting == FileIdentity::of(*there);
+    };
+    if (std::none_of(records.begin(), records.end(), namesIt)) return BackupWait::No;
+    if (!opened.valid()) {
+        const std::optional<struct stat> plan = standingUnder(folder, planName);
+        return plan && S_ISREG(plan->st_mode) ? BackupWait::InDoubt : BackupWait::PlanGone;
+    }
+    if (held) return BackupWait::InDoubt;
+    const int plan = looked ? file.descriptor.get() : opened.get();
+    const UniqueDescriptor backup = OpenRegularIn(folder, backupName, calls, info);
     const std::vector<const RecordUnderName*> trusted = trustedOf(records, plan, -1, calls);
     return std::any_of(trusted.begin(), trusted.end(), [&](const RecordUnderName* found) {
-        const BackupRecord& record = *found->record;
-        return record.waitingName == name && record.waiting == FileIdentity::of(*there) &&
-               judge(record, found->descriptor.get(), folder, plan, backup.get(), backupName, false, calls) ==
-                   BackupRecordState::ToPlace;
-    });
+               return namesIt(*found) && judge(*found->record, found->descriptor.get(), folder, plan, backup.get(),
+                                               backupName, false, calls) == BackupRecordState::ToPlace;
+           })
+               ? BackupWait::Waits
+               : BackupWait::No;
+}
+
+QString KeepVersionOfGonePlan(const LookedAtFile& file, const FoundRecord& rewrite, const FileCalls& calls) {
+    const int folder = file.folder.get();
+    const QByteArray& name = rewrite.files.oldContent;
+    const std::optional<struct stat> there = standingUnder(folder, name);
+    if (!rewrite.record || !there || there->st_uid != ::geteuid() ||
+        WaitsToBeBackup(file, rewrite.record->fileName, name, calls) != BackupWait::PlanGone)
+        return {};
+    const RewriteRecord& record = *rewrite.record;
+    const QByteArray kept =
+        RenameToKeptVersion(folder, name, record.fileName, PreviousVersionLabel(CurrentUserName(), record.at));
+    if (kept.isEmpty()) return {};
+    for (const RecordUnderName& found : recordsUnder(folder, backupNameOf(record.fileName), calls))
+        if (found.own() && found.record && found.record->waitingName == name)
+            RemoveNameOf(folder, found.name, FileIdentity::of(found.info), calls);
+    return file.pathOf(kept);
 }
 
 }  // namespace veredan

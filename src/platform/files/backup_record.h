@@ -158,11 +158,20 @@ struct BackupRecordFound {
 // stay for its owner. Answers what is to be told, as judge's table says.
 std::optional<BackupRecordFound> SettleBackupRecords(const LookedAtFile& file, const FileCalls& calls);
 
-// Whether a record of the backup of the plan planName (beside the file looked at: its own plan, never the file's by
-// name) names the file under name as its version and the one judge finds it to be placed: a rewrite's copy of the
-// old content, which the rewrite's look then leaves for the record; else the look may remove it.
-bool WaitsToBeBackup(const LookedAtFile& file, const QByteArray& planName, const QByteArray& name,
-                     const FileCalls& calls);
+// What the backup's records of the plan planName (beside the file looked at: the rewrite's own plan, never the file's
+// by name) make of a rewrite's copy of its old content under name, by the record of the copy's owner that names it:
+//   No        none names it, or the one judge finds it stale: the look may remove it;
+//   Waits     judge finds it to be placed: the look leaves it for the record, which the plan's look places;
+//   InDoubt   it cannot be judged now: the plan cannot be opened, or a save or look of it holds its lock;
+//   PlanGone  no regular file stands under the plan's name any more, so no look will judge it.
+// The look leaves it but for No; in doubt, or for a plan gone, with its rewrite's record, for the saver's next look in
+// the folder, which judges it again, or keeps a plan gone's under a name the user sees (KeepVersionOfGonePlan).
+enum class BackupWait { No, Waits, InDoubt, PlanGone };
+BackupWait WaitsToBeBackup(const LookedAtFile& file, const QByteArray& planName, const QByteArray& name,
+                           const FileCalls& calls);
+// The rewrite's copy of the old content, the user's own, where it is of a plan gone (PlanGone): under a name the user
+// sees instead, its records of the user's gone with the name; the path kept in, "" for none.
+QString KeepVersionOfGonePlan(const LookedAtFile& file, const FoundRecord& rewrite, const FileCalls& calls);
 
 // What the user is told of it, for the file at path; "" for none.
 QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const QString& path);

@@ -25,6 +25,9 @@
 //   add up to 15 s      | text files)                       |
 //   LOCK_SH; a probe    | HeldExclusivelyByAnother (the     | taken and let go at once: asks only
 //                       | busy message, the look)           | whether a save or a look holds the file
+//   LOCK_SH; never      | the judge of a rewrite's old      | while it judges; held by another (a save
+//   waits               | content for another plan's look   | or look of the plan), the judge is in
+//                       | (WaitsToBeBackup)                 | doubt and the content is left
 // The new file's flock: a save's new file, under a temporary name, then the plan's:
 //   LOCK_EX; never      | a save by rename, through a       | from before its content is written until
 //   waits (EBUSY:       | second descriptor of its new file | the backup is placed and the folder

@@ -114,14 +114,15 @@ InterruptedRewrite busyWith(const FoundRecord& found) {
     return answered(Told::UnderWay{saverOf(found)});
 }
 
-// The rewrite's files are of no more use. Those of another user that this user may not remove stay, the record marked
-// done first (nobody acts on it again), the contents emptied. Answers that user ("" for none), and whether emptied.
+// The rewrite's files are of no more use. Those that stay (another user's this user may not remove, an old content
+// left unsettled) are left to their owner's next look in the folder, the record marked done first (nobody acts on it
+// again); another's contents are emptied. Answers that user ("" for none), and whether emptied.
 std::pair<QString, bool> clearAway(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
     if (RemoveRewriteFiles(file, found, calls)) return {};
-    if (found.info.st_uid == ::geteuid()) return {};
-    if (!AppendRecordLine(found, kRewriteRecordDoneLine, calls)) return {UserNameOf(found.info.st_uid), false};
+    const QString owner = found.info.st_uid == ::geteuid() ? QString() : UserNameOf(found.info.st_uid);
+    if (!AppendRecordLine(found, kRewriteRecordDoneLine, calls) || owner.isEmpty()) return {owner, false};
     EmptyRewriteContents(file, found, calls);
-    return {UserNameOf(found.info.st_uid), true};
+    return {owner, true};
 }
 
 // Whether the record's new content is whole: as its judgement found it, or, where the judgement had no need to read
@@ -179,10 +180,9 @@ QString keepOldVersion(const LookedAtFile& file, const Judged& judged, QByteArra
                        const FileCalls& calls) {
     const RewriteRecord& record = *judged.found->record;
     if (!judged.state.oldWhole || sha256s.contains(record.oldContent->sha256)) return {};
-    const QString label = KeptVersionLabel(
-        QStringLiteral("прежний вариант до записи ") + UserNameOf(judged.found->info.st_uid), record.at);
-    const QByteArray kept =
-        CopyToKeptVersion(file.folder.get(), judged.oldFile.get(), record.oldContent->size, file.name, label, calls);
+    const QByteArray kept = CopyToKeptVersion(file.folder.get(), judged.oldFile.get(), record.oldContent->size, file.name,
+                                              PreviousVersionLabel(UserNameOf(judged.found->info.st_uid), record.at),
+                                              calls);
     if (kept.isEmpty()) return {};
     sha256s << record.oldContent->sha256;
     return file.pathOf(kept);
@@ -214,7 +214,8 @@ InterruptedRewrite finishTorn(LookedAtFile& file, Judged& judged, const FileCall
     Told::FinishedNew finished{saver, keptAsFoundIn, {}, false, {}};
     std::tie(finished.filesLeftTo, finished.leftFilesEmptied) = clearAway(file, *judged.found, calls);
     const FoundRecord& found = *judged.found;
-    if (finished.leftFilesEmptied && WaitsToBeBackup(file, found.record->fileName, found.files.oldContent, calls))
+    if (finished.leftFilesEmptied &&
+        WaitsToBeBackup(file, found.record->fileName, found.files.oldContent, calls) != BackupWait::No)
         finished.versionWaitsIn = file.pathOf(found.files.oldContent);
     return answered(std::move(finished));
 }
@@ -230,11 +231,14 @@ InterruptedRewrite damaged(const LookedAtFile& file, const Judged& judged) {
 }
 
 // The user's own files of a rewrite that will never be acted on: those of a rewrite whose record was never made
-// ready, or that another user finished; the new content of one set aside is kept where the user sees it, and said so.
-// Another's not yet ready, of this file, are emptied where they stay.
+// ready, or that a look finished; the new content of one set aside, and the old content of a plan gone that was to
+// become its backup, are kept where the user sees them, and said so. Another's not yet ready, of this file, are
+// emptied where they stay.
 void clearEnded(const LookedAtFile& file, const FoundRecord& found, bool ofThisFile, InterruptedRewrite& result,
                 const FileCalls& calls) {
     if (found.info.st_uid == ::geteuid()) {
+        if (const QString kept = KeepVersionOfGonePlan(file, found, calls); !kept.isEmpty())
+            result.keptSaves.push_back({QFile::decodeName(found.record->fileName), kept, found.record->at, false, true});
         if (found.record && found.record->closed == RewriteRecord::Closed::SetAside) {
             const QString kept = KeepSetAsideSave(file, found, calls);
             if (!kept.isEmpty()) {

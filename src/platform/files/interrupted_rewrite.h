@@ -136,7 +136,8 @@ struct InterruptedRewrite {
     // Earlier rewrites of the file that were finished first, in the order they began.
     std::vector<InterruptedRewrite> earlier;
     // The user's own saves of files of the folder that were never applied, whose new content this look kept under a
-    // name the user sees.
+    // name the user sees; or, with previousVersion, whose old content was to become the backup of a file no longer
+    // under its name (BackupWait::PlanGone), kept so.
     struct KeptSave {
         QString fileName;  // the file it was a save of
         QString keptIn;
@@ -144,6 +145,7 @@ struct InterruptedRewrite {
         // Cut short before it touched the file (else set aside, by this look or another's: cut short so, or the file
         // changed since).
         bool cutShort = false;
+        bool previousVersion = false;
     };
     std::vector<KeptSave> keptSaves;
     // The file as the look left it, for the check that a read of it after the look was whole.
@@ -180,11 +182,11 @@ struct InterruptedRewrite {
 // OpenContent); one that may be under way (FateOfRecord) is left to it; a tear by an untrusted one is told
 // (LeftTorn). A ready record whose rewrite never touched the file is set aside, its new content kept for its saver.
 //
-// A finished record and its files are removed, all but an old content that waits to become the backup
-// (WaitsToBeBackup); another user's files this user may not remove are marked done and emptied (all but that old
-// content) for that user's next look in the folder, which removes them with the user's own records never made ready
-// and the temporary files a killed save left, and keeps the user's set-aside saves under names the user sees (and
-// says so). Where the user may not write the file, nothing is changed and the answer reads it from the copy.
+// A finished record and its files are removed, or marked done and left for their owner's next look in the folder as
+// rewrite_leftovers.h says; that look also removes the user's records never made ready and the temporary files a
+// killed save left, and keeps the user's set-aside saves, and the old content of a plan gone that was to become its
+// backup, under names the user sees (and says so). Where the user may not write the file, nothing is changed and the
+// answer reads it from the copy.
 //
 // This look is a read's: the open's step 2 and the table of locks in file_replacement.h. Its waits are the read's one
 // ReadLockWait: where that runs out or is stopped, nothing is acted on. Under the same lock, once the file is whole

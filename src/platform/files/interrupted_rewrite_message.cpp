@@ -23,6 +23,13 @@ QString whenText(const QDateTime& at) { return at.toLocalTime().toString(QString
 QString keptSavesText(const std::vector<InterruptedRewrite::KeptSave>& kept) {
     QStringList texts;
     for (const InterruptedRewrite::KeptSave& save : kept) {
+        if (save.previousVersion) {
+            texts << QStringLiteral("Прежний вариант файла %1, который после вашего сохранения (%2) должен был стать "
+                                    "его резервной копией, сохранен в файле %3: файла %1 под этим именем больше нет. "
+                                    "Удалите его, когда он станет не нужен.")
+                         .arg(quotedPath(save.fileName), whenText(save.at), quotedPath(save.keptIn));
+            continue;
+        }
         const QString why = save.cutShort ? QStringLiteral("оно было прервано, прежде чем изменило файл")
                                           : QStringLiteral("оно было прервано или файл к тому времени изменили");
         texts << QStringLiteral("Ваше сохранение файла %1 (%2) не было записано в него: %3. Сохранявшийся тогда "
@@ -69,11 +76,12 @@ QString BackupRecordMessage(const std::optional<BackupRecordFound>& found, const
             .arg(quotedPath(found->backup), quotedPath(found->recordIn));
     if (found->torn)
         return QStringLiteral("Резервная копия %1 могла остаться записанной не до конца при сохранении плана, а "
-                              "восстановить ее не удалось. %2 Прежний вариант плана лежит в файле %3.")
+                              "восстановить ее не удалось. %2 Прежний вариант плана лежит в скрытом файле %3.")
             .arg(quotedPath(found->backup), writeFailureReason(found->error), quotedPath(found->recordIn));
     // A copy is left by a hand-over that failed as well as by a save cut short: which, it cannot tell.
     const QString cutShort =
-        found->copy ? QStringLiteral("Прежний вариант %1, сохраненный при его записи, еще не стал резервной копией.")
+        found->copy ? QStringLiteral("Прежний вариант %1, сохраненный при его записи, не был перенесен в резервную "
+                                     "копию.")
                           .arg(ofFileText(path))
                     : QStringLiteral("Сохранение %1 было прервано после того, как новый вариант был записан, но прежде "
                                      "чем прежний стал резервной копией.")
@@ -166,8 +174,8 @@ QString InterruptedRewriteMessage(const InterruptedRewrite& found, const QString
             if (finished->leftFilesEmptied)
                 text += finished->versionWaitsIn.isEmpty()
                             ? QStringLiteral(" Они очищены и места на диске не занимают.")
-                            : QStringLiteral(" Они очищены, кроме файла %1: в нем прежний вариант, который станет "
-                                             "резервной копией.").arg(quotedPath(finished->versionWaitsIn));
+                            : QStringLiteral(" Они очищены, кроме файла %1: в нем прежний вариант, который ждет "
+                                             "переноса в резервную копию.").arg(quotedPath(finished->versionWaitsIn));
         }
     } else if (const auto* changed = std::get_if<Told::ChangedSince>(&found.told)) {
         text += QStringLiteral(" С тех пор %1 изменен и оставлен как есть; та запись к нему больше не применяется.")

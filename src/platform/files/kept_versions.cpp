@@ -49,6 +49,10 @@ QString UnsavedVersionLabel(const QString& user, const QDateTime& at) {
     return KeptVersionLabel(QStringLiteral("не сохранено ") + user, at);
 }
 
+QString PreviousVersionLabel(const QString& user, const QDateTime& at) {
+    return KeptVersionLabel(QStringLiteral("прежний вариант до записи ") + user, at);
+}
+
 QByteArray MakeKeptVersion(const QByteArray& fileName, const QString& label,
                            const std::function<int(const QByteArray&)>& make, int* error) {
     int last = EEXIST;

@@ -20,6 +20,8 @@ QString KeptVersionLabel(const QString& what, const QDateTime& at);
 // The label of a save's content kept because it never took its file's name: "не сохранено <user> <date and time to
 // the minute>".
 QString UnsavedVersionLabel(const QString& user, const QDateTime& at);
+// The label of a file's content before a save of the user's: "прежний вариант до записи <user> <date and time>".
+QString PreviousVersionLabel(const QString& user, const QDateTime& at);
 
 // Makes a kept version of the file named fileName: make(name) puts it under the name (a name in the same folder)
 // without replacing anything there, answering 0, or EEXIST where the name is taken (the next number is then tried),

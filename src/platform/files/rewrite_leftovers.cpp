@@ -26,14 +26,18 @@ bool ownContentUnder(int folder, const QByteArray& name, uid_t owner, std::optio
 }
 
 // The rewrite's contents its look may change: their names, and the sizes the record states (none where it states
-// none); the old content not where a record of the backup waits to place it.
+// none); the old content only where no record of the backup may place it (WaitsToBeBackup), else unsettled tells
+// whether it is left to be judged again.
 std::vector<std::pair<QByteArray, std::optional<qint64>>> contentsOf(const LookedAtFile& file, const FoundRecord& found,
-                                                                     const FileCalls& calls) {
+                                                                     const FileCalls& calls, bool* unsettled = nullptr) {
     const bool ready = found.record && found.record->ready();
     std::vector<std::pair<QByteArray, std::optional<qint64>>> contents{
         {found.files.newContent, ready ? std::optional(found.record->newContent->size) : std::nullopt}};
-    if (!found.record || !WaitsToBeBackup(file, found.record->fileName, found.files.oldContent, calls))
+    const BackupWait wait =
+        found.record ? WaitsToBeBackup(file, found.record->fileName, found.files.oldContent, calls) : BackupWait::No;
+    if (wait == BackupWait::No)
         contents.emplace_back(found.files.oldContent, ready ? std::optional(found.record->oldContent->size) : std::nullopt);
+    if (unsettled) *unsettled = wait == BackupWait::InDoubt || wait == BackupWait::PlanGone;
     return contents;
 }
 
@@ -47,11 +51,12 @@ bool removed(int folder, const QByteArray& name, const FileCalls& calls) {
 
 bool RemoveRewriteFiles(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {
     const int folder = file.folder.get();
+    bool unsettled = false;
     // Each content where it is the owner's: none of the owner's is to stay under its name.
-    for (const auto& [name, size] : contentsOf(file, found, calls))
+    for (const auto& [name, size] : contentsOf(file, found, calls, &unsettled))
         if (ownContentUnder(folder, name, found.info.st_uid, size) && !removed(folder, name, calls)) return false;
-    // The record found, not another file put under its name since.
-    return RemoveNameOf(folder, found.files.record, FileIdentity::of(found.info), calls) == 0;
+    // The record found, not another file put under its name since; kept with an old content left unsettled.
+    return !unsettled && RemoveNameOf(folder, found.files.record, FileIdentity::of(found.info), calls) == 0;
 }
 
 void EmptyRewriteContents(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls) {

@@ -12,11 +12,13 @@ namespace veredan {
 // What the look for rewrites cut short changes of a rewrite's files once it is done with them. It changes only the
 // record's own files: the record and contents of its owner's alone (IsOwnFile), a content of the size the record
 // states (or emptied), each judged on what stands under its name now. Anything else put under those names (another
-// user's file, a hard link of another file, a link) is left as it is, and so is an old content that waits to become
-// the backup (WaitsToBeBackup): its record places it or, stale, removes it.
+// user's file, a hard link of another file, a link) is left as it is, and so is an old content the backup's judge
+// keeps (WaitsToBeBackup): a record of the backup places it or, stale, removes it; one that cannot be judged now keeps
+// its rewrite's record too, marked done, for its owner's next look in the folder.
 
 // Removes the rewrite's files that are the owner's: the contents first, the record last, so that should this be cut
-// short the record still names what is left. True where no file of the owner's is left under their names.
+// short the record still names what is left; the record stays with an old content that cannot be judged now. True
+// where no file of the owner's is left under their names.
 bool RemoveRewriteFiles(const LookedAtFile& file, const FoundRecord& found, const FileCalls& calls);
 
 // Cuts the rewrite's contents of the owner's to nothing through their own descriptors, so that they take no room

@@ -24,10 +24,11 @@ namespace veredan {
 // The record is written in two steps. As the rewrite begins, its head: who rewrites which file (its device, for
 // earlier versions, and number, and its name in the folder, in hexadecimal), when. Once both contents are synced, the
 // ready part: their sizes and SHA-256 hashes, then "ready" (see RewriteInPlace for when the file is written). A
-// record without its ready part belongs to a rewrite that never touched the file. One who finished the rewrite of
-// another user, whose files they may not remove, appends "done"; one who found the file changed since, so that the
-// record is never to be applied, appends "aside". A rewrite that failed in place appends "undo" before it writes the
-// old content back, so that the file may then also hold the old content's head over the new one's.
+// record without its ready part belongs to a rewrite that never touched the file. One who finished the rewrite and
+// may not remove all of its files now (another user's, an old content the backup's judge keeps) appends "done", for
+// their owner's next look in the folder; one who found the file changed since, so that the record is never to be
+// applied, appends "aside". A rewrite that failed in place appends "undo" before it writes the old content back, so
+// that the file may then also hold the old content's head over the new one's.
 //
 //   veredan rewrite 2
 //   file <device> <inode> <name in hexadecimal>

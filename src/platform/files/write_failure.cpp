@@ -135,15 +135,17 @@ QString backupRecordNamesHeldWarning(const QString& backupPath, const QString& k
 
 QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber,
                                   bool writtenWhole) {
+    // The copy's name begins with a dot: a file manager shows it only where hidden files are shown.
+    const QFileInfo copy(keptIn);
+    const QString hidden = QStringLiteral("скрытом файле \"%1\" в папке \"%2\"")
+                               .arg(copy.fileName(), QDir::toNativeSeparators(copy.path()));
     if (writtenWhole)
         return QStringLiteral("Резервная копия \"%1\" переписана, но подтвердить ее запись на диск не удалось: %2 "
-                              "Прежний вариант хранится также в файле \"%3\", пока план не будет открыт или сохранен "
-                              "снова.")
-            .arg(QDir::toNativeSeparators(backupPath), writeFailureReason(errorNumber),
-                 QDir::toNativeSeparators(keptIn));
-    return QStringLiteral("Резервную копию \"%1\" не удалось переписать: %2 Прежний вариант сохранен в файле \"%3\"; "
-                          "в резервную копию он будет перенесен при следующем открытии или сохранении плана.")
-        .arg(QDir::toNativeSeparators(backupPath), writeFailureReason(errorNumber), QDir::toNativeSeparators(keptIn));
+                              "Прежний вариант хранится также в %3, пока план не будет открыт или сохранен снова.")
+            .arg(QDir::toNativeSeparators(backupPath), writeFailureReason(errorNumber), hidden);
+    return QStringLiteral("Резервную копию \"%1\" не удалось переписать: %2 Прежний вариант сохранен в %3; в "
+                          "резервную копию он будет перенесен при следующем открытии или сохранении плана.")
+        .arg(QDir::toNativeSeparators(backupPath), writeFailureReason(errorNumber), hidden);
 }
 
 QString backupWiderThanPlanWarning(const QString& backupPath, const QString& keptIn,

@@ -48,12 +48,12 @@ QString backupNotAtItsNameWarning(const QString& backupPath, const QString& kept
 // sync, the record's name made durable; or every record name held: backupRecordNamesHeldWarning).
 QString backupNotMadeWarning(const QString& backupPath, int errorNumber,
                              FileReplacement::BackupNotKept::At at = FileReplacement::BackupNotKept::At::Copy);
-// Another user's backup could not take the version before the save in place (the error): the copy keptIn holds it
-// until the next open or save of the plan puts it there. writtenWhole: the backup holds it, only its sync failed; the
-// copy stays until then all the same.
 // Every name a record of the backup may take is held by other users' files: where the old content is kept instead
 // ("" for nowhere).
 QString backupRecordNamesHeldWarning(const QString& backupPath, const QString& keptIn);
+// Another user's backup could not take the version before the save in place (the error): the copy keptIn, a hidden
+// file (told with its folder), holds it until the next open or save of the plan puts it there. writtenWhole: the
+// backup holds it, only its sync failed; the copy stays until then all the same.
 QString backupNotRewrittenWarning(const QString& backupPath, const QString& keptIn, int errorNumber,
                                   bool writtenWhole = false);
 // Another user's backup gives these users more than the plan does, so it is not written: where the old content is

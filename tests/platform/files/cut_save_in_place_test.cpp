@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <variant>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@ namespace veredan {
 namespace cut_save_in_place {
 namespace {
 
+using office_folder::colleagueToo;
 using office_folder::kColleague;
 using office_folder::kOffice;
 using office_folder::OfficeFolder;
@@ -134,20 +136,14 @@ struct OfficeOfCutSave : OfficeFolder {
     explicit OfficeOfCutSave(BackupBefore before) : OfficeFolder("version 0") {
         writeBytes(otherPlan, "other");
         setOwner(otherPlan, kNobody, kOffice, 0660);
-        using Tag = AccessListEntry;
-        const AccessList colleagueToo{{Tag::Owner, 6, ~0u},
-                                      {Tag::User, 6, kColleague},
-                                      {Tag::OwningGroup, 6, ~0u},
-                                      {Tag::Mask, 6, ~0u},
-                                      {Tag::Others, 0, ~0u}};
         setOwner(plan, kNobody, kOffice, 0660);
-        setAccessList(plan, colleagueToo);
+        setAccessList(plan, colleagueToo());
         const uid_t owners[] = {0, kNobody, kOtherMember, kColleague};
         if (before == BackupBefore::None) return;
         const QString backup = folder + "/План_bak.vrd";
         writeBytes(backup, "earlier");
         setOwner(backup, owners[int(before)], kOffice, 0660);
-        setAccessList(backup, colleagueToo);
+        setAccessList(backup, colleagueToo());
     }
 };
 
@@ -220,25 +216,35 @@ TEST_P(CutSaveInPlace, TheBackupHoldsTheVersionBeforeTheLastSaveThatChangedThePl
         const QByteArray backupBefore = contentOf(backup);
         const SaveAnswer cut = saveAs(kColleague, office.plan, "version 1", c.cut, at);
         ASSERT_EQ(cut.answered, c.cut == Cut::FullDisk);
-        QString told = cut.told + '\n' + lookAs(uidOf(c.next), office.plan) + '\n' +
-                       lookAs(kColleague, office.otherPlan) + '\n' + lookAs(kColleague, office.plan);
+        // One look after another, in this order (the operands of a + are evaluated in any order).
+        QString told = cut.told;
+        for (const auto& [user, path] : {std::pair(uidOf(c.next), office.plan), std::pair(kColleague, office.otherPlan),
+                                         std::pair(kColleague, office.plan)})
+            told += '\n' + lookAs(user, path);
 
         // The plan holds one whole version; where the save changed it, the version before is in the backup, unless
-        // the save told that it kept none.
+        // the save told that it kept none. Where that backup is the saver's own beside another member's, that
+        // member's look puts the version into the plain backup, its own, and says so: the saver's stays as it was.
         const QByteArray plan = readBytes(office.plan);
         ASSERT_TRUE(plan == "version 0" || plan == "version 1") << plan.toStdString();
         const bool noneKept = cut.told.contains(QStringLiteral("Резервная копия прежнего варианта не сделана"));
         const QByteArray expected = plan == "version 1" && !noneKept ? QByteArray("version 0") : backupBefore;
-        EXPECT_EQ(contentOf(backup), expected) << told.toStdString();
+        const QString plain = office.folder + "/План_bak.vrd";
+        const bool intoPlain = backup != plain && told.contains("сохранен в резервной копии \"" + plain + '"');
+        const QString holder = intoPlain ? plain : backup;
+        EXPECT_EQ(contentOf(holder), expected) << told.toStdString();
+        if (intoPlain) {
+            EXPECT_EQ(contentOf(backup), backupBefore) << told.toStdString();
+        }
 
         // A save of what the plan holds leaves the backup as it is; the next save that changes the plan keeps what
         // it held.
         const SaveAnswer same = saveAs(uidOf(c.next), office.plan, plan);
         ASSERT_TRUE(same.ok) << same.told.toStdString();
-        EXPECT_EQ(contentOf(backup), expected) << same.told.toStdString();
+        EXPECT_EQ(contentOf(holder), expected) << same.told.toStdString();
         const SaveAnswer next = saveAs(uidOf(c.next), office.plan, "version 2");
         ASSERT_TRUE(next.ok) << next.told.toStdString();
-        EXPECT_EQ(contentOf(next.keptIn.isEmpty() ? office.folder + "/План_bak.vrd" : next.keptIn), plan)
+        EXPECT_EQ(contentOf(next.keptIn.isEmpty() ? plain : next.keptIn), plan)
             << next.told.toStdString();
         told += '\n' + lookAs(kColleague, office.plan);
         EXPECT_EQ(QDir(office.folder).entryList({".~*"}, QDir::Files | QDir::Hidden | QDir::System), QStringList())

@@ -366,7 +366,7 @@ TEST(HostileRewriteRecords, ThousandsOfNamesBesideARealRecordDoNotHideIt) {
 TEST(HostileRewriteRecords, ASaveUnderWayInAnotherProcessIsLeftToIt) {
     OfficeFolder office(kOld);
     if (::geteuid() != 0) GTEST_SKIP() << "only root may save as another user";
-    PausedSaveByNobody saver(office.plan, kNew);
+    PausedSave saver(office.plan, kNew);
     ASSERT_TRUE(saver.reachedItsRewrite());
     const QByteArray answer = lookAsColleague(office.plan, ShortLockWait());
     EXPECT_EQ(outcomeIn(answer), InterruptedRewrite::Outcome::UnderWay) << answer.constData();

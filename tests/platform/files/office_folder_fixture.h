@@ -108,6 +108,14 @@ inline void setAccessList(const QString& path, const AccessList& entries) {
         << std::strerror(errno);
 }
 
+// The access list by which a file of the office lets the colleague, whom the user database does not know as a
+// member, read and write it as the office's members may.
+inline AccessList colleagueToo() {
+    using Tag = AccessListEntry;
+    return {{Tag::Owner, 6, ~0u}, {Tag::User, 6, kColleague}, {Tag::OwningGroup, 6, ~0u}, {Tag::Mask, 6, ~0u},
+            {Tag::Others, 0, ~0u}};
+}
+
 // Gives the file an access list that lets the user only read it, though the
 // file's group, the user's among them, may write it.
 inline void letUserOnlyRead(const QString& path, uid_t user) {
@@ -123,37 +131,60 @@ public:
     qint64 lockWaitMilliseconds() const override { return 50; }
 };
 
-// The system's calls, but the rewrite of the file itself waits for the
-// test's word, having said that it got there.
+// Where a save of the office's plan in a process of its own stops until the test's word.
+enum class Pause {
+    BeforeRewrite,         // its rewrite of the plan about to begin; the save then goes on
+    MidRewriteThenNoRoom,  // half of the new content written over the plan and synced; then no room for the rest
+};
+
+// The system's calls, but the rewrite of the file stops where the pause says, having said that it got there, until
+// the test's word.
 class PausedRewrite final : public FileCalls {
 public:
-    PausedRewrite(int said, int word) : m_said(said), m_word(word) {}
+    PausedRewrite(int said, int word, Pause pause) : m_said(said), m_word(word), m_pause(pause) {}
     int openForRewriting(const QByteArray& path, int& descriptor) const override {
-        char byte = 'r';
-        if (::write(m_said, &byte, 1) != 1) return EIO;
-        if (::read(m_word, &byte, 1) != 1) return EIO;
-        return FileCalls::openForRewriting(path, descriptor);
+        if (m_pause == Pause::BeforeRewrite && !waitForWord()) return EIO;
+        const int error = FileCalls::openForRewriting(path, descriptor);
+        if (error == 0 && m_rewriting < 0) m_rewriting = descriptor;
+        return error;
+    }
+    int writeAll(int descriptor, const char* data, qint64 size) const override {
+        if (m_pause != Pause::MidRewriteThenNoRoom || descriptor != m_rewriting || m_stopped)
+            return FileCalls::writeAll(descriptor, data, size);
+        if (const int error = FileCalls::writeAll(descriptor, data, size / 2); error != 0) return error;
+        FileCalls::sync(descriptor);
+        return waitForWord() ? ENOSPC : EIO;
     }
 
 private:
+    bool waitForWord() const {
+        m_stopped = true;
+        char byte = 'r';
+        return ::write(m_said, &byte, 1) == 1 && ::read(m_word, &byte, 1) == 1;
+    }
     int m_said;
     int m_word;
+    Pause m_pause;
+    mutable int m_rewriting = -1;
+    mutable bool m_stopped = false;
 };
 
-// A save of the office's plan by the user nobody in a process of its own,
-// stopped as its rewrite of the plan is about to begin until finish().
-class PausedSaveByNobody {
+// A save of the office's plan by the user (a member of the office) in a process of its own, stopped where the pause
+// says until finish().
+class PausedSave {
 public:
-    PausedSaveByNobody(const QString& plan, const QByteArray& content) {
+    PausedSave(const QString& plan, const QByteArray& content, uid_t user = testing::kNobody,
+               Pause pause = Pause::BeforeRewrite) {
         if (::pipe(m_said) != 0 || ::pipe(m_word) != 0) return;
         m_saver = ::fork();
         if (m_saver == 0) {
-            if (::setgroups(1, &kOffice) != 0 || ::setgid(kOffice) != 0 || ::setuid(testing::kNobody) != 0) ::_exit(2);
-            const bool saved = replaceFile(plan, {content}, BackupOldFile::Yes, PausedRewrite(m_said[1], m_word[0])).ok();
+            if (::setgroups(1, &kOffice) != 0 || ::setgid(kOffice) != 0 || ::setuid(user) != 0) ::_exit(2);
+            const bool saved =
+                replaceFile(plan, {content}, BackupOldFile::Yes, PausedRewrite(m_said[1], m_word[0], pause)).ok();
             ::_exit(saved ? 0 : 1);
         }
     }
-    ~PausedSaveByNobody() {
+    ~PausedSave() {
         finish();
         for (const int descriptor : {m_said[0], m_said[1], m_word[0], m_word[1]})
             if (descriptor >= 0) ::close(descriptor);

@@ -33,6 +33,7 @@
 #include "platform/files/write_failure.h"
 #include "save_steps.h"
 #include "platform/long_work.h"
+#include "platform/text_file.h"
 #include "platform/user_names.h"
 #include "support/as_nobody.h"
 #include "support/case_names.h"
@@ -42,6 +43,7 @@
 namespace veredan {
 namespace {
 
+using office_folder::colleagueToo;
 using office_folder::kColleague;
 using office_folder::kOffice;
 using office_folder::OfficeFolder;
@@ -380,9 +382,9 @@ QByteArray lookAs(uid_t user, const QString& plan) {
     return testing::RunAsUser({user, kOffice, {kOffice}, 077}, [&] { return testing::LookAsAReadTells(plan).toUtf8(); });
 }
 
-// What a look tells of the backup it made whole from the copy.
-QString restoredTold(const QString& plan, const QString& backup, const QString& copy) {
-    return BackupRecordMessage(BackupRecordFound{backup, copy, true, true, 0, {}}, plan);
+// What a look tells of the backup it made whole from the copy (torn), or put the copy into.
+QString placedTold(const QString& plan, const QString& backup, const QString& copy, bool torn) {
+    return BackupRecordMessage(BackupRecordFound{backup, copy, torn, true, 0, {}, false, true}, plan);
 }
 
 struct CutShortRow {
@@ -393,6 +395,7 @@ struct CutShortRow {
     bool planWritten;  // the plan holds the save's content
     bool handedOver;   // the version before the save goes into the backup (its record acts)
     bool torn;         // the backup is left torn: the look that makes it whole says so
+    bool placedByLook = false;  // the backup is left as it stood: the look that puts the copy there says so
 };
 
 // What follows the save cut short.
@@ -405,27 +408,16 @@ struct OfficeWithBackup : OfficeFolder {
     QString backup;
     explicit OfficeWithBackup(bool colleaguesPlan, bool colleagueMayWriteBackup = true)
         : OfficeFolder("version 0"), backup(folder + "/План_bak.vrd") {
-        using Tag = AccessListEntry;
-        const AccessList colleagueToo{{Tag::Owner, 6, ~0u},
-                                      {Tag::User, 6, kColleague},
-                                      {Tag::OwningGroup, 6, ~0u},
-                                      {Tag::Mask, 6, ~0u},
-                                      {Tag::Others, 0, ~0u}};
         writeBytes(backup, "earlier");
         setOwner(backup, kNobody, kOffice, 0660);
-        if (colleagueMayWriteBackup) setAccessList(backup, colleagueToo);
+        if (colleagueMayWriteBackup) setAccessList(backup, colleagueToo());
         if (colleaguesPlan) return;
         setOwner(plan, kNobody, kOffice, 0660);
-        setAccessList(plan, colleagueToo);
+        setAccessList(plan, colleagueToo());
     }
 };
 
-// The copy's owner (the colleague, the saver) saves the office's plan while nobody's backup stands in the sticky
-// folder, by a rename (the plan the colleague's) or in place (nobody's), with new content or the same; the save is
-// cut short as the row says, then what follows does, then nobody and the colleague open the plan. The backup then
-// holds the version before the last save that changed the plan (the save cut short where it got so far as to hand
-// over; the one that followed, where one did), no hand-over copy is left, and only a backup that was really torn is
-// told as restored: once, by the first look after it.
+// Where a save that hands the version before it over is cut short, and what it tells (see HandOverCutShort).
 const std::vector<CutShortRow>& cutShortRows() {
     const auto nothing = [](const QString&, const QString&) { return QString(); };
     const auto notMade = [](FileReplacement::BackupNotKept::At at) {
@@ -441,10 +433,10 @@ const std::vector<CutShortRow>& cutShortRows() {
         {"no room for the plan", CutAt::NoRoomForPlan, false,
          [](const QString&, const QString&) { return writeFailureReason(ENOSPC); }, false, false, false},
         {"killed before the plan's write", CutAt::BeforePlan, true, nothing, false, false, false},
-        {"killed after the plan's write", CutAt::AfterPlan, true, nothing, true, true, false},
+        {"killed after the plan's write", CutAt::AfterPlan, true, nothing, true, true, false, true},
         {"no room to mark the copy begun", CutAt::NoRoomForBegun, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
-         true, true, false},
+         true, true, false, true},
         {"killed once the backup was cut", CutAt::BackupCut, true, nothing, true, true, true},
         {"no room in the backup", CutAt::NoRoomInBackup, false,
          [](const QString& backup, const QString& copy) { return backupNotRewrittenWarning(backup, copy, ENOSPC); },
@@ -470,8 +462,8 @@ class HandOverCutShort : public ::testing::TestWithParam<CutShortCase> {};
 // folder, by a rename (the plan the colleague's) or in place (nobody's), with new content or the same; the save is
 // cut short as the row says, then what follows does, then nobody and the colleague open the plan. The backup then
 // holds the version before the last save that changed the plan (the save cut short where its record acted; the
-// one that followed, where one did), no hand-over copy is left, and only a backup that was really torn is told as
-// restored: once, by the first look after it.
+// one that followed, where one did), no hand-over copy is left, and the look that put the copy into the backup says
+// so, once: as restored where the backup was really torn.
 TEST_P(HandOverCutShort, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCutShort) {
     const CutShortRow& row = cutShortRows()[GetParam().row];
     const bool saverOwnsPlan = GetParam().saverOwnsPlan;
@@ -518,9 +510,10 @@ TEST_P(HandOverCutShort, AHandOverCopyActsOnlyForItsOwnSaveWhereverThatSaveWasCu
             add(QString::fromUtf8(lookAs(kNobody, office.plan)));
             add(QString::fromUtf8(lookAs(kColleague, office.plan)));
             EXPECT_EQ(readBytes(backup), expected);
-            const bool restored = changed && row.torn && then != Then::BackupRemovedByHand;
+            // Told once, by the look that put the copy into the backup as it stood, or made the torn backup whole.
+            const bool placed = changed && (row.torn || row.placedByLook) && then != Then::BackupRemovedByHand;
             EXPECT_EQ(toldAfter.toStdString(),
-                      restored ? (restoredTold(office.plan, backup, copy) + '\n').toStdString() : std::string());
+                      placed ? (placedTold(office.plan, backup, copy, row.torn) + '\n').toStdString() : std::string());
             EXPECT_EQ(QDir(office.folder).entryList({".~План_bak*"}, QDir::Files | QDir::Hidden | QDir::System),
                       QStringList());
             EXPECT_TRUE(ownBackupsIn(office.folder).isEmpty()) << ownBackupsIn(office.folder).join(' ').toStdString();
@@ -541,6 +534,28 @@ std::string cutShortName(const ::testing::TestParamInfo<CutShortCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, HandOverCutShort, ::testing::ValuesIn(everyCutShortCase()), cutShortName);
+
+// A hand-over whose copy finds no room to be marked begun leaves the version in that copy, a hidden file: the plan's
+// writer says that it is hidden and in which folder it lies, and names it as no backup (the backup holds the earlier
+// version still).
+TEST(StickyFolderBackup, AVersionLeftInTheHiddenCopyIsToldAsHiddenWithItsFolder) {
+    const OfficeWithBackup office(false);
+    const QByteArray answer = testing::RunAsUser({kColleague, kOffice, {kOffice}, 077}, [&] {
+        const TextFileWrite written =
+            writeEncodedTextFile(office.plan, {"version 1"}, BackupOldFile::Yes,
+                                 HandOverStepCalls(CutAt::NoRoomForBegun, office.backup, "version 1"));
+        return QByteArray(written.ok ? "ok" : "failed") + '\n' + written.backupKeptIn.toUtf8() + '\n' +
+               written.warning.toUtf8();
+    });
+    if (answer.startsWith("skip")) GTEST_SKIP() << answer.constData();
+    const QStringList parts = QString::fromUtf8(answer).split('\n');
+    ASSERT_EQ(parts.size(), 3) << answer.constData();
+    EXPECT_EQ(parts[0], "ok");
+    EXPECT_EQ(parts[1], QString()) << "the hidden copy is named as the backup";
+    EXPECT_TRUE(parts[2].contains(QString("в скрытом файле \".~План_bak.vrd\" в папке \"%1\"").arg(office.folder)))
+        << parts[2].toStdString();
+    EXPECT_EQ(readBytes(office.backup), "earlier");
+}
 
 // Every file of the folder, hidden ones too, as it stands: its name, number, owner, mode, times of change (of its
 // content, and of its rights and names) and bytes.
@@ -648,7 +663,8 @@ TEST_P(BegunNotMarked, TheLookWhoseBackupWriteIsRefusedLeavesTheVersionToFinishT
     EXPECT_TRUE(refused.contains(QDir::toNativeSeparators(copy))) << refused.toStdString();
     const QString after = QString::fromUtf8(lookAs(kNobody, office.plan) + lookAs(kColleague, office.plan));
     EXPECT_EQ(readBytes(office.backup), "version 0") << (refused + '\n' + after).toStdString();
-    EXPECT_TRUE(after.isEmpty() || after == restoredTold(office.plan, office.backup, copy)) << after.toStdString();
+    EXPECT_TRUE(after.isEmpty() || after == placedTold(office.plan, office.backup, copy, true))
+        << after.toStdString();
     EXPECT_EQ(QDir(office.folder).entryList({".~План_bak*"}, QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
@@ -857,7 +873,7 @@ TEST(StickyFolderBackup, AnothersHandOverCopyIsLeftToItsOwnerWhereTheFolderWould
     if (!cut.skipped.isEmpty()) GTEST_SKIP() << cut.skipped.toStdString();
     setOwner(office.folder, 0, kOffice, 02770);
 
-    EXPECT_EQ(lookAs(kNobody, office.plan), restoredTold(office.plan, office.backup, copy).toUtf8());
+    EXPECT_EQ(lookAs(kNobody, office.plan), placedTold(office.plan, office.backup, copy, true).toUtf8());
     EXPECT_EQ(readBytes(office.backup), "version 0");
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_EQ(lookAs(kColleague, office.plan), QByteArray());
@@ -877,7 +893,7 @@ TEST(StickyFolderBackup, ACopyGoesOnlyIntoABackupItsOwnerMayWrite) {
 
     EXPECT_EQ(lookAs(kNobody, office.plan), QByteArray());
     EXPECT_EQ(readBytes(office.backup), "");
-    EXPECT_EQ(lookAs(kColleague, office.plan), restoredTold(office.plan, office.backup, copy).toUtf8());
+    EXPECT_EQ(lookAs(kColleague, office.plan), placedTold(office.plan, office.backup, copy, true).toUtf8());
     EXPECT_EQ(readBytes(office.backup), "version 0");
     EXPECT_FALSE(QFile::exists(copy));
 }
@@ -921,7 +937,7 @@ TEST(StickyFolderBackup, AHandOverCopyWhoseMarkNoLongerHoldsIsStale) {
         row.change(office);
 
         const QByteArray told = lookAs(kNobody, office.plan) + lookAs(kColleague, office.plan);
-        EXPECT_EQ(told, row.restored ? restoredTold(office.plan, office.backup, copy).toUtf8()
+        EXPECT_EQ(told, row.restored ? placedTold(office.plan, office.backup, copy, true).toUtf8()
                                      : QByteArray());
         EXPECT_EQ(readBytes(office.backup), row.backupAfter);
         EXPECT_FALSE(QFile::exists(copy));
@@ -1015,8 +1031,9 @@ TEST(StickyFolderBackup, ABackupHoldsTheVersionBeforeTheLastSaveWhateverOrderSav
             EXPECT_EQ(readBytes(office.backup), expected);
             QStringList wanted;
             if (!renameCut && sticky) {
-                wanted << restoredTold(office.plan, office.backup, office.folder + "/.~План_bak.vrd")
-                       << restoredTold(office.plan, office.backup, office.folder + "/.~План_bak.vrd.2") << QString();
+                for (const char* copy : {"/.~План_bak.vrd", "/.~План_bak.vrd.2"})
+                    wanted << placedTold(office.plan, office.backup, office.folder + copy, true);
+                wanted << QString();
             } else {
                 wanted = renameCut ? QStringList{QString(), QString()} : QStringList{QString(), QString(), QString()};
             }
@@ -1051,7 +1068,8 @@ TEST(StickyFolderBackup, ACopyIsJudgedLatestAmongTheRecordsOfItsOwnBackupFileAlo
     const StickyBackupSave second = saveOfficePlanAs(kMember, office.plan, "version 3",
                                                      HandOverStepCalls(CutAt::BackupCut, office.backup, "version 3"));
     ASSERT_TRUE(second.ok || second.told == "the child gave no answer");
-    EXPECT_EQ(lookAs(kNobody, office.plan), restoredTold(office.plan, office.backup, office.folder + "/.~План_bak.vrd.2").toUtf8());
+    EXPECT_EQ(lookAs(kNobody, office.plan),
+              placedTold(office.plan, office.backup, office.folder + "/.~План_bak.vrd.2", true).toUtf8());
     EXPECT_EQ(readBytes(office.backup), "version 2");
 }
 

@@ -63,7 +63,7 @@ TEST(WholeReadCheck, AReadIsWholeOnlyWhenNoRewriteWroteOrBeganSinceTheLook) {
              plan.write("x");
          }, false},
         {"a colleague's save rewrote it whole", [](const OfficeFolder& o) {
-             PausedSaveByNobody saver(o.plan, kSaved);
+             PausedSave saver(o.plan, kSaved);
              ASSERT_TRUE(saver.reachedItsRewrite());
              ASSERT_TRUE(saver.finish());
          }, false},
@@ -93,7 +93,7 @@ TEST(WholeReadCheck, AReadBesideASaveUnderWayIsNotWhole) {
     const CallsWithoutLocks calls;
     const PlanRead read(office.plan, calls);
     ASSERT_TRUE(read.read.ok()) << read.read.told().error.toStdString();
-    PausedSaveByNobody saver(office.plan, kSaved);
+    PausedSave saver(office.plan, kSaved);
     ASSERT_TRUE(saver.reachedItsRewrite());
     EXPECT_FALSE(read.read.stillWhole()) << "the save is under way";
     ASSERT_TRUE(saver.finish());
