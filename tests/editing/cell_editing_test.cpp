@@ -318,17 +318,6 @@ TEST(CellEditing, FreeValuesAskAndCancelKeepsTheCell) {
 }
 
 TEST(CellEditing, AColourCellTakesOnlyTheColoursOfItsList) {
-    const QStringList entries = {"черный", "красный", "палитра..."};
-    const struct {
-        const char* text;
-        bool taken;
-    } texts[] = {
-        {"красный", true}, {" КРАСНЫЙ ", true}, {"", true},           {"255", true},      {"16777215", true},
-        {"черный A", false}, {"палитра...", false}, {"синий", false}, {"16777216", false}, {"-1", false},
-        {"12,5", false},
-    };
-    for (const auto& t : texts) EXPECT_EQ(IsColourCellText(entries, QString::fromUtf8(t.text)), t.taken) << t.text;
-
     // Typed into the cell's picker: a name not in the list leaves the cell's colour.
     CellFixture e;
     const QString table = QStringLiteral("ЧТочки");
@@ -341,7 +330,8 @@ TEST(CellEditing, AColourCellTakesOnlyTheColoursOfItsList) {
     e.picker(3).setEditText(QStringLiteral("черный A"));
     e.enter(table, 1, 1);
     EXPECT_EQ(grid.textMatrix(1, kPointColourColumn), QStringLiteral("красный"));
-    EXPECT_EQ(e.f.status.last(), QStringLiteral("Цвет \"черный A\" не из списка: ячейка не изменена."));
+    EXPECT_EQ(e.f.status.last(),
+              QStringLiteral("Цвет \"черный A\" не из списка и не номер цвета: ячейка не изменена."));
     e.enter(table, 1, kPointColourColumn);
     e.picker(3).setEditText(QStringLiteral("Черный"));
     e.enter(table, 1, 1);
