@@ -338,6 +338,34 @@ TEST(CellEditing, AColourCellTakesOnlyTheColoursOfItsList) {
     EXPECT_EQ(grid.textMatrix(1, kPointColourColumn), QStringLiteral("Черный"));
 }
 
+// The editors taken off while the text box holds the keys: the grid takes
+// them at once (no other control gets them), and once the window's event
+// loop runs the text box is back over the current cell, unless the user
+// scrolled the grid or the cell cannot be seen.
+TEST(CellEditing, AnEditorTakenOffUnderTheKeysIsBackOnlyAfterACommandAndWhereItsCellIsSeen) {
+    enum class Off { ByACommand, ByAScroll, ByACommandOverACellOutOfSight };
+    for (const Off off : {Off::ByACommand, Off::ByAScroll, Off::ByACommandOverACellOutOfSight}) {
+        SCOPED_TRACE(int(off));
+        CellFixture e;
+        const QString table = QStringLiteral("ЧТочки");
+        GridView& view = e.view(table);
+        e.enter(table, 1, 2);
+        ASSERT_EQ(QApplication::focusWidget(), &e.text());
+        if (off == Off::ByACommandOverACellOutOfSight) view.move(-view.width(), view.y());
+        if (off == Off::ByAScroll) {
+            emit view.scrolled();
+        } else {
+            e.f.pages->УбратьКомбо();
+        }
+        EXPECT_FALSE(e.text().isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), &view) << "the grid took the keys";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        const bool back = off == Off::ByACommand;
+        EXPECT_EQ(e.text().isVisible(), back);
+        EXPECT_EQ(QApplication::focusWidget(), back ? static_cast<QWidget*>(&e.text()) : &view);
+    }
+}
+
 TEST(CellEditing, TabInAPickerMovesOnAndWrapsInTheLastRow) {
     CellFixture e;
     const QString table = QStringLiteral("ЧТочки");

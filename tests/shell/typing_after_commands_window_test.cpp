@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <functional>
 #include <map>
@@ -216,6 +217,37 @@ TEST_P(TypingAfterEachCommand, TheEditorIsBackOverTheCurrentCellOfItsTableAndOnl
     } else if (auto* list = qobject_cast<QComboBox*>(shown->first)) {
         EXPECT_TRUE(list->currentText().contains(letter)) << "the keys went to the shown list";
     }
+}
+
+// The page scrolled step by step under a placed editor, each step laying the
+// page out and taking the editors off: an editor shown again stands over the
+// current cell of its table, where that cell can be seen, and holds the keys.
+TEST_F(TypingAfterCommand, ThePageScrolledUnderAnEditorNeverShowsItOverAnUnseenCell) {
+    const QString table = QStringLiteral("РазмОбКапСтр");
+    show(QStringLiteral("Участок"), table);
+    GridView& view = *editor.view(table);
+    fillRows(*view.gridModel(), kTwoBuildings);
+    Editor::clickCell(view, 2, 5);
+    ASSERT_TRUE(editor.document->pages().overlayTextEditor()->isVisible());
+    QScrollBar& scroll = *editor.document->pages().pageScrollBar();
+    int shownAgain = 0;
+    for (int value = scroll.value() + 1; value <= scroll.maximum(); ++value) {
+        SCOPED_TRACE(value);
+        scroll.setValue(value);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        const std::optional<std::pair<QWidget*, Cell>> shown = shownEditor();
+        if (!shown) continue;
+        ++shownAgain;
+        const GridModel& grid = *editor.grid(shown->second.table);
+        EXPECT_EQ(shown->second.row, grid.row());
+        EXPECT_EQ(shown->second.col, grid.col());
+        const GridView& under = *editor.view(shown->second.table);
+        const QWidget& cells = *under.viewport();
+        EXPECT_TRUE(cells.visibleRegion().contains(cells.mapFrom(&under, under.cellRect(grid.row(), grid.col()).center())))
+            << "the editor stands over a cell out of sight";
+        EXPECT_EQ(editor.window->focusWidget(), shown->first);
+    }
+    EXPECT_GT(shownAgain, 0) << "the editor is back once the page is laid out";
 }
 
 void importCsvRing(TypingAfterCommand& test, const QString&) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegion>
 #include <QStringListModel>
 
 #include <utility>
@@ -203,6 +204,12 @@ void CellEditing::placeEditorAfterCommand() {
     // control. A field the command gave the focus keeps it.
     const QWidget* focus = m_pages.window()->focusWidget();
     if (focus && focus != view && focus->isVisible()) return;
+    // An editor is never placed where it would not be seen (the page was
+    // scrolled past the cell): the keys stay with the grid.
+    const GridModel& grid = *view->gridModel();
+    const QRect cell = view->cellRect(grid.row(), grid.col());
+    const QWidget* cells = view->viewport();
+    if (cell.isEmpty() || !cells->visibleRegion().contains(cells->mapFrom(view, cell.center()))) return;
     // The cell is entered as the program moves into it: a whole first
     // column selected by a paste asks no contour sort.
     const bool selecting = std::exchange(m_selectingCell, true);
