@@ -3,6 +3,8 @@
 #include "common/numbers.h"
 #include "common/text_helpers.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -165,6 +167,68 @@ QString ParsePointSymbol(const QString& text, double& radius, const QStringList&
 
 bool IsPointSymbolName(const QString& text, const QStringList& symbolNames) {
     return !text.isEmpty() && symbolNames.contains(text, Qt::CaseSensitive);
+}
+
+namespace {
+
+// A radius or a width: digits with at most one decimal comma or point, above 0.
+bool isPositiveNumberText(const QString& text) {
+    static const QRegularExpression kNumber(QStringLiteral("^([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
+    if (!kNumber.match(text).hasMatch()) return false;
+    bool read = false;
+    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&read);
+    return read && value > 0;
+}
+
+bool isComboItem(const std::vector<StyleComboItem>& items, const QString& upper) {
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        if (items[i].text.toUpper() == upper) return true;
+    }
+    return false;
+}
+
+bool isColourNumberText(const QString& text) {
+    if (text.isEmpty() || text.size() > 8) return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    }
+    return text.toLongLong() <= kWhite;
+}
+
+// Symbol names cut out as the drawing cuts them; what remains, "радиус"
+// before it or not, must be a radius (or nothing, after a name).
+bool isSymbolWithRadius(const QString& upper) {
+    static const QStringList kUpperNames = upperCased(pointSymbolMatchingNames());
+    QString rest = upper;
+    bool named = false;
+    for (const QString& name : kUpperNames) {
+        if (!rest.contains(name)) continue;
+        rest.remove(name);
+        named = true;
+    }
+    rest = rest.trimmed();
+    const QString radiusWord = text16(u"РАДИУС");
+    if (!named && rest.startsWith(radiusWord)) rest = rest.mid(radiusWord.size()).trimmed();
+    return (named && rest.isEmpty()) || isPositiveNumberText(rest);
+}
+
+}  // namespace
+
+bool IsStyleText(StyleKind kind, const QString& text) {
+    const QString upper = text.trimmed().toUpper();
+    if (upper.isEmpty()) return true;
+    switch (kind) {
+    case StyleKind::PointSymbol:
+        return isComboItem(pointSymbolComboItems(), upper) || isSymbolWithRadius(upper);
+    case StyleKind::LineStyle:
+        return isComboItem(lineStyleComboItems(), upper) || isPositiveNumberText(upper);
+    case StyleKind::Colour:
+        for (const ColorName& entry : kColorNames) {
+            if (upper == text16(entry.name)) return true;
+        }
+        return isColourNumberText(upper);
+    }
+    return false;
 }
 
 std::int16_t StyleNameToImageIndex(const QString& name, bool line) {

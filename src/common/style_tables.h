@@ -47,6 +47,24 @@ QString ParsePointSymbol(const QString& text, double& radius,
 // True when the text equals one of the symbol names exactly.
 bool IsPointSymbolName(const QString& text, const QStringList& symbolNames = pointSymbolMatchingNames());
 
+// The three kinds of style cells, numbered as their pickers are.
+enum class StyleKind { PointSymbol = 1, LineStyle = 2, Colour = 3 };
+
+// Whether a text typed or chosen for a style cell reads as a style of the
+// kind, as the drawing reads it (blanks around the text do not count):
+// - no text at all, for every kind (no style);
+// - an item of the kind's combo but its last one, which asks for a free
+//   value, in any case (a colour also with "Ё" for "Е");
+// - a point symbol: one or more symbol names with a radius in metres after
+//   or before them, or a radius alone, "радиус" before it or not
+//   ("окружн. 2,5", "5", "радиус 5");
+// - a line style: a width in millimetres ("0,25", "2");
+// - a colour: a colour number as the palette gives it (digits only, at most
+//   16777215).
+// A radius or a width is a number above 0, with a decimal comma or point and
+// nothing else. Any other text ("ЗУ1", "Берёза") is no style.
+bool IsStyleText(StyleKind kind, const QString& text);
+
 // Picture number of a line-style name (line true) or of a point-symbol name
 // (line false), compared case-insensitively but not trimmed; -1 when unknown.
 std::int16_t StyleNameToImageIndex(const QString& name, bool line);

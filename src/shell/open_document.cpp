@@ -235,6 +235,9 @@ void OpenDocument::showDrawing() {
     const DrawingViewServices services = drawingViewServices();
     DrawingViewWindowLauncher launcher(services, m_definition.bGraphicSectionKinds, &m_window);
     ShowDrawing(*m_pages, m_drawing, prompts(), launcher, services.markModified);
+    // The write-back hides the cell editors and leaves them hidden: the cell
+    // it addressed last is no cell the user chose.
+    m_cellEditing->keepEditorOffAfterCommand();
 }
 
 void OpenDocument::showPageBuildNotices() {

@@ -140,6 +140,54 @@ TEST(StyleTables, StyleNameToImageIndex) {
     }
 }
 
+// Each kind of style cell against the words a clerk types or pastes: a name,
+// a number (radius, width, colour number), a designation one column too far,
+// a word naming nothing, nothing at all.
+TEST(StyleTables, IsStyleTextTakesWhatTheDrawingReadsAsAStyleOfTheKind) {
+    constexpr StyleKind symbol = StyleKind::PointSymbol;
+    constexpr StyleKind line = StyleKind::LineStyle;
+    constexpr StyleKind colour = StyleKind::Colour;
+    const struct {
+        StyleKind kind;
+        const char* text;
+        bool style;
+    } cases[] = {
+        // Nothing: no style, for every kind.
+        {symbol, "", true}, {line, "", true}, {colour, "", true}, {colour, "   ", true},
+        // Names of the kind's combo, in any case, blanks around.
+        {symbol, "окружн. зал. 3 мм", true}, {symbol, "ТОЧКА", true}, {symbol, "нет", true},
+        {line, "пунктир 1 т.", true}, {line, " Сплошная ", true}, {line, "нет", true},
+        {colour, "красный", true}, {colour, "Т.ЗЕЛЁНЫЙ", true}, {colour, "зелёный", true},
+        // The free-value entries are no values.
+        {symbol, "радиус...", false}, {line, "другая...", false}, {colour, "палитра...", false},
+        // A name of another kind.
+        {symbol, "сплошная", false}, {line, "красный", false}, {colour, "точка", false},
+        {line, "окружн.", false},
+        // Numbers: a radius, a width, a colour number.
+        {symbol, "5", true}, {symbol, "2,5", true}, {symbol, "радиус 5", true}, {symbol, "окружн. 2.5", true},
+        {symbol, "1,5 окружн.", true}, {symbol, "0", false}, {symbol, "радиус", false}, {symbol, "-5", false},
+        {line, "0,25", true}, {line, "2", true}, {line, ".5", true}, {line, "0", false}, {line, "2 мм", false},
+        {line, "1e3", false},
+        {colour, "255", true}, {colour, "16777215", true}, {colour, "0", true}, {colour, "16777216", false},
+        {colour, "-1", false}, {colour, "12,5", false}, {colour, "255abc", false},
+        // A designation one column too far, a word naming nothing.
+        {symbol, "ЗУ1", false}, {line, "ЗУ1", false}, {colour, "ЗУ1", false},
+        {symbol, "Берёза", false}, {line, "Берёза", false}, {colour, "Берёза", false},
+        {symbol, "окружн. ЗУ1", false}, {colour, "черный A", false}, {colour, "синий", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " as kind " + std::to_string(int(c.kind)));
+        EXPECT_EQ(IsStyleText(c.kind, QString::fromUtf8(c.text)), c.style);
+    }
+    // Every item of each combo but its last is a style of the combo's kind.
+    const std::pair<StyleKind, const std::vector<StyleComboItem>*> combos[] = {
+        {symbol, &pointSymbolComboItems()}, {line, &lineStyleComboItems()}, {colour, &colorComboItems()}};
+    for (const auto& [kind, items] : combos) {
+        for (std::size_t i = 0; i + 1 < items->size(); ++i)
+            EXPECT_TRUE(IsStyleText(kind, (*items)[i].text)) << (*items)[i].text.toStdString();
+    }
+}
+
 QStringList comboTexts(const QComboBox& combo) {
     QStringList texts;
     for (int i = 0; i < combo.count(); ++i) texts << combo.itemText(i);

@@ -318,17 +318,6 @@ TEST(CellEditing, FreeValuesAskAndCancelKeepsTheCell) {
 }
 
 TEST(CellEditing, AColourCellTakesOnlyTheColoursOfItsList) {
-    const QStringList entries = {"черный", "красный", "палитра..."};
-    const struct {
-        const char* text;
-        bool taken;
-    } texts[] = {
-        {"красный", true}, {" КРАСНЫЙ ", true}, {"", true},           {"255", true},      {"16777215", true},
-        {"черный A", false}, {"палитра...", false}, {"синий", false}, {"16777216", false}, {"-1", false},
-        {"12,5", false},
-    };
-    for (const auto& t : texts) EXPECT_EQ(IsColourCellText(entries, QString::fromUtf8(t.text)), t.taken) << t.text;
-
     // Typed into the cell's picker: a name not in the list leaves the cell's colour.
     CellFixture e;
     const QString table = QStringLiteral("ЧТочки");
@@ -341,11 +330,40 @@ TEST(CellEditing, AColourCellTakesOnlyTheColoursOfItsList) {
     e.picker(3).setEditText(QStringLiteral("черный A"));
     e.enter(table, 1, 1);
     EXPECT_EQ(grid.textMatrix(1, kPointColourColumn), QStringLiteral("красный"));
-    EXPECT_EQ(e.f.status.last(), QStringLiteral("Цвет \"черный A\" не из списка: ячейка не изменена."));
+    EXPECT_EQ(e.f.status.last(),
+              QStringLiteral("Цвет \"черный A\" не из списка и не номер цвета: ячейка не изменена."));
     e.enter(table, 1, kPointColourColumn);
     e.picker(3).setEditText(QStringLiteral("Черный"));
     e.enter(table, 1, 1);
     EXPECT_EQ(grid.textMatrix(1, kPointColourColumn), QStringLiteral("Черный"));
+}
+
+// The editors taken off while the text box holds the keys: the grid takes
+// them at once (no other control gets them), and once the window's event
+// loop runs the text box is back over the current cell, unless the user
+// scrolled the grid or the cell cannot be seen.
+TEST(CellEditing, AnEditorTakenOffUnderTheKeysIsBackOnlyAfterACommandAndWhereItsCellIsSeen) {
+    enum class Off { ByACommand, ByAScroll, ByACommandOverACellOutOfSight };
+    for (const Off off : {Off::ByACommand, Off::ByAScroll, Off::ByACommandOverACellOutOfSight}) {
+        SCOPED_TRACE(int(off));
+        CellFixture e;
+        const QString table = QStringLiteral("ЧТочки");
+        GridView& view = e.view(table);
+        e.enter(table, 1, 2);
+        ASSERT_EQ(QApplication::focusWidget(), &e.text());
+        if (off == Off::ByACommandOverACellOutOfSight) view.move(-view.width(), view.y());
+        if (off == Off::ByAScroll) {
+            emit view.scrolled();
+        } else {
+            e.f.pages->УбратьКомбо();
+        }
+        EXPECT_FALSE(e.text().isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), &view) << "the grid took the keys";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        const bool back = off == Off::ByACommand;
+        EXPECT_EQ(e.text().isVisible(), back);
+        EXPECT_EQ(QApplication::focusWidget(), back ? static_cast<QWidget*>(&e.text()) : &view);
+    }
 }
 
 TEST(CellEditing, TabInAPickerMovesOnAndWrapsInTheLastRow) {

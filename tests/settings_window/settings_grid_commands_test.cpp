@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QStatusBar>
 
+#include <functional>
+
 #include "common/style_pictures.h"
 #include "editing/symbol_dialog.h"
 #include "settings_editing_fixture.h"
@@ -103,6 +105,59 @@ TEST(SettingsRowCommands, DeletingEveryRowKeepsOneEmptyRowAndMarkedColumnsKeepTh
     for (int r = 1; r < grid.rows(); ++r) {
         EXPECT_EQ(grid.cellBackColor(r, 2), toQColor(kStructuredCellColour)) << "structured cell, row " << r;
         EXPECT_NE(grid.cellBackColor(r, 1), toQColor(kStructuredCellColour)) << "text cell, row " << r;
+    }
+}
+
+// The keys are in a cell's text box when a row command or a block paste runs:
+// meanwhile no other control takes them, and afterwards the text box stands
+// over the grid's current cell again and what is typed goes into that cell.
+TEST(SettingsRowCommands, TheCellsTextBoxIsBackUnderTheKeysAfterEachCommand) {
+    const struct {
+        const char* name;
+        std::function<void(EditingWindow&)> run;
+    } commands[] = {
+        {"Insert",
+         [](EditingWindow& w) {
+             w.f.prompts.answers = {Answer::Yes};
+             EditingWindow::press(Qt::Key_Insert);
+         }},
+        {"RowDel",
+         [](EditingWindow& w) {
+             w.f.prompts.answers = {Answer::Ok};
+             w.window->Toolbar1_ButtonClick("RowDel");
+         }},
+        {"block pasted",
+         [](EditingWindow& w) {
+             w.f.prompts.answers = {Answer::Yes};
+             w.clipboard.setText("1\t2\r\n3\t4");
+             EditingWindow::press(Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        EditingWindow w(commandTemplate());
+        GridModel& grid = *w.grid("Б");
+        GridView& view = *w.view("Б");
+        fill(grid, {{"a", "b", "c", "x"}, {"d", "e", "f", "y"}});
+        w.enterCell("Б", 2, 2);
+        QLineEdit& text = *w.pages().overlayTextEditor();
+        ASSERT_EQ(QApplication::focusWidget(), &text);
+        QStringList tookTheKeys;
+        const QMetaObject::Connection watch =
+            QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+                if (now && now != &view && now != &text) tookTheKeys << now->metaObject()->className();
+            });
+        command.run(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QObject::disconnect(watch);
+        EXPECT_TRUE(tookTheKeys.isEmpty()) << tookTheKeys.join(", ").toStdString();
+        ASSERT_TRUE(text.isVisible()) << "the text box is back";
+        EXPECT_EQ(QApplication::focusWidget(), &text);
+        const QModelIndex under = view.indexAt(view.viewport()->mapFromGlobal(text.mapToGlobal(text.rect().center())));
+        EXPECT_EQ(grid.gridRow(under), grid.row());
+        EXPECT_EQ(grid.gridCol(under), grid.col()) << "over the current cell";
+        EditingWindow::type("Ж");
+        EXPECT_TRUE(grid.textMatrix(grid.row(), grid.col()).contains("Ж"));
     }
 }
 

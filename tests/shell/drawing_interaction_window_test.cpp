@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -18,12 +19,14 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 #include "drawing/drawing_command.h"
 #include "drawing/drawing_view.h"
 #include "drawing/point_table_fixture.h"
 #include "editor_fixture.h"
 #include "platform/grid_model.h"
+#include "platform/grid_view.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_home.h"
@@ -191,6 +194,57 @@ TEST_F(DrawingInteractionWindow, AClickedPointTakesANewColourIntoTheTable) {
               "В графическом окне были внесены изменения. Сохранить эти изменения в таблицах?");
     EXPECT_EQ(rowsOf(*points, {2, 6}), (QStringList{"н1|черный", "н2|черный", "н3|красный", "н4|черный", "н1|черный"}));
     EXPECT_TRUE(editor.window->isModified());
+}
+
+// The keys were in the note's editor when the drawing opened; the write-back
+// addresses the restyled point's row last and leaves every editor hidden:
+// what is typed next reaches no cell.
+TEST_F(DrawingInteractionWindow, AfterTheWriteBackNoEditorIsShownAndTheKeysStayWithTheTable) {
+    Editor editor(context());
+    editor.activate();
+    QApplication::setActiveWindow(editor.window.get());
+    editor.selectTab(QStringLiteral("Чертеж"));
+    GridView& view = *editor.view(QStringLiteral("ЧТочки"));
+    GridModel& points = *view.gridModel();
+    fillRows(points, {"50:01:1|н1|100|200|окружн.|черный|сплошная|черный",
+                      "50:01:1|н2|100|260|окружн.|черный|сплошная|черный",
+                      "50:01:1|н3|160|260|окружн.|черный|сплошная|черный"});
+    const int note = 11;
+    Editor::clickCell(view, 1, note);
+    QLineEdit& text = *editor.document->pages().overlayTextEditor();
+    ASSERT_EQ(editor.window->focusWidget(), &text) << "the click placed the note's editor";
+    prompts.script.then(Answer::Yes);  // keep the changes in the tables
+    ModalWatcher<frmView> watcher([&](frmView& drawing) {
+        drawing.resize(900, 700);
+        QApplication::processEvents();
+        drawing.renderPicture();
+        mouseClick(drawing.picture(), drawing.widgetPositionOf(260, 160));  // н3
+        QComboBox* colour = drawing.styleCombo(1);
+        const int red = colour->findText(QStringLiteral("красный"));
+        colour->setCurrentIndex(red);
+        emit colour->activated(red);
+        pressEscape(&drawing);
+    });
+    Editor::press(&text, Qt::Key_F5, Qt::NoModifier);
+    ASSERT_TRUE(watcher.seen);
+    EXPECT_TRUE(prompts.script.allAnswered());
+    ASSERT_EQ(points.textMatrix(3, 6), QStringLiteral("красный")) << "the write-back wrote the point's row";
+    // The window's event loop runs once before the user's next key.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+
+    QStringList shown;
+    for (QWidget* widget : editor.document->pages().fieldFrame()->findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        const bool overlay = name == QLatin1String("txtEdit") || name == QLatin1String("ICm1") ||
+                             name == QLatin1String("CmU2") || name == QLatin1String("CmT");
+        if (overlay && widget->isVisible()) shown << name;
+    }
+    EXPECT_TRUE(shown.isEmpty()) << "shown after the write-back: " << shown.join(", ").toStdString();
+    EXPECT_EQ(editor.window->focusWidget(), &view) << "the keys stay with the table";
+    const std::vector<int> columns = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const QString before = rowsOf(points, columns).join(QLatin1Char('\n'));
+    Editor::press(editor.window->focusWidget(), 0, Qt::NoModifier, QStringLiteral("Ж"));
+    EXPECT_EQ(rowsOf(points, columns).join(QLatin1Char('\n')), before) << "a key typed reaches no cell";
 }
 
 TEST_F(DrawingInteractionWindow, F9OnTheLinesTableAddsConnections) {

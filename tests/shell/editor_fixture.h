@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include <memory>
@@ -47,6 +48,18 @@ struct Editor {
     }
     int column(const QString& table, const QString& columnKey) const {
         return document->definition().НомерГрафы(table, columnKey);
+    }
+    // Scrolls the shown page, as the user does with its scroll bar, until every
+    // one of the tables is in view; false when no position shows them all.
+    bool scrollToShow(const QStringList& tables) const {
+        QScrollBar& scroll = *document->pages().pageScrollBar();
+        const auto allShown = [&] {
+            for (const QString& table : tables)
+                if (!view(table)->isVisible()) return false;
+            return true;
+        };
+        for (int value = scroll.minimum(); !allShown() && value <= scroll.maximum(); ++value) scroll.setValue(value);
+        return allShown();
     }
     int tabOf(const QString& sectionKey) const {
         for (int i = 0; i < document->pages().tabStrip()->count(); ++i)

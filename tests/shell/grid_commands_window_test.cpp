@@ -126,7 +126,8 @@ TEST_F(GridCommandsWindow, APlainTextPastedIntoOneCellIsCheckedAsTypedText) {
         Editor::clickCell(view, 1, name);
         EXPECT_EQ(grid.textMatrix(c.row, c.col), QString::fromUtf8(c.cell));
         const QString status = editor.window->statusBar()->currentMessage();
-        EXPECT_EQ(status.endsWith(QStringLiteral("ZU9\" не из списка: ячейка не изменена.")), c.refused) << status.toStdString();
+        EXPECT_EQ(status.endsWith(QStringLiteral("ZU9\" не из списка и не номер цвета: ячейка не изменена.")), c.refused)
+            << status.toStdString();
     }
     EXPECT_EQ(grid.cellBackColor(3, lineColour), colourNamed(QStringLiteral("красный")));
     EXPECT_EQ(grid.cellBackColor(4, lineColour), colourNamed(QStringLiteral("голубой")));

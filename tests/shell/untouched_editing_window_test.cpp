@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -48,18 +47,6 @@ protected:
         const GridUpdateGuard guard(editor.document->state().bGridUpdating);
         if (grid.rows() <= row) grid.setRows(row + 1);
         grid.setTextMatrix(row, col, text);
-    }
-    // Scrolls the shown page, as the user does with its scroll bar, until every
-    // one of the tables is in view; false when no position shows them all.
-    static bool scrollToShow(Editor& editor, const QStringList& tables) {
-        QScrollBar& scroll = *editor.document->pages().pageScrollBar();
-        const auto allShown = [&] {
-            for (const QString& table : tables)
-                if (!editor.view(table)->isVisible()) return false;
-            return true;
-        };
-        for (int value = scroll.minimum(); !allShown() && value <= scroll.maximum(); ++value) scroll.setValue(value);
-        return allShown();
     }
     // A left click on a column caption of a grid.
     static void clickCaption(GridView& view, int col) {
@@ -131,7 +118,7 @@ TEST_F(UntouchedEditingWindow, CellsPassedThroughKeepTheirTextsAndThePlanStaysUn
     for (const PassedCell& c : kPassedCells) {
         SCOPED_TRACE(c.text);
         show(editor, QString::fromUtf8(c.section));
-        ASSERT_TRUE(scrollToShow(editor, {QString::fromUtf8(c.table), QString::fromUtf8(c.nextTable)}));
+        ASSERT_TRUE(editor.scrollToShow({QString::fromUtf8(c.table), QString::fromUtf8(c.nextTable)}));
         Editor::clickCell(*editor.view(QString::fromUtf8(c.table)), 1, c.col);
         ASSERT_EQ(editor.grid(QString::fromUtf8(c.table))->col(), c.col) << "the click reached the cell";
         Editor::clickCell(*editor.view(QString::fromUtf8(c.nextTable)), 1, c.nextCol);
@@ -153,7 +140,7 @@ TEST_F(UntouchedEditingWindow, AChangedCellIsTidiedByItsOwnColumnOnly) {
     GridView& view = *editor.view(table);
     QLineEdit& text = *editor.document->pages().overlayTextEditor();
     // Typed into the length (a number column) and into the protected zones (text).
-    ASSERT_TRUE(scrollToShow(editor, {table, QStringLiteral("РазмОбКапСтрНР")}));
+    ASSERT_TRUE(editor.scrollToShow({table, QStringLiteral("РазмОбКапСтрНР")}));
     Editor::clickCell(view, 1, 2);
     ASSERT_TRUE(text.isVisible()) << "the click reached the cell";
     Editor::type(&text, QStringLiteral(" 12,5 "));

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <optional>
 
 #include "common/number_cell.h"
@@ -49,10 +50,13 @@ void decoratePickedCell(GridModel& grid, QComboBox* picker, int member, const QS
     }
 }
 
-QStringList itemTexts(const QComboBox& picker) {
-    QStringList texts;
-    for (int i = 0; i < picker.count(); ++i) texts.append(picker.itemText(i));
-    return texts;
+// The status of a picker's text that is no style of its kind.
+QString refusedStyleText(int member, const QString& text) {
+    const char* const kinds[] = {"Тип точки", "Тип линии", "Цвет"};
+    const char* const takes[] = {"радиус в метрах", "толщина линии в миллиметрах", "номер цвета"};
+    const int kind = std::clamp(member, 1, 3) - 1;
+    return QStringLiteral("%1 \"%2\" не из списка и не %3: ячейка не изменена.")
+        .arg(QString::fromUtf8(kinds[kind]), text, QString::fromUtf8(takes[kind]));
 }
 
 }  // namespace
@@ -131,11 +135,10 @@ void CellEditing::commitPickers(GridModel& grid) {
             // entry leaves the cell's text as it was; the cell is only shown
             // by that text (its picture or colours), which marks nothing.
             bool changed = m_editorChosen || picker->currentText() != m_editorTextAtEntry;
-            if (changed && member == 3 && !IsColourCellText(itemTexts(*picker), picker->currentText())) {
-                // A colour cell keeps its colour when the text typed names none.
+            if (changed && !IsStyleText(StyleKind(member), picker->currentText())) {
+                // A text the drawing reads as no style leaves the cell as it was, and the user is told.
                 changed = false;
-                m_pages.status().showStatus(QStringLiteral("Цвет \"%1\" не из списка: ячейка не изменена.")
-                                                .arg(picker->currentText().trimmed()));
+                m_pages.status().showStatus(refusedStyleText(member, picker->currentText().trimmed()));
             }
             const QString text = changed ? picker->currentText() : grid.textMatrix(row, col);
             std::optional<GridUpdateGuard> quiet;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegion>
 #include <QStringListModel>
 
 #include <utility>
@@ -112,6 +113,10 @@ void CellEditing::watchGrids() {
 }
 
 bool CellEditing::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide) {
+        editorHidden(qobject_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     bool handled = false;
@@ -156,27 +161,56 @@ void CellEditing::rowsChanged(GridModel& grid, int element) {
     if (m_gridRowsChanged) m_gridRowsChanged(grid, element);
 }
 
+void CellEditing::editorHidden(QWidget* hidden) {
+    // The window's own focus widget, not the application's: a command that
+    // asks first hides the editor while its question holds the keys, and the
+    // window gives its focus back once the question is answered.
+    const QWidget* focus = m_pages.window()->focusWidget();
+    if (!hidden || !focus || (focus != hidden && !hidden->isAncestorOf(focus))) return;
+    GridView* view = enteredView();
+    if (!view || !view->isVisible() || view->window() != hidden->window()) return;
+    view->setFocus(Qt::OtherFocusReason);
+    // A scroll of the user's takes the editor off for good (the keys stay
+    // with the grid until a cell is entered); a command's hiding, until the
+    // command is over.
+    if (!m_scrolling) placeEditorOnceCommandIsOver();
+}
+
+void CellEditing::keepEditorOffAfterCommand() { m_placingAfterCommand = false; }
+
 void CellEditing::takeEditorOffAfterProgramWrite() {
     if (m_entered.element < 0 || !m_pages.state().bGridUpdating.isRaised()) return;
     m_entered = {};
     m_pages.УбратьКомбо();
-    if (m_placingAfterProgramWrite) return;
-    // Once the command is over (the window's event loop runs again), not
-    // for each row it writes.
-    m_placingAfterProgramWrite = true;
-    QMetaObject::invokeMethod(this, &CellEditing::placeEditorAfterProgramWrite, Qt::QueuedConnection);
+    placeEditorOnceCommandIsOver();
 }
 
-void CellEditing::placeEditorAfterProgramWrite() {
-    m_placingAfterProgramWrite = false;
+void CellEditing::placeEditorOnceCommandIsOver() {
+    m_entered = {};
+    if (m_placingAfterCommand) return;
+    // Once the command is over (the window's event loop runs again), not
+    // for each row it writes.
+    m_placingAfterCommand = true;
+    QMetaObject::invokeMethod(this, &CellEditing::placeEditorAfterCommand, Qt::QueuedConnection);
+}
+
+void CellEditing::placeEditorAfterCommand() {
+    // Cancelled meanwhile (keepEditorOffAfterCommand), or placed by an earlier call.
+    if (!std::exchange(m_placingAfterCommand, false)) return;
     if (m_pages.state().bGridUpdating.isRaised() || m_entered.element >= 0) return;
     GridView* view = enteredView();
     if (!view || !view->isVisible()) return;
-    // Keys that would reach the grid: the grid itself (it pastes into its
-    // selected cell), or the editor taken off (the window hands the focus on
-    // once it is active again). A field the command gave the focus keeps it.
+    // Keys that would reach the grid: the grid itself (it took them from the
+    // editor taken off, and pastes into its selected cell), or no visible
+    // control. A field the command gave the focus keeps it.
     const QWidget* focus = m_pages.window()->focusWidget();
     if (focus && focus != view && focus->isVisible()) return;
+    // An editor is never placed where it would not be seen (the page was
+    // scrolled past the cell): the keys stay with the grid.
+    const GridModel& grid = *view->gridModel();
+    const QRect cell = view->cellRect(grid.row(), grid.col());
+    const QWidget* cells = view->viewport();
+    if (cell.isEmpty() || !cells->visibleRegion().contains(cells->mapFrom(view, cell.center()))) return;
     // The cell is entered as the program moves into it: a whole first
     // column selected by a paste asks no contour sort.
     const bool selecting = std::exchange(m_selectingCell, true);

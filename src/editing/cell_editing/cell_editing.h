@@ -43,10 +43,12 @@ struct CellEditingHooks {
 // the last cell adds a row. Moves of the current cell or of the selection
 // made by the user, and the user's changes of a cell, mark the plan modified.
 // A command that writes under the grid-update flag and moves a current cell
-// or a grid's rows (an import, a paste, a sort, a row command) takes the
-// placed editor off; once it is over, the editor is placed over the grid's
-// current cell when the keys would reach that grid. An editor only ever
-// shows the cell it writes into, and keys never reach a cell unseen.
+// or a grid's rows (an import, a paste, a sort, a row command), or that takes
+// the editors off while one holds the keys, leaves the keys with the grid;
+// once it is over, the editor is placed over the grid's current cell when
+// the keys would reach that grid. A scroll of the user's takes the editor
+// off for good. An editor only ever shows the cell it writes into, and keys
+// never reach a cell unseen.
 //
 // The handlers are public so that tests and other windows drive them as the
 // grids' and editors' signals do.
@@ -107,6 +109,11 @@ public:
     // typed last as it was; without, every answer is kept, an empty one too.
     void setKeepLineWidthOnCancel(bool keep) { m_keepLineWidthOnCancel = keep; }
 
+    // After a command that takes the editors off for good (the drawing's
+    // write-back): the editor it took off is not placed again, and the keys
+    // stay with the grid. An editor still placed stays as it is.
+    void keepEditorOffAfterCommand();
+
     // sCellTextAtEntry: the cell's text when its editor was placed.
     const QString& cellTextAtEntry() const { return m_cellTextAtEntry; }
     // bSelectingCell: the program is moving a current cell through Cells.
@@ -139,11 +146,17 @@ private:
     bool focusNeighbourField(bool next);
     // The program, writing under the grid-update flag, moved a current cell
     // or a grid's rows: the placed editor no longer stands over the cell it
-    // writes into, so it is taken off at once; once the command is over it
-    // is placed over the grid's current cell, where the keys and a paste
-    // would otherwise land unseen (placeEditorAfterProgramWrite).
+    // writes into, so it is taken off at once.
     void takeEditorOffAfterProgramWrite();
-    void placeEditorAfterProgramWrite();
+    // An overlay editor is being hidden. When it holds the window's keys (a
+    // command takes the editors off), its grid takes them, so that no other
+    // control of the window's focus chain (a toolbar button) gets them, and
+    // the editor is placed again once the command is over.
+    void editorHidden(QWidget* hidden);
+    // Once the command is over, the editor is placed over the grid's current
+    // cell, where the keys and a paste would otherwise land unseen.
+    void placeEditorOnceCommandIsOver();
+    void placeEditorAfterCommand();
     // Marks the plan at the editors' changes and has the placed editor's
     // value written before the editors are taken off or the grids written.
     void watchPlacedEditor();
@@ -178,8 +191,10 @@ private:
         int col = -1;
     } m_entered;
     bool m_selectingCell = false;
-    // An editor taken off by a program write waits to be placed again.
-    bool m_placingAfterProgramWrite = false;
+    // An editor taken off by a command waits to be placed again.
+    bool m_placingAfterCommand = false;
+    // The user is scrolling a grid: its editor is taken off and stays off.
+    bool m_scrolling = false;
     // The placed editor's value is being written into its cell.
     bool m_committingPlaced = false;
     // A question of the editors' own (a line width, a colour, files) is open.

@@ -1,5 +1,7 @@
 #include <QKeyEvent>
 
+#include <utility>
+
 #include "document/document_pages.h"
 #include "document/document_state.h"
 #include "editing/cell_editing/cell_editing.h"
@@ -37,6 +39,10 @@ void CellEditing::FG_RowColChange() {}
 
 void CellEditing::FG_SelChange() {}
 
-void CellEditing::FG_Scroll() { m_pages.УбратьКомбо(); }
+void CellEditing::FG_Scroll() {
+    const bool scrolling = std::exchange(m_scrolling, true);
+    m_pages.УбратьКомбо();
+    m_scrolling = scrolling;
+}
 
 }  // namespace veredan

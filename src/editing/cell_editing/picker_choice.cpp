@@ -34,22 +34,6 @@ PickerChoice ChoosePickerEntry(int pickerKind, const QStringList& entries, const
     return {-1, cellText};
 }
 
-bool IsColourCellText(const QStringList& entries, const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return true;
-    for (qsizetype i = 0; i + 1 < entries.size(); ++i) {
-        if (entries[i].compare(trimmed, Qt::CaseInsensitive) == 0) return true;
-    }
-    bool digits = false;
-    for (const QChar c : trimmed) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-        digits = true;
-    }
-    bool read = false;
-    const qlonglong number = trimmed.toLongLong(&read);
-    return digits && read && number <= 0xFFFFFF;
-}
-
 QStringList PointReferenceEntries(const GridModel& points) {
     QStringList entries;
     entries.reserve(std::max(points.rows() - 1, 0));

@@ -22,12 +22,6 @@ struct PickerChoice {
 // never replaces what the user wrote with the default entry.
 PickerChoice ChoosePickerEntry(int pickerKind, const QStringList& entries, const QString& cellText);
 
-// Whether a colour cell may take the text: an empty one, an entry of the
-// colour list other than the last (the palette), in any case, or a colour
-// number as the palette gives it (digits only, at most 0xFFFFFF). Any other
-// text ("черный A") names no colour and is not taken.
-bool IsColourCellText(const QStringList& entries, const QString& text);
-
 // The entries of the point-reference list from a points table: for each data
 // row with both coordinates (columns 3 and 4, neither "-"), "parcel | point"
 // (columns 1 and 2) or, without a point designation, "Строка N".
