@@ -366,6 +366,31 @@ TEST(CellEditing, AnEditorTakenOffUnderTheKeysIsBackOnlyAfterACommandAndWhereIts
     }
 }
 
+// A command writes the cell under the placed text box without moving it (a
+// paste into the selection): the text box is taken off, and placed again
+// showing what the cell now holds; a write into another cell leaves it.
+TEST(CellEditing, AProgramWriteIntoTheEditedCellPlacesTheEditorAgainOverTheNewText) {
+    CellFixture e;
+    const QString table = QStringLiteral("ЧТочки");
+    GridModel& grid = e.grid(table);
+    e.enter(table, 1, 2);
+    e.text().setText(QStringLiteral("typed"));
+    {
+        const GridUpdateGuard guard(e.f.state.bGridUpdating);
+        grid.setTextMatrix(1, 3, QStringLiteral("beside"));
+    }
+    EXPECT_TRUE(e.text().isVisible()) << "a write beside the edited cell leaves its editor";
+    {
+        const GridUpdateGuard guard(e.f.state.bGridUpdating);
+        grid.setTextMatrix(1, 2, QStringLiteral("pasted"));
+    }
+    EXPECT_FALSE(e.text().isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_TRUE(e.text().isVisible());
+    EXPECT_EQ(e.text().text(), QStringLiteral("pasted"));
+    EXPECT_EQ(QApplication::focusWidget(), &e.text());
+}
+
 TEST(CellEditing, TabInAPickerMovesOnAndWrapsInTheLastRow) {
     CellFixture e;
     const QString table = QStringLiteral("ЧТочки");

@@ -137,9 +137,7 @@ TEST_F(CalculationWindow, TypedCoordinatesReadAsShownAndAContourShortOfAVertexGe
                                    {"654" + nbsp + "244,75", "2" + nbsp + "204" + nbsp + "632,00"},
                                    {"654" + nbsp + "244,75", "2" + nbsp + "204" + nbsp + "567,00"}};
     Editor editor(context());
-    editor.activate();
-    QApplication::setActiveWindow(editor.window.get());
-    editor.selectTab(QStringLiteral("Чертеж"));
+    editor.activateOn(QStringLiteral("Чертеж"));
     GridView& view = *editor.view(QStringLiteral("ЧТочки"));
     GridModel& grid = *view.gridModel();
     QLineEdit& box = *editor.document->pages().overlayTextEditor();

@@ -29,31 +29,11 @@
 #include "platform/grid_view.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
+#include "support/watching_prompts.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
 namespace {
-
-// The scripted answers, with a look at the screen before a chosen question.
-class WatchingPrompts final : public Prompts {
-public:
-    ScriptedPrompts script;
-    std::function<void(const QString&)> beforeMessage;
-
-    Answer message(const MessageRequest& request) override {
-        if (beforeMessage) beforeMessage(request.text);
-        return script.message(request);
-    }
-    std::optional<QString> inputText(const QString& prompt, const QString& text) override {
-        return script.inputText(prompt, text);
-    }
-    std::optional<int> chooseColor(int color) override { return script.chooseColor(color); }
-    std::optional<QFont> chooseFont(const QFont& font) override { return script.chooseFont(font); }
-    FileDialogResult chooseFiles(const FileDialogRequest& request) override { return script.chooseFiles(request); }
-    std::optional<QString> chooseFolder(const QString& title, const QString& folder) override {
-        return script.chooseFolder(title, folder);
-    }
-};
 
 void mouseClick(QWidget* target, QPointF at) {
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -201,9 +181,7 @@ TEST_F(DrawingInteractionWindow, AClickedPointTakesANewColourIntoTheTable) {
 // what is typed next reaches no cell.
 TEST_F(DrawingInteractionWindow, AfterTheWriteBackNoEditorIsShownAndTheKeysStayWithTheTable) {
     Editor editor(context());
-    editor.activate();
-    QApplication::setActiveWindow(editor.window.get());
-    editor.selectTab(QStringLiteral("Чертеж"));
+    editor.activateOn(QStringLiteral("Чертеж"));
     GridView& view = *editor.view(QStringLiteral("ЧТочки"));
     GridModel& points = *view.gridModel();
     fillRows(points, {"50:01:1|н1|100|200|окружн.|черный|сплошная|черный",

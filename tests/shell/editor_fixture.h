@@ -34,6 +34,14 @@ struct Editor {
         QApplication::sendEvent(window.get(), &activation);
     }
 
+    // The window as the user meets it before a first click: activated, the
+    // active window, on the tab of a section.
+    void activateOn(const QString& sectionKey) {
+        activate();
+        QApplication::setActiveWindow(window.get());
+        selectTab(sectionKey);
+    }
+
     int element(const QString& key, int copy = 1) const {
         return elementNumber(copy, document->definition().НомерЗакладки(key));
     }

@@ -96,9 +96,7 @@ QColor colourNamed(QString name) { return toQColor(ColorFromName(name)); }
 // cell keeps its colour when the text names none.
 TEST_F(GridCommandsWindow, APlainTextPastedIntoOneCellIsCheckedAsTypedText) {
     Editor editor(context());
-    editor.activate();
-    QApplication::setActiveWindow(editor.window.get());
-    editor.selectTab(QStringLiteral("Чертеж"));
+    editor.activateOn(QStringLiteral("Чертеж"));
     const QString table = QStringLiteral("ЧТочки");
     GridView& view = *editor.view(table);
     GridModel& grid = *view.gridModel();

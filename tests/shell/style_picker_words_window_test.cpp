@@ -73,9 +73,7 @@ QColor paintedColour(QString text) {
 TEST_P(StylePickerWords, AWordThatIsNoStyleLeavesTheCellAndIsTold) {
     const auto& [picker, input] = GetParam();
     Editor editor(AppContext{home.path(), &settings, &prompts});
-    editor.activate();
-    QApplication::setActiveWindow(editor.window.get());
-    editor.selectTab(QStringLiteral("Чертеж"));
+    editor.activateOn(QStringLiteral("Чертеж"));
     const QString table = QStringLiteral("ЧТочки");
     GridView& view = *editor.view(table);
     GridModel& grid = *view.gridModel();

@@ -31,6 +31,7 @@
 #include "platform/settings_store.h"
 #include "support/case_names.h"
 #include "support/scripted_prompts.h"
+#include "support/watching_prompts.h"
 #include "support/temp_home.h"
 
 namespace veredan::testing {
@@ -69,6 +70,9 @@ public:
     TypingAfterCommand() {
         editor.activate();
         QApplication::setActiveWindow(editor.window.get());
+        // A question runs its own event loop: what the window has posted is
+        // delivered while the command waits for the answer.
+        prompts.beforeMessage = [](const QString&) { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); };
     }
 
     void show(const QString& section, const QString& table) {
@@ -122,7 +126,7 @@ public:
 
     TempHome home;
     MemorySettingsStore settings;
-    ScriptedPrompts prompts;
+    WatchingPrompts prompts;
     Editor editor{AppContext{home.path(), &settings, &prompts}};
     QStringList tables;
 };
@@ -167,7 +171,7 @@ TEST_P(TypingAfterEachCommand, TheEditorIsBackOverTheCurrentCellOfItsTableAndOnl
                 tookTheKeys << now->metaObject()->className() + (QLatin1Char(' ') + now->objectName());
         });
     command.run(*this, table);
-    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_TRUE(prompts.script.allAnswered());
     // The window's event loop runs once before the user's next key.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QObject::disconnect(watch);
@@ -180,6 +184,10 @@ TEST_P(TypingAfterEachCommand, TheEditorIsBackOverTheCurrentCellOfItsTableAndOnl
     EXPECT_EQ(under.row, editor.grid(under.table)->row());
     EXPECT_EQ(under.col, editor.grid(under.table)->col()) << "the editor stands over the current cell";
     EXPECT_EQ(editor.window->focusWidget(), shown->first) << "the shown editor holds the keys";
+    if (auto* text = qobject_cast<QLineEdit*>(shown->first)) {
+        EXPECT_EQ(text->text(), editor.grid(under.table)->textMatrix(under.row, under.col))
+            << "the text editor shows what its cell holds after the command";
+    }
     const std::map<Cell, QString> before = cells();
 
     const QString letter = QStringLiteral("Ж");
@@ -187,13 +195,13 @@ TEST_P(TypingAfterEachCommand, TheEditorIsBackOverTheCurrentCellOfItsTableAndOnl
         pressWhereKeysGo(0, Qt::NoModifier, letter);
     } else {
         QApplication::clipboard()->setText(letter);
-        if (command.leavesABlockSelected) prompts.then(Answer::No);
+        if (command.leavesABlockSelected) prompts.script.then(Answer::No);
         pressWhereKeysGo(Qt::Key_V, Qt::ControlModifier);
     }
     const bool askedForTheBlock = input == Input::PastedLetter && command.leavesABlockSelected;
     if (askedForTheBlock) {
-        EXPECT_TRUE(prompts.allAnswered());
-        EXPECT_EQ(prompts.asked().last(), QStringLiteral("Вставить текст во все выделенные ячейки?"));
+        EXPECT_TRUE(prompts.script.allAnswered());
+        EXPECT_EQ(prompts.script.asked().last(), QStringLiteral("Вставить текст во все выделенные ячейки?"));
     }
 
     std::vector<Cell> changed;
@@ -254,7 +262,7 @@ void importCsvRing(TypingAfterCommand& test, const QString&) {
     const QString csv = test.fileOf(QStringLiteral("Участок.csv"),
                                     "512350;1234560\r\n512350;1234580\r\n512330;1234580\r\n512330;1234560\r\n"
                                     "512350;1234560\r\n");
-    test.prompts.thenFiles({csv}, 5);
+    test.prompts.script.thenFiles({csv}, 5);
     ShownFormConfirmer confirmer;
     test.editor.window->menuCommands().dispatch(QStringLiteral("ImpToch"));
     EXPECT_GE(test.editor.grid(kPoints)->rows(), 6) << "the ring was written";
@@ -262,7 +270,7 @@ void importCsvRing(TypingAfterCommand& test, const QString&) {
 
 // A click on the caption of the designation column, answered «Да».
 void sortContours(TypingAfterCommand& test, const QString&) {
-    test.prompts.then(Answer::Yes);
+    test.prompts.script.then(Answer::Yes);
     QHeaderView* header = test.editor.view(kPoints)->horizontalHeader();
     const QPoint atCaption(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
     QMouseEvent press(QEvent::MouseButtonPress, atCaption, header->viewport()->mapToGlobal(atCaption),
@@ -277,7 +285,7 @@ void sortContours(TypingAfterCommand& test, const QString&) {
 // Insert over one cell, «Да» for a whole row.
 void insertRow(TypingAfterCommand& test, const QString& table) {
     const int rows = test.editor.grid(table)->rows();
-    test.prompts.then(Answer::Yes);
+    test.prompts.script.then(Answer::Yes);
     test.pressWhereKeysGo(Qt::Key_Insert, Qt::NoModifier);
     EXPECT_EQ(test.editor.grid(table)->rows(), rows + 1);
 }
@@ -285,7 +293,7 @@ void insertRow(TypingAfterCommand& test, const QString& table) {
 // «Удалить строку» over one cell, «Да» for a whole row.
 void deleteRow(TypingAfterCommand& test, const QString& table) {
     const int rows = test.editor.grid(table)->rows();
-    test.prompts.then(Answer::Yes);
+    test.prompts.script.then(Answer::Yes);
     test.editor.window->dispatchToolbarButton(QStringLiteral("RowDel"));
     EXPECT_EQ(test.editor.grid(table)->rows(), rows - 1);
 }
@@ -296,7 +304,7 @@ void pasteBlock(TypingAfterCommand& test, const QString& table) {
     const GridModel& grid = *test.editor.grid(table);
     const int row = grid.row();
     const int col = grid.col();
-    test.prompts.then(Answer::Yes);
+    test.prompts.script.then(Answer::Yes);
     QApplication::clipboard()->setText(QStringLiteral("ы\tй\r\nц\tу"));
     test.pressWhereKeysGo(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(grid.textMatrix(row + 1, col + 1), QStringLiteral("у")) << "the block was pasted";
@@ -314,8 +322,8 @@ void importCadastralParcel(TypingAfterCommand& test, const QString&) {
                        "<Spelement_Unit Su_Nmb=\"3\"><Ordinate X=\"410333\" Y=\"1300000\"/></Spelement_Unit>"
                        "</Spatial_Element></Entity_Spatial></Parcel></Parcels></Region_Cadastr>")
             .toUtf8());
-    test.prompts.thenFiles({xml});
-    test.prompts.then(Answer::Yes);
+    test.prompts.script.thenFiles({xml});
+    test.prompts.script.then(Answer::Yes);
     ShownFormConfirmer confirmer;
     test.editor.window->menuCommands().dispatch(QStringLiteral("ImpXML"));
     EXPECT_EQ(test.editor.grid(kPoints)->textMatrix(1, 1), QStringLiteral("02:55:010101:7")) << "the ring was written";

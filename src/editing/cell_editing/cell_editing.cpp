@@ -87,10 +87,21 @@ void CellEditing::watchGrids() {
             // A user's change of a cell marks the plan; the program's writes
             // under the grid-update flag do not.
             GridModel* model = view->gridModel();
-            connect(model, &GridModel::dataChanged, this, [this] {
-                if (!m_pages.state().bGridUpdating.isRaised() && !m_pages.state().flags.bDocumentLoading)
-                    markByUser();
-            });
+            connect(model, &GridModel::dataChanged, this,
+                    [this, element, model](const QModelIndex& first, const QModelIndex& last) {
+                        if (!m_pages.state().bGridUpdating.isRaised()) {
+                            if (!m_pages.state().flags.bDocumentLoading) markByUser();
+                            return;
+                        }
+                        // A command wrote the cell under the placed editor
+                        // (a paste): the editor would show what it held before.
+                        const bool underEditor = m_entered.element == element &&
+                                                 m_entered.row >= model->gridRow(first) &&
+                                                 m_entered.row <= model->gridRow(last) &&
+                                                 m_entered.col >= model->gridCol(first) &&
+                                                 m_entered.col <= model->gridCol(last);
+                        if (underEditor) takeEditorOffAfterProgramWrite();
+                    });
             // The program moves current cells and adds or removes rows under
             // the flag without leaving or entering a cell (an import, a paste,
             // a sort, a cleared table): an editor left in place would show one
