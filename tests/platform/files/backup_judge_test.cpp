@@ -36,6 +36,7 @@ namespace {
 using office_folder::colleagueToo;
 using office_folder::kColleague;
 using office_folder::kOffice;
+using office_folder::kOtherMember;
 using office_folder::OfficeFolder;
 using office_folder::Pause;
 using office_folder::PausedSave;
@@ -44,8 +45,6 @@ using office_folder::setOwner;
 using testing::kNobody;
 using testing::readBytes;
 using testing::writeBytes;
-
-constexpr uid_t kOtherMember = 4245;
 
 // The office's sticky folder with nobody's plan "version 0", which the colleague may write through its access list
 // (so the colleague's save rewrites it in place), the colleague's own backup "earlier", which nobody may not

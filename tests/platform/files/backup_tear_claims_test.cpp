@@ -37,13 +37,12 @@ namespace {
 
 using office_folder::kColleague;
 using office_folder::kOffice;
+using office_folder::kOtherMember;
 using office_folder::setOwner;
 using testing::kNobody;
 using testing::readBytes;
 
 // The office's other member: like the colleague, a member through the access lists alone.
-constexpr uid_t kOtherMember = 4245;
-
 ino_t inodeAt(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;

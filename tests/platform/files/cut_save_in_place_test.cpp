@@ -34,14 +34,13 @@ namespace {
 using office_folder::colleagueToo;
 using office_folder::kColleague;
 using office_folder::kOffice;
+using office_folder::kOtherMember;
 using office_folder::OfficeFolder;
 using office_folder::setAccessList;
 using office_folder::setOwner;
 using testing::kNobody;
 using testing::readBytes;
 using testing::writeBytes;
-
-constexpr uid_t kOtherMember = 4245;
 
 // How the save is cut short at the call the test names.
 enum class Cut {

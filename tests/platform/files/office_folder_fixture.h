@@ -32,6 +32,8 @@ namespace veredan::office_folder {
 // by the database, knows the saver as a member.
 constexpr gid_t kOffice = 65534;
 constexpr uid_t kColleague = 4243;
+// Another member of the office, whom the user database does not know either: the office's group is among its groups.
+constexpr uid_t kOtherMember = 4245;
 
 inline void setOwner(const QString& path, uid_t user, gid_t group, mode_t mode) {
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, group), 0);
