@@ -3,8 +3,8 @@
 // points and lines tables, a table of another page) is clicked, its editor
 // placed, the command runs, then one character is typed or pasted where the
 // keys go. No other control of the window takes the keys meanwhile; after the
-// command the editor stands over the current cell of the same table and holds
-// the keys, and only the cell under it changes.
+// command the editor stands over the current cell of the same table, shows
+// what that cell holds and has the keys, and only the cell under it changes.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@
 #include "platform/settings_store.h"
 #include "support/case_names.h"
 #include "support/scripted_prompts.h"
-#include "support/watching_prompts.h"
 #include "support/temp_home.h"
+#include "support/watching_prompts.h"
 
 namespace veredan::testing {
 namespace {
