@@ -173,10 +173,15 @@ PrivateCupsServer::~PrivateCupsServer() {
 
 bool PrivateCupsServer::start() {
     const QString cupsd = findServerProgram(QStringLiteral("cupsd"));
-    m_cupsd = spawnProgram(cupsd,
-                           {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("conf/cupsd.conf")),
-                            QStringLiteral("-s"), path(QStringLiteral("conf/cups-files.conf"))},
-                           path(QStringLiteral("log/cupsd_output")));
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("conf/cupsd.conf")),
+                          QStringLiteral("-s"), path(QStringLiteral("conf/cups-files.conf"))};
+    // Through util-linux's setpriv, cupsd ends with the test's process
+    // however that ends, a crash or a time limit's kill included.
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    m_cupsd = setpriv.isEmpty()
+                  ? spawnProgram(cupsd, arguments, path(QStringLiteral("log/cupsd_output")))
+                  : spawnProgram(setpriv, QStringList{QStringLiteral("--pdeathsig"), QStringLiteral("TERM"), cupsd} + arguments,
+                                 path(QStringLiteral("log/cupsd_output")));
     if (m_cupsd < 0) {
         m_error = QStringLiteral("cupsd (%1) did not start").arg(cupsd);
         return false;

@@ -27,12 +27,13 @@ QString unansweredPrinterDevice();
 // the process prints through it: CUPS_SERVER names its socket, CUPS_SERVERROOT
 // its configuration folder (no lpoptions of the machine's), HOME a folder of
 // its own (the user's lpoptions), and LPDEST and PRINTER are cleared; all are
-// put back at its end, which stops its cupsd. Its queues are raw queues on
-// file:///dev/null and the spool keeps the document of every job exactly as
-// it came (PreserveJobFiles): what a job held is read back from there.
-// Its programs are started with posix_spawn, never a fork of the test's
-// process (which the thread sanitizer does not let a process with threads
-// make).
+// put back at its end, which stops its cupsd (as does the end of the test's
+// process, however it ends, where util-linux's setpriv is there to ask for
+// it). Its queues are raw queues on file:///dev/null and the spool keeps the
+// document of every job exactly as it came (PreserveJobFiles): what a job
+// held is read back from there. Its programs are started with posix_spawn,
+// never a fork of the test's process (which the thread sanitizer does not let
+// a process with threads make).
 class PrivateCupsServer {
 public:
     PrivateCupsServer();
